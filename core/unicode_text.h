@@ -1,0 +1,28 @@
+// The Unicode work on UTF-8 text that the model asks of ICU: case mapping,
+// normalisation, folding, trimming and counting user-perceived characters.
+// Invalid UTF-8 is read with U+FFFD in place of each bad sequence.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace coffer::text {
+
+// Full Unicode upper-case mapping (root locale), so "ß" becomes "SS".
+std::string upperCased(std::string_view s);
+
+// Canonical composition (NFC): canonically equivalent texts become equal bytes.
+std::string nfc(std::string_view s);
+
+// Text for comparisons that ignore case and diacritics: canonical
+// decomposition, non-spacing marks dropped, full case folding, then NFC.
+std::string folded(std::string_view s);
+
+// `s` without Unicode white space and line breaks at either end.
+std::string_view trimmed(std::string_view s);
+
+// Number of extended grapheme clusters.
+std::size_t characterCount(std::string_view s);
+
+}  // namespace coffer::text

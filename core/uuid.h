@@ -1,0 +1,47 @@
+// Identifiers of every record: RFC 4122 UUIDs.
+//
+// Text form is upper-case, hyphenated 8-4-4-4-12 hex. The byte order is the
+// text order, so comparing two UUIDs compares their texts.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace coffer {
+
+struct Uuid {
+  std::array<std::uint8_t, 16> bytes{};
+
+  // A fresh version-4 UUID from the kernel's secure random source.
+  static Uuid random();
+  // Reads hyphenated 8-4-4-4-12 hex text in either letter case.
+  static std::optional<Uuid> parse(std::string_view text);
+
+  std::string uuidString() const;
+
+  nlohmann::json toJson() const;  // the text form
+  static Uuid fromJson(const nlohmann::json& j);
+
+  friend auto operator<=>(const Uuid&, const Uuid&) = default;
+  friend bool operator==(const Uuid&, const Uuid&) = default;
+};
+
+}  // namespace coffer
+
+template <>
+struct std::hash<coffer::Uuid> {
+  std::size_t operator()(const coffer::Uuid& id) const noexcept {
+    std::uint64_t a = 0, b = 0;
+    for (int i = 0; i < 8; ++i) a = (a << 8) | id.bytes[i];
+    for (int i = 8; i < 16; ++i) b = (b << 8) | id.bytes[i];
+    return static_cast<std::size_t>(a ^ (b * 0x9E3779B97F4A7C15ULL));
+  }
+};
