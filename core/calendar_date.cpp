@@ -110,8 +110,9 @@ CalendarDate CalendarDate::addingDays(std::int64_t n) const {
   std::int64_t target = daysSinceEpoch() + n;
   if (n > 0 && target > kLastDayNumber) return {kLastSupportedYear, 12, 31};
   if (n < 0 && target < kFirstDayNumber) return {kFirstSupportedYear, 1, 1};
-  // Walk month by month, so a date whose day lies past its month's end moves
-  // the same way the day count says.
+  if (month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month))
+    return fromDaysSinceEpoch(target);
+  // A date that is not a real day (built field by field) walks month by month.
   CalendarDate d = *this;
   std::int64_t remaining = n;
   if (remaining > 0) {
