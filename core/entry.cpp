@@ -1,0 +1,46 @@
+#include "core/entry.h"
+
+#include "core/json_support.h"
+
+namespace coffer {
+
+nlohmann::json Entry::toJson() const {
+  nlohmann::json j = {{"id", id}, {"accountID", accountID}, {"amount", amount}};
+  json::putOptional(j, "categoryID", categoryID);
+  return j;
+}
+
+Entry Entry::fromJson(const nlohmann::json& j) {
+  return {json::required<Uuid>(j, "id"), json::required<Uuid>(j, "accountID"),
+          json::optional<Uuid>(j, "categoryID"), json::required<Money>(j, "amount")};
+}
+
+std::string_view toText(TransactionStatus status) {
+  switch (status) {
+    case TransactionStatus::pending:
+      return "pending";
+    case TransactionStatus::cleared:
+      return "cleared";
+    case TransactionStatus::reconciled:
+      return "reconciled";
+  }
+  return {};
+}
+
+std::optional<TransactionStatus> transactionStatusFromText(std::string_view text) {
+  for (TransactionStatus status : transactionStatusAllCases)
+    if (toText(status) == text) return status;
+  return std::nullopt;
+}
+
+bool isCleared(TransactionStatus status) { return status != TransactionStatus::pending; }
+
+void to_json(nlohmann::json& j, TransactionStatus status) { j = std::string(toText(status)); }
+
+void from_json(const nlohmann::json& j, TransactionStatus& status) {
+  auto decoded = transactionStatusFromText(json::decodeString(j));
+  if (!decoded) throw DecodingError("unknown transaction status");
+  status = *decoded;
+}
+
+}  // namespace coffer
