@@ -58,7 +58,7 @@ const FXRate* latestOnOrBefore(const std::vector<FXRate>& rates,
 
 }  // namespace
 
-std::string_view sourceText(FXRate::Source source) {
+std::string_view toText(FXRate::Source source) {
   switch (source) {
     case FXRate::Source::typed: return "typed";
     case FXRate::Source::published: return "published";
@@ -67,9 +67,9 @@ std::string_view sourceText(FXRate::Source source) {
   return "typed";
 }
 
-std::optional<FXRate::Source> sourceFromText(std::string_view text) {
+std::optional<FXRate::Source> fxRateSourceFromText(std::string_view text) {
   for (auto s : {FXRate::Source::typed, FXRate::Source::published, FXRate::Source::legacy}) {
-    if (sourceText(s) == text) return s;
+    if (toText(s) == text) return s;
   }
   return std::nullopt;
 }
@@ -168,13 +168,13 @@ std::optional<FXRate> FXRate::preferred(const std::vector<FXRate>& rates, const 
 nlohmann::json FXRate::toJson() const {
   return {{"id", id.toJson()},       {"base", base.toJson()},     {"quote", quote.toJson()},
           {"rateMinor", rateMinor},  {"scale", scale},            {"date", date.toJson()},
-          {"source", sourceText(source)}};
+          {"source", toText(source)}};
 }
 
 FXRate FXRate::fromJson(const nlohmann::json& j) {
   Source source = Source::typed;
   if (auto text = json::optional<std::string>(j, "source")) {
-    auto parsed = sourceFromText(*text);
+    auto parsed = fxRateSourceFromText(*text);
     if (!parsed) throw DecodingError("key \"source\": unknown rate source");
     source = *parsed;
   }

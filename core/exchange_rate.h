@@ -60,8 +60,8 @@ struct FXRate {
   friend bool operator==(const FXRate&, const FXRate&) = default;
 };
 
-std::string_view sourceText(FXRate::Source source);
-std::optional<FXRate::Source> sourceFromText(std::string_view text);
+std::string_view toText(FXRate::Source source);
+std::optional<FXRate::Source> fxRateSourceFromText(std::string_view text);
 
 // The direct rates of every currency towards one base; never combined
 // through the base. Look-ups are binary searches over rates sorted by date.
