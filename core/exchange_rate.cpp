@@ -192,8 +192,9 @@ RateTable::RateTable(const std::vector<FXRate>& rates, CurrencyCode base) : base
       byCurrency_[r.base].push_back(r);
     }
   }
-  for (const auto& [currency, list] : byCurrency_) {
-    DatedIndex& dated = index_[currency];
+  for (const auto& entry : byCurrency_) {
+    const std::vector<FXRate>& list = entry.second;
+    DatedIndex& dated = index_[entry.first];
     for (std::uint32_t i = 0; i < list.size(); ++i) {
       dated.all.push_back(i);
       if (list[i].source == FXRate::Source::typed) dated.typed.push_back(i);
