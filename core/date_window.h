@@ -1,0 +1,200 @@
+// Stretches of days as people ask for them, and small dated-amount records.
+//
+// Most windows move with the calendar (the last 30 days, this month), so a
+// window becomes concrete first and last days only when it is used, against
+// the today the caller supplies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "core/calendar_date.h"
+#include "core/currency_code.h"
+#include "core/money.h"
+
+namespace coffer {
+
+// Small helpers for std::hash specialisations of records.
+namespace hashing {
+inline void mix(std::size_t& h, std::size_t v) { h = h * 31 + v; }
+template <class T>
+std::size_t of(const T& value) {
+  return std::hash<T>{}(value);
+}
+template <class Container>
+std::size_t ofRange(const Container& items) {
+  std::size_t h = items.size();
+  for (const auto& item : items) mix(h, of(item));
+  return h;
+}
+}  // namespace hashing
+
+// Currency codes ordered by their text, for sets of currencies.
+struct CurrencyCodeOrder {
+  bool operator()(const CurrencyCode& a, const CurrencyCode& b) const {
+    return a.code() < b.code();
+  }
+};
+using CurrencyCodeSet = std::set<CurrencyCode, CurrencyCodeOrder>;
+
+// The first and last day a window covers; an absent bound leaves that side open.
+struct DateRange {
+  std::optional<CalendarDate> first;
+  std::optional<CalendarDate> last;
+
+  // Both bounds inclusive.
+  bool contains(const CalendarDate& date) const {
+    return (!first || date >= *first) && (!last || date <= *last);
+  }
+
+  friend bool operator==(const DateRange&, const DateRange&) = default;
+};
+
+struct DateWindow {
+  // From `earliest` to `latest`, both inclusive. No order is enforced: an
+  // earliest day after the latest covers nothing.
+  struct Between {
+    std::optional<CalendarDate> earliest;
+    std::optional<CalendarDate> latest;
+    friend bool operator==(const Between&, const Between&) = default;
+  };
+  // The n days that end with today.
+  struct LastDays {
+    std::int64_t count = 1;
+    friend bool operator==(const LastDays&, const LastDays&) = default;
+  };
+  struct Month {
+    YearMonth month;
+    friend bool operator==(const Month&, const Month&) = default;
+  };
+  // The current month and the n − 1 before it, whole months.
+  struct LastMonths {
+    std::int64_t count = 1;
+    friend bool operator==(const LastMonths&, const LastMonths&) = default;
+  };
+  struct AllTime {
+    friend bool operator==(const AllTime&, const AllTime&) = default;
+  };
+  struct ThisMonth {
+    friend bool operator==(const ThisMonth&, const ThisMonth&) = default;
+  };
+  struct LastMonth {
+    friend bool operator==(const LastMonth&, const LastMonth&) = default;
+  };
+  // 1 January of today's year through today.
+  struct YearToDate {
+    friend bool operator==(const YearToDate&, const YearToDate&) = default;
+  };
+
+  static constexpr std::int64_t kMaximumDays = 3'650'000;
+  static constexpr std::int64_t kMaximumMonths = 120'000;
+
+  std::variant<Between, LastDays, Month, LastMonths, AllTime, ThisMonth, LastMonth, YearToDate>
+      value = AllTime{};
+
+  static DateWindow between(std::optional<CalendarDate> earliest,
+                            std::optional<CalendarDate> latest) {
+    return {Between{earliest, latest}};
+  }
+  static DateWindow lastDays(std::int64_t n) { return {LastDays{n}}; }
+  static DateWindow month(YearMonth m) { return {Month{m}}; }
+  static DateWindow lastMonths(std::int64_t n) { return {LastMonths{n}}; }
+  static DateWindow allTime() { return {AllTime{}}; }
+  static DateWindow thisMonth() { return {ThisMonth{}}; }
+  static DateWindow lastMonth() { return {LastMonth{}}; }
+  static DateWindow yearToDate() { return {YearToDate{}}; }
+
+  // The days covered when today is `today`. Counts are clamped into
+  // 1...kMaximumDays and 1...kMaximumMonths; days before the supported range
+  // are held at its first day.
+  DateRange range(const CalendarDate& today) const;
+  // allTime, and between without either bound.
+  bool isAllTime() const;
+  // The windows that move with today.
+  bool isRelative() const;
+
+  friend bool operator==(const DateWindow&, const DateWindow&) = default;
+};
+
+// One observed amount on one day.
+struct Sighting {
+  Money amount;
+  CalendarDate date;
+  friend bool operator==(const Sighting&, const Sighting&) = default;
+};
+
+// An amount with the day it belongs to.
+struct DatedMoney {
+  Money amount;
+  CalendarDate date;
+  friend bool operator==(const DatedMoney&, const DatedMoney&) = default;
+};
+
+// A computed figure and the currencies left out of it for want of a
+// conversion into the reporting currency.
+template <class Value>
+struct AggregateOutcome {
+  Value value;
+  CurrencyCodeSet unconvertible;
+
+  bool isComplete() const { return unconvertible.empty(); }
+
+  // The same outcome with a transformed value; whatever the transformation
+  // throws passes through.
+  template <class Transform>
+  auto map(Transform&& transform) const
+      -> AggregateOutcome<std::decay_t<std::invoke_result_t<Transform, const Value&>>> {
+    return {std::invoke(std::forward<Transform>(transform), value), unconvertible};
+  }
+
+  friend bool operator==(const AggregateOutcome&, const AggregateOutcome&) = default;
+};
+
+}  // namespace coffer
+
+template <>
+struct std::hash<coffer::DateRange> {
+  std::size_t operator()(const coffer::DateRange& r) const noexcept {
+    std::size_t h = coffer::hashing::of(r.first);
+    coffer::hashing::mix(h, coffer::hashing::of(r.last));
+    return h;
+  }
+};
+
+template <>
+struct std::hash<coffer::DateWindow> {
+  std::size_t operator()(const coffer::DateWindow& w) const noexcept;
+};
+
+template <>
+struct std::hash<coffer::Sighting> {
+  std::size_t operator()(const coffer::Sighting& s) const noexcept {
+    std::size_t h = coffer::hashing::of(s.amount);
+    coffer::hashing::mix(h, coffer::hashing::of(s.date));
+    return h;
+  }
+};
+
+template <>
+struct std::hash<coffer::DatedMoney> {
+  std::size_t operator()(const coffer::DatedMoney& d) const noexcept {
+    std::size_t h = coffer::hashing::of(d.amount);
+    coffer::hashing::mix(h, coffer::hashing::of(d.date));
+    return h;
+  }
+};
+
+template <class Value>
+struct std::hash<coffer::AggregateOutcome<Value>> {
+  std::size_t operator()(const coffer::AggregateOutcome<Value>& o) const {
+    std::size_t h = coffer::hashing::of(o.value);
+    coffer::hashing::mix(h, coffer::hashing::ofRange(o.unconvertible));
+    return h;
+  }
+};
