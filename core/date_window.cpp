@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
+#include "core/overloaded.h"
+
 namespace coffer {
 
 namespace {
 
 const CalendarDate kFirstSupportedDay{CalendarDate::kFirstSupportedYear, 1, 1};
-
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
 
 }  // namespace
 
