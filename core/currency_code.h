@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,14 @@ namespace CustomCurrencyScales {
 void registerScale(const CurrencyCode& code, std::int64_t scale);
 std::optional<std::int64_t> scale(std::string_view code);
 }  // namespace CustomCurrencyScales
+
+// Currency codes ordered by their text, for sets of currencies.
+struct CurrencyCodeOrder {
+  bool operator()(const CurrencyCode& a, const CurrencyCode& b) const {
+    return a.code() < b.code();
+  }
+};
+using CurrencyCodeSet = std::set<CurrencyCode, CurrencyCodeOrder>;
 
 // 10^n for n in 0...18.
 std::int64_t powerOfTen(std::int64_t n);

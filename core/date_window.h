@@ -16,32 +16,13 @@
 
 #include "core/calendar_date.h"
 #include "core/currency_code.h"
+#include "core/hashing.h"
 #include "core/money.h"
 
 namespace coffer {
 
 // Small helpers for std::hash specialisations of records.
-namespace hashing {
-inline void mix(std::size_t& h, std::size_t v) { h = h * 31 + v; }
-template <class T>
-std::size_t of(const T& value) {
-  return std::hash<T>{}(value);
-}
-template <class Container>
-std::size_t ofRange(const Container& items) {
-  std::size_t h = items.size();
-  for (const auto& item : items) mix(h, of(item));
-  return h;
-}
-}  // namespace hashing
 
-// Currency codes ordered by their text, for sets of currencies.
-struct CurrencyCodeOrder {
-  bool operator()(const CurrencyCode& a, const CurrencyCode& b) const {
-    return a.code() < b.code();
-  }
-};
-using CurrencyCodeSet = std::set<CurrencyCode, CurrencyCodeOrder>;
 
 // The first and last day a window covers; an absent bound leaves that side open.
 struct DateRange {
