@@ -15,6 +15,7 @@
 
 #include "core/currency_code.h"
 #include "core/error.h"
+#include "core/timestamp.h"
 #include "core/uuid.h"
 
 namespace coffer {
@@ -77,7 +78,7 @@ class BankConnectionError final
 };
 
 struct BankConnection {
-  using Instant = std::chrono::sys_time<std::chrono::microseconds>;
+  using Instant = Timestamp;
 
   Uuid id;
   std::string bankName;

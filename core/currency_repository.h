@@ -1,0 +1,46 @@
+// Stored custom currencies and exchange rates.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/calendar_date.h"
+#include "core/currency_code.h"
+#include "core/custom_currency.h"
+#include "core/exchange_rate.h"
+#include "core/usage_records.h"
+#include "core/uuid.h"
+
+namespace coffer {
+
+class CurrencyRepository {
+public:
+  virtual ~CurrencyRepository() = default;
+
+  // Ordered by code.
+  virtual std::vector<CustomCurrency> customCurrencies() = 0;
+  // Validated first; CodeTaken or InUse refusals; on success the scale is
+  // registered for the process.
+  virtual void save(const CustomCurrency& currency) = 0;
+  virtual CurrencyUsage usage(const CurrencyCode& code) = 0;
+  // Refused with InUse while the currency is used; its rates go with it.
+  virtual void deleteCurrency(const Uuid& id) = 0;
+};
+
+class FXRepository {
+public:
+  virtual ~FXRepository() = default;
+
+  // Newest date first, then by base and quote code.
+  virtual std::vector<FXRate> rates() = 0;
+  // Replaces any rate of the same date, source, base and quote.
+  virtual void save(const FXRate& rate) = 0;
+  // Whether a rate was deleted.
+  virtual bool deleteRate(const Uuid& id) = 0;
+  // FXRate::preferred without an age limit among the stored rates of the
+  // pair, in either direction, dated on or before `on`.
+  virtual std::optional<FXRate> rate(const CurrencyCode& from, const CurrencyCode& to,
+                                     const CalendarDate& on) = 0;
+};
+
+}  // namespace coffer

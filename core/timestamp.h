@@ -1,0 +1,11 @@
+// A point in time, for the few records that need one (trash, bank sessions,
+// learnt receipt kinds). Ledger dates are CalendarDate, never this.
+#pragma once
+
+#include <chrono>
+
+namespace coffer {
+
+using Timestamp = std::chrono::sys_time<std::chrono::microseconds>;
+
+}  // namespace coffer
