@@ -7,6 +7,7 @@
 // writes or changes its input; the repository stores the result.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -149,6 +150,28 @@ struct TransactionMerge {
   // beyond the int64 range, or what LedgerTransaction::validate throws.
   static LedgerTransaction merge(const std::vector<LedgerTransaction>& transactions,
                                  const TransactionMergeHeader& header);
+
+  // The same operations under the names the transactions repository uses.
+  static void validate(const std::vector<LedgerTransaction>& transactions) {
+    check(transactions);
+  }
+  static TransactionMergeHeader proposedHeader(const std::vector<LedgerTransaction>& transactions) {
+    return proposal(transactions);
+  }
+  static std::vector<Entry> mergedEntries(const std::vector<LedgerTransaction>& transactions) {
+    return combinedEntries(transactions);
+  }
+  static LedgerTransaction merged(const std::vector<LedgerTransaction>& transactions,
+                                  const TransactionMergeHeader& header) {
+    return merge(transactions, header);
+  }
+  // Whether the present values of `field` are not all equal; absent values
+  // take no part. Exactly when disagreements lists `field`.
+  static bool valuesDiffer(const std::vector<LedgerTransaction>& transactions,
+                           TransactionMergeField field) {
+    const auto fields = disagreements(transactions);
+    return std::find(fields.begin(), fields.end(), field) != fields.end();
+  }
 };
 
 }  // namespace coffer

@@ -97,4 +97,22 @@ std::size_t characterCount(std::string_view s) {
   return count;
 }
 
+std::string characterPrefix(std::string_view s, std::size_t count) {
+  if (count == 0) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) throw std::runtime_error("ICU break iterator unavailable");
+  icu::UnicodeString u = fromUtf8(s);
+  it->setText(u);
+  it->first();
+  int32_t end = 0;
+  for (std::size_t taken = 0; taken < count; ++taken) {
+    int32_t next = it->next();
+    if (next == icu::BreakIterator::DONE) return toUtf8(u);
+    end = next;
+  }
+  return toUtf8(u.tempSubString(0, end));
+}
+
 }  // namespace coffer::text

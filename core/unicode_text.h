@@ -25,4 +25,7 @@ std::string_view trimmed(std::string_view s);
 // Number of extended grapheme clusters.
 std::size_t characterCount(std::string_view s);
 
+// The first `count` extended grapheme clusters of `s` (all of it when shorter).
+std::string characterPrefix(std::string_view s, std::size_t count);
+
 }  // namespace coffer::text
