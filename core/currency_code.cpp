@@ -137,6 +137,17 @@ void registerScale(const CurrencyCode& code, std::int64_t scale) {
   r.scales[code.code()] = scale;
 }
 
+void replaceAll(const std::vector<std::pair<CurrencyCode, std::int64_t>>& scales) {
+  std::unordered_map<std::string, std::int64_t> fresh;
+  for (const auto& [code, scale] : scales) {
+    if (CurrencyCatalogue::isISOCode(code.code()) || scale < 0 || scale > kMaxScale) continue;
+    fresh[code.code()] = scale;
+  }
+  auto& r = registry();
+  std::lock_guard guard(r.lock);
+  r.scales = std::move(fresh);
+}
+
 std::optional<std::int64_t> scale(std::string_view code) {
   auto& r = registry();
   std::lock_guard guard(r.lock);

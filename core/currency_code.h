@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -66,6 +67,9 @@ namespace CustomCurrencyScales {
 // Ignored for ISO codes. Scales outside 0...18 cannot be computed with and are
 // not registered.
 void registerScale(const CurrencyCode& code, std::int64_t scale);
+// Makes the registry hold exactly these scales (an opened space's own
+// currencies), with the same refusals as registerScale.
+void replaceAll(const std::vector<std::pair<CurrencyCode, std::int64_t>>& scales);
 std::optional<std::int64_t> scale(std::string_view code);
 }  // namespace CustomCurrencyScales
 

@@ -80,3 +80,19 @@ TEST(CurrencyCatalogue, HoldsTheSortedIsoTable) {
 
 }  // namespace
 }  // namespace coffer
+
+namespace coffer {
+namespace {
+
+TEST(CurrencyCode, ReplacingTheRegistryForgetsAnotherSpacesCurrencies) {
+  CurrencyCode kept("REGC"), dropped("REGD");
+  CustomCurrencyScales::registerScale(dropped, 0);
+  CustomCurrencyScales::replaceAll({{kept, 3}, {CurrencyCode::eur(), 5}, {CurrencyCode("REGE"), 40}});
+  EXPECT_EQ(kept.minorUnitScale(), 3);
+  EXPECT_EQ(dropped.minorUnitScale(), 2);
+  EXPECT_FALSE(CustomCurrencyScales::scale("EUR"));
+  EXPECT_FALSE(CustomCurrencyScales::scale("REGE"));
+}
+
+}  // namespace
+}  // namespace coffer
