@@ -81,12 +81,14 @@ void insertRows(sqlite3* db) {
         db);
   for (int i = 0; i < kRows; ++i) {
     char date[16];
+    char payee[32];
+    char memo[64];
     std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 15 + i % 10, 1 + i % 12, 1 + i % 28);
-    std::string payee = "Payee " + std::to_string(i % 997);
-    std::string memo = "Groceries and sundries, receipt " + std::to_string(i);
+    std::snprintf(payee, sizeof payee, "Payee %d", i % 997);
+    std::snprintf(memo, sizeof memo, "Groceries and sundries, receipt %d", i);
     sqlite3_bind_text(insert, 1, date, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, payee.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 3, memo.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, payee, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, memo, -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(insert, 4, (i % 2 ? -1 : 1) * (i * 37 % 100000));
     check(sqlite3_step(insert), db);
     sqlite3_reset(insert);

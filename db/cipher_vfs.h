@@ -3,9 +3,16 @@
 // Every page of a keyed database file, of its write-ahead log and of its
 // rollback journal is stored in the form of db/page_codec.h; WAL frame
 // headers, journal record headers and the WAL index stay as SQLite writes
-// them. A database opened without a key is an ordinary SQLite file. New
-// files are laid out with 4096-byte pages and 80 reserved bytes, so a plain
-// file made here can be copied page by page into an encrypted one and back.
+// them. WAL frame checksums therefore cover the plain pages: a log left
+// behind is replayed by this layer only. A database opened without a key is
+// an ordinary SQLite file. New files are laid out with 4096-byte pages and 80
+// reserved bytes, so a plain file made here can be copied page by page into
+// an encrypted one and back; a plain file made elsewhere has no room for IV
+// and MAC, its pages are refused, and it is converted by exporting it.
+//
+// A log or journal is never replayed under a key that cannot read the
+// database (or without a key, for an encrypted one): SQLite would take its
+// frames for torn writes and discard them.
 //
 // Keys reach a file in one of two ways, both before SQLite first reads a
 // page: a key registered for the file's path while SQLite opens it

@@ -165,7 +165,8 @@ void DatabasePool::notifyCommits() {
   {
     std::lock_guard guard(observersLock_);
     for (const auto& touched : commits) {
-      for (const auto& [id, observer] : observers_) {
+      for (const auto& entry : observers_) {
+        const Observer& observer = entry.second;
         bool hit = std::any_of(touched.begin(), touched.end(),
                                [&](const std::string& t) { return observer.tables.contains(t); });
         if (hit) calls.push_back(observer.onCommit);
