@@ -523,7 +523,9 @@ TEST(PortfolioValuationTest, OnePassFailsWhereRecomputingFails) {
     cases.push_back(
         {t.list, {price(may(2), kMax / 2 + 1, kFund), price(may(3), kMax / 2 + 1, kStock)}});
   }
-  for (const auto& [trades, prices] : cases) {
+  for (const auto& testCase : cases) {
+    const auto& trades = testCase.first;
+    const auto& prices = testCase.second;
     Outcome expected = outcome([&] { return replayedChanges(kAccount, kEur, trades, prices); });
     ASSERT_TRUE(std::holds_alternative<MoneyError>(expected));
     EXPECT_EQ(outcome([&] { return Portfolio::valuationChanges(kAccount, kEur, trades, prices); }),
