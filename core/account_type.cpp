@@ -2,6 +2,7 @@
 
 #include "core/json_support.h"
 #include "core/unicode_text.h"
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -30,9 +31,7 @@ std::string_view toText(BuiltInAccountType type) {
 }
 
 std::optional<BuiltInAccountType> builtInAccountTypeFromText(std::string_view text) {
-  for (BuiltInAccountType type : builtInAccountTypeAllCases)
-    if (toText(type) == text) return type;
-  return std::nullopt;
+  return caseFromText<BuiltInAccountType>(builtInAccountTypeAllCases, text);
 }
 
 bool isLiability(BuiltInAccountType type) {

@@ -4,6 +4,7 @@
 
 #include "core/json_support.h"
 #include "core/unicode_text.h"
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -49,9 +50,7 @@ std::string_view toText(AttachmentFileType type) {
 }
 
 std::optional<AttachmentFileType> attachmentFileTypeFromText(std::string_view text) {
-  for (AttachmentFileType type : attachmentFileTypeAllCases)
-    if (toText(type) == text) return type;
-  return std::nullopt;
+  return caseFromText<AttachmentFileType>(attachmentFileTypeAllCases, text);
 }
 
 void to_json(nlohmann::json& j, AttachmentFileType type) { j = std::string(toText(type)); }

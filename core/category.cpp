@@ -6,6 +6,7 @@
 
 #include "core/json_support.h"
 #include "core/unicode_text.h"
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -22,9 +23,7 @@ std::string_view toText(CategoryKind kind) {
 }
 
 std::optional<CategoryKind> categoryKindFromText(std::string_view text) {
-  for (CategoryKind kind : categoryKindAllCases)
-    if (toText(kind) == text) return kind;
-  return std::nullopt;
+  return caseFromText<CategoryKind>(categoryKindAllCases, text);
 }
 
 void to_json(nlohmann::json& j, CategoryKind kind) { j = std::string(toText(kind)); }

@@ -1,6 +1,7 @@
 #include "core/category_target.h"
 
 #include "core/json_support.h"
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -14,10 +15,7 @@ std::string_view toText(CategoryTargetKind kind) {
 }
 
 std::optional<CategoryTargetKind> categoryTargetKindFromText(std::string_view text) {
-  for (auto kind : categoryTargetKindAllCases) {
-    if (toText(kind) == text) return kind;
-  }
-  return std::nullopt;
+  return caseFromText<CategoryTargetKind>(categoryTargetKindAllCases, text);
 }
 
 std::optional<CategoryTargetError> CategoryTarget::validationError() const {

@@ -1,6 +1,7 @@
 #include "core/entry.h"
 
 #include "core/json_support.h"
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -28,9 +29,7 @@ std::string_view toText(TransactionStatus status) {
 }
 
 std::optional<TransactionStatus> transactionStatusFromText(std::string_view text) {
-  for (TransactionStatus status : transactionStatusAllCases)
-    if (toText(status) == text) return status;
-  return std::nullopt;
+  return caseFromText<TransactionStatus>(transactionStatusAllCases, text);
 }
 
 bool isCleared(TransactionStatus status) { return status != TransactionStatus::pending; }

@@ -2,6 +2,7 @@
 
 #include "core/json_support.h"
 #include "core/unicode_text.h"
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -24,9 +25,7 @@ std::string_view toText(SecurityKind kind) {
 }
 
 std::optional<SecurityKind> securityKindFromText(std::string_view text) {
-  for (SecurityKind kind : securityKindAllCases)
-    if (toText(kind) == text) return kind;
-  return std::nullopt;
+  return caseFromText<SecurityKind>(securityKindAllCases, text);
 }
 
 void to_json(nlohmann::json& j, SecurityKind kind) { j = std::string(toText(kind)); }
@@ -50,9 +49,7 @@ std::string_view toText(TradeKind kind) {
 }
 
 std::optional<TradeKind> tradeKindFromText(std::string_view text) {
-  for (TradeKind kind : tradeKindAllCases)
-    if (toText(kind) == text) return kind;
-  return std::nullopt;
+  return caseFromText<TradeKind>(tradeKindAllCases, text);
 }
 
 void to_json(nlohmann::json& j, TradeKind kind) { j = std::string(toText(kind)); }

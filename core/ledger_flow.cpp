@@ -1,4 +1,5 @@
 #include "core/ledger_flow.h"
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -33,9 +34,7 @@ std::string_view toText(LedgerFlow flow) {
 }
 
 std::optional<LedgerFlow> ledgerFlowFromText(std::string_view text) {
-  for (LedgerFlow flow : ledgerFlowAllCases)
-    if (toText(flow) == text) return flow;
-  return std::nullopt;
+  return caseFromText<LedgerFlow>(ledgerFlowAllCases, text);
 }
 
 std::set<LedgerFlow> ledgerFlows(const LedgerTransaction& transaction, const CategoryKinds& kinds) {
@@ -67,9 +66,7 @@ std::string_view toText(RefundDating dating) {
 }
 
 std::optional<RefundDating> refundDatingFromText(std::string_view text) {
-  for (RefundDating dating : refundDatingAllCases)
-    if (toText(dating) == text) return dating;
-  return std::nullopt;
+  return caseFromText<RefundDating>(refundDatingAllCases, text);
 }
 
 Money PeriodSummary::net() const { return difference(income, expense); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -62,9 +63,7 @@ std::string_view toText(PayoffPlan::Strategy strategy) {
 }
 
 std::optional<PayoffPlan::Strategy> payoffStrategyFromText(std::string_view text) {
-  for (auto strategy : payoffStrategyAllCases)
-    if (toText(strategy) == text) return strategy;
-  return std::nullopt;
+  return caseFromText<PayoffPlan::Strategy>(payoffStrategyAllCases, text);
 }
 
 std::vector<PayoffPlan::Debt> PayoffPlan::order(

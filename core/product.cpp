@@ -4,6 +4,7 @@
 
 #include "core/json_support.h"
 #include "core/unicode_text.h"
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -29,9 +30,7 @@ std::string_view toText(PackageUnit unit) {
 }
 
 std::optional<PackageUnit> packageUnitFromText(std::string_view text) {
-  for (PackageUnit unit : packageUnitAllCases)
-    if (toText(unit) == text) return unit;
-  return std::nullopt;
+  return caseFromText<PackageUnit>(packageUnitAllCases, text);
 }
 
 void to_json(nlohmann::json& j, PackageUnit unit) { j = std::string(toText(unit)); }

@@ -2,6 +2,7 @@
 
 #include "core/json_support.h"
 #include "core/unicode_text.h"
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -28,9 +29,7 @@ std::string_view toText(SuggestionKind kind) {
 }
 
 std::optional<SuggestionKind> suggestionKindFromText(std::string_view text) {
-  for (SuggestionKind kind : suggestionKindAllCases)
-    if (toText(kind) == text) return kind;
-  return std::nullopt;
+  return caseFromText<SuggestionKind>(suggestionKindAllCases, text);
 }
 
 void to_json(nlohmann::json& j, SuggestionKind kind) { j = std::string(toText(kind)); }

@@ -1,6 +1,7 @@
 #include "core/transaction_filter.h"
 
 #include <algorithm>
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -140,9 +141,7 @@ std::string_view toText(MissingDimension dimension) {
 }
 
 std::optional<MissingDimension> missingDimensionFromText(std::string_view text) {
-  for (MissingDimension dimension : missingDimensionAllCases)
-    if (toText(dimension) == text) return dimension;
-  return std::nullopt;
+  return caseFromText<MissingDimension>(missingDimensionAllCases, text);
 }
 
 std::string_view toText(LineCoverage coverage) {
@@ -150,9 +149,7 @@ std::string_view toText(LineCoverage coverage) {
 }
 
 std::optional<LineCoverage> lineCoverageFromText(std::string_view text) {
-  for (LineCoverage coverage : lineCoverageAllCases)
-    if (toText(coverage) == text) return coverage;
-  return std::nullopt;
+  return caseFromText<LineCoverage>(lineCoverageAllCases, text);
 }
 
 std::string_view toText(RecurrenceKind kind) {
@@ -160,9 +157,7 @@ std::string_view toText(RecurrenceKind kind) {
 }
 
 std::optional<RecurrenceKind> recurrenceKindFromText(std::string_view text) {
-  for (RecurrenceKind kind : recurrenceKindAllCases)
-    if (toText(kind) == text) return kind;
-  return std::nullopt;
+  return caseFromText<RecurrenceKind>(recurrenceKindAllCases, text);
 }
 
 std::int64_t filterWeekday(const CalendarDate& date) { return date.weekday() % 7; }

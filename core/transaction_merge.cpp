@@ -9,6 +9,7 @@
 #include "core/json_support.h"
 #include "core/money.h"
 #include "core/unicode_text.h"
+#include "core/closed_set.h"
 
 namespace coffer {
 
@@ -71,9 +72,7 @@ std::string_view toText(TransactionMergeField field) {
 }
 
 std::optional<TransactionMergeField> transactionMergeFieldFromText(std::string_view text) {
-  for (TransactionMergeField field : transactionMergeFieldAllCases)
-    if (toText(field) == text) return field;
-  return std::nullopt;
+  return caseFromText<TransactionMergeField>(transactionMergeFieldAllCases, text);
 }
 
 void to_json(nlohmann::json& j, TransactionMergeField field) { j = std::string(toText(field)); }
