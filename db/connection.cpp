@@ -59,6 +59,20 @@ std::string Statement::text(int column) const {
                      static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
+int Statement::columnIndex(std::string_view name) const {
+  const int count = columnCount();
+  if (columnNames_.size() != static_cast<std::size_t>(count)) {
+    columnNames_.clear();
+    for (int at = 0; at < count; ++at) {
+      const char* columnName = sqlite3_column_name(stmt_, at);
+      columnNames_.emplace_back(columnName != nullptr ? columnName : "");
+    }
+  }
+  for (int at = 0; at < count; ++at)
+    if (columnNames_[static_cast<std::size_t>(at)] == name) return at;
+  return -1;
+}
+
 std::optional<std::string> Statement::optionalText(int column) const {
   if (isNull(column)) return std::nullopt;
   return text(column);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "db/sqlite_error.h"
 
@@ -19,7 +20,10 @@ namespace coffer {
 class Statement {
 public:
   Statement(sqlite3* db, std::string_view sql);
-  Statement(Statement&& other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+  Statement(Statement&& other) noexcept
+      : db_(other.db_),
+        stmt_(std::exchange(other.stmt_, nullptr)),
+        columnNames_(std::move(other.columnNames_)) {}
   Statement& operator=(Statement&&) = delete;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -52,6 +56,9 @@ public:
   void reset();
 
   int columnCount() const { return sqlite3_column_count(stmt_); }
+  // The position of the result column with this name, or -1. The names are
+  // read from the engine once per statement, not once per row.
+  int columnIndex(std::string_view name) const;
   bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
   std::int64_t int64(int column) const { return sqlite3_column_int64(stmt_, column); }
   std::string text(int column) const;
@@ -64,6 +71,7 @@ private:
   void check(int rc) const;
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
+  mutable std::vector<std::string> columnNames_;
 };
 
 class Connection {

@@ -73,10 +73,9 @@ class RowReader {
 
   // A column missing from the statement is a fault of the query, not of the row.
   int column(std::string_view field) const {
-    for (int at = 0; at < row_.columnCount(); ++at)
-      if (const char* name = sqlite3_column_name(handle(), at); name != nullptr && field == name)
-        return at;
-    throw std::invalid_argument("record query lacks a column");
+    int at = row_.columnIndex(field);
+    if (at < 0) throw std::invalid_argument("record query lacks a column");
+    return at;
   }
 
   const Statement& row_;
