@@ -67,10 +67,29 @@ std::int64_t powerOfTen(std::int64_t n) {
   return kPowers[static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, kMaxScale))];
 }
 
-CurrencyCode::CurrencyCode(std::string_view text) : code_(text::nfc(text::upperCased(text))) {}
+namespace {
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// ASCII text is already in NFC and upper-cases letter by letter; only other
+// text needs ICU.
+std::string upperCasedCode(std::string_view text) {
+  if (!isAscii(text)) return text::nfc(text::upperCased(text));
+  std::string code(text);
+  for (char& c : code) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return code;
+}
+
+}  // namespace
+
+CurrencyCode::CurrencyCode(std::string_view text) : code_(upperCasedCode(text)) {}
 
 CurrencyCode CurrencyCode::fromStored(std::string_view text) {
-  return CurrencyCode(Stored{}, text::nfc(text));
+  return CurrencyCode(Stored{}, isAscii(text) ? std::string(text) : text::nfc(text));
 }
 
 std::int64_t CurrencyCode::minorUnitScale() const {
