@@ -1,0 +1,240 @@
+#include "platform/libsecret_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/uuid.h"
+#include "platform/tests/private_keyring.h"
+
+extern char** environ;
+
+namespace coffer {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes keyLike() {
+  Bytes bytes(32);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 200);
+  bytes[0] = 0x00;
+  bytes[5] = 0x00;  // not text: zeros and bytes that are not UTF-8
+  return bytes;
+}
+
+Bytes contents(const std::optional<SecretBytes>& secret) {
+  if (!secret) return {};
+  return Bytes(secret->bytes().begin(), secret->bytes().end());
+}
+
+// Each test keeps to a service name of its own, so tests may run side by side.
+class LibsecretStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(testing::privateKeyringRunning()); }
+  void TearDown() override {
+    if (!testing::privateKeyringRunning()) return;
+    for (const char* account : {"a", "b"}) store.remove(service, account);
+    store.remove(otherService, "a");
+  }
+
+  LibsecretStore store;
+  const std::string service = "com.mireval.coffer.test." + Uuid::random().uuidString();
+  const std::string otherService = service + ".other";
+};
+
+TEST_F(LibsecretStoreTest, KeepsRawBytesUnderServiceAndAccount) {
+  EXPECT_FALSE(store.lookup(service, "a").has_value());
+
+  store.store(service, "a", keyLike());
+  auto found = store.lookup(service, "a");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(contents(found), keyLike());
+
+  // Both attributes pick the item.
+  EXPECT_FALSE(store.lookup(service, "b").has_value());
+  EXPECT_FALSE(store.lookup(otherService, "a").has_value());
+  store.store(service, "b", Bytes{1, 2, 3});
+  EXPECT_EQ(contents(store.lookup(service, "a")), keyLike());
+  EXPECT_EQ(contents(store.lookup(service, "b")), (Bytes{1, 2, 3}));
+}
+
+TEST_F(LibsecretStoreTest, StoringAgainReplacesTheValue) {
+  store.store(service, "a", keyLike());
+  store.store(service, "a", Bytes{9, 8, 7});
+  EXPECT_EQ(contents(store.lookup(service, "a")), (Bytes{9, 8, 7}));
+}
+
+TEST_F(LibsecretStoreTest, AnEmptyValueIsFoundAsEmptyNotAsMissing) {
+  store.store(service, "a", Bytes{});
+  auto found = store.lookup(service, "a");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->size(), 0u);
+}
+
+TEST_F(LibsecretStoreTest, RemovingTakesOnlyThatItemAndSucceedsWhenThereIsNone) {
+  store.remove(service, "a");
+  store.store(service, "a", keyLike());
+  store.store(service, "b", Bytes{1});
+  store.remove(service, "a");
+  EXPECT_FALSE(store.lookup(service, "a").has_value());
+  EXPECT_EQ(contents(store.lookup(service, "b")), Bytes{1});
+  store.remove(service, "a");
+}
+
+TEST_F(LibsecretStoreTest, ASecondStoreSeesWhatTheFirstWrote) {
+  store.store(service, "a", keyLike());
+  LibsecretStore another;
+  EXPECT_EQ(contents(another.lookup(service, "a")), keyLike());
+}
+
+// Without a Secret Service -----------------------------------------------------
+
+// A session bus of our own with nothing on it: no service files, so the
+// Secret Service cannot be started either.
+class EmptyBus {
+ public:
+  EmptyBus() {
+    const char* base = std::getenv("XDG_RUNTIME_DIR");
+    if (base == nullptr || *base == '\0') base = "/tmp";
+    std::string pattern = std::string(base) + "/tallyfern-bus-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    folder_ = pattern;
+    const std::string config = folder_ + "/bus.conf";
+    std::ofstream(config)
+        << "<busconfig><type>session</type><listen>unix:dir=" << folder_
+        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+           "<allow own=\"*\"/></policy></busconfig>";
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      // The bus goes with the test process, however that ends, and holds
+      // none of its descriptors.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      dup2(out[1], 1);
+      closefrom(3);
+      std::string configArg = "--config-file=" + config;
+      execlp("dbus-daemon", "dbus-daemon", configArg.c_str(), "--nofork", "--print-address=1",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    char c;
+    while (pid_ > 0 && read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
+    close(out[0]);
+  }
+  ~EmptyBus() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  const std::string& address() const { return address_; }
+
+ private:
+  std::string folder_;
+  std::string address_;
+  pid_t pid_ = -1;
+};
+
+// Runs in a child process with the session bus at `address` (an empty
+// address: a private bus with no Secret Service on it). Exits 0 when every
+// call reports ServiceUnavailable quickly.
+[[noreturn]] void expectUnavailableAt(std::string address) {
+  alarm(20);  // a hang kills the child and fails the test
+  int code = 0;
+  {
+    std::optional<EmptyBus> bus;
+    if (address.empty()) {
+      bus.emplace();
+      address = bus->address();
+      if (address.empty()) std::_Exit(10);
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    LibsecretStore store;
+    auto unavailable = [&](auto call) {
+      auto start = std::chrono::steady_clock::now();
+      try {
+        call();
+        return false;
+      } catch (const SecretStoreError& e) {
+        return e.is<SecretStoreError::ServiceUnavailable>() &&
+               e.status() == SecretStoreStatus::serviceUnavailable &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(2);
+      }
+    };
+    const Bytes secret{1, 2, 3};
+    if (!unavailable([&] { store.lookup("com.mireval.coffer.test", "a"); })) code |= 1;
+    if (!unavailable([&] { store.store("com.mireval.coffer.test", "a", secret); })) code |= 2;
+    if (!unavailable([&] { store.remove("com.mireval.coffer.test", "a"); })) code |= 4;
+  }
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+// The process's session bus is fixed once used, so each case runs in a fresh
+// process of its own.
+class NoSecretService : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(NoSecretService, ABusAddressWithNothingBehindItIsServiceUnavailable) {
+  EXPECT_EXIT(expectUnavailableAt("unix:path=/nonexistent/tallyfern/bus"),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(NoSecretService, ABusWithoutTheServiceIsServiceUnavailable) {
+  EXPECT_EXIT(expectUnavailableAt(""), ::testing::ExitedWithCode(0), "");
+}
+
+// A locked keyring --------------------------------------------------------------
+
+// Locking would disturb the tests that share the private keyring, so the
+// probe runs in a keyring of its own. Returns the probe's exit status, or -1
+// when it did not finish in time.
+int runLockedKeyringProbe() {
+  char* argv[] = {const_cast<char*>(COFFER_WITH_KEYRING),
+                  const_cast<char*>(COFFER_LOCKED_KEYRING_PROBE), nullptr};
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = -1;
+  int spawned = posix_spawn(&pid, argv[0], nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    usleep(20'000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(LockedKeyring, ALockedItemIsReportedLockedAndNeverAsMissing) {
+  EXPECT_EQ(runLockedKeyringProbe(), 0);
+}
+
+}  // namespace
+}  // namespace coffer
