@@ -59,22 +59,6 @@ void bindTag(Statement& statement, const TagRecord& r) {
                     storedTimestampText(r.updatedAt), storedText(r.deletedAt));
 }
 
-// Runs an UPDATE bound by `bind`; whether it found its row.
-template <class Record, class Bind>
-bool runUpdate(Connection& db, const char* sql, const Record& record, Bind bind) {
-  Statement statement = db.prepare(sql);
-  bind(statement, record);
-  statement.run();
-  return db.changes() > 0;
-}
-
-template <class Record, class Bind>
-void runInsert(Connection& db, const char* sql, const Record& record, Bind bind) {
-  Statement statement = db.prepare(sql);
-  bind(statement, record);
-  statement.run();
-}
-
 std::optional<std::string> uuidText(const std::optional<Uuid>& id) {
   if (!id) return std::nullopt;
   return id->uuidString();

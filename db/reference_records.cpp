@@ -131,21 +131,6 @@ void refuseDefaultOverUnknown(Connection& db, bool writesDefault, const char* sq
   if (writesDefault && selectsARow(db, sql, id)) throw corruptRow(table, id, field);
 }
 
-template <class Record, class Bind>
-void runInsert(Connection& db, const char* sql, const Record& record, Bind bind) {
-  Statement statement = db.prepare(sql);
-  bind(statement, record);
-  statement.run();
-}
-
-template <class Record, class Bind>
-bool runUpdate(Connection& db, const char* sql, const Record& record, Bind bind) {
-  Statement statement = db.prepare(sql);
-  bind(statement, record);
-  statement.run();
-  return db.changes() > 0;
-}
-
 void bindCategory(Statement& s, const CategoryRecord& r) {
   s.bindAll(r.id, r.parentId, r.name, r.kind, r.colorIndex, r.symbolName, r.sortOrder, r.isArchived,
             r.rollsOver, storedTimestampText(r.createdAt), storedTimestampText(r.updatedAt),

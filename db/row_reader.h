@@ -110,4 +110,21 @@ std::vector<Record> fetchAllRecords(Connection& db) {
   return records;
 }
 
+// Runs an INSERT whose parameters `bind` fills from the record.
+template <class Record, class Bind>
+void runInsert(Connection& db, const char* sql, const Record& record, Bind bind) {
+  Statement statement = db.prepare(sql);
+  bind(statement, record);
+  statement.run();
+}
+
+// Runs an UPDATE bound by `bind`; whether it found its row.
+template <class Record, class Bind>
+bool runUpdate(Connection& db, const char* sql, const Record& record, Bind bind) {
+  Statement statement = db.prepare(sql);
+  bind(statement, record);
+  statement.run();
+  return db.changes() > 0;
+}
+
 }  // namespace coffer
