@@ -15,26 +15,18 @@
 #include "db/coffer_db_error.h"
 #include "db/connection.h"
 #include "db/stored_time.h"
+#include "db/tests/record_test_support.h"
 
 namespace coffer {
 namespace {
 
-Uuid uuid(std::string_view text) { return *Uuid::parse(text); }
-Timestamp at(std::string_view text) { return *parseStoredTimestamp(text); }
+using testing::at;
+using testing::migratedMemory;
+using testing::uuid;
 
 const Uuid kCardId = uuid("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 const Uuid kWalletId = uuid("0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9");
 const Uuid kCustomTypeId = uuid("C0FFEE00-1234-4ABC-9DEF-0123456789AB");
-
-Connection migratedMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  db.exec("PRAGMA foreign_keys = ON");
-  AppDatabase::migrator().apply(db);
-  return db;
-}
 
 AccountTypeDefinition wallets() {
   return {.id = kCustomTypeId,

@@ -20,12 +20,14 @@
 #include "db/connection.h"
 #include "db/stored_time.h"
 #include "db/tests/cipher_test_support.h"
+#include "db/tests/record_test_support.h"
 
 namespace coffer {
 namespace {
 
-Uuid uuid(std::string_view text) { return *Uuid::parse(text); }
-Timestamp at(std::string_view text) { return *parseStoredTimestamp(text); }
+using testing::at;
+using testing::migratedMemory;
+using testing::uuid;
 
 const Uuid kCheckingId = uuid("11111111-1111-4111-8111-111111111111");
 const Uuid kSavingsId = uuid("22222222-2222-4222-8222-222222222222");
@@ -36,16 +38,6 @@ const Uuid kScheduleId = uuid("66666666-6666-4666-8666-666666666666");
 const Uuid kRefundedId = uuid("77777777-7777-4777-8777-777777777777");
 const Uuid kTransactionId = uuid("A1B2C3D4-E5F6-4789-8ABC-DEF012345678");
 const Uuid kTagId = uuid("9ABCDEF0-1234-4567-89AB-CDEF01234567");
-
-Connection migratedMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  db.exec("PRAGMA foreign_keys = ON");
-  AppDatabase::migrator().apply(db);
-  return db;
-}
 
 Account account(const Uuid& id, const char* name) {
   const CurrencyCode eur = CurrencyCode::eur();

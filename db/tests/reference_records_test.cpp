@@ -19,12 +19,14 @@
 #include "db/connection.h"
 #include "db/stored_time.h"
 #include "db/tests/cipher_test_support.h"
+#include "db/tests/record_test_support.h"
 
 namespace coffer {
 namespace {
 
-Uuid uuid(std::string_view text) { return *Uuid::parse(text); }
-Timestamp at(std::string_view text) { return *parseStoredTimestamp(text); }
+using testing::at;
+using testing::migratedMemory;
+using testing::uuid;
 
 const Uuid kHomeId = uuid("00000000-0000-4000-8000-00000000C001");
 const Uuid kRentId = uuid("00000000-0000-4000-8000-00000000C002");
@@ -36,16 +38,6 @@ const Uuid kTargetId = uuid("00000000-0000-4000-8000-00000000F001");
 const Uuid kAccountId = uuid("00000000-0000-4000-8000-000000000A01");
 const Uuid kTransactionId = uuid("00000000-0000-4000-8000-000000000701");
 const Uuid kAttachmentId = uuid("00000000-0000-4000-8000-000000000801");
-
-Connection migratedMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  db.exec("PRAGMA foreign_keys = ON");
-  AppDatabase::migrator().apply(db);
-  return db;
-}
 
 Category home() {
   return {.id = kHomeId,

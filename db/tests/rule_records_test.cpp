@@ -18,27 +18,19 @@
 #include "db/connection.h"
 #include "db/stored_time.h"
 #include "db/tests/cipher_test_support.h"
+#include "db/tests/record_test_support.h"
 
 namespace coffer {
 namespace {
 
-Uuid uuid(std::string_view text) { return *Uuid::parse(text); }
-Timestamp at(std::string_view text) { return *parseStoredTimestamp(text); }
+using testing::at;
+using testing::migratedMemory;
+using testing::uuid;
 
 const Uuid kRuleId = uuid("00000000-0000-4000-8000-000000000003");
 const Uuid kScheduleId = uuid("00000000-0000-4000-8000-000000000001");
 const Uuid kAccountId = uuid("6F9619FF-8B86-4011-B42D-00C04FC964FF");
 const Uuid kCategoryId = uuid("00000000-0000-4000-8000-0000000000C1");
-
-Connection migratedMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  db.exec("PRAGMA foreign_keys = ON");
-  AppDatabase::migrator().apply(db);
-  return db;
-}
 
 Rule groceries() {
   const CurrencyCode eur = CurrencyCode::eur();
