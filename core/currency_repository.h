@@ -32,13 +32,15 @@ public:
   virtual ~FXRepository() = default;
 
   // Newest date first, then by base and quote code.
-  virtual std::vector<FXRate> rates() = 0;
-  // Replaces any rate of the same date, source, base and quote.
+  virtual std::vector<FXRate> allRates() = 0;
+  // Replaces the other rates of its date and ordered pair from the same
+  // family of sources: published alone, or typed and legacy together.
   virtual void save(const FXRate& rate) = 0;
   // Whether a rate was deleted.
   virtual bool deleteRate(const Uuid& id) = 0;
-  // FXRate::preferred without an age limit among the stored rates of the
-  // pair, in either direction, dated on or before `on`.
+  // FXRate::preferred with the greatest age of 365 days among the stored
+  // rates of the pair, in either direction, dated on or before `on`; nothing
+  // for a currency to itself.
   virtual std::optional<FXRate> rate(const CurrencyCode& from, const CurrencyCode& to,
                                      const CalendarDate& on) = 0;
 };

@@ -60,8 +60,13 @@ std::vector<std::string> TransactionTextMatch::Words::termPieces() const {
   return pieces;
 }
 
+bool TransactionTextMatch::Words::searchesNothing() const {
+  return payeeIDs.empty() && categoryIDs.empty() && tagIDs.empty() && accountIDs.empty() &&
+         productIDs.empty() && termPieces().empty();
+}
+
 bool TransactionTextMatch::Alternative::isEmpty() const {
-  return (!words || words->isEmpty()) && amounts.empty();
+  return (!words || words->searchesNothing()) && amounts.empty();
 }
 
 bool TransactionTextMatch::isEmpty() const {

@@ -39,6 +39,9 @@ struct TransactionTextMatch {
     // is split at white space, empty pieces are dropped. None means the text
     // test is left out.
     std::vector<std::string> termPieces() const;
+    // No term piece and no identifier: typed text of blanks, quotes or the
+    // like. Such words are left out of every search.
+    bool searchesNothing() const;
 
     friend bool operator==(const Words&, const Words&) = default;
   };
@@ -48,7 +51,7 @@ struct TransactionTextMatch {
     // The transaction must have one of these (by absolute value).
     std::vector<Money> amounts;
 
-    // Absent or empty words and no amounts.
+    // Absent words, or words that search nothing, and no amounts.
     bool isEmpty() const;
 
     friend bool operator==(const Alternative&, const Alternative&) = default;

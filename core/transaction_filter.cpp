@@ -122,7 +122,7 @@ bool amountsMatch(const std::vector<Money>& amounts, const LedgerTransaction& t)
 }
 
 bool alternativeMatches(const TransactionTextMatch::Alternative& a, const FilterSubject& subject) {
-  if (a.words && !a.words->isEmpty() && !wordsMatch(*a.words, subject)) return false;
+  if (a.words && !a.words->searchesNothing() && !wordsMatch(*a.words, subject)) return false;
   return a.amounts.empty() || amountsMatch(a.amounts, subject.transaction);
 }
 
