@@ -33,13 +33,16 @@ public:
   // Accounts with an entry in a transaction that is not in the trash.
   virtual std::set<Uuid> accountIDsWithTransactions() = 0;
   // Current balances of the budgetable accounts held in `currency`.
-  virtual Money budgetableTotal(const CurrencyCode& currency) = 0;
+  virtual Money budgetableBalance(const CurrencyCode& currency) = 0;
   // Budgetable balances converted into `base` with the rates for `asOf`;
   // currencies without a usable rate are listed as unconvertible.
-  virtual ConvertedTotal budgetableTotal(const CurrencyCode& base, const CalendarDate& asOf) = 0;
+  virtual ConvertedTotal convertedBudgetableBalance(const CurrencyCode& base,
+                                                    const CalendarDate& asOf) = 0;
   // Computed without changing anything.
   virtual AccountDeletionImpact deletionImpact(const Uuid& accountID) = 0;
-  // Removes the account and what deletionImpact announced.
+  // Removes the account and what deletionImpact announced. Refused with
+  // InvestmentError CounterAccountOfTrades while other accounts' trades pay
+  // from it.
   virtual void deleteAccount(const Uuid& accountID) = 0;
   // Refused with AccountMoveError, InvestmentError or LedgerError.
   virtual AccountMoveSummary moveTransactions(const Uuid& from, const Uuid& to) = 0;
@@ -50,7 +53,7 @@ public:
   virtual ~AccountTypeRepository() = default;
 
   // Custom types by sort order, then name.
-  virtual std::vector<AccountTypeDefinition> definitions(bool includingArchived) = 0;
+  virtual std::vector<AccountTypeDefinition> types(bool includeArchived) = 0;
   virtual AccountTypeCatalog catalog() = 0;
   virtual void save(const AccountTypeDefinition& definition) = 0;
   // Refused with AccountTypeError while an account uses the type.

@@ -18,7 +18,7 @@ public:
 
   virtual std::unordered_map<Uuid, Money> assignments(const YearMonth& month) = 0;
   // One assignment per month and category: zero removes it.
-  virtual void assign(const Money& amount, const Uuid& categoryID, const YearMonth& month) = 0;
+  virtual void setAssignment(const Uuid& categoryID, const YearMonth& month, const Money& amount) = 0;
   // The month's activity per category converted into `currency`.
   virtual BudgetActivity activity(const YearMonth& month, const CurrencyCode& currency) = 0;
   // The earlier of the first transaction's and the first assignment's month.
@@ -29,7 +29,7 @@ class CategoryTargetRepository {
 public:
   virtual ~CategoryTargetRepository() = default;
 
-  virtual std::unordered_map<Uuid, CategoryTarget> targets() = 0;
+  virtual std::unordered_map<Uuid, CategoryTarget> allTargets() = 0;
   virtual std::optional<CategoryTarget> target(const Uuid& categoryID) = 0;
   // Validated first (CategoryTargetError); replaces the category's earlier target.
   virtual void save(const CategoryTarget& target) = 0;
