@@ -107,6 +107,13 @@ struct InvestmentErrorCases {
     static constexpr const char* description = "currency in use";
     bool operator==(const CurrencyInUse&) const = default;
   };
+  // An account cannot go while `tradeCount` trades of other accounts pay
+  // from it or into it: their holdings and cost basis would go with it.
+  struct CounterAccountOfTrades {
+    static constexpr const char* description = "account is the counter account of trades";
+    std::int64_t tradeCount;
+    bool operator==(const CounterAccountOfTrades&) const = default;
+  };
 };
 
 class InvestmentError final
@@ -115,7 +122,8 @@ class InvestmentError final
           InvestmentErrorCases::PriceCurrencyMismatch, InvestmentErrorCases::SellsMoreThanHeld,
           InvestmentErrorCases::UnknownSecurity, InvestmentErrorCases::AmountNotPositive,
           InvestmentErrorCases::DividendWithoutCategory, InvestmentErrorCases::EmptyName,
-          InvestmentErrorCases::OwnedByInvestments, InvestmentErrorCases::CurrencyInUse>,
+          InvestmentErrorCases::OwnedByInvestments, InvestmentErrorCases::CurrencyInUse,
+          InvestmentErrorCases::CounterAccountOfTrades>,
       public InvestmentErrorCases {
  public:
   using CaseError::CaseError;
