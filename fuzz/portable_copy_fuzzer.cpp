@@ -1,0 +1,97 @@
+// Feeds arbitrary database images to the reader and the unpacker of
+// portable copies. The input is the copy's content after decryption (a
+// plain database file), so each run is fast; the sealed form adds only the
+// page cipher, which has its own fuzzer.
+//
+// Whatever the input: no crash, and no file appears anywhere but directly
+// inside the staging folder, as a regular file with a safe name.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "db/app_database.h"
+#include "db/database_restorer.h"
+#include "db/portable_backup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+const fs::path& workFolder() {
+  static const fs::path folder = [] {
+    const char* base = std::getenv("XDG_RUNTIME_DIR");
+    if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
+    if (base == nullptr || *base == '\0') base = "/tmp";
+    std::string pattern = std::string(base) + "/tallyfern-fuzz-XXXXXX";
+    check(mkdtemp(pattern.data()) != nullptr);
+    return fs::path(pattern);
+  }();
+  return folder;
+}
+
+const std::set<std::string>& knownMigrations() {
+  static const std::set<std::string> known = [] {
+    std::set<std::string> names;
+    for (const auto& migration : coffer::AppDatabase::migrator().migrations()) {
+      names.insert(std::string(migration.identifier));
+    }
+    return names;
+  }();
+  return known;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fs::path copy = workFolder() / "copy.sqlite";
+  const fs::path live = workFolder() / "Attachments";
+  const fs::path staging = workFolder() / "staging";
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    ::unlink((copy.string() + suffix).c_str());
+  }
+  {
+    std::ofstream out(copy, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+
+  try {
+    coffer::Connection db = coffer::DatabaseRestorer::openUntrusted(copy.string(), nullptr, false);
+    db.exec("BEGIN");
+    coffer::PortableBackup::readSummary(db, knownMigrations());
+  } catch (...) {
+  }
+
+  try {
+    coffer::Connection db = coffer::DatabaseRestorer::openUntrusted(copy.string(), nullptr, true);
+    db.exec("BEGIN");
+    try {
+      coffer::PortableBackup::unpack(db, live, staging);
+    } catch (...) {
+    }
+    sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  } catch (...) {
+  }
+
+  for (const auto& entry : fs::directory_iterator(workFolder())) {
+    const std::string name = entry.path().filename().string();
+    check(name.starts_with("copy.sqlite") || name == "staging");
+  }
+  if (fs::exists(staging)) {
+    for (const auto& entry : fs::directory_iterator(staging)) {
+      check(entry.is_regular_file() && !entry.is_symlink());
+      check(coffer::PortableBackup::isSafeAttachmentName(entry.path().filename().string()));
+    }
+    fs::remove_all(staging);
+  }
+  return 0;
+}
