@@ -24,6 +24,9 @@ DatabaseConfiguration configuration() {
 void AppDatabase::prepareConnection(Connection& connection) {
   // Reads the header, so a wrong key or a foreign file fails here.
   connection.queryText("PRAGMA journal_mode = WAL");
+  // Room for the indexes that balance and budget reads walk (the default is
+  // 2 MB); filled only as pages are read.
+  connection.exec("PRAGMA cache_size = -32768");
 }
 
 AppDatabase AppDatabase::open(const std::string& path, const DatabaseKey& key) {
@@ -99,6 +102,7 @@ const Migrator& AppDatabase::migrator() {
       {"v037_movementTax", v037_movementTax},
       {"v038_sharingGroups", v038_sharingGroups},
       {"v039_banks", v039_banks},
+      {"v040_balanceIndexes", v040_balanceIndexes},
   });
   return m;
 }

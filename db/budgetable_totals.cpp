@@ -18,10 +18,11 @@ namespace {
 
 constexpr const char* kMovementsHead =
     "SELECT e.currency AS curr, t.date AS day, SUM(e.amountMinor) AS total "
-    "FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId "
+    "FROM entry e INDEXED BY idx_entry_accountSide "
+    "JOIN ledgerTransaction t ON t.id = e.transactionId "
     "WHERE e.accountId IN (";
 constexpr const char* kMovementsTail =
-    ") AND +e.categoryId IS NULL AND t.deletedAt IS NULL GROUP BY e.currency, t.date";
+    ") AND e.categoryId IS NULL AND t.deletedAt IS NULL GROUP BY e.currency, t.date";
 
 std::vector<AccountBalance> budgetableBalances(Connection& db) {
   AccountTypeCatalog catalog = SqlAccountRepository::typeCatalog(db);

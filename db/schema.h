@@ -45,5 +45,6 @@ void v036_appImportsSync(Connection& db);
 void v037_movementTax(Connection& db);
 void v038_sharingGroups(Connection& db);
 void v039_banks(Connection& db);
+void v040_balanceIndexes(Connection& db);
 
 }  // namespace coffer::schema

@@ -106,4 +106,23 @@ CREATE VIRTUAL TABLE transactionSearch USING fts5(transactionId UNINDEXED, memo,
       "END;");
 }
 
+// Indexes for the balance and movement reads: the account side of every
+// entry, once by account and once by transaction; the few transactions that
+// are in the trash or not yet cleared; each transaction's state and date
+// beside its id; and the trades that pay from an account.
+void v040_balanceIndexes(Connection& db) {
+  db.exec(R"sql(
+CREATE INDEX idx_entry_accountSide
+  ON entry(accountId, currency, amountMinor, transactionId, categoryId)
+  WHERE categoryId IS NULL;
+CREATE INDEX idx_entry_transactionSide
+  ON entry(transactionId, accountId, amountMinor, categoryId)
+  WHERE categoryId IS NULL;
+CREATE INDEX idx_transaction_unsettled ON ledgerTransaction(id, deletedAt, status)
+  WHERE deletedAt IS NOT NULL OR status NOT IN ('cleared', 'reconciled');
+CREATE INDEX idx_transaction_state ON ledgerTransaction(id, deletedAt, date);
+CREATE INDEX idx_trade_counterAccount ON trade(counterAccountId);
+)sql");
+}
+
 }  // namespace coffer::schema

@@ -23,14 +23,16 @@ constexpr const char* kListUnarchivedAccounts =
 // live transactions that are not cleared take back. Both read the same
 // snapshot.
 constexpr const char* kAccountSideSums =
-    "SELECT accountId, SUM(amountMinor) FROM entry WHERE categoryId IS NULL GROUP BY accountId";
+    "SELECT accountId, SUM(amountMinor) FROM entry INDEXED BY idx_entry_accountSide "
+    "WHERE categoryId IS NULL GROUP BY accountId";
 constexpr const char* kTrashedAndUnclearedSums =
     "SELECT e.accountId, "
     "COALESCE(SUM(CASE WHEN t.deletedAt IS NOT NULL THEN e.amountMinor ELSE 0 END), 0), "
     "COALESCE(SUM(CASE WHEN t.deletedAt IS NULL THEN e.amountMinor ELSE 0 END), 0) "
-    "FROM ledgerTransaction t CROSS JOIN entry e ON e.transactionId = t.id "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_unsettled "
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
     "WHERE (t.deletedAt IS NOT NULL OR t.status NOT IN ('cleared', 'reconciled')) "
-    "AND +e.categoryId IS NULL GROUP BY e.accountId";
+    "AND e.categoryId IS NULL GROUP BY e.accountId";
 
 constexpr const char* kDaySums =
     "SELECT t.date AS date, SUM(e.amountMinor) AS moved "

@@ -33,14 +33,16 @@ TEST(AppDatabase, OpensANewKeyedFileWithTheWholeSchemaAndReopensWithoutMigrating
   const std::string path = folder.file("coffer.sqlite");
   {
     AppDatabase db = AppDatabase::open(path, key(1));
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM migration"), 39);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM migration"),
+              static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM syncControl WHERE id = 1 AND enabled = 0 AND applying = 0"), 1);
     EXPECT_EQ(db.writer().read([](Connection& c) { return *c.queryText("PRAGMA journal_mode"); }), "wal");
     db.writer().write([](Connection& c) { c.exec("INSERT INTO migration VALUES ('v999_fromANewerBuild')"); });
   }
   EXPECT_NE(fileBytes(path).substr(0, 15), "SQLite format 3");
   AppDatabase again = AppDatabase::open(path, key(1));
-  EXPECT_EQ(count(again, "SELECT COUNT(*) FROM migration"), 40);
+  EXPECT_EQ(count(again, "SELECT COUNT(*) FROM migration"),
+            static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()) + 1);
 }
 
 TEST(AppDatabase, AWrongKeyFailsBeforeAnythingChanges) {
@@ -67,7 +69,8 @@ TEST(AppDatabase, InMemoryDatabasesAreSeparateAndComplete) {
   });
   EXPECT_EQ(count(a, "SELECT COUNT(*) FROM category"), 1);
   EXPECT_EQ(count(b, "SELECT COUNT(*) FROM category"), 0);
-  EXPECT_EQ(count(b, "SELECT COUNT(*) FROM migration"), 39);
+  EXPECT_EQ(count(b, "SELECT COUNT(*) FROM migration"),
+              static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
   EXPECT_TRUE(AppDatabase::isCipherAvailable());
 }
 

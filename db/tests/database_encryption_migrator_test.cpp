@@ -123,7 +123,7 @@ TEST(DatabaseEncryptionMigrator, ConvertsAPlainLedgerInPlace) {
     AppDatabase db = AppDatabase::open(path, key(2));
     EXPECT_EQ(baseCurrency(db), "NOK");
     EXPECT_EQ(db.writer().read([](Connection& c) { return c.queryInt64("SELECT count(*) FROM migration"); }),
-              39);
+              static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
   }
   EXPECT_ANY_THROW(AppDatabase::open(path, key(3)));
   EXPECT_EQ(DatabaseEncryptionMigrator::migrateIfNeeded(path, key(2)), Outcome::alreadyEncrypted);

@@ -1,0 +1,109 @@
+// The account repository's reads on a ten-year ledger (bench/ledger_fixture.h:
+// 100,000 transactions, 300,000 entries, 25 accounts of which 5 are in
+// foreign currencies, daily rates for those) in an encrypted file that ran
+// every migration. Measured: the balances of the account list, the
+// budgetable balance in EUR, the budgetable total converted into EUR, and,
+// to tell its costs apart, its conversion step alone and the rate load alone.
+//
+// Measured (Release, 8 cores, load average ~7; each figure repeats the
+// read, so the connection's page cache is warm after the first call):
+//   BM_Balances                     39 ms
+//   BM_BudgetableBalanceInBase      35 ms
+//   BM_ConvertedBudgetableBalance  207 ms
+//   BM_ConvertBudgetableStep       132 ms
+//   BM_LoadRollup                   52 ms
+// Balances add the account side of every entry from one covering partial
+// index and take back the few transactions in the trash or not cleared.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "bench/ledger_fixture.h"
+#include "core/account_type.h"
+#include "core/calendar_date.h"
+#include "core/currency_code.h"
+#include "db/currency_rollup.h"
+#include "db/sql_account_repository.h"
+
+namespace {
+
+using namespace coffer;
+using bench::sharedLedger;
+
+const CalendarDate kAsOf{2024, 12, 31};
+
+void BM_Balances(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  SqlAccountRepository repository(ledger.db());
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    auto balances = repository.balances(false);
+    listed = balances.size();
+    benchmark::DoNotOptimize(balances.data());
+  }
+  // Two of the 25 accounts are archived.
+  if (listed != ledger.accounts.size() - 2) state.SkipWithError("unexpected number of balances");
+}
+BENCHMARK(BM_Balances)->Unit(benchmark::kMillisecond);
+
+void BM_BudgetableBalanceInBase(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  SqlAccountRepository repository(ledger.db());
+  for (auto _ : state) {
+    Money total = repository.budgetableBalance(ledger.base);
+    benchmark::DoNotOptimize(total.minorUnits);
+  }
+}
+BENCHMARK(BM_BudgetableBalanceInBase)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertedBudgetableBalance(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  SqlAccountRepository repository(ledger.db());
+  ConvertedTotal total{Money(0, ledger.base), {}};
+  for (auto _ : state) {
+    total = repository.convertedBudgetableBalance(ledger.base, kAsOf);
+    benchmark::DoNotOptimize(total.total.minorUnits);
+  }
+  if (!total.unconvertible.empty()) state.SkipWithError("a foreign currency found no rate");
+}
+BENCHMARK(BM_ConvertedBudgetableBalance)->Unit(benchmark::kMillisecond);
+
+// The conversion step alone (rates, opening balances, day movements), given
+// the budgetable balances.
+void BM_ConvertBudgetableStep(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  const auto& base = ledger.base;
+  std::vector<AccountBalance> budgetable;
+  std::vector<Account> foreign;
+  ledger.db().writer().read([&](Connection& db) {
+    const AccountTypeCatalog catalog = SqlAccountRepository::typeCatalog(db);
+    for (auto& balance : SqlAccountRepository::balances(db, false)) {
+      if (!balance.account.type.isBudgetable(catalog)) continue;
+      if (balance.account.currency != base) foreign.push_back(balance.account);
+      budgetable.push_back(balance);
+    }
+  });
+  for (auto _ : state) {
+    auto total = ledger.db().writer().read([&](Connection& db) {
+      return SqlAccountRepository::convertBudgetable(db, base, budgetable, kAsOf, foreign);
+    });
+    benchmark::DoNotOptimize(total.total.minorUnits);
+  }
+  if (foreign.size() != ledger.foreign.size()) state.SkipWithError("unexpected foreign accounts");
+}
+BENCHMARK(BM_ConvertBudgetableStep)->Unit(benchmark::kMillisecond);
+
+// Loading the base currency's rates (18,265 daily rows) alone.
+void BM_LoadRollup(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  for (auto _ : state) {
+    auto rollup = ledger.db().writer().read(
+        [&](Connection& db) { return CurrencyRollup::load(db, ledger.base); });
+    benchmark::DoNotOptimize(rollup.rates().byCurrency().size());
+  }
+}
+BENCHMARK(BM_LoadRollup)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,440 @@
+// A generated ten-year ledger for the repository benchmarks, in a real
+// encrypted file that ran every migration:
+//
+// - 25 accounts: 20 in EUR (checking, savings, cash, cards, loans, assets,
+//   two of them archived) and 5 budgetable ones in USD, GBP, CHF, JPY, SEK;
+// - 60 categories (12 parents with 4 children each, one parent for income);
+// - 200 payees;
+// - 100,000 transactions from 2015-01-01 to 2024-12-31 with 300,000 entries:
+//   44,000 categorised (two entries), 6,000 transfers between EUR accounts,
+//   and 50,000 splits of one account entry against 2 to 4 categories; about
+//   one in a hundred is in the trash and the last month's are pending;
+// - a budget assignment for each of the 120 months and 40 expense categories;
+// - one exchange rate a day, EUR to each foreign currency, for the ten years.
+//
+// Everything comes from one seeded generator (identifiers included), so two
+// runs build the same ledger. It is written in one write transaction with
+// the insert statements prepared once. sharedLedger() builds it on first use
+// and removes its private folder at exit.
+#pragma once
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/account.h"
+#include "core/account_type.h"
+#include "core/calendar_date.h"
+#include "core/category.h"
+#include "core/currency_code.h"
+#include "core/exchange_rate.h"
+#include "core/money.h"
+#include "core/payee.h"
+#include "core/uuid.h"
+#include "db/account_record.h"
+#include "db/app_database.h"
+#include "db/connection.h"
+#include "db/database_key.h"
+#include "db/reference_records.h"
+#include "db/stored_time.h"
+
+namespace coffer::bench {
+
+// A private folder (mode 0700, from mkdtemp) under $XDG_RUNTIME_DIR or
+// $TMPDIR, removed with everything in it when the value goes away.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    const char* base = std::getenv("XDG_RUNTIME_DIR");
+    if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
+    if (base == nullptr || *base == '\0') base = "/tmp";
+    std::string pattern = std::string(base) + "/tallyfern-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  ~PrivateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct LedgerShape {
+  static constexpr int transactions = 100000;
+  static constexpr int entries = 300000;
+  static constexpr int categorised = 44000;  // two entries
+  static constexpr int transfers = 6000;     // two entries
+  static constexpr int splits3 = 10000;      // account + 2 categories
+  static constexpr int splits4 = 30000;      // account + 3 categories
+  static constexpr int splits5 = 10000;      // account + 4 categories
+  static constexpr int payees = 200;
+  static constexpr int budgetedCategories = 40;
+  static_assert(categorised + transfers + splits3 + splits4 + splits5 == transactions);
+  static_assert(2 * (categorised + transfers) + 3 * splits3 + 4 * splits4 + 5 * splits5 == entries);
+};
+
+struct Ledger {
+  PrivateFolder folder;
+  std::optional<AppDatabase> database;
+  CurrencyCode base = CurrencyCode::eur();
+  std::vector<CurrencyCode> foreign;
+  std::vector<Account> accounts;
+  std::vector<Category> categories;
+  CalendarDate firstDay{2015, 1, 1};
+  CalendarDate lastDay{2024, 12, 31};
+  YearMonth firstMonth{2015, 1};
+  YearMonth lastMonth{2024, 12};
+  std::int64_t rates = 0;
+  std::int64_t assignments = 0;
+  std::int64_t trashed = 0;
+  double generationSeconds = 0;
+
+  const AppDatabase& db() const { return *database; }
+};
+
+namespace detail {
+
+using Random = std::mt19937_64;
+
+inline Uuid uuidFrom(Random& random) {
+  Uuid id;
+  std::uint64_t a = random(), b = random();
+  for (int i = 0; i < 8; ++i) {
+    id.bytes[i] = static_cast<std::uint8_t>(a >> (8 * i));
+    id.bytes[8 + i] = static_cast<std::uint8_t>(b >> (8 * i));
+  }
+  id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0f) | 0x40);
+  id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3f) | 0x80);
+  return id;
+}
+
+inline std::int64_t uniform(Random& random, std::int64_t low, std::int64_t high) {
+  return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+}
+
+// One EUR expressed in the foreign currency, scale 4, around 2015.
+struct ForeignCurrency {
+  CurrencyCode code;
+  std::int64_t startRate;
+  const char* accountName;
+  AccountType type;
+};
+
+inline std::vector<ForeignCurrency> foreignCurrencies() {
+  return {{CurrencyCode::usd(), 11000, "US checking", AccountType::checking},
+          {CurrencyCode::gbp(), 8500, "UK savings", AccountType::savings},
+          {CurrencyCode::chf(), 10500, "Swiss savings", AccountType::savings},
+          {CurrencyCode::jpy(), 1350000, "Tokyo cash", AccountType::cash},
+          {CurrencyCode::sek(), 105000, "Stockholm checking", AccountType::checking}};
+}
+
+// An amount of EUR minor units in `currency`, at the currency's start rate.
+inline std::int64_t scaledAmount(std::int64_t euroMinor, const CurrencyCode& currency) {
+  for (const auto& f : foreignCurrencies()) {
+    if (f.code != currency) continue;
+    // minor * rate / 10^4, then from two decimals to the currency's own.
+    __int128 v = static_cast<__int128>(euroMinor) * f.startRate / 10000;
+    for (std::int64_t s = currency.minorUnitScale(); s < 2; ++s) v /= 10;
+    for (std::int64_t s = 2; s < currency.minorUnitScale(); ++s) v *= 10;
+    return static_cast<std::int64_t>(v == 0 ? (euroMinor < 0 ? -1 : 1) : v);
+  }
+  return euroMinor;
+}
+
+class LedgerWriter {
+ public:
+  LedgerWriter(Connection& db, std::string now)
+      : now_(std::move(now)),
+        insertTransaction_(db.prepare(
+            "INSERT INTO ledgerTransaction (id, date, payeeId, memo, status, createdAt, updatedAt, "
+            "deletedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7)")),
+        insertEntry_(db.prepare(
+            "INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, currency, "
+            "createdAt, updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)")),
+        insertRate_(db.prepare(
+            "INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, createdAt, updatedAt, "
+            "source) VALUES (?1, ?2, ?3, ?4, 4, ?5, ?6, ?6, 'published')")),
+        insertAssignment_(db.prepare(
+            "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
+            "updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)")) {}
+
+  void transaction(const std::string& id, const std::string& date, const std::optional<std::string>& payee,
+                   const std::optional<std::string>& memo, const char* status, bool trashed) {
+    insertTransaction_.bindAll(id, date, payee, memo, status, now_,
+                               trashed ? std::optional<std::string>(now_) : std::nullopt);
+    insertTransaction_.run();
+    insertTransaction_.reset();
+  }
+
+  void entry(const std::string& id, const std::string& transaction, const std::string& account,
+             const std::optional<std::string>& category, std::int64_t minor, const std::string& currency) {
+    insertEntry_.bindAll(id, transaction, account, category, minor, currency, now_);
+    insertEntry_.run();
+    insertEntry_.reset();
+  }
+
+  void rate(const std::string& id, const std::string& base, const std::string& quote, std::int64_t rateMinor,
+            const std::string& date) {
+    insertRate_.bindAll(id, base, quote, rateMinor, date, now_);
+    insertRate_.run();
+    insertRate_.reset();
+  }
+
+  void assignment(const std::string& id, const std::string& month, const std::string& category,
+                  std::int64_t minor, const std::string& currency) {
+    insertAssignment_.bindAll(id, month, category, minor, currency, now_);
+    insertAssignment_.run();
+    insertAssignment_.reset();
+  }
+
+ private:
+  std::string now_;
+  Statement insertTransaction_;
+  Statement insertEntry_;
+  Statement insertRate_;
+  Statement insertAssignment_;
+};
+
+inline void build(Ledger& ledger) {
+  Random random(20150101);
+  const auto started = std::chrono::steady_clock::now();
+
+  std::vector<std::uint8_t> key(32);
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  ledger.database.emplace(AppDatabase::open(ledger.folder.file("coffer.sqlite"), DatabaseKey::fromBytes(key)));
+
+  const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+  const std::string nowText = storedTimestampText(now);
+  const CurrencyCode& eur = ledger.base;
+  const std::int64_t dayCount = ledger.firstDay.days(ledger.lastDay) + 1;
+
+  // Accounts: weight = share of the transactions whose account side they are.
+  struct Plan {
+    const char* name;
+    AccountType type;
+    int weight;
+    bool archived = false;
+  };
+  const std::vector<Plan> euroPlans{
+      {"Main checking", AccountType::checking, 240},  {"Joint checking", AccountType::checking, 100},
+      {"Business checking", AccountType::checking, 40}, {"Emergency savings", AccountType::savings, 10},
+      {"Holiday savings", AccountType::savings, 10},   {"Long-term savings", AccountType::savings, 5},
+      {"Wallet", AccountType::cash, 60},               {"Household cash", AccountType::cash, 30},
+      {"Visa card", AccountType::creditCard, 120},     {"Mastercard", AccountType::creditCard, 60},
+      {"Store card", AccountType::creditCard, 20},     {"Mortgage", AccountType::loan, 12},
+      {"Car loan", AccountType::loan, 12},             {"House", AccountType::asset, 2},
+      {"Car", AccountType::asset, 2},                  {"Online wallet", AccountType::other, 40},
+      {"Meal vouchers", AccountType::other, 30},       {"Pension plan", AccountType::other, 4},
+      {"Old checking", AccountType::checking, 25, true}, {"Old savings", AccountType::savings, 3, true},
+  };
+  std::vector<int> weights;
+  std::int64_t sortOrder = 0;
+  for (const Plan& p : euroPlans) {
+    Account a{.id = uuidFrom(random),
+              .name = p.name,
+              .type = p.type,
+              .currency = eur,
+              .openingBalance = Money(uniform(random, 0, 500000), eur),
+              .openingDate = ledger.firstDay};
+    a.sortOrder = sortOrder++;
+    a.isArchived = p.archived;
+    ledger.accounts.push_back(a);
+    weights.push_back(p.weight);
+  }
+  for (const ForeignCurrency& f : foreignCurrencies()) {
+    ledger.foreign.push_back(f.code);
+    Account a{.id = uuidFrom(random),
+              .name = f.accountName,
+              .type = f.type,
+              .currency = f.code,
+              .openingBalance = Money(scaledAmount(uniform(random, 10000, 300000), f.code), f.code),
+              .openingDate = ledger.firstDay};
+    a.sortOrder = sortOrder++;
+    ledger.accounts.push_back(a);
+    weights.push_back(36);  // about 2,000 transactions each
+  }
+  const std::size_t euroAccounts = euroPlans.size();
+
+  // Categories: 11 expense parents and one income parent, 4 children each.
+  const std::array<const char*, 12> parents{"Housing", "Food",    "Transport", "Health",
+                                            "Leisure", "Shopping", "Travel",   "Education",
+                                            "Family",  "Finance", "Gifts",     "Income"};
+  std::vector<std::size_t> expenseLeaves, incomeLeaves, expenseAll;
+  for (std::size_t p = 0; p < parents.size(); ++p) {
+    const bool income = p + 1 == parents.size();
+    Category parent;
+    parent.id = uuidFrom(random);
+    parent.name = parents[p];
+    parent.kind = income ? CategoryKind::income : CategoryKind::expense;
+    parent.symbolName = "circle.fill";
+    parent.sortOrder = static_cast<std::int64_t>(p);
+    parent.rollsOver = true;
+    ledger.categories.push_back(parent);
+    if (!income) expenseAll.push_back(ledger.categories.size() - 1);
+    for (int c = 0; c < 4; ++c) {
+      Category child = parent;
+      child.id = uuidFrom(random);
+      child.parentID = parent.id;
+      child.name = std::string(parents[p]) + " " + std::to_string(c + 1);
+      child.sortOrder = c;
+      ledger.categories.push_back(child);
+      (income ? incomeLeaves : expenseLeaves).push_back(ledger.categories.size() - 1);
+      if (!income) expenseAll.push_back(ledger.categories.size() - 1);
+    }
+  }
+
+  std::vector<Payee> payees;
+  for (int i = 0; i < LedgerShape::payees; ++i) {
+    Payee payee{.id = uuidFrom(random), .name = "Payee " + std::to_string(i)};
+    if (i % 2 == 0) payee.defaultCategoryID = ledger.categories[expenseLeaves[i % expenseLeaves.size()]].id;
+    payees.push_back(payee);
+  }
+
+  // The kinds of the 100,000 transactions, shuffled: 2 categorised, 1
+  // transfer, 3..5 a split into that many entries.
+  std::vector<std::uint8_t> kinds;
+  kinds.reserve(LedgerShape::transactions);
+  kinds.insert(kinds.end(), LedgerShape::categorised, 2);
+  kinds.insert(kinds.end(), LedgerShape::transfers, 1);
+  kinds.insert(kinds.end(), LedgerShape::splits3, 3);
+  kinds.insert(kinds.end(), LedgerShape::splits4, 4);
+  kinds.insert(kinds.end(), LedgerShape::splits5, 5);
+  std::shuffle(kinds.begin(), kinds.end(), random);
+
+  std::discrete_distribution<std::size_t> pickAccount(weights.begin(), weights.end());
+  std::vector<int> euroWeights(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(euroAccounts));
+  std::discrete_distribution<std::size_t> pickEuroAccount(euroWeights.begin(), euroWeights.end());
+
+  // The random identifiers scatter the index inserts over the whole file:
+  // with the default page cache most of them would spill and re-read
+  // encrypted pages, so the writer gets a large cache while it generates.
+  ledger.database->writer().write([](Connection& db) { db.exec("PRAGMA cache_size = -524288"); });
+  ledger.database->writer().write([&](Connection& db) {
+    const auto nowStamp = now;
+    for (const Account& a : ledger.accounts) AccountRecord::fromAccount(a, nowStamp).insert(db);
+    for (const Category& c : ledger.categories) CategoryRecord::fromCategory(c, nowStamp).insert(db);
+    for (const Payee& p : payees) PayeeRecord::fromPayee(p, nowStamp).insert(db);
+
+    LedgerWriter writer(db, nowText);
+    std::vector<std::string> accountIds, categoryIds;
+    for (const Account& a : ledger.accounts) accountIds.push_back(a.id.uuidString());
+    for (const Category& c : ledger.categories) categoryIds.push_back(c.id.uuidString());
+
+    for (int t = 0; t < LedgerShape::transactions; ++t) {
+      const std::string id = uuidFrom(random).uuidString();
+      // Spread evenly over the days, in date order.
+      const CalendarDate date = ledger.firstDay.addingDays(static_cast<std::int64_t>(t) * dayCount /
+                                                           LedgerShape::transactions);
+      const bool recent = date.days(ledger.lastDay) < 31;
+      const auto roll = uniform(random, 0, 99);
+      const char* status = recent || roll < 3 ? "pending" : roll < 60 ? "reconciled" : "cleared";
+      const bool trashed = uniform(random, 0, 99) == 0;
+      ledger.trashed += trashed ? 1 : 0;
+      std::optional<std::string> memo;
+      if (uniform(random, 0, 9) == 0) memo = "Receipt " + std::to_string(uniform(random, 1000, 9999));
+      const int kind = kinds[static_cast<std::size_t>(t)];
+
+      if (kind == 1) {
+        const std::size_t from = pickEuroAccount(random);
+        std::size_t to = pickEuroAccount(random);
+        if (to == from) to = (from + 3) % euroAccounts;
+        const std::int64_t amount = uniform(random, 1000, 200000);
+        writer.transaction(id, date.isoString(), std::nullopt, memo, status, trashed);
+        writer.entry(uuidFrom(random).uuidString(), id, accountIds[from], std::nullopt, -amount, eur.code());
+        writer.entry(uuidFrom(random).uuidString(), id, accountIds[to], std::nullopt, amount, eur.code());
+        continue;
+      }
+
+      const std::size_t account = pickAccount(random);
+      const CurrencyCode& currency = ledger.accounts[account].currency;
+      const Payee& payee = payees[static_cast<std::size_t>(uniform(random, 0, LedgerShape::payees - 1))];
+      writer.transaction(id, date.isoString(), payee.id.uuidString(), memo, status, trashed);
+      const bool income = kind == 2 && uniform(random, 0, 9) == 0;
+      std::vector<std::pair<std::size_t, std::int64_t>> parts;  // category, signed amount
+      if (income) {
+        parts.emplace_back(incomeLeaves[static_cast<std::size_t>(uniform(random, 0, 3))],
+                           -scaledAmount(uniform(random, 50000, 500000), currency));
+      } else {
+        for (int p = 1; p < kind; ++p) {
+          // Mostly leaves; one in ten on a parent category.
+          const auto& pool = uniform(random, 0, 9) == 0 ? expenseAll : expenseLeaves;
+          parts.emplace_back(pool[static_cast<std::size_t>(uniform(random, 0, static_cast<std::int64_t>(pool.size()) - 1))],
+                             scaledAmount(uniform(random, 100, 20000), currency));
+        }
+      }
+      std::int64_t accountSide = 0;
+      for (const auto& part : parts) accountSide -= part.second;
+      writer.entry(uuidFrom(random).uuidString(), id, accountIds[account], std::nullopt, accountSide,
+                   currency.code());
+      for (const auto& [category, amount] : parts) {
+        writer.entry(uuidFrom(random).uuidString(), id, accountIds[account], categoryIds[category], amount,
+                     currency.code());
+      }
+    }
+
+    // A daily rate for each foreign currency: a bounded random walk.
+    for (const ForeignCurrency& f : foreignCurrencies()) {
+      std::int64_t rate = f.startRate;
+      for (std::int64_t d = 0; d < dayCount; ++d) {
+        rate += rate * uniform(random, -40, 40) / 10000;
+        if (rate < f.startRate * 7 / 10) rate = f.startRate * 7 / 10;
+        if (rate > f.startRate * 13 / 10) rate = f.startRate * 13 / 10;
+        writer.rate(uuidFrom(random).uuidString(), eur.code(), f.code.code(), rate,
+                    ledger.firstDay.addingDays(d).isoString());
+        ++ledger.rates;
+      }
+    }
+
+    // Assignments for every month in the first 40 expense categories.
+    for (YearMonth m = ledger.firstMonth; m <= ledger.lastMonth; m = m.next()) {
+      for (int c = 0; c < LedgerShape::budgetedCategories; ++c) {
+        writer.assignment(uuidFrom(random).uuidString(), m.isoString(),
+                          categoryIds[expenseAll[static_cast<std::size_t>(c)]], uniform(random, 1000, 50000) * 10,
+                          eur.code());
+        ++ledger.assignments;
+      }
+    }
+  });
+
+  // Back to the default cache, and everything moved from the log into the
+  // file, as in a ledger that has been open a while.
+  ledger.database->writer().write([](Connection& db) { db.exec("PRAGMA cache_size = -2000"); });
+  ledger.database->writer().barrierWrite([](Connection& db) { db.queryText("PRAGMA wal_checkpoint(TRUNCATE)"); });
+  ledger.generationSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(stderr, "ledger generated in %.1f s\n", ledger.generationSeconds);
+}
+
+}  // namespace detail
+
+// The one ledger of the program, built on first use. The static is only
+// complete once the database is open, so it is destroyed before the crypto
+// library's own exit handler runs (closing checkpoints, which encrypts).
+inline Ledger& sharedLedger() {
+  static const std::unique_ptr<Ledger> ledger = [] {
+    auto built = std::make_unique<Ledger>();
+    detail::build(*built);
+    return built;
+  }();
+  return *ledger;
+}
+
+}  // namespace coffer::bench
