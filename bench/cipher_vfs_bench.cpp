@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/private_folder.h"
 #include "db/cipher_vfs.h"
 
 namespace {
@@ -21,29 +22,6 @@ using coffer::CipherKey;
 using coffer::CipherLayer;
 
 constexpr int kRows = 100000;
-
-// A private folder (mode 0700) under $XDG_RUNTIME_DIR or $TMPDIR.
-class Folder {
- public:
-  Folder() {
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
-    if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
-    if (base == nullptr || *base == '\0') base = "/tmp";
-    std::string pattern = std::string(base) + "/tallyfern-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 void check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -104,7 +82,7 @@ void removeDatabase(const std::string& path) {
 // Open, create, insert in one transaction, close (which checkpoints).
 void BM_InsertRows(benchmark::State& state) {
   const bool encrypted = state.range(0) == 1;
-  Folder folder;
+  coffer::bench::PrivateFolder folder;
   const std::string path = folder.file("insert.sqlite");
   for (auto _ : state) {
     sqlite3* db = openDatabase(path, encrypted);
@@ -142,7 +120,7 @@ int scanRows(sqlite3* db) {
 // file, and on the encrypting VFS checked and decrypted, once.
 void BM_ReadRows(benchmark::State& state) {
   const bool encrypted = state.range(0) == 1;
-  Folder folder;
+  coffer::bench::PrivateFolder folder;
   const std::string path = folder.file("read.sqlite");
   {
     sqlite3* db = openDatabase(path, encrypted);
@@ -164,7 +142,7 @@ BENCHMARK(BM_ReadRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // table, as the pool's connections keep theirs between reads.
 void BM_ReadRowsCached(benchmark::State& state) {
   const bool encrypted = state.range(0) == 1;
-  Folder folder;
+  coffer::bench::PrivateFolder folder;
   const std::string path = folder.file("cached.sqlite");
   sqlite3* db = openDatabase(path, encrypted);
   insertRows(db);

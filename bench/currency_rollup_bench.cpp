@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/private_folder.h"
 #include "core/calendar_date.h"
 #include "core/currency_code.h"
 #include "core/exchange_rate.h"
@@ -35,29 +36,6 @@ constexpr int kCurrencies = 30;
 constexpr int kRatesPerCurrency = 2600;
 constexpr int kAmounts = 100000;
 const CalendarDate kFirstDay{2015, 1, 1};
-
-// A private folder (mode 0700) under $XDG_RUNTIME_DIR or $TMPDIR.
-class Folder {
- public:
-  Folder() {
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
-    if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
-    if (base == nullptr || *base == '\0') base = "/tmp";
-    std::string pattern = std::string(base) + "/tallyfern-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::vector<CurrencyCode> foreignCurrencies() {
   std::vector<CurrencyCode> codes;
@@ -82,7 +60,7 @@ std::vector<CalendarDate> workingDays(int count) {
 
 // Built once for every benchmark of the program, and removed at exit.
 struct Ledger {
-  Folder folder;
+  coffer::bench::PrivateFolder folder;
   std::unique_ptr<AppDatabase> database;
   std::vector<std::pair<Money, CalendarDate>> amounts;
 

@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/private_folder.h"
 #include "core/account.h"
 #include "core/account_type.h"
 #include "core/calendar_date.h"
@@ -52,30 +53,6 @@
 #include "db/stored_time.h"
 
 namespace coffer::bench {
-
-// A private folder (mode 0700, from mkdtemp) under $XDG_RUNTIME_DIR or
-// $TMPDIR, removed with everything in it when the value goes away.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
-    if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
-    if (base == nullptr || *base == '\0') base = "/tmp";
-    std::string pattern = std::string(base) + "/tallyfern-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  ~PrivateFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct LedgerShape {
   static constexpr int transactions = 100000;

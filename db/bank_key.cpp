@@ -1,4 +1,5 @@
 #include "db/bank_key.h"
+#include "db/keychain_call.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -53,15 +54,6 @@ struct ClearErrors {
   ~ClearErrors() { ERR_clear_error(); }
 };
 
-template <class Call>
-auto storeCall(Call&& call) {
-  try {
-    return call();
-  } catch (const SecretStoreError& e) {
-    throw Failure(Failure::KeychainFailed{e.status()});
-  }
-}
-
 // The RSA private key of the stored PKCS #8 bytes, or nothing.
 KeyPtr parsePrivateKey(std::span<const std::uint8_t> der) {
   if (der.empty() || der.size() > static_cast<std::size_t>(LONG_MAX)) return nullptr;
@@ -77,7 +69,7 @@ KeyPtr parsePrivateKey(std::span<const std::uint8_t> der) {
 // wiped when the SecretBytes holding them goes.
 KeyPtr loadPrivateKey(SecretStore& store, const BankKey::Location& location) {
   ClearErrors clear;
-  auto stored = storeCall([&] { return store.lookup(location.tag, BankKey::kPrivateKeyAccount); });
+  auto stored = keychainCall<Failure>([&] { return store.lookup(location.tag, BankKey::kPrivateKeyAccount); });
   if (!stored) return nullptr;
   return parsePrivateKey(stored->bytes());
 }
@@ -150,7 +142,7 @@ BankKey::Reference BankKey::loadOrCreate(SecretStore& store, const Location& loc
   key.reset();
   info.reset();
 
-  storeCall([&] {
+  keychainCall<Failure>([&] {
     store.store(location.tag, kPrivateKeyAccount,
                 std::span<const std::uint8_t>(der.data, static_cast<std::size_t>(der.length)));
   });
@@ -193,7 +185,7 @@ std::vector<std::uint8_t> BankKey::sign(SecretStore& store, std::span<const std:
 }
 
 void BankKey::remove(SecretStore& store, const Location& location) {
-  storeCall([&] { store.remove(location.tag, kPrivateKeyAccount); });
+  keychainCall<Failure>([&] { store.remove(location.tag, kPrivateKeyAccount); });
 }
 
 }  // namespace coffer

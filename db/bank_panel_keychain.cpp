@@ -1,4 +1,5 @@
 #include "db/bank_panel_keychain.h"
+#include "db/keychain_call.h"
 
 #include <openssl/crypto.h>
 
@@ -12,15 +13,6 @@ namespace {
 
 using Failure = BankPanelKeychain::Failure;
 using Json = nlohmann::json;
-
-template <class Call>
-auto storeCall(Call&& call) {
-  try {
-    return call();
-  } catch (const SecretStoreError& e) {
-    throw Failure(Failure::KeychainFailed{e.status()});
-  }
-}
 
 void wipe(std::string& text) {
   if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
@@ -150,7 +142,7 @@ std::optional<BankPanelKeychain::SignIn> decode(std::span<const std::uint8_t> by
 
 std::optional<BankPanelKeychain::SignIn> BankPanelKeychain::load(SecretStore& store,
                                                                  const Location& location) {
-  auto stored = storeCall([&] { return store.lookup(location.service, kAccount); });
+  auto stored = keychainCall<Failure>([&] { return store.lookup(location.service, kAccount); });
   if (!stored) return std::nullopt;
   return decode(stored->bytes());
 }
@@ -167,7 +159,7 @@ void BankPanelKeychain::save(SecretStore& store, const SignIn& signIn, const Loc
   text.value += ",\"refreshToken\":";
   appendQuoted(text.value, signIn.refreshToken);
   text.value += '}';
-  storeCall([&] {
+  keychainCall<Failure>([&] {
     store.store(
         location.service, kAccount,
         std::span(reinterpret_cast<const std::uint8_t*>(text.value.data()), text.value.size()));
@@ -175,7 +167,7 @@ void BankPanelKeychain::save(SecretStore& store, const SignIn& signIn, const Loc
 }
 
 void BankPanelKeychain::remove(SecretStore& store, const Location& location) {
-  storeCall([&] { store.remove(location.service, kAccount); });
+  keychainCall<Failure>([&] { store.remove(location.service, kAccount); });
 }
 
 }  // namespace coffer

@@ -1,4 +1,5 @@
 #include "db/database_key_store.h"
+#include "db/keychain_call.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -16,22 +17,12 @@ constexpr std::size_t kKeyLength = 32;
 
 using Failure = DatabaseKey::Failure;
 
-// Runs a store call, turning its failure into KeychainFailed.
-template <class Call>
-auto storeCall(Call&& call) {
-  try {
-    return call();
-  } catch (const SecretStoreError& e) {
-    throw Failure(Failure::KeychainFailed{e.status()});
-  }
-}
-
 // Stores the bytes and reads them back: a different value there means that
 // another writer stored at the same time, and theirs may be the key in use.
 void storeNew(SecretStore& store, const DatabaseKey::Location& location,
               std::span<const std::uint8_t> bytes) {
-  storeCall([&] { store.store(location.service, location.account, bytes); });
-  auto stored = storeCall([&] { return store.lookup(location.service, location.account); });
+  keychainCall<Failure>([&] { store.store(location.service, location.account, bytes); });
+  auto stored = keychainCall<Failure>([&] { return store.lookup(location.service, location.account); });
   if (!stored ||
       !std::equal(stored->bytes().begin(), stored->bytes().end(), bytes.begin(), bytes.end())) {
     throw Failure(Failure::KeychainFailed{SecretStoreStatus::conflictingWrite});
@@ -55,7 +46,7 @@ std::int32_t DatabaseKeyStore::systemRandom(std::span<std::uint8_t> bytes) {
 }
 
 std::optional<DatabaseKey> DatabaseKeyStore::load(SecretStore& store, const Location& location) {
-  auto stored = storeCall([&] { return store.lookup(location.service, location.account); });
+  auto stored = keychainCall<Failure>([&] { return store.lookup(location.service, location.account); });
   if (!stored) return std::nullopt;
   if (stored->size() != kKeyLength) throw Failure(Failure::CorruptStoredKey{});
   return DatabaseKey::fromBytes(stored->bytes());
@@ -83,7 +74,7 @@ DatabaseKey DatabaseKeyStore::loadOrCreate(SecretStore& store, const Location& l
 }
 
 void DatabaseKeyStore::remove(SecretStore& store, const Location& location) {
-  storeCall([&] { store.remove(location.service, location.account); });
+  keychainCall<Failure>([&] { store.remove(location.service, location.account); });
 }
 
 bool DatabaseKeyStore::copyIfMissing(SecretStore& store, const Location& source,
