@@ -19,21 +19,13 @@
 #include <variant>
 
 #include "core/uuid.h"
+#include "db/tests/failure_test_support.h"
 #include "db/tests/cipher_test_support.h"
 #include "platform/libsecret_store.h"
 #include "platform/memory_secret_store.h"
 #include "platform/tests/private_keyring.h"
 
 namespace coffer {
-
-void PrintTo(const BankKey::Failure& failure, std::ostream* out) {
-  *out << failure.what();
-  std::visit(
-      [&](const auto& c) {
-        if constexpr (requires { c.status; }) *out << " (status " << c.status << ")";
-      },
-      failure.errorCase());
-}
 
 namespace {
 
@@ -42,17 +34,6 @@ using Failure = BankKey::Failure;
 using Location = BankKey::Location;
 
 const Location kTest{"com.mireval.coffer.bank.signing.test", true};
-
-template <class Call>
-Failure failureOf(Call&& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no failure";
-  return Failure(Failure::ExportFailed{});
-}
 
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -273,7 +254,7 @@ TEST(BankKey, SignaturesVerifyWithTheExportedKey) {
 
 TEST(BankKey, SigningNeverMakesAKeyAndRemovingNeedsNone) {
   MemorySecretStore store;
-  EXPECT_EQ(failureOf([&] { BankKey::sign(store, bytesOf("x"), kTest); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::sign(store, bytesOf("x"), kTest); }),
             Failure::SigningFailed{});
   EXPECT_EQ(store.itemCount(), 0u);
   EXPECT_FALSE(BankKey::find(store, kTest).has_value());
@@ -281,7 +262,7 @@ TEST(BankKey, SigningNeverMakesAKeyAndRemovingNeedsNone) {
 
   BankKey::publicKeyPEM(store, kTest);
   BankKey::remove(store, kTest);
-  EXPECT_EQ(failureOf([&] { BankKey::sign(store, bytesOf("x"), kTest); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::sign(store, bytesOf("x"), kTest); }),
             Failure::SigningFailed{});
   EXPECT_EQ(store.itemCount(), 0u);
 }
@@ -300,7 +281,7 @@ TEST(BankKey, AnItemThatIsNoRsaPrivateKeyIsNoKey) {
     store.store(kTest.tag, BankKey::kPrivateKeyAccount, value);
     EXPECT_FALSE(BankKey::find(store, kTest).has_value());
     EXPECT_FALSE(BankKey::exists(store, kTest));
-    EXPECT_EQ(failureOf([&] { BankKey::sign(store, bytesOf("x"), kTest); }),
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::sign(store, bytesOf("x"), kTest); }),
               Failure::SigningFailed{});
     // Exporting puts a usable key in its place.
     const std::string pem = BankKey::publicKeyPEM(store, kTest);
@@ -316,10 +297,10 @@ TEST(BankKey, StoreFailuresBecomeKeychainFailedWithTheStoreStatus) {
     MemorySecretStore store;
     store.failWith(error);
     const Failure expected = Failure::KeychainFailed{error.status()};
-    EXPECT_EQ(failureOf([&] { BankKey::find(store, kTest); }), expected);
-    EXPECT_EQ(failureOf([&] { BankKey::publicKeyPEM(store, kTest); }), expected);
-    EXPECT_EQ(failureOf([&] { BankKey::sign(store, bytesOf("x"), kTest); }), expected);
-    EXPECT_EQ(failureOf([&] { BankKey::remove(store, kTest); }), expected);
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::find(store, kTest); }), expected);
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::publicKeyPEM(store, kTest); }), expected);
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::sign(store, bytesOf("x"), kTest); }), expected);
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::remove(store, kTest); }), expected);
   }
 }
 
@@ -341,7 +322,7 @@ class RefusingFirstWrite : public MemorySecretStore {
 
 TEST(BankKey, AKeyThatCannotBeStoredIsNotReturned) {
   RefusingFirstWrite store;
-  EXPECT_EQ(failureOf([&] { BankKey::loadOrCreate(store, kTest); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::loadOrCreate(store, kTest); }),
             Failure::KeychainFailed{SecretStoreStatus::locked});
   EXPECT_EQ(store.itemCount(), 0u);
   EXPECT_TRUE(BankKey::loadOrCreate(store, kTest).publicKeyInfo.size() > 0);
@@ -375,7 +356,7 @@ TEST(BankKey, WorksAgainstTheSecretService) {
   LibsecretStore store;
   const Location location{"com.mireval.coffer.bank.signing.test." + Uuid::random().uuidString(),
                           true};
-  EXPECT_EQ(failureOf([&] { BankKey::sign(store, bytesOf("x"), location); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::sign(store, bytesOf("x"), location); }),
             Failure::SigningFailed{});
   const std::string pem = BankKey::publicKeyPEM(store, location);
   EXPECT_EQ(BankKey::publicKeyPEM(store, location), pem);

@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "core/uuid.h"
+#include "db/tests/failure_test_support.h"
 #include "platform/libsecret_store.h"
 #include "platform/memory_secret_store.h"
 #include "platform/tests/private_keyring.h"
 
 namespace coffer {
-
-void PrintTo(const BankPanelKeychain::Failure& failure, std::ostream* out) {
-  *out << failure.what() << " (status "
-       << failure.get<BankPanelKeychain::Failure::KeychainFailed>()->status << ")";
-}
 
 namespace {
 
@@ -35,17 +31,6 @@ std::string storedText(SecretStore& store, const Location& location) {
 void storeText(SecretStore& store, const Location& location, const std::string& text) {
   store.store(location.service, BankPanelKeychain::kAccount,
               std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-template <class Call>
-Failure failureOf(Call&& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no failure";
-  return Failure(Failure::KeychainFailed{});
 }
 
 TEST(BankPanelKeychain, SavesOneItemAsJsonAndReplacesItOnTheNextSave) {
@@ -124,9 +109,9 @@ TEST(BankPanelKeychain, StoreFailuresBecomeKeychainFailedWithTheStoreStatus) {
   MemorySecretStore store;
   store.failWith(SecretStoreError::StoreFailed{SecretStoreStatus::timedOut});
   const Failure expected = Failure::KeychainFailed{SecretStoreStatus::timedOut};
-  EXPECT_EQ(failureOf([&] { BankPanelKeychain::load(store, kTest); }), expected);
-  EXPECT_EQ(failureOf([&] { BankPanelKeychain::save(store, {"a", "b"}, kTest); }), expected);
-  EXPECT_EQ(failureOf([&] { BankPanelKeychain::remove(store, kTest); }), expected);
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankPanelKeychain::load(store, kTest); }), expected);
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankPanelKeychain::save(store, {"a", "b"}, kTest); }), expected);
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankPanelKeychain::remove(store, kTest); }), expected);
   EXPECT_NE(expected, Failure(Failure::KeychainFailed{SecretStoreStatus::locked}));
 }
 

@@ -8,21 +8,13 @@
 
 #include "core/uuid.h"
 #include "db/app_database.h"
+#include "db/tests/failure_test_support.h"
 #include "db/tests/cipher_test_support.h"
 #include "platform/libsecret_store.h"
 #include "platform/memory_secret_store.h"
 #include "platform/tests/private_keyring.h"
 
 namespace coffer {
-
-void PrintTo(const DatabaseKey::Failure& failure, std::ostream* out) {
-  *out << failure.what();
-  std::visit(
-      [&](const auto& c) {
-        if constexpr (requires { c.status; }) *out << " (status " << c.status << ")";
-      },
-      failure.errorCase());
-}
 
 namespace {
 
@@ -43,17 +35,6 @@ Bytes pattern(std::uint8_t first, std::size_t size = 32) {
   Bytes bytes(size);
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(first + i * 11);
   return bytes;
-}
-
-template <class Call>
-Failure failureOf(Call&& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no failure";
-  return Failure(Failure::CorruptStoredKey{});
 }
 
 bool isLowerHex(const std::string& text) {
@@ -101,10 +82,10 @@ TEST(DatabaseKeyStore, AStoredValueOfAnyOtherLengthIsCorruptAndNeverReplaced) {
     const Bytes bad = pattern(7, size);
     store.store(kStandard.service, kStandard.account, bad);
 
-    EXPECT_EQ(failureOf([&] { DatabaseKeyStore::load(store); }), Failure::CorruptStoredKey{});
-    EXPECT_EQ(failureOf([&] { DatabaseKeyStore::loadOrCreate(store); }),
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::load(store); }), Failure::CorruptStoredKey{});
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::loadOrCreate(store); }),
               Failure::CorruptStoredKey{});
-    EXPECT_EQ(failureOf([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
               Failure::CorruptStoredKey{});
     EXPECT_EQ(stored(store, kStandard), bad);
     EXPECT_EQ(store.itemCount(), 1u);
@@ -138,7 +119,7 @@ TEST(DatabaseKeyStore, CopyingFillsOnlyAnEmptyDestinationFromAFullSource) {
   EXPECT_EQ(DatabaseKeyStore::load(store, kOther), source);
   // A destination that cannot be read fails before the source is looked at.
   store.store(kOther.service, kOther.account, pattern(1, 5));
-  EXPECT_EQ(failureOf([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
             Failure::CorruptStoredKey{});
 }
 
@@ -159,14 +140,14 @@ TEST(DatabaseKeyStore, StoreFailuresBecomeKeychainFailedWithTheStoreStatus) {
     MemorySecretStore store;
     store.failWith(c.error);
     const Failure expected = Failure::KeychainFailed{c.status};
-    for (const Failure& failure : {
-             failureOf([&] { DatabaseKeyStore::load(store); }),
-             failureOf([&] { DatabaseKeyStore::loadOrCreate(store); }),
-             failureOf([&] { DatabaseKeyStore::remove(store); }),
-             failureOf([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
+    for (const std::optional<Failure>& failure : {
+             testing::thrownFailure<Failure>([&] { DatabaseKeyStore::load(store); }),
+             testing::thrownFailure<Failure>([&] { DatabaseKeyStore::loadOrCreate(store); }),
+             testing::thrownFailure<Failure>([&] { DatabaseKeyStore::remove(store); }),
+             testing::thrownFailure<Failure>([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
          }) {
-      EXPECT_EQ(failure, expected);
-      EXPECT_EQ(failure.secretServiceUnavailable(), c.unavailable);
+      ASSERT_EQ(failure, expected);
+      EXPECT_EQ(failure->secretServiceUnavailable(), c.unavailable);
     }
   }
 }
@@ -174,7 +155,7 @@ TEST(DatabaseKeyStore, StoreFailuresBecomeKeychainFailedWithTheStoreStatus) {
 TEST(DatabaseKeyStore, AGeneratorFailureStoresNothing) {
   MemorySecretStore store;
   auto failing = [](std::span<std::uint8_t>) -> std::int32_t { return 36; };
-  EXPECT_EQ(failureOf([&] { DatabaseKeyStore::loadOrCreate(store, kStandard, failing); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::loadOrCreate(store, kStandard, failing); }),
             Failure::GenerationFailed{36});
   EXPECT_EQ(store.itemCount(), 0u);
   EXPECT_FALSE(Failure(Failure::GenerationFailed{36}).secretServiceUnavailable());
@@ -192,13 +173,13 @@ class RacingStore : public MemorySecretStore {
 
 TEST(DatabaseKeyStore, AKeyOverwrittenByAnotherWriterIsNotReturned) {
   RacingStore store;
-  EXPECT_EQ(failureOf([&] { DatabaseKeyStore::loadOrCreate(store); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::loadOrCreate(store); }),
             Failure::KeychainFailed{SecretStoreStatus::conflictingWrite});
   // The other writer's key is the one stored, and the next call returns it.
   EXPECT_EQ(DatabaseKeyStore::loadOrCreate(store).bytes, pattern(99));
 
   store.MemorySecretStore::store(kStandard.service, kStandard.account, pattern(3));
-  EXPECT_EQ(failureOf([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
             Failure::KeychainFailed{SecretStoreStatus::conflictingWrite});
 }
 
@@ -267,7 +248,7 @@ TEST(DatabaseKeyStore, WorksAgainstTheSecretService) {
   EXPECT_EQ(stored(store, location), made.bytes);
 
   store.store(location.service, location.account, pattern(1, 31));
-  EXPECT_EQ(failureOf([&] { DatabaseKeyStore::loadOrCreate(store, location); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::loadOrCreate(store, location); }),
             Failure::CorruptStoredKey{});
   EXPECT_EQ(stored(store, location), pattern(1, 31));
 

@@ -13,6 +13,7 @@
 #include "db/app_database.h"
 #include "db/database_key.h"
 #include "db/tests/cipher_test_support.h"
+#include "db/tests/failure_test_support.h"
 
 namespace coffer {
 
@@ -92,16 +93,6 @@ struct Installation {
   }
 };
 
-template <class Call>
-std::optional<Failure> failureOf(Call&& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  return std::nullopt;
-}
-
 TEST(LedgerEraser, ListsEverySpaceOfTheApplicationFolder) {
   Installation installation;
   const fs::path& app = installation.app;
@@ -165,7 +156,7 @@ TEST(LedgerEraser, StopsAtTheFirstItemThatRemainsAndKeepsTheKey) {
     Installation installation;
     const fs::path app = installation.app;
     bool keyRemoved = false;
-    auto failure = failureOf([&] {
+    auto failure = testing::thrownFailure<Failure>([&] {
       LedgerEraser::erase(
           LedgerEraser::spaces(app), {app / "Spaces", app / "spaces.json"},
           [&] { keyRemoved = true; },
@@ -183,7 +174,7 @@ TEST(LedgerEraser, StopsAtTheFirstItemThatRemainsAndKeepsTheKey) {
 
 TEST(LedgerEraser, AKeyThatRemainsIsReportedAfterEveryFileIsGone) {
   Installation installation;
-  auto failure = failureOf([&] {
+  auto failure = testing::thrownFailure<Failure>([&] {
     LedgerEraser::eraseEverything(installation.app, [] { throw std::runtime_error("refused"); });
   });
   EXPECT_EQ(failure, Failure(Failure::KeyRemained{}));
@@ -212,7 +203,7 @@ TEST(LedgerEraser, AnItemThatCannotBeReachedIsNamed) {
   testing::TempFolder temp;
   touch(temp.file("file"));
   // The database's folder is a file: its path cannot be examined.
-  auto failure = failureOf([&] {
+  auto failure = testing::thrownFailure<Failure>([&] {
     LedgerEraser::erase({Targets{fs::path(temp.file("file")) / "coffer.sqlite", {}}}, {}, [] {});
   });
   EXPECT_EQ(failure, Failure(Failure::FileRemained{"coffer.sqlite"}));
