@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bench/private_folder.h"
+#include "core/timestamp.h"
 #include "core/account.h"
 #include "core/account_type.h"
 #include "core/calendar_date.h"
@@ -198,7 +199,7 @@ inline void build(Ledger& ledger) {
   for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 3);
   ledger.database.emplace(AppDatabase::open(ledger.folder.file("coffer.sqlite"), DatabaseKey::fromBytes(key)));
 
-  const auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+  const auto now = timestampNow();
   const std::string nowText = storedTimestampText(now);
   const CurrencyCode& eur = ledger.base;
   const std::int64_t dayCount = ledger.firstDay.days(ledger.lastDay) + 1;

@@ -8,4 +8,9 @@ namespace coffer {
 
 using Timestamp = std::chrono::sys_time<std::chrono::microseconds>;
 
+// The system clock's present time.
+inline Timestamp timestampNow() {
+  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+}
+
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "core/timestamp.h"
 #include "core/error.h"
 #include "core/investment.h"
 #include "core/ledger_error.h"
@@ -84,9 +85,6 @@ constexpr const char* kMoveEntries =
 constexpr const char* kMoveTradeCounterAccount =
     "UPDATE trade SET counterAccountId = ?2, updatedAt = ?3 WHERE counterAccountId = ?1";
 
-Timestamp now() {
-  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
-}
 
 AccountRecord requireAccount(Connection& db, const Uuid& id) {
   auto row = AccountRecord::fetchOne(db, id.uuidString());
@@ -210,7 +208,7 @@ AccountMoveSummary SqlAccountRepository::moveTransactions(const Uuid& from, cons
 SqlAccountRepository::ScheduleChanges SqlAccountRepository::scheduleChanges(
     Connection& db, const Uuid& account, const std::optional<Uuid>& replacement) {
   ScheduleChanges changes;
-  Timestamp at = now();
+  Timestamp at = timestampNow();
   Statement rows = db.prepare(std::string(ScheduledTransactionRecord::selectAllSQL) +
                               " WHERE deletedAt IS NULL");
   while (rows.step()) {
@@ -257,7 +255,7 @@ SqlAccountRepository::ScheduleChanges SqlAccountRepository::scheduleChanges(
 SqlAccountRepository::RuleChanges SqlAccountRepository::ruleChanges(
     Connection& db, const Uuid& account, const std::optional<Uuid>& replacement) {
   RuleChanges changes;
-  Timestamp at = now();
+  Timestamp at = timestampNow();
   Statement rows = db.prepare(std::string(RuleRecord::selectAllSQL) + " WHERE deletedAt IS NULL");
   while (rows.step()) {
     RuleRecord stored = RuleRecord::fromRow(rows);

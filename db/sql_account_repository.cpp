@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/timestamp.h"
 #include "core/sharing.h"
 #include "db/account_record.h"
 #include "db/coffer_db_error.h"
@@ -69,9 +70,6 @@ bool exists(Connection& db, const char* sql, std::string_view id) {
   return statement.step() && statement.int64(0) != 0;
 }
 
-Timestamp now() {
-  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
-}
 
 }  // namespace
 
@@ -174,7 +172,7 @@ void SqlAccountRepository::upsert(Connection& db, const Account& account) {
     if (!account.type.isKnown(typeCatalog(db)))
       throw AccountTypeError(AccountTypeError::UnknownType{*custom});
 
-  AccountRecord record = AccountRecord::fromAccount(account, now());
+  AccountRecord record = AccountRecord::fromAccount(account, timestampNow());
 
   if (auto stored = AccountRecord::fetchOne(db, record.id)) {
     static constexpr std::string_view person = "person";
@@ -191,7 +189,7 @@ void SqlAccountRepository::upsert(Connection& db, const Account& account) {
     record.createdAt = stored->createdAt;
   }
 
-  record.updatedAt = toStoredPrecision(now());
+  record.updatedAt = toStoredPrecision(timestampNow());
   record.save(db);
 }
 

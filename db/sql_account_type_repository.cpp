@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/timestamp.h"
 #include "core/unicode_text.h"
 #include "db/account_record.h"
 #include "db/row_reader.h"
@@ -20,9 +21,6 @@ constexpr const char* kLiveTypes =
 constexpr const char* kAccountsNamingType = "SELECT COUNT(*) FROM account WHERE customTypeId = ?";
 constexpr const char* kDeleteType = "DELETE FROM accountType WHERE id = ?";
 
-Timestamp now() {
-  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
-}
 
 }  // namespace
 
@@ -48,10 +46,10 @@ AccountTypeCatalog SqlAccountTypeRepository::catalog() {
 void SqlAccountTypeRepository::save(const AccountTypeDefinition& definition) {
   definition.validate();
   database.writer().write([&](Connection& db) {
-    AccountTypeRecord record = AccountTypeRecord::fromDefinition(definition, now());
+    AccountTypeRecord record = AccountTypeRecord::fromDefinition(definition, timestampNow());
     record.name = std::string(text::trimmed(definition.name));
     if (auto stored = AccountTypeRecord::fetchOne(db, record.id)) record.createdAt = stored->createdAt;
-    record.updatedAt = toStoredPrecision(now());
+    record.updatedAt = toStoredPrecision(timestampNow());
     record.save(db);
   });
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/timestamp.h"
 #include "db/reference_records.h"
 
 namespace coffer {
@@ -43,7 +44,7 @@ std::optional<CategoryTarget> SqlCategoryTargetRepository::target(const Uuid& ca
 
 void SqlCategoryTargetRepository::save(const CategoryTarget& target) {
   if (auto error = target.validationError()) throw *error;
-  auto now = std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+  auto now = timestampNow();
   CategoryTargetRecord record = CategoryTargetRecord::fromTarget(target, now);
   database.writer().write([&](Connection& db) { record.upsertByCategory(db); });
 }

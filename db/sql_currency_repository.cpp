@@ -37,9 +37,6 @@ constexpr const char* kDeleteRates = "DELETE FROM exchangeRate WHERE base = ?1 O
 constexpr const char* kSoftDelete =
     "UPDATE customCurrency SET deletedAt = ?1, updatedAt = ?2 WHERE id = ?3";
 
-Timestamp now() {
-  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
-}
 
 std::int64_t count(Connection& db, const char* sql, const std::string& code) {
   Statement statement = db.prepare(sql);
@@ -111,7 +108,7 @@ void SqlCurrencyRepository::save(const CustomCurrency& currency) {
         throw CurrencyError(CurrencyError::InUse{stored->code});
     }
 
-    Timestamp at = now();
+    Timestamp at = timestampNow();
     CustomCurrencyRecord record = CustomCurrencyRecord::fromCurrency(currency, at);
     if (stored) record.createdAt = stored->createdAt;
     record.save(db);

@@ -23,9 +23,6 @@ constexpr const char* kDeleteRate = "DELETE FROM exchangeRate WHERE id = ?1";
 constexpr const char* kPairOnOrBefore =
     " WHERE date <= ?1 AND ((base = ?2 AND quote = ?3) OR (base = ?4 AND quote = ?5))";
 
-Timestamp now() {
-  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
-}
 
 // The sources a saved rate replaces on its date and pair.
 std::vector<std::string_view> family(FXRate::Source source) {
@@ -50,7 +47,7 @@ std::vector<FXRate> SqlFXRepository::allRates() {
 
 void SqlFXRepository::save(const FXRate& rate) {
   database.writer().write([&](Connection& db) {
-    ExchangeRateRecord record = ExchangeRateRecord::fromRate(rate, now());
+    ExchangeRateRecord record = ExchangeRateRecord::fromRate(rate, timestampNow());
     for (std::string_view source : family(rate.source)) {
       Statement others = db.prepare(kDeleteSameFamily);
       others.bindAll(record.date, record.id, source, record.base, record.quote);

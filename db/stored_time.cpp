@@ -31,7 +31,7 @@ std::string storedTimestampText(Timestamp at) {
 }
 
 std::string storedTimestampNow() {
-  return storedTimestampText(std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now()));
+  return storedTimestampText(timestampNow());
 }
 
 std::optional<Timestamp> parseStoredTimestamp(std::string_view text) {

@@ -26,9 +26,7 @@
 
 namespace coffer::testing {
 
-inline Timestamp seedTime() {
-  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
-}
+inline Timestamp seedTime() { return timestampNow(); }
 
 inline Account makeAccount(std::string name, const char* currency = "EUR",
                            AccountType type = AccountType::checking, std::int64_t opening = 0) {
