@@ -77,7 +77,9 @@ ConvertedTotal SqlAccountRepository::convertedBudgetableBalance(const CurrencyCo
 ConvertedTotal SqlAccountRepository::convertBudgetable(
     Connection& db, const CurrencyCode& base, const std::vector<AccountBalance>& budgetable,
     const CalendarDate& asOf, const std::vector<Account>& foreign) {
-  CurrencyRollup rollup = CurrencyRollup::load(db, base);
+  // Only accounts in another currency need the rates.
+  CurrencyRollup rollup =
+      foreign.empty() ? CurrencyRollup(base, RateTable({}, base)) : CurrencyRollup::load(db, base);
   const RateTable& rates = rollup.rates();
 
   std::int64_t total = 0;

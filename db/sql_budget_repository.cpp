@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "db/coffer_db_error.h"
 #include "db/currency_rollup.h"
@@ -70,30 +71,40 @@ BudgetActivity SqlBudgetRepository::activity(const YearMonth& month, const Curre
   std::string first = month.firstDay().isoString();
   std::string last = month.lastDay().isoString();
   return database.writer().read([&](Connection& db) {
-    CurrencyRollup rollup = CurrencyRollup::load(db, base);
-    std::unordered_map<Uuid, CurrencyRollup::Accumulator> sums;
+    struct Row {
+      Uuid categoryID;
+      Money total;
+      std::optional<CalendarDate> on;
+    };
+    std::vector<Row> rows;
+    bool foreign = false;
 
-    Statement rows = db.prepare(activitySQL);
-    rows.bindAll(rollup.base().code(), first, last);
-    const int categoryColumn = rows.columnIndex("categoryId");
-    const int currencyColumn = rows.columnIndex("curr");
-    const int bucketColumn = rows.columnIndex("rateBucket");
-    const int totalColumn = rows.columnIndex("total");
-    while (rows.step()) {
-      std::string categoryText = rows.text(categoryColumn);
+    Statement statement = db.prepare(activitySQL);
+    statement.bindAll(base.code(), first, last);
+    const int categoryColumn = statement.columnIndex("categoryId");
+    const int currencyColumn = statement.columnIndex("curr");
+    const int bucketColumn = statement.columnIndex("rateBucket");
+    const int totalColumn = statement.columnIndex("total");
+    while (statement.step()) {
+      std::string categoryText = statement.text(categoryColumn);
       auto categoryID = Uuid::parse(categoryText);
       if (!categoryID) corrupt(kEntryTable, std::move(categoryText), "categoryId");
-      CurrencyRollup::Accumulator& sum = sums[*categoryID];
-
-      Money total(rows.int64(totalColumn), CurrencyCode(rows.text(currencyColumn)));
+      Money total(statement.int64(totalColumn), CurrencyCode(statement.text(currencyColumn)));
       std::optional<CalendarDate> on;
-      if (total.currency != rollup.base()) {
-        std::string bucket = rows.text(bucketColumn);
+      if (total.currency != base) {
+        foreign = true;
+        std::string bucket = statement.text(bucketColumn);
         on = CalendarDate::fromISOString(bucket);
         if (!on) corrupt(kEntryTable, std::move(bucket), "date");
       }
-      rollup.add(total, on, sum);
+      rows.push_back({*categoryID, std::move(total), on});
     }
+
+    // A month held only in the base currency needs no rates.
+    CurrencyRollup rollup =
+        foreign ? CurrencyRollup::load(db, base) : CurrencyRollup(base, RateTable({}, base));
+    std::unordered_map<Uuid, CurrencyRollup::Accumulator> sums;
+    for (const Row& row : rows) rollup.add(row.total, row.on, sums[row.categoryID]);
 
     BudgetActivity activity;
     for (const auto& [categoryID, sum] : sums) {
