@@ -338,7 +338,7 @@ TEST(TransactionFilterSql, UuidTextsAreUpperCaseInSetOrder) {
 // A small ledger stored in a database and described to the in-memory matcher,
 // so that what the conditions select can be compared with what `matches` says.
 
-struct LineSpec {
+struct SeededLine {
   std::optional<Uuid> product;
   std::string text;
   std::int64_t quantityMilli;
@@ -416,7 +416,7 @@ class SeededLedger {
     std::optional<Uuid> schedule;
     bool deleted = false;
     std::optional<std::string> memo;
-    std::vector<LineSpec> lines;
+    std::vector<SeededLine> lines;
   };
 
   // `minor` spent in the category (negative for a refund).
@@ -457,26 +457,26 @@ class SeededLedger {
         db.prepare("INSERT INTO transactionTag (transactionId, tagId) VALUES (?, ?)")
             .bindAll(t.id.uuidString(), tag.uuidString())
             .run();
-      for (const LineSpec& spec : extras.lines) {
+      for (const SeededLine& seeded : extras.lines) {
         ReceiptLineItem line{.id = Uuid::random(),
                              .transactionID = t.id,
                              .receiptID = std::nullopt,
-                             .productID = spec.product,
+                             .productID = seeded.product,
                              .categoryID = food.id,
-                             .rawText = spec.text,
-                             .quantityMilli = spec.quantityMilli,
-                             .quantityUnit = spec.unit ? packageUnitFromText(*spec.unit) : std::nullopt,
+                             .rawText = seeded.text,
+                             .quantityMilli = seeded.quantityMilli,
+                             .quantityUnit = seeded.unit ? packageUnitFromText(*seeded.unit) : std::nullopt,
                              .unitPrice = std::nullopt,
-                             .lineTotal = Money(spec.total, t.entries[0].amount.currency),
-                             .kind = spec.kind};
+                             .lineTotal = Money(seeded.total, t.entries[0].amount.currency),
+                             .kind = seeded.kind};
         db.prepare("INSERT INTO receiptLineItem (id, transactionId, productId, categoryId, rawText, "
                    "quantityMilli, quantityUnit, lineTotalMinor, currency, kind, createdAt, "
                    "updatedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2025-01-01 00:00:00.000', "
                    "'2025-01-01 00:00:00.000')")
             .bindAll(line.id.uuidString(), t.id.uuidString(),
-                     spec.product ? std::optional(spec.product->uuidString()) : std::nullopt,
-                     food.id.uuidString(), spec.text, spec.quantityMilli, spec.unit, spec.total,
-                     line.lineTotal.currency.code(), std::string(toText(spec.kind)))
+                     seeded.product ? std::optional(seeded.product->uuidString()) : std::nullopt,
+                     food.id.uuidString(), seeded.text, seeded.quantityMilli, seeded.unit, seeded.total,
+                     line.lineTotal.currency.code(), std::string(toText(seeded.kind)))
             .run();
         subject.lines.push_back(line);
       }
