@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
-#include "core/account_type.h"
-#include "core/calendar_date.h"
-#include "core/currency_code.h"
-#include "db/currency_rollup.h"
-#include "db/sql_account_repository.h"
+#include "core/accounts/account_type.h"
+#include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
+#include "db/repositories/currency_rollup.h"
+#include "db/repositories/sql_account_repository.h"
 
 namespace {
 

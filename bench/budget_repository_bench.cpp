@@ -17,8 +17,8 @@
 #include <cstddef>
 
 #include "bench/ledger_fixture.h"
-#include "core/calendar_date.h"
-#include "db/sql_budget_repository.h"
+#include "core/dates/calendar_date.h"
+#include "db/repositories/sql_budget_repository.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/private_folder.h"
-#include "db/cipher_vfs.h"
+#include "db/cipher/cipher_vfs.h"
 
 namespace {
 

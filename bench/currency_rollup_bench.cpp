@@ -18,15 +18,15 @@
 #include <vector>
 
 #include "bench/private_folder.h"
-#include "core/calendar_date.h"
-#include "core/currency_code.h"
-#include "core/exchange_rate.h"
-#include "core/money.h"
-#include "core/uuid.h"
-#include "db/app_database.h"
-#include "db/currency_rollup.h"
-#include "db/database_key.h"
-#include "db/reference_records.h"
+#include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
+#include "core/money/exchange_rate.h"
+#include "core/money/money.h"
+#include "core/support/uuid.h"
+#include "db/access/app_database.h"
+#include "db/repositories/currency_rollup.h"
+#include "db/keys/database_key.h"
+#include "db/records/reference_records.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <sqlite3.h>
 
-#include "core/calendar_date.h"
-#include "core/uuid.h"
-#include "db/app_database.h"
-#include "db/connection.h"
+#include "core/dates/calendar_date.h"
+#include "core/support/uuid.h"
+#include "db/access/app_database.h"
+#include "db/access/connection.h"
 
 namespace {
 

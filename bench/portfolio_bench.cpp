@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "core/portfolio.h"
+#include "core/investments/portfolio.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "core/exchange_rate.h"
+#include "core/money/exchange_rate.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "db/app_database.h"
-#include "db/connection.h"
+#include "db/access/app_database.h"
+#include "db/access/connection.h"
 
 namespace {
 

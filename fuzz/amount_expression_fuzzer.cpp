@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/amount_expression.h"
+#include "core/money/amount_expression.h"
 
 namespace {
 

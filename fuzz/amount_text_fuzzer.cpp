@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/amount_text.h"
+#include "core/money/amount_text.h"
 
 namespace {
 

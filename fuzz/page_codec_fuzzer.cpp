@@ -11,8 +11,8 @@
 #include <memory>
 #include <string_view>
 
-#include "db/cipher_key.h"
-#include "db/page_codec.h"
+#include "db/cipher/cipher_key.h"
+#include "db/cipher/page_codec.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <set>
 #include <string>
 
-#include "db/app_database.h"
-#include "db/database_restorer.h"
-#include "db/portable_backup.h"
+#include "db/access/app_database.h"
+#include "db/files/database_restorer.h"
+#include "db/files/portable_backup.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "core/error.h"
+#include "core/support/error.h"
 #include "platform/secret_bytes.h"
 
 namespace coffer {

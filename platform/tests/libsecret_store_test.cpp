@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/uuid.h"
+#include "core/support/uuid.h"
 #include "platform/tests/private_keyring.h"
 
 extern char** environ;

@@ -1,0 +1,16 @@
+#include "core/categories/tag.h"
+
+#include "core/support/json_support.h"
+
+namespace coffer {
+
+nlohmann::json Tag::toJson() const {
+  return {{"id", id.toJson()}, {"name", name}, {"colorIndex", colorIndex}};
+}
+
+Tag Tag::fromJson(const nlohmann::json& j) {
+  return {json::required<Uuid>(j, "id"), json::required<std::string>(j, "name"),
+          json::required<std::int64_t>(j, "colorIndex")};
+}
+
+}  // namespace coffer

@@ -1,0 +1,229 @@
+#include "core/money/exchange_rate.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/support/json_support.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr __int128 kInt128Max = static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
+
+bool fitsInt64(__int128 v) {
+  return v >= std::numeric_limits<std::int64_t>::min() && v <= std::numeric_limits<std::int64_t>::max();
+}
+
+// v × 10^n, or nothing when it leaves the 128-bit range.
+std::optional<__int128> timesPowerOfTen(__int128 v, std::int64_t n) {
+  for (std::int64_t i = 0; i < n; ++i) {
+    if (v > kInt128Max / 10 || v < -(kInt128Max / 10)) return std::nullopt;
+    v *= 10;
+  }
+  return v;
+}
+
+MoneyError outOfBounds(std::int64_t value) {
+  return MoneyError(MoneyError::AmountOutOfBounds{std::to_string(value)});
+}
+
+// Whether `a` beats `b` as the rate of one date, for the wanted quote.
+bool beatsOnSameDate(const FXRate& a, const FXRate& b, const CurrencyCode& quote) {
+  bool aQuoted = a.quote == quote, bQuoted = b.quote == quote;
+  if (aQuoted != bQuoted) return aQuoted;
+  return a.id > b.id;  // byte order is text order
+}
+
+bool beats(const FXRate& a, const FXRate& b, const CurrencyCode& quote) {
+  if (a.date != b.date) return a.date > b.date;
+  return beatsOnSameDate(a, b, quote);
+}
+
+// The best rate dated on or before `on` in a list sorted by date.
+const FXRate* latestOnOrBefore(const std::vector<FXRate>& rates,
+                               const std::vector<std::uint32_t>& sorted, const CalendarDate& on,
+                               const CurrencyCode& quote) {
+  auto end = std::upper_bound(sorted.begin(), sorted.end(), on, [&](const CalendarDate& d, std::uint32_t i) {
+    return d < rates[i].date;
+  });
+  if (end == sorted.begin()) return nullptr;
+  const FXRate* best = &rates[*(end - 1)];
+  for (auto it = end - 1; it != sorted.begin() && rates[*(it - 1)].date == best->date;) {
+    --it;
+    if (beatsOnSameDate(rates[*it], *best, quote)) best = &rates[*it];
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string_view toText(FXRate::Source source) {
+  switch (source) {
+    case FXRate::Source::typed: return "typed";
+    case FXRate::Source::published: return "published";
+    case FXRate::Source::legacy: return "legacy";
+  }
+  return "typed";
+}
+
+std::optional<FXRate::Source> fxRateSourceFromText(std::string_view text) {
+  for (auto s : {FXRate::Source::typed, FXRate::Source::published, FXRate::Source::legacy}) {
+    if (toText(s) == text) return s;
+  }
+  return std::nullopt;
+}
+
+FXRate::FXRate(Uuid id, CurrencyCode base, CurrencyCode quote, std::int64_t rateMinor,
+               std::int64_t scale, CalendarDate date, Source source)
+    : id(id),
+      base(std::move(base)),
+      quote(std::move(quote)),
+      rateMinor(rateMinor),
+      scale(scale < 0 ? 0 : scale),
+      date(date),
+      source(source) {}
+
+namespace {
+
+struct ScaledRate {
+  std::int64_t rateMinor, scale;
+};
+
+// 1 ÷ (rateMinor ÷ 10^scale) with as many decimals as fit.
+ScaledRate inverse(std::int64_t rateMinor, std::int64_t scale) {
+  std::int64_t digits = rateMinor < 2 ? 1 : static_cast<std::int64_t>(std::to_string(rateMinor).size());
+  std::int64_t n = std::min<std::int64_t>(38 - scale, scale + digits + 8);
+  if (n < 1) return {0, 0};
+  for (;; --n) {
+    if (rateMinor == 0) return {0, n};
+    auto numerator = timesPowerOfTen(1, n + scale);
+    if (numerator) {
+      __int128 q = roundedQuotient(*numerator, rateMinor);
+      if (fitsInt64(q)) return {static_cast<std::int64_t>(q), n};
+    }
+    if (n == 1) return {0, 0};
+  }
+}
+
+}  // namespace
+
+Money FXRate::convert(const Money& amount) const {
+  ScaledRate r{rateMinor, scale};
+  const CurrencyCode* target = &quote;
+  if (amount.currency == base) {
+  } else if (amount.currency == quote) {
+    r = inverse(rateMinor, scale);
+    target = &base;
+  } else {
+    throw MoneyError(MoneyError::CurrencyMismatch{amount.currency, base});
+  }
+  __int128 product = static_cast<__int128>(amount.minorUnits) * r.rateMinor;
+  auto scaled = timesPowerOfTen(product, target->minorUnitScale());
+  auto divisor = timesPowerOfTen(1, r.scale + amount.currency.minorUnitScale());
+  if (!scaled || !divisor) throw outOfBounds(amount.minorUnits);
+  __int128 q = roundedQuotient(*scaled, *divisor);
+  if (!fitsInt64(q)) throw outOfBounds(amount.minorUnits);
+  return {static_cast<std::int64_t>(q), *target};
+}
+
+FXRate FXRate::inverted() const {
+  ScaledRate r = inverse(rateMinor, scale);
+  return FXRate(Uuid::random(), quote, base, r.rateMinor, r.scale, date, source);
+}
+
+FXRate FXRate::cross(const FXRate& a, const FXRate& b) {
+  if (a.base != b.base || a.date != b.date)
+    throw MoneyError(MoneyError::CurrencyMismatch{a.base, b.base});
+  if (a.rateMinor == 0) throw MoneyError(MoneyError::AmountOutOfBounds{"0"});
+  auto numerator = timesPowerOfTen(b.rateMinor, a.scale + 8);
+  auto denominator = timesPowerOfTen(a.rateMinor, b.scale);
+  if (!numerator || !denominator) throw outOfBounds(b.rateMinor);
+  __int128 q = roundedQuotient(*numerator, *denominator);
+  if (!fitsInt64(q)) throw outOfBounds(b.rateMinor);
+  bool typed = a.source == Source::typed || b.source == Source::typed;
+  return FXRate(Uuid::random(), a.quote, b.quote, static_cast<std::int64_t>(q), 8, a.date,
+                typed ? Source::typed : Source::published);
+}
+
+std::optional<FXRate> FXRate::preferred(const std::vector<FXRate>& rates, const CurrencyCode& quote,
+                                        const CalendarDate& on,
+                                        std::optional<std::int64_t> maxAgeDays) {
+  std::int64_t window = maxAgeDays.value_or(RateTable::kDefaultMaxAgeDays);
+  const FXRate* bestTyped = nullptr;
+  const FXRate* bestAny = nullptr;
+  for (const auto& r : rates) {
+    if (r.date > on) continue;
+    if (!bestAny || beats(r, *bestAny, quote)) bestAny = &r;
+    if (r.source == Source::typed && r.date.days(on) <= window &&
+        (!bestTyped || beats(r, *bestTyped, quote)))
+      bestTyped = &r;
+  }
+  const FXRate* winner = bestTyped ? bestTyped : bestAny;
+  if (!winner) return std::nullopt;
+  if (maxAgeDays && winner->date.days(on) > *maxAgeDays) return std::nullopt;
+  return *winner;
+}
+
+nlohmann::json FXRate::toJson() const {
+  return {{"id", id.toJson()},       {"base", base.toJson()},     {"quote", quote.toJson()},
+          {"rateMinor", rateMinor},  {"scale", scale},            {"date", date.toJson()},
+          {"source", toText(source)}};
+}
+
+FXRate FXRate::fromJson(const nlohmann::json& j) {
+  Source source = Source::typed;
+  if (auto text = json::optional<std::string>(j, "source")) {
+    auto parsed = fxRateSourceFromText(*text);
+    if (!parsed) throw DecodingError("key \"source\": unknown rate source");
+    source = *parsed;
+  }
+  return FXRate(json::required<Uuid>(j, "id"), json::required<CurrencyCode>(j, "base"),
+                json::required<CurrencyCode>(j, "quote"), json::required<std::int64_t>(j, "rateMinor"),
+                json::required<std::int64_t>(j, "scale"), json::required<CalendarDate>(j, "date"),
+                source);
+}
+
+RateTable::RateTable(const std::vector<FXRate>& rates, CurrencyCode base) : base_(std::move(base)) {
+  for (const auto& r : rates) {
+    if (r.base == base_ && r.quote != base_) {
+      byCurrency_[r.quote].push_back(r);
+    } else if (r.quote == base_ && r.base != base_) {
+      byCurrency_[r.base].push_back(r);
+    }
+  }
+  for (const auto& entry : byCurrency_) {
+    const std::vector<FXRate>& list = entry.second;
+    DatedIndex& dated = index_[entry.first];
+    for (std::uint32_t i = 0; i < list.size(); ++i) {
+      dated.all.push_back(i);
+      if (list[i].source == FXRate::Source::typed) dated.typed.push_back(i);
+    }
+    auto byDate = [&list](std::uint32_t a, std::uint32_t b) { return list[a].date < list[b].date; };
+    std::stable_sort(dated.all.begin(), dated.all.end(), byDate);
+    std::stable_sort(dated.typed.begin(), dated.typed.end(), byDate);
+  }
+}
+
+std::optional<FXRate> RateTable::rate(const CurrencyCode& currency, const CalendarDate& on,
+                                      std::int64_t maxAgeDays) const {
+  if (currency == base_) return std::nullopt;
+  auto it = index_.find(currency);
+  if (it == index_.end()) return std::nullopt;
+  const auto& rates = byCurrency_.at(currency);
+  const FXRate* winner = latestOnOrBefore(rates, it->second.typed, on, base_);
+  if (!winner || winner->date.days(on) > maxAgeDays)
+    winner = latestOnOrBefore(rates, it->second.all, on, base_);
+  if (!winner || winner->date.days(on) > maxAgeDays) return std::nullopt;
+  return *winner;
+}
+
+std::optional<Money> RateTable::converted(const Money& amount, const CalendarDate& on,
+                                          std::int64_t maxAgeDays) const {
+  if (amount.currency == base_) return amount;
+  auto r = rate(amount.currency, on, maxAgeDays);
+  if (!r) return std::nullopt;
+  return r->convert(amount);
+}
+
+}  // namespace coffer

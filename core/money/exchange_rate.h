@@ -1,0 +1,98 @@
+// Exchange rates and the table of rates towards one base currency.
+//
+// A rate says how many units of `quote` one unit of `base` is worth, as an
+// integer with a decimal scale (1.0856 is 10856 with scale 4), so conversion
+// stays exact and rounds half to even. Which of many rates applies on a date is
+// decided by one rule everywhere: only rates dated on or before it; a rate the
+// user typed within the age limit beats any other; then the latest date; then a
+// rate quoted in the wanted currency; then the identifier whose text sorts last.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
+#include "core/money/money.h"
+#include "core/support/uuid.h"
+
+namespace coffer {
+
+struct FXRate {
+  // Stored texts: "typed", "published", "legacy".
+  enum class Source { typed, published, legacy };
+
+  Uuid id;
+  CurrencyCode base;
+  CurrencyCode quote;
+  std::int64_t rateMinor;
+  std::int64_t scale;  // never negative
+  CalendarDate date;
+  Source source;
+
+  // A negative scale is stored as 0.
+  FXRate(Uuid id, CurrencyCode base, CurrencyCode quote, std::int64_t rateMinor, std::int64_t scale,
+         CalendarDate date, Source source = Source::typed);
+
+  // The amount in the rate's other currency. Throws MoneyError:
+  // CurrencyMismatch(amount's currency, base) when the amount is in neither
+  // currency; AmountOutOfBounds(amount's minor units) when it does not fit.
+  [[nodiscard]] Money convert(const Money& amount) const;
+  // The rate from quote to base, with a fresh identifier.
+  [[nodiscard]] FXRate inverted() const;
+  // From a's quote to b's quote, for two rates of one base and one date.
+  [[nodiscard]] static FXRate cross(const FXRate& a, const FXRate& b);
+  // The rate to use on `on` among any rates, or nothing. Without a limit, fresh
+  // typed rates are those at most 365 days old and an old winner is still given.
+  [[nodiscard]] static std::optional<FXRate> preferred(const std::vector<FXRate>& rates,
+                                                       const CurrencyCode& quote,
+                                                       const CalendarDate& on,
+                                                       std::optional<std::int64_t> maxAgeDays);
+
+  nlohmann::json toJson() const;
+  static FXRate fromJson(const nlohmann::json& j);
+
+  friend bool operator==(const FXRate&, const FXRate&) = default;
+};
+
+std::string_view toText(FXRate::Source source);
+std::optional<FXRate::Source> fxRateSourceFromText(std::string_view text);
+
+// The direct rates of every currency towards one base; never combined
+// through the base. Look-ups are binary searches over rates sorted by date.
+class RateTable {
+public:
+  static constexpr std::int64_t kDefaultMaxAgeDays = 365;
+
+  RateTable(const std::vector<FXRate>& rates, CurrencyCode base);
+
+  const CurrencyCode& base() const noexcept { return base_; }
+  // For each currency other than the base, its rates in the order given.
+  const std::unordered_map<CurrencyCode, std::vector<FXRate>>& byCurrency() const noexcept {
+    return byCurrency_;
+  }
+
+  std::optional<FXRate> rate(const CurrencyCode& currency, const CalendarDate& on,
+                             std::int64_t maxAgeDays = kDefaultMaxAgeDays) const;
+  // The amount in the base currency, or nothing without a usable rate.
+  // Throws what FXRate::convert throws.
+  std::optional<Money> converted(const Money& amount, const CalendarDate& on,
+                                 std::int64_t maxAgeDays = kDefaultMaxAgeDays) const;
+
+private:
+  // Positions in the currency's list, sorted by date.
+  struct DatedIndex {
+    std::vector<std::uint32_t> all;
+    std::vector<std::uint32_t> typed;
+  };
+  CurrencyCode base_;
+  std::unordered_map<CurrencyCode, std::vector<FXRate>> byCurrency_;
+  std::unordered_map<CurrencyCode, DatedIndex> index_;
+};
+
+}  // namespace coffer

@@ -1,0 +1,126 @@
+#include "core/receipts/product.h"
+
+#include <fmt/format.h>
+
+#include "core/support/json_support.h"
+#include "core/support/unicode_text.h"
+#include "core/support/closed_set.h"
+
+namespace coffer {
+
+namespace {
+
+template <class T>
+void combine(std::size_t& seed, const T& value) {
+  seed = seed * 31 + std::hash<T>{}(value);
+}
+
+}  // namespace
+
+std::string_view toText(PackageUnit unit) {
+  switch (unit) {
+    case PackageUnit::litre:
+      return "litre";
+    case PackageUnit::kilogram:
+      return "kilogram";
+    case PackageUnit::unit:
+      return "unit";
+  }
+  return {};
+}
+
+std::optional<PackageUnit> packageUnitFromText(std::string_view text) {
+  return caseFromText<PackageUnit>(packageUnitAllCases, text);
+}
+
+void to_json(nlohmann::json& j, PackageUnit unit) { j = std::string(toText(unit)); }
+
+void from_json(const nlohmann::json& j, PackageUnit& unit) {
+  auto decoded = packageUnitFromText(json::decodeString(j));
+  if (!decoded) throw DecodingError("unknown package unit");
+  unit = *decoded;
+}
+
+std::optional<ProductError> Product::validationError() const {
+  if (text::trimmed(name).empty()) return ProductError(ProductError::EmptyName{});
+  if (packageSizeMilli && *packageSizeMilli <= 0)
+    return ProductError(ProductError::InvalidPackageSize{*packageSizeMilli});
+  return std::nullopt;
+}
+
+void Product::validate() const {
+  if (auto error = validationError()) throw *error;
+}
+
+bool Product::hasPackage() const {
+  return packageSizeMilli && *packageSizeMilli >= 1 && packageUnit.has_value();
+}
+
+nlohmann::json Product::toJson() const {
+  nlohmann::json j = {{"id", id}, {"name", name}};
+  json::putOptional(j, "defaultCategoryID", defaultCategoryID);
+  json::putOptional(j, "packageSizeMilli", packageSizeMilli);
+  json::putOptional(j, "packageUnit", packageUnit);
+  return j;
+}
+
+Product Product::fromJson(const nlohmann::json& j) {
+  return {json::required<Uuid>(j, "id"), json::required<std::string>(j, "name"),
+          json::optional<Uuid>(j, "defaultCategoryID"),
+          json::optional<std::int64_t>(j, "packageSizeMilli"),
+          json::optional<PackageUnit>(j, "packageUnit")};
+}
+
+nlohmann::json ProductAlias::toJson() const {
+  return {{"id", id}, {"payeeID", payeeID}, {"rawText", rawText}, {"productID", productID}};
+}
+
+ProductAlias ProductAlias::fromJson(const nlohmann::json& j) {
+  return {json::required<Uuid>(j, "id"), json::required<Uuid>(j, "payeeID"),
+          json::required<std::string>(j, "rawText"), json::required<Uuid>(j, "productID")};
+}
+
+std::string ProductPricePoint::id() const {
+  return fmt::format("{}|{:04d}-{:02d}-{:02d}|{}|{}", productID.uuidString(), date.year, date.month,
+                     date.day, lineTotal.minorUnits, quantityMilli);
+}
+
+std::optional<PackageUnit> ProductPricePoint::priceUnit() const {
+  if (quantityUnit == PackageUnit::litre || quantityUnit == PackageUnit::kilogram)
+    return quantityUnit;
+  if (quantityMilli % 1000 != 0) return PackageUnit::kilogram;
+  return std::nullopt;
+}
+
+Money ProductPricePoint::unitPrice() const { return lineTotal.multiplied(1000, quantityMilli); }
+
+}  // namespace coffer
+
+std::size_t std::hash<coffer::Product>::operator()(const coffer::Product& p) const noexcept {
+  std::size_t h = std::hash<coffer::Uuid>{}(p.id);
+  coffer::combine(h, p.name);
+  coffer::combine(h, p.defaultCategoryID);
+  coffer::combine(h, p.packageSizeMilli);
+  coffer::combine(h, p.packageUnit);
+  return h;
+}
+
+std::size_t std::hash<coffer::ProductAlias>::operator()(
+    const coffer::ProductAlias& a) const noexcept {
+  std::size_t h = std::hash<coffer::Uuid>{}(a.id);
+  coffer::combine(h, a.payeeID);
+  coffer::combine(h, a.rawText);
+  coffer::combine(h, a.productID);
+  return h;
+}
+
+std::size_t std::hash<coffer::ProductPricePoint>::operator()(
+    const coffer::ProductPricePoint& p) const noexcept {
+  std::size_t h = std::hash<coffer::Uuid>{}(p.productID);
+  coffer::combine(h, p.payeeID);
+  coffer::combine(h, p.date);
+  coffer::combine(h, p.quantityMilli);
+  coffer::combine(h, p.lineTotal);
+  coffer::combine(h, p.quantityUnit);
+  return h;
+}

@@ -1,0 +1,223 @@
+#include "core/receipts/receipt.h"
+
+#include <limits>
+#include <utility>
+
+#include "core/support/json_support.h"
+#include "core/support/unicode_text.h"
+
+namespace coffer {
+
+namespace {
+
+template <class T>
+void combine(std::size_t& seed, const T& value) {
+  seed = seed * 31 + std::hash<T>{}(value);
+}
+
+bool fitsInt64(__int128 value) {
+  return value >= std::numeric_limits<std::int64_t>::min() &&
+         value <= std::numeric_limits<std::int64_t>::max();
+}
+
+std::int64_t checkedInt64(__int128 value) {
+  if (!fitsInt64(value)) throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(value)});
+  return static_cast<std::int64_t>(value);
+}
+
+}  // namespace
+
+void to_json(nlohmann::json& j, ReceiptLineKind kind) { j = std::string(toText(kind)); }
+
+void from_json(const nlohmann::json& j, ReceiptLineKind& kind) {
+  auto decoded = receiptLineKindFromText(json::decodeString(j));
+  if (!decoded) throw DecodingError("unknown receipt line kind");
+  kind = *decoded;
+}
+
+std::optional<ReceiptLineError> ReceiptLineItem::validationError() const {
+  if (text::trimmed(rawText).empty()) return ReceiptLineError(ReceiptLineError::EmptyText{});
+  if (quantityMilli <= 0) return ReceiptLineError(ReceiptLineError::InvalidQuantity{quantityMilli});
+  return std::nullopt;
+}
+
+void ReceiptLineItem::validate() const {
+  if (auto error = validationError()) throw *error;
+}
+
+bool ReceiptLineItem::isMeasured() const {
+  return quantityUnit == PackageUnit::litre || quantityUnit == PackageUnit::kilogram;
+}
+
+Money ReceiptLineItem::itemPrice() const {
+  if (isMeasured() || quantityMilli == unitMilli || quantityMilli % unitMilli != 0)
+    return lineTotal;
+  return lineTotal.multiplied(unitMilli, quantityMilli);
+}
+
+std::optional<Money> ReceiptLineItem::expectedTotal() const {
+  if (!unitPrice) return std::nullopt;
+  try {
+    return unitPrice->multiplied(quantityMilli, unitMilli);
+  } catch (const MoneyError&) {
+    return std::nullopt;
+  }
+}
+
+bool ReceiptLineItem::disagreesWithUnitPrice() const {
+  auto expected = expectedTotal();
+  return expected && *expected != lineTotal;
+}
+
+CategoryAmounts ReceiptLineItem::totalsByCategory(const std::vector<ReceiptLineItem>& lines,
+                                                  const CategoryAmounts& categoryAmounts) {
+  // Exact sums; a category's sum is checked against the int64 range once all
+  // lines have passed, so the outcome does not depend on the line order.
+  std::map<Uuid, __int128> sums;
+  for (const auto& line : lines) {
+    auto amount = categoryAmounts.find(line.categoryID);
+    if (amount == categoryAmounts.end())
+      throw ReceiptLineError(ReceiptLineError::CategoryNotInTransaction{line.categoryID});
+    if (line.lineTotal.currency != amount->second.currency)
+      throw ReceiptLineError(
+          ReceiptLineError::CurrencyMismatch{line.lineTotal.currency, amount->second.currency});
+    sums[line.categoryID] += line.lineTotal.minorUnits;
+  }
+  CategoryAmounts remainders;
+  for (const auto& [category, sum] : sums) {
+    const Money& amount = categoryAmounts.at(category);
+    checkedInt64(sum);
+    std::int64_t remainder = checkedInt64(static_cast<__int128>(amount.minorUnits) - sum);
+    if (remainder != 0) remainders.emplace(category, Money(remainder, amount.currency));
+  }
+  return remainders;
+}
+
+nlohmann::json ReceiptLineItem::toJson() const {
+  nlohmann::json j = {
+      {"id", id},           {"transactionID", transactionID}, {"categoryID", categoryID},
+      {"rawText", rawText}, {"quantityMilli", quantityMilli}, {"lineTotal", lineTotal},
+      {"kind", kind}};
+  json::putOptional(j, "receiptID", receiptID);
+  json::putOptional(j, "productID", productID);
+  json::putOptional(j, "quantityUnit", quantityUnit);
+  json::putOptional(j, "unitPrice", unitPrice);
+  return j;
+}
+
+ReceiptLineItem ReceiptLineItem::fromJson(const nlohmann::json& j) {
+  return {.id = json::required<Uuid>(j, "id"),
+          .transactionID = json::required<Uuid>(j, "transactionID"),
+          .receiptID = json::optional<Uuid>(j, "receiptID"),
+          .productID = json::optional<Uuid>(j, "productID"),
+          .categoryID = json::required<Uuid>(j, "categoryID"),
+          .rawText = json::required<std::string>(j, "rawText"),
+          .quantityMilli = json::required<std::int64_t>(j, "quantityMilli"),
+          .quantityUnit = json::optional<PackageUnit>(j, "quantityUnit"),
+          .unitPrice = json::optional<Money>(j, "unitPrice"),
+          .lineTotal = json::required<Money>(j, "lineTotal"),
+          .kind = json::required<ReceiptLineKind>(j, "kind")};
+}
+
+bool ReceiptBreakdown::isBalanced(const CategoryAmounts& categoryAmounts) const {
+  return ReceiptLineItem::totalsByCategory(lines, categoryAmounts).empty();
+}
+
+std::set<Uuid> ReceiptBreakdown::categoryIDs() const {
+  std::set<Uuid> ids;
+  for (const auto& line : lines) ids.insert(line.categoryID);
+  return ids;
+}
+
+Receipt::Receipt(Uuid id, Uuid transactionID, std::optional<std::string> merchantText,
+                 Money printedTotal, std::optional<CalendarDate> printedDate,
+                 std::optional<Uuid> accountID, std::optional<std::string> recognizedText)
+    : id(id),
+      transactionID(transactionID),
+      printedTotal(std::move(printedTotal)),
+      printedDate(printedDate),
+      accountID(accountID),
+      recognizedText(std::move(recognizedText)) {
+  if (merchantText) {
+    auto trimmedText = text::trimmed(*merchantText);
+    if (!trimmedText.empty()) this->merchantText = std::string(trimmedText);
+  }
+}
+
+nlohmann::json Receipt::toJson() const {
+  nlohmann::json j = {{"id", id}, {"transactionID", transactionID}, {"printedTotal", printedTotal}};
+  json::putOptional(j, "merchantText", merchantText);
+  json::putOptional(j, "printedDate", printedDate);
+  json::putOptional(j, "accountID", accountID);
+  json::putOptional(j, "recognizedText", recognizedText);
+  return j;
+}
+
+Receipt Receipt::fromJson(const nlohmann::json& j) {
+  Receipt receipt(
+      json::required<Uuid>(j, "id"), json::required<Uuid>(j, "transactionID"), std::nullopt,
+      json::required<Money>(j, "printedTotal"), json::optional<CalendarDate>(j, "printedDate"),
+      json::optional<Uuid>(j, "accountID"), json::optional<std::string>(j, "recognizedText"));
+  receipt.merchantText = json::optional<std::string>(j, "merchantText");
+  return receipt;
+}
+
+ReceiptKindAlias::ReceiptKindAlias(Uuid id, Uuid payeeID, std::string_view rawText,
+                                   ReceiptLineKind kind)
+    : id(id), payeeID(payeeID), rawText(text::trimmed(rawText)), kind(kind) {}
+
+nlohmann::json ReceiptKindAlias::toJson() const {
+  return {{"id", id}, {"payeeID", payeeID}, {"rawText", rawText}, {"kind", kind}};
+}
+
+ReceiptKindAlias ReceiptKindAlias::fromJson(const nlohmann::json& j) {
+  ReceiptKindAlias alias(json::required<Uuid>(j, "id"), json::required<Uuid>(j, "payeeID"), "",
+                         json::required<ReceiptLineKind>(j, "kind"));
+  alias.rawText = json::required<std::string>(j, "rawText");
+  return alias;
+}
+
+}  // namespace coffer
+
+std::size_t std::hash<coffer::ReceiptLineItem>::operator()(
+    const coffer::ReceiptLineItem& line) const noexcept {
+  std::size_t h = std::hash<coffer::Uuid>{}(line.id);
+  coffer::combine(h, line.transactionID);
+  coffer::combine(h, line.receiptID);
+  coffer::combine(h, line.productID);
+  coffer::combine(h, line.categoryID);
+  coffer::combine(h, line.rawText);
+  coffer::combine(h, line.quantityMilli);
+  coffer::combine(h, line.quantityUnit);
+  coffer::combine(h, line.unitPrice);
+  coffer::combine(h, line.lineTotal);
+  coffer::combine(h, line.kind);
+  return h;
+}
+
+std::size_t std::hash<coffer::ReceiptBreakdown>::operator()(
+    const coffer::ReceiptBreakdown& breakdown) const noexcept {
+  std::size_t h = breakdown.lines.size();
+  for (const auto& line : breakdown.lines) coffer::combine(h, line);
+  return h;
+}
+
+std::size_t std::hash<coffer::Receipt>::operator()(const coffer::Receipt& receipt) const noexcept {
+  std::size_t h = std::hash<coffer::Uuid>{}(receipt.id);
+  coffer::combine(h, receipt.transactionID);
+  coffer::combine(h, receipt.merchantText);
+  coffer::combine(h, receipt.printedTotal);
+  coffer::combine(h, receipt.printedDate);
+  coffer::combine(h, receipt.accountID);
+  coffer::combine(h, receipt.recognizedText);
+  return h;
+}
+
+std::size_t std::hash<coffer::ReceiptKindAlias>::operator()(
+    const coffer::ReceiptKindAlias& alias) const noexcept {
+  std::size_t h = std::hash<coffer::Uuid>{}(alias.id);
+  coffer::combine(h, alias.payeeID);
+  coffer::combine(h, alias.rawText);
+  coffer::combine(h, alias.kind);
+  return h;
+}

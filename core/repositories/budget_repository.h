@@ -1,0 +1,39 @@
+// Budget assignments, targets and the month's activity.
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+
+#include "core/dates/calendar_date.h"
+#include "core/budget/category_target.h"
+#include "core/money/money.h"
+#include "core/repositories/usage_records.h"
+#include "core/support/uuid.h"
+
+namespace coffer {
+
+class BudgetRepository {
+public:
+  virtual ~BudgetRepository() = default;
+
+  virtual std::unordered_map<Uuid, Money> assignments(const YearMonth& month) = 0;
+  // One assignment per month and category: zero removes it.
+  virtual void setAssignment(const Uuid& categoryID, const YearMonth& month, const Money& amount) = 0;
+  // The month's activity per category converted into `currency`.
+  virtual BudgetActivity activity(const YearMonth& month, const CurrencyCode& currency) = 0;
+  // The earlier of the first transaction's and the first assignment's month.
+  virtual std::optional<YearMonth> earliestMonth() = 0;
+};
+
+class CategoryTargetRepository {
+public:
+  virtual ~CategoryTargetRepository() = default;
+
+  virtual std::unordered_map<Uuid, CategoryTarget> allTargets() = 0;
+  virtual std::optional<CategoryTarget> target(const Uuid& categoryID) = 0;
+  // Validated first (CategoryTargetError); replaces the category's earlier target.
+  virtual void save(const CategoryTarget& target) = 0;
+  virtual void removeTarget(const Uuid& categoryID) = 0;
+};
+
+}  // namespace coffer

@@ -1,0 +1,62 @@
+// Stored products, receipt lines and the receipt kinds learnt per shop.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/money/money.h"
+#include "core/receipts/product.h"
+#include "core/receipts/receipt.h"
+#include "core/dates/timestamp.h"
+#include "core/repositories/usage_records.h"
+#include "core/support/uuid.h"
+
+namespace coffer {
+
+class ProductRepository {
+public:
+  virtual ~ProductRepository() = default;
+
+  virtual std::vector<Product> products() = 0;
+  virtual void save(const Product& product) = 0;
+  virtual void deleteProduct(const Uuid& productID) = 0;
+  virtual ProductUsage usage(const Uuid& productID) = 0;
+  // Aliases and receipt lines move to the replacement; without one the
+  // aliases are deleted and the lines lose their product.
+  virtual void remove(const Uuid& productID, const std::optional<Uuid>& replacingWith) = 0;
+  virtual std::vector<ProductAlias> aliases() = 0;
+  // The printed text is trimmed and must not be empty (ProductError EmptyName).
+  virtual void saveAlias(const ProductAlias& alias) = 0;
+  virtual void deleteAlias(const Uuid& aliasID) = 0;
+};
+
+class ReceiptKindRepository {
+public:
+  virtual ~ReceiptKindRepository() = default;
+
+  // The printed texts learnt for the payee with their kinds, ordered by text.
+  virtual std::vector<std::pair<std::string, ReceiptLineKind>> kindAliases(const Uuid& payeeID) = 0;
+  // For each text the payee's earlier alias is removed and, when a kind is
+  // given, recorded anew.
+  virtual void learnKinds(const Uuid& payeeID,
+                          const std::vector<std::pair<std::string, std::optional<ReceiptLineKind>>>& kinds,
+                          Timestamp at) = 0;
+};
+
+class ReceiptLineRepository {
+public:
+  virtual ~ReceiptLineRepository() = default;
+
+  // In line order.
+  virtual std::vector<ReceiptLineItem> lines(const Uuid& transactionID) = 0;
+  virtual std::vector<ReceiptLineItem> lines(const std::vector<Uuid>& transactionIDs) = 0;
+  // The transaction's category-side entries summed per category.
+  virtual std::unordered_map<Uuid, Money> categoryTotals(const Uuid& transactionID) = 0;
+  // Replaced as a whole.
+  virtual void replaceLines(const std::vector<ReceiptLineItem>& lines, const Uuid& transactionID) = 0;
+};
+
+}  // namespace coffer

@@ -1,0 +1,30 @@
+// Stored reconciliations.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "core/ledger/ledger_transaction.h"
+#include "core/accounts/reconciliation.h"
+#include "core/support/uuid.h"
+
+namespace coffer {
+
+class ReconciliationRepository {
+public:
+  virtual ~ReconciliationRepository() = default;
+
+  // Newest statement date first, then newest created.
+  virtual std::vector<Reconciliation> reconciliations(const Uuid& accountID) = 0;
+  virtual std::vector<ReconciliationSummary> summaries(const Uuid& accountID) = 0;
+  // Throws ReconciliationError; restores the earlier statuses and deletes the
+  // adjustment transaction.
+  virtual void undoLatest(const Uuid& accountID) = 0;
+  // Stores the reconciliation with each transaction's earlier status and
+  // marks the transactions reconciled, with the adjustment when there is one.
+  virtual void reconcile(const Reconciliation& reconciliation, const std::vector<Uuid>& transactionIDs,
+                         const std::optional<LedgerTransaction>& adjustment) = 0;
+  virtual void markCleared(const Uuid& transactionID) = 0;
+};
+
+}  // namespace coffer

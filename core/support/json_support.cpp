@@ -1,0 +1,31 @@
+#include "core/support/json_support.h"
+
+#include <limits>
+
+namespace coffer::json {
+
+std::string decodeString(const Json& j) {
+  if (!j.is_string()) throw DecodingError("expected a string");
+  return j.get<std::string>();
+}
+
+std::int64_t decodeInt64(const Json& j) {
+  if (j.is_number_unsigned()) {
+    auto value = j.get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      throw DecodingError("integer out of range");
+    return static_cast<std::int64_t>(value);
+  }
+  if (j.is_number_integer()) return j.get<std::int64_t>();
+  throw DecodingError("expected an integer");
+}
+
+Json parse(std::string_view text) {
+  try {
+    return Json::parse(text);
+  } catch (const nlohmann::json::parse_error&) {
+    throw DecodingError("malformed JSON");
+  }
+}
+
+}  // namespace coffer::json

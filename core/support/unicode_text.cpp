@@ -1,0 +1,118 @@
+#include "core/support/unicode_text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace coffer::text {
+
+namespace {
+
+icu::UnicodeString fromUtf8(std::string_view s) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& u) {
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+const icu::Normalizer2& normalizer(bool compose) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* n =
+      compose ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status) || n == nullptr) throw std::runtime_error("ICU normaliser unavailable");
+  return *n;
+}
+
+icu::UnicodeString normalize(const icu::UnicodeString& u, bool compose) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString out = normalizer(compose).normalize(u, status);
+  if (U_FAILURE(status)) throw std::runtime_error("ICU normalisation failed");
+  return out;
+}
+
+}  // namespace
+
+std::string upperCased(std::string_view s) {
+  icu::UnicodeString u = fromUtf8(s);
+  u.toUpper(icu::Locale::getRoot());
+  return toUtf8(u);
+}
+
+std::string nfc(std::string_view s) { return toUtf8(normalize(fromUtf8(s), true)); }
+
+std::string folded(std::string_view s) {
+  icu::UnicodeString decomposed = normalize(fromUtf8(s), false);
+  icu::UnicodeString kept;
+  for (int32_t i = 0; i < decomposed.length();) {
+    UChar32 c = decomposed.char32At(i);
+    if (u_charType(c) != U_NON_SPACING_MARK) kept.append(c);
+    i += U16_LENGTH(c);
+  }
+  kept.foldCase();
+  return toUtf8(normalize(kept, true));
+}
+
+std::string_view trimmed(std::string_view s) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+  int32_t length = static_cast<int32_t>(s.size());
+  int32_t start = 0;
+  while (start < length) {
+    int32_t next = start;
+    UChar32 c;
+    U8_NEXT(bytes, next, length, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    start = next;
+  }
+  int32_t end = length;
+  while (end > start) {
+    int32_t previous = end;
+    UChar32 c;
+    U8_PREV(bytes, start, previous, c);
+    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    end = previous;
+  }
+  return s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+std::size_t characterCount(std::string_view s) {
+  if (s.empty()) return 0;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) throw std::runtime_error("ICU break iterator unavailable");
+  icu::UnicodeString u = fromUtf8(s);
+  it->setText(u);
+  std::size_t count = 0;
+  it->first();
+  while (it->next() != icu::BreakIterator::DONE) ++count;
+  return count;
+}
+
+std::string characterPrefix(std::string_view s, std::size_t count) {
+  if (count == 0) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) throw std::runtime_error("ICU break iterator unavailable");
+  icu::UnicodeString u = fromUtf8(s);
+  it->setText(u);
+  it->first();
+  int32_t end = 0;
+  for (std::size_t taken = 0; taken < count; ++taken) {
+    int32_t next = it->next();
+    if (next == icu::BreakIterator::DONE) return toUtf8(u);
+    end = next;
+  }
+  return toUtf8(u.tempSubString(0, end));
+}
+
+}  // namespace coffer::text

@@ -1,0 +1,144 @@
+#include "core/taxes/tax.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/money/amount_text.h"
+#include "core/support/json_support.h"
+
+namespace coffer {
+
+namespace {
+
+bool isRate(std::int64_t basisPoints) { return basisPoints >= 0 && basisPoints <= 9999; }
+
+}  // namespace
+
+std::optional<TaxError> TaxProfile::validationError() const {
+  if (deductiblePercent < 0 || deductiblePercent > 100)
+    return TaxError(TaxError::PercentOutOfRange{});
+  if (!isRate(vatRate)) return TaxError(TaxError::RateOutOfRange{});
+  if (!isRate(withholdingRate)) return TaxError(TaxError::RateOutOfRange{});
+  return std::nullopt;
+}
+
+bool TaxProfile::sameTreatment(const std::optional<TaxProfile>& other) const {
+  if (!other) return isLeftOut();
+  if (isLeftOut()) return other->isLeftOut();
+  if (other->isLeftOut()) return false;
+  return deductiblePercent == other->deductiblePercent && vatRate == other->vatRate &&
+         withholdingRate == other->withholdingRate;
+}
+
+nlohmann::json TaxProfile::toJson() const {
+  return {{"categoryID", categoryID.toJson()},
+          {"deductiblePercent", deductiblePercent},
+          {"vatRate", vatRate},
+          {"withholdingRate", withholdingRate}};
+}
+
+TaxProfile TaxProfile::fromJson(const nlohmann::json& j) {
+  return {json::required<Uuid>(j, "categoryID"),
+          json::required<std::int64_t>(j, "deductiblePercent"),
+          json::required<std::int64_t>(j, "vatRate"),
+          json::required<std::int64_t>(j, "withholdingRate")};
+}
+
+std::optional<std::int64_t> parsePercentage(std::string_view text, char decimalSeparator) {
+  return parseScaledDecimal(text, 2, decimalSeparator);
+}
+
+std::string formatPercentage(std::int64_t basisPoints, char decimalSeparator) {
+  // Callers pass validated rates; a negative value keeps its sign in front.
+  std::uint64_t magnitude = basisPoints < 0 ? 0 - static_cast<std::uint64_t>(basisPoints)
+                                            : static_cast<std::uint64_t>(basisPoints);
+  std::string text = basisPoints < 0 ? "-" : "";
+  text += std::to_string(magnitude / 100);
+  std::uint64_t fraction = magnitude % 100;
+  if (fraction != 0) {
+    text += decimalSeparator;
+    text += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
+  }
+  return text;
+}
+
+namespace TaxReview {
+
+std::vector<TaxReviewIssue> build(const std::vector<TaxableEntry>& entries,
+                                  const std::vector<TaxProfile>& profiles,
+                                  const CurrencyCode& currency) {
+  std::unordered_map<Uuid, const TaxProfile*> byCategory;
+  for (const auto& profile : profiles) byCategory.try_emplace(profile.categoryID, &profile);
+
+  std::vector<TaxReviewIssue> issues;
+
+  // Income in categories without a profile, in the review currency only.
+  // The totals are kept in 128 bits; an issue's amount saturates at the
+  // int64 bounds, which no real ledger reaches.
+  std::map<Uuid, __int128> uncounted;
+  for (const auto& entry : entries) {
+    if (!entry.isIncome || byCategory.contains(entry.categoryID)) continue;
+    if (entry.amount.currency != currency) continue;
+    uncounted[entry.categoryID] += entry.amount.minorUnits;
+  }
+  std::vector<std::pair<Uuid, __int128>> positive;
+  for (const auto& [category, total] : uncounted) {
+    if (total > 0) positive.emplace_back(category, total);
+  }
+  // Largest first; equal totals by descending UUID text (UUIDs order as their
+  // texts do).
+  std::sort(positive.begin(), positive.end(), [](const auto& a, const auto& b) {
+    if (a.second != b.second) return a.second > b.second;
+    return a.first > b.first;
+  });
+  for (const auto& [category, total] : positive) {
+    auto minor = static_cast<std::int64_t>(
+        std::min<__int128>(total, std::numeric_limits<std::int64_t>::max()));
+    issues.push_back({TaxReviewIssue::IncomeNotCounted{category, Money(minor, currency)}});
+  }
+
+  std::vector<const TaxableEntry*> counted;
+  for (const auto& entry : entries) {
+    auto found = byCategory.find(entry.categoryID);
+    if (found != byCategory.end() && !found->second->isLeftOut()) counted.push_back(&entry);
+  }
+
+  std::unordered_set<Uuid> undocumentedTransactions;
+  std::set<Uuid> undocumentedCategories;
+  std::unordered_set<Uuid> pendingTransactions;
+  std::set<Uuid> pendingCategories;
+  CurrencyCodeSet otherCurrencies;
+  for (const auto* entry : counted) {
+    if (entry->isIncome && !entry->hasAttachment && entry->amount.minorUnits > 0) {
+      undocumentedTransactions.insert(entry->transactionID);
+      undocumentedCategories.insert(entry->categoryID);
+    }
+    if (entry->status == TransactionStatus::pending) {
+      pendingTransactions.insert(entry->transactionID);
+      pendingCategories.insert(entry->categoryID);
+    }
+    if (entry->amount.minorUnits != 0 && entry->amount.currency != currency)
+      otherCurrencies.insert(entry->amount.currency);
+  }
+
+  if (!undocumentedTransactions.empty()) {
+    issues.push_back({TaxReviewIssue::IncomeWithoutDocument{
+        static_cast<std::int64_t>(undocumentedTransactions.size()),
+        std::move(undocumentedCategories)}});
+  }
+  if (!pendingTransactions.empty()) {
+    issues.push_back({TaxReviewIssue::Pending{static_cast<std::int64_t>(pendingTransactions.size()),
+                                              std::move(pendingCategories)}});
+  }
+  for (const auto& other : otherCurrencies)
+    issues.push_back({TaxReviewIssue::OtherCurrency{other}});
+  return issues;
+}
+
+}  // namespace TaxReview
+
+}  // namespace coffer

@@ -1,0 +1,44 @@
+// The errors of the whole tax domain. Kept apart from the tax vocabulary so
+// the ledger's validation can throw them without depending on taxes.
+#pragma once
+
+#include "core/support/error.h"
+#include "core/support/uuid.h"
+
+namespace coffer {
+
+struct TaxErrorCases {
+  struct NotAnEverydayCategory {
+    static constexpr const char* description = "not an everyday category";
+    Uuid category;
+    bool operator==(const NotAnEverydayCategory&) const = default;
+  };
+  struct PercentOutOfRange {
+    static constexpr const char* description = "percent out of range";
+    bool operator==(const PercentOutOfRange&) const = default;
+  };
+  // A rate in hundredths of a percent outside 0...9999.
+  struct RateOutOfRange {
+    static constexpr const char* description = "rate out of range";
+    bool operator==(const RateOutOfRange&) const = default;
+  };
+  struct DueDayOutOfRange {
+    static constexpr const char* description = "due day out of range";
+    bool operator==(const DueDayOutOfRange&) const = default;
+  };
+  struct NegativePayment {
+    static constexpr const char* description = "negative payment";
+    bool operator==(const NegativePayment&) const = default;
+  };
+};
+
+class TaxError final
+    : public CaseError<TaxErrorCases::NotAnEverydayCategory, TaxErrorCases::PercentOutOfRange,
+                       TaxErrorCases::RateOutOfRange, TaxErrorCases::DueDayOutOfRange,
+                       TaxErrorCases::NegativePayment>,
+      public TaxErrorCases {
+ public:
+  using CaseError::CaseError;
+};
+
+}  // namespace coffer

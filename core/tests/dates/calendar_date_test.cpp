@@ -1,0 +1,138 @@
+#include "core/dates/calendar_date.h"
+
+#include <gtest/gtest.h>
+
+#include "core/dates/clock.h"
+#include "core/support/json_support.h"
+
+namespace coffer {
+namespace {
+
+CalendarDate date(const char* text) {
+  auto d = CalendarDate::fromISOString(text);
+  EXPECT_TRUE(d.has_value()) << text;
+  return d.value_or(CalendarDate{});
+}
+
+TEST(CalendarDate, ParsesOnlyRealDatesOfTheSupportedYears) {
+  EXPECT_EQ(CalendarDate::fromISOString("2024-02-29"), (CalendarDate{2024, 2, 29}));
+  EXPECT_EQ(CalendarDate::fromISOString("2025--03-07"), (CalendarDate{2025, 3, 7}));
+  EXPECT_EQ(CalendarDate::fromISOString("-2025-03-07-"), (CalendarDate{2025, 3, 7}));
+  EXPECT_EQ(CalendarDate::fromISOString("+2025-+3-07"), (CalendarDate{2025, 3, 7}));
+  for (const char* bad : {"2023-02-29", "2025-13-01", "10000-01-01", "0000-01-01", "2025-04-31",
+                          "2025-03", "2025-03-07-01", "2025-03-0x", " 2025-03-07", "2025-03-++7", ""}) {
+    EXPECT_EQ(CalendarDate::fromISOString(bad), std::nullopt) << bad;
+  }
+}
+
+TEST(CalendarDate, TextAndJsonForms) {
+  EXPECT_EQ((CalendarDate{5, 3, 7}).isoString(), "0005-03-07");
+  EXPECT_EQ((YearMonth{12345, 1}).isoString(), "12345-01");
+  EXPECT_EQ((CalendarDate{2025, 3, 7}).toJson().dump(), R"({"day":7,"month":3,"year":2025})");
+  // Decoding does not validate.
+  EXPECT_EQ(json::parse(R"({"year":2025,"month":2,"day":31})").get<CalendarDate>(),
+            (CalendarDate{2025, 2, 31}));
+  EXPECT_THROW((void)json::parse(R"({"year":2025,"month":2})").get<CalendarDate>(), DecodingError);
+  EXPECT_EQ(json::parse(R"({"year":2025,"month":14})").get<YearMonth>(), (YearMonth{2025, 14}));
+}
+
+TEST(CalendarDate, MonthLengthsAndLeapYears) {
+  EXPECT_EQ(CalendarDate::daysInMonth(2024, 2), 29);
+  EXPECT_EQ(CalendarDate::daysInMonth(1900, 2), 28);
+  EXPECT_EQ(CalendarDate::daysInMonth(2000, 2), 29);
+  EXPECT_EQ(CalendarDate::daysInMonth(2025, 4), 30);
+  EXPECT_EQ(CalendarDate::daysInMonth(2025, 13), 0);
+  EXPECT_EQ(CalendarDate::daysInMonth(2025, 0), 0);
+}
+
+TEST(CalendarDate, DayNumbersAndWeekdays) {
+  EXPECT_EQ(date("1970-01-01").daysSinceEpoch(), 0);
+  EXPECT_EQ(date("0001-01-01").daysSinceEpoch(), -719162);
+  EXPECT_EQ(date("9999-12-31").daysSinceEpoch(), 2932896);
+  EXPECT_EQ(date("1970-01-01").weekday(), 4);
+  EXPECT_EQ(date("1970-01-01").startOfWeek(), date("1969-12-29"));
+  EXPECT_EQ(date("2026-12-20").weekday(), 7);
+  EXPECT_EQ(date("2026-12-21").startOfWeek(), date("2026-12-21"));
+  EXPECT_EQ(date("0001-01-01").weekday(), 1);
+  EXPECT_EQ(date("2025-01-01").days(date("2024-12-31")), -1);
+  for (std::int64_t n : {-719162LL, -1LL, 0LL, 59LL, 11016LL, 2932896LL}) {
+    EXPECT_EQ(CalendarDate::fromDaysSinceEpoch(n).daysSinceEpoch(), n);
+  }
+}
+
+TEST(CalendarDate, AddingDaysWalksMonthsAndClamps) {
+  struct Row {
+    const char* from;
+    std::int64_t n;
+    const char* to;
+  };
+  for (auto r : {Row{"9999-12-30", 5, "9999-12-31"}, Row{"0001-01-02", -5, "0001-01-01"},
+                 Row{"2025-03-01", -1, "2025-02-28"}, Row{"2024-03-01", -1, "2024-02-29"},
+                 Row{"2024-12-31", 1, "2025-01-01"}, Row{"2024-01-01", 366, "2025-01-01"},
+                 Row{"2025-01-31", 29, "2025-03-01"}, Row{"2025-03-31", -31, "2025-02-28"},
+                 Row{"2025-06-15", 0, "2025-06-15"}, Row{"2020-02-29", 3653, "2030-03-01"}}) {
+    EXPECT_EQ(date(r.from).addingDays(r.n), date(r.to)) << r.from << " + " << r.n;
+  }
+  // The walk agrees with day-number arithmetic.
+  CalendarDate start = date("1999-11-17");
+  for (std::int64_t n = -800; n <= 800; n += 37) {
+    EXPECT_EQ(start.addingDays(n).daysSinceEpoch(), start.daysSinceEpoch() + n);
+  }
+}
+
+TEST(CalendarDate, AddingMonthsClampsTheDay) {
+  EXPECT_EQ(date("2024-02-29").addingMonths(12), date("2025-02-28"));
+  EXPECT_EQ(date("2024-01-31").addingMonths(1), date("2024-02-29"));
+  EXPECT_EQ(date("2025-01-31").addingMonths(1), date("2025-02-28"));
+  EXPECT_EQ(date("2025-03-31").addingMonths(-1), date("2025-02-28"));
+  EXPECT_EQ(date("2025-01-15").addingMonths(-13), date("2023-12-15"));
+}
+
+TEST(CalendarDate, NextDateOfADayOfTheMonth) {
+  EXPECT_EQ(CalendarDate::nextDate(15, date("2025-03-10")), date("2025-03-15"));
+  EXPECT_EQ(CalendarDate::nextDate(15, date("2025-03-15")), date("2025-03-15"));
+  EXPECT_EQ(CalendarDate::nextDate(15, date("2025-03-16")), date("2025-04-15"));
+  EXPECT_EQ(CalendarDate::nextDate(31, date("2025-04-10")), date("2025-04-30"));
+  EXPECT_EQ(CalendarDate::nextDate(31, date("2025-01-31")), date("2025-01-31"));
+  EXPECT_EQ(CalendarDate::nextDate(30, date("2025-01-31")), date("2025-02-28"));
+  EXPECT_EQ(CalendarDate::nextDate(5, date("2025-12-20")), date("2026-01-05"));
+}
+
+TEST(YearMonth, NormalisesAndCounts) {
+  EXPECT_EQ(YearMonth::make(2024, 13), (YearMonth{2025, 1}));
+  EXPECT_EQ(YearMonth::make(2024, 0), (YearMonth{2023, 12}));
+  EXPECT_EQ(YearMonth::make(2024, -12), (YearMonth{2022, 12}));
+  EXPECT_EQ((YearMonth{2025, 12}).next(), (YearMonth{2026, 1}));
+  EXPECT_EQ((YearMonth{2025, 1}).previous(), (YearMonth{2024, 12}));
+  EXPECT_EQ((YearMonth{2025, 11}).months(YearMonth{2026, 2}), 3);
+  EXPECT_EQ((YearMonth{2025, 11}).monthsThrough(YearMonth{2026, 2}),
+            (std::vector<YearMonth>{{2025, 11}, {2025, 12}, {2026, 1}, {2026, 2}}));
+  EXPECT_TRUE((YearMonth{2026, 2}).monthsThrough(YearMonth{2025, 11}).empty());
+  EXPECT_EQ((YearMonth{2024, 2}).lastDay(), date("2024-02-29"));
+  EXPECT_EQ((YearMonth{2024, 2}).firstDay(), date("2024-02-01"));
+  EXPECT_EQ(YearMonth::fromISOString("2025-03"), (YearMonth{2025, 3}));
+  for (const char* bad : {"2025-13", "2025-03-01", "10000-01", "2025"}) {
+    EXPECT_EQ(YearMonth::fromISOString(bad), std::nullopt) << bad;
+  }
+  EXPECT_LT((YearMonth{2024, 12}), (YearMonth{2025, 1}));
+}
+
+TEST(Clock, FixedAndSystemClocks) {
+  FixedClock fixed(date("2026-12-17"));
+  EXPECT_EQ(fixed.today(), date("2026-12-17"));
+
+  // UTC+14 is a day ahead of UTC or the same day; UTC-11 a day behind or the same.
+  CalendarDate utc = SystemClock("UTC").today();
+  CalendarDate east = SystemClock("Pacific/Kiritimati").today();
+  CalendarDate west = SystemClock("Pacific/Pago_Pago").today();
+  EXPECT_GE(utc.days(east), 0);
+  EXPECT_LE(utc.days(east), 1);
+  EXPECT_GE(west.days(utc), 0);
+  EXPECT_LE(west.days(utc), 1);
+  EXPECT_GE(west.days(east), 1);  // 25 hours apart: never the same day
+  CalendarDate local = SystemClock().today();
+  EXPECT_TRUE(CalendarDate::fromISOString(local.isoString()).has_value());
+}
+
+}  // namespace
+}  // namespace coffer

@@ -1,0 +1,110 @@
+#include "db/access/app_database.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/money/currency_code.h"
+#include "db/cipher/cipher_vfs.h"
+#include "db/schema/schema.h"
+#include "db/repositories/sql_currency_repository.h"
+
+namespace coffer {
+
+namespace {
+
+DatabaseConfiguration configuration() {
+  DatabaseConfiguration c;
+  c.foreignKeys = true;
+  c.prepare = AppDatabase::prepareConnection;
+  return c;
+}
+
+}  // namespace
+
+void AppDatabase::prepareConnection(Connection& connection) {
+  // Reads the header, so a wrong key or a foreign file fails here.
+  connection.queryText("PRAGMA journal_mode = WAL");
+  // Room for the indexes that balance and budget reads walk (the default is
+  // 2 MB); filled only as pages are read.
+  connection.exec("PRAGMA cache_size = -32768");
+}
+
+AppDatabase AppDatabase::open(const std::string& path, const DatabaseKey& key) {
+  CipherKey cipherKey = CipherKey::passphrase(key.hex);
+  return fromWriter(DatabasePool::open(path, configuration(), &cipherKey));
+}
+
+AppDatabase AppDatabase::inMemory() { return fromWriter(DatabasePool::inMemory(configuration())); }
+
+AppDatabase AppDatabase::fromWriter(std::shared_ptr<DatabasePool> writer) {
+  writer->barrierWrite([](Connection& db) { migrator().apply(db); });
+  auto currencies = writer->barrierWrite(
+      [](Connection& db) { return SqlCurrencyRepository::customCurrencies(db); });
+  std::vector<std::pair<CurrencyCode, std::int64_t>> scales;
+  for (const auto& c : currencies) scales.emplace_back(c.code, c.minorUnitScale);
+  // Exactly this space's currencies: another space's must not lend their decimals.
+  CustomCurrencyScales::replaceAll(scales);
+  return AppDatabase(std::move(writer));
+}
+
+bool AppDatabase::isCipherAvailable() {
+  try {
+    sqlite3* raw = nullptr;
+    int rc = CipherLayer::openMemory(&raw);
+    Connection connection(raw);
+    if (rc != SQLITE_OK) return false;
+    Statement version = connection.prepare("PRAGMA cipher_version");
+    return version.step() && !version.isNull(0);
+  } catch (...) {
+    return false;
+  }
+}
+
+const Migrator& AppDatabase::migrator() {
+  using namespace schema;
+  static const Migrator m({
+      {"v001_initialSchema", v001_initialSchema},
+      {"v002_tagsAndAccountGroups", v002_tagsAndAccountGroups},
+      {"v003_rules", v003_rules},
+      {"v004_scheduledTransactions", v004_scheduledTransactions},
+      {"v005_reconciliation", v005_reconciliation},
+      {"v006_exchangeRates", v006_exchangeRates},
+      {"v007_categoryTargets", v007_categoryTargets},
+      {"v008_creditCardTerms", v008_creditCardTerms},
+      {"v009_refunds", v009_refunds},
+      {"v010_suggestions", v010_suggestions},
+      {"v011_budgetMode", v011_budgetMode},
+      {"v012_attachments", v012_attachments},
+      {"v013_receiptItems", v013_receiptItems},
+      {"v014_payeeAliases", v014_payeeAliases},
+      {"v015_reminders", v015_reminders},
+      {"v016_accountTypes", v016_accountTypes},
+      {"v017_receipts", v017_receipts},
+      {"v018_receiptRecognition", v018_receiptRecognition},
+      {"v019_receiptKindAliases", v019_receiptKindAliases},
+      {"v020_receiptLineUnits", v020_receiptLineUnits},
+      {"v021_customCurrencies", v021_customCurrencies},
+      {"v022_rateSources", v022_rateSources},
+      {"v023_rateSourceKey", v023_rateSourceKey},
+      {"v024_reconciliationItems", v024_reconciliationItems},
+      {"v025_receiptLineSearch", v025_receiptLineSearch},
+      {"v026_recentSearches", v026_recentSearches},
+      {"v027_ledgerSettings", v027_ledgerSettings},
+      {"v028_statementImports", v028_statementImports},
+      {"v029_savedViews", v029_savedViews},
+      {"v030_sync", v030_sync},
+      {"v031_investments", v031_investments},
+      {"v032_debts", v032_debts},
+      {"v033_taxes", v033_taxes},
+      {"v034_documents", v034_documents},
+      {"v035_appImports", v035_appImports},
+      {"v036_appImportsSync", v036_appImportsSync},
+      {"v037_movementTax", v037_movementTax},
+      {"v038_sharingGroups", v038_sharingGroups},
+      {"v039_banks", v039_banks},
+      {"v040_balanceIndexes", v040_balanceIndexes},
+  });
+  return m;
+}
+
+}  // namespace coffer

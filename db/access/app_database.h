@@ -1,0 +1,45 @@
+// The handle on one space's ledger database, shared by every repository of
+// the open space. Copies share the same connections.
+//
+// Every new handle is brought to the current schema and the space's custom
+// currencies become the process's registry of custom scales before anyone
+// may use it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "db/keys/database_key.h"
+#include "db/access/database_pool.h"
+#include "db/access/migrator.h"
+
+namespace coffer {
+
+class AppDatabase {
+public:
+  // Opens (creating when missing) the encrypted file at `path`, keyed with the
+  // key's hexadecimal text as passphrase. A wrong key or a file that is not a
+  // database fails before any migration runs. Throws SQLiteError,
+  // CofferDBError or CipherError unchanged.
+  static AppDatabase open(const std::string& path, const DatabaseKey& key);
+  // A new, private, unencrypted in-memory database with the current schema.
+  static AppDatabase inMemory();
+  // The common set-up for a freshly opened writer.
+  static AppDatabase fromWriter(std::shared_ptr<DatabasePool> writer);
+
+  // Whether the engine answers PRAGMA cipher_version. Never throws.
+  static bool isCipherAvailable();
+  // Every migration of the schema, in order.
+  static const Migrator& migrator();
+  // Puts a new connection in write-ahead-log mode; a wrong key fails here.
+  static void prepareConnection(Connection& connection);
+
+  DatabasePool& writer() const { return *writer_; }
+  const std::shared_ptr<DatabasePool>& writerHandle() const { return writer_; }
+
+private:
+  explicit AppDatabase(std::shared_ptr<DatabasePool> writer) : writer_(std::move(writer)) {}
+  std::shared_ptr<DatabasePool> writer_;
+};
+
+}  // namespace coffer

@@ -1,0 +1,121 @@
+// RAII handles over SQLite: a connection and its prepared statements.
+//
+// Values always travel as bound parameters; SQL text is only ever a
+// constant of the code. Every failing call throws SQLiteError.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "db/access/sqlite_error.h"
+
+namespace coffer {
+
+class Statement {
+public:
+  Statement(sqlite3* db, std::string_view sql);
+  Statement(Statement&& other) noexcept
+      : db_(other.db_),
+        stmt_(std::exchange(other.stmt_, nullptr)),
+        columnNames_(std::move(other.columnNames_)) {}
+  Statement& operator=(Statement&&) = delete;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(stmt_); }
+
+  // Parameters count from 1.
+  Statement& bind(int index, std::int64_t value);
+  Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
+  Statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+  Statement& bind(int index, std::string_view text);
+  Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
+  Statement& bindNull(int index);
+  template <class T>
+  Statement& bind(int index, const std::optional<T>& value) {
+    return value ? bind(index, *value) : bindNull(index);
+  }
+  // Binds each argument in turn from parameter 1.
+  template <class... Args>
+  Statement& bindAll(const Args&... args) {
+    int index = 0;
+    (bind(++index, args), ...);
+    return *this;
+  }
+
+  // True while a row is available; false when done.
+  bool step();
+  // Runs a statement that returns no rows (or ignores them).
+  void run();
+  void reset();
+
+  int columnCount() const { return sqlite3_column_count(stmt_); }
+  // The position of the result column with this name, or -1. The names are
+  // read from the engine once per statement, not once per row.
+  int columnIndex(std::string_view name) const;
+  bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+  std::int64_t int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+  std::string text(int column) const;
+  std::optional<std::string> optionalText(int column) const;
+  std::optional<std::int64_t> optionalInt64(int column) const;
+
+  sqlite3_stmt* handle() const noexcept { return stmt_; }
+
+private:
+  void check(int rc) const;
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  mutable std::vector<std::string> columnNames_;
+};
+
+class Connection {
+public:
+  // Takes ownership of an open handle.
+  explicit Connection(sqlite3* db) noexcept : db_(db) {}
+  Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  Connection& operator=(Connection&& other) noexcept;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
+
+  // Runs one or more statements that take no parameters.
+  void exec(std::string_view sql);
+  Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+  // The first column of the first row, or nothing when there is no row or it is null.
+  std::optional<std::string> queryText(std::string_view sql);
+  std::optional<std::int64_t> queryInt64(std::string_view sql);
+
+  std::int64_t changes() const { return sqlite3_changes64(db_); }
+  bool inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+  sqlite3* handle() const noexcept { return db_; }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+// Runs `body` in BEGIN IMMEDIATE ... COMMIT; rolls back when it throws.
+template <class Body>
+auto inTransaction(Connection& connection, Body&& body) -> decltype(body(connection)) {
+  connection.exec("BEGIN IMMEDIATE");
+  try {
+    if constexpr (std::is_void_v<decltype(body(connection))>) {
+      body(connection);
+      connection.exec("COMMIT");
+    } else {
+      auto result = body(connection);
+      connection.exec("COMMIT");
+      return result;
+    }
+  } catch (...) {
+    if (connection.inTransaction()) sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace coffer

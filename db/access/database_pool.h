@@ -1,0 +1,127 @@
+// The database access layer's writer: one writer connection behind a lock
+// and a small pool of reader connections in write-ahead-log mode, each
+// prepared alike before any other statement runs on it.
+//
+// write() runs its body in one IMMEDIATE transaction on the writer.
+// read() runs its body in one transaction on a reader, so it sees one
+// committed snapshot. barrierWrite() waits until no read runs and keeps new
+// reads out while its body runs on the writer, outside any transaction.
+// Observers hear once per committed transaction that touched one of their
+// tables, after the commit, and never for a rollback.
+//
+// An in-memory database has one serialised connection that serves reads
+// and writes alike.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/ledger/ledger_observer.h"
+#include "db/cipher/cipher_vfs.h"
+#include "db/access/connection.h"
+
+namespace coffer {
+
+struct DatabaseConfiguration {
+  bool foreignKeys = true;
+  // Runs on every new connection before any other statement.
+  std::function<void(Connection&)> prepare;
+  std::size_t maximumReaders = 4;
+};
+
+class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
+public:
+  // Opens (creating when missing) the file at `path` with its writer; readers
+  // open on demand. With a key, every connection of the pool is keyed with it
+  // and a passphrase is stretched once for the whole pool. Throws SQLiteError
+  // or what `prepare` throws; a wrong key shows at the first read.
+  static std::shared_ptr<DatabasePool> open(const std::string& path, DatabaseConfiguration configuration,
+                                            const CipherKey* key = nullptr);
+  // A new private in-memory database behind a single serialised connection.
+  static std::shared_ptr<DatabasePool> inMemory(DatabaseConfiguration configuration);
+
+  ~DatabasePool();
+  DatabasePool(const DatabasePool&) = delete;
+  DatabasePool& operator=(const DatabasePool&) = delete;
+
+  template <class Body>
+  auto write(Body&& body) -> std::invoke_result_t<Body&, Connection&> {
+    return withResult<std::invoke_result_t<Body&, Connection&>>(
+        [&](const std::function<void(Connection&)>& run) { writeImpl(run); }, body);
+  }
+  template <class Body>
+  auto read(Body&& body) -> std::invoke_result_t<Body&, Connection&> {
+    return withResult<std::invoke_result_t<Body&, Connection&>>(
+        [&](const std::function<void(Connection&)>& run) { readImpl(run); }, body);
+  }
+  template <class Body>
+  auto barrierWrite(Body&& body) -> std::invoke_result_t<Body&, Connection&> {
+    return withResult<std::invoke_result_t<Body&, Connection&>>(
+        [&](const std::function<void(Connection&)>& run) { barrierImpl(run); }, body);
+  }
+
+  // `onCommit` runs after every commit that touched one of `tables`, on the
+  // thread that wrote, until the subscription ends.
+  [[nodiscard]] LedgerObserver::Subscription observe(std::set<std::string> tables,
+                                                     std::function<void()> onCommit);
+
+  bool isInMemory() const noexcept { return inMemory_; }
+  const std::string& path() const noexcept { return path_; }
+
+private:
+  struct Observer {
+    std::set<std::string> tables;
+    std::function<void()> onCommit;
+  };
+  struct HookState;
+
+  DatabasePool(std::string path, DatabaseConfiguration configuration, bool inMemory);
+
+  template <class Result, class Runner, class Body>
+  static Result withResult(Runner&& runner, Body& body) {
+    if constexpr (std::is_void_v<Result>) {
+      runner([&](Connection& c) { body(c); });
+    } else {
+      std::optional<Result> result;
+      runner([&](Connection& c) { result.emplace(body(c)); });
+      return std::move(*result);
+    }
+  }
+
+  void writeImpl(const std::function<void(Connection&)>& body);
+  void readImpl(const std::function<void(Connection&)>& body);
+  void barrierImpl(const std::function<void(Connection&)>& body);
+  Connection openConnection(bool forWriting);
+  void installHooks();
+  void notifyCommits();
+
+  std::string path_;
+  DatabaseConfiguration configuration_;
+  bool inMemory_;
+  // Outlives every connection below.
+  KeyRegistration keyRegistration_;
+
+  std::mutex writerLock_;
+  std::optional<Connection> writer_;
+  std::unique_ptr<HookState> hooks_;
+
+  std::mutex readersLock_;
+  std::condition_variable readersChanged_;
+  std::vector<Connection> idleReaders_;
+  std::size_t openReaders_ = 0;
+  std::size_t busyReaders_ = 0;
+  bool barrier_ = false;
+
+  std::mutex observersLock_;
+  std::vector<std::pair<std::uint64_t, Observer>> observers_;
+  std::uint64_t nextObserverID_ = 1;
+};
+
+}  // namespace coffer

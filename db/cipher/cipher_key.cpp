@@ -1,0 +1,95 @@
+#include "db/cipher/cipher_key.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <cstring>
+
+namespace coffer {
+
+PageKeys::~PageKeys() {
+  OPENSSL_cleanse(cipherKey.data(), cipherKey.size());
+  OPENSSL_cleanse(macKey.data(), macKey.size());
+}
+
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Decodes x'<hex>' with exactly `digits` hex digits into `out`.
+bool decodeHexLiteral(std::string_view text, std::size_t digits, std::uint8_t* out) {
+  if (text.size() != digits + 3) return false;
+  if ((text[0] != 'x' && text[0] != 'X') || text[1] != '\'' || text.back() != '\'') return false;
+  for (std::size_t i = 0; i < digits; i += 2) {
+    int high = hexValue(text[2 + i]);
+    int low = hexValue(text[3 + i]);
+    if (high < 0 || low < 0) return false;
+    out[i / 2] = static_cast<std::uint8_t>(high * 16 + low);
+  }
+  return true;
+}
+
+}  // namespace
+
+CipherKey CipherKey::raw(std::span<const std::uint8_t, kCipherKeySize> bytes) {
+  return CipherKey(Kind::raw, SecretBytes(bytes), std::nullopt);
+}
+
+CipherKey CipherKey::passphrase(std::string_view text) {
+  if (text.empty()) throw CipherError(CipherError::EmptyKey{});
+  return CipherKey(Kind::passphrase,
+                   SecretBytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}),
+                   std::nullopt);
+}
+
+CipherKey CipherKey::fromKeyText(std::string_view text) {
+  std::uint8_t buffer[kCipherKeySize + kCipherSaltSize];
+  if (decodeHexLiteral(text, 2 * kCipherKeySize, buffer)) {
+    CipherKey key = raw(std::span<const std::uint8_t, kCipherKeySize>(buffer, kCipherKeySize));
+    OPENSSL_cleanse(buffer, sizeof buffer);
+    return key;
+  }
+  if (decodeHexLiteral(text, 2 * (kCipherKeySize + kCipherSaltSize), buffer)) {
+    CipherSalt salt;
+    std::memcpy(salt.data(), buffer + kCipherKeySize, kCipherSaltSize);
+    CipherKey key(Kind::raw, SecretBytes({buffer, kCipherKeySize}), salt);
+    OPENSSL_cleanse(buffer, sizeof buffer);
+    return key;
+  }
+  OPENSSL_cleanse(buffer, sizeof buffer);
+  return passphrase(text);
+}
+
+PageKeys CipherKey::derive(const CipherSalt& salt) const {
+  PageKeys keys;
+  if (kind_ == Kind::raw) {
+    std::memcpy(keys.cipherKey.data(), bytes_.data(), kCipherKeySize);
+  } else if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(bytes_.data()),
+                               static_cast<int>(bytes_.size()), salt.data(),
+                               static_cast<int>(salt.size()), kPassphraseIterations, EVP_sha512(),
+                               static_cast<int>(kCipherKeySize), keys.cipherKey.data()) != 1) {
+    throw CipherError(CipherError::KeyDerivationFailed{});
+  }
+  CipherSalt macSalt = salt;
+  for (auto& byte : macSalt) byte ^= kMacSaltMask;
+  if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(keys.cipherKey.data()),
+                        static_cast<int>(kCipherKeySize), macSalt.data(),
+                        static_cast<int>(macSalt.size()), kMacKeyIterations, EVP_sha512(),
+                        static_cast<int>(kCipherKeySize), keys.macKey.data()) != 1) {
+    throw CipherError(CipherError::KeyDerivationFailed{});
+  }
+  return keys;
+}
+
+CipherKey CipherKey::copy() const { return CipherKey(kind_, SecretBytes(bytes_.bytes()), salt_); }
+
+bool CipherKey::sameKey(const CipherKey& other) const noexcept {
+  return kind_ == other.kind_ && salt_ == other.salt_ && bytes_.equals(other.bytes_);
+}
+
+}  // namespace coffer

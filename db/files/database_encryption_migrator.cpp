@@ -1,0 +1,149 @@
+#include "db/files/database_encryption_migrator.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+#include "db/access/app_database.h"
+#include "db/files/attachment_sidecar.h"
+#include "db/cipher/cipher_key.h"
+#include "db/cipher/cipher_vfs.h"
+#include "db/access/connection.h"
+
+namespace coffer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kPlainHeader[] = "SQLite format 3";
+constexpr std::size_t kPlainHeaderLength = sizeof kPlainHeader - 1;
+
+void step(std::string_view name) {
+  if (DatabaseEncryptionMigrator::stepHook) DatabaseEncryptionMigrator::stepHook(name);
+}
+
+void removeQuietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+void removeWithLogs(const fs::path& path) {
+  removeQuietly(path);
+  removeQuietly(AttachmentSidecar::sibling(path, "-wal"));
+  removeQuietly(AttachmentSidecar::sibling(path, "-shm"));
+}
+
+Connection openConnection(const fs::path& path, const CipherKey* key) {
+  sqlite3* raw = nullptr;
+  int rc = CipherLayer::open(path.string(), key, SQLITE_OPEN_READWRITE, &raw);
+  Connection connection(raw);
+  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+  sqlite3_extended_result_codes(raw, 1);
+  return connection;
+}
+
+// The encrypted copy is a new, private file: the engine gives its logs the
+// same mode.
+void createPrivateFile(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::system_error(errno, std::generic_category());
+  ::close(fd);
+}
+
+void exportEncrypted(const fs::path& plain, const fs::path& encrypted, const CipherKey& key) {
+  Connection connection = openConnection(plain, nullptr);
+  connection.exec("PRAGMA foreign_keys = OFF");
+  int rc = CipherLayer::attach(connection.handle(), encrypted.string(), "encrypted", &key);
+  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(connection.handle(), rc);
+  connection.exec("SELECT sqlcipher_export('encrypted')");
+  connection.exec("DETACH DATABASE encrypted");
+}
+
+// Proves that the copy opens and decrypts with the key, page by page.
+// Everything must be in the file itself before it is renamed: a log left
+// beside it would not follow it.
+void verifyEncrypted(const fs::path& encrypted, const CipherKey& key) {
+  {
+    Connection connection = openConnection(encrypted, &key);
+    AppDatabase::prepareConnection(connection);
+    connection.exec("PRAGMA foreign_keys = ON");
+    connection.queryInt64(
+        "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'migration'");
+    if (connection.queryText("PRAGMA quick_check") != std::optional<std::string>("ok")) {
+      throw SQLiteError(SQLITE_CORRUPT, "the encrypted copy fails its check");
+    }
+    if (connection.queryInt64("PRAGMA wal_checkpoint(TRUNCATE)") != std::optional<std::int64_t>(0)) {
+      throw SQLiteError(SQLITE_BUSY, "the encrypted copy could not be checkpointed");
+    }
+  }
+  std::error_code ec;
+  const auto logSize = fs::file_size(AttachmentSidecar::sibling(encrypted, "-wal"), ec);
+  if (!ec && logSize > 0) throw SQLiteError(SQLITE_IOERR, "the encrypted copy kept its log");
+}
+
+}  // namespace
+
+std::string_view toText(DatabaseEncryptionMigrator::Outcome outcome) {
+  switch (outcome) {
+    case DatabaseEncryptionMigrator::Outcome::nothingToDo: return "nothingToDo";
+    case DatabaseEncryptionMigrator::Outcome::alreadyEncrypted: return "alreadyEncrypted";
+    case DatabaseEncryptionMigrator::Outcome::migrated: return "migrated";
+  }
+  return "";
+}
+
+fs::path DatabaseEncryptionMigrator::encryptingPath(const fs::path& path) {
+  return AttachmentSidecar::sibling(path, ".encrypting");
+}
+
+bool DatabaseEncryptionMigrator::isPlaintext(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char header[16];
+  std::size_t have = 0;
+  while (have < sizeof header) {
+    ssize_t got = ::read(fd, header + have, sizeof header - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  return have >= kPlainHeaderLength && std::memcmp(header, kPlainHeader, kPlainHeaderLength) == 0;
+}
+
+DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
+    const fs::path& path, const DatabaseKey& key) {
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return Outcome::nothingToDo;
+  if (!isPlaintext(path)) return Outcome::alreadyEncrypted;
+
+  const fs::path encrypted = encryptingPath(path);
+  // A log left beside a stale copy must not be replayed into the new one.
+  removeWithLogs(encrypted);
+  try {
+    const CipherKey cipherKey = CipherKey::passphrase(key.hex);
+    step("export");
+    createPrivateFile(encrypted);
+    exportEncrypted(path, encrypted, cipherKey);
+    step("verify");
+    verifyEncrypted(encrypted, cipherKey);
+  } catch (...) {
+    removeWithLogs(encrypted);
+    throw Failure(Failure::ExportFailed{});
+  }
+  step("removeLog");
+  removeQuietly(AttachmentSidecar::sibling(path, "-wal"));
+  removeQuietly(AttachmentSidecar::sibling(path, "-shm"));
+  step("replace");
+  if (!AttachmentSidecar::moveItem(encrypted, path)) {
+    throw Failure(Failure::CouldNotReplaceOriginal{});
+  }
+  return Outcome::migrated;
+}
+
+}  // namespace coffer

@@ -1,0 +1,209 @@
+// Importing a portable copy over the live ledger: the copy is re-keyed into
+// a new file beside the live database, its schema proved to be one this
+// build continues from, the attachment files the ledger refers to unpacked
+// into a new folder, and both handed to the ordinary restore.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+#include <stdexcept>
+
+#include "core/support/uuid.h"
+#include "db/files/attachment_sidecar.h"
+#include "db/cipher/cipher_vfs.h"
+#include "db/files/portable_backup.h"
+
+namespace coffer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isLowerAlphanumeric(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// A file name that is one plain path component: never a separator, never
+// empty, never "." or "..", never a NUL.
+bool isPlainComponent(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Opens the staging folder (made private and created when missing) so that
+// every file is then created relative to it.
+int openStagingFolder(const fs::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw std::runtime_error("could not create the attachments folder");
+  }
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("could not open the attachments folder");
+  return fd;
+}
+
+// Writes a new file (never replacing one) inside the folder `folderFd`.
+void writeNewFile(int folderFd, const std::string& name, const void* bytes, std::size_t size) {
+  if (!isPlainComponent(name)) throw std::runtime_error("unsafe attachment name");
+  FileDescriptor out(
+      ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (out.get() < 0) throw std::runtime_error("could not create an attachment file");
+  const auto* at = static_cast<const char*>(bytes);
+  for (std::size_t done = 0; done < size;) {
+    ssize_t put = ::write(out.get(), at + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) throw std::runtime_error("could not write an attachment file");
+    done += static_cast<std::size_t>(put);
+  }
+  if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
+    throw std::runtime_error("could not write an attachment file");
+  }
+}
+
+// Re-keys the copy into the new file `incoming` under the device key. The
+// copy is opened writable only because attached files share its flags. The
+// export writes schema rows itself, so this one connection runs without
+// defensive mode; the schema stays untrusted, and what the export made is
+// checked afterwards on a defensive connection before anything else reads it.
+void exportToDevice(const std::string& copyPath, const std::string& passphrase,
+                    const std::string& incoming, const DatabaseKey& key) {
+  int fd = ::open(incoming.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("could not create the incoming file");
+  ::close(fd);
+  CipherKey copyKey = CipherKey::passphrase(passphrase);
+  CipherKey deviceKey = CipherKey::passphrase(key.hex);
+  Connection copy = DatabaseRestorer::openUntrusted(copyPath, &copyKey, true, false);
+  int rc = CipherLayer::attach(copy.handle(), incoming, "device", &deviceKey);
+  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(copy.handle(), rc);
+  copy.queryText("SELECT sqlcipher_export('device')");
+  copy.exec("DETACH DATABASE device");
+}
+
+}  // namespace
+
+bool PortableBackup::isSafeAttachmentName(std::string_view name) {
+  const auto dot = name.find('.');
+  if (dot == std::string_view::npos || name.find('.', dot + 1) != std::string_view::npos) {
+    return false;
+  }
+  const std::string_view identifier = name.substr(0, dot);
+  const std::string_view extension = name.substr(dot + 1);
+  if (!Uuid::parse(identifier)) return false;
+  for (char c : identifier) {
+    if (c >= 'A' && c <= 'Z') return false;
+  }
+  if (extension.empty() || extension.size() > 5) return false;
+  return std::all_of(extension.begin(), extension.end(), isLowerAlphanumeric);
+}
+
+bool PortableBackup::schemaMatches(Connection& copy) {
+  return DatabaseRestorer::schemaMatches(copy, portableTables());
+}
+
+PortableBackup::Unpacked PortableBackup::unpack(Connection& copy,
+                                                const std::optional<Path>& liveAttachments,
+                                                const Path& files) {
+  if (!schemaMatches(copy)) throw Failure(Failure::NotAPortableBackup{});
+
+  std::set<std::string> referenced;
+  Statement names = copy.prepare("SELECT fileName FROM transactionAttachment");
+  while (names.step()) {
+    if (!names.isNull(0)) referenced.insert(names.text(0));
+  }
+
+  std::set<std::string> written;
+  if (liveAttachments) {
+    Statement rows =
+        copy.prepare("SELECT name, bytes FROM portableAttachment WHERE length(bytes) <= ? LIMIT ?");
+    rows.bindAll(maximumAttachmentBytes, maximumAttachmentRows);
+    std::optional<FileDescriptor> folder;
+    while (rows.step()) {
+      if (sqlite3_column_type(rows.handle(), 0) != SQLITE_TEXT) continue;
+      const std::string name = rows.text(0);
+      if (!referenced.contains(name) || !isSafeAttachmentName(name) || written.contains(name)) {
+        continue;
+      }
+      if (!folder) folder.emplace(openStagingFolder(files));
+      const void* bytes = sqlite3_column_blob(rows.handle(), 1);
+      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.handle(), 1));
+      writeNewFile(folder->get(), name, bytes, size);
+      written.insert(name);
+    }
+  }
+  copy.exec("DROP TABLE portableAttachment");
+  copy.exec("DROP TABLE portableManifest");
+
+  Unpacked unpacked;
+  unpacked.notUnpacked = static_cast<std::int64_t>(referenced.size() - written.size());
+  unpacked.written = std::move(written);
+  return unpacked;
+}
+
+void PortableBackup::removeIncoming(const std::string& incoming, const Path& files) {
+  ::unlink(incoming.c_str());
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) ::unlink((incoming + suffix).c_str());
+  std::error_code ignored;
+  fs::remove_all(files, ignored);
+}
+
+PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,
+                                                 const std::string& passphrase,
+                                                 const std::string& livePath,
+                                                 const DatabaseKey& key,
+                                                 const std::optional<Path>& liveAttachments) {
+  inspect(copyPath, passphrase);
+
+  const std::string unique = Uuid::random().uuidString();
+  const std::string incoming = livePath + ".incoming-" + unique;
+  const Path files = livePath + ".incoming-files-" + unique;
+  try {
+    exportToDevice(copyPath, passphrase, incoming, key);
+
+    Unpacked unpacked;
+    {
+      CipherKey deviceKey = CipherKey::passphrase(key.hex);
+      Connection device = DatabaseRestorer::openUntrusted(incoming, &deviceKey, true);
+      unpacked = inTransaction(device, [&](Connection& db) {
+        return unpack(db, liveAttachments, files);
+      });
+    }
+
+    std::optional<DatabaseRestorer::Attachments> attachments;
+    if (liveAttachments && !unpacked.written.empty()) {
+      attachments = DatabaseRestorer::Attachments{files, *liveAttachments};
+    }
+    Restored restored;
+    restored.summary = DatabaseRestorer::restore(incoming, livePath, key, attachments);
+    // A failed swap of the folder leaves the old one, without the new files.
+    restored.attachmentsNotRestored = unpacked.notUnpacked;
+    for (const auto& name : unpacked.written) {
+      if (!AttachmentSidecar::isRegularFile(*liveAttachments, name)) {
+        ++restored.attachmentsNotRestored;
+      }
+    }
+    removeIncoming(incoming, files);
+    return restored;
+  } catch (const Failure&) {
+    removeIncoming(incoming, files);
+    throw;
+  } catch (...) {
+    removeIncoming(incoming, files);
+    throw Failure(Failure::CouldNotReplaceLive{});
+  }
+}
+
+}  // namespace coffer

@@ -1,0 +1,62 @@
+// Totals across currencies, in the space's base currency.
+//
+// A roll-up loads, inside one read, every stored rate that links the base
+// with another currency, and adds amounts of any currency into an
+// accumulator: the converted sum in minor units of the base, plus the
+// currencies that found no usable rate and were left out. A roll-up belongs
+// to the read that loaded it and is never kept between reads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
+#include "core/money/exchange_rate.h"
+#include "core/money/money.h"
+#include "db/access/connection.h"
+
+namespace coffer {
+
+class CurrencyRollup {
+ public:
+  // Rates older than this many days before an amount's date are not used.
+  static constexpr std::int64_t kMaxRateAgeDays = 365;
+
+  // One total being built.
+  struct Accumulator {
+    // Minor units of the roll-up's base currency.
+    std::int64_t minorUnits = 0;
+    // Currencies of amounts left out for want of a usable rate.
+    CurrencyCodeSet unconvertible;
+
+    friend bool operator==(const Accumulator&, const Accumulator&) = default;
+  };
+
+  CurrencyRollup(CurrencyCode base, RateTable rates)
+      : base_(std::move(base)), rates_(std::move(rates)) {}
+
+  // Every rate whose base or quote is `base`, read on `db` in one statement
+  // (by date, then id). Throws CofferDBError CorruptRow("exchangeRate", id,
+  // field) at the first unreadable row, and the engine's errors unchanged.
+  static CurrencyRollup load(Connection& db, const CurrencyCode& base);
+
+  const CurrencyCode& base() const noexcept { return base_; }
+  const RateTable& rates() const noexcept { return rates_; }
+
+  // Adds `amount` as of `on` (the date whose rate applies; without one only
+  // amounts in the base currency can be added). An amount without a usable
+  // rate adds nothing and lands in `unconvertible`. Throws MoneyError
+  // AmountOutOfBounds when the conversion or the sum leaves the 64-bit range;
+  // the accumulator is then unchanged.
+  void add(const Money& amount, const std::optional<CalendarDate>& on, Accumulator& into) const;
+
+  // The accumulated sum as an amount of the base currency.
+  Money total(const Accumulator& accumulator) const { return {accumulator.minorUnits, base_}; }
+
+ private:
+  CurrencyCode base_;
+  RateTable rates_;
+};
+
+}  // namespace coffer

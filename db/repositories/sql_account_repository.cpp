@@ -1,0 +1,196 @@
+#include "db/repositories/sql_account_repository.h"
+
+#include <chrono>
+#include <unordered_map>
+#include <utility>
+
+#include "core/dates/timestamp.h"
+#include "core/sharing/sharing.h"
+#include "db/records/account_record.h"
+#include "db/access/coffer_db_error.h"
+#include "db/records/row_reader.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr const char* kListAccounts =
+    "SELECT * FROM account WHERE deletedAt IS NULL ORDER BY sortOrder, name";
+constexpr const char* kListUnarchivedAccounts =
+    "SELECT * FROM account WHERE deletedAt IS NULL AND isArchived = 0 ORDER BY sortOrder, name";
+
+// Balances in two passes that avoid looking up a transaction for every
+// entry: every account-side entry per account, then what the trash and the
+// live transactions that are not cleared take back. Both read the same
+// snapshot.
+constexpr const char* kAccountSideSums =
+    "SELECT accountId, SUM(amountMinor) FROM entry INDEXED BY idx_entry_accountSide "
+    "WHERE categoryId IS NULL GROUP BY accountId";
+constexpr const char* kTrashedAndUnclearedSums =
+    "SELECT e.accountId, "
+    "COALESCE(SUM(CASE WHEN t.deletedAt IS NOT NULL THEN e.amountMinor ELSE 0 END), 0), "
+    "COALESCE(SUM(CASE WHEN t.deletedAt IS NULL THEN e.amountMinor ELSE 0 END), 0) "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_unsettled "
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
+    "WHERE (t.deletedAt IS NOT NULL OR t.status NOT IN ('cleared', 'reconciled')) "
+    "AND e.categoryId IS NULL GROUP BY e.accountId";
+
+constexpr const char* kDaySums =
+    "SELECT t.date AS date, SUM(e.amountMinor) AS moved "
+    "FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId "
+    "WHERE e.accountId = ?1 AND e.categoryId IS NULL AND t.deletedAt IS NULL GROUP BY t.date";
+
+// One index probe per account, stopping at its first live entry.
+constexpr const char* kAccountsWithTransactions =
+    "SELECT a.id FROM account a WHERE EXISTS (SELECT 1 FROM entry e "
+    "JOIN ledgerTransaction t ON t.id = e.transactionId "
+    "WHERE e.accountId = a.id AND t.deletedAt IS NULL)";
+
+constexpr const char* kHasLiveTransactions =
+    "SELECT EXISTS (SELECT 1 FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId "
+    "WHERE e.accountId = ?1 AND t.deletedAt IS NULL)";
+
+// Trashed transactions count: restoring them would bring entries of the old
+// currency back onto the account.
+constexpr const char* kHasAnyTransactions =
+    "SELECT EXISTS (SELECT 1 FROM entry WHERE accountId = ?1)";
+
+constexpr const char* kTypesByOrder = " ORDER BY sortOrder, name";
+
+std::vector<AccountRecord> fetchAccountRows(Connection& db, bool includeArchived) {
+  std::vector<AccountRecord> rows;
+  Statement statement = db.prepare(includeArchived ? kListAccounts : kListUnarchivedAccounts);
+  while (statement.step()) rows.push_back(AccountRecord::fromRow(statement));
+  return rows;
+}
+
+bool exists(Connection& db, const char* sql, std::string_view id) {
+  Statement statement = db.prepare(sql);
+  statement.bind(1, id);
+  return statement.step() && statement.int64(0) != 0;
+}
+
+
+}  // namespace
+
+std::vector<Account> SqlAccountRepository::accounts(bool includeArchived) {
+  return database.writer().read([&](Connection& db) {
+    std::vector<Account> accounts;
+    for (const AccountRecord& row : fetchAccountRows(db, includeArchived))
+      accounts.push_back(row.toAccount());
+    return accounts;
+  });
+}
+
+std::vector<AccountBalance> SqlAccountRepository::balances(bool includeArchived) {
+  return database.writer().read([&](Connection& db) { return balances(db, includeArchived); });
+}
+
+std::vector<AccountBalance> SqlAccountRepository::balances(Connection& db, bool includeArchived) {
+  std::vector<AccountRecord> rows = fetchAccountRows(db, includeArchived);
+
+  // Per account: every account-side entry, those in the trash, those of
+  // live transactions that are not cleared.
+  struct Sums {
+    std::int64_t all = 0, trashed = 0, uncleared = 0;
+  };
+  std::unordered_map<std::string, Sums> sums;
+  Statement all = db.prepare(kAccountSideSums);
+  while (all.step()) sums[all.text(0)].all = all.int64(1);
+  Statement corrections = db.prepare(kTrashedAndUnclearedSums);
+  while (corrections.step()) {
+    Sums& s = sums[corrections.text(0)];
+    s.trashed = corrections.int64(1);
+    s.uncleared = corrections.int64(2);
+  }
+
+  std::vector<AccountBalance> balances;
+  balances.reserve(rows.size());
+  for (const AccountRecord& row : rows) {
+    Account account = row.toAccount();
+    auto found = sums.find(row.id);
+    Sums s = found == sums.end() ? Sums{} : found->second;
+    Money total = Money(s.all, account.currency).subtracting(Money(s.trashed, account.currency));
+    Money cleared = total.subtracting(Money(s.uncleared, account.currency));
+    Money current = account.openingBalance.adding(total);
+    Money clearedBalance = account.openingBalance.adding(cleared);
+    balances.push_back({std::move(account), std::move(current), std::move(clearedBalance)});
+  }
+  return balances;
+}
+
+std::optional<AccountBalanceHistory> SqlAccountRepository::balanceHistory(const Uuid& accountID) {
+  return database.writer().read([&](Connection& db) -> std::optional<AccountBalanceHistory> {
+    auto row = AccountRecord::fetchOne(db, accountID.uuidString());
+    if (!row || row->deletedAt) return std::nullopt;
+    Account account = row->toAccount();
+
+    std::vector<AccountBalanceHistory::Movement> movements;
+    Statement statement = db.prepare(kDaySums);
+    statement.bind(1, row->id);
+    while (statement.step()) {
+      auto date = CalendarDate::fromISOString(statement.text(0));
+      if (!date) continue;
+      movements.emplace_back(*date, statement.int64(1));
+    }
+    return AccountBalanceHistory::fromMovements(account.id, account.openingBalance,
+                                                std::move(movements));
+  });
+}
+
+void SqlAccountRepository::save(const Account& account) {
+  database.writer().write([&](Connection& db) { upsert(db, account); });
+}
+
+std::set<Uuid> SqlAccountRepository::accountIDsWithTransactions() {
+  return database.writer().read([](Connection& db) {
+    std::set<Uuid> ids;
+    Statement statement = db.prepare(kAccountsWithTransactions);
+    while (statement.step())
+      if (auto id = Uuid::parse(statement.text(0))) ids.insert(*id);
+    return ids;
+  });
+}
+
+bool SqlAccountRepository::hasLiveTransactions(Connection& db, std::string_view accountID) {
+  return exists(db, kHasLiveTransactions, accountID);
+}
+
+AccountTypeCatalog SqlAccountRepository::typeCatalog(Connection& db) {
+  std::vector<AccountTypeDefinition> definitions;
+  Statement statement = db.prepare(std::string(AccountTypeRecord::selectAllSQL) + kTypesByOrder);
+  while (statement.step())
+    definitions.push_back(AccountTypeRecord::fromRow(statement).toDefinition());
+  return AccountTypeCatalog(std::move(definitions));
+}
+
+void SqlAccountRepository::upsert(Connection& db, const Account& account) {
+  if (account.cardTerms)
+    if (auto error = account.cardTerms->validationError()) throw *error;
+
+  if (auto custom = account.type.customID())
+    if (!account.type.isKnown(typeCatalog(db)))
+      throw AccountTypeError(AccountTypeError::UnknownType{*custom});
+
+  AccountRecord record = AccountRecord::fromAccount(account, timestampNow());
+
+  if (auto stored = AccountRecord::fetchOne(db, record.id)) {
+    static constexpr std::string_view person = "person";
+    if ((stored->type == person) != (record.type == person))
+      throw SharingError(SharingError::PersonTypeFixed{});
+
+    bool currencyChanges = CurrencyCode(stored->currency) != account.currency;
+    bool openingChanges = stored->openingBalanceMinor != record.openingBalanceMinor ||
+                          stored->openingDate != record.openingDate;
+    if ((currencyChanges && exists(db, kHasAnyTransactions, stored->id)) ||
+        (openingChanges && hasLiveTransactions(db, stored->id)))
+      throw CofferDBError(CofferDBError::AccountHasHistory{account.id});
+
+    record.createdAt = stored->createdAt;
+  }
+
+  record.updatedAt = toStoredPrecision(timestampNow());
+  record.save(db);
+}
+
+}  // namespace coffer

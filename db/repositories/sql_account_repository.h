@@ -1,0 +1,125 @@
+// The ledger's accounts stored in a space's database: lists, balances worked
+// out from the entries, the money available to the budget, and deleting an
+// account or handing its transactions over to another.
+//
+// A balance is never stored. It is the account's opening balance plus the
+// entries without a category (the account's side of each transaction) of
+// transactions outside the trash, summed by the database.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/accounts/account.h"
+#include "core/repositories/account_repository.h"
+#include "core/accounts/account_type.h"
+#include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
+#include "core/money/money.h"
+#include "core/repositories/usage_records.h"
+#include "core/support/uuid.h"
+#include "db/access/app_database.h"
+#include "db/access/connection.h"
+#include "db/records/rule_records.h"
+
+namespace coffer {
+
+class SqlAccountRepository final : public AccountRepository {
+ public:
+  explicit SqlAccountRepository(AppDatabase database) : database(std::move(database)) {}
+
+  // Live accounts by sortOrder, then name; archived ones only when asked for.
+  // Throws CofferDBError CorruptRow for the first unreadable row.
+  std::vector<Account> accounts(bool includeArchived) override;
+  // The accounts above with their current balance (every status) and their
+  // cleared balance (cleared and reconciled transactions).
+  std::vector<AccountBalance> balances(bool includeArchived) override;
+  // The running balance after each day with a movement. Nothing for an
+  // unknown or soft-deleted account.
+  std::optional<AccountBalanceHistory> balanceHistory(const Uuid& accountID) override;
+  // One write of upsert().
+  void save(const Account& account) override;
+  // Accounts with any entry, category side included, in a live transaction.
+  std::set<Uuid> accountIDsWithTransactions() override;
+
+  // The current balances of the live, unarchived budgetable accounts held in
+  // `currency`; zero in it when there are none.
+  Money budgetableBalance(const CurrencyCode& currency) override;
+  // The budgetable accounts of every currency in `base`: a foreign account's
+  // opening balance at its opening date and each day's movements at that
+  // day's rate, else at `asOf`'s; amounts with neither are left out and
+  // their currency listed.
+  ConvertedTotal convertedBudgetableBalance(const CurrencyCode& base,
+                                            const CalendarDate& asOf) override;
+
+  // What delete would remove or trim, computed without changing anything.
+  // Throws CofferDBError UnknownAccount when no row has the identifier.
+  AccountDeletionImpact deletionImpact(const Uuid& accountID) override;
+  // Deletes the account row, the transactions that cannot stand without it
+  // (trash included), its entries in the transactions that still balance
+  // without them, and the commitments and rules that name it. Refused with
+  // CofferDBError UnknownAccount, or InvestmentError CounterAccountOfTrades
+  // while trades of other accounts pay from it.
+  void deleteAccount(const Uuid& accountID) override;
+  // Moves every entry, commitment, rule and trade's counter account of
+  // `from` to `to`, first deleting the transfers that would join the two.
+  // Refused, in this order, with AccountMoveError SameAccount, CofferDBError
+  // UnknownAccount, InvestmentError OwnedByInvestments (trades belong to
+  // `from`, or a transfer to be deleted records a trade) and LedgerError
+  // AccountCurrencyMismatch.
+  AccountMoveSummary moveTransactions(const Uuid& from, const Uuid& to) override;
+
+  // Stores the account inside the caller's write; never opens a transaction.
+  // Refuses, in this order, with CreditCardTermsError, AccountTypeError
+  // UnknownType (a custom type no stored definition has), SharingError
+  // PersonTypeFixed (a stored account would become or stop being a person)
+  // and CofferDBError AccountHasHistory: the currency may not change once
+  // any transaction, in the trash or not, has an entry on the account, and
+  // the opening balance and date may not change while a live one has. A
+  // stored row keeps its createdAt; a soft-deleted one comes back.
+  static void upsert(Connection& db, const Account& account);
+  // Whether an entry of the account, category side included, belongs to a
+  // live transaction.
+  static bool hasLiveTransactions(Connection& db, std::string_view accountID);
+
+  // The commitments and rules that name an account, as they become when the
+  // account goes (no replacement) or hands over to `replacement`.
+  struct ScheduleChanges {
+    std::vector<std::string> deleted;
+    std::vector<ScheduledTransactionRecord> rewritten;
+  };
+  struct RuleChanges {
+    std::vector<std::string> deleted;
+    std::vector<RuleRecord> rewritten;
+  };
+  // Reads only. Throws the conversion error of the first unreadable row.
+  static ScheduleChanges scheduleChanges(Connection& db, const Uuid& account,
+                                         const std::optional<Uuid>& replacement);
+  static RuleChanges ruleChanges(Connection& db, const Uuid& account,
+                                 const std::optional<Uuid>& replacement);
+  // Updates every rewritten rule, then deletes the listed ones.
+  static void applyRuleChanges(Connection& db, const RuleChanges& changes);
+  // Deletes rows of `table` ("ledgerTransaction", "scheduledTransaction" or
+  // "rule") by primary key, a batch of identifiers per statement.
+  static void deleteInBatches(Connection& db, std::string_view table,
+                              const std::vector<std::string>& ids);
+
+  // The converted total of the given budgetable balances, read on `db`.
+  // `foreign` lists the accounts among them held in another currency.
+  static ConvertedTotal convertBudgetable(Connection& db, const CurrencyCode& base,
+                                          const std::vector<AccountBalance>& budgetable,
+                                          const CalendarDate& asOf,
+                                          const std::vector<Account>& foreign);
+
+  // The balances of balances(), read on an open connection.
+  static std::vector<AccountBalance> balances(Connection& db, bool includeArchived);
+  // Every custom account type, archived ones included, read on `db`.
+  static AccountTypeCatalog typeCatalog(Connection& db);
+
+  AppDatabase database;
+};
+
+}  // namespace coffer

@@ -1,0 +1,246 @@
+#include "db/repositories/sql_assistant_queries.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/money/money.h"
+#include "db/records/account_record.h"
+#include "db/access/coffer_db_error.h"
+#include "db/repositories/currency_rollup.h"
+#include "db/repositories/transaction_filter_sql.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr const char* kMovementsHead =
+    "SELECT t.id AS mid, t.date AS d, t.payeeId AS pid, p.name AS pname, e.currency AS curr,\n"
+    "       SUM(e.amountMinor) AS amount\n"
+    "FROM ledgerTransaction t\n"
+    "JOIN entry e ON e.transactionId = t.id AND e.categoryId IS NOT NULL\n"
+    "     AND e.categoryId NOT IN (SELECT id FROM category WHERE kind = 'valuation')\n"
+    "LEFT JOIN payee p ON p.id = t.payeeId\n"
+    "WHERE ";
+constexpr const char* kMovementsTail = "\nGROUP BY mid, d, pid, pname, curr\nORDER BY d, mid";
+
+constexpr const char* kAdjustmentsHead =
+    "SELECT t.date AS d, l.rawText AS text, l.lineTotalMinor AS amount, l.currency AS curr\n"
+    "FROM receiptLineItem l\n"
+    "JOIN ledgerTransaction t ON t.id = l.transactionId\n"
+    "WHERE l.kind = 'adjustment' AND ";
+constexpr const char* kAdjustmentsTail = "\nORDER BY d, t.id, l.sortOrder, l.id";
+
+constexpr const char* kQuantitiesHead =
+    "SELECT pr.id AS pid, pr.name AS pname, t.date AS d, l.quantityMilli AS q,\n"
+    "       l.quantityUnit AS qu, l.lineTotalMinor AS amount, l.currency AS curr\n"
+    "FROM receiptLineItem l\n"
+    "JOIN ledgerTransaction t ON t.id = l.transactionId\n"
+    "JOIN product pr ON pr.id = l.productId\n"
+    "WHERE l.kind = 'product' AND ";
+constexpr const char* kQuantitiesTail = "\nORDER BY d, t.id, l.sortOrder, l.id";
+
+constexpr const char* kAccountMovements =
+    "SELECT COALESCE(SUM(e.amountMinor), 0)\n"
+    "FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+    "WHERE e.accountId = ? AND e.categoryId IS NULL AND t.deletedAt IS NULL AND t.date <= ?";
+
+constexpr const char* kFirstDate = "SELECT MIN(date) FROM ledgerTransaction WHERE deletedAt IS NULL";
+constexpr const char* kMovementCount =
+    "SELECT COUNT(*) FROM ledgerTransaction WHERE deletedAt IS NULL";
+constexpr const char* kUncategorizedHead = "SELECT COUNT(*) FROM ledgerTransaction t WHERE ";
+constexpr const char* kUncategorizedTail =
+    "\nAND EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NULL)\n"
+    "AND (SELECT COUNT(DISTINCT e.accountId) FROM entry e WHERE e.transactionId = t.id) < 2";
+
+std::int64_t checkedSum(std::int64_t total, std::int64_t more) {
+  std::int64_t sum;
+  if (__builtin_add_overflow(total, more, &sum))
+    throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
+  return sum;
+}
+
+// The statement of a filtered query: the head, the filter's conditions, the
+// tail, with the conditions' arguments bound.
+Statement filteredStatement(Connection& db, const char* head, const SqlConditions& conditions,
+                            const char* tail) {
+  Statement statement = db.prepare(std::string(head) + conditions.joined() + tail);
+  bindArguments(statement, conditions.arguments);
+  return statement;
+}
+
+// Converts the row's amount into the rollup's currency at `on`, or records
+// its currency as unconvertible.
+std::optional<std::int64_t> converted(const CurrencyRollup& rollup, const Statement& row,
+                                      int amountColumn, int currencyColumn,
+                                      const CalendarDate& on, CurrencyCodeSet& unconvertible) {
+  Money amount(row.int64(amountColumn), CurrencyCode(row.text(currencyColumn)));
+  std::optional<Money> result =
+      rollup.rates().converted(amount, on, CurrencyRollup::kMaxRateAgeDays);
+  if (!result) {
+    unconvertible.insert(amount.currency);
+    return std::nullopt;
+  }
+  return result->minorUnits;
+}
+
+std::optional<PackageUnit> lineUnit(const std::optional<std::string>& stored,
+                                    std::int64_t quantityMilli) {
+  if (stored == "litre") return PackageUnit::litre;
+  if (stored == "kilogram") return PackageUnit::kilogram;
+  if (stored == "unit") return std::nullopt;
+  if (quantityMilli % 1000 != 0) return PackageUnit::kilogram;
+  return std::nullopt;
+}
+
+}  // namespace
+
+AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
+    const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
+  struct Running {
+    std::string id;
+    CalendarDate date;
+    std::optional<std::string> payeeID;
+    std::optional<std::string> payeeName;
+    std::int64_t total = 0;
+    bool converted = false;
+  };
+  return database.writer().read([&](Connection& db) {
+    SqlConditions conditions = sqlConditions(filter, today, std::nullopt, "t");
+    Statement rows = filteredStatement(db, kMovementsHead, conditions, kMovementsTail);
+    const int mid = rows.columnIndex("mid"), d = rows.columnIndex("d"),
+              pid = rows.columnIndex("pid"), pname = rows.columnIndex("pname"),
+              curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount");
+    CurrencyRollup rollup = CurrencyRollup::load(db, currency);
+    AggregateOutcome<std::vector<MovementFigure>> outcome;
+    std::vector<Running> order;
+    std::unordered_map<std::string, std::size_t> positions;
+    while (rows.step()) {
+      std::string id = rows.text(mid);
+      std::optional<CalendarDate> date = CalendarDate::fromISOString(rows.text(d));
+      if (!date) throw CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", id, "date"});
+      auto [at, added] = positions.try_emplace(id, order.size());
+      if (added)
+        order.push_back({id, *date, rows.optionalText(pid), rows.optionalText(pname), 0, false});
+      std::optional<std::int64_t> minor =
+          converted(rollup, rows, amount, curr, *date, outcome.unconvertible);
+      if (!minor) continue;
+      Running& running = order[at->second];
+      running.total = checkedSum(running.total, *minor);
+      running.converted = true;
+    }
+    for (const Running& running : order) {
+      std::optional<Uuid> id = Uuid::parse(running.id);
+      if (!running.converted || !id) continue;
+      outcome.value.push_back(
+          {*id, running.date, running.payeeID ? Uuid::parse(*running.payeeID) : std::nullopt,
+           running.payeeName, Money(running.total, currency)});
+    }
+    return outcome;
+  });
+}
+
+AggregateOutcome<std::vector<AdjustmentFigure>> SqlAssistantQueries::adjustments(
+    const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
+  return database.writer().read([&](Connection& db) {
+    SqlConditions conditions = sqlConditions(filter, today, "l", "t");
+    Statement rows = filteredStatement(db, kAdjustmentsHead, conditions, kAdjustmentsTail);
+    const int d = rows.columnIndex("d"), text = rows.columnIndex("text"),
+              amount = rows.columnIndex("amount"), curr = rows.columnIndex("curr");
+    CurrencyRollup rollup = CurrencyRollup::load(db, currency);
+    AggregateOutcome<std::vector<AdjustmentFigure>> outcome;
+    while (rows.step()) {
+      std::optional<CalendarDate> date = CalendarDate::fromISOString(rows.text(d));
+      if (!date) continue;
+      std::optional<std::int64_t> minor =
+          converted(rollup, rows, amount, curr, *date, outcome.unconvertible);
+      if (!minor) continue;
+      outcome.value.push_back({*date, rows.text(text), Money(*minor, currency)});
+    }
+    return outcome;
+  });
+}
+
+AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::quantities(
+    const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
+  struct Group {
+    Key key;
+    std::string name;
+    std::int64_t quantityMilli = 0;
+    std::int64_t lines = 0;
+    std::int64_t spent = 0;
+  };
+  return database.writer().read([&](Connection& db) {
+    SqlConditions conditions = sqlConditions(filter, today, "l", "t");
+    Statement rows = filteredStatement(db, kQuantitiesHead, conditions, kQuantitiesTail);
+    const int pid = rows.columnIndex("pid"), pname = rows.columnIndex("pname"),
+              d = rows.columnIndex("d"), q = rows.columnIndex("q"), qu = rows.columnIndex("qu"),
+              amount = rows.columnIndex("amount"), curr = rows.columnIndex("curr");
+    CurrencyRollup rollup = CurrencyRollup::load(db, currency);
+    AggregateOutcome<std::vector<QuantityFigure>> outcome;
+    std::vector<Group> groups;
+    std::unordered_map<Key, std::size_t> positions;
+    while (rows.step()) {
+      std::optional<CalendarDate> date = CalendarDate::fromISOString(rows.text(d));
+      if (!date) continue;
+      const std::int64_t quantity = rows.int64(q);
+      Key key{rows.text(pid), lineUnit(rows.optionalText(qu), quantity)};
+      std::optional<std::int64_t> minor =
+          converted(rollup, rows, amount, curr, *date, outcome.unconvertible);
+      if (!minor) continue;
+      auto [at, added] = positions.try_emplace(key, groups.size());
+      if (added) groups.push_back({key, rows.text(pname)});
+      Group& group = groups[at->second];
+      group.quantityMilli = checkedSum(group.quantityMilli, quantity);
+      group.lines += 1;
+      group.spent = checkedSum(group.spent, *minor);
+    }
+    for (const Group& group : groups) {
+      std::optional<Uuid> id = Uuid::parse(group.key.product);
+      if (!id) continue;
+      outcome.value.push_back({*id, group.name, group.key.unit, group.quantityMilli, group.lines,
+                               Money(group.spent, currency)});
+    }
+    std::stable_sort(outcome.value.begin(), outcome.value.end(),
+                     [](const QuantityFigure& a, const QuantityFigure& b) {
+                       if (a.spent.minorUnits != b.spent.minorUnits)
+                         return a.spent.minorUnits > b.spent.minorUnits;
+                       return a.name < b.name;
+                     });
+    return outcome;
+  });
+}
+
+std::optional<Money> SqlAssistantQueries::accountBalance(const Uuid& accountID,
+                                                         const CalendarDate& date) {
+  return database.writer().read([&](Connection& db) -> std::optional<Money> {
+    std::optional<AccountRecord> record = AccountRecord::fetchOne(db, accountID.uuidString());
+    if (!record) return std::nullopt;
+    const Account account = record->toAccount();
+    Statement sum = db.prepare(kAccountMovements);
+    sum.bindAll(account.id.uuidString(), date.isoString());
+    std::int64_t total = sum.step() ? sum.int64(0) : 0;
+    if (date >= account.openingDate)
+      total = checkedSum(total, account.openingBalance.minorUnits);
+    return Money(total, account.currency);
+  });
+}
+
+LedgerCounts SqlAssistantQueries::ledgerCounts() {
+  return database.writer().read([&](Connection& db) {
+    LedgerCounts counts;
+    if (std::optional<std::string> first = db.queryText(kFirstDate))
+      counts.firstDate = CalendarDate::fromISOString(*first);
+    counts.movements = db.queryInt64(kMovementCount).value_or(0);
+    TransactionFilter uncategorized;
+    uncategorized.missing = {MissingDimension::category};
+    SqlConditions conditions =
+        sqlConditions(uncategorized, CalendarDate{2000, 1, 1}, std::nullopt, "t");
+    Statement count = filteredStatement(db, kUncategorizedHead, conditions, kUncategorizedTail);
+    counts.uncategorized = count.step() && !count.isNull(0) ? count.int64(0) : 0;
+    return counts;
+  });
+}
+
+}  // namespace coffer

@@ -1,0 +1,82 @@
+#include "db/repositories/sql_fx_repository.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dates/timestamp.h"
+#include "db/records/reference_records.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr const char* kOrderedRates = " ORDER BY date DESC, base, quote";
+
+constexpr const char* kDeleteSameFamily =
+    "DELETE FROM exchangeRate WHERE date = ?1 AND id <> ?2 AND source = ?3 AND base = ?4 "
+    "AND quote = ?5";
+
+constexpr const char* kDeleteRate = "DELETE FROM exchangeRate WHERE id = ?1";
+
+constexpr const char* kPairOnOrBefore =
+    " WHERE date <= ?1 AND ((base = ?2 AND quote = ?3) OR (base = ?4 AND quote = ?5))";
+
+
+// The sources a saved rate replaces on its date and pair.
+std::vector<std::string_view> family(FXRate::Source source) {
+  if (source == FXRate::Source::published) return {"published"};
+  return {"typed", "legacy"};
+}
+
+std::vector<FXRate> readRates(Statement& rows) {
+  std::vector<FXRate> rates;
+  while (rows.step()) rates.push_back(ExchangeRateRecord::fromRow(rows).model());
+  return rates;
+}
+
+}  // namespace
+
+std::vector<FXRate> SqlFXRepository::allRates() {
+  return database.writer().read([](Connection& db) {
+    Statement rows = db.prepare(std::string(ExchangeRateRecord::selectAllSQL) + kOrderedRates);
+    return readRates(rows);
+  });
+}
+
+void SqlFXRepository::save(const FXRate& rate) {
+  database.writer().write([&](Connection& db) {
+    ExchangeRateRecord record = ExchangeRateRecord::fromRate(rate, timestampNow());
+    for (std::string_view source : family(rate.source)) {
+      Statement others = db.prepare(kDeleteSameFamily);
+      others.bindAll(record.date, record.id, source, record.base, record.quote);
+      others.run();
+    }
+    if (auto stored = ExchangeRateRecord::fetchOne(db, record.id))
+      record.createdAt = stored->createdAt;
+    record.save(db);
+  });
+}
+
+bool SqlFXRepository::deleteRate(const Uuid& id) {
+  return database.writer().write([&](Connection& db) {
+    Statement statement = db.prepare(kDeleteRate);
+    statement.bind(1, id.uuidString());
+    statement.run();
+    return db.changes() > 0;
+  });
+}
+
+std::optional<FXRate> SqlFXRepository::rate(const CurrencyCode& from, const CurrencyCode& to,
+                                            const CalendarDate& on) {
+  if (from == to) return std::nullopt;
+  auto candidates = database.writer().read([&](Connection& db) {
+    Statement rows = db.prepare(std::string(ExchangeRateRecord::selectAllSQL) + kPairOnOrBefore);
+    rows.bindAll(on.isoString(), from.code(), to.code(), to.code(), from.code());
+    return readRates(rows);
+  });
+  return FXRate::preferred(candidates, to, on, kMaxRateAgeDays);
+}
+
+}  // namespace coffer

@@ -1,0 +1,92 @@
+// The one translation of a TransactionFilter into SQL conditions over a
+// `ledgerTransaction` row (and, for queries over receipt lines, the line
+// row), with the values bound to their `?` placeholders in order.
+//
+// The builder only writes text: it never runs a statement and never fails.
+// No value is ever spliced into the SQL text; identifiers, dates, names,
+// amounts and full-text queries all travel as bound arguments. Identifier
+// sets are bound one placeholder per identifier, in IN lists of at most
+// kMaximumInListSize placeholders joined with OR.
+//
+// What the conditions select agrees with `matches` of core/transaction_filter.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/dates/calendar_date.h"
+#include "core/search/transaction_filter.h"
+#include "core/support/uuid.h"
+#include "db/access/connection.h"
+
+namespace coffer {
+
+// One value bound to a `?`: a text or a signed 64-bit integer.
+using SqlArgument = std::variant<std::string, std::int64_t>;
+
+struct SqlConditions {
+  // In building order; the first is always that the transaction is not deleted.
+  std::vector<std::string> conditions;
+  // In the order their `?` appear when the conditions are read in order.
+  std::vector<SqlArgument> arguments;
+  // The alias of `ledgerTransaction` the conditions are written over.
+  std::string alias;
+
+  // The conditions joined with " AND ", or "1" when there are none.
+  std::string joined() const;
+
+  friend bool operator==(const SqlConditions&, const SqlConditions&) = default;
+};
+
+// One condition about one receipt line and its arguments.
+struct SqlCondition {
+  std::string text;
+  std::vector<SqlArgument> arguments;
+
+  friend bool operator==(const SqlCondition&, const SqlCondition&) = default;
+};
+
+// The most placeholders one IN list gets; longer lists are split.
+inline constexpr std::size_t kMaximumInListSize = 500;
+
+// `column IN (?, ...)` with `count` placeholders; above kMaximumInListSize,
+// several such lists joined with OR inside parentheses. A count of 0 gives
+// "0" (an empty list holds nothing).
+std::string sqlInList(std::string_view column, std::size_t count);
+// `column NOT IN (?, ...)`; split lists are joined with AND inside
+// parentheses. A count of 0 gives "1".
+std::string sqlNotInList(std::string_view column, std::size_t count);
+
+// The canonical upper-case texts of `ids`, in the set's order, for binding
+// one placeholder each.
+std::vector<std::string> uuidTexts(const std::set<Uuid>& ids);
+
+// Binds `arguments` in order from parameter `first`; returns the index after
+// the last one bound.
+int bindArguments(Statement& statement, const std::vector<SqlArgument>& arguments, int first = 1);
+
+// The conditions for `filter` over the transaction row `alias`. With a
+// `lineAlias` the receipt-line clauses constrain that joined line, each as a
+// condition of its own; without one they ask that some line of the
+// transaction meets them all. `today` resolves the date windows. `limit` is
+// the caller's.
+SqlConditions sqlConditions(const TransactionFilter& filter, const CalendarDate& today,
+                            std::optional<std::string_view> lineAlias, std::string_view alias);
+
+// A full-text query in which every piece of the terms (double quotes become
+// blanks, split at white space) is a quoted prefix phrase, all required; none
+// when the terms hold no piece.
+std::optional<std::string> fullTextQuery(const std::vector<std::string>& terms);
+
+// The receipt-line clauses of `filter` over the line row `lineAlias`, in order.
+std::vector<SqlCondition> receiptLineConditions(const TransactionFilter& filter,
+                                                std::string_view lineAlias);
+
+}  // namespace coffer

@@ -1,0 +1,50 @@
+// The ledger database's schema history: one function per named migration.
+// AppDatabase::migrator() registers them in this order.
+#pragma once
+
+#include "db/access/connection.h"
+
+namespace coffer::schema {
+
+void v001_initialSchema(Connection& db);
+void v002_tagsAndAccountGroups(Connection& db);
+void v003_rules(Connection& db);
+void v004_scheduledTransactions(Connection& db);
+void v005_reconciliation(Connection& db);
+void v006_exchangeRates(Connection& db);
+void v007_categoryTargets(Connection& db);
+void v008_creditCardTerms(Connection& db);
+void v009_refunds(Connection& db);
+void v010_suggestions(Connection& db);
+void v011_budgetMode(Connection& db);
+void v012_attachments(Connection& db);
+void v013_receiptItems(Connection& db);
+void v014_payeeAliases(Connection& db);
+void v015_reminders(Connection& db);
+void v016_accountTypes(Connection& db);
+void v017_receipts(Connection& db);
+void v018_receiptRecognition(Connection& db);
+void v019_receiptKindAliases(Connection& db);
+void v020_receiptLineUnits(Connection& db);
+void v021_customCurrencies(Connection& db);
+void v022_rateSources(Connection& db);
+void v023_rateSourceKey(Connection& db);
+void v024_reconciliationItems(Connection& db);
+void v025_receiptLineSearch(Connection& db);
+void v026_recentSearches(Connection& db);
+void v027_ledgerSettings(Connection& db);
+void v028_statementImports(Connection& db);
+void v029_savedViews(Connection& db);
+void v030_sync(Connection& db);
+void v031_investments(Connection& db);
+void v032_debts(Connection& db);
+void v033_taxes(Connection& db);
+void v034_documents(Connection& db);
+void v035_appImports(Connection& db);
+void v036_appImportsSync(Connection& db);
+void v037_movementTax(Connection& db);
+void v038_sharingGroups(Connection& db);
+void v039_banks(Connection& db);
+void v040_balanceIndexes(Connection& db);
+
+}  // namespace coffer::schema

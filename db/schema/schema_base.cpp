@@ -1,0 +1,128 @@
+// The first migration: accounts, categories, payees, transactions with their
+// entries, budget assignments and the full-text index of memos.
+#include "db/schema/schema.h"
+
+namespace coffer::schema {
+
+void v001_initialSchema(Connection& db) {
+  db.exec(R"sql(
+CREATE TABLE account (
+  id TEXT NOT NULL PRIMARY KEY,
+  name TEXT NOT NULL,
+  type TEXT NOT NULL,
+  currency TEXT NOT NULL,
+  openingBalanceMinor INTEGER NOT NULL DEFAULT 0,
+  openingDate TEXT NOT NULL,
+  colorIndex INTEGER NOT NULL DEFAULT 0,
+  sortOrder INTEGER NOT NULL DEFAULT 0,
+  isArchived BOOLEAN NOT NULL DEFAULT 0,
+  notes TEXT,
+  createdAt DATETIME NOT NULL,
+  updatedAt DATETIME NOT NULL,
+  deletedAt DATETIME
+);
+CREATE INDEX idx_account_sort ON account(sortOrder);
+
+CREATE TABLE category (
+  id TEXT NOT NULL PRIMARY KEY,
+  parentId TEXT REFERENCES category(id) ON DELETE RESTRICT,
+  name TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  colorIndex INTEGER NOT NULL DEFAULT 0,
+  symbolName TEXT NOT NULL DEFAULT 'circle.fill',
+  sortOrder INTEGER NOT NULL DEFAULT 0,
+  isArchived BOOLEAN NOT NULL DEFAULT 0,
+  rollsOver BOOLEAN NOT NULL DEFAULT 1,
+  createdAt DATETIME NOT NULL,
+  updatedAt DATETIME NOT NULL,
+  deletedAt DATETIME
+);
+CREATE INDEX idx_category_parent ON category(parentId);
+
+CREATE TABLE payee (
+  id TEXT NOT NULL PRIMARY KEY,
+  name TEXT NOT NULL,
+  defaultCategoryId TEXT REFERENCES category(id) ON DELETE SET NULL,
+  createdAt DATETIME NOT NULL,
+  updatedAt DATETIME NOT NULL,
+  deletedAt DATETIME
+);
+CREATE INDEX idx_payee_name ON payee(name);
+
+CREATE TABLE ledgerTransaction (
+  id TEXT NOT NULL PRIMARY KEY,
+  date TEXT NOT NULL,
+  payeeId TEXT REFERENCES payee(id) ON DELETE SET NULL,
+  memo TEXT,
+  status TEXT NOT NULL,
+  createdAt DATETIME NOT NULL,
+  updatedAt DATETIME NOT NULL,
+  deletedAt DATETIME
+);
+CREATE INDEX idx_transaction_date ON ledgerTransaction(date);
+CREATE INDEX idx_transaction_payee ON ledgerTransaction(payeeId);
+
+CREATE TABLE entry (
+  id TEXT NOT NULL PRIMARY KEY,
+  transactionId TEXT NOT NULL REFERENCES ledgerTransaction(id) ON DELETE CASCADE,
+  accountId TEXT NOT NULL REFERENCES account(id) ON DELETE RESTRICT,
+  categoryId TEXT REFERENCES category(id) ON DELETE RESTRICT,
+  amountMinor INTEGER NOT NULL,
+  currency TEXT NOT NULL,
+  createdAt DATETIME NOT NULL,
+  updatedAt DATETIME NOT NULL
+);
+CREATE INDEX idx_entry_transaction ON entry(transactionId);
+CREATE INDEX idx_entry_account ON entry(accountId);
+CREATE INDEX idx_entry_category ON entry(categoryId);
+
+CREATE TABLE budgetAssignment (
+  id TEXT NOT NULL PRIMARY KEY,
+  month TEXT NOT NULL,
+  categoryId TEXT NOT NULL REFERENCES category(id) ON DELETE CASCADE,
+  assignedMinor INTEGER NOT NULL DEFAULT 0,
+  currency TEXT NOT NULL,
+  createdAt DATETIME NOT NULL,
+  updatedAt DATETIME NOT NULL,
+  UNIQUE (month, categoryId)
+);
+CREATE INDEX idx_budget_month ON budgetAssignment(month);
+
+CREATE VIRTUAL TABLE transactionSearch USING fts5(transactionId UNINDEXED, memo, tokenize = 'unicode61');
+)sql");
+  db.exec(
+      "CREATE TRIGGER transactionSearch_ai AFTER INSERT ON ledgerTransaction BEGIN\n"
+      "    INSERT INTO transactionSearch (transactionId, memo)\n"
+      "    VALUES (new.id, COALESCE(new.memo, ''));\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER transactionSearch_au AFTER UPDATE ON ledgerTransaction BEGIN\n"
+      "    UPDATE transactionSearch SET memo = COALESCE(new.memo, '')\n"
+      "    WHERE transactionId = new.id;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER transactionSearch_ad AFTER DELETE ON ledgerTransaction BEGIN\n"
+      "    DELETE FROM transactionSearch WHERE transactionId = old.id;\n"
+      "END;");
+}
+
+// Indexes for the balance and movement reads: the account side of every
+// entry, once by account and once by transaction; the few transactions that
+// are in the trash or not yet cleared; each transaction's state and date
+// beside its id; and the trades that pay from an account.
+void v040_balanceIndexes(Connection& db) {
+  db.exec(R"sql(
+CREATE INDEX idx_entry_accountSide
+  ON entry(accountId, currency, amountMinor, transactionId, categoryId)
+  WHERE categoryId IS NULL;
+CREATE INDEX idx_entry_transactionSide
+  ON entry(transactionId, accountId, amountMinor, categoryId)
+  WHERE categoryId IS NULL;
+CREATE INDEX idx_transaction_unsettled ON ledgerTransaction(id, deletedAt, status)
+  WHERE deletedAt IS NOT NULL OR status NOT IN ('cleared', 'reconciled');
+CREATE INDEX idx_transaction_state ON ledgerTransaction(id, deletedAt, date);
+CREATE INDEX idx_trade_counterAccount ON trade(counterAccountId);
+)sql");
+}
+
+}  // namespace coffer::schema

@@ -1,0 +1,162 @@
+#include "db/access/app_database.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/money/currency_code.h"
+#include "db/access/coffer_db_error.h"
+#include "db/tests/support/cipher_test_support.h"
+
+namespace coffer {
+namespace {
+
+using testing::TempFolder;
+
+DatabaseKey key(std::uint8_t seed) {
+  auto bytes = testing::keyBytes(seed);
+  return DatabaseKey::fromBytes(bytes);
+}
+
+std::int64_t count(const AppDatabase& db, const char* sql) {
+  return db.writer().read([&](Connection& c) { return c.queryInt64(sql).value_or(-1); });
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(AppDatabase, OpensANewKeyedFileWithTheWholeSchemaAndReopensWithoutMigrating) {
+  TempFolder folder;
+  const std::string path = folder.file("coffer.sqlite");
+  {
+    AppDatabase db = AppDatabase::open(path, key(1));
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM migration"),
+              static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM syncControl WHERE id = 1 AND enabled = 0 AND applying = 0"), 1);
+    EXPECT_EQ(db.writer().read([](Connection& c) { return *c.queryText("PRAGMA journal_mode"); }), "wal");
+    db.writer().write([](Connection& c) { c.exec("INSERT INTO migration VALUES ('v999_fromANewerBuild')"); });
+  }
+  EXPECT_NE(fileBytes(path).substr(0, 15), "SQLite format 3");
+  AppDatabase again = AppDatabase::open(path, key(1));
+  EXPECT_EQ(count(again, "SELECT COUNT(*) FROM migration"),
+            static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()) + 1);
+}
+
+TEST(AppDatabase, AWrongKeyFailsBeforeAnythingChanges) {
+  TempFolder folder;
+  const std::string path = folder.file("coffer.sqlite");
+  { AppDatabase::open(path, key(1)); }
+  std::string before = fileBytes(path);
+  try {
+    AppDatabase::open(path, key(2));
+    FAIL() << "opened with another key";
+  } catch (const SQLiteError& e) {
+    EXPECT_EQ(e.code(), SQLITE_NOTADB);
+  }
+  EXPECT_EQ(fileBytes(path), before);
+}
+
+TEST(AppDatabase, InMemoryDatabasesAreSeparateAndComplete) {
+  AppDatabase a = AppDatabase::inMemory();
+  AppDatabase b = AppDatabase::inMemory();
+  a.writer().write([](Connection& c) {
+    c.exec("INSERT INTO category (id, name, kind, createdAt, updatedAt) "
+           "VALUES ('00000000-0000-4000-8000-000000000001', 'Food', 'expense', '2025-01-01 00:00:00.000', "
+           "'2025-01-01 00:00:00.000')");
+  });
+  EXPECT_EQ(count(a, "SELECT COUNT(*) FROM category"), 1);
+  EXPECT_EQ(count(b, "SELECT COUNT(*) FROM category"), 0);
+  EXPECT_EQ(count(b, "SELECT COUNT(*) FROM migration"),
+              static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
+  EXPECT_TRUE(AppDatabase::isCipherAvailable());
+}
+
+void insertCurrency(AppDatabase& db, const char* id, const char* code, int scale, bool deleted) {
+  db.writer().write([&](Connection& c) {
+    c.prepare("INSERT INTO customCurrency (id, code, name, minorUnitScale, createdAt, updatedAt, deletedAt) "
+              "VALUES (?, ?, 'Points', ?, '2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000', ?)")
+        .bindAll(std::string(id), std::string(code), scale,
+                 deleted ? std::optional<std::string>("2025-02-01 00:00:00.000") : std::nullopt)
+        .run();
+  });
+}
+
+TEST(AppDatabase, TheRegistryHoldsExactlyTheOpenSpacesCurrencies) {
+  TempFolder folder;
+  const std::string path = folder.file("coffer.sqlite");
+  CustomCurrencyScales::registerScale(CurrencyCode("OTHR"), 0);  // another space's
+  {
+    AppDatabase db = AppDatabase::open(path, key(3));
+    insertCurrency(db, "00000000-0000-4000-8000-0000000000A1", "PTSA", 3, false);
+    insertCurrency(db, "00000000-0000-4000-8000-0000000000A2", "PTSB", 5, true);
+  }
+  AppDatabase reopened = AppDatabase::open(path, key(3));
+  EXPECT_EQ(CustomCurrencyScales::scale("PTSA"), 3);
+  EXPECT_EQ(CustomCurrencyScales::scale("PTSB"), std::nullopt);
+  EXPECT_EQ(CustomCurrencyScales::scale("OTHR"), std::nullopt);
+  EXPECT_EQ(CurrencyCode("OTHR").minorUnitScale(), 2);
+
+  insertCurrency(reopened, "not-a-uuid", "PTSC", 1, false);
+  try {
+    AppDatabase::fromWriter(reopened.writerHandle());
+    FAIL() << "a corrupt row was read";
+  } catch (const CofferDBError& e) {
+    EXPECT_EQ(e, CofferDBError(CofferDBError::CorruptRow{"customCurrency", "not-a-uuid", "id"}));
+  }
+}
+
+TEST(AppDatabase, BaseTablesKeepTheirReferencesAndSearchRows) {
+  AppDatabase db = AppDatabase::inMemory();
+  auto exec = [&](const char* sql) { db.writer().write([&](Connection& c) { c.exec(sql); }); };
+  auto fails = [&](const char* sql) {
+    EXPECT_THROW(db.writer().write([&](Connection& c) { c.exec(sql); }), SQLiteError) << sql;
+  };
+  const char* stamps = "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000'";
+  exec((std::string("INSERT INTO account (id, name, type, currency, openingDate, createdAt, updatedAt) "
+                    "VALUES ('A', 'Cash', 'cash', 'EUR', '2025-01-01', ") + stamps + ")").c_str());
+  exec((std::string("INSERT INTO category (id, name, kind, createdAt, updatedAt) VALUES ('C', 'Food', 'expense', ") +
+        stamps + "), ('S', 'Bakery', 'expense', " + stamps + ")").c_str());
+  exec("UPDATE category SET parentId = 'C' WHERE id = 'S'");
+  exec((std::string("INSERT INTO payee (id, name, createdAt, updatedAt) VALUES ('P', 'Shop', ") + stamps + ")").c_str());
+  exec((std::string("INSERT INTO ledgerTransaction (id, date, payeeId, memo, status, createdAt, updatedAt) "
+                    "VALUES ('T', '2025-01-02', 'P', NULL, 'pending', ") + stamps + ")").c_str());
+  exec((std::string("INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, currency, createdAt, "
+                    "updatedAt) VALUES ('E1', 'T', 'A', NULL, -100, 'EUR', ") + stamps + "), ('E2', 'T', 'A', 'S', 100, 'EUR', " +
+        stamps + ")").c_str());
+  exec((std::string("INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
+                    "updatedAt) VALUES ('B', '2025-01', 'C', 500, 'EUR', ") + stamps + ")").c_str());
+
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM transactionSearch WHERE transactionId = 'T' AND memo = ''"), 1);
+  exec("UPDATE ledgerTransaction SET memo = 'Croissants' WHERE id = 'T'");
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM transactionSearch WHERE transactionSearch MATCH 'croissants'"), 1);
+  fails((std::string("INSERT INTO budgetAssignment (id, month, categoryId, currency, createdAt, updatedAt) "
+                     "VALUES ('B2', '2025-01', 'C', 'EUR', ") + stamps + ")").c_str());
+  fails("DELETE FROM account WHERE id = 'A'");
+  fails("DELETE FROM category WHERE id = 'S'");
+  fails("DELETE FROM category WHERE id = 'C'");
+  exec("DELETE FROM payee WHERE id = 'P'");
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM ledgerTransaction WHERE payeeId IS NULL"), 1);
+  exec("DELETE FROM ledgerTransaction WHERE id = 'T'");
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM entry"), 0);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM transactionSearch"), 0);
+  exec("DELETE FROM category WHERE id = 'S'");
+  exec("DELETE FROM category WHERE id = 'C'");
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM budgetAssignment"), 0);
+}
+
+TEST(DatabaseKey, HexFormsAndLenientReading) {
+  std::vector<std::uint8_t> bytes{0x00, 0x0f, 0xa0, 0xff};
+  DatabaseKey k = DatabaseKey::fromBytes(bytes);
+  EXPECT_EQ(k.hex, "000fa0ff");
+  EXPECT_EQ(DatabaseKey::fromHex("000FA0ff").bytes, bytes);
+  EXPECT_EQ(DatabaseKey::fromHex("000FA0ff").hex, "000FA0ff");
+  EXPECT_EQ(DatabaseKey::fromHex("zz1").bytes, (std::vector<std::uint8_t>{0x01}));
+  EXPECT_EQ(DatabaseKey::fromHex("-1+f").bytes, (std::vector<std::uint8_t>{0x0f}));
+  EXPECT_TRUE(DatabaseKey::fromHex("").bytes.empty());
+}
+
+}  // namespace
+}  // namespace coffer

@@ -1,0 +1,209 @@
+#include "db/access/database_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "db/access/migrator.h"
+#include "db/tests/support/cipher_test_support.h"
+
+namespace coffer {
+namespace {
+
+using testing::TempFolder;
+
+CipherKey rawKey(std::uint8_t seed) {
+  auto bytes = testing::keyBytes(seed);
+  return CipherKey::raw(std::span<const std::uint8_t, 32>(bytes));
+}
+
+DatabaseConfiguration walConfiguration() {
+  DatabaseConfiguration c;
+  c.prepare = [](Connection& db) { db.queryText("PRAGMA journal_mode = WAL"); };
+  return c;
+}
+
+std::int64_t countRows(DatabasePool& pool) {
+  return pool.read([](Connection& db) { return *db.queryInt64("SELECT COUNT(*) FROM t"); });
+}
+
+TEST(DatabasePool, ReadersSeeCommittedWritesOfAKeyedFile) {
+  TempFolder folder;
+  CipherKey key = rawKey(1);
+  {
+    auto pool = DatabasePool::open(folder.file("a.sqlite"), walConfiguration(), &key);
+    pool->write([](Connection& db) { db.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"); });
+    pool->write([](Connection& db) { db.prepare("INSERT INTO t (v) VALUES (?)").bind(1, "one").run(); });
+    EXPECT_EQ(countRows(*pool), 1);
+    EXPECT_EQ(pool->read([](Connection& db) { return *db.queryText("PRAGMA journal_mode"); }), "wal");
+    // A failed write leaves nothing behind.
+    EXPECT_THROW(pool->write([](Connection& db) {
+      db.exec("INSERT INTO t (v) VALUES ('two')");
+      db.exec("INSERT INTO missing VALUES (1)");
+    }),
+                 SQLiteError);
+    EXPECT_EQ(countRows(*pool), 1);
+  }
+  auto reopened = DatabasePool::open(folder.file("a.sqlite"), walConfiguration(), &key);
+  EXPECT_EQ(countRows(*reopened), 1);
+
+  CipherKey wrong = rawKey(2);
+  try {
+    DatabasePool::open(folder.file("a.sqlite"), walConfiguration(), &wrong);
+    FAIL() << "a wrong key opened the file";
+  } catch (const SQLiteError& e) {
+    EXPECT_EQ(e.code(), SQLITE_NOTADB);
+  }
+}
+
+TEST(DatabasePool, ObserversHearEachCommitThatTouchedTheirTables) {
+  auto pool = DatabasePool::inMemory(walConfiguration());
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v); CREATE TABLE u (v);"); });
+  int heard = 0;
+  {
+    auto subscription = pool->observe({"t"}, [&] { ++heard; });
+    pool->write([](Connection& db) { db.exec("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"); });
+    EXPECT_EQ(heard, 1);
+    pool->write([](Connection& db) { db.exec("INSERT INTO u VALUES (1)"); });
+    EXPECT_EQ(heard, 1);
+    EXPECT_THROW(pool->write([](Connection& db) {
+      db.exec("INSERT INTO t VALUES (3)");
+      throw std::runtime_error("abandon");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(heard, 1);  // rolled back: nothing to hear
+    pool->barrierWrite([](Connection& db) {
+      db.exec("UPDATE t SET v = v + 1");
+      db.exec("DELETE FROM t WHERE v = 3");
+    });
+    EXPECT_EQ(heard, 3);  // two commits outside a transaction
+  }
+  pool->write([](Connection& db) { db.exec("INSERT INTO t VALUES (9)"); });
+  EXPECT_EQ(heard, 3);
+}
+
+TEST(DatabasePool, BarrierWritesWaitForRunningReads) {
+  TempFolder folder;
+  auto pool = DatabasePool::open(folder.file("b.sqlite"), walConfiguration());
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v)"); });
+
+  std::promise<void> readStarted, mayFinish;
+  std::atomic<bool> readFinished{false}, barrierSawFinishedRead{false};
+  std::thread reader([&] {
+    pool->read([&](Connection& db) {
+      db.queryInt64("SELECT COUNT(*) FROM t");
+      readStarted.set_value();
+      mayFinish.get_future().wait();
+      readFinished = true;
+    });
+  });
+  readStarted.get_future().wait();
+  std::thread barrier([&] {
+    pool->barrierWrite([&](Connection& db) {
+      barrierSawFinishedRead = readFinished.load();
+      db.exec("INSERT INTO t VALUES (1)");
+    });
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  mayFinish.set_value();
+  reader.join();
+  barrier.join();
+  EXPECT_TRUE(barrierSawFinishedRead);
+  EXPECT_EQ(countRows(*pool), 1);
+}
+
+TEST(DatabasePool, ConcurrentReadersAndWritersKeepEveryRow) {
+  TempFolder folder;
+  auto pool = DatabasePool::open(folder.file("c.sqlite"), walConfiguration());
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v INTEGER)"); });
+  std::vector<std::thread> threads;
+  for (int w = 0; w < 4; ++w) {
+    threads.emplace_back([&, w] {
+      for (int i = 0; i < 50; ++i) {
+        pool->write([&](Connection& db) { db.prepare("INSERT INTO t VALUES (?)").bind(1, w * 100 + i).run(); });
+        (void)countRows(*pool);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(countRows(*pool), 200);
+}
+
+void createA(Connection& db) { db.exec("CREATE TABLE a (id TEXT PRIMARY KEY)"); }
+void createB(Connection& db) {
+  db.exec("CREATE TABLE b (id TEXT PRIMARY KEY, aId TEXT REFERENCES a(id) ON DELETE RESTRICT)");
+}
+void danglingB(Connection& db) { db.exec("INSERT INTO b VALUES ('b1', 'nowhere')"); }
+void failing(Connection& db) {
+  db.exec("CREATE TABLE c (v)");
+  db.exec("INSERT INTO nowhere VALUES (1)");
+}
+
+std::vector<std::string> applied(DatabasePool& pool) {
+  return pool.read([](Connection& db) { return Migrator::appliedIdentifiers(db); });
+}
+
+TEST(Migrator, RunsEachStepOnceInItsOwnTransaction) {
+  auto pool = DatabasePool::inMemory(walConfiguration());
+  Migrator two({{"m1", createA}, {"m2", createB}});
+  pool->barrierWrite([&](Connection& db) { two.apply(db); });
+  EXPECT_EQ(applied(*pool), (std::vector<std::string>{"m1", "m2"}));
+
+  // A newer build's identifier stays; nothing runs twice.
+  pool->write([](Connection& db) { db.exec("INSERT INTO migration VALUES ('m9_future')"); });
+  pool->barrierWrite([&](Connection& db) { two.apply(db); });
+  EXPECT_EQ(applied(*pool).size(), 3u);
+
+  Migrator withFailure({{"m1", createA}, {"m2", createB}, {"m3", failing}});
+  EXPECT_THROW(pool->barrierWrite([&](Connection& db) { withFailure.apply(db); }), SQLiteError);
+  EXPECT_EQ(applied(*pool).size(), 3u);
+  EXPECT_FALSE(pool->read([](Connection& db) {
+    return db.queryInt64("SELECT COUNT(*) FROM sqlite_master WHERE name = 'c'").value_or(0) > 0;
+  }));
+  EXPECT_EQ(pool->read([](Connection& db) { return *db.queryInt64("PRAGMA foreign_keys"); }), 1);
+
+  Migrator withDangling({{"m1", createA}, {"m2", createB}, {"m4", danglingB}});
+  EXPECT_THROW(pool->barrierWrite([&](Connection& db) { withDangling.apply(db); }), SQLiteError);
+  EXPECT_EQ(pool->read([](Connection& db) { return *db.queryInt64("SELECT COUNT(*) FROM b"); }), 0);
+}
+
+TEST(Migrator, AppliesAPrefix) {
+  auto pool = DatabasePool::inMemory(walConfiguration());
+  Migrator all({{"m1", createA}, {"m2", createB}});
+  pool->barrierWrite([&](Connection& db) { all.apply(db, 1); });
+  EXPECT_EQ(applied(*pool), std::vector<std::string>{"m1"});
+  pool->barrierWrite([&](Connection& db) { all.apply(db); });
+  EXPECT_EQ(applied(*pool), (std::vector<std::string>{"m1", "m2"}));
+}
+
+}  // namespace
+}  // namespace coffer
+
+#include "db/access/stored_time.h"
+
+namespace coffer {
+namespace {
+
+TEST(StoredTime, TextMatchesSQLiteAndRoundTrips) {
+  Timestamp at = Timestamp(std::chrono::microseconds(1709647629250123));  // 2024-03-05 14:07:09.250
+  EXPECT_EQ(storedTimestampText(at), "2024-03-05 14:07:09.250");
+  EXPECT_EQ(parseStoredTimestamp("2024-03-05 14:07:09.250"),
+            Timestamp(std::chrono::microseconds(1709647629250000)));
+  EXPECT_EQ(storedTimestampText(Timestamp(std::chrono::microseconds(-1))), "1969-12-31 23:59:59.999");
+  for (const char* bad : {"2024-03-05 14:07:09", "2024-03-05T14:07:09.250", "2024-02-30 14:07:09.250",
+                          "2024-03-05 24:07:09.250", ""}) {
+    EXPECT_EQ(parseStoredTimestamp(bad), std::nullopt) << bad;
+  }
+  auto pool = DatabasePool::inMemory({});
+  std::string sqliteNow =
+      pool->read([](Connection& db) { return *db.queryText("SELECT strftime('%Y-%m-%d %H:%M:%f', 'now')"); });
+  auto ours = parseStoredTimestamp(storedTimestampNow());
+  auto theirs = parseStoredTimestamp(sqliteNow);
+  ASSERT_TRUE(ours && theirs);
+  EXPECT_LT(std::chrono::abs(*ours - *theirs), std::chrono::seconds(5));
+}
+
+}  // namespace
+}  // namespace coffer

@@ -1,0 +1,367 @@
+// Restoring a saved database file over a space's live ledger.
+#include "db/files/database_restorer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "db/access/app_database.h"
+#include "db/cipher/cipher_vfs.h"
+#include "db/files/database_encryption_migrator.h"
+#include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace {
+
+using namespace coffer::testing;
+namespace fs = std::filesystem;
+using Failure = DatabaseRestorer::Failure;
+
+DatabaseKey deviceKey(std::uint8_t seed) {
+  auto bytes = keyBytes(seed);
+  return DatabaseKey::fromBytes(bytes);
+}
+
+// A ledger at `path` with the given accounts, `live` transactions between
+// the first two and `deleted` soft-deleted ones.
+void makeLedger(const std::string& path, const DatabaseKey& key,
+                const std::vector<std::string>& accounts, int live = 0, int deleted = 0) {
+  AppDatabase db = AppDatabase::open(path, key);
+  db.writer().write([&](Connection& c) {
+    std::vector<Uuid> ids;
+    for (const auto& name : accounts) {
+      Account account = makeAccount(name);
+      seedAccount(c, account);
+      ids.push_back(account.id);
+    }
+    for (int i = 0; i < live + deleted; ++i) {
+      auto transaction = makeTransfer(ids.at(0), ids.at(1), 100 + i, CalendarDate{2024, 1, 2});
+      seedTransaction(c, transaction);
+      if (i >= live) {
+        c.prepare("UPDATE ledgerTransaction SET deletedAt = createdAt WHERE id = ?")
+            .bind(1, transaction.id.uuidString())
+            .run();
+      }
+    }
+  });
+}
+
+// Runs SQL on an encrypted ledger file.
+void doctor(const std::string& path, const DatabaseKey& key, const std::string& sql) {
+  CipherKey cipherKey = CipherKey::passphrase(key.hex);
+  Database db = openDatabase(path, &cipherKey);
+  exec(db.get(), sql);
+}
+
+// The account names in a ledger file, read with its log; empty when it does not open.
+std::vector<std::string> accountNames(const std::string& path, const DatabaseKey& key) {
+  CipherKey cipherKey = CipherKey::passphrase(key.hex);
+  Database db = openDatabase(path, &cipherKey, SQLITE_OPEN_READWRITE);
+  if (run(db.get(), "SELECT count(*) FROM sqlite_master").code != SQLITE_OK) return {};
+  return rows(db.get(), "SELECT name FROM account ORDER BY name");
+}
+
+// Adds an account in a child process that dies without closing, so that the
+// row exists only in the ledger's write-ahead log.
+void addAccountOnlyInLog(const std::string& path, const DatabaseKey& key, const std::string& name) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CipherKey cipherKey = CipherKey::passphrase(key.hex);
+    sqlite3* raw = nullptr;
+    if (CipherLayer::open(path, &cipherKey, kReadWriteCreate, &raw) != SQLITE_OK) _exit(2);
+    if (sqlite3_exec(raw, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr) != SQLITE_OK)
+      _exit(3);
+    Connection connection(raw);
+    try {
+      seedAccount(connection, makeAccount(name));
+    } catch (...) {
+      _exit(4);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+}
+
+std::vector<std::string> namesContaining(const fs::path& folder, const std::string& piece) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    auto name = entry.path().filename().string();
+    if (name.find(piece) != std::string::npos) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DatabaseRestorerTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  DatabaseKey key = deviceKey(1);
+  std::string live = folder.file("coffer.sqlite");
+  std::string backup = folder.file("backup.sqlite");
+  DatabaseRestorer::Clock::time_point now =
+      DatabaseRestorer::Clock::time_point(std::chrono::seconds(1700000000));
+};
+
+TEST_F(DatabaseRestorerTest, RefusesWhatIsNotALedgerOfThisDevice) {
+  makeLedger(folder.file("other-device.sqlite"), deviceKey(2), {"Cash"});
+  writeFileBytes(folder.file("photo.jpg"), std::vector<std::uint8_t>(5000, 0xd8));
+  fs::create_directory(folder.file("a-folder"));
+  {
+    Database plain;
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(folder.file("plain.sqlite").c_str(), &raw, kReadWriteCreate, "unix");
+    plain.reset(raw);
+    exec(raw, "CREATE TABLE ledgerTransaction(id TEXT); CREATE TABLE migration(identifier TEXT)");
+  }
+  struct Case {
+    std::string name;
+    Failure expected;
+  };
+  const std::vector<Case> cases = {
+      {"missing.sqlite", Failure(Failure::CouldNotReadBackup{})},
+      {"photo.jpg", Failure(Failure::WrongKey{})},
+      {"a-folder", Failure(Failure::WrongKey{})},
+      {"other-device.sqlite", Failure(Failure::WrongKey{})},
+      {"plain.sqlite", Failure(Failure::NotACofferDatabase{})},
+  };
+  makeLedger(live, key, {"Live"});
+  const auto liveBytes = fileBytes(live);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      DatabaseRestorer::restore(folder.file(c.name), live, key, std::nullopt, now);
+      ADD_FAILURE() << "restored";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure, c.expected);
+    }
+    EXPECT_EQ(fileBytes(live), liveBytes);
+    EXPECT_TRUE(namesContaining(folder.file(""), ".replaced-").empty());
+    EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
+  }
+}
+
+TEST_F(DatabaseRestorerTest, CountsEveryAccountAndTheTransactionsNotDeleted) {
+  makeLedger(backup, key, {"Cash", "Bank", "Card"}, 4, 2);
+  doctor(backup, key, "UPDATE account SET deletedAt = createdAt WHERE name = 'Card'");
+  EXPECT_EQ(DatabaseRestorer::inspect(backup, key), (DatabaseRestorer::Summary{3, 4}));
+}
+
+TEST_F(DatabaseRestorerTest, SetsTheLiveFileAsideAndPutsACopyInPlace) {
+  makeLedger(live, key, {"Live"});
+  makeLedger(backup, key, {"Cash", "Bank"}, 1);
+  const auto backupBytes = fileBytes(backup);
+
+  auto summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+  const std::string aside = live + ".replaced-1700000000";
+  EXPECT_EQ(summary, (DatabaseRestorer::Summary{2, 1, aside, std::nullopt}));
+  EXPECT_EQ(accountNames(aside, key), std::vector<std::string>{"Live"});
+  EXPECT_EQ(fileBytes(backup), backupBytes);
+  EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
+  EXPECT_EQ(fs::status(live).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  {
+    AppDatabase reopened = AppDatabase::open(live, key);
+    auto names = reopened.writer().read(
+        [](Connection& c) { return c.queryInt64("SELECT count(*) FROM account"); });
+    EXPECT_EQ(names, 2);
+  }
+
+  // A second restore in the same second takes the next free name.
+  summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+  EXPECT_EQ(summary.displacedPath, aside + "-1");
+}
+
+TEST_F(DatabaseRestorerTest, RestoresWithoutALiveFile) {
+  makeLedger(backup, key, {"Cash"});
+  auto summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+  EXPECT_EQ(summary, (DatabaseRestorer::Summary{1, 0, std::nullopt, std::nullopt}));
+  EXPECT_EQ(accountNames(live, key), std::vector<std::string>{"Cash"});
+}
+
+TEST_F(DatabaseRestorerTest, EncryptsAPlainLedger) {
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(backup.c_str(), &raw, kReadWriteCreate, "unix"), SQLITE_OK);
+    Connection plain(raw);
+    AppDatabase::migrator().apply(plain);
+    seedAccount(plain, makeAccount("Plain"));
+  }
+  ASSERT_TRUE(DatabaseEncryptionMigrator::isPlaintext(backup));
+  auto summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+  EXPECT_EQ(summary.accounts, 1);
+  EXPECT_FALSE(DatabaseEncryptionMigrator::isPlaintext(live));
+  EXPECT_EQ(accountNames(live, key), std::vector<std::string>{"Plain"});
+  EXPECT_TRUE(DatabaseEncryptionMigrator::isPlaintext(backup));
+}
+
+// A candidate's schema is outside input: anything but the exact schema of a
+// leading run of this build's migrations is refused, and the live ledger
+// stays as it was.
+TEST_F(DatabaseRestorerTest, RefusesASchemaThisBuildDoesNotMake) {
+  const std::vector<std::pair<std::string, std::string>> doctored = {
+      {"trigger",
+       "CREATE TRIGGER sneaky AFTER INSERT ON account BEGIN DELETE FROM ledgerTransaction; END"},
+      {"view", "CREATE VIEW everything AS SELECT * FROM account"},
+      {"index", "CREATE INDEX account_by_name ON account(name)"},
+      {"column", "ALTER TABLE account ADD COLUMN extra TEXT"},
+      {"dropped index", "DROP INDEX idx_account_sort"},
+      {"gap in migrations", "DELETE FROM migration WHERE identifier = 'v010_suggestions'"},
+      {"unknown migration", "INSERT INTO migration VALUES ('v999_future')"},
+      {"migrations claimed but not run", "DROP TABLE savedView"},
+      {"migrations run but not claimed", "DELETE FROM migration WHERE identifier > 'v030'"},
+      {"no migrations", "DELETE FROM migration"},
+  };
+  makeLedger(live, key, {"Live"});
+  const auto liveBytes = fileBytes(live);
+  for (const auto& [name, sql] : doctored) {
+    SCOPED_TRACE(name);
+    fs::remove(backup);
+    makeLedger(backup, key, {"Cash"});
+    doctor(backup, key, sql);
+    EXPECT_THROW(
+        {
+          try {
+            DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+          } catch (const Failure& failure) {
+            EXPECT_EQ(failure, Failure(Failure::NotACofferDatabase{}));
+            throw;
+          }
+        },
+        Failure);
+    EXPECT_EQ(fileBytes(live), liveBytes);
+    EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
+  }
+}
+
+TEST_F(DatabaseRestorerTest, AcceptsALedgerOfAnEarlierBuild) {
+  {
+    CipherKey cipherKey = CipherKey::passphrase(key.hex);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(CipherLayer::open(backup, &cipherKey, kReadWriteCreate, &raw), SQLITE_OK);
+    Connection older(raw);
+    AppDatabase::prepareConnection(older);
+    AppDatabase::migrator().apply(older, 20);
+  }
+  auto summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+  EXPECT_EQ(summary.accounts, 0);
+  AppDatabase reopened = AppDatabase::open(live, key);
+  EXPECT_EQ(reopened.writer().read(
+                [](Connection& c) { return c.queryInt64("SELECT count(*) FROM migration"); }),
+            static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
+}
+
+TEST_F(DatabaseRestorerTest, MovesTheLiveLogWithItsFile) {
+  makeLedger(live, key, {"Live"});
+  addAccountOnlyInLog(live, key, "Only in the log");
+  makeLedger(backup, key, {"Cash"});
+
+  auto summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+  ASSERT_TRUE(summary.displacedPath);
+  EXPECT_EQ(accountNames(*summary.displacedPath, key),
+            (std::vector<std::string>{"Live", "Only in the log"}));
+  EXPECT_EQ(accountNames(live, key), std::vector<std::string>{"Cash"});
+}
+
+TEST_F(DatabaseRestorerTest, FoldsInTheCandidatesOwnLog) {
+  makeLedger(backup, key, {"Cash"});
+  addAccountOnlyInLog(backup, key, "Bank");
+  auto summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+  EXPECT_EQ(summary.accounts, 2);
+  EXPECT_FALSE(fs::exists(live + "-wal") && fs::file_size(live + "-wal") > 0);
+  EXPECT_EQ(accountNames(live, key), (std::vector<std::string>{"Bank", "Cash"}));
+}
+
+TEST_F(DatabaseRestorerTest, ReplacesTheAttachmentsWhenTheSidecarExists) {
+  makeLedger(live, key, {"Live"});
+  makeLedger(backup, key, {"Cash"});
+  const fs::path attachments = folder.file("Attachments");
+  const fs::path sidecar = folder.file("backup.receipts");
+  fs::create_directory(attachments);
+  writeFileBytes((attachments / "old.jpg").string(), {1});
+
+  auto summary = DatabaseRestorer::restore(backup, live, key,
+                                           DatabaseRestorer::Attachments{sidecar, attachments}, now);
+  EXPECT_EQ(summary.displacedFilesPath, std::nullopt);
+  EXPECT_TRUE(fs::exists(attachments / "old.jpg"));
+
+  fs::create_directory(sidecar);
+  writeFileBytes((sidecar / "new.jpg").string(), {2});
+  summary = DatabaseRestorer::restore(backup, live, key,
+                                      DatabaseRestorer::Attachments{sidecar, attachments}, now);
+  EXPECT_EQ(summary.displacedFilesPath, attachments.string() + ".replaced-1700000000");
+  EXPECT_TRUE(fs::exists(attachments / "new.jpg"));
+  EXPECT_FALSE(fs::exists(attachments / "old.jpg"));
+  EXPECT_TRUE(fs::exists(sidecar / "new.jpg"));
+}
+
+// The process is killed at each step of a restore. Afterwards the old
+// ledger, with the transactions only its log held, is whole at the live
+// path or at a set-aside path, and the live path holds the old ledger, the
+// new one or (between the two renames) nothing.
+TEST_F(DatabaseRestorerTest, AKillAtAnyStepLosesNothing) {
+  static std::string killAt;
+  for (const char* stepName :
+       {"stage", "check", "convert", "setAside", "logsNamed", "fileMoved", "place", "attachments"}) {
+    SCOPED_TRACE(stepName);
+    TempFolder round;
+    const std::string roundLive = round.file("coffer.sqlite");
+    const std::string roundBackup = round.file("backup.sqlite");
+    makeLedger(roundLive, key, {"Old"});
+    addAccountOnlyInLog(roundLive, key, "Old, logged");
+    makeLedger(roundBackup, key, {"New"});
+    const auto backupBytes = fileBytes(roundBackup);
+
+    killAt = stepName;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      DatabaseRestorer::stepHook = [](std::string_view step) {
+        if (step == killAt) raise(SIGKILL);
+      };
+      try {
+        DatabaseRestorer::restore(roundBackup, roundLive, key, std::nullopt, now);
+      } catch (...) {
+        _exit(3);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+    const std::vector<std::string> oldNames = {"Old", "Old, logged"};
+    const std::vector<std::string> newNames = {"New"};
+    std::vector<std::vector<std::string>> found;
+    if (fs::exists(roundLive)) {
+      auto names = accountNames(roundLive, key);
+      EXPECT_TRUE(names == oldNames || names == newNames) << names.size();
+      found.push_back(names);
+    }
+    for (const auto& name : namesContaining(round.file(""), ".replaced-")) {
+      if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal")) continue;
+      found.push_back(accountNames(round.file(name), key));
+    }
+    EXPECT_NE(std::find(found.begin(), found.end(), oldNames), found.end());
+    EXPECT_EQ(fileBytes(roundBackup), backupBytes);
+
+    // A restore run again afterwards completes.
+    auto summary = DatabaseRestorer::restore(roundBackup, roundLive, key, std::nullopt, now);
+    EXPECT_EQ(accountNames(roundLive, key), newNames);
+    EXPECT_EQ(summary.accounts, 1);
+  }
+}
+
+}  // namespace
+}  // namespace coffer

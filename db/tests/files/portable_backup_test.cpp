@@ -1,0 +1,405 @@
+// Writing, reading and importing portable copies, and judging passphrases.
+#include "db/files/portable_backup.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/access/app_database.h"
+#include "db/cipher/cipher_vfs.h"
+#include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace {
+
+using namespace coffer::testing;
+namespace fs = std::filesystem;
+using Failure = PortableBackup::Failure;
+
+constexpr const char* kPassphrase = "mango-river-7-kettle";
+const std::string kReceipt = "0a4b4c2e-1b7f-4c55-9d1e-0d2f3a4b5c6d.jpg";
+const std::string kInvoice = "9f8e7d6c-5b4a-4392-8190-a1b2c3d4e5f6.pdf";
+
+DatabaseKey deviceKey(std::uint8_t seed) {
+  auto bytes = keyBytes(seed);
+  return DatabaseKey::fromBytes(bytes);
+}
+
+template <class T>
+std::optional<Failure> failureOf(T&& body) {
+  try {
+    body();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
+
+// Runs SQL on a copy, opened with its passphrase.
+void doctorCopy(const std::string& path, const std::string& sql) {
+  CipherKey key = CipherKey::passphrase(kPassphrase);
+  Database db = openDatabase(path, &key);
+  exec(db.get(), sql);
+}
+
+std::vector<std::string> entriesContaining(const fs::path& folder, const std::string& piece) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    auto name = entry.path().filename().string();
+    if (name.find(piece) != std::string::npos) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> fileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(PortablePassphraseTest, JudgesSimplePassphrases) {
+  struct Case {
+    const char* passphrase;
+    bool tooSimple;
+  };
+  const std::vector<Case> cases = {
+      {"abab abab abab", true},            // four different characters
+      {"AbCd aBcD dcba DDDD", true},       // case and spaces add none
+      {"áàâä ÁÀ aaaa bcd", true},          // accents fold to plain letters
+      {"qwertyuiop", true},                // top letter row
+      {"9876543210", true},                // digits backwards
+      {"xyzabcdefg", true},                // the alphabet, wrapping round
+      {"password2024", true},              // a common word and digits
+      {"password2024x", false},            // one more letter after the digits
+      {"pass12word34", true},              // digits mixed in, letters alone the word
+      {"mango-river-7-kettle", false},
+      {"k7m-p2x-q9", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PortableBackup::isTooSimple(c.passphrase), c.tooSimple) << c.passphrase;
+  }
+}
+
+TEST(PortablePassphraseTest, SuggestsFourGroupsFromTheAlphabet) {
+  for (int i = 0; i < 50; ++i) {
+    const std::string suggestion = PortableBackup::suggestedPassphrase();
+    ASSERT_EQ(suggestion.size(), 19u);
+    for (std::size_t at = 0; at < suggestion.size(); ++at) {
+      if (at % 5 == 4) {
+        EXPECT_EQ(suggestion[at], '-');
+      } else {
+        EXPECT_NE(PortableBackup::passphraseAlphabet.find(suggestion[at]), std::string_view::npos);
+      }
+    }
+  }
+  auto fixed = [] {
+    std::uint64_t state = 7;
+    return PortableBackup::suggestedPassphrase([state]() mutable {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      return state;
+    });
+  };
+  EXPECT_EQ(fixed(), fixed());
+  // A draw whose low half falls under the rejection threshold is drawn again:
+  // with only such draws first, the result is the first acceptable one.
+  std::vector<std::uint64_t> draws = {0, 0, 0, ~std::uint64_t{0}};
+  std::size_t next = 0;
+  auto group = PortableBackup::passphraseGroup([&] { return draws[std::min(next++, draws.size() - 1)]; });
+  EXPECT_EQ(group, "9999");
+}
+
+class PortableBackupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(attachments);
+    writeFileBytes((attachments / kReceipt).string(), {0xff, 0xd8, 0xff, 0x00, 0x01});
+    writeFileBytes((attachments / kInvoice).string(), {'%', 'P', 'D', 'F'});
+    writeFileBytes((attachments / "unreferenced.png").string(), {9, 9});
+    fs::create_directory(attachments / "a-folder");
+    fs::create_symlink("/etc/hostname", attachments / "a-link");
+    AppDatabase db = AppDatabase::open(sourcePath, key);
+    db.writer().write([&](Connection& c) {
+      Account cash = makeAccount("Cash");
+      Account bank = makeAccount("Bank");
+      seedAccount(c, cash);
+      seedAccount(c, bank);
+      for (int i = 0; i < 3; ++i) {
+        auto transaction = makeTransfer(cash.id, bank.id, 100 + i, CalendarDate{2024, 3, 1});
+        seedTransaction(c, transaction);
+        if (i == 2) {
+          c.prepare("UPDATE ledgerTransaction SET deletedAt = createdAt WHERE id = ?")
+              .bind(1, transaction.id.uuidString())
+              .run();
+        }
+        if (i < 2) {
+          c.prepare(
+               "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+               "updatedAt) VALUES (?, ?, ?, 'receipt', '2024-03-01 00:00:00.000', "
+               "'2024-03-01 00:00:00.000')")
+              .bindAll(Uuid::random().uuidString(), transaction.id.uuidString(),
+                       i == 0 ? kReceipt : kInvoice)
+              .run();
+        }
+      }
+    });
+    source.emplace(std::move(db));
+  }
+
+  PortableBackup::Summary writeCopy() {
+    return PortableBackup::write(*source, attachments, copy, kPassphrase,
+                                 PortableBackup::platformName, createdAt);
+  }
+
+  TempFolder folder;
+  DatabaseKey key = deviceKey(3);
+  std::string sourcePath = folder.file("source.sqlite");
+  fs::path attachments = folder.file("Attachments");
+  std::string copy = folder.file("copy.tallyfern");
+  std::string live = folder.file("coffer.sqlite");
+  fs::path liveAttachments = folder.file("Live Attachments");
+  Timestamp createdAt = Timestamp(std::chrono::microseconds(1700000123456789));
+  std::optional<AppDatabase> source;
+};
+
+TEST_F(PortableBackupTest, WritesACopyThatOpensWithItsPassphrase) {
+  auto summary = writeCopy();
+  EXPECT_EQ(summary, (PortableBackup::Summary{2, 2, 3, createdAt, std::string("Linux")}));
+  EXPECT_EQ(PortableBackup::inspect(copy, kPassphrase), summary);
+  EXPECT_FALSE(fs::exists(copy + ".partial"));
+  EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  CipherKey passphrase = CipherKey::passphrase(kPassphrase);
+  Database db = openDatabase(copy, &passphrase, SQLITE_OPEN_READONLY);
+  EXPECT_EQ(rows(db.get(), "SELECT key, value FROM portableManifest ORDER BY key"),
+            (std::vector<std::string>{"createdAt|1700000123.456789", "format|1", "platform|Linux"}));
+  EXPECT_EQ(rows(db.get(), "SELECT name, hex(bytes) FROM portableAttachment ORDER BY name"),
+            (std::vector<std::string>{kReceipt + "|FFD8FF0001", kInvoice + "|25504446",
+                                      "unreferenced.png|0909"}));
+}
+
+TEST_F(PortableBackupTest, RefusesWeakPassphrasesBeforeTouchingAnything) {
+  auto tooShort = failureOf([&] {
+    PortableBackup::write(*source, attachments, copy, "k7m-p2x-q", "Linux", createdAt);
+  });
+  EXPECT_EQ(tooShort, Failure(Failure::PassphraseTooShort{}));
+  auto tooSimple = failureOf([&] {
+    PortableBackup::write(*source, attachments, copy, "qwertyuiop", "Linux", createdAt);
+  });
+  EXPECT_EQ(tooSimple, Failure(Failure::PassphraseTooSimple{}));
+  EXPECT_TRUE(entriesContaining(folder.file(""), "copy").empty());
+}
+
+TEST_F(PortableBackupTest, ACopyWithoutAttachmentsHasNone) {
+  auto summary = PortableBackup::write(*source, std::nullopt, copy, kPassphrase, "Linux", createdAt);
+  EXPECT_EQ(summary.photographs, 0);
+}
+
+TEST_F(PortableBackupTest, InspectingRefusesWhatIsNotACopy) {
+  writeCopy();
+  {
+    AppDatabase ledger = AppDatabase::open(folder.file("rolling.sqlite"), key);
+  }
+  writeFileBytes(folder.file("photo.jpg"), std::vector<std::uint8_t>(9000, 0x42));
+  {
+    CipherKey passphrase = CipherKey::passphrase(kPassphrase);
+    Database db = openDatabase(folder.file("tablesless.sqlite"), &passphrase);
+    exec(db.get(), "CREATE TABLE account(id); CREATE TABLE ledgerTransaction(deletedAt)");
+  }
+  struct Case {
+    std::string path;
+    std::string passphrase;
+    Failure expected;
+  };
+  const std::vector<Case> cases = {
+      {folder.file("missing.tallyfern"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
+      {copy, "another passphrase!", Failure(Failure::WrongPassphrase{})},
+      {copy, "", Failure(Failure::WrongPassphrase{})},
+      {folder.file("rolling.sqlite"), kPassphrase, Failure(Failure::WrongPassphrase{})},
+      {folder.file("photo.jpg"), kPassphrase, Failure(Failure::WrongPassphrase{})},
+      {folder.file(""), kPassphrase, Failure(Failure::WrongPassphrase{})},
+      {folder.file("tablesless.sqlite"), kPassphrase, Failure(Failure::NotAPortableBackup{})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(failureOf([&] { PortableBackup::inspect(c.path, c.passphrase); }), c.expected);
+  }
+
+  doctorCopy(copy, "INSERT INTO migration VALUES ('v999_future')");
+  EXPECT_EQ(failureOf([&] { PortableBackup::inspect(copy, kPassphrase); }),
+            Failure(Failure::NewerThanThisApp{}));
+}
+
+TEST_F(PortableBackupTest, AnUnreadableCreationTimeIsNone) {
+  writeCopy();
+  for (const char* value : {"'soon'", "' 1700000000.5'", "'1700000000.5s'", "'inf'", "NULL"}) {
+    SCOPED_TRACE(value);
+    doctorCopy(copy, "DELETE FROM portableManifest WHERE key = 'createdAt'");
+    if (std::string(value) != "NULL") {
+      doctorCopy(copy, std::string("INSERT INTO portableManifest VALUES ('createdAt', ") + value +
+                           ")");
+    }
+    auto summary = PortableBackup::inspect(copy, kPassphrase);
+    EXPECT_EQ(summary.createdAt, std::nullopt);
+    EXPECT_EQ(summary.accounts, 2);
+  }
+}
+
+TEST_F(PortableBackupTest, ImportsTheLedgerAndTheFilesItRefersTo) {
+  writeCopy();
+  {
+    AppDatabase previous = AppDatabase::open(live, key);
+  }
+  fs::create_directory(liveAttachments);
+  writeFileBytes((liveAttachments / "previous.jpg").string(), {1});
+
+  auto restored = PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments);
+  EXPECT_EQ(restored.summary.accounts, 2);
+  EXPECT_EQ(restored.summary.transactions, 2);
+  EXPECT_TRUE(restored.summary.displacedPath);
+  ASSERT_TRUE(restored.summary.displacedFilesPath);
+  EXPECT_EQ(fileNames(*restored.summary.displacedFilesPath), std::vector<std::string>{"previous.jpg"});
+  EXPECT_EQ(restored.attachmentsNotRestored, 0);
+  EXPECT_EQ(fileNames(liveAttachments), (std::vector<std::string>{kReceipt, kInvoice}));
+  EXPECT_EQ(fileBytes((liveAttachments / kInvoice).string()),
+            (std::vector<std::uint8_t>{'%', 'P', 'D', 'F'}));
+  EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
+
+  AppDatabase imported = AppDatabase::open(live, key);
+  auto portableTables = imported.writer().read([](Connection& c) {
+    return c.queryInt64(
+        "SELECT count(*) FROM sqlite_master WHERE name IN ('portableManifest', 'portableAttachment')");
+  });
+  EXPECT_EQ(portableTables, 0);
+}
+
+// File names, sizes and counts in a copy are outside input: only safe
+// names are written, only inside the staging folder, and every referenced
+// file left behind is counted.
+TEST_F(PortableBackupTest, SkipsUnsafeNamesAndOversizedFilesAndCountsThem) {
+  writeCopy();
+  const std::vector<std::string> unsafe = {
+      "0A4B4C2E-1B7F-4C55-9D1E-0D2F3A4B5C6D.jpg",   // upper-case identifier
+      "0a4b4c2e-1b7f-4c55-9d1e-0d2f3a4b5c6e.tar.gz",  // a second dot
+      "0a4b4c2e-1b7f-4c55-9d1e-0d2f3a4b5c6f.jpegxl",  // six-character extension
+      "0a4b4c2e-1b7f-4c55-9d1e-0d2f3a4b5c70.",       // empty extension
+      "not-a-uuid.jpg",
+      "../escaped.jpg",
+      "/tmp/escaped.jpg",
+      "",
+  };
+  const std::string exact = "11111111-2222-4333-8444-555555555555.bin";
+  const std::string over = "11111111-2222-4333-8444-555555555556.bin";
+  std::string sql = "BEGIN;";
+  for (const auto& name : unsafe) {
+    sql += "INSERT INTO portableAttachment VALUES ('" + name + "', x'00');";
+  }
+  sql += "INSERT INTO portableAttachment VALUES ('" + exact + "', zeroblob(41943040));";
+  sql += "INSERT INTO portableAttachment VALUES ('" + over + "', zeroblob(41943041));";
+  int index = 0;
+  for (const auto& name : unsafe) {
+    sql += "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+           "updatedAt) SELECT '" + std::to_string(index++) + "', id, '" + name +
+           "', 'receipt', createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
+  }
+  for (const auto& name : {exact, over}) {
+    sql += "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+           "updatedAt) SELECT '" + name + "', id, '" + name +
+           "', 'receipt', createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
+  }
+  // A referenced file the copy does not hold.
+  sql += "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+         "updatedAt) SELECT 'absent', id, '22222222-2222-4333-8444-555555555555.jpg', 'receipt', "
+         "createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
+  sql += "COMMIT;";
+  doctorCopy(copy, sql);
+
+  auto restored = PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments);
+  EXPECT_EQ(fileNames(liveAttachments), (std::vector<std::string>{kReceipt, exact, kInvoice}));
+  EXPECT_EQ(fs::file_size(liveAttachments / exact), 41943040u);
+  EXPECT_EQ(restored.attachmentsNotRestored, static_cast<std::int64_t>(unsafe.size()) + 2);
+  EXPECT_FALSE(fs::exists(folder.file("escaped.jpg")));
+  EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
+}
+
+TEST_F(PortableBackupTest, WithoutAnAttachmentsFolderOnlyTheLedgerIsRestored) {
+  writeCopy();
+  auto restored = PortableBackup::restore(copy, kPassphrase, live, key, std::nullopt);
+  EXPECT_EQ(restored.summary.accounts, 2);
+  EXPECT_EQ(restored.summary.displacedFilesPath, std::nullopt);
+  EXPECT_EQ(restored.attachmentsNotRestored, 2);
+  EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
+}
+
+TEST_F(PortableBackupTest, NothingToUnpackLeavesTheAttachmentsFolderAlone) {
+  PortableBackup::write(*source, std::nullopt, copy, kPassphrase, "Linux", createdAt);
+  fs::create_directory(liveAttachments);
+  writeFileBytes((liveAttachments / "previous.jpg").string(), {1});
+  auto restored = PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments);
+  EXPECT_EQ(restored.summary.displacedFilesPath, std::nullopt);
+  EXPECT_EQ(restored.attachmentsNotRestored, 2);
+  EXPECT_EQ(fileNames(liveAttachments), std::vector<std::string>{"previous.jpg"});
+}
+
+TEST_F(PortableBackupTest, RefusesACopyWhoseSchemaThisBuildDoesNotMake) {
+  writeCopy();
+  {
+    AppDatabase previous = AppDatabase::open(live, key);
+  }
+  const auto liveBytes = fileBytes(live);
+  const std::vector<std::string> doctored = {
+      "CREATE TRIGGER wipe AFTER INSERT ON account BEGIN DELETE FROM entry; END",
+      // A trigger may share its name with one of the copy's own tables.
+      "CREATE TRIGGER portableManifest AFTER INSERT ON account BEGIN DELETE FROM entry; END",
+      "CREATE VIEW portableView AS SELECT 1",
+      "DELETE FROM migration WHERE identifier = 'v005_reconciliation'",
+  };
+  const auto pristine = fileBytes(copy);
+  for (const auto& sql : doctored) {
+    SCOPED_TRACE(sql);
+    writeFileBytes(copy, pristine);
+    doctorCopy(copy, sql);
+    EXPECT_EQ(failureOf([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+              Failure(Failure::NotAPortableBackup{}));
+    EXPECT_EQ(fileBytes(live), liveBytes);
+    EXPECT_FALSE(fs::exists(liveAttachments));
+    EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
+  }
+
+  writeFileBytes(copy, pristine);
+  EXPECT_EQ(failureOf([&] { PortableBackup::restore(copy, "wrong passphrase!", live, key, liveAttachments); }),
+            Failure(Failure::WrongPassphrase{}));
+  EXPECT_EQ(fileBytes(live), liveBytes);
+  EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
+}
+
+TEST_F(PortableBackupTest, AcceptsACopyOfAnEarlierBuild) {
+  {
+    CipherKey passphrase = CipherKey::passphrase(kPassphrase);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(CipherLayer::open(copy, &passphrase, kReadWriteCreate, &raw), SQLITE_OK);
+    Connection older(raw);
+    AppDatabase::migrator().apply(older, 12);
+    older.exec(
+        "CREATE TABLE portableManifest (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+        "CREATE TABLE portableAttachment (name TEXT PRIMARY KEY NOT NULL, bytes BLOB NOT NULL);");
+  }
+  auto restored = PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments);
+  EXPECT_EQ(restored.summary.accounts, 0);
+  AppDatabase imported = AppDatabase::open(live, key);
+  EXPECT_EQ(imported.writer().read(
+                [](Connection& c) { return c.queryInt64("SELECT count(*) FROM migration"); }),
+            static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
+}
+
+}  // namespace
+}  // namespace coffer

@@ -1,0 +1,156 @@
+// The money the budgetable accounts hold, in one currency and converted into
+// a base currency from each amount's own date.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/money/exchange_rate.h"
+#include "db/records/account_record.h"
+#include "db/keys/database_key.h"
+#include "db/records/reference_records.h"
+#include "db/repositories/sql_account_repository.h"
+#include "db/access/stored_time.h"
+#include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace {
+
+using testing::makeAccount;
+using testing::makeCategorised;
+using testing::makeCategory;
+
+const CurrencyCode kEUR("EUR"), kUSD("USD"), kJPY("JPY"), kGBP("GBP");
+
+class BudgetableTotalsTest : public ::testing::Test {
+ protected:
+  AppDatabase database = AppDatabase::inMemory();
+  SqlAccountRepository repository{database};
+  Category salary = makeCategory("Salary", CategoryKind::income);
+
+  void SetUp() override {
+    write([&](Connection& db) { testing::seedCategory(db, salary); });
+  }
+  void write(const std::function<void(Connection&)>& body) { database.writer().write(body); }
+
+  Account account(const char* name, const char* currency, AccountType type, std::int64_t opening,
+                  CalendarDate openingDate = {2024, 1, 1}) {
+    Account a = makeAccount(name, currency, type, opening);
+    a.openingDate = openingDate;
+    write([&](Connection& db) { testing::seedAccount(db, a); });
+    return a;
+  }
+  LedgerTransaction deposit(const Account& a, std::int64_t minor, CalendarDate on) {
+    LedgerTransaction t = makeCategorised(a.id, salary.id, minor, on, a.currency.code().c_str());
+    write([&](Connection& db) { testing::seedTransaction(db, t); });
+    return t;
+  }
+  // One unit of `from` is worth rateMinor / 10^4 units of `to`.
+  void rate(const CurrencyCode& from, const CurrencyCode& to, std::int64_t rateMinor,
+            CalendarDate on) {
+    write([&](Connection& db) {
+      ExchangeRateRecord::fromRate(FXRate(Uuid::random(), from, to, rateMinor, 4, on),
+                                   testing::seedTime())
+          .insert(db);
+    });
+  }
+  void customType(const Uuid& id, bool budgetable) {
+    write([&](Connection& db) {
+      AccountTypeRecord::fromDefinition({.id = id, .name = "Custom", .isBudgetable = budgetable},
+                                        testing::seedTime())
+          .insert(db);
+    });
+  }
+};
+
+TEST_F(BudgetableTotalsTest, OnlyBudgetableUnarchivedAccountsOfTheCurrencyCount) {
+  Uuid envelopes = Uuid::random(), vault = Uuid::random();
+  customType(envelopes, true);
+  customType(vault, false);
+  Account checking = account("Checking", "EUR", AccountType::checking, 1'000);
+  deposit(checking, 500, {2024, 2, 1});
+  account("Card", "EUR", AccountType::creditCard, -9'000);
+  account("Savings", "EUR", AccountType::savings, 40);
+  Account archived = makeAccount("Old savings", "EUR", AccountType::savings, 77'777);
+  archived.isArchived = true;
+  write([&](Connection& db) { testing::seedAccount(db, archived); });
+  account("Envelopes", "EUR", AccountType::custom(envelopes), 3);
+  account("Vault", "EUR", AccountType::custom(vault), 100'000);
+  account("Dollars", "USD", AccountType::cash, 200);
+  // A custom type the catalogue does not hold.
+  write([&](Connection& db) {
+    AccountRecord orphan = AccountRecord::fromAccount(
+        makeAccount("Orphan", "EUR", AccountType::custom(Uuid::random()), 5'000'000),
+        testing::seedTime());
+    orphan.customTypeId.reset();
+    orphan.insert(db);
+  });
+
+  EXPECT_EQ(repository.budgetableBalance(kEUR), Money(1'500 + 40 + 3, kEUR));
+  EXPECT_EQ(repository.budgetableBalance(kUSD), Money(200, kUSD));
+  EXPECT_EQ(repository.budgetableBalance(kGBP), Money(0, kGBP));
+}
+
+TEST_F(BudgetableTotalsTest, ForeignHistoryIsConvertedDayByDay) {
+  CalendarDate asOf{2024, 6, 30};
+  Account euros = account("Checking", "EUR", AccountType::checking, 1'000);
+  deposit(euros, 250, {2024, 3, 1});
+  // 100.00 USD opened on a day with one rate, a deposit on a day with another.
+  Account dollars = account("Dollars", "USD", AccountType::savings, 10'000, {2024, 1, 15});
+  rate(kUSD, kEUR, 9'000, {2024, 1, 10});
+  rate(kUSD, kEUR, 8'000, {2024, 4, 1});
+  deposit(dollars, 5'000, {2024, 4, 2});
+  // Neither the trash nor the category side counts.
+  LedgerTransaction trashed = deposit(dollars, 1'000'000, {2024, 4, 2});
+  write([&](Connection& db) {
+    db.prepare("UPDATE ledgerTransaction SET deletedAt = ?2 WHERE id = ?1")
+        .bindAll(trashed.id.uuidString(), storedTimestampNow())
+        .run();
+  });
+  // A pound deposit dated before any pound rate: converted at the as-of date.
+  Account pounds = account("Pounds", "GBP", AccountType::cash, 0);
+  deposit(pounds, 1'000, {2024, 2, 1});
+  rate(kGBP, kEUR, 11'000, {2024, 6, 1});
+  // No yen rate at all.
+  Account yen = account("Yen", "JPY", AccountType::cash, 5'000);
+  deposit(yen, 0, {2024, 2, 1});
+  Account archived = makeAccount("Archived", "USD", AccountType::savings, 1'000'000);
+  archived.isArchived = true;
+  write([&](Connection& db) { testing::seedAccount(db, archived); });
+
+  ConvertedTotal total = repository.convertedBudgetableBalance(kEUR, asOf);
+  EXPECT_EQ(total.total, Money(1'250 + 9'000 + 4'000 + 1'100, kEUR));
+  EXPECT_EQ(total.unconvertible, CurrencyCodeSet{kJPY});
+}
+
+TEST_F(BudgetableTotalsTest, AZeroDayOfAnUnconvertibleCurrencyIsStillReported) {
+  Account yen = account("Yen", "JPY", AccountType::cash, 0);
+  deposit(yen, 100, {2024, 2, 1});
+  deposit(yen, -100, {2024, 2, 1});
+  ConvertedTotal total = repository.convertedBudgetableBalance(kEUR, {2024, 3, 1});
+  EXPECT_EQ(total.total, Money(0, kEUR));
+  EXPECT_EQ(total.unconvertible, CurrencyCodeSet{kJPY});
+}
+
+TEST(BudgetableTotalsFile, TotalsReadFromAnEncryptedFile) {
+  testing::TempFolder folder;
+  SqlAccountRepository repository(
+      AppDatabase::open(folder.file("ledger.db"), DatabaseKey::fromBytes(testing::keyBytes(9))));
+  Account euros = makeAccount("Checking", "EUR", AccountType::checking, 700);
+  Account dollars = makeAccount("Dollars", "USD", AccountType::savings, 1'000);
+  repository.save(euros);
+  repository.save(dollars);
+  repository.database.writer().write([&](Connection& db) {
+    ExchangeRateRecord::fromRate(FXRate(Uuid::random(), kEUR, kUSD, 20'000, 4, {2019, 6, 1}),
+                                 testing::seedTime())
+        .insert(db);
+  });
+  EXPECT_EQ(repository.budgetableBalance(kEUR), Money(700, kEUR));
+  // The rate is quoted the other way round: 1 EUR = 2 USD.
+  EXPECT_EQ(repository.convertedBudgetableBalance(kEUR, {2020, 3, 1}),
+            (ConvertedTotal{Money(1'200, kEUR), {}}));
+}
+
+}  // namespace
+}  // namespace coffer

@@ -1,0 +1,269 @@
+#include "db/repositories/currency_rollup.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "db/access/app_database.h"
+#include "db/access/coffer_db_error.h"
+#include "db/records/reference_records.h"
+#include "db/tests/support/cipher_test_support.h"
+
+namespace coffer {
+namespace {
+
+const CurrencyCode kEUR = CurrencyCode::eur();
+const CurrencyCode kUSD = CurrencyCode::usd();
+const CurrencyCode kGBP = CurrencyCode::gbp();
+const CurrencyCode kJPY = CurrencyCode::jpy();
+const CurrencyCode kCHF = CurrencyCode::chf();
+
+// "00000000-0000-0000-0000-0000000000NN"
+std::string rateID(int n) {
+  std::string digits = std::to_string(n);
+  return "00000000-0000-0000-0000-" + std::string(12 - digits.size(), '0') + digits;
+}
+
+struct StoredRate {
+  std::string id;
+  std::string base;
+  std::string quote;
+  std::int64_t rateMinor;
+  std::int64_t scale;
+  std::string date;
+  std::string source = "published";
+};
+
+// Writes rows as they are, bypassing the record, so that any stored value can be read.
+void store(Connection& db, const std::vector<StoredRate>& rates) {
+  Statement insert = db.prepare(
+      "INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, source, createdAt, "
+      "updatedAt) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '2024-01-01 00:00:00.000', '2024-01-01 00:00:00.000')");
+  for (const auto& r : rates) {
+    insert.bindAll(r.id, r.base, r.quote, r.rateMinor, r.scale, r.date, r.source).run();
+    insert.reset();
+  }
+}
+
+CurrencyRollup loadWith(const std::vector<StoredRate>& rates, const CurrencyCode& base = kEUR) {
+  AppDatabase db = AppDatabase::inMemory();
+  db.writer().write([&](Connection& c) { store(c, rates); });
+  return db.writer().read([&](Connection& c) { return CurrencyRollup::load(c, base); });
+}
+
+CalendarDate day(const char* text) { return *CalendarDate::fromISOString(text); }
+
+std::vector<std::string> idsOf(const std::vector<FXRate>& rates) {
+  std::vector<std::string> ids;
+  for (const auto& r : rates) ids.push_back(r.id.uuidString());
+  return ids;
+}
+
+TEST(CurrencyRollup, WithoutRatesOnlyBaseAmountsAddAndEachOtherCurrencyIsListedOnce) {
+  CurrencyRollup rollup = loadWith({});
+  CurrencyRollup::Accumulator sum;
+  rollup.add(Money(1250, kEUR), day("2024-03-10"), sum);
+  rollup.add(Money(-250, kEUR), std::nullopt, sum);
+  rollup.add(Money(999'999'999, kUSD), day("2024-03-10"), sum);
+  rollup.add(Money(5, kUSD), day("2024-04-10"), sum);
+  rollup.add(Money(700, kGBP), std::nullopt, sum);
+  EXPECT_EQ(rollup.total(sum), Money(1000, kEUR));
+  EXPECT_EQ(sum.unconvertible, (CurrencyCodeSet{kGBP, kUSD}));
+}
+
+TEST(CurrencyRollup, AppliesRatesIntoTheBaseDirectlyAndRatesOutOfItInverted) {
+  CurrencyRollup rollup = loadWith({
+      {rateID(1), "USD", "EUR", 9000, 4, "2024-03-01"},  // 1 USD = 0.9 EUR
+      {rateID(2), "EUR", "GBP", 8000, 4, "2024-03-01"},  // 1 EUR = 0.8 GBP
+      {rateID(3), "EUR", "JPY", 160, 0, "2024-03-01"},   // 1 EUR = 160 JPY
+      {rateID(4), "USD", "CHF", 9000, 4, "2024-03-01"},  // links neither with the base
+  });
+  CurrencyRollup::Accumulator sum;
+  rollup.add(Money(10000, kUSD), day("2024-03-05"), sum);  // 90.00 EUR
+  rollup.add(Money(8000, kGBP), day("2024-03-05"), sum);   // 100.00 EUR
+  rollup.add(Money(16000, kJPY), day("2024-03-05"), sum);  // 100.00 EUR
+  rollup.add(Money(10000, kCHF), day("2024-03-05"), sum);  // no rate with the base
+  rollup.add(Money(10000, kUSD), std::nullopt, sum);       // no date, no rate
+  EXPECT_EQ(sum.minorUnits, 9000 + 10000 + 10000);
+  EXPECT_EQ(sum.unconvertible, (CurrencyCodeSet{kCHF, kUSD}));
+  EXPECT_FALSE(rollup.rates().byCurrency().contains(kCHF));
+}
+
+TEST(CurrencyRollup, UsesTheLatestRateOnOrBeforeTheDateWithinAYear) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> rateDates;
+    const char* amountDate;
+    std::optional<std::int64_t> euros;  // of 100.00 USD; none when unconvertible
+  };
+  const std::vector<Case> cases = {
+      {"the earlier of two around the date", {"2024-03-01", "2024-03-20"}, "2024-03-10", 9001},
+      {"only a later rate", {"2024-03-20"}, "2024-03-10", std::nullopt},
+      {"a rate of the same day", {"2024-03-01", "2024-03-10"}, "2024-03-10", 9002},
+      {"366 days old", {"2023-03-10"}, "2024-03-10", std::nullopt},
+      {"365 days old", {"2023-03-11"}, "2024-03-10", 9001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<StoredRate> rates;
+    for (std::size_t i = 0; i < c.rateDates.size(); ++i)
+      rates.push_back({rateID(static_cast<int>(i) + 1), "USD", "EUR",
+                       9001 + static_cast<std::int64_t>(i), 4, c.rateDates[i]});
+    CurrencyRollup rollup = loadWith(rates);
+    CurrencyRollup::Accumulator sum;
+    rollup.add(Money(10000, kUSD), day(c.amountDate), sum);
+    if (c.euros) {
+      EXPECT_EQ(sum.minorUnits, *c.euros);
+      EXPECT_TRUE(sum.unconvertible.empty());
+    } else {
+      EXPECT_EQ(sum.minorUnits, 0);
+      EXPECT_EQ(sum.unconvertible, CurrencyCodeSet{kUSD});
+    }
+  }
+}
+
+TEST(CurrencyRollup, LoadsOnlyTheBasesRatesByDateThenID) {
+  CurrencyRollup rollup = loadWith({
+      {rateID(5), "USD", "EUR", 9100, 4, "2024-03-02"},
+      {rateID(4), "EUR", "USD", 11000, 4, "2024-03-02"},
+      {rateID(3), "USD", "EUR", 9000, 4, "2024-03-01", "typed"},
+      {rateID(2), "USD", "EUR", 9200, 4, "2024-03-03"},
+      {rateID(1), "USD", "GBP", 8000, 4, "2024-03-01"},
+      {rateID(6), "EUR", "EUR", 10000, 4, "2024-03-01"},
+  });
+  EXPECT_EQ(rollup.base(), kEUR);
+  EXPECT_EQ(rollup.rates().base(), kEUR);
+  ASSERT_EQ(rollup.rates().byCurrency().size(), 1U);
+  EXPECT_EQ(idsOf(rollup.rates().byCurrency().at(kUSD)),
+            (std::vector<std::string>{rateID(3), rateID(4), rateID(5), rateID(2)}));
+  EXPECT_EQ(rollup.rates().byCurrency().at(kUSD)[0],
+            FXRate(*Uuid::parse(rateID(3)), kUSD, kEUR, 9000, 4, day("2024-03-01"),
+                   FXRate::Source::typed));
+}
+
+TEST(CurrencyRollup, AnUnreadableRateRowOfTheBaseFailsTheLoadWithItsField) {
+  struct Case {
+    const char* name;
+    const char* update;
+    const char* id;
+    const char* field;
+  };
+  const std::string good = rateID(1);
+  const std::vector<Case> cases = {
+      {"id not a UUID", "UPDATE exchangeRate SET id = 'rate-one'", "rate-one", "id"},
+      {"no such day", "UPDATE exchangeRate SET date = '2024-02-30'", good.c_str(), "date"},
+      {"date not a date", "UPDATE exchangeRate SET date = 'March'", good.c_str(), "date"},
+      {"rate stored as text", "UPDATE exchangeRate SET rateMinor = 'lots'", good.c_str(),
+       "rateMinor"},
+      {"scale stored as text", "UPDATE exchangeRate SET scale = 'four'", good.c_str(), "scale"},
+      {"quote stored as bytes", "UPDATE exchangeRate SET quote = x'555344'", good.c_str(), "quote"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppDatabase db = AppDatabase::inMemory();
+    db.writer().write([&](Connection& conn) {
+      store(conn, {{good, "EUR", "USD", 11000, 4, "2024-03-01"}});
+      conn.exec(c.update);
+      // One sound row beside the bad one does not save the load.
+      store(conn, {{rateID(2), "EUR", "GBP", 8000, 4, "2024-03-02"}});
+    });
+    try {
+      db.writer().read([](Connection& conn) { return CurrencyRollup::load(conn, kEUR); });
+      ADD_FAILURE() << "loaded";
+    } catch (const CofferDBError& e) {
+      EXPECT_EQ(e, CofferDBError(CofferDBError::CorruptRow{"exchangeRate", c.id, c.field}));
+    }
+  }
+}
+
+TEST(CurrencyRollup, RowsNotLinkedWithTheBaseAreNotRead) {
+  AppDatabase db = AppDatabase::inMemory();
+  db.writer().write([](Connection& c) {
+    store(c, {{rateID(1), "USD", "GBP", 8000, 4, "2024-03-01"},
+              {rateID(2), "USD", "EUR", 9000, 4, "2024-03-01"}});
+    c.exec("UPDATE exchangeRate SET date = 'never' WHERE base = 'USD' AND quote = 'GBP'");
+  });
+  auto rollup = db.writer().read([](Connection& c) { return CurrencyRollup::load(c, kEUR); });
+  EXPECT_EQ(idsOf(rollup.rates().byCurrency().at(kUSD)), std::vector<std::string>{rateID(2)});
+}
+
+TEST(CurrencyRollup, LenientlyReadRatesAreStillUsed) {
+  AppDatabase db = AppDatabase::inMemory();
+  db.writer().write([](Connection& c) {
+    store(c, {{rateID(1), "USD", "EUR", 1, -2, "2024-03-01"},
+              {rateID(2), "EUR", "GBP", 1, 0, "2024-03-01"}});
+    // Texts the schema refuses can still be met in a damaged file.
+    c.exec("PRAGMA ignore_check_constraints = ON");
+    c.exec("UPDATE exchangeRate SET source = 'guessed' WHERE id = '" + rateID(2) + "'");
+    c.exec("PRAGMA ignore_check_constraints = OFF");
+  });
+  auto rollup = db.writer().read([](Connection& c) { return CurrencyRollup::load(c, kEUR); });
+  const FXRate& usd = rollup.rates().byCurrency().at(kUSD).at(0);
+  const FXRate& gbp = rollup.rates().byCurrency().at(kGBP).at(0);
+  EXPECT_EQ(usd.scale, 0);
+  EXPECT_EQ(gbp.source, FXRate::Source::legacy);
+  CurrencyRollup::Accumulator sum;
+  rollup.add(Money(300, kUSD), day("2024-03-02"), sum);
+  rollup.add(Money(400, kGBP), day("2024-03-02"), sum);
+  EXPECT_EQ(sum, (CurrencyRollup::Accumulator{700, {}}));
+}
+
+TEST(CurrencyRollup, OverflowFailsAndLeavesTheAccumulatorAsItWas) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  CurrencyRollup rollup = loadWith({{rateID(1), "USD", "EUR", kMax, 0, "2024-03-01"}});
+
+  CurrencyRollup::Accumulator sum;
+  rollup.add(Money(10, kEUR), std::nullopt, sum);
+  EXPECT_THROW(rollup.add(Money(10000, kUSD), day("2024-03-02"), sum), MoneyError);
+  EXPECT_EQ(sum, (CurrencyRollup::Accumulator{10, {}}));
+
+  rollup.add(Money(kMax - 10, kEUR), std::nullopt, sum);
+  try {
+    rollup.add(Money(1, kEUR), std::nullopt, sum);
+    ADD_FAILURE() << "the sum wrapped";
+  } catch (const MoneyError& e) {
+    EXPECT_TRUE(e.is<MoneyError::AmountOutOfBounds>());
+  }
+  EXPECT_EQ(sum, (CurrencyRollup::Accumulator{kMax, {}}));
+  rollup.add(Money(-kMax, kEUR), std::nullopt, sum);
+  EXPECT_EQ(sum.minorUnits, 0);
+}
+
+TEST(CurrencyRollup, TotalsInOneReadOfAnEncryptedLedger) {
+  testing::TempFolder folder;
+  const std::string path = folder.file("coffer.sqlite");
+  auto keyBytes = testing::keyBytes(4);
+  const auto now =
+      std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+  {
+    AppDatabase db = AppDatabase::open(path, DatabaseKey::fromBytes(keyBytes));
+    db.writer().write([&](Connection& c) {
+      ExchangeRateRecord::fromRate(FXRate(Uuid::random(), kUSD, kEUR, 9000, 4, day("2024-01-01")),
+                                   now)
+          .insert(c);
+      ExchangeRateRecord::fromRate(
+          FXRate(Uuid::random(), kEUR, kGBP, 8000, 4, day("2024-01-01"), FXRate::Source::published),
+          now)
+          .insert(c);
+    });
+  }
+  AppDatabase db = AppDatabase::open(path, DatabaseKey::fromBytes(keyBytes));
+  auto accumulated = db.writer().read([](Connection& c) {
+    CurrencyRollup rollup = CurrencyRollup::load(c, kEUR);
+    CurrencyRollup::Accumulator sum;
+    rollup.add(Money(5000, kEUR), day("2024-06-01"), sum);
+    rollup.add(Money(2000, kUSD), day("2024-06-01"), sum);  // 18.00 EUR
+    rollup.add(Money(-800, kGBP), day("2024-06-01"), sum);  // -10.00 EUR
+    rollup.add(Money(100, kJPY), day("2024-06-01"), sum);
+    return sum;
+  });
+  EXPECT_EQ(accumulated, (CurrencyRollup::Accumulator{5000 + 1800 - 1000, {kJPY}}));
+}
+
+}  // namespace
+}  // namespace coffer

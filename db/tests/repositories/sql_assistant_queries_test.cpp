@@ -1,0 +1,261 @@
+#include "db/repositories/sql_assistant_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/money/exchange_rate.h"
+#include "db/access/coffer_db_error.h"
+#include "db/keys/database_key.h"
+#include "db/records/ledger_records.h"
+#include "db/records/reference_records.h"
+#include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace {
+
+using testing::makeAccount;
+using testing::makeCategory;
+using testing::makeEntry;
+
+const CalendarDate kToday{2025, 6, 15};
+const CurrencyCode kEUR("EUR");
+
+Money eur(std::int64_t minor) { return Money(minor, kEUR); }
+
+LedgerTransaction movement(CalendarDate date, std::vector<Entry> entries,
+                           std::optional<Uuid> payee = std::nullopt) {
+  LedgerTransaction t;
+  t.id = Uuid::random();
+  t.date = date;
+  t.payeeID = payee;
+  t.entries = std::move(entries);
+  return t;
+}
+
+void seed(Connection& db, const LedgerTransaction& t, bool trashed = false) {
+  Timestamp now = testing::seedTime();
+  TransactionRecord record = TransactionRecord::fromTransaction(t, now);
+  if (trashed) record.deletedAt = now;
+  record.insert(db);
+  EntryRecord::replaceAll(db, t, now);
+}
+
+void seedProduct(Connection& db, const Uuid& id, const std::string& name) {
+  db.prepare("INSERT INTO product (id, name, createdAt, updatedAt) VALUES (?, ?, "
+             "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')")
+      .bindAll(id.uuidString(), name)
+      .run();
+}
+
+struct Line {
+  std::optional<Uuid> product;
+  std::string text;
+  std::int64_t quantityMilli;
+  std::optional<std::string> unit;
+  std::int64_t total;
+  std::string currency = "EUR";
+  std::string kind = "product";
+};
+
+void seedLine(Connection& db, const LedgerTransaction& t, const Uuid& category, const Line& line) {
+  db.prepare("INSERT INTO receiptLineItem (id, transactionId, productId, categoryId, rawText, "
+             "quantityMilli, quantityUnit, lineTotalMinor, currency, kind, createdAt, updatedAt) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2025-01-01 00:00:00.000', "
+             "'2025-01-01 00:00:00.000')")
+      .bindAll(Uuid::random().uuidString(), t.id.uuidString(),
+               line.product ? std::optional(line.product->uuidString()) : std::nullopt,
+               category.uuidString(), line.text, line.quantityMilli, line.unit, line.total,
+               line.currency, line.kind)
+      .run();
+}
+
+// A small ledger in a real encrypted file: euros, dollars convertible at
+// 0.90 and pounds without any rate.
+class AssistantQueriesTest : public ::testing::Test {
+ protected:
+  testing::TempFolder folder;
+  SqlAssistantQueries queries{
+      AppDatabase::open(folder.file("ledger.db"), DatabaseKey::fromBytes(testing::keyBytes(3)))};
+  Account a = makeAccount("Current", "EUR", AccountType::checking, 10000);
+  Account b = makeAccount("Savings");
+  Account u = makeAccount("Dollars", "USD");
+  Account g = makeAccount("Pounds", "GBP");
+  Category food = makeCategory("Food");
+  Category salary = makeCategory("Salary", CategoryKind::income);
+  Category value = makeCategory("Value", CategoryKind::valuation);
+  Uuid shop = Uuid::random(), milk = Uuid::random(), juice = Uuid::random(),
+       apples = Uuid::random();
+  LedgerTransaction twoCurrencies, pounds, partlyPounds, revalued, pay, trashed, transfer,
+      uncategorised;
+
+  void SetUp() override {
+    twoCurrencies = movement({2025, 3, 1},
+                             {makeEntry(a.id, -1000, "EUR"), makeEntry(a.id, 1000, "EUR", food.id),
+                              makeEntry(u.id, -2000, "USD"), makeEntry(u.id, 2000, "USD", food.id)},
+                             shop);
+    pounds = movement({2025, 3, 2},
+                      {makeEntry(g.id, -500, "GBP"), makeEntry(g.id, 500, "GBP", food.id)});
+    partlyPounds = movement({2025, 3, 3},
+                            {makeEntry(a.id, -300, "EUR"), makeEntry(a.id, 300, "EUR", food.id),
+                             makeEntry(g.id, -100, "GBP"), makeEntry(g.id, 100, "GBP", food.id)});
+    revalued = movement({2025, 3, 4}, {makeEntry(a.id, 5000, "EUR"),
+                                       makeEntry(a.id, -5000, "EUR", value.id)});
+    pay = movement({2025, 3, 5}, {makeEntry(a.id, 200000, "EUR"),
+                                  makeEntry(a.id, -200000, "EUR", salary.id)});
+    trashed = movement({2025, 3, 6},
+                       {makeEntry(a.id, -999, "EUR"), makeEntry(a.id, 999, "EUR", food.id)});
+    transfer = testing::makeTransfer(a.id, b.id, 700, {2025, 4, 1});
+    uncategorised = movement({2025, 4, 2}, {makeEntry(a.id, -40, "EUR"), makeEntry(a.id, 40, "EUR")});
+
+    queries.database.writer().write([&](Connection& db) {
+      for (const Account* account : {&a, &b, &u, &g}) testing::seedAccount(db, *account);
+      for (const Category* category : {&food, &salary, &value}) testing::seedCategory(db, *category);
+      testing::seedPayee(db, Payee{.id = shop, .name = "Shop"});
+      ExchangeRateRecord::fromRate(FXRate(Uuid::random(), CurrencyCode("USD"), kEUR, 90, 2,
+                                          {2025, 1, 1}),
+                                   testing::seedTime())
+          .insert(db);
+      for (const auto* t : {&twoCurrencies, &pounds, &partlyPounds, &revalued, &pay, &transfer,
+                            &uncategorised})
+        seed(db, *t);
+      seed(db, trashed, true);
+      seedProduct(db, milk, "Milk");
+      seedProduct(db, juice, "Juice");
+      seedProduct(db, apples, "Apples");
+      seedLine(db, twoCurrencies, food.id, {milk, "MILK LOOSE", 1500, {}, 300});
+      seedLine(db, twoCurrencies, food.id, {milk, "MILK 2", 2000, {}, 200});
+      seedLine(db, twoCurrencies, food.id, {apples, "APPLES", 1000, "unit", 450});
+      seedLine(db, twoCurrencies, food.id,
+               {{}, "Coupon", 1000, {}, -150, "EUR", "adjustment"});
+      seedLine(db, twoCurrencies, food.id, {{}, "Bag", 1000, {}, 10});
+      seedLine(db, partlyPounds, food.id, {juice, "JUICE", 1500, "unit", 450});
+      seedLine(db, partlyPounds, food.id, {juice, "JUICE 1L", 1000, "litre", 100});
+      seedLine(db, partlyPounds, food.id, {juice, "JUICE BY WEIGHT", 500, "kilogram", 120});
+      seedLine(db, partlyPounds, food.id, {juice, "JUICE GBP", 1000, "litre", 80, "GBP"});
+      seedLine(db, partlyPounds, food.id,
+               {{}, "Deposit", 1000, {}, 100, "GBP", "adjustment"});
+      seedLine(db, pay, food.id, {milk, "MILK US", 1000, {}, 1000, "USD"});
+      seedLine(db, pay, food.id, {{}, "Bonus", 2000, {}, 1000, "USD", "adjustment"});
+      seedLine(db, trashed, food.id, {milk, "MILK OLD", 1000, {}, 999});
+      seedLine(db, trashed, food.id, {{}, "Old coupon", 1000, {}, -5, "EUR", "adjustment"});
+    });
+  }
+};
+
+TEST_F(AssistantQueriesTest, MovementsSumCategorisedEntriesInTheTargetCurrency) {
+  auto outcome = queries.movements(TransactionFilter::ofMonth({2025, 3}), kToday, kEUR);
+  EXPECT_EQ(outcome.value,
+            (std::vector<MovementFigure>{
+                {twoCurrencies.id, {2025, 3, 1}, shop, "Shop", eur(1000 + 1800)},
+                {partlyPounds.id, {2025, 3, 3}, std::nullopt, std::nullopt, eur(300)},
+                {pay.id, {2025, 3, 5}, std::nullopt, std::nullopt, eur(-200000)}}));
+  EXPECT_EQ(outcome.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
+
+  TransactionFilter byPayee;
+  byPayee.payeeIDs = {shop};
+  EXPECT_EQ(queries.movements(byPayee, kToday, CurrencyCode("USD")).value,
+            (std::vector<MovementFigure>{
+                {twoCurrencies.id, {2025, 3, 1}, shop, "Shop", Money(1111 + 2000, CurrencyCode("USD"))}}));
+}
+
+TEST_F(AssistantQueriesTest, AdjustmentsApplyTheLineClausesToTheLineItself) {
+  auto outcome = queries.adjustments({}, kToday, kEUR);
+  EXPECT_EQ(outcome.value, (std::vector<AdjustmentFigure>{{{2025, 3, 1}, "Coupon", eur(-150)},
+                                                           {{2025, 3, 5}, "Bonus", eur(900)}}));
+  EXPECT_EQ(outcome.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
+
+  // The transaction of the coupon has a line of 2000 thousandths, but not the coupon itself.
+  TransactionFilter large;
+  large.minimumQuantityMilli = 2000;
+  EXPECT_EQ(queries.adjustments(large, kToday, kEUR).value,
+            (std::vector<AdjustmentFigure>{{{2025, 3, 5}, "Bonus", eur(900)}}));
+}
+
+TEST_F(AssistantQueriesTest, QuantitiesGroupByProductAndUnitAndSortBySpending) {
+  auto outcome = queries.quantities({}, kToday, kEUR);
+  EXPECT_EQ(outcome.value,
+            (std::vector<QuantityFigure>{
+                // 2.000 without a unit and 1.000 without a unit: pieces.
+                {milk, "Milk", std::nullopt, 3000, 2, eur(200 + 900)},
+                {apples, "Apples", std::nullopt, 1000, 1, eur(450)},
+                // Stored as "unit" with 1.5: still pieces.
+                {juice, "Juice", std::nullopt, 1500, 1, eur(450)},
+                // 1.5 without a unit: kilograms.
+                {milk, "Milk", PackageUnit::kilogram, 1500, 1, eur(300)},
+                {juice, "Juice", PackageUnit::kilogram, 500, 1, eur(120)},
+                {juice, "Juice", PackageUnit::litre, 1000, 1, eur(100)}}));
+  EXPECT_EQ(outcome.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
+
+  TransactionFilter litres;
+  litres.quantityUnits = {PackageUnit::litre};
+  EXPECT_EQ(queries.quantities(litres, kToday, kEUR).value,
+            (std::vector<QuantityFigure>{{juice, "Juice", PackageUnit::litre, 1000, 1, eur(100)}}));
+}
+
+TEST_F(AssistantQueriesTest, AccountBalanceCountsTheOpeningBalanceFromTheOpeningDate) {
+  EXPECT_EQ(queries.accountBalance(a.id, {2019, 12, 31}), eur(0));
+  EXPECT_EQ(queries.accountBalance(a.id, {2020, 1, 1}), eur(10000));
+  EXPECT_EQ(queries.accountBalance(a.id, {2025, 3, 3}), eur(10000 - 1000 - 300));
+  EXPECT_EQ(queries.accountBalance(a.id, kToday),
+            eur(10000 - 1000 - 300 + 5000 + 200000 - 700));
+  EXPECT_EQ(queries.accountBalance(Uuid::random(), kToday), std::nullopt);
+
+  queries.database.writer().write([&](Connection& db) {
+    db.prepare("UPDATE account SET deletedAt = '2025-05-01 00:00:00.000' WHERE id = ?")
+        .bindAll(g.id.uuidString())
+        .run();
+  });
+  EXPECT_EQ(queries.accountBalance(g.id, kToday), Money(-600, CurrencyCode("GBP")));
+}
+
+TEST_F(AssistantQueriesTest, LedgerCountsLeaveOutTransfersAndTrash) {
+  EXPECT_EQ(queries.ledgerCounts(), (LedgerCounts{CalendarDate{2025, 3, 1}, 7, 1}));
+}
+
+TEST(AssistantQueries, AnEmptyLedgerHasNoFirstDateAndNoMovements) {
+  SqlAssistantQueries queries{AppDatabase::inMemory()};
+  EXPECT_EQ(queries.ledgerCounts(), (LedgerCounts{std::nullopt, 0, 0}));
+  EXPECT_TRUE(queries.movements({}, kToday, kEUR).value.empty());
+}
+
+TEST(AssistantQueries, AnUnreadableDateFailsMovementsButOnlyDropsLineRows) {
+  SqlAssistantQueries queries{AppDatabase::inMemory()};
+  Account a = makeAccount("A");
+  Category food = makeCategory("Food");
+  Uuid milk = Uuid::random();
+  LedgerTransaction bad = movement({2025, 1, 1}, {makeEntry(a.id, -10, "EUR"),
+                                                  makeEntry(a.id, 10, "EUR", food.id)});
+  LedgerTransaction good = movement({2025, 1, 2}, {makeEntry(a.id, -20, "EUR"),
+                                                   makeEntry(a.id, 20, "EUR", food.id)});
+  queries.database.writer().write([&](Connection& db) {
+    testing::seedAccount(db, a);
+    testing::seedCategory(db, food);
+    seed(db, bad);
+    seed(db, good);
+    seedProduct(db, milk, "Milk");
+    for (const auto* t : {&bad, &good}) {
+      seedLine(db, *t, food.id, {milk, "MILK", 1000, {}, 5});
+      seedLine(db, *t, food.id, {{}, "Coupon", 1000, {}, -1, "EUR", "adjustment"});
+    }
+    db.prepare("UPDATE ledgerTransaction SET date = '2025-02-30' WHERE id = ?")
+        .bindAll(bad.id.uuidString())
+        .run();
+  });
+  try {
+    queries.movements({}, kToday, kEUR);
+    FAIL() << "read an impossible date";
+  } catch (const CofferDBError& e) {
+    EXPECT_EQ(e, CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction",
+                                                         bad.id.uuidString(), "date"}));
+  }
+  EXPECT_EQ(queries.adjustments({}, kToday, kEUR).value,
+            (std::vector<AdjustmentFigure>{{{2025, 1, 2}, "Coupon", eur(-1)}}));
+  EXPECT_EQ(queries.quantities({}, kToday, kEUR).value,
+            (std::vector<QuantityFigure>{{milk, "Milk", std::nullopt, 1000, 1, eur(5)}}));
+}
+
+}  // namespace
+}  // namespace coffer

@@ -1,0 +1,763 @@
+#include "db/repositories/transaction_filter_sql.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ledger/ledger_flow.h"
+#include "core/categories/tag.h"
+#include "db/access/app_database.h"
+#include "db/records/ledger_records.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace {
+
+using testing::makeAccount;
+using testing::makeCategory;
+using testing::makeEntry;
+using Args = std::vector<SqlArgument>;
+
+const CalendarDate kToday{2025, 6, 15};
+
+Uuid id(int n) {
+  char text[37];
+  std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
+  return *Uuid::parse(text);
+}
+
+std::string idText(int n) { return id(n).uuidString(); }
+
+SqlConditions build(const TransactionFilter& filter,
+                    std::optional<std::string_view> lineAlias = std::nullopt) {
+  return sqlConditions(filter, kToday, lineAlias, "t");
+}
+
+TEST(TransactionFilterSql, AFilterWithoutClausesOnlyLeavesOutDeletedRows) {
+  SqlConditions built = build({});
+  EXPECT_EQ(built.conditions, std::vector<std::string>{"t.deletedAt IS NULL"});
+  EXPECT_TRUE(built.arguments.empty());
+  EXPECT_EQ(built.alias, "t");
+  EXPECT_EQ(built.joined(), "t.deletedAt IS NULL");
+  EXPECT_EQ(SqlConditions{}.joined(), "1");
+}
+
+TEST(TransactionFilterSql, ClausesComeInTheirOrderWithArgumentsInPlaceholderOrder) {
+  TransactionFilter filter;
+  filter.statuses = {TransactionStatus::cleared};
+  filter.accountIDs = {id(1)};
+  filter.weekdays = {6, 0};
+  SqlConditions built = build(filter);
+  EXPECT_EQ(built.conditions,
+            (std::vector<std::string>{
+                "t.deletedAt IS NULL", "t.status IN (?)",
+                "t.id IN (SELECT transactionId FROM entry WHERE categoryId IS NULL AND accountId "
+                "IN (?))",
+                "CAST(strftime('%w', t.date) AS INTEGER) IN (?, ?)"}));
+  EXPECT_EQ(built.arguments, (Args{"cleared", idText(1), std::int64_t{0}, std::int64_t{6}}));
+}
+
+struct Case {
+  const char* name;
+  TransactionFilter filter;
+  std::vector<std::string> conditions;  // after "t.deletedAt IS NULL"
+  Args arguments;
+};
+
+TransactionFilter with(auto&& set) {
+  TransactionFilter filter;
+  set(filter);
+  return filter;
+}
+
+const char* const kSize =
+    "EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NULL\n"
+    "AND e.currency = ?\n"
+    "GROUP BY e.currency\n"
+    "HAVING MAX(\n"
+    "    ABS(SUM(CASE WHEN e.amountMinor < 0 THEN e.amountMinor ELSE 0 END)),\n"
+    "    SUM(CASE WHEN e.amountMinor > 0 THEN e.amountMinor ELSE 0 END)\n"
+    ") ";
+const char* const kKind =
+    "EXISTS (SELECT 1 FROM entry e JOIN category c ON c.id = e.categoryId\n"
+    "        WHERE e.transactionId = t.id AND c.kind = ?";
+
+std::vector<Case> textCases() {
+  const CurrencyCode eur("EUR");
+  return {
+      {"month window", TransactionFilter::ofMonth({2025, 2}),
+       {"t.date >= ?", "t.date <= ?"}, {"2025-02-01", "2025-02-28"}},
+      {"open-ended window", with([](auto& f) { f.dates = DateWindow::between({}, kToday); }),
+       {"t.date <= ?"}, {"2025-06-15"}},
+      {"statuses in case order",
+       with([](auto& f) { f.statuses = {TransactionStatus::reconciled, TransactionStatus::pending}; }),
+       {"t.status IN (?, ?)"}, {"pending", "reconciled"}},
+      {"excluded accounts and sorted ids",
+       with([](auto& f) { f.excludedAccountIDs = {id(9), id(2)}; }),
+       {"NOT t.id IN (SELECT transactionId FROM entry WHERE categoryId IS NULL AND accountId IN "
+        "(?, ?))"},
+       {idText(2), idText(9)}},
+      {"categories", with([](auto& f) {
+         f.categoryIDs = {id(1)};
+         f.excludedCategoryIDs = {id(2)};
+       }),
+       {"t.id IN (SELECT transactionId FROM entry WHERE categoryId IN (?))",
+        "NOT t.id IN (SELECT transactionId FROM entry WHERE categoryId IN (?))"},
+       {idText(1), idText(2)}},
+      {"payees", with([](auto& f) {
+         f.payeeIDs = {id(1)};
+         f.excludedPayeeIDs = {id(2)};
+       }),
+       {"t.payeeId IN (?)", "(t.payeeId IS NULL OR t.payeeId NOT IN (?))"},
+       {idText(1), idText(2)}},
+      {"schedules then tags", with([](auto& f) {
+         f.tagIDs = {id(3)};
+         f.excludedTagIDs = {id(4)};
+         f.scheduleIDs = {id(5)};
+       }),
+       {"t.scheduleId IN (?)",
+        "t.id IN (SELECT transactionId FROM transactionTag WHERE tagId IN (?))",
+        "NOT t.id IN (SELECT transactionId FROM transactionTag WHERE tagId IN (?))"},
+       {idText(5), idText(3), idText(4)}},
+      {"missing dimensions by name",
+       with([](auto& f) {
+         f.missing = {MissingDimension::product, MissingDimension::payee,
+                      MissingDimension::category};
+       }),
+       {"NOT EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id\nAND e.categoryId IS NOT "
+        "NULL)",
+        "t.payeeId IS NULL",
+        "NOT EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id\nAND "
+        "l.productId IS NOT NULL)"},
+       {}},
+      {"all five flows restrict nothing",
+       with([](auto& f) { f.flows = {ledgerFlowAllCases.begin(), ledgerFlowAllCases.end()}; }),
+       {}, {}},
+      {"refund alone", with([](auto& f) { f.flows = {LedgerFlow::refund}; }),
+       {std::string("(") + kKind + " AND e.amountMinor < 0))"}, {"expense"}},
+      {"flows in case order",
+       with([](auto& f) {
+         f.flows = {LedgerFlow::valuation, LedgerFlow::transfer, LedgerFlow::income,
+                    LedgerFlow::expense};
+       }),
+       {std::string("(") + kKind + ") OR " + kKind + " AND e.amountMinor >= 0) OR " +
+        "NOT EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NOT "
+        "NULL) OR " +
+        kKind + "))"},
+       {"income", "expense", "valuation"}},
+      {"amount bounds ignore the sign", with([&](auto& f) {
+         f.minimumAmount = Money(-5000, eur);
+         f.maximumAmount = Money(7000, CurrencyCode("USD"));
+       }),
+       {std::string(kSize) + ">= ?)", std::string(kSize) + "<= ?)"},
+       {"EUR", std::int64_t{5000}, "USD", std::int64_t{7000}}},
+      {"line clauses in one subquery", with([&](auto& f) {
+         f.productIDs = {id(7)};
+         f.minimumQuantityMilli = 500;
+         f.minimumUnitPrice = Money(250, eur);
+       }),
+       {"EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id\nAND "
+        "l.productId IN (?) AND l.quantityMilli >= ? AND 2 * l.lineTotalMinor * ? >= ? * "
+        "l.quantityMilli)"},
+       {idText(7), std::int64_t{500}, std::int64_t{1000}, std::int64_t{499}}},
+      {"line coverage", with([](auto& f) { f.lineCoverage = LineCoverage::hasNoLines; }),
+       {"NOT EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id)"}, {}},
+      {"recurrent", with([](auto& f) { f.recurrence = RecurrenceKind::recurrent; }),
+       {"t.scheduleId IS NOT NULL"}, {}},
+      {"recurrent with payees", with([](auto& f) {
+         f.recurrence = RecurrenceKind::recurrent;
+         f.recurrentPayeeIDs = {id(2), id(1)};
+       }),
+       {"(t.scheduleId IS NOT NULL OR t.payeeId IN (?, ?))"}, {idText(1), idText(2)}},
+      {"one-off with payees", with([](auto& f) {
+         f.recurrence = RecurrenceKind::oneOff;
+         f.recurrentPayeeIDs = {id(1)};
+       }),
+       {"(t.scheduleId IS NULL AND (t.payeeId IS NULL OR t.payeeId NOT IN (?)))"}, {idText(1)}},
+      {"recurrent payees alone restrict nothing",
+       with([](auto& f) { f.recurrentPayeeIDs = {id(1)}; }), {}, {}},
+      {"weekdays out of range", with([](auto& f) { f.weekdays = {7, -1}; }), {}, {}},
+      {"all seven weekdays", with([](auto& f) { f.weekdays = {0, 1, 2, 3, 4, 5, 6}; }), {}, {}},
+  };
+}
+
+TEST(TransactionFilterSql, ClauseTexts) {
+  for (const Case& c : textCases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> expected{"t.deletedAt IS NULL"};
+    expected.insert(expected.end(), c.conditions.begin(), c.conditions.end());
+    SqlConditions built = build(c.filter);
+    EXPECT_EQ(built.conditions, expected);
+    EXPECT_EQ(built.arguments, c.arguments);
+  }
+}
+
+TEST(TransactionFilterSql, UnitPriceBoundsRoundHalvesToEven) {
+  struct PriceCase {
+    std::optional<std::int64_t> minimum, maximum;
+    std::string text;
+    Args arguments;
+  } cases[] = {
+      {250, {}, "2 * x.lineTotalMinor * ? >= ? * x.quantityMilli", {std::int64_t{1000}, std::int64_t{499}}},
+      {251, {}, "2 * x.lineTotalMinor * ? > ? * x.quantityMilli", {std::int64_t{1000}, std::int64_t{501}}},
+      {{}, 250, "2 * x.lineTotalMinor * ? <= ? * x.quantityMilli", {std::int64_t{1000}, std::int64_t{501}}},
+      {{}, 251, "2 * x.lineTotalMinor * ? < ? * x.quantityMilli", {std::int64_t{1000}, std::int64_t{503}}},
+  };
+  for (const PriceCase& c : cases) {
+    TransactionFilter filter;
+    if (c.minimum) filter.minimumUnitPrice = Money(*c.minimum, CurrencyCode("EUR"));
+    if (c.maximum) filter.maximumUnitPrice = Money(*c.maximum, CurrencyCode("EUR"));
+    EXPECT_EQ(receiptLineConditions(filter, "x"),
+              std::vector<SqlCondition>{(SqlCondition{c.text, c.arguments})});
+  }
+}
+
+TEST(TransactionFilterSql, QuantityUnitsAreSortedAndKilogramsTakeFractionalUnitlessLines) {
+  TransactionFilter pieces;
+  pieces.quantityUnits = {PackageUnit::unit};
+  EXPECT_EQ(receiptLineConditions(pieces, "l"),
+            std::vector<SqlCondition>{(SqlCondition{"(l.quantityUnit IN (?))", {"unit"}})});
+  TransactionFilter weighed;
+  weighed.quantityUnits = {PackageUnit::litre, PackageUnit::kilogram};
+  EXPECT_EQ(receiptLineConditions(weighed, "l"),
+            std::vector<SqlCondition>{(SqlCondition{
+                "(l.quantityUnit IN (?, ?) OR (l.quantityUnit IS NULL AND l.quantityMilli % 1000 "
+                "!= 0))",
+                {"kilogram", "litre"}})});
+}
+
+TEST(TransactionFilterSql, WithALineAliasLineClausesStandAloneAndCoverageKeepsItsSubquery) {
+  TransactionFilter filter;
+  filter.productIDs = {id(1)};
+  filter.excludedProductIDs = {id(2)};
+  filter.maximumQuantityMilli = 3000;
+  filter.lineCoverage = LineCoverage::hasLines;
+  SqlConditions built = build(filter, "r");
+  EXPECT_EQ(built.conditions,
+            (std::vector<std::string>{
+                "t.deletedAt IS NULL", "r.productId IN (?)",
+                "(r.productId IS NULL OR r.productId NOT IN (?))", "r.quantityMilli <= ?",
+                "EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id)"}));
+  EXPECT_EQ(built.arguments, (Args{idText(1), idText(2), std::int64_t{3000}}));
+}
+
+TEST(TransactionFilterSql, FullTextQueriesQuoteEveryPieceAsAPrefix) {
+  EXPECT_EQ(fullTextQuery({"ca\"fe", "bar"}), "\"ca\"* \"fe\"* \"bar\"*");
+  EXPECT_EQ(fullTextQuery({"  NEAR(a  b) ", "x*", "memo:y"}),
+            "\"NEAR(a\"* \"b)\"* \"x*\"* \"memo:y\"*");
+  EXPECT_EQ(fullTextQuery({"\"", "  ", ""}), std::nullopt);
+  EXPECT_EQ(fullTextQuery({}), std::nullopt);
+}
+
+TEST(TransactionFilterSql, TextAlternativesWordsAndAmounts) {
+  TransactionTextMatch::Words words;
+  words.terms = {"tea"};
+  words.searchesLines = true;
+  words.payeeIDs = {id(1)};
+  words.productIDs = {id(2)};
+  TransactionTextMatch text;
+  text.window = DateWindow::month({2025, 3});
+  text.alternatives = {{words, {Money(-1250, CurrencyCode("EUR"))}},
+                       {std::nullopt, {}},
+                       {TransactionTextMatch::Words{.tagIDs = {id(3)}}, {}}};
+  TransactionFilter filter;
+  filter.text = text;
+  SqlConditions built = build(filter);
+  const std::string expectedText =
+      "(((t.id IN (SELECT transactionId FROM transactionSearch WHERE transactionSearch MATCH ?)"
+      " OR t.id IN (SELECT transactionId FROM receiptLineSearch WHERE receiptLineSearch MATCH ?)"
+      " OR t.payeeId IN (?)"
+      " OR t.id IN (SELECT transactionId FROM receiptLineItem WHERE productId IN (?)))"
+      " AND (" +
+      std::string(kSize) +
+      "= ?))) OR ((t.id IN (SELECT transactionId FROM transactionTag WHERE tagId IN (?)))))";
+  EXPECT_EQ(built.conditions, (std::vector<std::string>{"t.deletedAt IS NULL", "t.date >= ?",
+                                                        "t.date <= ?", expectedText}));
+  EXPECT_EQ(built.arguments,
+            (Args{"2025-03-01", "2025-03-31", "\"tea\"*", "\"tea\"*", idText(1), idText(2), "EUR",
+                  std::int64_t{1250}, idText(3)}));
+}
+
+TEST(TransactionFilterSql, EmptyTextMatchesNothingWithoutAWindowAndOnlyTheWindowWithOne) {
+  TransactionFilter filter;
+  filter.text = TransactionTextMatch{{{std::nullopt, {}}, {TransactionTextMatch::Words{}, {}}}, {}};
+  EXPECT_EQ(build(filter).conditions, (std::vector<std::string>{"t.deletedAt IS NULL", "0"}));
+  filter.text->window = DateWindow::month({2025, 3});
+  EXPECT_EQ(build(filter).conditions,
+            (std::vector<std::string>{"t.deletedAt IS NULL", "t.date >= ?", "t.date <= ?"}));
+}
+
+TEST(TransactionFilterSql, WordsWithoutAPieceOrANameAreLeftOut) {
+  TransactionFilter filter;
+  filter.text = TransactionTextMatch{
+      {{TransactionTextMatch::Words{.terms = {"\"", " "}}, {Money(100, CurrencyCode("EUR"))}}},
+      {}};
+  SqlConditions built = build(filter);
+  ASSERT_EQ(built.conditions.size(), 2u);
+  EXPECT_EQ(built.conditions[1], "(((" + std::string(kSize) + "= ?))))");
+  EXPECT_EQ(built.conditions[1].find("()"), std::string::npos);
+  EXPECT_EQ(built.arguments, (Args{"EUR", std::int64_t{100}}));
+}
+
+TEST(TransactionFilterSql, LargeIdentifierSetsAreSplitIntoListsOfAtMostFiveHundred) {
+  EXPECT_EQ(sqlInList("c", 2), "c IN (?, ?)");
+  EXPECT_EQ(sqlNotInList("c", 1), "c NOT IN (?)");
+  const std::string five = "?, ?, ?, ?, ?";
+  auto list = [](std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += i == 0 ? "?" : ", ?";
+    return text;
+  };
+  EXPECT_EQ(sqlInList("c", 1001),
+            "(c IN (" + list(500) + ") OR c IN (" + list(500) + ") OR c IN (?))");
+  EXPECT_EQ(sqlNotInList("c", 501), "(c NOT IN (" + list(500) + ") AND c NOT IN (?))");
+  EXPECT_EQ(sqlInList("c", 500), "c IN (" + list(500) + ")");
+
+  TransactionFilter filter;
+  for (int n = 1; n <= 1201; ++n) filter.excludedPayeeIDs.insert(id(n));
+  SqlConditions built = build(filter);
+  EXPECT_EQ(built.conditions[1], "(t.payeeId IS NULL OR (t.payeeId NOT IN (" + list(500) +
+                                     ") AND t.payeeId NOT IN (" + list(500) +
+                                     ") AND t.payeeId NOT IN (" + list(201) + ")))");
+  ASSERT_EQ(built.arguments.size(), 1201u);
+  EXPECT_EQ(built.arguments.front(), SqlArgument(idText(1)));
+  EXPECT_EQ(built.arguments.back(), SqlArgument(idText(1201)));
+}
+
+TEST(TransactionFilterSql, UuidTextsAreUpperCaseInSetOrder) {
+  EXPECT_TRUE(uuidTexts({}).empty());
+  Uuid lower = *Uuid::parse("0000000a-0000-4000-8000-00000000000b");
+  EXPECT_EQ(uuidTexts({id(3), lower}),
+            (std::vector<std::string>{idText(3), "0000000A-0000-4000-8000-00000000000B"}));
+}
+
+// ---------------------------------------------------------------------------
+// A small ledger stored in a database and described to the in-memory matcher,
+// so that what the conditions select can be compared with what `matches` says.
+
+struct SeededLine {
+  std::optional<Uuid> product;
+  std::string text;
+  std::int64_t quantityMilli;
+  std::optional<std::string> unit;
+  std::int64_t total;
+  ReceiptLineKind kind = ReceiptLineKind::product;
+};
+
+class SeededLedger {
+ public:
+  AppDatabase database = AppDatabase::inMemory();
+  Account a = makeAccount("A"), b = makeAccount("B"), c = makeAccount("C", "USD"),
+          d = makeAccount("D", "GBP");
+  Category food = makeCategory("Food"), leisure = makeCategory("Leisure"),
+           salary = makeCategory("Salary", CategoryKind::income),
+           valuation = makeCategory("Value", CategoryKind::valuation);
+  Uuid p1 = Uuid::random(), p2 = Uuid::random(), tag1 = Uuid::random(), tag2 = Uuid::random(),
+       schedule = Uuid::random(), pr1 = Uuid::random(), pr2 = Uuid::random();
+
+  SeededLedger() {
+    database.writer().write([&](Connection& db) {
+      for (const Account* account : {&a, &b, &c, &d}) testing::seedAccount(db, *account);
+      for (const Category* category : {&food, &leisure, &salary, &valuation}) {
+        testing::seedCategory(db, *category);
+        kinds[category->id] = category->kind;
+      }
+      testing::seedPayee(db, Payee{.id = p1, .name = "Corner shop"});
+      testing::seedPayee(db, Payee{.id = p2, .name = "Employer"});
+      TagRecord::fromTag(Tag{.id = tag1, .name = "Work"}, testing::seedTime()).insert(db);
+      TagRecord::fromTag(Tag{.id = tag2, .name = "Home"}, testing::seedTime()).insert(db);
+      db.prepare(
+            "INSERT INTO scheduledTransaction (id, name, startDate, recurrenceJSON, templateJSON, "
+            "createdAt, updatedAt) VALUES (?, 'Rent', '2024-01-01', '{}', '{}', "
+            "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')")
+          .bindAll(schedule.uuidString())
+          .run();
+      for (auto [product, name] : {std::pair{pr1, "Milk"}, std::pair{pr2, "Fruit"}})
+        db.prepare("INSERT INTO product (id, name, createdAt, updatedAt) VALUES (?, ?, "
+                   "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')")
+            .bindAll(product.uuidString(), std::string(name))
+            .run();
+    });
+    const CurrencyCode eur("EUR");
+    add("T1", expense(a.id, food.id, 1250, {2025, 1, 6}, p1, "Café Central lunch"),
+        {.status = TransactionStatus::cleared, .tags = {tag1},
+         .lines = {{pr1, "Milk 1L", 2000, "litre", 250}, {pr2, "Apples", 1500, {}, 300}}});
+    add("T2", income(a.id, salary.id, 300000, {2025, 2, 14}, p2, "Salary February"),
+        {.status = TransactionStatus::reconciled, .schedule = schedule,
+         .lines = {{pr1, "Oat drink", 2000, "litre", 7}}});
+    add("T3", testing::makeTransfer(a.id, b.id, 5000, {2025, 3, 1}), {.memo = "Savings"});
+    add("T4", expense(a.id, food.id, -800, {2025, 3, 2}, p1, "Refund café"),
+        {.tags = {tag2}, .lines = {{{}, "Discount", 1000, {}, -100, ReceiptLineKind::adjustment}}});
+    add("T5", expense(c.id, food.id, 4000, {2025, 4, 10}, p2, "Books 'quoted' NEAR OR", "USD"),
+        {.lines = {{pr1, "Milk", 1000, "unit", 4000}}});
+    LedgerTransaction revalued;
+    revalued.date = {2025, 5, 20};
+    revalued.entries = {makeEntry(b.id, 10000, "EUR"),
+                        makeEntry(b.id, -10000, "EUR", valuation.id)};
+    add("T6", revalued, {.lines = {{pr2, "Half", 2000, {}, 5}}});
+    add("T7", expense(a.id, food.id, 999, {2025, 5, 21}, p1, "Café deleted"), {.deleted = true});
+    LedgerTransaction split;
+    split.date = {2025, 6, 1};
+    split.memo = "'); DROP TABLE entry;--";
+    split.entries = {makeEntry(a.id, -3000, "EUR"), makeEntry(a.id, 2000, "EUR", food.id),
+                     makeEntry(a.id, 1000, "EUR", leisure.id)};
+    add("T8", split,
+        {.lines = {{pr2, "Bananas", 750, {}, 151}, {pr1, "Milk powder", 3000, "kilogram", 1000}}});
+    add("T9", expense(d.id, food.id, 50, {2024, 12, 31}, p1, "Tea", "GBP"),
+        {.schedule = schedule});
+  }
+
+  struct Extras {
+    TransactionStatus status = TransactionStatus::pending;
+    std::set<Uuid> tags;
+    std::optional<Uuid> schedule;
+    bool deleted = false;
+    std::optional<std::string> memo;
+    std::vector<SeededLine> lines;
+  };
+
+  // `minor` spent in the category (negative for a refund).
+  static LedgerTransaction expense(const Uuid& account, const Uuid& category, std::int64_t minor,
+                                   CalendarDate date, const Uuid& payee, std::string memo,
+                                   const char* currency = "EUR") {
+    LedgerTransaction t;
+    t.date = date;
+    t.payeeID = payee;
+    t.memo = std::move(memo);
+    t.entries = {makeEntry(account, -minor, currency), makeEntry(account, minor, currency, category)};
+    return t;
+  }
+  static LedgerTransaction income(const Uuid& account, const Uuid& category, std::int64_t minor,
+                                  CalendarDate date, const Uuid& payee, std::string memo) {
+    return expense(account, category, -minor, date, payee, std::move(memo));
+  }
+
+  void add(const std::string& name, LedgerTransaction t, const Extras& extras) {
+    t.id = Uuid::random();
+    t.status = extras.status;
+    if (extras.memo) t.memo = extras.memo;
+    names[t.id.uuidString()] = name;
+    FilterSubject subject{.transaction = t,
+                          .isDeleted = extras.deleted,
+                          .tagIDs = extras.tags,
+                          .scheduleID = extras.schedule,
+                          .lines = {},
+                          .searchableText = t.memo.value_or("")};
+    database.writer().write([&](Connection& db) {
+      Timestamp now = testing::seedTime();
+      TransactionRecord record = TransactionRecord::fromTransaction(t, now);
+      if (extras.schedule) record.scheduleId = extras.schedule->uuidString();
+      if (extras.deleted) record.deletedAt = now;
+      record.insert(db);
+      EntryRecord::replaceAll(db, t, now);
+      for (const Uuid& tag : extras.tags)
+        db.prepare("INSERT INTO transactionTag (transactionId, tagId) VALUES (?, ?)")
+            .bindAll(t.id.uuidString(), tag.uuidString())
+            .run();
+      for (const SeededLine& seeded : extras.lines) {
+        ReceiptLineItem line{.id = Uuid::random(),
+                             .transactionID = t.id,
+                             .receiptID = std::nullopt,
+                             .productID = seeded.product,
+                             .categoryID = food.id,
+                             .rawText = seeded.text,
+                             .quantityMilli = seeded.quantityMilli,
+                             .quantityUnit = seeded.unit ? packageUnitFromText(*seeded.unit) : std::nullopt,
+                             .unitPrice = std::nullopt,
+                             .lineTotal = Money(seeded.total, t.entries[0].amount.currency),
+                             .kind = seeded.kind};
+        db.prepare("INSERT INTO receiptLineItem (id, transactionId, productId, categoryId, rawText, "
+                   "quantityMilli, quantityUnit, lineTotalMinor, currency, kind, createdAt, "
+                   "updatedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2025-01-01 00:00:00.000', "
+                   "'2025-01-01 00:00:00.000')")
+            .bindAll(line.id.uuidString(), t.id.uuidString(),
+                     seeded.product ? std::optional(seeded.product->uuidString()) : std::nullopt,
+                     food.id.uuidString(), seeded.text, seeded.quantityMilli, seeded.unit, seeded.total,
+                     line.lineTotal.currency.code(), std::string(toText(seeded.kind)))
+            .run();
+        subject.lines.push_back(line);
+      }
+    });
+    subjects.push_back(subject);
+  }
+
+  std::set<std::string> selectedBySql(const TransactionFilter& filter,
+                                      std::optional<std::string_view> lineAlias = std::nullopt) {
+    SqlConditions built = sqlConditions(filter, kToday, lineAlias, "t");
+    std::string sql = lineAlias ? "SELECT DISTINCT t.id FROM ledgerTransaction t JOIN "
+                                  "receiptLineItem " +
+                                      std::string(*lineAlias) + " ON " + std::string(*lineAlias) +
+                                      ".transactionId = t.id WHERE "
+                                : "SELECT t.id FROM ledgerTransaction t WHERE ";
+    return database.writer().read([&](Connection& db) {
+      Statement rows = db.prepare(sql + built.joined());
+      bindArguments(rows, built.arguments);
+      std::set<std::string> selected;
+      while (rows.step()) selected.insert(names.at(rows.text(0)));
+      return selected;
+    });
+  }
+
+  std::set<std::string> selectedInMemory(const TransactionFilter& filter) const {
+    std::set<std::string> selected;
+    for (const FilterSubject& subject : subjects)
+      if (matches(filter, subject, FilterContext{kToday, kinds}))
+        selected.insert(names.at(subject.transaction.id.uuidString()));
+    return selected;
+  }
+
+  CategoryKinds kinds;
+  std::vector<FilterSubject> subjects;
+  std::map<std::string, std::string> names;
+};
+
+struct Agreement {
+  const char* name;
+  std::function<void(TransactionFilter&, const SeededLedger&)> set;
+  std::set<std::string> expected;
+};
+
+TransactionTextMatch::Alternative wordsOf(std::vector<std::string> terms, bool lines = false) {
+  return {TransactionTextMatch::Words{.terms = std::move(terms), .searchesLines = lines}, {}};
+}
+
+std::vector<Agreement> agreements() {
+  const CurrencyCode eur("EUR");
+  using F = TransactionFilter;
+  using L = const SeededLedger;
+  return {
+      {"nothing", [](F&, L&) {}, {"T1", "T2", "T3", "T4", "T5", "T6", "T8", "T9"}},
+      {"month", [](F& f, L&) { f.dates = DateWindow::month({2025, 3}); }, {"T3", "T4"}},
+      {"last 30 days", [](F& f, L&) { f.dates = DateWindow::lastDays(30); }, {"T6", "T8"}},
+      {"statuses",
+       [](F& f, L&) { f.statuses = {TransactionStatus::cleared, TransactionStatus::reconciled}; },
+       {"T1", "T2"}},
+      {"account side only", [](F& f, L& l) { f.accountIDs = {l.b.id}; }, {"T3", "T6"}},
+      {"excluded account", [](F& f, L& l) { f.excludedAccountIDs = {l.a.id}; },
+       {"T5", "T6", "T9"}},
+      {"category", [](F& f, L& l) { f.categoryIDs = {l.food.id}; },
+       {"T1", "T4", "T5", "T8", "T9"}},
+      {"excluded category", [](F& f, L& l) { f.excludedCategoryIDs = {l.food.id}; },
+       {"T2", "T3", "T6"}},
+      {"payee", [](F& f, L& l) { f.payeeIDs = {l.p1}; }, {"T1", "T4", "T9"}},
+      {"excluded payee keeps payee-less", [](F& f, L& l) { f.excludedPayeeIDs = {l.p1}; },
+       {"T2", "T3", "T5", "T6", "T8"}},
+      {"schedule", [](F& f, L& l) { f.scheduleIDs = {l.schedule}; }, {"T2", "T9"}},
+      {"tags", [](F& f, L& l) { f.tagIDs = {l.tag1, l.tag2}; }, {"T1", "T4"}},
+      {"excluded tag", [](F& f, L& l) { f.excludedTagIDs = {l.tag1}; },
+       {"T2", "T3", "T4", "T5", "T6", "T8", "T9"}},
+      {"missing payee and product",
+       [](F& f, L&) { f.missing = {MissingDimension::payee, MissingDimension::product}; },
+       {"T3"}},
+      {"missing category", [](F& f, L&) { f.missing = {MissingDimension::category}; }, {"T3"}},
+      {"refunds", [](F& f, L&) { f.flows = {LedgerFlow::refund}; }, {"T4"}},
+      {"income or transfer", [](F& f, L&) { f.flows = {LedgerFlow::income, LedgerFlow::transfer}; },
+       {"T2", "T3"}},
+      {"expense", [](F& f, L&) { f.flows = {LedgerFlow::expense}; }, {"T1", "T5", "T8", "T9"}},
+      {"valuation", [](F& f, L&) { f.flows = {LedgerFlow::valuation}; }, {"T6"}},
+      {"amount range",
+       [=](F& f, L&) {
+         f.minimumAmount = Money(-1000, eur);
+         f.maximumAmount = Money(5000, eur);
+       },
+       {"T1", "T3", "T8"}},
+      {"amount in another currency", [](F& f, L&) { f.maximumAmount = Money(4000, CurrencyCode("USD")); },
+       {"T5"}},
+      {"product", [](F& f, L& l) { f.productIDs = {l.pr1}; }, {"T1", "T2", "T5", "T8"}},
+      {"excluded product keeps lines without one", [](F& f, L& l) { f.excludedProductIDs = {l.pr1}; },
+       {"T1", "T4", "T6", "T8"}},
+      {"kilograms", [](F& f, L&) { f.quantityUnits = {PackageUnit::kilogram}; }, {"T1", "T8"}},
+      {"pieces", [](F& f, L&) { f.quantityUnits = {PackageUnit::unit}; }, {"T5"}},
+      {"one line meets every line clause",
+       [](F& f, L& l) {
+         f.productIDs = {l.pr1};
+         f.quantityUnits = {PackageUnit::kilogram};
+       },
+       {"T8"}},
+      {"quantity range",
+       [](F& f, L&) {
+         f.minimumQuantityMilli = 1000;
+         f.maximumQuantityMilli = 1500;
+       },
+       {"T1", "T4", "T5"}},
+      {"unit price rounds 3.5 up to 4",
+       [=](F& f, L&) {
+         f.minimumUnitPrice = Money(4, eur);
+         f.maximumUnitPrice = Money(4, eur);
+       },
+       {"T2"}},
+      {"unit price rounds 2.5 down to 2",
+       [=](F& f, L&) {
+         f.minimumUnitPrice = Money(2, eur);
+         f.maximumUnitPrice = Money(2, eur);
+       },
+       {"T6"}},
+      {"no unit price of 3",
+       [=](F& f, L&) {
+         f.minimumUnitPrice = Money(3, eur);
+         f.maximumUnitPrice = Money(3, eur);
+       },
+       {}},
+      {"unit price from 201", [=](F& f, L&) { f.minimumUnitPrice = Money(201, eur); },
+       {"T5", "T8"}},
+      {"has lines", [](F& f, L&) { f.lineCoverage = LineCoverage::hasLines; },
+       {"T1", "T2", "T4", "T5", "T6", "T8"}},
+      {"has no lines", [](F& f, L&) { f.lineCoverage = LineCoverage::hasNoLines; }, {"T3", "T9"}},
+      {"recurrent", [](F& f, L&) { f.recurrence = RecurrenceKind::recurrent; }, {"T2", "T9"}},
+      {"recurrent by payee",
+       [](F& f, L& l) {
+         f.recurrence = RecurrenceKind::recurrent;
+         f.recurrentPayeeIDs = {l.p1};
+       },
+       {"T1", "T2", "T4", "T9"}},
+      {"one-off by payee",
+       [](F& f, L& l) {
+         f.recurrence = RecurrenceKind::oneOff;
+         f.recurrentPayeeIDs = {l.p1};
+       },
+       {"T3", "T5", "T6", "T8"}},
+      {"weekends", [](F& f, L&) { f.weekdays = {0, 6}; }, {"T3", "T4", "T8"}},
+      {"word prefix without diacritics",
+       [](F& f, L&) { f.text = TransactionTextMatch{{wordsOf({"caf"})}, {}}; }, {"T1", "T4"}},
+      {"all pieces must match",
+       [](F& f, L&) { f.text = TransactionTextMatch{{wordsOf({"cafe centr"})}, {}}; }, {"T1"}},
+      {"line text only when asked",
+       [](F& f, L&) { f.text = TransactionTextMatch{{wordsOf({"milk"})}, {}}; }, {}},
+      {"line text",
+       [](F& f, L&) { f.text = TransactionTextMatch{{wordsOf({"milk"}, true)}, {}}; },
+       {"T1", "T5", "T8"}},
+      {"words or a named payee",
+       [](F& f, L& l) {
+         auto alternative = wordsOf({"tea"});
+         alternative.words->payeeIDs = {l.p2};
+         f.text = TransactionTextMatch{{alternative}, {}};
+       },
+       {"T2", "T5", "T9"}},
+      {"named things",
+       [](F& f, L& l) {
+         f.text = TransactionTextMatch{
+             {{TransactionTextMatch::Words{.categoryIDs = {l.salary.id}, .accountIDs = {l.b.id},
+                                           .productIDs = {l.pr2}},
+               {}}},
+             {}};
+       },
+       {"T1", "T2", "T3", "T6", "T8"}},
+      {"amounts",
+       [=](F& f, L&) {
+         f.text = TransactionTextMatch{
+             {{std::nullopt, {Money(5000, eur), Money(-4000, CurrencyCode("USD"))}}}, {}};
+       },
+       {"T3", "T5"}},
+      {"alternatives",
+       [=](F& f, L& l) {
+         auto refund = wordsOf({"caf"});
+         refund.amounts = {Money(800, eur)};
+         f.text = TransactionTextMatch{
+             {refund, {TransactionTextMatch::Words{.tagIDs = {l.tag1}}, {}}}, {}};
+       },
+       {"T1", "T4"}},
+      {"window and words",
+       [](F& f, L&) {
+         f.text = TransactionTextMatch{{wordsOf({"refund"})}, DateWindow::month({2025, 3})};
+       },
+       {"T4"}},
+      {"empty text with a window",
+       [](F& f, L&) { f.text = TransactionTextMatch{{{}}, DateWindow::month({2025, 3})}; },
+       {"T3", "T4"}},
+      {"empty text without a window",
+       [](F& f, L&) { f.text = TransactionTextMatch{{{}}, {}}; }, {}},
+      {"words without a piece beside amounts",
+       [=](F& f, L&) {
+         f.text = TransactionTextMatch{
+             {{TransactionTextMatch::Words{.terms = {"\""}}, {Money(1250, eur)}}}, {}};
+       },
+       {"T1"}},
+      {"words without a piece within a window",
+       [](F& f, L&) {
+         f.text = TransactionTextMatch{{wordsOf({" "})}, DateWindow::month({2025, 3})};
+       },
+       {"T3", "T4"}},
+      {"words without a piece alone", [](F& f, L&) { f.text = TransactionTextMatch{{wordsOf({" "})}, {}}; },
+       {}},
+      {"many accounts",
+       [](F& f, L& l) {
+         for (int n = 1; n <= 1200; ++n) f.accountIDs.insert(id(n));
+         f.accountIDs.insert(l.b.id);
+       },
+       {"T3", "T6"}},
+      {"many excluded payees",
+       [](F& f, L& l) {
+         for (int n = 1; n <= 1200; ++n) f.excludedPayeeIDs.insert(id(n));
+         f.excludedPayeeIDs.insert(l.p2);
+       },
+       {"T1", "T3", "T4", "T6", "T8", "T9"}},
+      {"many products",
+       [](F& f, L& l) {
+         for (int n = 1; n <= 600; ++n) f.productIDs.insert(id(n));
+         f.productIDs.insert(l.pr2);
+       },
+       {"T1", "T6", "T8"}},
+  };
+}
+
+TEST(TransactionFilterSql, SelectsWhatTheInMemoryMatcherSelects) {
+  SeededLedger ledger;
+  for (const Agreement& agreement : agreements()) {
+    SCOPED_TRACE(agreement.name);
+    TransactionFilter filter;
+    agreement.set(filter, ledger);
+    std::set<std::string> bySql = ledger.selectedBySql(filter);
+    EXPECT_EQ(bySql, ledger.selectedInMemory(filter));
+    EXPECT_EQ(bySql, agreement.expected);
+    // A query over receipt lines selects, among transactions with lines, the same ones.
+    TransactionFilter lined = filter;
+    lined.lineCoverage = LineCoverage::hasLines;
+    EXPECT_EQ(ledger.selectedBySql(filter, "l"),
+              filter.lineCoverage == LineCoverage::hasNoLines ? std::set<std::string>{}
+                                                              : ledger.selectedBySql(lined));
+  }
+}
+
+TEST(TransactionFilterSql, HostileSearchTextIsBoundAndMatchedLiterally) {
+  SeededLedger ledger;
+  struct Hostile {
+    std::string term;
+    std::set<std::string> expected;
+  } cases[] = {
+      {"'); DROP TABLE entry;--", {"T8"}},
+      {"drop", {"T8"}},
+      {"NEAR", {"T5"}},
+      {"OR", {"T5"}},
+      {"books OR tea", {}},
+      {"NOT tea", {}},
+      {"NEAR(books quoted)", {}},
+      {"memo:books", {}},
+      {"{memo}: books", {}},
+      {"^books", {"T5"}},
+      {"books*", {"T5"}},
+      {"\"quoted\"", {"T5"}},
+      {"'quoted'", {"T5"}},
+      {"*", {}},
+      {"\"\"\"", {}},
+      {"AND", {}},
+      {"x\" OR \"y", {}},
+      {"? ; -- /*", {}},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.term);
+    TransactionFilter filter;
+    filter.text = TransactionTextMatch{{wordsOf({c.term}, true)}, {}};
+    std::set<std::string> selected;
+    EXPECT_NO_THROW(selected = ledger.selectedBySql(filter));
+    EXPECT_EQ(selected, c.expected);
+  }
+  EXPECT_EQ(ledger.database.writer().read(
+                [](Connection& db) { return db.queryInt64("SELECT COUNT(*) FROM entry"); }),
+            19);
+}
+
+}  // namespace
+}  // namespace coffer
