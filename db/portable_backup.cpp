@@ -264,11 +264,6 @@ PortableBackup::Failure failureOfReading(DatabaseRestorer::ReadFault fault) {
 
 }  // namespace
 
-const std::set<std::string>& PortableBackup::portableTables() {
-  static const std::set<std::string> tables = {"portableManifest", "portableAttachment"};
-  return tables;
-}
-
 const std::set<std::string>& PortableBackup::portableSchemaEntries() {
   static const std::set<std::string> entries = [] {
     std::set<std::string> made;

@@ -158,9 +158,8 @@ struct PortableBackup {
   static constexpr std::int64_t maximumAttachmentBytes = 41943040;
   static constexpr std::int64_t maximumAttachmentRows = 50000;
 
-  // The tables a copy adds to the ledger's own.
-  static const std::set<std::string>& portableTables();
-  // Their entries, in the form of DatabaseRestorer::schemaSignature.
+  // The schema entries of the two tables a copy adds to the ledger's own, in
+  // the form of DatabaseRestorer::schemaSignature.
   static const std::set<std::string>& portableSchemaEntries();
 
   // Writes a copy of `source` to `destination` sealed with `passphrase`,
@@ -173,8 +172,9 @@ struct PortableBackup {
                        const std::string& destination, const std::string& passphrase,
                        const std::string& platform, Timestamp createdAt);
 
-  // What the copy at `path` holds; reads every page and changes nothing at
-  // `path` or beside it. Throws NotAPortableBackup, WrongPassphrase (only
+  // What the copy at `path` holds; reads every page of the file alone (a
+  // copy is one file: a log beside it is no part of it) and changes nothing
+  // at `path` or beside it. Throws NotAPortableBackup, WrongPassphrase (only
   // when the first page fails its check), NewerThanThisApp, Damaged,
   // CouldNotRead, DiskFull or OutOfMemory.
   static Summary inspect(const std::string& path, const std::string& passphrase);

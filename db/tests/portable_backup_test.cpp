@@ -416,6 +416,8 @@ TEST_F(PortableBackupTest, RefusesACopyWhoseSchemaThisBuildDoesNotMake) {
       "CREATE TRIGGER portableManifest AFTER INSERT ON account BEGIN DELETE FROM entry; END",
       "CREATE VIEW portableView AS SELECT 1",
       "DELETE FROM migration WHERE identifier = 'v005_reconciliation'",
+      // The two tables of a copy are checked too.
+      "ALTER TABLE portableAttachment ADD COLUMN size INTEGER DEFAULT 0",
   };
   const auto pristine = fileBytes(copy);
   for (const auto& sql : doctored) {
