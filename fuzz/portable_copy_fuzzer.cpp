@@ -1,13 +1,16 @@
-// Feeds arbitrary database images to the reader and the unpacker of
-// portable copies. The input is the copy's content after decryption (a
-// plain database file), so each run is fast; the sealed form adds only the
-// page cipher, which has its own fuzzer.
+// Feeds arbitrary database images to the reader, the re-keying step and the
+// unpacker of portable copies. The input is the copy's content after
+// decryption (a plain database file), so each run is fast; the sealed form
+// adds only the page cipher, which has its own fuzzer.
 //
-// Whatever the input: no crash, and no file appears anywhere but directly
-// inside the staging folder, as a regular file with a safe name.
+// Whatever the input: no crash, no file appears anywhere but the re-keyed
+// file and directly inside the staging folder (as a regular file with a
+// safe name), and a copy that re-keys has the schema it was proved to have.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +42,15 @@ const fs::path& workFolder() {
   return folder;
 }
 
+const coffer::CipherKey& deviceKey() {
+  static const coffer::CipherKey key = [] {
+    std::array<std::uint8_t, 32> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    return coffer::CipherKey::raw(bytes);
+  }();
+  return key;
+}
+
 const std::set<std::string>& knownMigrations() {
   static const std::set<std::string> known = [] {
     std::set<std::string> names;
@@ -56,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path copy = workFolder() / "copy.sqlite";
   const fs::path live = workFolder() / "Attachments";
   const fs::path staging = workFolder() / "staging";
+  const fs::path incoming = workFolder() / "incoming.sqlite";
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
     ::unlink((copy.string() + suffix).c_str());
+    ::unlink((incoming.string() + suffix).c_str());
   }
   {
     std::ofstream out(copy, std::ios::binary);
@@ -71,11 +85,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (...) {
   }
 
+  // The re-keying step of an import, as on the copy's own connection.
+  bool rekeyed = false;
   try {
-    coffer::Connection db = coffer::DatabaseRestorer::openUntrusted(copy.string(), nullptr, true);
+    int fd = ::open(incoming.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    check(fd >= 0);
+    ::close(fd);
+    coffer::Connection db =
+        coffer::DatabaseRestorer::openUntrusted(copy.string(), nullptr, false, false);
+    coffer::PortableBackup::rekey(db, incoming.string(), deviceKey());
+    rekeyed = true;
+  } catch (...) {
+  }
+
+  // Unpacking runs on the re-keyed file, or on the image itself when it did
+  // not re-key, to reach the unpacker either way.
+  try {
+    coffer::Connection db = coffer::DatabaseRestorer::openUntrusted(
+        rekeyed ? incoming.string() : copy.string(), rekeyed ? &deviceKey() : nullptr, true);
     db.exec("BEGIN");
     try {
       coffer::PortableBackup::unpack(db, live, staging);
+    } catch (const coffer::PortableBackup::Failure& failure) {
+      // What the export made is the schema it proved.
+      check(!rekeyed || !failure.is<coffer::PortableBackup::Failure::NotAPortableBackup>());
     } catch (...) {
     }
     sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -84,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const auto& entry : fs::directory_iterator(workFolder())) {
     const std::string name = entry.path().filename().string();
-    check(name.starts_with("copy.sqlite") || name == "staging");
+    check(name.starts_with("copy.sqlite") || name.starts_with("incoming.sqlite") ||
+          name == "staging");
   }
   if (fs::exists(staging)) {
     for (const auto& entry : fs::directory_iterator(staging)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -67,6 +68,28 @@ void execute(sqlite3* db, const std::string& sql) {
     sqlite3_free(error);
     throw ExportFailure{rc, message};
   }
+}
+
+bool isSpaceOrSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == ';';
+}
+
+// Runs one CREATE statement taken from a schema, prepared on its own: text
+// holding anything after that one statement is refused before it runs.
+void executeStored(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+  if (rc != SQLITE_OK) fail(db, rc);
+  if (statement == nullptr) throw ExportFailure{SQLITE_ERROR, "an empty statement in the schema"};
+  const char* end = sql.c_str() + sql.size();
+  if (tail != nullptr && !std::all_of(tail, end, isSpaceOrSeparator)) {
+    throw ExportFailure{SQLITE_ERROR, "a statement in the schema is followed by more text"};
+  }
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) fail(db, rc);
 }
 
 std::int64_t integerOf(sqlite3* db, const std::string& sql) {
@@ -153,7 +176,7 @@ void copyDatabase(sqlite3* db, const std::string& target, const std::string& sou
                                 " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
     while (statement.step()) tables.emplace_back(statement.text(0), statement.text(1));
   }
-  for (const auto& table : tables) execute(db, inSchema(table.second, target));
+  for (const auto& table : tables) executeStored(db, inSchema(table.second, target));
   for (const auto& table : tables) copyRows(db, target, source, table.first);
 
   std::vector<std::string> indexes;
@@ -162,7 +185,7 @@ void copyDatabase(sqlite3* db, const std::string& target, const std::string& sou
         db, "SELECT sql FROM " + from + " WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid");
     while (statement.step()) indexes.push_back(statement.text(0));
   }
-  for (const auto& index : indexes) execute(db, inSchema(index, target));
+  for (const auto& index : indexes) executeStored(db, inSchema(index, target));
 
   if (hasTable(db, source, "sqlite_sequence") && hasTable(db, target, "sqlite_sequence")) {
     execute(db, "DELETE FROM " + quoted(target) + ".sqlite_sequence");

@@ -13,6 +13,7 @@
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/access/connection.h"
+#include "db/files/database_restorer.h"
 
 namespace coffer {
 
@@ -55,13 +56,19 @@ void createPrivateFile(const fs::path& path) {
   ::close(fd);
 }
 
+// The plain file is outside input until its schema has proved to be one
+// this build makes: nothing of it runs before that, on a connection that
+// distrusts it. Read-write, so that its log is replayed.
 void exportEncrypted(const fs::path& plain, const fs::path& encrypted, const CipherKey& key) {
-  Connection connection = openConnection(plain, nullptr);
-  connection.exec("PRAGMA foreign_keys = OFF");
-  int rc = CipherLayer::attach(connection.handle(), encrypted.string(), "encrypted", &key);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(connection.handle(), rc);
+  Connection connection = DatabaseRestorer::openUntrusted(plain.string(), nullptr, true, false);
+  DatabaseRestorer::attach(connection, encrypted.string(), "encrypted", &key);
+  connection.exec("BEGIN");
+  if (!DatabaseRestorer::schemaMatches(connection)) {
+    throw DatabaseEncryptionMigrator::Failure(DatabaseEncryptionMigrator::Failure::UnknownSchema{});
+  }
   connection.exec("SELECT sqlcipher_export('encrypted')");
-  connection.exec("DETACH DATABASE encrypted");
+  connection.exec("COMMIT");
+  DatabaseRestorer::detach(connection, "encrypted");
 }
 
 // Proves that the copy opens and decrypts with the key, page by page.
@@ -132,6 +139,9 @@ DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
     exportEncrypted(path, encrypted, cipherKey);
     step("verify");
     verifyEncrypted(encrypted, cipherKey);
+  } catch (const Failure&) {
+    removeWithLogs(encrypted);
+    throw;
   } catch (...) {
     removeWithLogs(encrypted);
     throw Failure(Failure::ExportFailed{});

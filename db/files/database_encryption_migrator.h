@@ -1,8 +1,10 @@
 // Rewrites an ordinary, unencrypted SQLite database file in place as an
 // encrypted one keyed with the database key, before anything opens it.
 //
-// For a database at P the encrypted copy is written to P.encrypting, read
-// back with the key, and renamed over P. Until that rename P is the
+// P is outside input: its schema must be exactly one that this build's
+// migrations make before anything of it runs. For a database at P the
+// encrypted copy is written to P.encrypting, read back with the key, and
+// renamed over P. Until that rename P is the
 // untouched plain database, so an interrupted conversion is simply repeated
 // (a stale P.encrypting is discarded first). The plain file is not kept:
 // keeping it would defeat the encryption.
@@ -35,6 +37,13 @@ struct DatabaseEncryptionMigratorFailureCases {
     static constexpr const char* description = "could not replace the unencrypted database";
     bool operator==(const CouldNotReplaceOriginal&) const = default;
   };
+  // P's schema is not one this build's migrations make; nothing of it ran
+  // and P is still the plain database.
+  struct UnknownSchema {
+    static constexpr const char* description =
+        "the unencrypted database's schema is not one this build makes";
+    bool operator==(const UnknownSchema&) const = default;
+  };
 };
 
 struct DatabaseEncryptionMigrator {
@@ -50,7 +59,8 @@ struct DatabaseEncryptionMigrator {
   class Failure final
       : public CaseError<DatabaseEncryptionMigratorFailureCases::CouldNotReadPlaintext,
                          DatabaseEncryptionMigratorFailureCases::ExportFailed,
-                         DatabaseEncryptionMigratorFailureCases::CouldNotReplaceOriginal>,
+                         DatabaseEncryptionMigratorFailureCases::CouldNotReplaceOriginal,
+                         DatabaseEncryptionMigratorFailureCases::UnknownSchema>,
         public DatabaseEncryptionMigratorFailureCases {
    public:
     using CaseError::CaseError;

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <new>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/support/uuid.h"
@@ -14,6 +17,7 @@
 #include "db/files/attachment_sidecar.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/database_encryption_migrator.h"
+#include "db/cipher/page_codec.h"
 
 namespace coffer {
 
@@ -154,14 +158,198 @@ bool isEngineEntry(const std::string& type, const std::string& name, bool hasSQL
   return type == "index" && !hasSQL && name.starts_with("sqlite_autoindex_");
 }
 
+// The PRAGMAs this layer itself issues on a connection to an outside file;
+// the schema is only ever distrusted.
+bool isLayerPragma(const char* name, const char* value) {
+  static constexpr std::array<const char*, 10> kLayerPragmas = {
+      "application_id", "database_list",  "defer_foreign_keys", "foreign_keys",
+      "quick_check",    "table_xinfo",    "trusted_schema",     "user_version",
+      "wal_checkpoint", "writable_schema"};
+  if (name == nullptr) return false;
+  if (sqlite3_stricmp(name, "trusted_schema") == 0 && value != nullptr) {
+    return sqlite3_stricmp(value, "OFF") == 0 || sqlite3_stricmp(value, "0") == 0;
+  }
+  for (const char* allowed : kLayerPragmas) {
+    if (sqlite3_stricmp(name, allowed) == 0) return true;
+  }
+  return false;
+}
+
+// Refuses statements that reach beyond the file or change the engine's
+// settings; the layer opens a gate for its own ATTACH and DETACH.
+int untrustedAuthorizer(void*, int action, const char* first, const char* second, const char*,
+                        const char*) {
+  switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+      return SQLITE_DENY;
+    case SQLITE_PRAGMA:
+      return isLayerPragma(first, second) ? SQLITE_OK : SQLITE_DENY;
+    default:
+      return SQLITE_OK;
+  }
+}
+
+int layerAttachAuthorizer(void* data, int action, const char* first, const char* second,
+                          const char* schema, const char* inner) {
+  if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_OK;
+  return untrustedAuthorizer(data, action, first, second, schema, inner);
+}
+
+// An SQLite URI naming the file at `path` as immutable: the engine reads the
+// file alone, takes no lock, and opens or creates nothing beside it.
+std::string immutableUri(const std::string& path) {
+  std::string uri = "file://";
+  for (unsigned char c : fs::absolute(path).string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '.' || c == '-' || c == '_' || c == '~';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// The engine's code for an error from the file system.
+int codeOfErrno(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return SQLITE_FULL;
+    case ENOMEM:
+      return SQLITE_NOMEM;
+    default:
+      return SQLITE_IOERR;
+  }
+}
+
+DatabaseRestorer::Failure failureFor(DatabaseRestorer::ReadFault fault) {
+  using Fault = DatabaseRestorer::ReadFault;
+  using Failure = DatabaseRestorer::Failure;
+  switch (fault) {
+    case Fault::wrongKey:
+      return Failure(Failure::WrongKey{});
+    case Fault::damaged:
+      return Failure(Failure::Damaged{});
+    case Fault::foreign:
+      return Failure(Failure::NotACofferDatabase{});
+    case Fault::unreadable:
+      return Failure(Failure::CouldNotReadBackup{});
+    case Fault::diskFull:
+      return Failure(Failure::DiskFull{});
+    case Fault::outOfMemory:
+      return Failure(Failure::OutOfMemory{});
+  }
+  return Failure(Failure::CouldNotReadBackup{});
+}
+
+// The key a candidate is read with: none for a plain file, the database key
+// (its hex text as passphrase) otherwise.
+struct CandidateKey {
+  explicit CandidateKey(const std::string& path, const DatabaseKey& key) {
+    if (!DatabaseEncryptionMigrator::isPlaintext(path))
+      cipher.emplace(CipherKey::passphrase(key.hex));
+  }
+  const CipherKey* get() const { return cipher ? &*cipher : nullptr; }
+  std::optional<CipherKey> cipher;
+};
+
+// Copies `candidate` to the new file `staged` and folds the committed
+// transactions of its log in, leaving no log beside `staged`. A copy that
+// cannot be written throws `writeFailure`; the caller removes what is left.
+void stageCandidate(const std::string& candidate, const std::string& staged, const DatabaseKey& key,
+                    const DatabaseRestorer::Failure& writeFailure) {
+  auto copyOrThrow = [&](const std::string& from, const std::string& to) {
+    CopyResult copied = copyFile(from, to);
+    if (copied == CopyResult::copied) return;
+    throw copied == CopyResult::couldNotRead
+        ? DatabaseRestorer::Failure(DatabaseRestorer::Failure::CouldNotReadBackup{})
+        : writeFailure;
+  };
+  copyOrThrow(candidate, staged);
+  std::error_code error;
+  if (fs::file_size(candidate + "-wal", error) == 0 || error) return;
+  copyOrThrow(candidate + "-wal", staged + "-wal");
+  const CandidateKey cipherKey(staged, key);
+  std::exception_ptr failure;
+  try {
+    Connection folding = DatabaseRestorer::openUntrusted(staged, cipherKey.get(), true);
+    folding.queryText("PRAGMA wal_checkpoint(TRUNCATE)");
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (fs::file_size(staged + "-wal", error) > 0 && !error) {
+    throw failureFor(failure ? DatabaseRestorer::readFault(staged, cipherKey.get(), failure)
+                             : DatabaseRestorer::ReadFault::damaged);
+  }
+  for (auto suffix : kCompanionSuffixes) removeQuietly(staged + std::string(suffix));
+}
+
+// Reads the summary of a candidate that has no log to fold in, and every
+// page of it.
+DatabaseRestorer::Summary inspectFile(const std::string& path, const DatabaseKey& key) {
+  const CandidateKey cipherKey(path, key);
+  try {
+    Connection connection = DatabaseRestorer::openUntrusted(path, cipherKey.get(), false);
+    connection.exec("BEGIN");
+    DatabaseRestorer::Summary summary = DatabaseRestorer::readSummary(connection);
+    connection.exec("COMMIT");
+    return summary;
+  } catch (const DatabaseRestorer::Failure&) {
+    throw;
+  } catch (...) {
+    throw failureFor(DatabaseRestorer::readFault(path, cipherKey.get(), std::current_exception()));
+  }
+}
+
+// A new private folder for one inspection's copies, inside the user's
+// private runtime folder (else the cache folder): <base>/tallyfern/inspect-*.
+std::optional<fs::path> makeScratchFolder() {
+  auto absolute = [](const char* value) { return value != nullptr && value[0] == '/'; };
+  fs::path base;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); absolute(runtime)) {
+    base = runtime;
+  } else if (const char* cache = std::getenv("XDG_CACHE_HOME"); absolute(cache)) {
+    base = cache;
+  } else if (const char* home = std::getenv("HOME"); absolute(home)) {
+    base = fs::path(home) / ".cache";
+  } else {
+    return std::nullopt;
+  }
+  if (!AttachmentSidecar::createFolders(base)) return std::nullopt;
+  const fs::path folder = base / "tallyfern";
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+      (info.st_mode & 077) != 0) {
+    return std::nullopt;
+  }
+  std::string pattern = (folder / "inspect-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return fs::path(pattern);
+}
+
 }  // namespace
 
 Connection DatabaseRestorer::openUntrusted(const std::string& path, const CipherKey* key,
                                            bool writable, bool defensive) {
   sqlite3* raw = nullptr;
-  const int flags =
-      (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-  int rc = CipherLayer::open(path, key, flags, &raw);
+  int rc = SQLITE_OK;
+  if (writable) {
+    rc = CipherLayer::open(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &raw);
+  } else {
+    CipherLayer::install();
+    KeyRegistration registration;
+    if (key != nullptr) registration = CipherLayer::registerKey(path, key->copy());
+    // Read-write only for what the layer attaches; immutable keeps the file read-only.
+    rc = sqlite3_open_v2(immutableUri(path).c_str(), &raw,
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                         CipherLayer::vfsName());
+  }
   Connection connection(raw);
   if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
   sqlite3_extended_result_codes(raw, 1);
@@ -174,25 +362,123 @@ Connection DatabaseRestorer::openUntrusted(const std::string& path, const Cipher
   }
   connection.exec("PRAGMA trusted_schema = OFF");
   connection.exec("PRAGMA foreign_keys = OFF");
+  rc = sqlite3_set_authorizer(raw, untrustedAuthorizer, nullptr);
+  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
   return connection;
 }
 
-std::set<std::string> DatabaseRestorer::schemaSignature(Connection& db,
-                                                        const std::set<std::string>& ignoredTables) {
+void DatabaseRestorer::attach(Connection& db, const std::string& path, const std::string& schema,
+                              const CipherKey* key) {
+  sqlite3_set_authorizer(db.handle(), layerAttachAuthorizer, nullptr);
+  const int rc = CipherLayer::attach(db.handle(), path, schema, key);
+  std::optional<SQLiteError> failure;
+  if (rc != SQLITE_OK) failure = SQLiteError::fromConnection(db.handle(), rc);
+  sqlite3_set_authorizer(db.handle(), untrustedAuthorizer, nullptr);
+  if (failure) throw *failure;
+}
+
+void DatabaseRestorer::detach(Connection& db, const std::string& schema) {
+  sqlite3_set_authorizer(db.handle(), layerAttachAuthorizer, nullptr);
+  std::optional<SQLiteError> failure;
+  try {
+    db.prepare("DETACH DATABASE ?").bind(1, schema).run();
+  } catch (const SQLiteError& error) {
+    failure = error;
+  }
+  sqlite3_set_authorizer(db.handle(), untrustedAuthorizer, nullptr);
+  if (failure) throw *failure;
+}
+
+bool DatabaseRestorer::firstPageRefuses(const std::string& path, const CipherKey& key) {
+  std::array<std::uint8_t, kCipherPageSize> page{};
+  std::size_t have = 0;
+  {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      while (have < page.size()) {
+        ssize_t got = ::read(fd, page.data() + have, page.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += static_cast<std::size_t>(got);
+      }
+    }
+    ::close(fd);
+  }
+  // A file cut short within its first page is damaged, whatever the key.
+  if (have < page.size()) return false;
+  if (isPlainDatabaseMagic(page.data())) return true;
+  CipherSalt salt;
+  std::copy_n(page.begin(), salt.size(), salt.begin());
+  try {
+    PageCodec codec;
+    codec.setKeys(key.derive(salt));
+    return !codec.decode(1, page.data(), page.data());
+  } catch (...) {
+    return false;
+  }
+}
+
+DatabaseRestorer::ReadFault DatabaseRestorer::readFault(const std::string& path,
+                                                        const CipherKey* key,
+                                                        const std::exception_ptr& error) {
+  int code = SQLITE_ERROR;
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const SQLiteError& failure) {
+    code = failure.extendedCode();
+  } catch (const std::bad_alloc&) {
+    code = SQLITE_NOMEM;
+  } catch (const std::system_error& failure) {
+    code = failure.code().category() == std::generic_category() ||
+                   failure.code().category() == std::system_category()
+               ? codeOfErrno(failure.code().value())
+               : SQLITE_IOERR;
+  } catch (...) {
+  }
+  if ((code & 0xff) == SQLITE_NOMEM || code == SQLITE_IOERR_NOMEM) return ReadFault::outOfMemory;
+  if ((code & 0xff) == SQLITE_FULL) return ReadFault::diskFull;
+  switch (code & 0xff) {
+    case SQLITE_IOERR:
+      if (code != SQLITE_IOERR_SHORT_READ && code != SQLITE_IOERR_CORRUPTFS) {
+        return ReadFault::unreadable;
+      }
+      break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ReadFault::unreadable;
+    default:
+      break;
+  }
+  if (key != nullptr && firstPageRefuses(path, *key)) return ReadFault::wrongKey;
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_IOERR:
+      return ReadFault::damaged;
+    default:
+      return ReadFault::foreign;
+  }
+}
+
+std::set<std::string> DatabaseRestorer::schemaSignature(Connection& db) {
   std::set<std::string> signature;
   Statement rows = db.prepare("SELECT type, name, tbl_name, sql FROM sqlite_master");
   while (rows.step()) {
     std::string type = entryText(rows, 0);
     std::string name = entryText(rows, 1);
     if (isEngineEntry(type, name, !rows.isNull(3))) continue;
-    if (type == "table" && ignoredTables.contains(name)) continue;
     signature.insert(type + '\x1f' + name + '\x1f' + entryText(rows, 2) + '\x1f' +
                      entryText(rows, 3));
   }
   return signature;
 }
 
-bool DatabaseRestorer::schemaMatches(Connection& db, const std::set<std::string>& ignoredTables) {
+bool DatabaseRestorer::schemaMatches(Connection& db, const std::set<std::string>& extraEntries) {
   if (!tableExists(db, "migration")) return false;
   std::set<std::string> applied;
   Statement identifiers = db.prepare("SELECT identifier FROM migration");
@@ -212,7 +498,9 @@ bool DatabaseRestorer::schemaMatches(Connection& db, const std::set<std::string>
   reference.exec("PRAGMA foreign_keys = ON");
   AppDatabase::prepareConnection(reference);
   AppDatabase::migrator().apply(reference, leading);
-  return schemaSignature(reference) == schemaSignature(db, ignoredTables);
+  std::set<std::string> expected = schemaSignature(reference);
+  expected.insert(extraEntries.begin(), extraEntries.end());
+  return expected == schemaSignature(db);
 }
 
 DatabaseRestorer::Summary DatabaseRestorer::readSummary(Connection& candidate) {
@@ -220,6 +508,10 @@ DatabaseRestorer::Summary DatabaseRestorer::readSummary(Connection& candidate) {
     if (!tableExists(candidate, table)) throw Failure(Failure::NotACofferDatabase{});
   }
   if (!schemaMatches(candidate)) throw Failure(Failure::NotACofferDatabase{});
+  // Reads every page, and so checks each one, before anything is believed.
+  if (candidate.queryText("PRAGMA quick_check") != std::optional<std::string>("ok")) {
+    throw Failure(Failure::Damaged{});
+  }
   Summary summary;
   summary.accounts = candidate.queryInt64("SELECT COUNT(*) FROM account").value_or(0);
   summary.transactions =
@@ -237,28 +529,20 @@ DatabaseRestorer::Summary DatabaseRestorer::inspect(const std::string& path,
   }
   // Folders, pipes and devices are not databases; a pipe would also block a read.
   if (!fs::is_regular_file(status)) throw Failure(Failure::WrongKey{});
-  const bool plain = DatabaseEncryptionMigrator::isPlaintext(path);
+  if (fs::file_size(path + "-wal", error) == 0 || error) return inspectFile(path, key);
 
-  std::optional<Connection> connection;
+  // Reading the log in place would leave an index beside it: read a copy.
+  const std::optional<fs::path> scratch = makeScratchFolder();
+  if (!scratch) throw Failure(Failure::CouldNotReadBackup{});
+  const std::string staged = (*scratch / "candidate.sqlite").string();
   try {
-    if (plain) {
-      connection.emplace(openUntrusted(path, nullptr, false));
-    } else {
-      CipherKey cipherKey = CipherKey::passphrase(key.hex);
-      connection.emplace(openUntrusted(path, &cipherKey, false));
-    }
-  } catch (...) {
-    throw plain ? Failure(Failure::CouldNotReadBackup{}) : Failure(Failure::WrongKey{});
-  }
-  try {
-    connection->exec("BEGIN");
-    Summary summary = readSummary(*connection);
-    connection->exec("COMMIT");
+    stageCandidate(path, staged, key, Failure(Failure::CouldNotReadBackup{}));
+    Summary summary = inspectFile(staged, key);
+    fs::remove_all(*scratch, error);
     return summary;
-  } catch (const Failure&) {
-    throw;
   } catch (...) {
-    throw plain ? Failure(Failure::NotACofferDatabase{}) : Failure(Failure::WrongKey{});
+    fs::remove_all(*scratch, error);
+    throw;
   }
 }
 
@@ -314,37 +598,12 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
     for (auto suffix : kCompanionSuffixes) removeQuietly(staged + std::string(suffix));
     removeQuietly(DatabaseEncryptionMigrator::encryptingPath(staged).string());
   };
-  auto copyOrThrow = [&](const std::string& from, const std::string& to) {
-    CopyResult copied = copyFile(from, to);
-    if (copied == CopyResult::copied) return;
-    removeStaged();
-    throw copied == CopyResult::couldNotRead ? Failure(Failure::CouldNotReadBackup{})
-                                              : Failure(Failure::CouldNotReplaceLive{});
-  };
-  copyOrThrow(candidate, staged);
-  // A candidate's own log holds committed transactions too: fold it in.
-  if (fs::file_size(candidate + "-wal", error) > 0 && !error) {
-    copyOrThrow(candidate + "-wal", staged + "-wal");
-    try {
-      const bool plain = DatabaseEncryptionMigrator::isPlaintext(staged);
-      CipherKey cipherKey = CipherKey::passphrase(key.hex);
-      Connection folding = openUntrusted(staged, plain ? nullptr : &cipherKey, true);
-      folding.queryText("PRAGMA wal_checkpoint(TRUNCATE)");
-    } catch (...) {
-      // A file that does not open is refused by the check below.
-    }
-    if (fs::file_size(staged + "-wal", error) > 0 && !error) {
-      const bool plain = DatabaseEncryptionMigrator::isPlaintext(staged);
-      removeStaged();
-      throw plain ? Failure(Failure::NotACofferDatabase{}) : Failure(Failure::WrongKey{});
-    }
-    for (auto suffix : kCompanionSuffixes) removeQuietly(staged + std::string(suffix));
-  }
-
-  step("check");
   Summary summary;
   try {
-    summary = inspect(staged, key);
+    // A candidate's own log holds committed transactions too: it is folded in.
+    stageCandidate(candidate, staged, key, Failure(Failure::CouldNotReplaceLive{}));
+    step("check");
+    summary = inspectFile(staged, key);
   } catch (...) {
     removeStaged();
     throw;

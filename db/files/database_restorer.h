@@ -6,7 +6,8 @@
 // in defensive mode, and it is accepted only when its schema is exactly the
 // one this build's migrations make at the point the candidate has reached:
 // its own triggers, views or a doctored migration table never become the
-// live ledger's schema.
+// live ledger's schema. Nothing of a candidate's schema runs before that
+// check, and every page is read (and so checked) before it goes live.
 //
 // Files beside a live database at P:
 //   P.incoming-<UUID>          the candidate's copy while it is checked and converted
@@ -24,6 +25,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -59,13 +61,30 @@ struct DatabaseRestorerFailureCases {
     static constexpr const char* description = "could not replace the live database";
     bool operator==(const CouldNotReplaceLive&) const = default;
   };
+  // The file opens (its first page passes its check) but another page fails
+  // its check, the file is cut short, or the engine finds it malformed.
+  struct Damaged {
+    static constexpr const char* description = "the backup is damaged";
+    bool operator==(const Damaged&) const = default;
+  };
+  struct DiskFull {
+    static constexpr const char* description = "not enough disk space";
+    bool operator==(const DiskFull&) const = default;
+  };
+  struct OutOfMemory {
+    static constexpr const char* description = "out of memory";
+    bool operator==(const OutOfMemory&) const = default;
+  };
 };
 
 struct DatabaseRestorer {
   class Failure final : public CaseError<DatabaseRestorerFailureCases::NotACofferDatabase,
                                          DatabaseRestorerFailureCases::WrongKey,
                                          DatabaseRestorerFailureCases::CouldNotReadBackup,
-                                         DatabaseRestorerFailureCases::CouldNotReplaceLive>,
+                                         DatabaseRestorerFailureCases::CouldNotReplaceLive,
+                                         DatabaseRestorerFailureCases::Damaged,
+                                         DatabaseRestorerFailureCases::DiskFull,
+                                         DatabaseRestorerFailureCases::OutOfMemory>,
                         public DatabaseRestorerFailureCases {
    public:
     using CaseError::CaseError;
@@ -96,7 +115,10 @@ struct DatabaseRestorer {
     friend bool operator==(const Attachments&, const Attachments&) = default;
   };
 
-  // What the candidate at `path` holds; never changes a file. Throws Failure.
+  // What the candidate at `path` holds, with the transactions of a log
+  // beside it; reads every page. Changes nothing at `path` or beside it: a
+  // candidate with a log is copied with it into a private temporary folder
+  // and read there. Throws Failure.
   static Summary inspect(const std::string& path, const DatabaseKey& key);
 
   // Puts a copy of the candidate in the place of the live database at
@@ -112,8 +134,32 @@ struct DatabaseRestorer {
                          Clock::time_point now = Clock::now());
 
   // The read run on an opened candidate: the required tables, the schema,
-  // then the counts. Throws Failure::NotACofferDatabase, or the engine's error.
+  // every page, then the counts. Throws Failure::NotACofferDatabase,
+  // Failure::Damaged when the page check finds faults, or the engine's error.
   static Summary readSummary(Connection& candidate);
+
+  // Why reading an outside database file failed.
+  enum class ReadFault {
+    // The file's first page is whole and fails its check under the key.
+    wrongKey,
+    // Any other page fails its check, the file is cut short or malformed.
+    damaged,
+    // The file reads, but not as the statements expect: not a ledger.
+    foreign,
+    // The file system refused (permissions, an I/O error, a lock).
+    unreadable,
+    diskFull,
+    outOfMemory,
+  };
+  // Classifies `error`, thrown while reading the file at `path` opened with
+  // `key` (none for a plain file): lack of memory or disk space and
+  // file-system errors are what they are; otherwise only a first page that
+  // fails its check under `key` is a wrong key.
+  static ReadFault readFault(const std::string& path, const CipherKey* key,
+                             const std::exception_ptr& error);
+  // Whether the file's first page is whole and fails its check under `key`
+  // (or is a plain database's). False when it cannot be read.
+  static bool firstPageRefuses(const std::string& path, const CipherKey& key);
 
   // The first "<live>.replaced-<seconds>[-n]" path that is free together
   // with its "-wal", "-shm" and "-journal" names.
@@ -128,24 +174,36 @@ struct DatabaseRestorer {
 
   // Opens a database file that came from outside: one connection, foreign
   // keys off, the schema untrusted (no functions with side effects from
-  // views or triggers) and defensive mode on (no writing the schema or the
-  // file behind the engine's back). Keyed when `key` is given. Throws
+  // views, triggers, defaults or generated columns), defensive mode on (no
+  // writing the schema or the file behind the engine's back), and an
+  // authorizer that refuses ATTACH, DETACH and every PRAGMA but the few this
+  // layer issues. Keyed when `key` is given. Not `writable`, the file is
+  // opened immutable: only the file itself is read, no log beside it is
+  // replayed and nothing is created beside it (fold a log in first), while
+  // databases attached through attach() can still be written. Throws
   // SQLiteError when the file cannot be opened. Only a connection that
-  // exports the file elsewhere, whose result is checked before use, may
-  // leave defensive mode off.
+  // exports the file elsewhere, after checking its schema, may leave
+  // defensive mode off.
   static Connection openUntrusted(const std::string& path, const CipherKey* key, bool writable,
                                   bool defensive = true);
 
+  // ATTACH and DETACH on a connection from openUntrusted, which refuses them
+  // to any other statement. Throws SQLiteError.
+  static void attach(Connection& db, const std::string& path, const std::string& schema,
+                     const CipherKey* key);
+  static void detach(Connection& db, const std::string& schema);
+
   // The schema of a database as a set of "type␟name␟table␟sql" texts, one
   // per catalogue entry, leaving out the engine's own statistics and
-  // sequence tables, its automatic indexes and the tables named in `ignoredTables`.
-  static std::set<std::string> schemaSignature(Connection& db,
-                                               const std::set<std::string>& ignoredTables = {});
+  // sequence tables and its automatic indexes.
+  static std::set<std::string> schemaSignature(Connection& db);
 
   // Whether `db` has applied a leading run of this build's migrations (and
   // nothing else) and its schema is exactly the one those migrations make
-  // on an empty database. Throws when the reference cannot be built.
-  static bool schemaMatches(Connection& db, const std::set<std::string>& ignoredTables = {});
+  // on an empty database, with `extraEntries` (in the form of
+  // schemaSignature) besides. Runs nothing of the schema. Throws when the
+  // reference cannot be built.
+  static bool schemaMatches(Connection& db, const std::set<std::string>& extraEntries = {});
 
   // Test seam: when set, called with the name of each step of a restore just
   // before it runs: "stage", "check", "convert", "setAside", then within

@@ -12,12 +12,14 @@
 #include <charconv>
 #include <cmath>
 #include <map>
-#include <stdexcept>
+#include <new>
+#include <system_error>
 #include <vector>
 
 #include "core/support/unicode_text.h"
 #include "db/files/attachment_sidecar.h"
 #include "db/cipher/cipher_vfs.h"
+#include "db/access/sqlite_error.h"
 
 namespace coffer {
 
@@ -34,6 +36,12 @@ constexpr std::array<std::string_view, 7> kSequences = {
     "azertyuiopqsdfghjklmwxcvbn",
     "1qaz2wsx3edc4rfv5tgb",
 };
+
+// The columns of the two tables a copy adds, as written and as stored.
+constexpr std::string_view kManifestColumns =
+    "(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+constexpr std::string_view kAttachmentColumns =
+    "(name TEXT PRIMARY KEY NOT NULL, bytes BLOB NOT NULL)";
 
 constexpr std::array<std::string_view, 14> kCommonWords = {
     "password", "contrasena", "iloveyou", "teamo",  "qwerty", "welcome",  "letmein",
@@ -68,7 +76,7 @@ bool isNumeric(char32_t c) {
 std::uint64_t secureRandom64() {
   std::uint64_t value = 0;
   if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1) {
-    throw std::runtime_error("secure random source failed");
+    throw PortableBackup::Failure(PortableBackup::Failure::NoSecureRandom{});
   }
   return value;
 }
@@ -96,18 +104,19 @@ void removeDatabaseFiles(const std::string& path) {
 // Creates an empty private file for the engine to fill; its logs inherit its mode.
 void createPrivateFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("could not create the copy");
+  if (fd < 0) throw std::system_error(errno, std::generic_category());
   ::close(fd);
 }
 
 // The whole content of a regular file, read without following a link.
 std::vector<unsigned char> readRegularFile(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw std::runtime_error("could not read an attachment");
+  const PortableBackup::Failure unreadable(PortableBackup::Failure::CouldNotReadAttachment{});
+  if (fd < 0) throw unreadable;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw std::runtime_error("an attachment is not a regular file");
+    throw unreadable;
   }
   std::vector<unsigned char> bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -117,7 +126,7 @@ std::vector<unsigned char> readRegularFile(const fs::path& path) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       ::close(fd);
-      throw std::runtime_error("could not read an attachment");
+      throw unreadable;
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
@@ -131,7 +140,7 @@ std::string secondsText(Timestamp at) {
   std::array<char, 64> buffer{};
   auto [end, error] =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed);
-  if (error != std::errc()) throw std::runtime_error("could not write the time");
+  if (error != std::errc()) throw PortableBackup::Failure(PortableBackup::Failure::CouldNotWrite{});
   std::string text(buffer.data(), end);
   if (text.find('.') == std::string::npos) text += ".0";
   return text;
@@ -155,18 +164,14 @@ void seal(Connection& db, const std::string& partial, const CipherKey& key,
   try {
     db.queryText("SELECT sqlcipher_export('portable')");
     db.exec("BEGIN");
-    db.exec(
-        "CREATE TABLE portable.portableManifest (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT "
-        "NULL)");
+    db.exec("CREATE TABLE portable.portableManifest " + std::string(kManifestColumns));
     Statement addEntry =
         db.prepare("INSERT INTO portable.portableManifest (key, value) VALUES (?, ?)");
     for (const auto& [entryKey, value] : manifest) {
       addEntry.bindAll(entryKey, value).run();
       addEntry.reset();
     }
-    db.exec(
-        "CREATE TABLE portable.portableAttachment (name TEXT PRIMARY KEY NOT NULL, bytes BLOB NOT "
-        "NULL)");
+    db.exec("CREATE TABLE portable.portableAttachment " + std::string(kAttachmentColumns));
     Statement addFile =
         db.prepare("INSERT INTO portable.portableAttachment (name, bytes) VALUES (?, ?)");
     for (const auto& name : files) {
@@ -197,11 +202,80 @@ bool tableExists(Connection& db, std::string_view name) {
   return query.step();
 }
 
+PortableBackup::Failure failureOfReading(DatabaseRestorer::ReadFault fault) {
+  using Fault = DatabaseRestorer::ReadFault;
+  using Failure = PortableBackup::Failure;
+  switch (fault) {
+    case Fault::wrongKey:
+      return Failure(Failure::WrongPassphrase{});
+    case Fault::damaged:
+      return Failure(Failure::Damaged{});
+    case Fault::foreign:
+      return Failure(Failure::NotAPortableBackup{});
+    case Fault::unreadable:
+      return Failure(Failure::CouldNotRead{});
+    case Fault::diskFull:
+      return Failure(Failure::DiskFull{});
+    case Fault::outOfMemory:
+      return Failure(Failure::OutOfMemory{});
+  }
+  return Failure(Failure::CouldNotRead{});
+}
+
+// Throws what a failure while writing a copy was. The engine's failure to
+// read the ledger itself is passed on as it is.
+[[noreturn]] void throwWriteFailure(const std::exception_ptr& error) {
+  using Failure = PortableBackup::Failure;
+  try {
+    std::rethrow_exception(error);
+  } catch (const Failure&) {
+    throw;
+  } catch (const SQLiteError& failure) {
+    switch (failure.code()) {
+      case SQLITE_FULL:
+        throw Failure(Failure::DiskFull{});
+      case SQLITE_NOMEM:
+        throw Failure(Failure::OutOfMemory{});
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB:
+        throw;
+      case SQLITE_IOERR:
+        if (failure.extendedCode() == SQLITE_IOERR_NOMEM) throw Failure(Failure::OutOfMemory{});
+        if (failure.extendedCode() == SQLITE_IOERR_READ ||
+            failure.extendedCode() == SQLITE_IOERR_SHORT_READ) {
+          throw;
+        }
+        break;
+      default:
+        break;
+    }
+    throw Failure(Failure::CouldNotWrite{});
+  } catch (const std::bad_alloc&) {
+    throw Failure(Failure::OutOfMemory{});
+  } catch (const std::system_error& failure) {
+    const int value = failure.code().value();
+    if (value == ENOSPC || value == EDQUOT) throw Failure(Failure::DiskFull{});
+    if (value == ENOMEM) throw Failure(Failure::OutOfMemory{});
+    throw Failure(Failure::CouldNotWrite{});
+  } catch (...) {
+    throw Failure(Failure::CouldNotWrite{});
+  }
+}
+
 }  // namespace
 
-const std::set<std::string>& PortableBackup::portableTables() {
-  static const std::set<std::string> tables = {"portableManifest", "portableAttachment"};
-  return tables;
+const std::set<std::string>& PortableBackup::portableSchemaEntries() {
+  static const std::set<std::string> entries = [] {
+    std::set<std::string> made;
+    for (const auto& [name, columns] : {std::pair{"portableManifest", kManifestColumns},
+                                        std::pair{"portableAttachment", kAttachmentColumns}}) {
+      const std::string table(name);
+      made.insert("table\x1f" + table + '\x1f' + table + "\x1f" + "CREATE TABLE " + table + " " +
+                  std::string(columns));
+    }
+    return made;
+  }();
+  return entries;
 }
 
 bool PortableBackup::isTooSimple(std::string_view passphrase) {
@@ -263,7 +337,6 @@ PortableBackup::Summary PortableBackup::write(const AppDatabase& source,
   std::vector<std::string> files;
   if (attachments) files = AttachmentSidecar::regularFiles(*attachments);
 
-  bool written = false;
   try {
     const std::vector<std::pair<std::string, std::string>> manifest = {
         {"format", "1"}, {"createdAt", secondsText(createdAt)}, {"platform", platform}};
@@ -271,13 +344,10 @@ PortableBackup::Summary PortableBackup::write(const AppDatabase& source,
     createPrivateFile(partial);
     source.writer().barrierWrite(
         [&](Connection& db) { seal(db, partial, key, manifest, attachments, files); });
-    written = AttachmentSidecar::moveItem(partial, destination);
+    if (!AttachmentSidecar::moveItem(partial, destination)) throw Failure(Failure::CouldNotWrite{});
   } catch (...) {
-    written = false;
-  }
-  if (!written) {
     removeDatabaseFiles(partial);
-    throw Failure(Failure::CouldNotWrite{});
+    throwWriteFailure(std::current_exception());
   }
   removeDatabaseFiles(partial);
   return inspect(destination, passphrase);
@@ -294,6 +364,11 @@ PortableBackup::Summary PortableBackup::readSummary(Connection& copy,
     if (!knownMigrations.contains(entryText(identifiers, 0))) {
       throw Failure(Failure::NewerThanThisApp{});
     }
+  }
+  if (!schemaMatches(copy)) throw Failure(Failure::NotAPortableBackup{});
+  // Reads every page, and so checks each one, before anything is believed.
+  if (copy.queryText("PRAGMA quick_check") != std::optional<std::string>("ok")) {
+    throw Failure(Failure::Damaged{});
   }
   std::map<std::string, std::string> manifest;
   Statement entries = copy.prepare("SELECT key, value FROM portableManifest");
@@ -323,26 +398,26 @@ PortableBackup::Summary PortableBackup::inspect(const std::string& path,
   // Folders, pipes and devices never open; a pipe would also block the read.
   if (!fs::is_regular_file(status)) throw Failure(Failure::WrongPassphrase{});
 
-  std::optional<Connection> connection;
+  std::optional<CipherKey> key;
   try {
-    CipherKey key = CipherKey::passphrase(passphrase);
-    connection.emplace(DatabaseRestorer::openUntrusted(path, &key, false));
-  } catch (...) {
-    throw Failure(Failure::WrongPassphrase{});
+    key.emplace(CipherKey::passphrase(passphrase));
+  } catch (const CipherError&) {
+    throw Failure(Failure::WrongPassphrase{});  // an empty passphrase opens nothing
   }
   std::set<std::string> known;
   for (const auto& migration : AppDatabase::migrator().migrations()) {
     known.insert(std::string(migration.identifier));
   }
   try {
-    connection->exec("BEGIN");
-    Summary summary = readSummary(*connection, known);
-    connection->exec("COMMIT");
+    Connection connection = DatabaseRestorer::openUntrusted(path, &*key, false);
+    connection.exec("BEGIN");
+    Summary summary = readSummary(connection, known);
+    connection.exec("COMMIT");
     return summary;
   } catch (const Failure&) {
     throw;
   } catch (...) {
-    throw Failure(Failure::WrongPassphrase{});
+    throw failureOfReading(DatabaseRestorer::readFault(path, &*key, std::current_exception()));
   }
 }
 

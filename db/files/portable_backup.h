@@ -11,8 +11,11 @@
 // Cipher settings are the engine's defaults, so the passphrase alone opens it.
 //
 // A copy is outside input: reading or importing one never trusts its
-// schema, never writes a file outside its own staging folder, and leaves
-// the live ledger untouched unless the whole copy was accepted.
+// schema and runs nothing of it before proving it is one this build makes,
+// never writes a file outside its own staging folder, and leaves the live
+// ledger untouched unless the whole copy was accepted. A failure is
+// reported as what it is: only a first page that fails its check under the
+// passphrase is a wrong passphrase.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,7 @@
 #include "core/support/error.h"
 #include "core/dates/timestamp.h"
 #include "db/access/app_database.h"
+#include "db/cipher/cipher_key.h"
 #include "db/access/connection.h"
 #include "db/keys/database_key.h"
 #include "db/files/database_restorer.h"
@@ -41,12 +45,13 @@ struct PortableBackupFailureCases {
     static constexpr const char* description = "passphrase too simple";
     bool operator==(const PassphraseTooSimple&) const = default;
   };
-  // The file does not open, or cannot be read, with the passphrase.
+  // The file's first page fails its check under the passphrase (or the file
+  // is no encrypted database at all).
   struct WrongPassphrase {
     static constexpr const char* description = "wrong passphrase";
     bool operator==(const WrongPassphrase&) const = default;
   };
-  // No file, a required table missing, or (on import) a schema this build does not make.
+  // No file, a required table missing, or a schema this build does not make.
   struct NotAPortableBackup {
     static constexpr const char* description = "not a portable copy";
     bool operator==(const NotAPortableBackup&) const = default;
@@ -65,17 +70,50 @@ struct PortableBackupFailureCases {
     static constexpr const char* description = "could not replace the live ledger";
     bool operator==(const CouldNotReplaceLive&) const = default;
   };
+  // The passphrase opens the copy (its first page passes its check) but
+  // another page fails its check, the file is cut short, or it is malformed.
+  struct Damaged {
+    static constexpr const char* description = "the portable copy is damaged";
+    bool operator==(const Damaged&) const = default;
+  };
+  // The file system refused to read the copy (permissions, an I/O error).
+  struct CouldNotRead {
+    static constexpr const char* description = "could not read the portable copy";
+    bool operator==(const CouldNotRead&) const = default;
+  };
+  // Writing a copy: an attachment file could not be read.
+  struct CouldNotReadAttachment {
+    static constexpr const char* description = "could not read an attachment file";
+    bool operator==(const CouldNotReadAttachment&) const = default;
+  };
+  struct DiskFull {
+    static constexpr const char* description = "not enough disk space";
+    bool operator==(const DiskFull&) const = default;
+  };
+  struct OutOfMemory {
+    static constexpr const char* description = "out of memory";
+    bool operator==(const OutOfMemory&) const = default;
+  };
+  // The system's secure random source failed.
+  struct NoSecureRandom {
+    static constexpr const char* description = "secure random source failed";
+    bool operator==(const NoSecureRandom&) const = default;
+  };
 };
 
 struct PortableBackup {
   class Failure final
-      : public CaseError<PortableBackupFailureCases::PassphraseTooShort,
-                         PortableBackupFailureCases::PassphraseTooSimple,
-                         PortableBackupFailureCases::WrongPassphrase,
-                         PortableBackupFailureCases::NotAPortableBackup,
-                         PortableBackupFailureCases::NewerThanThisApp,
-                         PortableBackupFailureCases::CouldNotWrite,
-                         PortableBackupFailureCases::CouldNotReplaceLive>,
+      : public CaseError<
+            PortableBackupFailureCases::PassphraseTooShort,
+            PortableBackupFailureCases::PassphraseTooSimple,
+            PortableBackupFailureCases::WrongPassphrase,
+            PortableBackupFailureCases::NotAPortableBackup,
+            PortableBackupFailureCases::NewerThanThisApp, PortableBackupFailureCases::CouldNotWrite,
+            PortableBackupFailureCases::CouldNotReplaceLive, PortableBackupFailureCases::Damaged,
+            PortableBackupFailureCases::CouldNotRead,
+            PortableBackupFailureCases::CouldNotReadAttachment,
+            PortableBackupFailureCases::DiskFull, PortableBackupFailureCases::OutOfMemory,
+            PortableBackupFailureCases::NoSecureRandom>,
         public PortableBackupFailureCases {
    public:
     using CaseError::CaseError;
@@ -120,21 +158,29 @@ struct PortableBackup {
   static constexpr std::int64_t maximumAttachmentBytes = 41943040;
   static constexpr std::int64_t maximumAttachmentRows = 50000;
 
-  // The tables a copy adds to the ledger's own.
-  static const std::set<std::string>& portableTables();
+  // The schema entries of the two tables a copy adds to the ledger's own, in
+  // the form of DatabaseRestorer::schemaSignature.
+  static const std::set<std::string>& portableSchemaEntries();
 
   // Writes a copy of `source` to `destination` sealed with `passphrase`,
   // through destination.partial. Returns what the written copy holds.
-  // Throws Failure; a failure to read the written copy back is passed on.
+  // Throws Failure: CouldNotWrite when the copy cannot be created, written
+  // or moved into place, CouldNotReadAttachment, DiskFull or OutOfMemory;
+  // a failure of the engine to read the ledger itself is passed on, and so
+  // is a failure to read the written copy back.
   static Summary write(const AppDatabase& source, const std::optional<Path>& attachments,
                        const std::string& destination, const std::string& passphrase,
                        const std::string& platform, Timestamp createdAt);
 
-  // What the copy at `path` holds; never changes the file. Throws
-  // NotAPortableBackup, WrongPassphrase or NewerThanThisApp.
+  // What the copy at `path` holds; reads every page of the file alone (a
+  // copy is one file: a log beside it is no part of it) and changes nothing
+  // at `path` or beside it. Throws NotAPortableBackup, WrongPassphrase (only
+  // when the first page fails its check), NewerThanThisApp, Damaged,
+  // CouldNotRead, DiskFull or OutOfMemory.
   static Summary inspect(const std::string& path, const std::string& passphrase);
 
-  // The read run on an opened copy. Throws Failure or the engine's error.
+  // The read run on an opened copy: the tables, the migrations, the schema,
+  // every page, then the counts. Throws Failure or the engine's error.
   static Summary readSummary(Connection& copy, const std::set<std::string>& knownMigrations);
 
   static bool isTooSimple(std::string_view passphrase);
@@ -148,7 +194,8 @@ struct PortableBackup {
   // Puts the ledger of the copy at `copyPath` in the place of the live
   // database at `livePath` (keyed with `key`), with the attachment files
   // the ledger refers to in the place of `liveAttachments` when given. The
-  // caller has closed the live database. Throws Failure.
+  // caller has closed the live database. Throws Failure: those of inspect,
+  // then DiskFull, OutOfMemory or CouldNotReplaceLive.
   static Restored restore(const std::string& copyPath, const std::string& passphrase,
                           const std::string& livePath, const DatabaseKey& key,
                           const std::optional<Path>& liveAttachments);
@@ -163,12 +210,21 @@ struct PortableBackup {
     // Referenced names not written.
     std::int64_t notUnpacked = 0;
   };
+  // Re-keys a copy opened with DatabaseRestorer::openUntrusted (read-only,
+  // defensive mode off for the export) into the new, empty file `incoming`
+  // under `key`, in one read of the copy that first proves its schema to be
+  // one this build makes: NotAPortableBackup otherwise, before anything of
+  // it runs. Other failures are the engine's.
+  static void rekey(Connection& copy, const std::string& incoming, const CipherKey& key);
+
   // Run in one transaction on the re-keyed copy: checks the schema, writes
   // the referenced attachment files into `files` (created when needed) when
   // `liveAttachments` is given, and drops the portable tables. Throws
   // NotAPortableBackup for a schema this build does not make.
   static Unpacked unpack(Connection& copy, const std::optional<Path>& liveAttachments,
                          const Path& files);
+  // Whether the copy's schema is one this build makes, with the two
+  // portable tables exactly as a copy holds them.
   static bool schemaMatches(Connection& copy);
 
   // Removes an import's temporary file with its companions, and its folder.

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 #include <set>
-#include <stdexcept>
+#include <system_error>
 
 #include "core/support/uuid.h"
 #include "db/files/attachment_sidecar.h"
@@ -49,48 +49,67 @@ class FileDescriptor {
 // every file is then created relative to it.
 int openStagingFolder(const fs::path& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw std::runtime_error("could not create the attachments folder");
+    throw std::system_error(errno, std::generic_category());
   }
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("could not open the attachments folder");
+  if (fd < 0) throw std::system_error(errno, std::generic_category());
   return fd;
 }
 
 // Writes a new file (never replacing one) inside the folder `folderFd`.
 void writeNewFile(int folderFd, const std::string& name, const void* bytes, std::size_t size) {
-  if (!isPlainComponent(name)) throw std::runtime_error("unsafe attachment name");
+  if (!isPlainComponent(name)) throw std::system_error(EINVAL, std::generic_category());
   FileDescriptor out(
       ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (out.get() < 0) throw std::runtime_error("could not create an attachment file");
+  if (out.get() < 0) throw std::system_error(errno, std::generic_category());
   const auto* at = static_cast<const char*>(bytes);
   for (std::size_t done = 0; done < size;) {
     ssize_t put = ::write(out.get(), at + done, size - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw std::runtime_error("could not write an attachment file");
+    if (put <= 0) throw std::system_error(put < 0 ? errno : EIO, std::generic_category());
     done += static_cast<std::size_t>(put);
   }
   if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
-    throw std::runtime_error("could not write an attachment file");
+    throw std::system_error(errno, std::generic_category());
   }
 }
 
 // Re-keys the copy into the new file `incoming` under the device key. The
-// copy is opened writable only because attached files share its flags. The
 // export writes schema rows itself, so this one connection runs without
-// defensive mode; the schema stays untrusted, and what the export made is
-// checked afterwards on a defensive connection before anything else reads it.
+// defensive mode; the copy itself is read-only, and its schema is proved
+// before anything of it runs.
 void exportToDevice(const std::string& copyPath, const std::string& passphrase,
                     const std::string& incoming, const DatabaseKey& key) {
   int fd = ::open(incoming.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("could not create the incoming file");
+  if (fd < 0) throw std::system_error(errno, std::generic_category());
   ::close(fd);
   CipherKey copyKey = CipherKey::passphrase(passphrase);
   CipherKey deviceKey = CipherKey::passphrase(key.hex);
-  Connection copy = DatabaseRestorer::openUntrusted(copyPath, &copyKey, true, false);
-  int rc = CipherLayer::attach(copy.handle(), incoming, "device", &deviceKey);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(copy.handle(), rc);
-  copy.queryText("SELECT sqlcipher_export('device')");
-  copy.exec("DETACH DATABASE device");
+  Connection copy = DatabaseRestorer::openUntrusted(copyPath, &copyKey, false, false);
+  PortableBackup::rekey(copy, incoming, deviceKey);
+}
+
+// What an import that failed after the copy was accepted reports: lack of
+// disk space or memory as such, anything else as a failed replacement.
+PortableBackup::Failure importFailure(const std::exception_ptr& error) {
+  using Failure = PortableBackup::Failure;
+  try {
+    std::rethrow_exception(error);
+  } catch (const DatabaseRestorer::Failure& failure) {
+    if (failure.is<DatabaseRestorer::Failure::DiskFull>()) return Failure(Failure::DiskFull{});
+    if (failure.is<DatabaseRestorer::Failure::OutOfMemory>())
+      return Failure(Failure::OutOfMemory{});
+    return Failure(Failure::CouldNotReplaceLive{});
+  } catch (...) {
+  }
+  switch (DatabaseRestorer::readFault({}, nullptr, error)) {
+    case DatabaseRestorer::ReadFault::diskFull:
+      return Failure(Failure::DiskFull{});
+    case DatabaseRestorer::ReadFault::outOfMemory:
+      return Failure(Failure::OutOfMemory{});
+    default:
+      return Failure(Failure::CouldNotReplaceLive{});
+  }
 }
 
 }  // namespace
@@ -111,7 +130,25 @@ bool PortableBackup::isSafeAttachmentName(std::string_view name) {
 }
 
 bool PortableBackup::schemaMatches(Connection& copy) {
-  return DatabaseRestorer::schemaMatches(copy, portableTables());
+  return DatabaseRestorer::schemaMatches(copy, portableSchemaEntries());
+}
+
+void PortableBackup::rekey(Connection& copy, const std::string& incoming, const CipherKey& key) {
+  DatabaseRestorer::attach(copy, incoming, "device", &key);
+  try {
+    copy.exec("BEGIN");
+    if (!schemaMatches(copy)) throw Failure(Failure::NotAPortableBackup{});
+    copy.queryText("SELECT sqlcipher_export('device')");
+    copy.exec("COMMIT");
+  } catch (...) {
+    if (copy.inTransaction()) sqlite3_exec(copy.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    try {
+      DatabaseRestorer::detach(copy, "device");
+    } catch (...) {
+    }
+    throw;
+  }
+  DatabaseRestorer::detach(copy, "device");
 }
 
 PortableBackup::Unpacked PortableBackup::unpack(Connection& copy,
@@ -202,7 +239,7 @@ PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,
     throw;
   } catch (...) {
     removeIncoming(incoming, files);
-    throw Failure(Failure::CouldNotReplaceLive{});
+    throw importFailure(std::current_exception());
   }
 }
 

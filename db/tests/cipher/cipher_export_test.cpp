@@ -12,6 +12,7 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/foreign_sql_support.h"
 
 namespace coffer {
 namespace {
@@ -261,6 +262,34 @@ TEST(CipherExportTest, RefusesBadTargetsAndLeavesThemAsTheyWere) {
                 " SELECT * FROM sneaky")
                 .code,
             SQLITE_OK);
+}
+
+// A stored CREATE text is prepared on its own: whatever follows its one
+// statement is refused before anything of it runs.
+TEST(CipherExportTest, RunsNothingThatFollowsAStoredStatement) {
+  TempFolder folder;
+  VictimFile victim(folder.file("victim.sqlite"));
+  const std::string created = folder.file("created.sqlite");
+  const std::string sourcePath = folder.file("source.sqlite");
+  {
+    Database db = openDatabase(sourcePath, nullptr);
+    exec(db.get(), plantTableSql(victim, created));
+  }
+  Database db = openDatabase(sourcePath, nullptr);
+  CipherKey key = rawKey(23);
+  ASSERT_EQ(CipherLayer::attach(db.get(), folder.file("copy.sqlite"), "copy", &key), SQLITE_OK);
+  const auto before = folderEntries(folder.file(""));
+
+  Outcome outcome = run(db.get(), "SELECT sqlcipher_export('copy')");
+  EXPECT_NE(outcome.code, SQLITE_OK);
+  EXPECT_NE(outcome.message.find("followed by more text"), std::string::npos) << outcome.message;
+  EXPECT_EQ(victim.content(), (std::vector<std::string>{"important", "1", "2", "3"}));
+  EXPECT_EQ(rows(db.get(), "SELECT name FROM pragma_database_list ORDER BY name"),
+            (std::vector<std::string>{"copy", "main"}));
+  EXPECT_EQ(rows(db.get(), "SELECT count(*) FROM copy.sqlite_schema"),
+            std::vector<std::string>{"0"});
+  exec(db.get(), "DETACH DATABASE copy");
+  EXPECT_EQ(folderEntries(folder.file("")), before);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/foreign_sql_support.h"
 
 namespace coffer {
 namespace {
@@ -202,6 +203,34 @@ TEST(DatabaseEncryptionMigrator, AKillAtAnyStepLosesNothing) {
     EXPECT_EQ(baseCurrency(db), "NOK");
     EXPECT_FALSE(fs::exists(path + ".encrypting"));
   }
+}
+
+// The plain file is outside input: a schema this build does not make is
+// refused before anything of it runs, and a table text carrying statements
+// of its own reaches no other file.
+TEST(DatabaseEncryptionMigrator, AForeignSchemaIsRefusedBeforeAnythingOfItRuns) {
+  TempFolder folder;
+  const std::string path = folder.file("coffer.sqlite");
+  makePlainLedger(path);
+  testing::VictimFile victim(folder.file("victim.sqlite"));
+  const auto victimContent = victim.content();
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, testing::kReadWriteCreate, "unix"), SQLITE_OK);
+    Connection db(raw);
+    db.exec(testing::plantTableSql(victim, folder.file("created.sqlite")));
+  }
+  const auto before = testing::folderEntries(folder.file(""));
+  const auto plainBytes = testing::fileBytes(path);
+  try {
+    DatabaseEncryptionMigrator::migrateIfNeeded(path, key(7));
+    ADD_FAILURE() << "converted a foreign schema";
+  } catch (const DatabaseEncryptionMigrator::Failure& failure) {
+    EXPECT_TRUE(failure.is<DatabaseEncryptionMigrator::Failure::UnknownSchema>()) << failure.what();
+  }
+  EXPECT_EQ(victim.content(), victimContent);
+  EXPECT_EQ(testing::folderEntries(folder.file("")), before);
+  EXPECT_EQ(testing::fileBytes(path), plainBytes);
 }
 
 }  // namespace

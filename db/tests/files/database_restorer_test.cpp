@@ -9,13 +9,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "db/access/app_database.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/database_encryption_migrator.h"
+#include "db/cipher/page_codec.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/failure_test_support.h"
+#include "db/tests/support/foreign_sql_support.h"
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
@@ -360,6 +364,124 @@ TEST_F(DatabaseRestorerTest, AKillAtAnyStepLosesNothing) {
     auto summary = DatabaseRestorer::restore(roundBackup, roundLive, key, std::nullopt, now);
     EXPECT_EQ(accountNames(roundLive, key), newNames);
     EXPECT_EQ(summary.accounts, 1);
+  }
+}
+
+// Every page of a candidate is read before it goes live: a damaged backup is
+// refused as damaged, and only a first page that fails its check under the
+// key is a wrong key.
+TEST_F(DatabaseRestorerTest, RefusesADamagedBackupWithItsOwnError) {
+  makeLedger(backup, key, {"Cash", "Bank"}, 3);
+  doctor(backup, key, "VACUUM");  // every page in use
+  const auto pristine = fileBytes(backup);
+  ASSERT_GT(pristine.size(), 8 * kCipherPageSize);
+  const std::size_t middle = pristine.size() / kCipherPageSize / 2 * kCipherPageSize;
+  makeLedger(live, key, {"Live"});
+  const auto liveBytes = fileBytes(live);
+
+  struct Case {
+    std::string name;
+    std::function<void(std::vector<std::uint8_t>&)> change;
+    Failure expected;
+  };
+  const std::vector<Case> cases = {
+      {"last byte missing", [](auto& bytes) { bytes.pop_back(); }, Failure(Failure::Damaged{})},
+      {"last 4095 bytes missing", [](auto& bytes) { bytes.resize(bytes.size() - 4095); },
+       Failure(Failure::Damaged{})},
+      {"a byte of a middle page flipped", [&](auto& bytes) { bytes[middle + 1000] ^= 0x20; },
+       Failure(Failure::Damaged{})},
+      {"a byte of a middle page's code flipped",
+       [&](auto& bytes) { bytes[middle + kCipherPageSize - 1] ^= 0x01; },
+       Failure(Failure::Damaged{})},
+      {"a byte of the first page flipped", [](auto& bytes) { bytes[1000] ^= 0x20; },
+       Failure(Failure::WrongKey{})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bytes = pristine;
+    c.change(bytes);
+    writeFileBytes(backup, bytes);
+    EXPECT_EQ(thrownFailure<Failure>([&] { DatabaseRestorer::inspect(backup, key); }), c.expected);
+    EXPECT_EQ(thrownFailure<Failure>(
+                  [&] { DatabaseRestorer::restore(backup, live, key, std::nullopt, now); }),
+              c.expected);
+    EXPECT_EQ(fileBytes(live), liveBytes);
+    EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
+    EXPECT_TRUE(namesContaining(folder.file(""), ".replaced-").empty());
+  }
+}
+
+// Inspecting a kept backup reads the transactions of its log, yet neither
+// writes nor creates anything beside it.
+TEST_F(DatabaseRestorerTest, InspectingChangesNothingBesideTheFile) {
+  makeLedger(backup, key, {"Cash"});
+  auto before = folderEntries(folder.file(""));
+  EXPECT_EQ(DatabaseRestorer::inspect(backup, key), (DatabaseRestorer::Summary{1, 0}));
+  EXPECT_EQ(folderEntries(folder.file("")), before);
+
+  addAccountOnlyInLog(backup, key, "Bank");
+  fs::remove(backup + "-shm");
+  before = folderEntries(folder.file(""));
+  const auto backupBytes = fileBytes(backup);
+  const auto logBytes = fileBytes(backup + "-wal");
+  EXPECT_EQ(DatabaseRestorer::inspect(backup, key), (DatabaseRestorer::Summary{2, 0}));
+  EXPECT_EQ(folderEntries(folder.file("")), before);
+  EXPECT_EQ(fileBytes(backup), backupBytes);
+  EXPECT_EQ(fileBytes(backup + "-wal"), logBytes);
+}
+
+// A connection to an outside file refuses to reach other files or change
+// the engine's settings; only the layer's own attaching gets through.
+TEST_F(DatabaseRestorerTest, AnUntrustedConnectionRefusesAttachAndPragmas) {
+  makeLedger(backup, key, {"Cash"});
+  VictimFile victim(folder.file("victim.sqlite"));
+  CipherKey cipherKey = CipherKey::passphrase(key.hex);
+  Connection db = DatabaseRestorer::openUntrusted(backup, &cipherKey, false);
+  const std::vector<std::string> refused = {
+      "ATTACH DATABASE " + quotedLiteral(victim.path()) + " AS v", "DETACH main",
+      "PRAGMA journal_mode = DELETE", "PRAGMA cache_size = 1", "PRAGMA trusted_schema = ON"};
+  for (const auto& sql : refused) {
+    SCOPED_TRACE(sql);
+    EXPECT_EQ(run(db.handle(), sql).code, SQLITE_AUTH);
+  }
+  EXPECT_EQ(rows(db.handle(), "PRAGMA quick_check"), std::vector<std::string>{"ok"});
+
+  DatabaseRestorer::attach(db, victim.path(), "v", nullptr);
+  EXPECT_EQ(rows(db.handle(), "SELECT count(*) FROM v.important"), std::vector<std::string>{"3"});
+  DatabaseRestorer::detach(db, "v");
+  EXPECT_TRUE(rows(db.handle(), "SELECT 1 FROM pragma_database_list WHERE name = 'v'").empty());
+  EXPECT_EQ(run(db.handle(), "ATTACH DATABASE " + quotedLiteral(victim.path()) + " AS v").code,
+            SQLITE_AUTH);
+}
+
+// A backup whose stored table text carries statements of its own, plain or
+// encrypted, is refused for its schema before anything of it runs.
+TEST_F(DatabaseRestorerTest, ACraftedBackupRunsNoSqlOfItsOwn) {
+  VictimFile victim(folder.file("victim.sqlite"));
+  const auto victimContent = victim.content();
+  const std::string created = folder.file("created.sqlite");
+  makeLedger(live, key, {"Live"});
+  const auto liveBytes = fileBytes(live);
+  for (bool plain : {true, false}) {
+    SCOPED_TRACE(plain ? "plain" : "encrypted");
+    fs::remove(backup);
+    if (plain) {
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(backup.c_str(), &raw, kReadWriteCreate, "unix"), SQLITE_OK);
+      Connection db(raw);
+      AppDatabase::migrator().apply(db);
+      db.exec(plantTableSql(victim, created));
+    } else {
+      makeLedger(backup, key, {"Cash"});
+      doctor(backup, key, plantTableSql(victim, created));
+    }
+    const auto before = folderEntries(folder.file(""));
+    EXPECT_EQ(thrownFailure<Failure>(
+                  [&] { DatabaseRestorer::restore(backup, live, key, std::nullopt, now); }),
+              Failure(Failure::NotACofferDatabase{}));
+    EXPECT_EQ(victim.content(), victimContent);
+    EXPECT_EQ(folderEntries(folder.file("")), before);
+    EXPECT_EQ(fileBytes(live), liveBytes);
   }
 }
 

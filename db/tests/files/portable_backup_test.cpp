@@ -1,17 +1,22 @@
 // Writing, reading and importing portable copies, and judging passphrases.
 #include "db/files/portable_backup.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "db/access/app_database.h"
 #include "db/cipher/cipher_vfs.h"
+#include "db/cipher/page_codec.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/foreign_sql_support.h"
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
@@ -66,6 +71,55 @@ std::vector<std::string> fileNames(const fs::path& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// While it lives, every write the engine makes to a file whose path holds
+// `piece` fails as on a full disk.
+class FullDisk {
+ public:
+  explicit FullDisk(std::string piece) {
+    aimedAt() = std::move(piece);
+    unix_ = sqlite3_vfs_find("unix");
+    set("write", reinterpret_cast<sqlite3_syscall_ptr>(&fullWrite));
+    set("pwrite", reinterpret_cast<sqlite3_syscall_ptr>(&fullPwrite));
+    set("pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&fullPwrite64));
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  ~FullDisk() {
+    for (const char* name : replaced_) unix_->xSetSystemCall(unix_, name, nullptr);
+  }
+
+ private:
+  static std::string& aimedAt() {
+    static std::string piece;
+    return piece;
+  }
+  static bool aimed(int fd) {
+    std::error_code error;
+    auto target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    return !error && target.string().find(aimedAt()) != std::string::npos;
+  }
+  static ssize_t fullWrite(int fd, const void* bytes, size_t size) {
+    if (aimed(fd)) return errno = ENOSPC, -1;
+    return ::write(fd, bytes, size);
+  }
+  static ssize_t fullPwrite(int fd, const void* bytes, size_t size, off_t offset) {
+    if (aimed(fd)) return errno = ENOSPC, -1;
+    return ::pwrite(fd, bytes, size, offset);
+  }
+  static ssize_t fullPwrite64(int fd, const void* bytes, size_t size, off64_t offset) {
+    if (aimed(fd)) return errno = ENOSPC, -1;
+    return ::pwrite64(fd, bytes, size, offset);
+  }
+  void set(const char* name, sqlite3_syscall_ptr call) {
+    if (unix_->xGetSystemCall(unix_, name) == nullptr) return;
+    ASSERT_EQ(unix_->xSetSystemCall(unix_, name, call), SQLITE_OK) << name;
+    replaced_.push_back(name);
+  }
+
+  sqlite3_vfs* unix_;
+  std::vector<const char*> replaced_;
+};
 
 TEST(PortablePassphraseTest, JudgesSimplePassphrases) {
   struct Case {
@@ -362,6 +416,8 @@ TEST_F(PortableBackupTest, RefusesACopyWhoseSchemaThisBuildDoesNotMake) {
       "CREATE TRIGGER portableManifest AFTER INSERT ON account BEGIN DELETE FROM entry; END",
       "CREATE VIEW portableView AS SELECT 1",
       "DELETE FROM migration WHERE identifier = 'v005_reconciliation'",
+      // The two tables of a copy are checked too.
+      "ALTER TABLE portableAttachment ADD COLUMN size INTEGER DEFAULT 0",
   };
   const auto pristine = fileBytes(copy);
   for (const auto& sql : doctored) {
@@ -399,6 +455,106 @@ TEST_F(PortableBackupTest, AcceptsACopyOfAnEarlierBuild) {
   EXPECT_EQ(imported.writer().read(
                 [](Connection& c) { return c.queryInt64("SELECT count(*) FROM migration"); }),
             static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
+}
+
+// A copy whose stored table text carries statements of its own is refused
+// for its schema before anything of it runs: the unrelated file it aims at
+// keeps its rows and no file appears.
+TEST_F(PortableBackupTest, ACraftedCopyRunsNoSqlOfItsOwn) {
+  writeCopy();
+  { AppDatabase previous = AppDatabase::open(live, key); }
+  const auto liveBytes = fileBytes(live);
+  VictimFile victim(folder.file("victim.sqlite"));
+  const auto victimContent = victim.content();
+  doctorCopy(copy, plantTableSql(victim, folder.file("created.sqlite")));
+  const auto before = folderEntries(folder.file(""));
+
+  EXPECT_EQ(failureOf([&] { PortableBackup::inspect(copy, kPassphrase); }),
+            Failure(Failure::NotAPortableBackup{}));
+  EXPECT_EQ(
+      failureOf([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+      Failure(Failure::NotAPortableBackup{}));
+  EXPECT_EQ(victim.content(), victimContent);
+  EXPECT_EQ(folderEntries(folder.file("")), before);
+  EXPECT_EQ(fileBytes(live), liveBytes);
+}
+
+// Only a first page that fails its check under the passphrase is a wrong
+// passphrase; a copy damaged anywhere else is damaged.
+TEST_F(PortableBackupTest, ADamagedCopyIsNotAWrongPassphrase) {
+  writeCopy();
+  { AppDatabase previous = AppDatabase::open(live, key); }
+  const auto liveBytes = fileBytes(live);
+  const auto pristine = fileBytes(copy);
+  ASSERT_GT(pristine.size(), 8 * kCipherPageSize);
+  const std::size_t middle = pristine.size() / kCipherPageSize / 2 * kCipherPageSize;
+  struct Case {
+    std::string name;
+    std::function<void(std::vector<std::uint8_t>&)> change;
+    Failure expected;
+  };
+  const std::vector<Case> cases = {
+      {"last byte missing", [](auto& bytes) { bytes.pop_back(); }, Failure(Failure::Damaged{})},
+      {"last 4095 bytes missing", [](auto& bytes) { bytes.resize(bytes.size() - 4095); },
+       Failure(Failure::Damaged{})},
+      {"a byte of a middle page flipped", [&](auto& bytes) { bytes[middle + 1000] ^= 0x20; },
+       Failure(Failure::Damaged{})},
+      {"a byte of the first page flipped", [](auto& bytes) { bytes[1000] ^= 0x20; },
+       Failure(Failure::WrongPassphrase{})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bytes = pristine;
+    c.change(bytes);
+    writeFileBytes(copy, bytes);
+    EXPECT_EQ(failureOf([&] { PortableBackup::inspect(copy, kPassphrase); }), c.expected);
+    EXPECT_EQ(
+        failureOf([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+        c.expected);
+    EXPECT_EQ(fileBytes(live), liveBytes);
+    EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
+  }
+}
+
+// Reading a copy with the engine short of memory fails as such, wherever the
+// shortage strikes, and never as a wrong passphrase.
+TEST_F(PortableBackupTest, LackOfMemoryIsNotAWrongPassphrase) {
+  writeCopy();
+  const sqlite3_int64 previous = sqlite3_hard_heap_limit64(-1);
+  std::optional<Failure> last;
+  int failures = 0;
+  for (sqlite3_int64 room = 4096; room < (sqlite3_int64{1} << 26); room *= 2) {
+    sqlite3_hard_heap_limit64(sqlite3_memory_used() + room);
+    last = failureOf([&] { PortableBackup::inspect(copy, kPassphrase); });
+    sqlite3_hard_heap_limit64(previous);
+    if (!last) break;
+    ++failures;
+    EXPECT_EQ(last, Failure(Failure::OutOfMemory{})) << room;
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(last, std::nullopt);
+}
+
+// Writing a copy, or the re-keyed file of an import, on a full disk fails as
+// such; nothing is left behind and the live ledger stays as it was.
+TEST_F(PortableBackupTest, AFullDiskIsReportedAsSuch) {
+  {
+    FullDisk full(".partial");
+    EXPECT_EQ(failureOf([&] { writeCopy(); }), Failure(Failure::DiskFull{}));
+  }
+  EXPECT_TRUE(entriesContaining(folder.file(""), "copy").empty());
+
+  writeCopy();
+  { AppDatabase previous = AppDatabase::open(live, key); }
+  const auto liveBytes = fileBytes(live);
+  {
+    FullDisk full(".incoming-");
+    EXPECT_EQ(
+        failureOf([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+        Failure(Failure::DiskFull{}));
+  }
+  EXPECT_EQ(fileBytes(live), liveBytes);
+  EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
 }
 
 }  // namespace
