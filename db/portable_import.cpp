@@ -13,7 +13,9 @@
 #include "core/uuid.h"
 #include "db/attachment_sidecar.h"
 #include "db/cipher_vfs.h"
+#include "db/database_files.h"
 #include "db/portable_backup.h"
+#include "platform/private_files.h"
 
 namespace coffer {
 
@@ -30,46 +32,26 @@ bool isPlainComponent(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 // Opens the staging folder (made private and created when missing) so that
 // every file is then created relative to it.
-int openStagingFolder(const fs::path& folder) {
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+FileDescriptor openStagingFolder(const fs::path& folder) {
+  if (private_files::createFolder(folder)) {
     throw std::runtime_error("could not create the attachments folder");
   }
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("could not open the attachments folder");
+  std::error_code error;
+  FileDescriptor fd = private_files::openFolder(folder, error);
+  if (!fd) throw std::runtime_error("could not open the attachments folder");
   return fd;
 }
 
-// Writes a new file (never replacing one) inside the folder `folderFd`.
-void writeNewFile(int folderFd, const std::string& name, const void* bytes, std::size_t size) {
+// Writes a new file (never replacing one) inside the open folder `folder`.
+void writeNewFile(const FileDescriptor& folder, const std::string& name, const void* bytes,
+                  std::size_t size) {
   if (!isPlainComponent(name)) throw std::runtime_error("unsafe attachment name");
-  FileDescriptor out(
-      ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (out.get() < 0) throw std::runtime_error("could not create an attachment file");
-  const auto* at = static_cast<const char*>(bytes);
-  for (std::size_t done = 0; done < size;) {
-    ssize_t put = ::write(out.get(), at + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw std::runtime_error("could not write an attachment file");
-    done += static_cast<std::size_t>(put);
-  }
-  if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
+  std::error_code error;
+  FileDescriptor out = private_files::createAt(folder, name, error);
+  if (!out) throw std::runtime_error("could not create an attachment file");
+  if (private_files::writeAll(out, bytes, size) || private_files::syncAndClose(out)) {
     throw std::runtime_error("could not write an attachment file");
   }
 }
@@ -81,9 +63,9 @@ void writeNewFile(int folderFd, const std::string& name, const void* bytes, std:
 // checked afterwards on a defensive connection before anything else reads it.
 void exportToDevice(const std::string& copyPath, const std::string& passphrase,
                     const std::string& incoming, const DatabaseKey& key) {
-  int fd = ::open(incoming.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("could not create the incoming file");
-  ::close(fd);
+  if (private_files::createEmpty(incoming)) {
+    throw std::runtime_error("could not create the incoming file");
+  }
   CipherKey copyKey = CipherKey::passphrase(passphrase);
   CipherKey deviceKey = CipherKey::passphrase(key.hex);
   Connection copy = DatabaseRestorer::openUntrusted(copyPath, &copyKey, true, false);
@@ -140,7 +122,7 @@ PortableBackup::Unpacked PortableBackup::unpack(Connection& copy,
       if (!folder) folder.emplace(openStagingFolder(files));
       const void* bytes = sqlite3_column_blob(rows.handle(), 1);
       const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.handle(), 1));
-      writeNewFile(folder->get(), name, bytes, size);
+      writeNewFile(*folder, name, bytes, size);
       written.insert(name);
     }
   }
@@ -154,10 +136,8 @@ PortableBackup::Unpacked PortableBackup::unpack(Connection& copy,
 }
 
 void PortableBackup::removeIncoming(const std::string& incoming, const Path& files) {
-  ::unlink(incoming.c_str());
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) ::unlink((incoming + suffix).c_str());
-  std::error_code ignored;
-  fs::remove_all(files, ignored);
+  database_files::removeQuietly(incoming);
+  private_files::removeTreeQuietly(files);
 }
 
 PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,
