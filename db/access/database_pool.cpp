@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "db/access/database_files.h"
 
 namespace coffer {
 
@@ -34,26 +35,26 @@ std::shared_ptr<DatabasePool> DatabasePool::open(const std::string& path,
                                                  const CipherKey* key) {
   std::shared_ptr<DatabasePool> pool(new DatabasePool(path, std::move(configuration), false));
   if (key) pool->keyRegistration_ = CipherLayer::registerKey(path, key->copy());
-  pool->writer_.emplace(pool->openConnection(true));
+  // The engine would create a missing file with the umask's mode, and its
+  // logs would follow that mode.
+  database_files::makePrivate(path);
+  pool->writer_.emplace(pool->openConnection());
   pool->installHooks();
   return pool;
 }
 
 std::shared_ptr<DatabasePool> DatabasePool::inMemory(DatabaseConfiguration configuration) {
   std::shared_ptr<DatabasePool> pool(new DatabasePool({}, std::move(configuration), true));
-  pool->writer_.emplace(pool->openConnection(true));
+  pool->writer_.emplace(pool->openConnection());
   pool->installHooks();
   return pool;
 }
 
-Connection DatabasePool::openConnection(bool forWriting) {
+Connection DatabasePool::openConnection() {
   sqlite3* raw = nullptr;
   int rc = inMemory_ ? CipherLayer::openMemory(&raw)
                      : CipherLayer::open(path_, nullptr,
-                                         (forWriting ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                                     : SQLITE_OPEN_READWRITE) |
-                                             SQLITE_OPEN_NOMUTEX,
-                                         &raw);
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &raw);
   Connection connection(raw);
   if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
   sqlite3_extended_result_codes(raw, 1);
@@ -140,7 +141,7 @@ void DatabasePool::readImpl(const std::function<void(Connection&)>& body) {
     readersChanged_.notify_all();
   };
   try {
-    if (!reader) reader.emplace(openConnection(false));
+    if (!reader) reader.emplace(openConnection());
     reader->exec("BEGIN");
     body(*reader);
     reader->exec("COMMIT");

@@ -39,7 +39,9 @@ struct DatabaseConfiguration {
 class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
 public:
   // Opens (creating when missing) the file at `path` with its writer; readers
-  // open on demand. With a key, every connection of the pool is keyed with it
+  // open on demand. The file and its logs are readable by their owner only:
+  // a missing file is created private, an existing one loses group and other
+  // access. With a key, every connection of the pool is keyed with it
   // and a passphrase is stretched once for the whole pool. Throws SQLiteError
   // or what `prepare` throws; a wrong key shows at the first read.
   static std::shared_ptr<DatabasePool> open(const std::string& path, DatabaseConfiguration configuration,
@@ -98,7 +100,7 @@ private:
   void writeImpl(const std::function<void(Connection&)>& body);
   void readImpl(const std::function<void(Connection&)>& body);
   void barrierImpl(const std::function<void(Connection&)>& body);
-  Connection openConnection(bool forWriting);
+  Connection openConnection();
   void installHooks();
   void notifyCommits();
 

@@ -1,13 +1,10 @@
 #include "db/files/attachment_sidecar.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "core/support/uuid.h"
+#include "platform/private_files.h"
 
 namespace coffer {
 
@@ -22,65 +19,6 @@ void step(std::string_view name) {
 bool itemExists(const fs::path& path) {
   std::error_code ec;
   return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-}
-
-void removeItem(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
-}
-
-// Makes a rename or a new entry in `folder` durable.
-void syncFolder(const fs::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// Copies one regular file, never through a link, into a new private file.
-bool copyRegularFile(const fs::path& from, const fs::path& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (in < 0) return false;
-  struct stat info {};
-  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(in);
-    return false;
-  }
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = ::fchmod(out, 0600) == 0;
-  char buffer[64 * 1024];
-  while (ok) {
-    ssize_t got = ::read(in, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-    } else if (got == 0) {
-      break;
-    } else {
-      ok = writeAll(out, buffer, static_cast<std::size_t>(got));
-    }
-  }
-  ok = ok && ::fsync(out) == 0;
-  ok = (::close(out) == 0) && ok;
-  ::close(in);
-  return ok;
 }
 
 // The regular files of a folder; nothing when it exists but cannot be read.
@@ -123,22 +61,10 @@ fs::path AttachmentSidecar::setAsideLocation(const Path& item, Clock::time_point
 }
 
 bool AttachmentSidecar::moveItem(const Path& from, const Path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return false;
-  syncFolder(to.parent_path());
-  if (from.parent_path() != to.parent_path()) syncFolder(from.parent_path());
+  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  (void)private_files::syncFolder(to.parent_path());
+  if (from.parent_path() != to.parent_path()) (void)private_files::syncFolder(from.parent_path());
   return true;
-}
-
-bool AttachmentSidecar::createFolders(const Path& folder) {
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return true;
-  const Path parent = folder.parent_path();
-  if (!parent.empty() && parent != folder && !createFolders(parent)) return false;
-  if (::mkdir(folder.c_str(), 0700) == 0) {
-    syncFolder(parent);
-    return true;
-  }
-  return errno == EEXIST && fs::is_directory(folder, ec);
 }
 
 std::vector<std::string> AttachmentSidecar::regularFiles(const Path& folder) {
@@ -164,11 +90,11 @@ bool AttachmentSidecar::isRegularFile(const Path& folder, const std::string& nam
 
 bool AttachmentSidecar::copyFiles(const Path& newFolder, const Path& source,
                                   const std::vector<std::string>& names) {
-  if (!createFolders(newFolder)) return false;
+  if (private_files::createFolders(newFolder)) return false;
   for (const auto& name : names) {
-    if (!copyRegularFile(source / name, newFolder / name)) return false;
+    if (private_files::copy(source / name, newFolder / name)) return false;
   }
-  syncFolder(newFolder);
+  (void)private_files::syncFolder(newFolder);
   return true;
 }
 
@@ -179,10 +105,10 @@ std::optional<fs::path> AttachmentSidecar::replace(const Path& live, const Path&
   const auto names = listRegularFiles(source);
   if (!names) throw Failure(Failure::CouldNotStage{});
   const Path staged = sibling(live, ".incoming-" + Uuid::random().uuidString());
-  removeItem(staged);
+  private_files::removeTreeQuietly(staged);
   step("stage");
   if (!copyFiles(staged, source, *names)) {
-    removeItem(staged);
+    private_files::removeTreeQuietly(staged);
     throw Failure(Failure::CouldNotStage{});
   }
   std::optional<Path> displaced;
@@ -190,7 +116,7 @@ std::optional<fs::path> AttachmentSidecar::replace(const Path& live, const Path&
     const Path aside = setAsideLocation(live, now);
     step("setAside");
     if (!moveItem(live, aside)) {
-      removeItem(staged);
+      private_files::removeTreeQuietly(staged);
       throw Failure(Failure::CouldNotReplace{});
     }
     displaced = aside;
@@ -198,7 +124,7 @@ std::optional<fs::path> AttachmentSidecar::replace(const Path& live, const Path&
   step("moveIn");
   if (moveItem(staged, live)) return displaced;
   if (displaced) moveItem(*displaced, live);
-  removeItem(staged);
+  private_files::removeTreeQuietly(staged);
   throw Failure(Failure::CouldNotReplace{});
 }
 
@@ -208,14 +134,14 @@ std::optional<std::int64_t> AttachmentSidecar::tryCopyFolder(const Path& source,
   if (!names) return std::nullopt;
   if (names->empty()) return 0;
   const Path partial = sibling(target, ".partial");
-  removeItem(partial);
+  private_files::removeTreeQuietly(partial);
   if (!copyFiles(partial, source, *names)) {
-    removeItem(partial);
+    private_files::removeTreeQuietly(partial);
     return std::nullopt;
   }
-  removeItem(target);
+  private_files::removeTreeQuietly(target);
   if (!moveItem(partial, target)) {
-    removeItem(partial);
+    private_files::removeTreeQuietly(partial);
     return std::nullopt;
   }
   return static_cast<std::int64_t>(names->size());
@@ -226,8 +152,8 @@ std::int64_t AttachmentSidecar::copyFolder(const Path& source, const Path& targe
 }
 
 void AttachmentSidecar::removeFolder(const Path& folder) {
-  removeItem(folder);
-  removeItem(sibling(folder, ".partial"));
+  private_files::removeTreeQuietly(folder);
+  private_files::removeTreeQuietly(sibling(folder, ".partial"));
 }
 
 }  // namespace coffer

@@ -82,7 +82,8 @@ struct AttachmentSidecar {
   // Whether folder/name can be examined and is a regular file (links are not followed).
   static bool isRegularFile(const Path& folder, const std::string& name);
   // Creates `newFolder` (with missing parents; an existing one is accepted)
-  // and copies each named file of `source` into it, in order. False at the
+  // and copies each named file of `source` into it, in order, each into a
+  // new file: a name already taken in `newFolder` is a failure. False at the
   // first failure; files already copied stay.
   static bool copyFiles(const Path& newFolder, const Path& source,
                         const std::vector<std::string>& names);
@@ -96,9 +97,6 @@ struct AttachmentSidecar {
   // Renames `from` to `to` and makes the rename durable; false on failure.
   // `to` is replaced when it is a file (atomic on one file system).
   static bool moveItem(const Path& from, const Path& to);
-  // Creates `folder` and any missing parents with mode 0700; an existing
-  // folder is accepted. False on failure.
-  static bool createFolders(const Path& folder);
 
   // Test seam: when set, called with the name of each step of a replacement
   // just before it runs ("stage", "setAside", "moveIn").

@@ -1,8 +1,5 @@
 #include "db/files/backup_rotation.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +12,8 @@
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/access/connection.h"
+#include "db/access/database_files.h"
+#include "platform/private_files.h"
 
 namespace coffer {
 
@@ -35,28 +34,6 @@ void step(std::string_view name) {
 bool itemExists(const fs::path& path) {
   std::error_code ec;
   return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-}
-
-bool removeFile(const fs::path& path) {
-  std::error_code ec;
-  fs::remove(path, ec);
-  return !ec;
-}
-
-void removeDatabaseFiles(const fs::path& path) {
-  removeFile(path);
-  removeFile(AttachmentSidecar::sibling(path, "-wal"));
-  removeFile(AttachmentSidecar::sibling(path, "-shm"));
-}
-
-// A new private file (mode 0600), made durable; the engine gives a database's
-// logs the mode of the database.
-bool createPrivateFile(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  return ok;
 }
 
 std::string withoutExtension(std::string_view nameOrPath) {
@@ -110,14 +87,15 @@ std::vector<BackupRotation::Backup> listing(const fs::path& folder, bool partial
 }
 
 void removeBackup(const BackupRotation::Backup& backup) {
-  removeFile(backup.path);
+  private_files::removeQuietly(backup.path);
   AttachmentSidecar::removeFolder(BackupRotation::receiptsFolderName(backup.path));
 }
 
 // Copies every page of `source`'s writer into a new file keyed like it.
 void writeCopy(DatabasePool& source, const fs::path& partial, const DatabaseKey& key) {
   const CipherKey cipherKey = CipherKey::passphrase(key.hex);
-  if (!createPrivateFile(partial)) throw std::system_error(errno, std::generic_category());
+  // The engine gives a database's logs the mode of the database.
+  if (auto error = private_files::createEmpty(partial)) throw std::system_error(error);
   {
     sqlite3* raw = nullptr;
     int rc = CipherLayer::open(partial.string(), &cipherKey, SQLITE_OPEN_READWRITE, &raw);
@@ -221,7 +199,7 @@ void BackupRotation::prune(const Path& folder, int keep) {
     for (const auto& partial : partialBackups(folder)) {
       if (!newerFirst(complete[kept - 1], partial)) continue;
       removeBackup(partial);
-      removeFile(incompleteMarkName(partial.path));
+      private_files::removeQuietly(incompleteMarkName(partial.path));
     }
   }
 
@@ -239,7 +217,7 @@ void BackupRotation::prune(const Path& folder, int keep) {
   for (const auto& name : AttachmentSidecar::namesEnding(folder, mark)) {
     const std::string file = name.substr(0, name.size() - mark.size()) + std::string(kExtension);
     if (!itemExists(folder / file) && !itemExists(folder / (file + ".partial"))) {
-      removeFile(folder / name);
+      private_files::removeQuietly(folder / name);
     }
   }
 }
@@ -248,27 +226,27 @@ BackupRotation::Backup BackupRotation::take(DatabasePool& source, const Path& fo
                                             const DatabaseKey& key, int keep, Timestamp taken,
                                             const std::optional<Path>& attachments) {
   if (keep < 1) throw Failure(Failure::InvalidRetention{});
-  if (!AttachmentSidecar::createFolders(folder)) throw Failure(Failure::CouldNotWrite{});
+  if (private_files::createFolders(folder)) throw Failure(Failure::CouldNotWrite{});
   const Path target = destination(folder, taken);
   const Path partial = AttachmentSidecar::sibling(target, ".partial");
   const Path mark = incompleteMarkName(target.string());
   const Path receipts = receiptsFolderName(target.string());
-  removeDatabaseFiles(partial);
+  database_files::removeQuietly(partial);
   try {
     step("copy");
     writeCopy(source, partial, key);
     // Marked before it shows as a backup, so a stop before its attachment
     // files are in place leaves it partial.
-    if (attachments && !itemExists(mark) && !createPrivateFile(mark)) {
-      throw std::system_error(errno, std::generic_category());
+    if (attachments && !itemExists(mark)) {
+      if (auto error = private_files::createEmpty(mark)) throw std::system_error(error);
     }
     step("move");
     if (!AttachmentSidecar::moveItem(partial, target)) {
       throw std::system_error(errno, std::generic_category());
     }
   } catch (...) {
-    removeDatabaseFiles(partial);
-    removeFile(mark);
+    database_files::removeQuietly(partial);
+    private_files::removeQuietly(mark);
     throw Failure(Failure::CouldNotWrite{});
   }
 
@@ -284,7 +262,7 @@ BackupRotation::Backup BackupRotation::take(DatabasePool& source, const Path& fo
   }
   // A folder of the same name left from before would lend this backup its files.
   if (fileCount == 0) AttachmentSidecar::removeFolder(receipts);
-  if (complete && itemExists(mark) && !removeFile(mark)) complete = false;
+  if (complete && itemExists(mark) && private_files::removeFile(mark)) complete = false;
   if (complete) {
     step("prune");
     try {

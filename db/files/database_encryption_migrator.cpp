@@ -1,6 +1,5 @@
 #include "db/files/database_encryption_migrator.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,8 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/access/connection.h"
 #include "db/files/database_restorer.h"
+#include "db/access/database_files.h"
+#include "platform/private_files.h"
 
 namespace coffer {
 
@@ -28,16 +29,7 @@ void step(std::string_view name) {
   if (DatabaseEncryptionMigrator::stepHook) DatabaseEncryptionMigrator::stepHook(name);
 }
 
-void removeQuietly(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove(path, ignored);
-}
-
-void removeWithLogs(const fs::path& path) {
-  removeQuietly(path);
-  removeQuietly(AttachmentSidecar::sibling(path, "-wal"));
-  removeQuietly(AttachmentSidecar::sibling(path, "-shm"));
-}
+using private_files::removeQuietly;
 
 Connection openConnection(const fs::path& path, const CipherKey* key) {
   sqlite3* raw = nullptr;
@@ -46,14 +38,6 @@ Connection openConnection(const fs::path& path, const CipherKey* key) {
   if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
   sqlite3_extended_result_codes(raw, 1);
   return connection;
-}
-
-// The encrypted copy is a new, private file: the engine gives its logs the
-// same mode.
-void createPrivateFile(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::system_error(errno, std::generic_category());
-  ::close(fd);
 }
 
 // The plain file is outside input until its schema has proved to be one
@@ -109,17 +93,17 @@ fs::path DatabaseEncryptionMigrator::encryptingPath(const fs::path& path) {
 }
 
 bool DatabaseEncryptionMigrator::isPlaintext(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  std::error_code error;
+  FileDescriptor file = private_files::openRegularFile(path, private_files::Links::follow, error);
+  if (!file) return false;
   char header[16];
   std::size_t have = 0;
   while (have < sizeof header) {
-    ssize_t got = ::read(fd, header + have, sizeof header - have);
+    ssize_t got = ::read(file.get(), header + have, sizeof header - have);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     have += static_cast<std::size_t>(got);
   }
-  ::close(fd);
   return have >= kPlainHeaderLength && std::memcmp(header, kPlainHeader, kPlainHeaderLength) == 0;
 }
 
@@ -131,19 +115,20 @@ DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
 
   const fs::path encrypted = encryptingPath(path);
   // A log left beside a stale copy must not be replayed into the new one.
-  removeWithLogs(encrypted);
+  database_files::removeQuietly(encrypted);
   try {
     const CipherKey cipherKey = CipherKey::passphrase(key.hex);
     step("export");
-    createPrivateFile(encrypted);
+    // A new private file: the engine gives its logs the same mode.
+    if (auto error = private_files::createEmpty(encrypted)) throw std::system_error(error);
     exportEncrypted(path, encrypted, cipherKey);
     step("verify");
     verifyEncrypted(encrypted, cipherKey);
   } catch (const Failure&) {
-    removeWithLogs(encrypted);
+    database_files::removeQuietly(encrypted);
     throw;
   } catch (...) {
-    removeWithLogs(encrypted);
+    database_files::removeQuietly(encrypted);
     throw Failure(Failure::ExportFailed{});
   }
   step("removeLog");

@@ -18,6 +18,7 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/database_encryption_migrator.h"
 #include "db/cipher/page_codec.h"
+#include "platform/private_files.h"
 
 namespace coffer {
 
@@ -43,15 +44,10 @@ bool itemExists(const std::string& path) {
   return status.type() != fs::file_type::not_found;
 }
 
-void removeQuietly(const std::string& path) { ::unlink(path.c_str()); }
+using private_files::removeQuietly;
 
 void syncFolderOf(const std::string& path) {
-  fs::path folder = fs::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  (void)private_files::syncFolder(fs::path(path).parent_path());
 }
 
 enum class CopyResult { copied, couldNotRead, couldNotWrite };
@@ -59,44 +55,10 @@ enum class CopyResult { copied, couldNotRead, couldNotWrite };
 // Copies a regular file to a new private file (0600, created exclusively)
 // and flushes it to disk. A partial target is removed.
 CopyResult copyFile(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (in < 0) return CopyResult::couldNotRead;
-  struct stat info {};
-  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(in);
-    return CopyResult::couldNotRead;
-  }
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (out < 0) {
-    ::close(in);
-    return CopyResult::couldNotWrite;
-  }
-  CopyResult result = CopyResult::copied;
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      result = CopyResult::couldNotRead;
-      break;
-    }
-    if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        result = CopyResult::couldNotWrite;
-        break;
-      }
-      done += put;
-    }
-    if (result != CopyResult::copied) break;
-  }
-  if (result == CopyResult::copied && ::fsync(out) != 0) result = CopyResult::couldNotWrite;
-  if (::close(out) != 0 && result == CopyResult::copied) result = CopyResult::couldNotWrite;
-  ::close(in);
-  if (result != CopyResult::copied) removeQuietly(to);
-  return result;
+  const auto failure = private_files::copy(from, to, private_files::Links::follow);
+  if (!failure) return CopyResult::copied;
+  return failure->side == private_files::CopyFailure::Side::reading ? CopyResult::couldNotRead
+                                                                    : CopyResult::couldNotWrite;
 }
 
 // Gives `from` a second name `to`: a hard link, or a copy where the file
@@ -320,9 +282,9 @@ std::optional<fs::path> makeScratchFolder() {
   } else {
     return std::nullopt;
   }
-  if (!AttachmentSidecar::createFolders(base)) return std::nullopt;
+  if (private_files::createFolders(base)) return std::nullopt;
   const fs::path folder = base / "tallyfern";
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  if (private_files::createFolder(folder)) return std::nullopt;
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
       (info.st_mode & 077) != 0) {

@@ -7,6 +7,7 @@
 
 #include "core/ledger/ledger_space.h"
 #include "core/support/uuid.h"
+#include "platform/private_files.h"
 
 namespace coffer {
 
@@ -98,12 +99,7 @@ void eraseSpace(const LedgerEraser::Targets& space, const LedgerEraser::Remover&
 }  // namespace
 
 std::error_code LedgerEraser::removeItem(const fs::path& path) {
-  std::error_code error;
-  const auto status = fs::symlink_status(path, error);
-  if (error) return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
-  if (status.type() == fs::file_type::not_found) return {};
-  fs::remove_all(path, error);
-  return error;
+  return private_files::removeTree(path);
 }
 
 std::vector<LedgerEraser::Targets> LedgerEraser::spaces(const fs::path& appFolder) {

@@ -20,6 +20,8 @@
 #include "db/files/attachment_sidecar.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/access/sqlite_error.h"
+#include "db/access/database_files.h"
+#include "platform/private_files.h"
 
 namespace coffer {
 
@@ -94,44 +96,23 @@ std::size_t boundedDraw(const std::function<std::uint64_t()>& random, std::uint6
   }
 }
 
-void removeQuietly(const std::string& path) { ::unlink(path.c_str()); }
-
-void removeDatabaseFiles(const std::string& path) {
-  removeQuietly(path);
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) removeQuietly(path + suffix);
-}
-
-// Creates an empty private file for the engine to fill; its logs inherit its mode.
-void createPrivateFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::system_error(errno, std::generic_category());
-  ::close(fd);
-}
-
 // The whole content of a regular file, read without following a link.
 std::vector<unsigned char> readRegularFile(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   const PortableBackup::Failure unreadable(PortableBackup::Failure::CouldNotReadAttachment{});
-  if (fd < 0) throw unreadable;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw unreadable;
-  }
+  std::error_code error;
+  FileDescriptor fd = private_files::openRegularFile(path, private_files::Links::refuse, error);
+  if (!fd) throw unreadable;
   std::vector<unsigned char> bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
   std::array<unsigned char, 1 << 16> buffer{};
   for (;;) {
-    ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      ::close(fd);
       throw unreadable;
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
   }
-  ::close(fd);
   return bytes;
 }
 
@@ -333,7 +314,7 @@ PortableBackup::Summary PortableBackup::write(const AppDatabase& source,
   if (isTooSimple(passphrase)) throw Failure(Failure::PassphraseTooSimple{});
 
   const std::string partial = destination + ".partial";
-  removeDatabaseFiles(partial);
+  database_files::removeQuietly(partial);
   std::vector<std::string> files;
   if (attachments) files = AttachmentSidecar::regularFiles(*attachments);
 
@@ -341,15 +322,16 @@ PortableBackup::Summary PortableBackup::write(const AppDatabase& source,
     const std::vector<std::pair<std::string, std::string>> manifest = {
         {"format", "1"}, {"createdAt", secondsText(createdAt)}, {"platform", platform}};
     CipherKey key = CipherKey::passphrase(passphrase);
-    createPrivateFile(partial);
+    // The engine gives the copy's logs its mode.
+    if (auto error = private_files::createEmpty(partial)) throw std::system_error(error);
     source.writer().barrierWrite(
         [&](Connection& db) { seal(db, partial, key, manifest, attachments, files); });
     if (!AttachmentSidecar::moveItem(partial, destination)) throw Failure(Failure::CouldNotWrite{});
   } catch (...) {
-    removeDatabaseFiles(partial);
+    database_files::removeQuietly(partial);
     throwWriteFailure(std::current_exception());
   }
-  removeDatabaseFiles(partial);
+  database_files::removeQuietly(partial);
   return inspect(destination, passphrase);
 }
 

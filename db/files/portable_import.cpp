@@ -14,6 +14,8 @@
 #include "db/files/attachment_sidecar.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/portable_backup.h"
+#include "db/access/database_files.h"
+#include "platform/private_files.h"
 
 namespace coffer {
 
@@ -30,47 +32,26 @@ bool isPlainComponent(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 // Opens the staging folder (made private and created when missing) so that
 // every file is then created relative to it.
-int openStagingFolder(const fs::path& folder) {
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw std::system_error(errno, std::generic_category());
-  }
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) throw std::system_error(errno, std::generic_category());
+FileDescriptor openStagingFolder(const fs::path& folder) {
+  if (auto error = private_files::createFolder(folder)) throw std::system_error(error);
+  std::error_code error;
+  FileDescriptor fd = private_files::openFolder(folder, error);
+  if (!fd) throw std::system_error(error);
   return fd;
 }
 
-// Writes a new file (never replacing one) inside the folder `folderFd`.
-void writeNewFile(int folderFd, const std::string& name, const void* bytes, std::size_t size) {
+// Writes a new file (never replacing one) inside the open folder `folder`.
+void writeNewFile(const FileDescriptor& folder, const std::string& name, const void* bytes,
+                  std::size_t size) {
   if (!isPlainComponent(name)) throw std::system_error(EINVAL, std::generic_category());
-  FileDescriptor out(
-      ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (out.get() < 0) throw std::system_error(errno, std::generic_category());
-  const auto* at = static_cast<const char*>(bytes);
-  for (std::size_t done = 0; done < size;) {
-    ssize_t put = ::write(out.get(), at + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) throw std::system_error(put < 0 ? errno : EIO, std::generic_category());
-    done += static_cast<std::size_t>(put);
-  }
-  if (::fsync(out.get()) != 0 || ::close(out.release()) != 0) {
-    throw std::system_error(errno, std::generic_category());
+  std::error_code error;
+  FileDescriptor out = private_files::createAt(folder, name, error);
+  if (!out) throw std::system_error(error);
+  if (auto failed = private_files::writeAll(out, bytes, size)) throw std::system_error(failed);
+  if (auto failed = private_files::syncAndClose(out)) {
+    throw std::system_error(failed);
   }
 }
 
@@ -80,9 +61,7 @@ void writeNewFile(int folderFd, const std::string& name, const void* bytes, std:
 // before anything of it runs.
 void exportToDevice(const std::string& copyPath, const std::string& passphrase,
                     const std::string& incoming, const DatabaseKey& key) {
-  int fd = ::open(incoming.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::system_error(errno, std::generic_category());
-  ::close(fd);
+  if (auto error = private_files::createEmpty(incoming)) throw std::system_error(error);
   CipherKey copyKey = CipherKey::passphrase(passphrase);
   CipherKey deviceKey = CipherKey::passphrase(key.hex);
   Connection copy = DatabaseRestorer::openUntrusted(copyPath, &copyKey, false, false);
@@ -177,7 +156,7 @@ PortableBackup::Unpacked PortableBackup::unpack(Connection& copy,
       if (!folder) folder.emplace(openStagingFolder(files));
       const void* bytes = sqlite3_column_blob(rows.handle(), 1);
       const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.handle(), 1));
-      writeNewFile(folder->get(), name, bytes, size);
+      writeNewFile(*folder, name, bytes, size);
       written.insert(name);
     }
   }
@@ -191,10 +170,8 @@ PortableBackup::Unpacked PortableBackup::unpack(Connection& copy,
 }
 
 void PortableBackup::removeIncoming(const std::string& incoming, const Path& files) {
-  ::unlink(incoming.c_str());
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) ::unlink((incoming + suffix).c_str());
-  std::error_code ignored;
-  fs::remove_all(files, ignored);
+  database_files::removeQuietly(incoming);
+  private_files::removeTreeQuietly(files);
 }
 
 PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,

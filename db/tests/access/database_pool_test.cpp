@@ -8,10 +8,12 @@
 
 #include "db/access/migrator.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "platform/tests/file_modes.h"
 
 namespace coffer {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::TempFolder;
 
 CipherKey rawKey(std::uint8_t seed) {
@@ -129,6 +131,67 @@ TEST(DatabasePool, ConcurrentReadersAndWritersKeepEveryRow) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(countRows(*pool), 200);
+}
+
+using Modes = std::vector<std::pair<std::string, mode_t>>;
+
+// The mode of each file of a database that exists, by its suffix.
+Modes modesBeside(const std::string& path) {
+  Modes modes;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    if (fs::exists(path + suffix)) modes.emplace_back(suffix, testing::fileMode(path + suffix));
+  }
+  return modes;
+}
+
+TEST(DatabasePool, TheFileAndItsLogsAreTheOwnersAloneWhateverTheUmask) {
+  DatabaseConfiguration journal;
+  journal.prepare = [](Connection& db) { db.queryText("PRAGMA journal_mode = PERSIST"); };
+  CipherKey key = rawKey(1);
+  for (mode_t mask : testing::kTypicalUmasks) {
+    SCOPED_TRACE(mask);
+    testing::ScopedUmask umask(mask);
+    TempFolder folder;
+    const std::string wal = folder.file("wal.sqlite");
+    const std::string rollback = folder.file("rollback.sqlite");
+    auto walPool = DatabasePool::open(wal, walConfiguration(), &key);
+    walPool->write([](Connection& db) { db.exec("CREATE TABLE t (v); INSERT INTO t VALUES (1)"); });
+    EXPECT_EQ(countRows(*walPool), 1);
+    auto rollbackPool = DatabasePool::open(rollback, journal, &key);
+    rollbackPool->write(
+        [](Connection& db) { db.exec("CREATE TABLE t (v); INSERT INTO t VALUES (1)"); });
+
+    EXPECT_EQ(modesBeside(wal), (Modes{{"", 0600}, {"-wal", 0600}, {"-shm", 0600}}));
+    EXPECT_EQ(modesBeside(rollback), (Modes{{"", 0600}, {"-journal", 0600}}));
+  }
+}
+
+TEST(DatabasePool, AnExistingFileAndItsLogsLoseGroupAndOtherAccess) {
+  TempFolder folder;
+  const std::string path = folder.file("old.sqlite");
+  CipherKey key = rawKey(1);
+  {
+    auto pool = DatabasePool::open(path, walConfiguration(), &key);
+    pool->write([](Connection& db) { db.exec("CREATE TABLE t (v)"); });
+  }
+  // As an earlier build left it: readable by all, with an empty log and journal.
+  ::chmod(path.c_str(), 0644);
+  for (const char* suffix : {"-wal", "-journal"}) {
+    testing::writeFileBytes(path + suffix, {});
+    ::chmod((path + suffix).c_str(), 0644);
+  }
+
+  auto pool = DatabasePool::open(path, walConfiguration(), &key);
+  pool->write([](Connection& db) { db.exec("INSERT INTO t VALUES (1)"); });
+  EXPECT_EQ(modesBeside(path),
+            (Modes{{"", 0600}, {"-wal", 0600}, {"-shm", 0600}, {"-journal", 0600}}));
+}
+
+TEST(DatabasePool, NeverCreatesTheFileThroughALink) {
+  TempFolder folder;
+  fs::create_symlink(folder.file("elsewhere.sqlite"), folder.file("link.sqlite"));
+  EXPECT_THROW(DatabasePool::open(folder.file("link.sqlite"), walConfiguration()), SQLiteError);
+  EXPECT_FALSE(fs::exists(folder.file("elsewhere.sqlite")));
 }
 
 void createA(Connection& db) { db.exec("CREATE TABLE a (id TEXT PRIMARY KEY)"); }

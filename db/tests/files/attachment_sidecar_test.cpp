@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/tests/support/cipher_test_support.h"
+#include "platform/tests/file_modes.h"
 
 namespace coffer {
 namespace {
@@ -260,6 +261,39 @@ TEST_F(AttachmentSidecarTest, CopyFolderReplacesTheTargetWholeThroughAPartialFol
   AttachmentSidecar::removeFolder(target);
   EXPECT_FALSE(fs::exists(target));
   EXPECT_FALSE(fs::exists(target.string() + ".partial"));
+}
+
+// A name already in the target folder, here a second name of a file
+// elsewhere, is never written through.
+TEST_F(AttachmentSidecarTest, CopyFilesNeverWritesThroughANameAlreadyTaken) {
+  makeFolder(source, {{"a.jpg", "new"}});
+  const fs::path target = root / "target";
+  fs::create_directories(target);
+  writeText(root / "outside", "outside");
+  fs::permissions(root / "outside", fs::perms::owner_read | fs::perms::owner_write |
+                                        fs::perms::group_read | fs::perms::others_read);
+  fs::create_hard_link(root / "outside", target / "a.jpg");
+
+  EXPECT_FALSE(AttachmentSidecar::copyFiles(target, source, {"a.jpg"}));
+  EXPECT_EQ(contents(root),
+            (Files{{"incoming", "<folder>"}, {"outside", "outside"}, {"target", "<folder>"}}));
+  EXPECT_EQ(mode(root / "outside"), 0644u);
+}
+
+TEST_F(AttachmentSidecarTest, CopiesAreTheOwnersAloneWhateverTheUmask) {
+  makeFolder(source, {{"a.jpg", "a"}});
+  fs::permissions(source / "a.jpg", fs::perms::all);
+  for (mode_t mask : testing::kTypicalUmasks) {
+    SCOPED_TRACE(mask);
+    testing::ScopedUmask umask(mask);
+    const fs::path target = root / ("copy-" + std::to_string(mask));
+    EXPECT_EQ(AttachmentSidecar::copyFolder(source, target / "deeper"), 1);
+    EXPECT_EQ(AttachmentSidecar::replace(live, source), std::nullopt);
+    for (const auto& folder : {target, target / "deeper", live}) EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(target / "deeper" / "a.jpg"), 0600u);
+    EXPECT_EQ(mode(live / "a.jpg"), 0600u);
+    fs::remove_all(live);
+  }
 }
 
 TEST_F(AttachmentSidecarTest, ListingHelpers) {

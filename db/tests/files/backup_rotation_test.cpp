@@ -15,6 +15,7 @@
 #include "db/access/app_database.h"
 #include "db/files/database_encryption_migrator.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "platform/tests/file_modes.h"
 
 namespace coffer {
 namespace {
@@ -117,6 +118,23 @@ TEST_F(BackupRotationTest, TakesACopyThatOpensWithTheSameKeyWithItsAttachments) 
   listed.taken = floor<seconds>(kTaken);
   EXPECT_EQ(BackupRotation::backups(backups), std::vector<Backup>{listed});
   EXPECT_FALSE(BackupRotation::isPartial(expected));
+}
+
+TEST_F(BackupRotationTest, BackupsAreTheOwnersAloneWhateverTheUmask) {
+  fs::create_directories(attachments);
+  writeText(attachments / "a.jpg", "photo");
+  fs::permissions(attachments / "a.jpg", fs::perms::all);
+  for (mode_t mask : testing::kTypicalUmasks) {
+    SCOPED_TRACE(mask);
+    testing::ScopedUmask umask(mask);
+    fs::remove_all(backups);
+    const Backup backup = take(7, kTaken, attachments);
+    const fs::path receipts = BackupRotation::receiptsFolderName(backup.path);
+    EXPECT_EQ(testing::fileMode(backups), 0700u);
+    EXPECT_EQ(testing::fileMode(backup.path), 0600u);
+    EXPECT_EQ(testing::fileMode(receipts), 0700u);
+    EXPECT_EQ(testing::fileMode(receipts / "a.jpg"), 0600u);
+  }
 }
 
 TEST_F(BackupRotationTest, RefusesToKeepFewerThanOne) {

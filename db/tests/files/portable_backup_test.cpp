@@ -18,6 +18,8 @@
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/foreign_sql_support.h"
 #include "db/tests/support/ledger_seed.h"
+#include <map>
+#include "platform/tests/file_modes.h"
 
 namespace coffer {
 namespace {
@@ -239,6 +241,50 @@ TEST_F(PortableBackupTest, WritesACopyThatOpensWithItsPassphrase) {
   EXPECT_EQ(rows(db.get(), "SELECT name, hex(bytes) FROM portableAttachment ORDER BY name"),
             (std::vector<std::string>{kReceipt + "|FFD8FF0001", kInvoice + "|25504446",
                                       "unreferenced.png|0909"}));
+}
+
+// The import's staging entries beside the live file, with their modes and
+// whether each is a folder, as they are while the candidate is checked.
+fs::path gStagingFolder;
+std::map<std::string, std::pair<mode_t, bool>> gStagingModes;
+
+void recordStagingModes(std::string_view step) {
+  if (step != "check") return;
+  for (const auto& entry : fs::recursive_directory_iterator(gStagingFolder)) {
+    const std::string name = fs::relative(entry.path(), gStagingFolder).string();
+    if (name.find(".incoming-") != std::string::npos) {
+      gStagingModes[name] = {fileMode(entry.path()), entry.is_directory()};
+    }
+  }
+}
+
+TEST_F(PortableBackupTest, EveryFileItMakesIsTheOwnersAloneWhateverTheUmask) {
+  struct HookReset {
+    ~HookReset() { DatabaseRestorer::stepHook = nullptr; }
+  } reset;
+  gStagingFolder = folder.file("");
+  DatabaseRestorer::stepHook = recordStagingModes;
+  for (mode_t mask : kTypicalUmasks) {
+    SCOPED_TRACE(mask);
+    ScopedUmask umask(mask);
+    fs::remove(copy);
+    writeCopy();
+    EXPECT_EQ(fileMode(copy), 0600u);
+
+    gStagingModes.clear();
+    fs::remove(live);
+    fs::remove_all(liveAttachments);
+    PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments);
+    // The re-keyed file, the folder of unpacked files and the copy checked.
+    ASSERT_EQ(gStagingModes.size(), 5u);
+    for (const auto& [name, seen] : gStagingModes) {
+      EXPECT_EQ(seen.first, seen.second ? 0700u : 0600u) << name;
+    }
+    EXPECT_EQ(fileMode(live), 0600u);
+    EXPECT_EQ(fileMode(liveAttachments), 0700u);
+    for (const auto& name : {kReceipt, kInvoice})
+      EXPECT_EQ(fileMode(liveAttachments / name), 0600u);
+  }
 }
 
 TEST_F(PortableBackupTest, RefusesWeakPassphrasesBeforeTouchingAnything) {
