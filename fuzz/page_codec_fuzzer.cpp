@@ -4,6 +4,8 @@
 //   mode & 1: also encrypt the bytes as a plain page and decode them back
 //   mode & 2: put the cipher layout header in front of a plain page 1
 //   mode & 4: read the bytes as the text of PRAGMA key
+//   mode & 8: check the WAL checksum of the bytes, in both word orders,
+//             against a computation one word pair at a time
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/page_codec.h"
+#include "db/cipher/cipher_file.h"
 
 namespace {
 
@@ -36,6 +39,25 @@ coffer::PageCodec& codec() {
 
 void check(bool condition) {
   if (!condition) std::abort();
+}
+
+coffer::cipher_file::WalSums walSumsByPairs(bool bigEndian, const std::uint8_t* data,
+                                            std::size_t size) {
+  std::uint32_t s1 = 0x01020304;
+  std::uint32_t s2 = 0xa0b0c0d0;
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    std::uint32_t words[2];
+    for (int w = 0; w < 2; ++w) {
+      const std::uint8_t* p = data + i + 4 * w;
+      words[w] = bigEndian ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
+                              std::uint32_t{p[2]} << 8 | p[3])
+                           : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 |
+                              std::uint32_t{p[1]} << 8 | p[0]);
+    }
+    s1 += words[0] + s2;
+    s2 += words[1] + s1;
+  }
+  return {s1, s2};
 }
 
 }  // namespace
@@ -73,6 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       stored[size % kCipherPageSize] ^= 0x80;
       const bool saltByte = pageNumber == 1 && size % kCipherPageSize < 16;
       check(saltByte || !codec().decode(pageNumber, stored.data(), back.data()));
+    }
+  }
+
+  if (mode & 8) {
+    const std::size_t length = size / 8 * 8;
+    for (bool bigEndian : {false, true}) {
+      check(coffer::cipher_file::walChecksum({0x01020304, 0xa0b0c0d0}, bigEndian, data, length) ==
+            walSumsByPairs(bigEndian, data, length));
     }
   }
 

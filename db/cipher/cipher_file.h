@@ -8,7 +8,9 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,7 +62,8 @@ inline int readRaw(sqlite3_file* file, void* buffer, sqlite3_int64 amount, sqlit
   return file->pMethods->xRead(file, buffer, static_cast<int>(amount), offset);
 }
 
-inline int writeRaw(sqlite3_file* file, const void* buffer, sqlite3_int64 amount, sqlite3_int64 offset) {
+inline int writeRaw(sqlite3_file* file, const void* buffer, sqlite3_int64 amount,
+                    sqlite3_int64 offset) {
   return file->pMethods->xWrite(file, buffer, static_cast<int>(amount), offset);
 }
 
@@ -111,13 +114,16 @@ class DatabaseCipher {
   }
 
   // True once these keys have opened a page; otherwise tries page 1 of the
-  // database file, then the first page image of `journal` if given. A log or
-  // journal page that fails under keys not proven means a wrong key, not a
-  // write cut short by a crash.
+  // database file, then its page 2 (page 1 may be the damaged one), then the
+  // first page image of `journal` if given. A page that fails under keys not
+  // proven means a wrong key; under proven keys, a damaged file.
   bool keysProven(sqlite3_file* journal = nullptr) {
     if (proven_) return true;
     std::array<std::uint8_t, kCipherPageSize> page;
     bool opened = readRaw(file_, page.data(), kPage, 0) == SQLITE_OK && decode(1, page.data());
+    if (!opened) {
+      opened = readRaw(file_, page.data(), kPage, kPage) == SQLITE_OK && decode(2, page.data());
+    }
     if (!opened && journal != nullptr) {
       // A journal header records its sector size; the first record follows.
       std::uint8_t sector[4];
@@ -161,6 +167,12 @@ class DatabaseCipher {
   // Set once the file has been read or written through SQLite's pages; the
   // key can no longer change from then on.
   bool inUse = false;
+
+  // Counts the connection's calls to lock or unlock the database file or
+  // the log's shared memory: what a log or journal handle remembers of its
+  // last operation holds only while this has not moved, as no other writer
+  // can have come in between.
+  std::uint64_t lockEpoch = 0;
 
  private:
   bool useSalt(const CipherSalt& salt) {
@@ -225,15 +237,172 @@ class DatabaseCipher {
   alignas(16) std::array<std::uint8_t, kCipherPageSize> scratch_{};
 };
 
-
 enum class Role { database, wal, journal, other, memory };
+
+// SQLite's WAL checksum: two 32-bit running sums over pairs of 32-bit words,
+// read in the byte order the log's magic names.
+struct WalSums {
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  bool operator==(const WalSums&) const = default;
+};
+
+namespace wal_checksum {
+
+template <bool BigEndian>
+inline std::uint32_t word(const std::uint8_t* bytes) {
+  std::uint32_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  if constexpr (BigEndian == (std::endian::native == std::endian::little)) {
+    value = __builtin_bswap32(value);
+  }
+  return value;
+}
+
+template <bool BigEndian>
+inline WalSums serial(WalSums sums, const std::uint8_t* data, std::size_t size) {
+  std::uint32_t s1 = sums.first;
+  std::uint32_t s2 = sums.second;
+  for (std::size_t i = 0; i < size; i += 8) {
+    s1 += word<BigEndian>(data + i) + s2;
+    s2 += word<BigEndian>(data + i + 4) + s1;
+  }
+  return {s1, s2};
+}
+
+// One step maps (s1, s2) to (s1 + s2, s1 + 2 s2) plus terms of the data
+// alone, so n steps are a fixed 2x2 matrix (mod 2^32) applied to the sums
+// the steps start from, plus the steps' sums from zero. Four quarters of a
+// buffer are summed side by side from zero and joined with that matrix.
+struct Steps {
+  std::uint32_t a, b, c, d;
+};
+
+constexpr Steps times(Steps x, Steps y) {
+  return {x.a * y.a + x.b * y.c, x.a * y.b + x.b * y.d, x.c * y.a + x.d * y.c,
+          x.c * y.b + x.d * y.d};
+}
+
+constexpr Steps power(std::size_t steps) {
+  Steps result{1, 0, 0, 1};
+  Steps step{1, 1, 1, 2};
+  for (; steps != 0; steps >>= 1) {
+    if ((steps & 1) != 0) result = times(result, step);
+    step = times(step, step);
+  }
+  return result;
+}
+
+template <bool BigEndian>
+inline WalSums quarters(WalSums sums, const std::uint8_t* data, std::size_t size) {
+  const std::size_t quarter = size / 32 * 8;
+  if (quarter < 128) return serial<BigEndian>(sums, data, size);
+  const std::uint8_t* p0 = data;
+  const std::uint8_t* p1 = data + quarter;
+  const std::uint8_t* p2 = data + 2 * quarter;
+  const std::uint8_t* p3 = data + 3 * quarter;
+  std::uint32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0, c1 = 0, c2 = 0, d1 = 0, d2 = 0;
+  for (std::size_t i = 0; i < quarter; i += 8) {
+    a1 += word<BigEndian>(p0 + i) + a2;
+    a2 += word<BigEndian>(p0 + i + 4) + a1;
+    b1 += word<BigEndian>(p1 + i) + b2;
+    b2 += word<BigEndian>(p1 + i + 4) + b1;
+    c1 += word<BigEndian>(p2 + i) + c2;
+    c2 += word<BigEndian>(p2 + i + 4) + c1;
+    d1 += word<BigEndian>(p3 + i) + d2;
+    d2 += word<BigEndian>(p3 + i + 4) + d1;
+  }
+  static constexpr Steps kPageQuarter = power(1024 / 8);
+  const Steps m = quarter == 1024 ? kPageQuarter : power(quarter / 8);
+  const std::uint32_t parts[4][2] = {{a1, a2}, {b1, b2}, {c1, c2}, {d1, d2}};
+  std::uint32_t s1 = sums.first;
+  std::uint32_t s2 = sums.second;
+  for (const auto& part : parts) {
+    const std::uint32_t next1 = m.a * s1 + m.b * s2 + part[0];
+    s2 = m.c * s1 + m.d * s2 + part[1];
+    s1 = next1;
+  }
+  return serial<BigEndian>({s1, s2}, data + 4 * quarter, size - 4 * quarter);
+}
+
+}  // namespace wal_checksum
+
+// `size` is a multiple of 8.
+inline WalSums walChecksum(WalSums sums, bool bigEndian, const std::uint8_t* data,
+                           std::size_t size) {
+  return bigEndian ? wal_checksum::quarters<true>(sums, data, size)
+                   : wal_checksum::quarters<false>(sums, data, size);
+}
+
+// A frame's checksums as stored (over the encrypted page) and as SQLite is
+// shown them (over the plain page it reads).
+struct FrameSums {
+  WalSums stored;
+  WalSums plain;
+};
+
+// The log state of one WAL handle. Frame checksums are kept over the stored
+// bytes; SQLite computes and checks them over plain pages, so the layer
+// writes the stored ones and shows SQLite the plain ones.
+struct WalState {
+  // The log header the frames below hang from.
+  bool bigEndian = false;
+  std::array<std::uint8_t, 8> salt{};
+  WalSums seed;
+  // Frames 1..n, each valid in the stored chain from that header.
+  std::vector<FrameSums> frames;
+
+  // The frame this handle read whole or wrote last, with its checksum as
+  // stored: the chain of the next frame, for the next operation only and
+  // under the same locks (SQLite reads and writes frames in order).
+  struct Touched {
+    sqlite3_int64 frame = -1;
+    WalSums stored;
+    bool bigEndian = false;
+  };
+  std::optional<Touched> lastTouched;
+
+  // A new frame's header, written with sums that cannot hold, waiting for
+  // the page that completes it, and the frame before it if just written.
+  sqlite3_int64 pendingFrame = -1;
+  std::array<std::uint8_t, kWalFrameHeaderSize> pendingHeader{};
+  std::optional<Touched> pendingAfter;
+
+  // The whole frame read last, for a header rewrite that follows at once.
+  struct Read {
+    sqlite3_int64 frame = -1;
+    std::array<std::uint8_t, 8> head{};
+    std::optional<WalSums> stored;
+    std::optional<WalSums> plain;
+  };
+  std::optional<Read> lastRead;
+  // The lock epoch (DatabaseCipher::lockEpoch) the two above belong to.
+  std::uint64_t epoch = 0;
+};
+
+// The journal record whose page image was read or written last: its
+// checksum is read or written next.
+struct JournalRecord {
+  sqlite3_int64 page = -1;
+  std::uint32_t storedSample = 0;
+  std::uint32_t plainSample = 0;
+  bool decoded = false;
+  std::uint64_t epoch = 0;  // DatabaseCipher::lockEpoch when it was read or written
+};
 
 struct FileState {
   Role role = Role::other;
   std::shared_ptr<DatabaseCipher> cipher;
-  // WAL only: the frame whose header this handle wrote last, and its page.
-  sqlite3_int64 headerOffset = -1;
-  std::uint32_t headerPage = 0;
+  WalState wal;
+  std::optional<JournalRecord> journal;
+  // A whole frame, for the log's own reads and writes.
+  std::unique_ptr<std::array<std::uint8_t, kWalFrameSize>> frameBuffer;
+
+  ~FileState() {
+    if (frameBuffer) OPENSSL_cleanse(frameBuffer->data(), frameBuffer->size());
+  }
+  // Set up when a log or journal is opened.
+  std::uint8_t* buffer() noexcept { return frameBuffer->data(); }
 };
 
 // What SQLite allocates for each file: our header, then the wrapped file.
@@ -251,14 +420,22 @@ inline bool cipherActive(const FileHandle& handle) {
   return handle.state->cipher && handle.state->cipher->keyed();
 }
 
+// A page that fails its MAC once the keys have opened another page is
+// damaged; before that, the key is taken for the wrong one.
+inline int damagedOrWrongKey(DatabaseCipher& cipher) {
+  return cipher.keysProven() ? SQLITE_CORRUPT : SQLITE_NOTADB;
+}
 
-// Page I/O of each kind of file (db/cipher_page_io.cpp).
+// Page I/O of each kind of file (db/cipher_page_io.cpp, db/cipher_log_io.cpp).
 int readDatabase(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 offset);
 int writeDatabase(FileHandle& handle, const std::uint8_t* in, int amount, sqlite3_int64 offset);
 int readWal(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 offset);
 int writeWal(FileHandle& handle, const std::uint8_t* in, int amount, sqlite3_int64 offset);
 int readJournal(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 offset);
 int writeJournal(FileHandle& handle, const std::uint8_t* in, int amount, sqlite3_int64 offset);
+// Completes a WAL frame header still waiting for its page; run before any
+// other operation on the log.
+int settleWal(FileHandle& handle);
 
 }  // namespace cipher_file
 }  // namespace coffer

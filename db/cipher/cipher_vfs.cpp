@@ -157,10 +157,21 @@ int answerPragma(FileHandle& handle, char** arguments) {
 
 // ---- I/O methods ------------------------------------------------------------
 
+// A WAL frame header that still waits for its page is completed before
+// anything else happens to the log.
+int settleLog(FileHandle& handle) {
+  if (handle.state->role != Role::wal || !cipherActive(handle)) return SQLITE_OK;
+  return settleWal(handle);
+}
+
 int fileClose(sqlite3_file* file) {
   FileHandle& handle = handleOf(file);
   int rc = SQLITE_OK;
-  if (handle.inner->pMethods) rc = handle.inner->pMethods->xClose(handle.inner);
+  if (handle.inner->pMethods) {
+    rc = settleLog(handle);
+    int closed = handle.inner->pMethods->xClose(handle.inner);
+    if (rc == SQLITE_OK) rc = closed;
+  }
   std::unique_ptr<FileState> state(handle.state);
   handle.state = nullptr;
   return rc;
@@ -209,23 +220,43 @@ int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 
 }
 
 int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
-  return innerOf(file)->pMethods->xTruncate(innerOf(file), size);
+  FileHandle& handle = handleOf(file);
+  int rc = settleLog(handle);
+  if (rc != SQLITE_OK) return rc;
+  handle.state->wal.frames.clear();
+  handle.state->wal.lastRead.reset();
+  handle.state->wal.lastTouched.reset();
+  handle.state->journal.reset();
+  return handle.inner->pMethods->xTruncate(handle.inner, size);
 }
 
 int fileSync(sqlite3_file* file, int flags) {
-  return innerOf(file)->pMethods->xSync(innerOf(file), flags);
+  FileHandle& handle = handleOf(file);
+  int rc = settleLog(handle);
+  if (rc != SQLITE_OK) return rc;
+  handle.state->wal.lastRead.reset();
+  handle.state->wal.lastTouched.reset();
+  return handle.inner->pMethods->xSync(handle.inner, flags);
 }
 
 int fileSize(sqlite3_file* file, sqlite3_int64* size) {
   return innerOf(file)->pMethods->xFileSize(innerOf(file), size);
 }
 
+void nextLockEpoch(FileHandle& handle) {
+  if (handle.state->role == Role::database) ++handle.state->cipher->lockEpoch;
+}
+
 int fileLock(sqlite3_file* file, int level) {
-  return innerOf(file)->pMethods->xLock(innerOf(file), level);
+  FileHandle& handle = handleOf(file);
+  nextLockEpoch(handle);
+  return handle.inner->pMethods->xLock(handle.inner, level);
 }
 
 int fileUnlock(sqlite3_file* file, int level) {
-  return innerOf(file)->pMethods->xUnlock(innerOf(file), level);
+  FileHandle& handle = handleOf(file);
+  nextLockEpoch(handle);
+  return handle.inner->pMethods->xUnlock(handle.inner, level);
 }
 
 // The in-memory files leave a few methods out; SQLite has defaults for them.
@@ -268,7 +299,9 @@ int fileShmMap(sqlite3_file* file, int region, int size, int extend, void volati
 }
 
 int fileShmLock(sqlite3_file* file, int offset, int count, int flags) {
-  return innerOf(file)->pMethods->xShmLock(innerOf(file), offset, count, flags);
+  FileHandle& handle = handleOf(file);
+  nextLockEpoch(handle);
+  return handle.inner->pMethods->xShmLock(handle.inner, offset, count, flags);
 }
 
 void fileShmBarrier(sqlite3_file* file) { innerOf(file)->pMethods->xShmBarrier(innerOf(file)); }
@@ -363,6 +396,7 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
           handleOf(database).state->role == Role::database) {
         state->role = (flags & SQLITE_OPEN_WAL) != 0 ? Role::wal : Role::journal;
         state->cipher = handleOf(database).state->cipher;
+        state->frameBuffer = std::make_unique<std::array<std::uint8_t, kWalFrameSize>>();
       }
     }
   } catch (const std::bad_alloc&) {

@@ -1,11 +1,18 @@
 // Transparent page encryption for SQLite, as a VFS over the unix VFS.
 //
 // Every page of a keyed database file, of its write-ahead log and of its
-// rollback journal is stored in the form of db/page_codec.h; WAL frame
-// headers, journal record headers and the WAL index stay as SQLite writes
-// them. WAL frame checksums therefore cover the plain pages: a log left
-// behind is replayed by this layer only. A database opened without a key is
-// an ordinary SQLite file. New files are laid out with 4096-byte pages and 80
+// rollback journal is stored in the form of db/page_codec.h; log and
+// journal headers, page numbers and the WAL index stay as SQLite writes
+// them. The checksums of WAL frames and of journal records cover the bytes
+// as stored (the encrypted pages), as the file format has them, so a log
+// left behind replays in any reader of the format; SQLite, which checks them
+// over the plain pages it reads, is shown checksums over those instead, and
+// only for frames and records whose stored checksum holds. A frame or record
+// whose checksum holds but whose page fails its MAC fails the read with
+// SQLITE_CORRUPT; a log or journal written by an earlier version of this
+// layer (checksums over plain pages) is not replayed: reading it fails with
+// SQLITE_CANTOPEN, and both stay as they are. A database opened without a
+// key is an ordinary SQLite file. New files are laid out with 4096-byte pages and 80
 // reserved bytes, so a plain file made here can be copied page by page into
 // an encrypted one and back; a plain file made elsewhere has no room for IV
 // and MAC, its pages are refused, and it is converted by exporting it.
@@ -13,6 +20,10 @@
 // A log or journal is never replayed under a key that cannot read the
 // database (or without a key, for an encrypted one): SQLite would take its
 // frames for torn writes and discard them.
+//
+// A page that fails its MAC reads as SQLITE_NOTADB (a wrong key) until the
+// key has opened a page of the file (page 1, or page 2 when page 1 is the
+// damaged one), and as SQLITE_CORRUPT (a damaged file) from then on.
 //
 // Keys reach a file in one of two ways, both before SQLite first reads a
 // page: a key registered for the file's path while SQLite opens it
@@ -79,7 +90,8 @@ struct CipherLayer {
 
   // sqlite3_open_v2 through the layer, keyed when `key` is given. Like
   // SQLite, a wrong key shows at the first statement that reads the file
-  // (SQLITE_NOTADB). `*db` must be closed by the caller even on failure.
+  // (SQLITE_NOTADB), a damaged file as SQLITE_CORRUPT. `*db` must be closed
+  // by the caller even on failure.
   static int open(const std::string& path, const CipherKey* key, int flags, sqlite3** db);
 
   // A new, private, unencrypted in-memory database that still answers the

@@ -17,13 +17,45 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/cipher_log_support.h"
 
 namespace coffer {
 namespace {
 
 using namespace coffer::testing;
+namespace format = coffer::testing::independent;
 
 constexpr int kRowsPerBatch = 40;
+constexpr const char* kBatches = "SELECT count(*), count(DISTINCT batch), max(batch) FROM item";
+
+// The database a crash left, with its log replayed or its journal rolled
+// back by this test's own reading of the format, as seen by plain SQLite.
+std::vector<std::string> replayedByTheFormat(const TempFolder& folder, const std::string& path,
+                                             std::uint8_t keySeed, bool wal,
+                                             const std::string& sql) {
+  const auto database = fileBytes(path);
+  const auto log = fileBytes(path + (wal ? "-wal" : "-journal"));
+  // A file still empty has its salt in the log's copy of page 1.
+  const std::uint8_t* salt = database.data();
+  if (database.size() < kCipherPageSize) {
+    const auto report = format::readWal(log);
+    for (const auto& frame : report.valid) {
+      if (frame.pageNumber == 1) salt = log.data() + frame.offset + format::kFrameHeader;
+    }
+  }
+  if (salt == nullptr) return {"no salt"};
+  auto keys = format::rawKeys(keyBytes(keySeed), salt);
+  auto plain = format::decryptFile(keys, database);
+  if (plain.empty() && !database.empty()) return {"the database file fails its MACs"};
+  auto replayed = wal ? format::replayWal(keys, log, plain) : format::rollBack(keys, log, plain);
+  if (!replayed) return {replayed.message()};
+  const std::string copy = folder.file("replayed.sqlite");
+  writeFileBytes(copy, plain);
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READONLY, "unix");
+  Database db(raw);
+  return rows(db.get(), sql);
+}
 
 bool ok(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -97,8 +129,12 @@ TEST(CipherCrashTest, KilledWritersLoseNoCommittedTransaction) {
       close(channel[0]);
       ASSERT_GT(committed, stored) << "the writer committed nothing";
 
+      // The log as left is replayed the same by the format's rules and by
+      // the layer.
+      const auto expected = replayedByTheFormat(folder, path, 40, wal, kBatches);
       Database db = openDatabase(path, &key);
       ASSERT_EQ(rows(db.get(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+      EXPECT_EQ(rows(db.get(), kBatches), expected);
       // Batches are contiguous and whole; the one being written when the kill
       // came is there entirely or not at all.
       auto summary = rows(db.get(), "SELECT count(DISTINCT batch), max(batch) FROM item");
@@ -140,6 +176,14 @@ TEST(CipherCrashTest, HotJournalWaitsForTheRightKey) {
   const auto database = fileBytes(path);
   const auto journal = fileBytes(path + "-journal");
   ASSERT_GT(journal.size(), 4 * kCipherPageSize) << "the update spilled into the file";
+  // Every record carries its checksum over the stored page image.
+  const format::JournalReport report = format::readJournal(journal);
+  ASSERT_TRUE(report.header);
+  EXPECT_GE(report.headers, 2u);
+  for (const auto& record : report.records) EXPECT_TRUE(record.valid) << record.offset;
+  const auto expected = replayedByTheFormat(folder, path, 41, false,
+                                            "SELECT count(*), sum(length(payload)) FROM item");
+  EXPECT_EQ(expected, std::vector<std::string>{"200|20000"});
 
   CipherKey wrong = rawKey(42);
   for (const CipherKey* attempt : std::vector<const CipherKey*>{&wrong, nullptr}) {

@@ -171,40 +171,61 @@ TEST(CipherVfsTest, LeftoverWalRecoversAndOutlastsWrongKeys) {
   EXPECT_EQ(rows(db.get(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
-TEST(CipherVfsTest, DamagedOrTruncatedPagesFailAndChangeNothing) {
+// Once the key has opened a page of the file, a page that fails its MAC is
+// damage (SQLITE_CORRUPT), not a wrong key (SQLITE_NOTADB). Page 1 damaged
+// is told apart through page 2; a damaged salt or a file shorter than one
+// page leaves nothing to prove the key with.
+TEST(CipherVfsTest, DamagedPagesReadAsDamagedNotAsAWrongKey) {
   TempFolder folder;
   const std::string path = folder.file("damaged.sqlite");
   CipherKey key = rawKey(6);
   {
     Database db = openDatabase(path, &key);
     exec(db.get(), "PRAGMA journal_mode = WAL");
-    fill(db.get(), 120);
+    fill(db.get(), 200);
   }
   const auto good = fileBytes(path);
   const std::size_t pages = good.size() / kCipherPageSize;
-  ASSERT_GE(pages, 4u);
+  ASSERT_GE(pages, 5u);
 
-  std::vector<std::vector<std::uint8_t>> damaged;
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    int code;
+  };
+  std::vector<Case> cases;
   for (std::size_t page = 0; page < pages; ++page) {
     for (std::size_t within : {std::size_t{40}, kCipherPageUsable + 3, kCipherPageSize - 1}) {
       auto bytes = good;
       bytes[page * kCipherPageSize + within] ^= 0x10;
-      damaged.push_back(bytes);
+      cases.push_back({"page " + std::to_string(page + 1) + " byte " + std::to_string(within),
+                       bytes, SQLITE_CORRUPT});
     }
   }
-  damaged.emplace_back(good.begin(), good.end() - 100);     // last page cut short
-  damaged.emplace_back(good.begin(), good.begin() + 2000);  // page 1 cut short
-  for (std::size_t i = 0; i < damaged.size(); ++i) {
-    SCOPED_TRACE(i);
-    writeFileBytes(path, damaged[i]);
+  auto salt = good;
+  salt[5] ^= 0x01;
+  cases.push_back({"salt", salt, SQLITE_NOTADB});
+  cases.push_back({"last page cut short", {good.begin(), good.end() - 100}, SQLITE_CORRUPT});
+  cases.push_back({"page 1 cut short", {good.begin(), good.begin() + 2000}, SQLITE_NOTADB});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFileBytes(path, c.bytes);
     {
       Database db = openDatabase(path, &key);
       Outcome read = run(db.get(), "SELECT sum(length(body)) FROM note");
-      EXPECT_EQ(read.code, SQLITE_NOTADB) << read.message;
-      EXPECT_EQ(run(db.get(), "UPDATE note SET body = body || '!'").code, SQLITE_NOTADB);
+      EXPECT_EQ(read.code, c.code) << read.message;
+      EXPECT_EQ(run(db.get(), "UPDATE note SET body = body || '!'").code, c.code);
     }
-    EXPECT_EQ(fileBytes(path), damaged[i]);
+    EXPECT_EQ(fileBytes(path), c.bytes);
   }
+
+  // A wrong key on a damaged file is still a wrong key.
+  auto damaged = good;
+  damaged[4 * kCipherPageSize + 40] ^= 0x10;
+  writeFileBytes(path, damaged);
+  CipherKey wrong = rawKey(16);
+  EXPECT_EQ(run(openDatabase(path, &wrong).get(), "SELECT count(*) FROM note").code, SQLITE_NOTADB);
+  EXPECT_EQ(run(openDatabase(path, &key).get(), "SELECT count(*) FROM note").code, SQLITE_CORRUPT);
 }
 
 TEST(CipherVfsTest, PlainFilesStayPlainAndRefuseAKey) {
