@@ -1,9 +1,10 @@
 #include "core/dates/calendar_date.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
-
-#include <fmt/format.h>
+#include <limits>
 
 #include "core/support/json_support.h"
 
@@ -25,6 +26,22 @@ std::int64_t monthIndex(std::int64_t year, std::int64_t month) { return year * 1
 YearMonth fromMonthIndex(std::int64_t m) {
   std::int64_t year = floorDiv(m, 12);
   return {year, m - 12 * year + 1};
+}
+
+// The month `n` months after (year, month), normalised. Worked in 128 bits so
+// no 64-bit count can wrap; only a year past the 64-bit range is held at it.
+YearMonth movedMonths(std::int64_t year, std::int64_t month, std::int64_t n) {
+  __int128 index = static_cast<__int128>(year) * 12 + (static_cast<__int128>(month) - 1) + n;
+  __int128 y = index / 12, m = index % 12;
+  if (m < 0) {
+    m += 12;
+    --y;
+  }
+  if (y > std::numeric_limits<std::int64_t>::max())
+    return {std::numeric_limits<std::int64_t>::max(), 12};
+  if (y < std::numeric_limits<std::int64_t>::min())
+    return {std::numeric_limits<std::int64_t>::min(), 1};
+  return {static_cast<std::int64_t>(y), static_cast<std::int64_t>(m) + 1};
 }
 
 // Splits at "-" dropping empty pieces; each piece a base-10 integer with an
@@ -49,6 +66,23 @@ std::optional<std::vector<std::int64_t>> integerPieces(std::string_view text) {
   return pieces;
 }
 
+// The fields of the stored form "YYYY-MM-DD", read in place; none for any
+// other text, which takes the general path.
+std::optional<CalendarDate> storedForm(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  auto number = [&](std::size_t from, std::size_t to) -> std::optional<std::int64_t> {
+    std::int64_t value = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  auto year = number(0, 4), month = number(5, 7), day = number(8, 10);
+  if (!year || !month || !day) return std::nullopt;
+  return CalendarDate{*year, *month, *day};
+}
+
 bool isSupportedYear(std::int64_t year) {
   return year >= CalendarDate::kFirstSupportedYear && year <= CalendarDate::kLastSupportedYear;
 }
@@ -56,9 +90,13 @@ bool isSupportedYear(std::int64_t year) {
 }  // namespace
 
 std::optional<CalendarDate> CalendarDate::fromISOString(std::string_view text) {
-  auto pieces = integerPieces(text);
-  if (!pieces || pieces->size() != 3) return std::nullopt;
-  CalendarDate d{(*pieces)[0], (*pieces)[1], (*pieces)[2]};
+  std::optional<CalendarDate> read = storedForm(text);
+  if (!read) {
+    auto pieces = integerPieces(text);
+    if (!pieces || pieces->size() != 3) return std::nullopt;
+    read = CalendarDate{(*pieces)[0], (*pieces)[1], (*pieces)[2]};
+  }
+  CalendarDate d = *read;
   if (!isSupportedYear(d.year) || d.month < 1 || d.month > 12) return std::nullopt;
   if (d.day < 1 || d.day > daysInMonth(d.year, d.month)) return std::nullopt;
   return d;
@@ -107,9 +145,11 @@ std::int64_t CalendarDate::days(const CalendarDate& other) const {
 
 CalendarDate CalendarDate::addingDays(std::int64_t n) const {
   if (n == 0) return *this;
-  std::int64_t target = daysSinceEpoch() + n;
-  if (n > 0 && target > kLastDayNumber) return {kLastSupportedYear, 12, 31};
-  if (n < 0 && target < kFirstDayNumber) return {kFirstSupportedYear, 1, 1};
+  // A sum that leaves the 64-bit range is past either end as well.
+  std::int64_t target = 0;
+  bool wraps = __builtin_add_overflow(daysSinceEpoch(), n, &target);
+  if (n > 0 && (wraps || target > kLastDayNumber)) return {kLastSupportedYear, 12, 31};
+  if (n < 0 && (wraps || target < kFirstDayNumber)) return {kFirstSupportedYear, 1, 1};
   if (month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month))
     return fromDaysSinceEpoch(target);
   // A date that is not a real day (built field by field) walks month by month.
@@ -134,7 +174,7 @@ CalendarDate CalendarDate::addingDays(std::int64_t n) const {
 }
 
 CalendarDate CalendarDate::addingMonths(std::int64_t n) const {
-  YearMonth target = fromMonthIndex(monthIndex(year, month) + n);
+  YearMonth target = movedMonths(year, month, n);
   return {target.year, target.month, std::min(day, daysInMonth(target.year, target.month))};
 }
 
@@ -161,7 +201,7 @@ CalendarDate CalendarDate::fromJson(const nlohmann::json& j) {
 }
 
 YearMonth YearMonth::make(std::int64_t year, std::int64_t month) {
-  return fromMonthIndex(monthIndex(year, month));
+  return movedMonths(year, month, 0);
 }
 
 std::optional<YearMonth> YearMonth::fromISOString(std::string_view text) {
@@ -176,9 +216,7 @@ std::string YearMonth::isoString() const { return fmt::format("{:04d}-{:02d}", y
 
 YearMonth YearMonth::next() const { return addingMonths(1); }
 YearMonth YearMonth::previous() const { return addingMonths(-1); }
-YearMonth YearMonth::addingMonths(std::int64_t n) const {
-  return fromMonthIndex(monthIndex(year, month) + n);
-}
+YearMonth YearMonth::addingMonths(std::int64_t n) const { return movedMonths(year, month, n); }
 
 CalendarDate YearMonth::firstDay() const { return {year, month, 1}; }
 CalendarDate YearMonth::lastDay() const { return {year, month, CalendarDate::daysInMonth(year, month)}; }

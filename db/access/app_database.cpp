@@ -1,5 +1,7 @@
 #include "db/access/app_database.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,9 +26,19 @@ DatabaseConfiguration configuration() {
 void AppDatabase::prepareConnection(Connection& connection) {
   // Reads the header, so a wrong key or a foreign file fails here.
   connection.queryText("PRAGMA journal_mode = WAL");
-  // Room for the indexes that balance and budget reads walk (the default is
-  // 2 MB); filled only as pages are read.
-  connection.exec("PRAGMA cache_size = -32768");
+  std::int64_t pages = connection.queryInt64("PRAGMA page_count").value_or(0);
+  std::int64_t pageSize = connection.queryInt64("PRAGMA page_size").value_or(0);
+  connection.exec("PRAGMA cache_size = -" + std::to_string(pageCacheKiB(pages * pageSize)));
+}
+
+std::int64_t AppDatabase::pageCacheKiB(std::int64_t fileBytes) {
+  // The cache holds pages decrypted, so a warm read that finds its pages
+  // there decrypts nothing: room for the whole file, at least 32 MB and at
+  // most 128 MB a connection. One ledger's writer and its readers
+  // (DatabaseConfiguration::maximumReaders, 4) so hold at most 5 × 128 MB,
+  // and only as pages are read.
+  constexpr std::int64_t kLeastKiB = 32 * 1024, kMostKiB = 128 * 1024;
+  return std::clamp(fileBytes / 1024, kLeastKiB, kMostKiB);
 }
 
 AppDatabase AppDatabase::open(const std::string& path, const DatabaseKey& key) {
@@ -103,6 +115,7 @@ const Migrator& AppDatabase::migrator() {
       {"v038_sharingGroups", v038_sharingGroups},
       {"v039_banks", v039_banks},
       {"v040_balanceIndexes", v040_balanceIndexes},
+      {"v041_readIndexes", v041_readIndexes},
   });
   return m;
 }

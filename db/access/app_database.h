@@ -6,6 +6,7 @@
 // may use it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,8 +32,12 @@ public:
   static bool isCipherAvailable();
   // Every migration of the schema, in order.
   static const Migrator& migrator();
-  // Puts a new connection in write-ahead-log mode; a wrong key fails here.
+  // Puts a new connection in write-ahead-log mode (a wrong key fails here)
+  // and sizes its page cache for the file.
   static void prepareConnection(Connection& connection);
+  // A connection's page cache in KiB for a file of `fileBytes`: the file's
+  // size, held within 32 MB ... 128 MB.
+  static std::int64_t pageCacheKiB(std::int64_t fileBytes);
 
   DatabasePool& writer() const { return *writer_; }
   const std::shared_ptr<DatabasePool>& writerHandle() const { return writer_; }

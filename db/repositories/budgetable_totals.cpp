@@ -4,8 +4,13 @@
 // Each operation reads the type catalogue, the balances and (for the
 // converted total) the rates and movements in one read, so they all describe
 // the same moment.
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/money/money.h"
 #include "db/access/coffer_db_error.h"
@@ -16,18 +21,33 @@ namespace coffer {
 
 namespace {
 
+// The live account-side entries of some accounts with their days; summed
+// per currency and day here, which costs far less than the engine's sort.
 constexpr const char* kMovementsHead =
-    "SELECT e.currency AS curr, t.date AS day, SUM(e.amountMinor) AS total "
+    "SELECT e.currency, t.date, e.amountMinor "
     "FROM entry e INDEXED BY idx_entry_accountSide "
     "JOIN ledgerTransaction t ON t.id = e.transactionId "
     "WHERE e.accountId IN (";
-constexpr const char* kMovementsTail =
-    ") AND e.categoryId IS NULL AND t.deletedAt IS NULL GROUP BY e.currency, t.date";
+constexpr const char* kMovementsTail = ") AND e.categoryId IS NULL AND t.deletedAt IS NULL";
+
+// One currency's movements on one day, as stored texts.
+struct DayKey {
+  std::string currency;
+  std::string day;
+  friend bool operator==(const DayKey&, const DayKey&) = default;
+};
+struct DayKeyHash {
+  std::size_t operator()(const DayKey& key) const noexcept {
+    std::hash<std::string> hash;
+    return hash(key.currency) * 31 + hash(key.day);
+  }
+};
 
 std::vector<AccountBalance> budgetableBalances(Connection& db) {
   AccountTypeCatalog catalog = SqlAccountRepository::typeCatalog(db);
   std::vector<AccountBalance> budgetable;
-  for (AccountBalance& balance : SqlAccountRepository::balances(db, false))
+  // Only the current balances are wanted.
+  for (AccountBalance& balance : SqlAccountRepository::currentBalances(db, false))
     if (balance.account.type.isBudgetable(catalog)) budgetable.push_back(std::move(balance));
   return budgetable;
 }
@@ -77,20 +97,22 @@ ConvertedTotal SqlAccountRepository::convertedBudgetableBalance(const CurrencyCo
 ConvertedTotal SqlAccountRepository::convertBudgetable(
     Connection& db, const CurrencyCode& base, const std::vector<AccountBalance>& budgetable,
     const CalendarDate& asOf, const std::vector<Account>& foreign) {
-  // Only accounts in another currency need the rates.
-  CurrencyRollup rollup =
-      foreign.empty() ? CurrencyRollup(base, RateTable({}, base)) : CurrencyRollup::load(db, base);
-  const RateTable& rates = rollup.rates();
-
-  std::int64_t total = 0;
-  CurrencyCodeSet unconvertible;
-  for (const AccountBalance& balance : budgetable)
-    if (balance.account.currency == base) addChecked(total, balance.current.minorUnits);
+  struct Movement {
+    Money amount;
+    CalendarDate on;
+  };
+  // Each amount is converted at its own date, else at `asOf`.
+  std::vector<Movement> movements;
+  CurrencyRollup::Reach reach;
+  auto plan = [&](Money amount, const CalendarDate& on) {
+    if (!reach.currencies.contains(amount.currency)) reach.include(amount.currency, asOf);
+    reach.include(amount.currency, on);
+    movements.push_back({std::move(amount), on});
+  };
 
   for (const Account& account : foreign)
     if (account.openingBalance.minorUnits != 0)
-      addConverted(rates, Money(account.openingBalance.minorUnits, account.currency),
-                   account.openingDate, asOf, total, unconvertible);
+      plan(Money(account.openingBalance.minorUnits, account.currency), account.openingDate);
 
   if (!foreign.empty()) {
     // Accounts are few: one placeholder each, in one statement, so each
@@ -101,15 +123,30 @@ ConvertedTotal SqlAccountRepository::convertBudgetable(
     Statement rows = db.prepare(sql);
     for (std::size_t i = 0; i < foreign.size(); ++i)
       rows.bind(static_cast<int>(i + 1), foreign[i].id.uuidString());
-    while (rows.step()) {
-      CurrencyCode currency(rows.text(0));
-      std::string dayText = rows.text(1);
-      auto day = CalendarDate::fromISOString(dayText);
+    std::unordered_map<DayKey, std::int64_t, DayKeyHash> sums;
+    while (rows.step()) addChecked(sums[DayKey{rows.text(0), rows.text(1)}], rows.int64(2));
+    // By stored currency text, then day text, as a grouped query orders them.
+    std::vector<std::pair<DayKey, std::int64_t>> days(sums.begin(), sums.end());
+    movements.reserve(movements.size() + days.size());
+    std::sort(days.begin(), days.end(), [](const auto& a, const auto& b) {
+      return std::tie(a.first.currency, a.first.day) < std::tie(b.first.currency, b.first.day);
+    });
+    for (auto& [key, sum] : days) {
+      auto day = CalendarDate::fromISOString(key.day);
       if (!day)
-        throw CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", dayText, "date"});
-      addConverted(rates, Money(rows.int64(2), currency), *day, asOf, total, unconvertible);
+        throw CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", key.day, "date"});
+      plan(Money(sum, CurrencyCode(key.currency)), *day);
     }
   }
+
+  // Only the rates those dates can use; accounts all in the base load none.
+  CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+  std::int64_t total = 0;
+  CurrencyCodeSet unconvertible;
+  for (const AccountBalance& balance : budgetable)
+    if (balance.account.currency == base) addChecked(total, balance.current.minorUnits);
+  for (const Movement& movement : movements)
+    addConverted(rollup.rates(), movement.amount, movement.on, asOf, total, unconvertible);
   return ConvertedTotal{Money(total, base), std::move(unconvertible)};
 }
 

@@ -1,27 +1,230 @@
 #include "db/repositories/currency_rollup.h"
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "db/records/reference_records.h"
+#include "db/access/coffer_db_error.h"
 
 namespace coffer {
 
 namespace {
 
-// The base is bound once and compared exactly with both columns.
-const std::string kRatesOfBase = std::string(ExchangeRateRecord::selectAllSQL) +
-                                 " WHERE base = ?1 OR quote = ?1 ORDER BY date, id";
+// Every query below is a seek or a range on idx_rate_pair_date (base, quote,
+// date). The stored bases and the quotes of one base are walked one distinct
+// value at a time, so a table of thousands of rates costs a few seeks per
+// currency before its rows are read.
+constexpr const char* kFirstBase =
+    "SELECT base FROM exchangeRate WHERE base IS NOT NULL ORDER BY base LIMIT 1";
+constexpr const char* kNextBase =
+    "SELECT base FROM exchangeRate WHERE base > ?1 ORDER BY base LIMIT 1";
+constexpr const char* kFirstQuote =
+    "SELECT quote FROM exchangeRate WHERE base = ?1 AND quote IS NOT NULL ORDER BY quote LIMIT 1";
+constexpr const char* kNextQuote =
+    "SELECT quote FROM exchangeRate WHERE base = ?1 AND quote > ?2 ORDER BY quote LIMIT 1";
+// Only the columns a conversion uses; the pair is known from the seek.
+constexpr const char* kPairRates =
+    "SELECT id, rateMinor, scale, date, source FROM exchangeRate WHERE base = ?1 AND quote = ?2";
+constexpr const char* kPairRatesBetween =
+    "SELECT id, rateMinor, scale, date, source FROM exchangeRate "
+    "WHERE base = ?1 AND quote = ?2 AND date BETWEEN ?3 AND ?4";
+
+constexpr std::string_view kTable = ExchangeRateRecord::databaseTableName;
+
+// A stored value of any type, kept to bind it again exactly as stored.
+class StoredValue {
+ public:
+  explicit StoredValue(sqlite3_value* value) : value_(sqlite3_value_dup(value)) {
+    if (value_ == nullptr) throw SQLiteError(SQLITE_NOMEM, "out of memory");
+  }
+  StoredValue(StoredValue&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
+  StoredValue& operator=(StoredValue&& other) noexcept {
+    std::swap(value_, other.value_);
+    return *this;
+  }
+  StoredValue(const StoredValue&) = delete;
+  StoredValue& operator=(const StoredValue&) = delete;
+  ~StoredValue() { sqlite3_value_free(value_); }
+
+  void bind(Statement& statement, int index) const {
+    int rc = sqlite3_bind_value(statement.handle(), index, value_);
+    if (rc != SQLITE_OK) throw SQLiteError(rc, sqlite3_errstr(rc));
+  }
+  // The currency it names, or none when it is not text (a damaged row).
+  std::optional<CurrencyCode> currency() const {
+    if (sqlite3_value_type(value_) != SQLITE_TEXT) return std::nullopt;
+    const auto* bytes = sqlite3_value_text(value_);
+    return CurrencyCode(std::string_view(reinterpret_cast<const char*>(bytes),
+                                         static_cast<std::size_t>(sqlite3_value_bytes(value_))));
+  }
+  bool isExactly(const std::string& text) const {
+    return sqlite3_value_type(value_) == SQLITE_TEXT &&
+           static_cast<std::size_t>(sqlite3_value_bytes(value_)) == text.size() &&
+           text.compare(0, text.size(), reinterpret_cast<const char*>(sqlite3_value_text(value_)),
+                        text.size()) == 0;
+  }
+
+ private:
+  sqlite3_value* value_;
+};
+
+// The first row's single column of `statement` after binding, or none.
+std::optional<StoredValue> firstValue(Statement& statement) {
+  if (!statement.step()) return std::nullopt;
+  StoredValue value(sqlite3_column_value(statement.handle(), 0));
+  statement.reset();
+  return value;
+}
+
+std::string_view columnText(const Statement& row, int column) {
+  const auto* bytes = sqlite3_column_text(row.handle(), column);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
+}
+
+// Reads the rates of one stored pair, as strictly as the record reader does
+// for these columns and in its order of checks.
+class PairReader {
+ public:
+  PairReader(Connection& db, bool windowed)
+      : rows_(db.prepare(windowed ? kPairRatesBetween : kPairRates)) {}
+
+  // `quote` is either a stored value or the base's code.
+  template <class Quote>
+  void read(const StoredValue& base, const Quote& quote,
+            const std::optional<std::pair<std::string, std::string>>& window,
+            std::vector<FXRate>& into) {
+    base.bind(rows_, 1);
+    std::optional<CurrencyCode> quoteCode;
+    if constexpr (std::is_same_v<Quote, StoredValue>) {
+      quote.bind(rows_, 2);
+      quoteCode = quote.currency();
+    } else {
+      rows_.bind(2, quote.code());
+      quoteCode = CurrencyCode(quote.code());
+    }
+    if (window) rows_.bind(3, window->first).bind(4, window->second);
+    std::optional<CurrencyCode> baseCode = base.currency();
+    while (rows_.step()) into.push_back(rate(baseCode, quoteCode));
+    rows_.reset();
+  }
+
+ private:
+  FXRate rate(const std::optional<CurrencyCode>& base, const std::optional<CurrencyCode>& quote) {
+    std::string_view id = columnText(rows_, 0);
+    auto corrupt = [&](const char* field) {
+      return CofferDBError(CofferDBError::CorruptRow{std::string(kTable), std::string(id), field});
+    };
+    auto type = [&](int column) { return sqlite3_column_type(rows_.handle(), column); };
+    if (type(0) != SQLITE_TEXT) throw corrupt("id");
+    if (!base) throw corrupt("base");
+    if (!quote) throw corrupt("quote");
+    if (type(1) != SQLITE_INTEGER) throw corrupt("rateMinor");
+    if (type(2) != SQLITE_INTEGER) throw corrupt("scale");
+    if (type(3) != SQLITE_TEXT) throw corrupt("date");
+    if (type(4) != SQLITE_TEXT) throw corrupt("source");
+    auto uuid = Uuid::parse(id);
+    if (!uuid) throw corrupt("id");
+    auto day = CalendarDate::fromISOString(columnText(rows_, 3));
+    if (!day) throw corrupt("date");
+    std::string_view sourceText = columnText(rows_, 4);
+    FXRate::Source source = sourceText == "typed"       ? FXRate::Source::typed
+                            : sourceText == "published" ? FXRate::Source::published
+                                                        : FXRate::Source::legacy;
+    return FXRate(*uuid, *base, *quote, rows_.int64(1), rows_.int64(2), *day, source);
+  }
+
+  Statement rows_;
+};
+
+// The rates of every stored pair that links `base` (exactly as stored) with a
+// currency `wanted` accepts, each currency's by date, then id. A pair whose
+// other side is not text is read, so that its rows fail as damaged.
+template <class Wanted>
+std::vector<FXRate> loadRates(Connection& db, const CurrencyCode& base, Wanted wanted,
+                              const std::optional<std::pair<std::string, std::string>>& window) {
+  std::vector<FXRate> rates;
+  PairReader pairs(db, window.has_value());
+  auto wants = [&](const StoredValue& other) {
+    auto code = other.currency();
+    return !code || (*code != base && wanted(*code));
+  };
+
+  Statement nextBase = db.prepare(kNextBase);
+  Statement firstQuote = db.prepare(kFirstQuote);
+  Statement nextQuote = db.prepare(kNextQuote);
+  Statement first = db.prepare(kFirstBase);
+  std::optional<StoredValue> stored = firstValue(first);
+  while (stored) {
+    if (stored->isExactly(base.code())) {
+      stored->bind(firstQuote, 1);
+      for (auto quote = firstValue(firstQuote); quote;) {
+        if (wants(*quote)) pairs.read(*stored, *quote, window, rates);
+        stored->bind(nextQuote, 1);
+        quote->bind(nextQuote, 2);
+        quote = firstValue(nextQuote);
+      }
+    } else if (wants(*stored)) {
+      pairs.read(*stored, base, window, rates);
+    }
+    stored->bind(nextBase, 1);
+    stored = firstValue(nextBase);
+  }
+
+  // The table keeps each currency's rates in the order given, which is to be
+  // by date, then id. Pairs arrive one after the other, each by date and
+  // mostly one per currency, so a sort is rarely needed.
+  auto byDateThenID = [](const FXRate& a, const FXRate& b) {
+    if (a.date != b.date) return a.date < b.date;
+    return a.id < b.id;
+  };
+  std::vector<std::pair<const CurrencyCode*, const FXRate*>> lastOfCurrency;
+  bool ordered = true;
+  for (const FXRate& rate : rates) {
+    const CurrencyCode& other = rate.base == base ? rate.quote : rate.base;
+    auto last = std::find_if(lastOfCurrency.begin(), lastOfCurrency.end(),
+                             [&](const auto& entry) { return *entry.first == other; });
+    if (last == lastOfCurrency.end()) {
+      lastOfCurrency.emplace_back(&other, &rate);
+      continue;
+    }
+    if (byDateThenID(rate, *last->second)) {
+      ordered = false;
+      break;
+    }
+    last->second = &rate;
+  }
+  if (!ordered) std::stable_sort(rates.begin(), rates.end(), byDateThenID);
+  return rates;
+}
 
 }  // namespace
 
+void CurrencyRollup::Reach::include(const CurrencyCode& currency, const CalendarDate& on) {
+  currencies.insert(currency);
+  if (!first || on < *first) first = on;
+  if (!last || *last < on) last = on;
+}
+
 CurrencyRollup CurrencyRollup::load(Connection& db, const CurrencyCode& base) {
-  std::vector<FXRate> rates;
-  Statement rows = db.prepare(kRatesOfBase);
-  rows.bind(1, base.code());
-  while (rows.step()) rates.push_back(ExchangeRateRecord::fromRow(rows).model());
-  // The table keeps each currency's rates in this order and indexes them by date.
+  auto rates = loadRates(
+      db, base, [](const CurrencyCode&) { return true; }, std::nullopt);
+  return CurrencyRollup(base, RateTable(rates, base));
+}
+
+CurrencyRollup CurrencyRollup::load(Connection& db, const CurrencyCode& base, const Reach& reach) {
+  bool foreign = std::any_of(reach.currencies.begin(), reach.currencies.end(),
+                             [&](const CurrencyCode& c) { return c != base; });
+  if (!foreign || !reach.first || !reach.last) return CurrencyRollup(base, RateTable({}, base));
+  // Stored dates are "%04d-%02d-%02d" texts, which sort as the dates do.
+  std::pair<std::string, std::string> window{reach.first->addingDays(-kMaxRateAgeDays).isoString(),
+                                             reach.last->isoString()};
+  auto rates = loadRates(
+      db, base, [&](const CurrencyCode& c) { return reach.currencies.contains(c); }, window);
   return CurrencyRollup(base, RateTable(rates, base));
 }
 

@@ -1,10 +1,11 @@
 // Totals across currencies, in the space's base currency.
 //
-// A roll-up loads, inside one read, every stored rate that links the base
-// with another currency, and adds amounts of any currency into an
-// accumulator: the converted sum in minor units of the base, plus the
-// currencies that found no usable rate and were left out. A roll-up belongs
-// to the read that loaded it and is never kept between reads.
+// A roll-up loads, inside one read, the stored rates that link the base with
+// other currencies (all of them, or only those a computation can use), and
+// adds amounts of any currency into an accumulator: the converted sum in minor
+// units of the base, plus the currencies that found no usable rate and were
+// left out. A roll-up belongs to the read that loaded it and is never kept
+// between reads.
 #pragma once
 
 #include <cstdint>
@@ -36,10 +37,26 @@ class CurrencyRollup {
   CurrencyRollup(CurrencyCode base, RateTable rates)
       : base_(std::move(base)), rates_(std::move(rates)) {}
 
-  // Every rate whose base or quote is `base`, read on `db` in one statement
-  // (by date, then id). Throws CofferDBError CorruptRow("exchangeRate", id,
-  // field) at the first unreadable row, and the engine's errors unchanged.
+  // The currencies and dates a computation will convert. A rate can only
+  // serve an amount of its currency dated from the rate's day to
+  // kMaxRateAgeDays later, so these bound the rates worth loading.
+  struct Reach {
+    CurrencyCodeSet currencies;
+    std::optional<CalendarDate> first;
+    std::optional<CalendarDate> last;
+
+    void include(const CurrencyCode& currency, const CalendarDate& on);
+  };
+
+  // Every rate whose base or quote is `base` (as stored), read on `db`; each
+  // currency's rates by date, then id. Throws CofferDBError
+  // CorruptRow("exchangeRate", id, field) at the first unreadable row, and the
+  // engine's errors unchanged.
   static CurrencyRollup load(Connection& db, const CurrencyCode& base);
+  // Only the rates linking the base with a currency of `reach`, dated from
+  // kMaxRateAgeDays before its first date to its last: the same conversions
+  // as the full load for every amount within the reach. Throws as load().
+  static CurrencyRollup load(Connection& db, const CurrencyCode& base, const Reach& reach);
 
   const CurrencyCode& base() const noexcept { return base_; }
   const RateTable& rates() const noexcept { return rates_; }

@@ -20,20 +20,27 @@ constexpr const char* kListUnarchivedAccounts =
     "SELECT * FROM account WHERE deletedAt IS NULL AND isArchived = 0 ORDER BY sortOrder, name";
 
 // Balances in two passes that avoid looking up a transaction for every
-// entry: every account-side entry per account, then what the trash and the
-// live transactions that are not cleared take back. Both read the same
-// snapshot.
+// entry: every account-side entry per account, from the narrowest index that
+// has them, then the entries of the transactions in the trash (1) or live but
+// not cleared (0), which take back from the current or the cleared balance.
+// Both read the same snapshot.
 constexpr const char* kAccountSideSums =
-    "SELECT accountId, SUM(amountMinor) FROM entry INDEXED BY idx_entry_accountSide "
+    "SELECT accountId, SUM(amountMinor) FROM entry INDEXED BY idx_entry_accountAmount "
     "WHERE categoryId IS NULL GROUP BY accountId";
-constexpr const char* kTrashedAndUnclearedSums =
-    "SELECT e.accountId, "
-    "COALESCE(SUM(CASE WHEN t.deletedAt IS NOT NULL THEN e.amountMinor ELSE 0 END), 0), "
-    "COALESCE(SUM(CASE WHEN t.deletedAt IS NULL THEN e.amountMinor ELSE 0 END), 0) "
+// Rows in transaction order; summed per account here, sparing the engine a
+// sort.
+constexpr const char* kTrashedAndUncleared =
+    "SELECT e.accountId, e.amountMinor, t.deletedAt IS NOT NULL "
     "FROM ledgerTransaction t INDEXED BY idx_transaction_unsettled "
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
     "WHERE (t.deletedAt IS NOT NULL OR t.status NOT IN ('cleared', 'reconciled')) "
-    "AND e.categoryId IS NULL GROUP BY e.accountId";
+    "AND e.categoryId IS NULL";
+// The current balance alone takes back only the trash.
+constexpr const char* kTrashed =
+    "SELECT e.accountId, e.amountMinor, 1 "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_unsettled "
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
+    "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
 
 constexpr const char* kDaySums =
     "SELECT t.date AS date, SUM(e.amountMinor) AS moved "
@@ -64,6 +71,21 @@ std::vector<AccountRecord> fetchAccountRows(Connection& db, bool includeArchived
   return rows;
 }
 
+std::string_view columnText(const Statement& row, int column) {
+  const auto* bytes = sqlite3_column_text(row.handle(), column);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
+}
+
+// As the engine's SUM, but failing as money does.
+void addChecked(std::int64_t& total, std::int64_t amount) {
+  std::int64_t sum;
+  if (__builtin_add_overflow(total, amount, &sum))
+    throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(amount)});
+  total = sum;
+}
+
 bool exists(Connection& db, const char* sql, std::string_view id) {
   Statement statement = db.prepare(sql);
   statement.bind(1, id);
@@ -87,6 +109,16 @@ std::vector<AccountBalance> SqlAccountRepository::balances(bool includeArchived)
 }
 
 std::vector<AccountBalance> SqlAccountRepository::balances(Connection& db, bool includeArchived) {
+  return balances(db, includeArchived, true);
+}
+
+std::vector<AccountBalance> SqlAccountRepository::currentBalances(Connection& db,
+                                                                  bool includeArchived) {
+  return balances(db, includeArchived, false);
+}
+
+std::vector<AccountBalance> SqlAccountRepository::balances(Connection& db, bool includeArchived,
+                                                           bool withCleared) {
   std::vector<AccountRecord> rows = fetchAccountRows(db, includeArchived);
 
   // Per account: every account-side entry, those in the trash, those of
@@ -97,11 +129,17 @@ std::vector<AccountBalance> SqlAccountRepository::balances(Connection& db, bool 
   std::unordered_map<std::string, Sums> sums;
   Statement all = db.prepare(kAccountSideSums);
   while (all.step()) sums[all.text(0)].all = all.int64(1);
-  Statement corrections = db.prepare(kTrashedAndUnclearedSums);
+  Statement corrections = db.prepare(withCleared ? kTrashedAndUncleared : kTrashed);
+  std::string account;
+  Sums* into = nullptr;
   while (corrections.step()) {
-    Sums& s = sums[corrections.text(0)];
-    s.trashed = corrections.int64(1);
-    s.uncleared = corrections.int64(2);
+    // A transaction's entries mostly share one account.
+    std::string_view id = columnText(corrections, 0);
+    if (into == nullptr || id != account) {
+      account.assign(id);
+      into = &sums[account];
+    }
+    addChecked(corrections.int64(2) != 0 ? into->trashed : into->uncleared, corrections.int64(1));
   }
 
   std::vector<AccountBalance> balances;
@@ -111,10 +149,12 @@ std::vector<AccountBalance> SqlAccountRepository::balances(Connection& db, bool 
     auto found = sums.find(row.id);
     Sums s = found == sums.end() ? Sums{} : found->second;
     Money total = Money(s.all, account.currency).subtracting(Money(s.trashed, account.currency));
-    Money cleared = total.subtracting(Money(s.uncleared, account.currency));
     Money current = account.openingBalance.adding(total);
-    Money clearedBalance = account.openingBalance.adding(cleared);
-    balances.push_back({std::move(account), std::move(current), std::move(clearedBalance)});
+    Money cleared = current;
+    if (withCleared)
+      cleared =
+          account.openingBalance.adding(total.subtracting(Money(s.uncleared, account.currency)));
+    balances.push_back({std::move(account), std::move(current), std::move(cleared)});
   }
   return balances;
 }

@@ -116,10 +116,17 @@ class SqlAccountRepository final : public AccountRepository {
 
   // The balances of balances(), read on an open connection.
   static std::vector<AccountBalance> balances(Connection& db, bool includeArchived);
+  // As balances(db, includeArchived), sparing the pass over uncleared
+  // transactions: each `cleared` is the current balance, not the cleared one.
+  static std::vector<AccountBalance> currentBalances(Connection& db, bool includeArchived);
   // Every custom account type, archived ones included, read on `db`.
   static AccountTypeCatalog typeCatalog(Connection& db);
 
   AppDatabase database;
+
+ private:
+  static std::vector<AccountBalance> balances(Connection& db, bool includeArchived,
+                                              bool withCleared);
 };
 
 }  // namespace coffer

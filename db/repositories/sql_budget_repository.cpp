@@ -77,7 +77,7 @@ BudgetActivity SqlBudgetRepository::activity(const YearMonth& month, const Curre
       std::optional<CalendarDate> on;
     };
     std::vector<Row> rows;
-    bool foreign = false;
+    CurrencyRollup::Reach reach;
 
     Statement statement = db.prepare(activitySQL);
     statement.bindAll(base.code(), first, last);
@@ -92,17 +92,17 @@ BudgetActivity SqlBudgetRepository::activity(const YearMonth& month, const Curre
       Money total(statement.int64(totalColumn), CurrencyCode(statement.text(currencyColumn)));
       std::optional<CalendarDate> on;
       if (total.currency != base) {
-        foreign = true;
         std::string bucket = statement.text(bucketColumn);
         on = CalendarDate::fromISOString(bucket);
         if (!on) corrupt(kEntryTable, std::move(bucket), "date");
+        reach.include(total.currency, *on);
       }
       rows.push_back({*categoryID, std::move(total), on});
     }
 
-    // A month held only in the base currency needs no rates.
-    CurrencyRollup rollup =
-        foreign ? CurrencyRollup::load(db, base) : CurrencyRollup(base, RateTable({}, base));
+    // Only the month's currencies, from a year before it; a month held only
+    // in the base currency loads none.
+    CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
     std::unordered_map<Uuid, CurrencyRollup::Accumulator> sums;
     for (const Row& row : rows) rollup.add(row.total, row.on, sums[row.categoryID]);
 

@@ -46,5 +46,6 @@ void v037_movementTax(Connection& db);
 void v038_sharingGroups(Connection& db);
 void v039_banks(Connection& db);
 void v040_balanceIndexes(Connection& db);
+void v041_readIndexes(Connection& db);
 
 }  // namespace coffer::schema

@@ -125,4 +125,19 @@ CREATE INDEX idx_trade_counterAccount ON trade(counterAccountId);
 )sql");
 }
 
+// Narrower indexes for the hottest reads: the account side of every entry
+// as account and amount alone, which is all a balance sums; and each pair's
+// rates with every column a conversion reads, so loading the rates of a span
+// of days is one range of the index. The old pair index is a prefix of the
+// new one.
+void v041_readIndexes(Connection& db) {
+  db.exec(R"sql(
+CREATE INDEX idx_entry_accountAmount ON entry(accountId, amountMinor)
+  WHERE categoryId IS NULL;
+DROP INDEX idx_rate_pair_date;
+CREATE INDEX idx_rate_pair_date_lookup
+  ON exchangeRate(base, quote, date, source, rateMinor, scale, id);
+)sql");
+}
+
 }  // namespace coffer::schema

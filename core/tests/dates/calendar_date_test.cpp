@@ -4,6 +4,8 @@
 
 #include "core/dates/clock.h"
 #include "core/support/json_support.h"
+#include <limits>
+
 
 namespace coffer {
 namespace {
@@ -73,6 +75,19 @@ TEST(CalendarDate, AddingDaysWalksMonthsAndClamps) {
                  Row{"2025-06-15", 0, "2025-06-15"}, Row{"2020-02-29", 3653, "2030-03-01"}}) {
     EXPECT_EQ(date(r.from).addingDays(r.n), date(r.to)) << r.from << " + " << r.n;
   }
+  // Counts at and near the 64-bit limits land on the supported ends.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const std::int64_t span = date("0001-01-01").days(date("9999-12-31"));
+  for (auto r :
+       {Row{"2024-06-15", kMax, "9999-12-31"}, Row{"2024-06-15", kMax - 19000, "9999-12-31"},
+        Row{"9999-12-31", kMax, "9999-12-31"}, Row{"1900-06-15", kMin, "0001-01-01"},
+        Row{"1900-06-15", kMin + 26000, "0001-01-01"}, Row{"0001-01-01", kMin, "0001-01-01"},
+        Row{"2024-06-15", kMin, "0001-01-01"}, Row{"1900-06-15", kMax, "9999-12-31"},
+        Row{"0001-01-01", span, "9999-12-31"}, Row{"0001-01-01", span + 1, "9999-12-31"},
+        Row{"9999-12-31", -span, "0001-01-01"}, Row{"9999-12-31", -span - 1, "0001-01-01"}}) {
+    EXPECT_EQ(date(r.from).addingDays(r.n), date(r.to)) << r.from << " + " << r.n;
+  }
   // The walk agrees with day-number arithmetic.
   CalendarDate start = date("1999-11-17");
   for (std::int64_t n = -800; n <= 800; n += 37) {
@@ -86,6 +101,29 @@ TEST(CalendarDate, AddingMonthsClampsTheDay) {
   EXPECT_EQ(date("2025-01-31").addingMonths(1), date("2025-02-28"));
   EXPECT_EQ(date("2025-03-31").addingMonths(-1), date("2025-02-28"));
   EXPECT_EQ(date("2025-01-15").addingMonths(-13), date("2023-12-15"));
+}
+
+TEST(CalendarDate, AddingMonthsNearThe64BitLimitsDoesNotWrap) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Row {
+    CalendarDate from;
+    std::int64_t n;
+    CalendarDate to;
+  };
+  for (auto r : {Row{{2024, 1, 31}, kMax, {768614336404566674, 8, 31}},
+                 Row{{2024, 3, 31}, kMin, {-768614336404562627, 7, 31}},
+                 Row{{1, 1, 1}, kMin, {-768614336404564650, 5, 1}},
+                 Row{{9999, 12, 31}, kMax, {768614336404574650, 7, 31}}}) {
+    EXPECT_EQ(r.from.addingMonths(r.n), r.to) << r.from.isoString() << " + " << r.n;
+  }
+  EXPECT_EQ((YearMonth{2025, 6}).addingMonths(kMax), (YearMonth{768614336404566676, 1}));
+  EXPECT_EQ((YearMonth{2025, 6}).addingMonths(kMin), (YearMonth{-768614336404562626, 10}));
+  // Only a year past the 64-bit range is held at it.
+  EXPECT_EQ(YearMonth::make(kMax, 12), (YearMonth{kMax, 12}));
+  EXPECT_EQ(YearMonth::make(kMax, 13), (YearMonth{kMax, 12}));
+  EXPECT_EQ(YearMonth::make(kMin, 0), (YearMonth{kMin, 1}));
+  EXPECT_EQ((YearMonth{kMax, 12}).next(), (YearMonth{kMax, 12}));
 }
 
 TEST(CalendarDate, NextDateOfADayOfTheMonth) {

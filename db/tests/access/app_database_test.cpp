@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "core/money/currency_code.h"
 #include "db/access/coffer_db_error.h"
@@ -145,6 +146,40 @@ TEST(AppDatabase, BaseTablesKeepTheirReferencesAndSearchRows) {
   exec("DELETE FROM category WHERE id = 'S'");
   exec("DELETE FROM category WHERE id = 'C'");
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM budgetAssignment"), 0);
+}
+
+TEST(AppDatabase, ThePageCacheHoldsTheFileWithinItsBounds) {
+  constexpr std::int64_t kMB = 1024 * 1024;
+  struct Row {
+    std::int64_t fileBytes;
+    std::int64_t kib;
+  };
+  for (Row r : {Row{0, 32 * 1024}, Row{-1, 32 * 1024}, Row{10 * kMB, 32 * 1024},
+                Row{50 * kMB, 50 * 1024}, Row{128 * kMB, 128 * 1024}, Row{600 * kMB, 128 * 1024},
+                Row{std::numeric_limits<std::int64_t>::max(), 128 * 1024}})
+    EXPECT_EQ(AppDatabase::pageCacheKiB(r.fileBytes), r.kib) << r.fileBytes;
+
+  // A ledger grown past 32 MB gets a larger cache on its next opening.
+  TempFolder folder;
+  const std::string path = folder.file("ledger.db");
+  auto cacheKiB = [](const AppDatabase& db) {
+    return db.writer().read(
+        [](Connection& c) { return -c.queryInt64("PRAGMA cache_size").value_or(0); });
+  };
+  {
+    AppDatabase db = AppDatabase::open(path, key(8));
+    EXPECT_EQ(cacheKiB(db), 32 * 1024);
+    db.writer().write([](Connection& c) {
+      c.exec("CREATE TABLE filler (b BLOB)");
+      for (int i = 0; i < 48; ++i) c.exec("INSERT INTO filler VALUES (randomblob(1048576))");
+    });
+  }
+  AppDatabase db = AppDatabase::open(path, key(8));
+  const std::int64_t fileKiB = db.writer().read([](Connection& c) {
+    return *c.queryInt64("PRAGMA page_count") * *c.queryInt64("PRAGMA page_size") / 1024;
+  });
+  EXPECT_GT(fileKiB, 48 * 1024);
+  EXPECT_EQ(cacheKiB(db), fileKiB);
 }
 
 TEST(DatabaseKey, HexFormsAndLenientReading) {

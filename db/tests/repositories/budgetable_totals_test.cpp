@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/money/exchange_rate.h"
 #include "db/records/account_record.h"
@@ -13,6 +15,7 @@
 #include "db/access/stored_time.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
+#include "db/tests/support/seeded_rates.h"
 
 namespace coffer {
 namespace {
@@ -131,6 +134,85 @@ TEST_F(BudgetableTotalsTest, AZeroDayOfAnUnconvertibleCurrencyIsStillReported) {
   ConvertedTotal total = repository.convertedBudgetableBalance(kEUR, {2024, 3, 1});
   EXPECT_EQ(total.total, Money(0, kEUR));
   EXPECT_EQ(total.unconvertible, CurrencyCodeSet{kJPY});
+}
+
+// The converted total as it was once computed: every rate of the base, and
+// each foreign account's days summed by a grouped query.
+ConvertedTotal wholeTableTotal(Connection& db, const CurrencyCode& base, const CalendarDate& asOf) {
+  const RateTable rates = testing::wholeTableRates(db, base);
+  const AccountTypeCatalog catalog = SqlAccountRepository::typeCatalog(db);
+  std::int64_t total = 0;
+  CurrencyCodeSet unconvertible;
+  auto add = [&](const Money& amount, const CalendarDate& on) {
+    auto converted = rates.converted(amount, on, 365);
+    if (!converted) converted = rates.converted(amount, asOf, 365);
+    if (converted)
+      total += converted->minorUnits;
+    else
+      unconvertible.insert(amount.currency);
+  };
+  std::vector<Account> foreign;
+  for (const AccountBalance& balance : SqlAccountRepository::balances(db, false)) {
+    if (!balance.account.type.isBudgetable(catalog)) continue;
+    if (balance.account.currency == base)
+      total += balance.current.minorUnits;
+    else
+      foreign.push_back(balance.account);
+  }
+  for (const Account& account : foreign)
+    if (account.openingBalance.minorUnits != 0) add(account.openingBalance, account.openingDate);
+  std::string ids;
+  for (const Account& account : foreign)
+    ids += (ids.empty() ? "'" : ", '") + account.id.uuidString() + "'";
+  Statement days = db.prepare(
+      "SELECT e.currency, t.date, SUM(e.amountMinor) FROM entry e "
+      "JOIN ledgerTransaction t ON t.id = e.transactionId WHERE e.accountId IN (" +
+      ids + ") AND e.categoryId IS NULL AND t.deletedAt IS NULL GROUP BY e.currency, t.date");
+  while (days.step())
+    add(Money(days.int64(2), CurrencyCode(days.text(0))),
+        *CalendarDate::fromISOString(days.text(1)));
+  return {Money(total, base), unconvertible};
+}
+
+TEST_F(BudgetableTotalsTest, ConvertedTotalsMatchTheWholeTableComputationOnASeededLedger) {
+  std::mt19937_64 random(29);
+  auto pick = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  const CalendarDate first{2019, 1, 1};
+  const CurrencyCode kCHF("CHF");
+  const std::vector<CurrencyCode> rated{kUSD, kGBP, kJPY, CurrencyCode("SEK"), kCHF};
+  write([&](Connection& db) { testing::seedRates(db, random, kEUR, rated, first, 4 * 365); });
+  std::vector<Account> accounts{
+      account("Checking", "EUR", AccountType::checking, 50'000),
+      account("Loan", "EUR", AccountType::loan, -900'000),
+      account("Dollars", "USD", AccountType::savings, 20'000, {2018, 6, 1}),
+      account("Pounds", "GBP", AccountType::cash, 0),
+      account("Yen", "JPY", AccountType::checking, 300'000, {2021, 3, 3}),
+      account("Kronor", "SEK", AccountType::checking, 10'000, {2022, 1, 1}),
+      account("Kroner", "NOK", AccountType::cash, 4'000),  // no rates at all
+      account("US loan", "USD", AccountType::loan, -100'000)};
+  for (int i = 0; i < 1500; ++i) {
+    const Account& a = accounts[static_cast<std::size_t>(pick(0, 7))];
+    LedgerTransaction t = deposit(a, pick(-50'000, 50'000), first.addingDays(pick(-100, 5 * 365)));
+    if (pick(0, 19) == 0)
+      write([&](Connection& db) {
+        db.prepare("UPDATE ledgerTransaction SET deletedAt = ?2 WHERE id = ?1")
+            .bindAll(t.id.uuidString(), storedTimestampNow())
+            .run();
+      });
+  }
+  // Francs moved only years before their first rate: converted at the as-of day's.
+  Account francs = account("Francs", "CHF", AccountType::savings, 7'000, {2016, 1, 1});
+  for (int i = 0; i < 20; ++i)
+    deposit(francs, pick(1, 9'000), CalendarDate{2016, 2, 1}.addingDays(pick(0, 300)));
+  for (CalendarDate asOf : {CalendarDate{2018, 12, 1}, CalendarDate{2020, 7, 15},
+                            CalendarDate{2022, 12, 31}, CalendarDate{2026, 1, 1}}) {
+    SCOPED_TRACE(asOf.isoString());
+    ConvertedTotal expected =
+        database.writer().read([&](Connection& db) { return wholeTableTotal(db, kEUR, asOf); });
+    EXPECT_EQ(repository.convertedBudgetableBalance(kEUR, asOf), expected);
+  }
 }
 
 TEST(BudgetableTotalsFile, TotalsReadFromAnEncryptedFile) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/records/reference_records.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/seeded_rates.h"
 
 namespace coffer {
 namespace {
@@ -263,6 +266,93 @@ TEST(CurrencyRollup, TotalsInOneReadOfAnEncryptedLedger) {
     return sum;
   });
   EXPECT_EQ(accumulated, (CurrencyRollup::Accumulator{5000 + 1800 - 1000, {kJPY}}));
+}
+
+TEST(CurrencyRollup, LoadsWithinAReachConvertAsTheWholeTableDid) {
+  AppDatabase db = AppDatabase::inMemory();
+  std::mt19937_64 random(17);
+  const std::vector<CurrencyCode> others{kUSD, kGBP, kJPY, kCHF, CurrencyCode("SEK")};
+  const CalendarDate first{2018, 1, 1};
+  db.writer().write(
+      [&](Connection& c) { testing::seedRates(c, random, kEUR, others, first, 6 * 365); });
+
+  // Amounts of every currency (and one without rates) from before the first
+  // rate to after the last.
+  std::vector<std::pair<Money, CalendarDate>> amounts;
+  std::vector<CurrencyCode> currencies = others;
+  currencies.push_back(kEUR);
+  currencies.push_back(CurrencyCode("NOK"));
+  for (int i = 0; i < 3000; ++i) {
+    const CurrencyCode& currency = currencies[random() % currencies.size()];
+    CalendarDate on = first.addingDays(static_cast<std::int64_t>(random() % (7 * 365)) - 200);
+    amounts.emplace_back(
+        Money(static_cast<std::int64_t>(random() % 2'000'000) - 1'000'000, currency), on);
+  }
+  // By date, so that each slice below reaches a span of days.
+  std::stable_sort(amounts.begin(), amounts.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+
+  db.writer().read([&](Connection& c) {
+    const CurrencyRollup whole(kEUR, testing::wholeTableRates(c, kEUR));
+    const CurrencyRollup full = CurrencyRollup::load(c, kEUR);
+    ASSERT_EQ(full.rates().byCurrency().size(), others.size());
+    for (const auto& [currency, rates] : whole.rates().byCurrency())
+      EXPECT_EQ(idsOf(full.rates().byCurrency().at(currency)), idsOf(rates)) << currency.code();
+
+    // Reaches of one day, a month, a quarter and all of them.
+    for (std::size_t span : {std::size_t{1}, std::size_t{30}, std::size_t{250}, amounts.size()}) {
+      for (std::size_t from = 0; from < amounts.size(); from += span) {
+        std::vector<std::pair<Money, CalendarDate>> part(
+            amounts.begin() + static_cast<std::ptrdiff_t>(from),
+            amounts.begin() + static_cast<std::ptrdiff_t>(std::min(from + span, amounts.size())));
+        CurrencyRollup::Reach reach;
+        for (const auto& [amount, on] : part) reach.include(amount.currency, on);
+        const CurrencyRollup windowed = CurrencyRollup::load(c, kEUR, reach);
+        CurrencyRollup::Accumulator expected, fromFull, fromWindow;
+        for (const auto& [amount, on] : part) {
+          whole.add(amount, on, expected);
+          full.add(amount, on, fromFull);
+          windowed.add(amount, on, fromWindow);
+        }
+        ASSERT_EQ(fromFull, expected) << "span " << span << " from " << from;
+        ASSERT_EQ(fromWindow, expected) << "span " << span << " from " << from;
+      }
+    }
+  });
+}
+
+TEST(CurrencyRollup, ACodeStoredInLowerCaseCountsInEveryLoad) {
+  AppDatabase db = AppDatabase::inMemory();
+  db.writer().write([&](Connection& c) {
+    store(c, {{rateID(1), "EUR", "usd", 20000, 4, "2024-03-01"},
+              {rateID(2), "gbp", "EUR", 12000, 4, "2024-03-01"}});
+  });
+  CurrencyRollup::Reach reach;
+  reach.include(kUSD, day("2024-03-05"));
+  reach.include(kGBP, day("2024-03-05"));
+  db.writer().read([&](Connection& c) {
+    for (const CurrencyRollup& rollup :
+         {CurrencyRollup::load(c, kEUR), CurrencyRollup::load(c, kEUR, reach)}) {
+      CurrencyRollup::Accumulator sum;
+      rollup.add(Money(2000, kUSD), day("2024-03-05"), sum);  // 10.00 EUR
+      rollup.add(Money(1000, kGBP), day("2024-03-05"), sum);  // 12.00 EUR
+      EXPECT_EQ(sum, (CurrencyRollup::Accumulator{2200, {}}));
+    }
+  });
+}
+
+TEST(CurrencyRollup, AnEmptyReachOrOneOfTheBaseAloneLoadsNothing) {
+  AppDatabase db = AppDatabase::inMemory();
+  db.writer().write([&](Connection& c) {
+    store(c, {{rateID(1), "USD", "EUR", 9000, 4, "2024-03-01"}});
+  });
+  CurrencyRollup::Reach onlyBase;
+  onlyBase.include(kEUR, day("2024-03-02"));
+  for (const auto& reach : {CurrencyRollup::Reach{}, onlyBase}) {
+    auto rollup =
+        db.writer().read([&](Connection& c) { return CurrencyRollup::load(c, kEUR, reach); });
+    EXPECT_TRUE(rollup.rates().byCurrency().empty());
+  }
 }
 
 }  // namespace

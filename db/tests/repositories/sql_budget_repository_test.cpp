@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "db/access/coffer_db_error.h"
 #include "db/records/reference_records.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
+#include "db/repositories/currency_rollup.h"
+#include "db/tests/support/seeded_rates.h"
 
 namespace coffer {
 namespace {
@@ -188,6 +191,54 @@ TEST(SqlBudgetRepository, ForeignAmountsAreConvertedAtTheirOwnDaysRate) {
   BudgetActivity inDollars = ledger.repository.activity(YearMonth{2024, 5}, CurrencyCode("USD"));
   EXPECT_EQ(inDollars.byCategory.at(ledger.food.id), Money(2000 + 111 + 250, CurrencyCode("USD")));
   EXPECT_EQ(inDollars.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
+}
+
+// A month's activity as it was once computed, with every rate of the base.
+BudgetActivity wholeTableActivity(Connection& db, const YearMonth& month,
+                                  const CurrencyCode& base) {
+  const CurrencyRollup rollup(base, testing::wholeTableRates(db, base));
+  Statement rows = db.prepare(SqlBudgetRepository::activitySQL);
+  rows.bindAll(base.code(), month.firstDay().isoString(), month.lastDay().isoString());
+  std::unordered_map<Uuid, CurrencyRollup::Accumulator> sums;
+  while (rows.step()) {
+    Money total(rows.int64(3), CurrencyCode(rows.text(1)));
+    std::optional<CalendarDate> on;
+    if (total.currency != base) on = CalendarDate::fromISOString(rows.text(2));
+    rollup.add(total, on, sums[*Uuid::parse(rows.text(0))]);
+  }
+  BudgetActivity activity;
+  for (const auto& [category, sum] : sums) {
+    activity.byCategory.emplace(category, rollup.total(sum));
+    activity.unconvertible.insert(sum.unconvertible.begin(), sum.unconvertible.end());
+  }
+  return activity;
+}
+
+TEST(SqlBudgetRepository, ActivityMatchesTheWholeTableComputationOnASeededLedger) {
+  Ledger ledger(AppDatabase::inMemory());
+  std::mt19937_64 random(41);
+  auto pick = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  const CalendarDate first{2020, 1, 1};
+  ledger.write([&](Connection& db) {
+    testing::seedRates(db, random, EUR, {CurrencyCode("USD"), CurrencyCode("GBP")}, first, 3 * 365);
+  });
+  const Account* accounts[] = {&ledger.checking, &ledger.savings, &ledger.dollars, &ledger.pounds};
+  const Category* categories[] = {&ledger.food, &ledger.rent, &ledger.salary};
+  for (int i = 0; i < 1200; ++i) {
+    auto t = ledger.spend(*accounts[pick(0, 3)], *categories[pick(0, 2)], pick(-90'000, 90'000),
+                          first.addingDays(pick(-60, 3 * 365 + 60)));
+    if (pick(0, 19) == 0) ledger.trash(t);
+  }
+  for (const CurrencyCode& base : {EUR, CurrencyCode("USD")}) {
+    for (YearMonth month{2019, 11}; month <= YearMonth{2023, 3}; month = month.next()) {
+      SCOPED_TRACE(base.code() + " " + month.isoString());
+      BudgetActivity expected = ledger.repository.database.writer().read(
+          [&](Connection& db) { return wholeTableActivity(db, month, base); });
+      EXPECT_EQ(ledger.repository.activity(month, base), expected);
+    }
+  }
 }
 
 TEST(SqlBudgetRepository, UnreadableActivityRowsFailTheRead) {
