@@ -25,6 +25,7 @@
 #include "core/accounts/credit_card_terms.h"
 #include "core/money/currency_code.h"
 #include "core/money/money.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -172,26 +173,15 @@ struct LedgerBalanceHeadline {
 template <>
 struct std::hash<coffer::Account> {
   std::size_t operator()(const coffer::Account& a) const {
-    std::size_t h = std::hash<coffer::Uuid>{}(a.id);
-    h = h * 31 + std::hash<std::string>{}(a.name);
-    h = h * 31 + std::hash<coffer::AccountType>{}(a.type);
-    h = h * 31 + std::hash<coffer::CurrencyCode>{}(a.currency);
-    h = h * 31 + std::hash<coffer::Money>{}(a.openingBalance);
-    h = h * 31 + std::hash<coffer::CalendarDate>{}(a.openingDate);
-    h = h * 31 + std::hash<std::int64_t>{}(a.colorIndex);
-    h = h * 31 + std::hash<std::int64_t>{}(a.sortOrder);
-    h = h * 31 + (a.isArchived ? 1 : 0);
-    h = h * 31 + std::hash<std::optional<std::string>>{}(a.notes);
-    h = h * 31 + std::hash<std::optional<std::string>>{}(a.groupName);
-    return h * 31 + std::hash<std::optional<coffer::CreditCardTerms>>{}(a.cardTerms);
+    return coffer::hashing::of(a.id, a.name, a.type, a.currency, a.openingBalance, a.openingDate,
+                               a.colorIndex, a.sortOrder, a.isArchived, a.notes, a.groupName,
+                               a.cardTerms);
   }
 };
 
 template <>
 struct std::hash<coffer::AccountBalance> {
   std::size_t operator()(const coffer::AccountBalance& b) const {
-    std::size_t h = std::hash<coffer::Account>{}(b.account);
-    h = h * 31 + std::hash<coffer::Money>{}(b.current);
-    return h * 31 + std::hash<coffer::Money>{}(b.cleared);
+    return coffer::hashing::of(b.account, b.current, b.cleared);
   }
 };

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/support/error.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -203,13 +204,7 @@ struct std::hash<coffer::AccountType> {
 template <>
 struct std::hash<coffer::AccountTypeDefinition> {
   std::size_t operator()(const coffer::AccountTypeDefinition& d) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(d.id);
-    h = h * 31 + std::hash<std::string>{}(d.name);
-    h = h * 31 + std::hash<std::string>{}(d.symbolName);
-    h = h * 31 + std::hash<std::int64_t>{}(d.colorIndex);
-    h = h * 31 + (d.isLiability ? 1 : 0);
-    h = h * 31 + (d.isBudgetable ? 1 : 0);
-    h = h * 31 + std::hash<std::int64_t>{}(d.sortOrder);
-    return h * 31 + (d.isArchived ? 1 : 0);
+    return coffer::hashing::of(d.id, d.name, d.symbolName, d.colorIndex, d.isLiability,
+                               d.isBudgetable, d.sortOrder, d.isArchived);
   }
 };

@@ -12,6 +12,7 @@
 #include "core/dates/calendar_date.h"
 #include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/hashing.h"
 
 namespace coffer {
 
@@ -74,9 +75,6 @@ struct CreditCardTerms {
 template <>
 struct std::hash<coffer::CreditCardTerms> {
   std::size_t operator()(const coffer::CreditCardTerms& t) const noexcept {
-    std::size_t h = std::hash<std::optional<coffer::Money>>{}(t.creditLimit);
-    h = h * 31 + std::hash<std::optional<std::int64_t>>{}(t.statementDay);
-    h = h * 31 + std::hash<std::optional<std::int64_t>>{}(t.paymentDueDay);
-    return h * 31 + std::hash<std::optional<coffer::Money>>{}(t.minimumPayment);
+    return coffer::hashing::of(t.creditLimit, t.statementDay, t.paymentDueDay, t.minimumPayment);
   }
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/support/name_order.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -110,14 +111,7 @@ struct CategoryTree {
 template <>
 struct std::hash<coffer::Category> {
   std::size_t operator()(const coffer::Category& c) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(c.id);
-    h = h * 31 + std::hash<std::optional<coffer::Uuid>>{}(c.parentID);
-    h = h * 31 + std::hash<std::string>{}(c.name);
-    h = h * 31 + std::hash<coffer::CategoryKind>{}(c.kind);
-    h = h * 31 + std::hash<std::int64_t>{}(c.colorIndex);
-    h = h * 31 + std::hash<std::string>{}(c.symbolName);
-    h = h * 31 + std::hash<std::int64_t>{}(c.sortOrder);
-    h = h * 31 + std::hash<bool>{}(c.isArchived);
-    return h * 31 + std::hash<bool>{}(c.rollsOver);
+    return coffer::hashing::of(c.id, c.parentID, c.name, c.kind, c.colorIndex, c.symbolName,
+                               c.sortOrder, c.isArchived, c.rollsOver);
   }
 };

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -45,17 +46,13 @@ struct PayeeAlias {
 template <>
 struct std::hash<coffer::Payee> {
   std::size_t operator()(const coffer::Payee& p) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(p.id);
-    h = h * 31 + std::hash<std::string>{}(p.name);
-    return h * 31 + std::hash<std::optional<coffer::Uuid>>{}(p.defaultCategoryID);
+    return coffer::hashing::of(p.id, p.name, p.defaultCategoryID);
   }
 };
 
 template <>
 struct std::hash<coffer::PayeeAlias> {
   std::size_t operator()(const coffer::PayeeAlias& a) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(a.id);
-    h = h * 31 + std::hash<std::string>{}(a.rawText);
-    return h * 31 + std::hash<coffer::Uuid>{}(a.payeeID);
+    return coffer::hashing::of(a.id, a.rawText, a.payeeID);
   }
 };

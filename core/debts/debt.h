@@ -18,6 +18,7 @@
 #include "core/dates/calendar_date.h"
 #include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -173,27 +174,19 @@ struct Amortization {
 template <>
 struct std::hash<coffer::DebtTerms> {
   std::size_t operator()(const coffer::DebtTerms& t) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(t.accountID);
-    h = h * 31 + std::hash<std::int64_t>{}(t.annualRate);
-    h = h * 31 + std::hash<coffer::Money>{}(t.monthlyPayment);
-    h = h * 31 + std::hash<std::int64_t>{}(t.paymentDay);
-    return h * 31 + std::hash<std::optional<coffer::Uuid>>{}(t.interestCategoryID);
+    return coffer::hashing::of(t.accountID, t.annualRate, t.monthlyPayment, t.paymentDay,
+                               t.interestCategoryID);
   }
 };
 template <>
 struct std::hash<coffer::Amortization::Payment> {
   std::size_t operator()(const coffer::Amortization::Payment& p) const noexcept {
-    std::size_t h = std::hash<coffer::CalendarDate>{}(p.date);
-    for (const auto* m : {&p.payment, &p.interest, &p.principal, &p.remaining})
-      h = h * 31 + std::hash<coffer::Money>{}(*m);
-    return h;
+    return coffer::hashing::of(p.date, p.payment, p.interest, p.principal, p.remaining);
   }
 };
 template <>
 struct std::hash<coffer::Amortization> {
   std::size_t operator()(const coffer::Amortization& a) const noexcept {
-    std::size_t h = std::hash<bool>{}(a.paysOff) * 31 + std::hash<coffer::Money>{}(a.totalInterest);
-    for (const auto& p : a.payments) h = h * 31 + std::hash<coffer::Amortization::Payment>{}(p);
-    return h;
+    return coffer::hashing::of(a.paysOff, a.totalInterest, coffer::hashing::ofRange(a.payments));
   }
 };

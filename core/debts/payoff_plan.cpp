@@ -1,8 +1,8 @@
 #include "core/debts/payoff_plan.h"
 
 #include <algorithm>
-#include <limits>
 #include <map>
+#include "core/support/checked_int.h"
 #include "core/support/closed_set.h"
 
 namespace coffer {
@@ -14,23 +14,19 @@ MoneyError outOfBounds(__int128 operand) {
 }
 
 std::int64_t plus(std::int64_t a, std::int64_t b) {
-  std::int64_t sum;
-  if (__builtin_add_overflow(a, b, &sum)) throw outOfBounds(a);
-  return sum;
+  if (auto sum = checkedAdd(a, b)) return *sum;
+  throw outOfBounds(a);
 }
 
 std::int64_t minus(std::int64_t a, std::int64_t b) {
-  std::int64_t difference;
-  if (__builtin_sub_overflow(a, b, &difference)) throw outOfBounds(a);
-  return difference;
+  if (auto difference = checkedSubtract(a, b)) return *difference;
+  throw outOfBounds(a);
 }
 
 std::int64_t monthlyInterest(std::int64_t balance, std::int64_t annualRate) {
   __int128 interest =
       roundedQuotient(static_cast<__int128>(balance) * annualRate, DebtTerms::kMonthlyRateDivisor);
-  if (interest < std::numeric_limits<std::int64_t>::min() ||
-      interest > std::numeric_limits<std::int64_t>::max())
-    throw outOfBounds(balance);
+  if (!fitsInt64(interest)) throw outOfBounds(balance);
   return static_cast<std::int64_t>(interest);
 }
 

@@ -22,6 +22,7 @@
 #include "core/debts/debt.h"
 #include "core/money/exchange_rate.h"
 #include "core/money/money.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -127,27 +128,20 @@ std::optional<PayoffPlan::Strategy> payoffStrategyFromText(std::string_view text
 template <>
 struct std::hash<coffer::PayoffPlan::Debt> {
   std::size_t operator()(const coffer::PayoffPlan::Debt& d) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(d.id);
-    h = h * 31 + std::hash<coffer::Money>{}(d.owed);
-    return h * 31 + std::hash<coffer::DebtTerms>{}(d.terms);
+    return coffer::hashing::of(d.id, d.owed, d.terms);
   }
 };
 template <>
 struct std::hash<coffer::PayoffPlan::Outcome> {
   std::size_t operator()(const coffer::PayoffPlan::Outcome& o) const noexcept {
-    std::size_t h = std::hash<std::int64_t>{}(o.months);
-    h = h * 31 + std::hash<coffer::Money>{}(o.totalInterest);
-    h = h * 31 + std::hash<bool>{}(o.paysOff);
-    for (const auto& p : o.payoffs)
-      h = (h * 31 + std::hash<coffer::Uuid>{}(p.id)) * 31 +
-          std::hash<coffer::CalendarDate>{}(p.date);
+    std::size_t h = coffer::hashing::of(o.months, o.totalInterest, o.paysOff);
+    for (const auto& p : o.payoffs) coffer::hashing::mix(h, coffer::hashing::of(p.id, p.date));
     return h;
   }
 };
 template <>
 struct std::hash<coffer::PayoffPlan> {
   std::size_t operator()(const coffer::PayoffPlan& p) const noexcept {
-    std::hash<coffer::PayoffPlan::Outcome> outcome;
-    return outcome(p.plan) * 31 + outcome(p.asThingsAre);
+    return coffer::hashing::of(p.plan, p.asThingsAre);
   }
 };

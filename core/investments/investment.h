@@ -20,6 +20,7 @@
 #include "core/support/error.h"
 #include "core/money/money.h"
 #include "core/investments/quantity.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -227,37 +228,21 @@ struct Trade {
 template <>
 struct std::hash<coffer::Security> {
   std::size_t operator()(const coffer::Security& s) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(s.id);
-    h = h * 31 + std::hash<std::string>{}(s.name);
-    h = h * 31 + std::hash<std::optional<std::string>>{}(s.symbol);
-    h = h * 31 + static_cast<std::size_t>(s.kind);
-    return h * 31 + std::hash<coffer::CurrencyCode>{}(s.currency);
+    return coffer::hashing::of(s.id, s.name, s.symbol, s.kind, s.currency);
   }
 };
 
 template <>
 struct std::hash<coffer::SecurityPrice> {
   std::size_t operator()(const coffer::SecurityPrice& p) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(p.id);
-    h = h * 31 + std::hash<coffer::Uuid>{}(p.securityID);
-    h = h * 31 + std::hash<coffer::CalendarDate>{}(p.date);
-    return h * 31 + std::hash<coffer::UnitPrice>{}(p.price);
+    return coffer::hashing::of(p.id, p.securityID, p.date, p.price);
   }
 };
 
 template <>
 struct std::hash<coffer::Trade> {
   std::size_t operator()(const coffer::Trade& t) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(t.id);
-    h = h * 31 + std::hash<coffer::Uuid>{}(t.accountID);
-    h = h * 31 + std::hash<coffer::Uuid>{}(t.securityID);
-    h = h * 31 + static_cast<std::size_t>(t.kind);
-    h = h * 31 + std::hash<coffer::CalendarDate>{}(t.date);
-    h = h * 31 + std::hash<coffer::Quantity>{}(t.quantity);
-    h = h * 31 + std::hash<coffer::Money>{}(t.amount);
-    h = h * 31 + std::hash<std::optional<coffer::Uuid>>{}(t.counterAccountID);
-    h = h * 31 + std::hash<std::optional<coffer::Uuid>>{}(t.categoryID);
-    h = h * 31 + std::hash<std::optional<coffer::Uuid>>{}(t.transactionID);
-    return h * 31 + std::hash<std::optional<std::string>>{}(t.memo);
+    return coffer::hashing::of(t.id, t.accountID, t.securityID, t.kind, t.date, t.quantity,
+                               t.amount, t.counterAccountID, t.categoryID, t.transactionID, t.memo);
   }
 };

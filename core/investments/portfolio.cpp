@@ -2,34 +2,28 @@
 
 #include <algorithm>
 #include <deque>
-#include <limits>
 #include <set>
 #include <utility>
+
+#include "core/support/checked_int.h"
 
 namespace coffer {
 
 namespace {
-
-constexpr __int128 kInt64Min = std::numeric_limits<std::int64_t>::min();
-constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
-
-bool fitsInt64(__int128 v) { return v >= kInt64Min && v <= kInt64Max; }
 
 MoneyError outOfBounds(__int128 value) {
   return MoneyError(MoneyError::AmountOutOfBounds{decimalText(value)});
 }
 
 // partial + addend; the error carries the partial sum.
-std::int64_t checkedAdd(std::int64_t partial, std::int64_t addend) {
-  std::int64_t result;
-  if (__builtin_add_overflow(partial, addend, &result)) throw outOfBounds(partial);
-  return result;
+std::int64_t plus(std::int64_t partial, std::int64_t addend) {
+  if (auto sum = checkedAdd(partial, addend)) return *sum;
+  throw outOfBounds(partial);
 }
 
-std::int64_t checkedSub(std::int64_t partial, std::int64_t subtrahend) {
-  std::int64_t result;
-  if (__builtin_sub_overflow(partial, subtrahend, &result)) throw outOfBounds(partial);
-  return result;
+std::int64_t minus(std::int64_t partial, std::int64_t subtrahend) {
+  if (auto difference = checkedSubtract(partial, subtrahend)) return *difference;
+  throw outOfBounds(partial);
 }
 
 // The trades replayed one at a time, in trade order.
@@ -44,7 +38,7 @@ class LotBook {
         sell(trade);
         break;
       case TradeKind::dividend:
-        dividends_ = checkedAdd(dividends_, trade.amount.minorUnits);
+        dividends_ = plus(dividends_, trade.amount.minorUnits);
         break;
     }
   }
@@ -61,19 +55,19 @@ class LotBook {
     while (remaining > 0 && !lots_.empty()) {
       Holding::Lot& lot = lots_.front();
       if (lot.quantity.units <= remaining) {
-        saleCost = checkedAdd(saleCost, lot.cost.minorUnits);
-        remaining = checkedSub(remaining, lot.quantity.units);
+        saleCost = plus(saleCost, lot.cost.minorUnits);
+        remaining = minus(remaining, lot.quantity.units);
         lots_.pop_front();
       } else {
         Money part = lot.cost.multiplied(remaining, lot.quantity.units);
-        saleCost = checkedAdd(saleCost, part.minorUnits);
-        std::int64_t keptCost = checkedSub(lot.cost.minorUnits, part.minorUnits);
+        saleCost = plus(saleCost, part.minorUnits);
+        std::int64_t keptCost = minus(lot.cost.minorUnits, part.minorUnits);
         lot.quantity.units -= remaining;
         lot.cost.minorUnits = keptCost;
         remaining = 0;
       }
     }
-    realized_ = checkedAdd(realized_, checkedSub(trade.amount.minorUnits, saleCost));
+    realized_ = plus(realized_, minus(trade.amount.minorUnits, saleCost));
   }
 
   std::deque<Holding::Lot> lots_;
@@ -106,7 +100,7 @@ std::int64_t lotsValue(const Lots& lots, const SecurityPrice* price, const Curre
     std::int64_t value = price && price->date >= lot.date && price->price.currency == currency
                              ? price->price.value(lot.quantity).minorUnits
                              : lot.cost.minorUnits;
-    total = checkedAdd(total, value);
+    total = plus(total, value);
   }
   return total;
 }
@@ -116,8 +110,8 @@ std::int64_t netInvested(const std::vector<Trade>& trades, const CalendarDate& d
   std::int64_t net = 0;
   for (const auto& trade : trades) {
     if (trade.date > date) continue;
-    if (trade.kind == TradeKind::buy) net = checkedAdd(net, trade.amount.minorUnits);
-    if (trade.kind == TradeKind::sell) net = checkedSub(net, trade.amount.minorUnits);
+    if (trade.kind == TradeKind::buy) net = plus(net, trade.amount.minorUnits);
+    if (trade.kind == TradeKind::sell) net = minus(net, trade.amount.minorUnits);
   }
   return net;
 }
@@ -128,8 +122,8 @@ std::string Holding::id() const { return accountID.uuidString() + "-" + security
 
 std::optional<Money> Holding::totalReturn() const {
   if (!unrealized) return std::nullopt;
-  std::int64_t total = checkedAdd(unrealized->minorUnits, realized.minorUnits);
-  total = checkedAdd(total, dividends.minorUnits);
+  std::int64_t total = plus(unrealized->minorUnits, realized.minorUnits);
+  total = plus(total, dividends.minorUnits);
   return Money(total, cost.currency);
 }
 
@@ -186,7 +180,7 @@ std::vector<Holding> holdings(const std::vector<Security>& securities,
     for (const auto& lot : replayed.lots) quantity += lot.quantity.units;
     if (!fitsInt64(quantity)) throw outOfBounds(quantity);
     std::int64_t cost = 0;
-    for (const auto& lot : replayed.lots) cost = checkedAdd(cost, lot.cost.minorUnits);
+    for (const auto& lot : replayed.lots) cost = plus(cost, lot.cost.minorUnits);
 
     const SecurityPrice* price = latestPriceIn(prices, found->first, asOf);
     if (price && price->price.currency != currency) price = nullptr;
@@ -200,7 +194,7 @@ std::vector<Holding> holdings(const std::vector<Security>& securities,
         price ? std::optional<UnitPrice>(price->price) : std::nullopt,
         price ? std::optional<CalendarDate>(price->date) : std::nullopt,
         Money(value, currency),
-        Money(checkedSub(value, cost), currency),
+        Money(minus(value, cost), currency),
         Money(replayed.realized, currency),
         Money(replayed.dividends, currency),
         std::move(replayed.lots),
@@ -263,9 +257,9 @@ std::int64_t valuationGain(const std::vector<Trade>& trades,
   for (const auto& [security, group] : bySecurity) {
     Replay replayed = replay(group);
     std::int64_t value = lotsValue(replayed.lots, latestPriceIn(prices, security, date), currency);
-    total = checkedAdd(total, value);
+    total = plus(total, value);
   }
-  return checkedSub(total, net);
+  return minus(total, net);
 }
 
 // Walks the dates in order and carries every security's lots, its price that
@@ -350,12 +344,12 @@ std::map<CalendarDate, Money> valuationChanges(const Uuid& account, const Curren
         }
       }
       if (changed) state.value = lotsValue(state.book.lots(), state.counting, currency);
-      total = checkedAdd(total, state.value);
+      total = plus(total, state.value);
     }
 
-    std::int64_t gain = checkedSub(total, netNow);
+    std::int64_t gain = minus(total, netNow);
     if (gain != previousGain) {
-      changes.emplace(date, Money(checkedSub(gain, previousGain), currency));
+      changes.emplace(date, Money(minus(gain, previousGain), currency));
       previousGain = gain;
     }
   }

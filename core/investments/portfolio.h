@@ -18,6 +18,7 @@
 #include "core/investments/investment.h"
 #include "core/money/money.h"
 #include "core/investments/quantity.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -139,26 +140,16 @@ std::map<CalendarDate, Money> valuationChanges(const Uuid& account, const Curren
 template <>
 struct std::hash<coffer::Holding::Lot> {
   std::size_t operator()(const coffer::Holding::Lot& lot) const noexcept {
-    std::size_t h = std::hash<coffer::CalendarDate>{}(lot.date);
-    h = h * 31 + std::hash<coffer::Quantity>{}(lot.quantity);
-    return h * 31 + std::hash<coffer::Money>{}(lot.cost);
+    return coffer::hashing::of(lot.date, lot.quantity, lot.cost);
   }
 };
 
 template <>
 struct std::hash<coffer::Holding> {
   std::size_t operator()(const coffer::Holding& holding) const noexcept {
-    std::size_t h = std::hash<coffer::Security>{}(holding.security);
-    h = h * 31 + std::hash<coffer::Uuid>{}(holding.accountID);
-    h = h * 31 + std::hash<coffer::Quantity>{}(holding.quantity);
-    h = h * 31 + std::hash<coffer::Money>{}(holding.cost);
-    h = h * 31 + std::hash<std::optional<coffer::UnitPrice>>{}(holding.price);
-    h = h * 31 + std::hash<std::optional<coffer::CalendarDate>>{}(holding.priceDate);
-    h = h * 31 + std::hash<std::optional<coffer::Money>>{}(holding.value);
-    h = h * 31 + std::hash<std::optional<coffer::Money>>{}(holding.unrealized);
-    h = h * 31 + std::hash<coffer::Money>{}(holding.realized);
-    h = h * 31 + std::hash<coffer::Money>{}(holding.dividends);
-    for (const auto& lot : holding.lots) h = h * 31 + std::hash<coffer::Holding::Lot>{}(lot);
-    return h;
+    return coffer::hashing::of(holding.security, holding.accountID, holding.quantity, holding.cost,
+                               holding.price, holding.priceDate, holding.value, holding.unrealized,
+                               holding.realized, holding.dividends,
+                               coffer::hashing::ofRange(holding.lots));
   }
 };

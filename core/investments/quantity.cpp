@@ -1,20 +1,15 @@
 #include "core/investments/quantity.h"
 
-#include <limits>
-
 #include "core/money/amount_text.h"
+#include "core/support/checked_int.h"
 #include "core/support/json_support.h"
 
 namespace coffer {
 
 namespace {
 
-constexpr __int128 kInt64Min = std::numeric_limits<std::int64_t>::min();
-constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
 // 10^8 units per whole times 10^6 micros per minor unit.
 constexpr __int128 kUnitsTimesMicros = static_cast<__int128>(100'000'000) * 1'000'000;
-
-bool fitsInt64(__int128 v) { return v >= kInt64Min && v <= kInt64Max; }
 
 MoneyError outOfBounds(std::int64_t given) {
   return MoneyError(MoneyError::AmountOutOfBounds{std::to_string(given)});
@@ -55,21 +50,21 @@ std::string scaledText(std::int64_t value, std::int64_t decimals, std::int64_t k
 }  // namespace
 
 Quantity Quantity::fromWhole(std::int64_t whole) {
-  std::int64_t units;
-  if (__builtin_mul_overflow(whole, unitsPerWhole, &units)) throw outOfBounds(whole);
-  return Quantity{units};
+  auto units = checkedMultiply(whole, unitsPerWhole);
+  if (!units) throw outOfBounds(whole);
+  return Quantity{*units};
 }
 
 Quantity operator+(Quantity a, Quantity b) {
-  std::int64_t units;
-  if (__builtin_add_overflow(a.units, b.units, &units)) throw outOfBounds(a.units);
-  return Quantity{units};
+  auto units = checkedAdd(a.units, b.units);
+  if (!units) throw outOfBounds(a.units);
+  return Quantity{*units};
 }
 
 Quantity operator-(Quantity a, Quantity b) {
-  std::int64_t units;
-  if (__builtin_sub_overflow(a.units, b.units, &units)) throw outOfBounds(a.units);
-  return Quantity{units};
+  auto units = checkedSubtract(a.units, b.units);
+  if (!units) throw outOfBounds(a.units);
+  return Quantity{*units};
 }
 
 std::optional<Quantity> Quantity::parse(std::string_view text, char decimalSeparator) {

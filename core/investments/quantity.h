@@ -18,6 +18,7 @@
 
 #include "core/money/currency_code.h"
 #include "core/money/money.h"
+#include "core/support/hashing.h"
 
 namespace coffer {
 
@@ -102,6 +103,6 @@ struct std::hash<coffer::Quantity> {
 template <>
 struct std::hash<coffer::UnitPrice> {
   std::size_t operator()(const coffer::UnitPrice& p) const noexcept {
-    return std::hash<coffer::CurrencyCode>{}(p.currency) * 31 + std::hash<std::int64_t>{}(p.micros);
+    return coffer::hashing::of(p.currency, p.micros);
   }
 };

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/money/money.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -53,9 +54,6 @@ void from_json(const nlohmann::json& j, TransactionStatus& status);
 template <>
 struct std::hash<coffer::Entry> {
   std::size_t operator()(const coffer::Entry& e) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(e.id);
-    h = h * 31 + std::hash<coffer::Uuid>{}(e.accountID);
-    h = h * 31 + std::hash<std::optional<coffer::Uuid>>{}(e.categoryID);
-    return h * 31 + std::hash<coffer::Money>{}(e.amount);
+    return coffer::hashing::of(e.id, e.accountID, e.categoryID, e.amount);
   }
 };

@@ -1,4 +1,5 @@
 #include "core/ledger/ledger_flow.h"
+#include "core/support/checked_int.h"
 #include "core/support/closed_set.h"
 
 namespace coffer {
@@ -11,7 +12,7 @@ MoneyError outOfBounds(__int128 value) {
 
 Money difference(const Money& income, const Money& expense) {
   __int128 net = static_cast<__int128>(income.minorUnits) - expense.minorUnits;
-  if (net < INT64_MIN || net > INT64_MAX) throw outOfBounds(net);
+  if (!fitsInt64(net)) throw outOfBounds(net);
   return {static_cast<std::int64_t>(net), income.currency};
 }
 
@@ -76,7 +77,7 @@ std::optional<std::int64_t> PeriodSummary::savingsRateBasisPoints() const {
   // |income − expense| < 2^64, so the product stays far inside 128 bits.
   __int128 kept = static_cast<__int128>(income.minorUnits) - expense.minorUnits;
   __int128 rate = kept * 10000 / income.minorUnits;
-  if (rate < INT64_MIN || rate > INT64_MAX) throw outOfBounds(rate);
+  if (!fitsInt64(rate)) throw outOfBounds(rate);
   return static_cast<std::int64_t>(rate);
 }
 

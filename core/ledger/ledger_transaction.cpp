@@ -1,9 +1,9 @@
 #include "core/ledger/ledger_transaction.h"
 
-#include <limits>
 #include <map>
 #include <string>
 
+#include "core/support/checked_int.h"
 #include "core/support/json_support.h"
 #include "core/ledger/ledger_error.h"
 #include "core/taxes/tax_error.h"
@@ -12,17 +12,7 @@ namespace coffer {
 
 namespace {
 
-constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kHighestVatRate = 9999;
-
-bool fitsInt64(__int128 value) { return value >= kInt64Min && value <= kInt64Max; }
-
-std::int64_t saturated(__int128 value) {
-  if (value > kInt64Max) return kInt64Max;
-  if (value < kInt64Min) return kInt64Min;
-  return static_cast<std::int64_t>(value);
-}
 
 }  // namespace
 
@@ -40,7 +30,8 @@ void LedgerTransaction::validate() const {
   for (const auto& entry : entries) sums[entry.amount.currency.code()] += entry.amount.minorUnits;
   for (const auto& [code, sum] : sums) {
     if (sum != 0)
-      throw LedgerError(LedgerError::Unbalanced{CurrencyCode::fromStored(code), saturated(sum)});
+      throw LedgerError(
+          LedgerError::Unbalanced{CurrencyCode::fromStored(code), saturatedInt64(sum)});
   }
 }
 

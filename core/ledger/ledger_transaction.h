@@ -19,6 +19,7 @@
 #include "core/dates/calendar_date.h"
 #include "core/ledger/entry.h"
 #include "core/money/money.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -122,25 +123,15 @@ struct LedgerTransaction {
 template <>
 struct std::hash<coffer::TransactionPart> {
   std::size_t operator()(const coffer::TransactionPart& p) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(p.id);
-    h = h * 31 + std::hash<coffer::Uuid>{}(p.accountID);
-    h = h * 31 + std::hash<coffer::Uuid>{}(p.categoryID);
-    return h * 31 + std::hash<coffer::Money>{}(p.amount);
+    return coffer::hashing::of(p.id, p.accountID, p.categoryID, p.amount);
   }
 };
 
 template <>
 struct std::hash<coffer::LedgerTransaction> {
   std::size_t operator()(const coffer::LedgerTransaction& t) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(t.id);
-    h = h * 31 + std::hash<coffer::CalendarDate>{}(t.date);
-    h = h * 31 + std::hash<std::optional<coffer::Uuid>>{}(t.payeeID);
-    h = h * 31 + std::hash<std::optional<std::string>>{}(t.memo);
-    h = h * 31 + std::hash<coffer::TransactionStatus>{}(t.status);
-    for (const auto& entry : t.entries) h = h * 31 + std::hash<coffer::Entry>{}(entry);
-    h = h * 31 + t.entries.size();
-    h = h * 31 + std::hash<std::optional<coffer::Uuid>>{}(t.refundsTransactionID);
-    h = h * 31 + std::hash<std::optional<coffer::CalendarDate>>{}(t.invoiceDate);
-    return h * 31 + std::hash<std::optional<std::int64_t>>{}(t.vatRate);
+    return coffer::hashing::of(t.id, t.date, t.payeeID, t.memo, t.status,
+                               coffer::hashing::ofRange(t.entries), t.refundsTransactionID,
+                               t.invoiceDate, t.vatRate);
   }
 };

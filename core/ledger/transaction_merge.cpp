@@ -1,11 +1,11 @@
 #include "core/ledger/transaction_merge.h"
 
-#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
 #include <utility>
 
+#include "core/support/checked_int.h"
 #include "core/support/json_support.h"
 #include "core/money/money.h"
 #include "core/support/unicode_text.h"
@@ -14,9 +14,6 @@
 namespace coffer {
 
 namespace {
-
-constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 
 // Whether the present values of a field, in list order, are not all equal to
 // the first present one.
@@ -195,7 +192,7 @@ std::vector<Entry> TransactionMerge::combinedEntries(
   std::vector<Entry> entries;
   entries.reserve(legs.size());
   auto emit = [&entries](const Leg& leg) {
-    if (leg.total < kInt64Min || leg.total > kInt64Max)
+    if (!fitsInt64(leg.total))
       throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(leg.total)});
     entries.push_back(Entry{leg.keptID ? *leg.keptID : Uuid::random(), leg.accountID,
                             leg.categoryID,

@@ -22,6 +22,7 @@
 #include "core/ledger/entry.h"
 #include "core/support/error.h"
 #include "core/ledger/ledger_transaction.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -179,24 +180,15 @@ struct TransactionMerge {
 template <>
 struct std::hash<coffer::TransactionMergeHeader> {
   std::size_t operator()(const coffer::TransactionMergeHeader& h) const noexcept {
-    std::size_t v = std::hash<coffer::CalendarDate>{}(h.date);
-    v = v * 31 + std::hash<std::optional<coffer::Uuid>>{}(h.payeeID);
-    v = v * 31 + std::hash<std::optional<std::string>>{}(h.memo);
-    v = v * 31 + std::hash<coffer::TransactionStatus>{}(h.status);
-    return v * 31 + std::hash<std::optional<coffer::Uuid>>{}(h.refundsTransactionID);
+    return coffer::hashing::of(h.date, h.payeeID, h.memo, h.status, h.refundsTransactionID);
   }
 };
 
 template <>
 struct std::hash<coffer::TransactionMergePreview> {
   std::size_t operator()(const coffer::TransactionMergePreview& p) const noexcept {
-    std::size_t v = std::hash<coffer::Uuid>{}(p.survivorID);
-    for (const auto& id : p.consumedIDs) v = v * 31 + std::hash<coffer::Uuid>{}(id);
-    v = v * 31 + p.consumedIDs.size();
-    for (auto field : p.disagreements)
-      v = v * 31 + std::hash<coffer::TransactionMergeField>{}(field);
-    v = v * 31 + p.disagreements.size();
-    v = v * 31 + std::hash<coffer::TransactionMergeHeader>{}(p.proposal);
-    return v * 31 + std::hash<coffer::LedgerTransaction>{}(p.result);
+    using coffer::hashing::ofRange;
+    return coffer::hashing::of(p.survivorID, ofRange(p.consumedIDs), ofRange(p.disagreements),
+                               p.proposal, p.result);
   }
 };

@@ -1,9 +1,9 @@
 // Builders of the usual transaction shapes, and transactions as category lines.
-#include <limits>
 #include <map>
 #include <set>
 #include <string>
 
+#include "core/support/checked_int.h"
 #include "core/support/json_support.h"
 #include "core/ledger/ledger_error.h"
 #include "core/ledger/ledger_transaction.h"
@@ -11,9 +11,6 @@
 namespace coffer {
 
 namespace {
-
-constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 
 // The most negative amount has no magnitude and is refused.
 std::int64_t magnitude(const Money& amount) {
@@ -209,7 +206,7 @@ LedgerTransaction LedgerTransaction::fromParts(Uuid id, CalendarDate date,
     __int128 sum = 0;
     for (const auto* part : group) sum += part->amount.minorUnits;
     __int128 accountSide = -sum;
-    if (accountSide < kInt64Min || accountSide > kInt64Max)
+    if (!fitsInt64(accountSide))
       throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(accountSide)});
     t.entries.push_back(Entry{Uuid::random(), key.accountID, std::nullopt,
                               Money(static_cast<std::int64_t>(accountSide), key.currency)});

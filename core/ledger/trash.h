@@ -13,6 +13,7 @@
 
 #include "core/support/error.h"
 #include "core/ledger/ledger_transaction.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -105,45 +106,30 @@ class TransactionUndoError final : public CaseError<TransactionUndoErrorCases::N
 template <>
 struct std::hash<coffer::TrashedTransaction> {
   std::size_t operator()(const coffer::TrashedTransaction& t) const noexcept {
-    return std::hash<coffer::Uuid>{}(t.id) * 31 + std::hash<std::string>{}(t.stamp);
+    return coffer::hashing::of(t.id, t.stamp);
   }
 };
 
 template <>
 struct std::hash<coffer::TransactionMergeUndo::Moved> {
   std::size_t operator()(const coffer::TransactionMergeUndo::Moved& m) const noexcept {
-    std::size_t v = std::hash<coffer::Uuid>{}(m.id);
-    v = v * 31 + std::hash<coffer::Uuid>{}(m.from);
-    return v * 31 + std::hash<std::optional<std::int64_t>>{}(m.sortOrder);
+    return coffer::hashing::of(m.id, m.from, m.sortOrder);
   }
 };
 
 template <>
 struct std::hash<coffer::TransactionMergeUndo> {
   std::size_t operator()(const coffer::TransactionMergeUndo& u) const noexcept {
-    std::size_t v = std::hash<coffer::LedgerTransaction>{}(u.survivor);
-    auto ids = [&v](const std::vector<coffer::Uuid>& list) {
-      for (const auto& id : list) v = v * 31 + std::hash<coffer::Uuid>{}(id);
-      v = v * 31 + list.size();
-    };
-    auto moved = [&v](const std::vector<coffer::TransactionMergeUndo::Moved>& list) {
-      for (const auto& m : list) v = v * 31 + std::hash<coffer::TransactionMergeUndo::Moved>{}(m);
-      v = v * 31 + list.size();
-    };
-    ids(u.survivorTags);
-    ids(u.consumed);
-    moved(u.attachments);
-    moved(u.receipts);
-    moved(u.lines);
-    v = v * 31 + std::hash<std::string>{}(u.stamp);
-    return v * 31 + std::hash<std::string>{}(u.survivorState);
+    using coffer::hashing::ofRange;
+    return coffer::hashing::of(u.survivor, ofRange(u.survivorTags), ofRange(u.consumed),
+                               ofRange(u.attachments), ofRange(u.receipts), ofRange(u.lines),
+                               u.stamp, u.survivorState);
   }
 };
 
 template <>
 struct std::hash<coffer::TransactionMergeOutcome> {
   std::size_t operator()(const coffer::TransactionMergeOutcome& o) const noexcept {
-    return std::hash<coffer::LedgerTransaction>{}(o.merged) * 31 +
-           std::hash<coffer::TransactionMergeUndo>{}(o.undo);
+    return coffer::hashing::of(o.merged, o.undo);
   }
 };

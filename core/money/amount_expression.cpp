@@ -8,12 +8,13 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <variant>
 
 #include "core/money/amount_text.h"
+#include "core/support/checked_int.h"
+#include "core/support/unicode_text.h"
 
 namespace coffer::AmountExpression {
 
@@ -36,24 +37,20 @@ namespace {
 constexpr __int128 kInt128Max =
     static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
 constexpr __int128 kInt128Min = -kInt128Max - 1;
-constexpr __int128 kInt64Min = std::numeric_limits<std::int64_t>::min();
-constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
 
 // Most fraction digits a number may have: 10^38 still fits.
 constexpr std::size_t kMaximumDecimals = 38;
 
 Failure overflow() { return Failure(Failure::Overflow{}); }
 
-__int128 checkedMultiply(__int128 a, __int128 b) {
-  __int128 result;
-  if (__builtin_mul_overflow(a, b, &result)) throw overflow();
-  return result;
+__int128 times(__int128 a, __int128 b) {
+  if (auto product = checkedMultiply(a, b)) return *product;
+  throw overflow();
 }
 
-__int128 checkedAdd(__int128 a, __int128 b) {
-  __int128 result;
-  if (__builtin_add_overflow(a, b, &result)) throw overflow();
-  return result;
+__int128 plus(__int128 a, __int128 b) {
+  if (auto sum = checkedAdd(a, b)) return *sum;
+  throw overflow();
 }
 
 unsigned __int128 magnitude(__int128 v) {
@@ -101,14 +98,12 @@ Ratio sum(const Ratio& x, const Ratio& y) {
       greatestCommonDivisor(magnitude(x.denominator), magnitude(y.denominator)));
   __int128 yFactor = y.denominator / g;
   __int128 xFactor = x.denominator / g;
-  return Ratio::make(
-      checkedAdd(checkedMultiply(x.numerator, yFactor), checkedMultiply(y.numerator, xFactor)),
-      checkedMultiply(x.denominator, yFactor));
+  return Ratio::make(plus(times(x.numerator, yFactor), times(y.numerator, xFactor)),
+                     times(x.denominator, yFactor));
 }
 
 Ratio product(const Ratio& x, const Ratio& y) {
-  return Ratio::make(checkedMultiply(x.numerator, y.numerator),
-                     checkedMultiply(x.denominator, y.denominator));
+  return Ratio::make(times(x.numerator, y.numerator), times(x.denominator, y.denominator));
 }
 
 Ratio quotient(const Ratio& x, const Ratio& y) {
@@ -116,9 +111,7 @@ Ratio quotient(const Ratio& x, const Ratio& y) {
   return product(x, Ratio::make(y.denominator, y.numerator));
 }
 
-Ratio hundredth(const Ratio& x) {
-  return Ratio::make(x.numerator, checkedMultiply(x.denominator, 100));
-}
+Ratio hundredth(const Ratio& x) { return Ratio::make(x.numerator, times(x.denominator, 100)); }
 
 struct Rounded {
   std::int64_t minorUnits;
@@ -127,9 +120,9 @@ struct Rounded {
 
 // value × factor, rounded half to even to a whole number of minor units.
 Rounded rounded(const Ratio& value, std::int64_t factor) {
-  __int128 scaled = checkedMultiply(value.numerator, factor);
+  __int128 scaled = times(value.numerator, factor);
   __int128 q = roundedQuotient(scaled, value.denominator);
-  if (q < kInt64Min || q > kInt64Max) throw overflow();
+  if (!fitsInt64(q)) throw overflow();
   return {static_cast<std::int64_t>(q), scaled % value.denominator == 0};
 }
 
@@ -197,25 +190,6 @@ std::optional<Operator> operatorOf(std::string_view character) {
   return std::nullopt;
 }
 
-// The text with every invalid UTF-8 sequence replaced by U+FFFD.
-std::string validUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
-  const auto length = static_cast<std::int32_t>(s.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    std::int32_t start = i;
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0)
-      out += "\uFFFD";
-    else
-      out.append(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
-  }
-  return out;
-}
-
 // The extended grapheme clusters of valid UTF-8 text; more than the limit is
 // TooComplex.
 std::vector<std::string_view> characters(std::string_view s) {
@@ -263,7 +237,7 @@ NumberToken readNumber(const std::string& run, char32_t decimalSeparator) {
     for (char c : digits) {
       if (c < '0' || c > '9') continue;
       anyDigit = true;
-      n = checkedAdd(checkedMultiply(n, 10), c - '0');
+      n = plus(times(n, 10), c - '0');
     }
   };
   if (fraction.size() > kMaximumDecimals) throw overflow();
@@ -492,7 +466,7 @@ Result evaluate(std::string_view text, const CurrencyCode& currency,
   if (startingAmount && startingAmount->currency.code() != currency.code())
     throw Failure(Failure::CurrencyMismatch{currency, startingAmount->currency});
 
-  std::string valid = validUtf8(text);
+  std::string valid = text::validUtf8(text);
   std::vector<Token> list = tokens(valid, decimalSeparator);
   if (list.empty()) {
     if (startingAmount) return {*startingAmount, true, std::nullopt};

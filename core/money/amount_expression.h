@@ -17,6 +17,7 @@
 #include "core/money/currency_code.h"
 #include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/hashing.h"
 
 namespace coffer::AmountExpression {
 
@@ -119,11 +120,8 @@ Result evaluate(std::string_view text, const CurrencyCode& currency,
 template <>
 struct std::hash<coffer::AmountExpression::Result> {
   std::size_t operator()(const coffer::AmountExpression::Result& r) const noexcept {
-    std::size_t h = std::hash<coffer::Money>{}(r.amount) * 31 + (r.isExact ? 1 : 0);
-    if (r.shares) {
-      h = h * 31 + r.shares->size() + 1;
-      for (const auto& share : *r.shares) h = h * 31 + std::hash<coffer::Money>{}(share);
-    }
+    std::size_t h = coffer::hashing::of(r.amount, r.isExact);
+    if (r.shares) coffer::hashing::mix(h, coffer::hashing::ofRange(*r.shares) + 1);
     return h;
   }
 };

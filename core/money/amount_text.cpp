@@ -9,19 +9,20 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <tuple>
 
+#include "core/support/checked_int.h"
 #include "core/support/unicode_text.h"
 
 namespace coffer {
 
 namespace {
 
-constexpr std::uint64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+// The largest int64 as an unsigned magnitude.
+constexpr std::uint64_t kLargestMagnitude = kInt64Max;
 constexpr std::string_view kInt64MaxDigits = "9223372036854775807";
 
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -86,7 +87,7 @@ Scaled scaledExactly(std::string_view integerDigits, std::string_view fractionDi
     bool half = dropped.front() == '5' && !aboveHalf;
     if (aboveHalf || (half && (result.magnitude & 1) != 0)) ++result.magnitude;
   }
-  result.overflow = result.magnitude > kInt64Max;
+  result.overflow = result.magnitude > kLargestMagnitude;
   return result;
 }
 
@@ -309,10 +310,10 @@ std::optional<std::int64_t> parseScaledDecimal(std::string_view text, std::int64
     return std::nullopt;
   std::uint64_t value = smallValue(significant);
   for (std::uint64_t i = 0; i < zeros; ++i) {
-    if (value > kInt64Max / 10) return std::nullopt;
+    if (value > kLargestMagnitude / 10) return std::nullopt;
     value *= 10;
   }
-  if (value > kInt64Max) return std::nullopt;
+  if (value > kLargestMagnitude) return std::nullopt;
   return static_cast<std::int64_t>(value);
 }
 

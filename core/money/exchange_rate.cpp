@@ -1,8 +1,8 @@
 #include "core/money/exchange_rate.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "core/support/checked_int.h"
 #include "core/support/json_support.h"
 
 namespace coffer {
@@ -10,10 +10,6 @@ namespace coffer {
 namespace {
 
 constexpr __int128 kInt128Max = static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
-
-bool fitsInt64(__int128 v) {
-  return v >= std::numeric_limits<std::int64_t>::min() && v <= std::numeric_limits<std::int64_t>::max();
-}
 
 // v × 10^n, or nothing when it leaves the 128-bit range.
 std::optional<__int128> timesPowerOfTen(__int128 v, std::int64_t n) {

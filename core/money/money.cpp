@@ -1,19 +1,14 @@
 #include "core/money/money.h"
 
 #include <algorithm>
-#include <limits>
 #include <numeric>
 
+#include "core/support/checked_int.h"
 #include "core/support/json_support.h"
 
 namespace coffer {
 
 namespace {
-
-constexpr __int128 kInt64Min = std::numeric_limits<std::int64_t>::min();
-constexpr __int128 kInt64Max = std::numeric_limits<std::int64_t>::max();
-
-bool fitsInt64(__int128 v) { return v >= kInt64Min && v <= kInt64Max; }
 
 MoneyError outOfBounds(std::int64_t minorUnits) {
   return MoneyError(MoneyError::AmountOutOfBounds{std::to_string(minorUnits)});
@@ -59,16 +54,16 @@ std::string decimalText(__int128 value) {
 
 Money Money::adding(const Money& right) const {
   requireSameCurrency(*this, right);
-  std::int64_t result;
-  if (__builtin_add_overflow(minorUnits, right.minorUnits, &result)) throw outOfBounds(minorUnits);
-  return {result, currency};
+  auto result = checkedAdd(minorUnits, right.minorUnits);
+  if (!result) throw outOfBounds(minorUnits);
+  return {*result, currency};
 }
 
 Money Money::subtracting(const Money& right) const {
   requireSameCurrency(*this, right);
-  std::int64_t result;
-  if (__builtin_sub_overflow(minorUnits, right.minorUnits, &result)) throw outOfBounds(minorUnits);
-  return {result, currency};
+  auto result = checkedSubtract(minorUnits, right.minorUnits);
+  if (!result) throw outOfBounds(minorUnits);
+  return {*result, currency};
 }
 
 Money Money::sum(const std::vector<Money>& amounts, const CurrencyCode& expected) {
@@ -88,9 +83,9 @@ std::optional<Money> Money::rescaled(const CurrencyCode& target) const {
   if (k > 18 || k < -18) return std::nullopt;
   std::int64_t factor = powerOfTen(k > 0 ? k : -k);
   if (k > 0) {
-    std::int64_t result;
-    if (__builtin_mul_overflow(minorUnits, factor, &result)) return std::nullopt;
-    return Money(result, target);
+    auto result = checkedMultiply(minorUnits, factor);
+    if (!result) return std::nullopt;
+    return Money(*result, target);
   }
   if (minorUnits % factor != 0) return std::nullopt;
   return Money(minorUnits / factor, target);

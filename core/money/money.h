@@ -18,6 +18,7 @@
 
 #include "core/money/currency_code.h"
 #include "core/support/error.h"
+#include "core/support/hashing.h"
 
 namespace coffer {
 
@@ -123,7 +124,6 @@ struct Money {
 template <>
 struct std::hash<coffer::Money> {
   std::size_t operator()(const coffer::Money& m) const noexcept {
-    return std::hash<coffer::CurrencyCode>{}(m.currency) * 31 +
-           std::hash<std::int64_t>{}(m.minorUnits);
+    return coffer::hashing::of(m.currency, m.minorUnits);
   }
 };

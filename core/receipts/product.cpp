@@ -5,17 +5,9 @@
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
 #include "core/support/closed_set.h"
+#include "core/support/hashing.h"
 
 namespace coffer {
-
-namespace {
-
-template <class T>
-void combine(std::size_t& seed, const T& value) {
-  seed = seed * 31 + std::hash<T>{}(value);
-}
-
-}  // namespace
 
 std::string_view toText(PackageUnit unit) {
   switch (unit) {
@@ -97,30 +89,16 @@ Money ProductPricePoint::unitPrice() const { return lineTotal.multiplied(1000, q
 }  // namespace coffer
 
 std::size_t std::hash<coffer::Product>::operator()(const coffer::Product& p) const noexcept {
-  std::size_t h = std::hash<coffer::Uuid>{}(p.id);
-  coffer::combine(h, p.name);
-  coffer::combine(h, p.defaultCategoryID);
-  coffer::combine(h, p.packageSizeMilli);
-  coffer::combine(h, p.packageUnit);
-  return h;
+  return coffer::hashing::of(p.id, p.name, p.defaultCategoryID, p.packageSizeMilli, p.packageUnit);
 }
 
 std::size_t std::hash<coffer::ProductAlias>::operator()(
     const coffer::ProductAlias& a) const noexcept {
-  std::size_t h = std::hash<coffer::Uuid>{}(a.id);
-  coffer::combine(h, a.payeeID);
-  coffer::combine(h, a.rawText);
-  coffer::combine(h, a.productID);
-  return h;
+  return coffer::hashing::of(a.id, a.payeeID, a.rawText, a.productID);
 }
 
 std::size_t std::hash<coffer::ProductPricePoint>::operator()(
     const coffer::ProductPricePoint& p) const noexcept {
-  std::size_t h = std::hash<coffer::Uuid>{}(p.productID);
-  coffer::combine(h, p.payeeID);
-  coffer::combine(h, p.date);
-  coffer::combine(h, p.quantityMilli);
-  coffer::combine(h, p.lineTotal);
-  coffer::combine(h, p.quantityUnit);
-  return h;
+  return coffer::hashing::of(p.productID, p.payeeID, p.date, p.quantityMilli, p.lineTotal,
+                             p.quantityUnit);
 }

@@ -1,24 +1,15 @@
 #include "core/receipts/receipt.h"
 
-#include <limits>
 #include <utility>
 
+#include "core/support/checked_int.h"
+#include "core/support/hashing.h"
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
 
 namespace coffer {
 
 namespace {
-
-template <class T>
-void combine(std::size_t& seed, const T& value) {
-  seed = seed * 31 + std::hash<T>{}(value);
-}
-
-bool fitsInt64(__int128 value) {
-  return value >= std::numeric_limits<std::int64_t>::min() &&
-         value <= std::numeric_limits<std::int64_t>::max();
-}
 
 std::int64_t checkedInt64(__int128 value) {
   if (!fitsInt64(value)) throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(value)});
@@ -181,43 +172,23 @@ ReceiptKindAlias ReceiptKindAlias::fromJson(const nlohmann::json& j) {
 
 std::size_t std::hash<coffer::ReceiptLineItem>::operator()(
     const coffer::ReceiptLineItem& line) const noexcept {
-  std::size_t h = std::hash<coffer::Uuid>{}(line.id);
-  coffer::combine(h, line.transactionID);
-  coffer::combine(h, line.receiptID);
-  coffer::combine(h, line.productID);
-  coffer::combine(h, line.categoryID);
-  coffer::combine(h, line.rawText);
-  coffer::combine(h, line.quantityMilli);
-  coffer::combine(h, line.quantityUnit);
-  coffer::combine(h, line.unitPrice);
-  coffer::combine(h, line.lineTotal);
-  coffer::combine(h, line.kind);
-  return h;
+  return coffer::hashing::of(line.id, line.transactionID, line.receiptID, line.productID,
+                             line.categoryID, line.rawText, line.quantityMilli, line.quantityUnit,
+                             line.unitPrice, line.lineTotal, line.kind);
 }
 
 std::size_t std::hash<coffer::ReceiptBreakdown>::operator()(
     const coffer::ReceiptBreakdown& breakdown) const noexcept {
-  std::size_t h = breakdown.lines.size();
-  for (const auto& line : breakdown.lines) coffer::combine(h, line);
-  return h;
+  return coffer::hashing::ofRange(breakdown.lines);
 }
 
 std::size_t std::hash<coffer::Receipt>::operator()(const coffer::Receipt& receipt) const noexcept {
-  std::size_t h = std::hash<coffer::Uuid>{}(receipt.id);
-  coffer::combine(h, receipt.transactionID);
-  coffer::combine(h, receipt.merchantText);
-  coffer::combine(h, receipt.printedTotal);
-  coffer::combine(h, receipt.printedDate);
-  coffer::combine(h, receipt.accountID);
-  coffer::combine(h, receipt.recognizedText);
-  return h;
+  return coffer::hashing::of(receipt.id, receipt.transactionID, receipt.merchantText,
+                             receipt.printedTotal, receipt.printedDate, receipt.accountID,
+                             receipt.recognizedText);
 }
 
 std::size_t std::hash<coffer::ReceiptKindAlias>::operator()(
     const coffer::ReceiptKindAlias& alias) const noexcept {
-  std::size_t h = std::hash<coffer::Uuid>{}(alias.id);
-  coffer::combine(h, alias.payeeID);
-  coffer::combine(h, alias.rawText);
-  coffer::combine(h, alias.kind);
-  return h;
+  return coffer::hashing::of(alias.id, alias.payeeID, alias.rawText, alias.kind);
 }

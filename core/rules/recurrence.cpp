@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/support/checked_int.h"
 #include "core/support/json_support.h"
 
 namespace coffer {
@@ -48,28 +49,29 @@ DecodingError underKey(const char* key, const DecodingError& e) {
 // when its offset does not fit in int64 or it leaves the supported calendar.
 std::optional<CalendarDate> movedDate(const Recurrence& r, std::int64_t n,
                                       const CalendarDate& start) {
-  std::int64_t steps = 0;
-  if (__builtin_mul_overflow(n, r.interval, &steps)) return std::nullopt;
-  std::int64_t offset = steps;
+  const std::optional<std::int64_t> steps = checkedMultiply(n, r.interval);
+  if (!steps) return std::nullopt;
+  std::optional<std::int64_t> offset = steps;
   bool inMonths = false;
   switch (r.frequency) {
     case Recurrence::Frequency::daily:
       break;
     case Recurrence::Frequency::weekly:
-      if (__builtin_mul_overflow(steps, 7, &offset)) return std::nullopt;
+      offset = checkedMultiply(*steps, 7);
       break;
     case Recurrence::Frequency::monthly:
       inMonths = true;
       break;
     case Recurrence::Frequency::yearly:
-      if (__builtin_mul_overflow(steps, 12, &offset)) return std::nullopt;
+      offset = checkedMultiply(*steps, 12);
       inMonths = true;
       break;
   }
-  if (offset == 0) return start;
+  if (!offset) return std::nullopt;
+  if (*offset == 0) return start;
   if (!isComputable(start)) return std::nullopt;
-  return inMonths ? addingMonthsWithinCalendar(start, offset)
-                  : addingDaysWithinCalendar(start, offset);
+  return inMonths ? addingMonthsWithinCalendar(start, *offset)
+                  : addingDaysWithinCalendar(start, *offset);
 }
 
 }  // namespace
@@ -146,9 +148,8 @@ Money Recurrence::monthlyEquivalent(const Money& amount) const {
     case Frequency::yearly:
       break;
   }
-  std::int64_t divisor = 0;
-  if (!__builtin_mul_overflow(unitsPerYear, interval, &divisor))
-    return amount.multiplied(factor, divisor);
+  if (const auto divisor = checkedMultiply(unitsPerYear, interval))
+    return amount.multiplied(factor, *divisor);
   // A divisor beyond int64 leaves a quotient that always fits.
   __int128 quotient = roundedQuotient(static_cast<__int128>(amount.minorUnits) * factor,
                                       static_cast<__int128>(unitsPerYear) * interval);

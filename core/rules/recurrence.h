@@ -22,6 +22,7 @@
 
 #include "core/dates/calendar_date.h"
 #include "core/money/money.h"
+#include "core/support/hashing.h"
 
 namespace coffer {
 
@@ -112,18 +113,16 @@ struct std::hash<coffer::Recurrence::End> {
     using End = coffer::Recurrence::End;
     std::size_t payload = 0;
     if (const auto* on = std::get_if<End::On>(&end.value))
-      payload = std::hash<coffer::CalendarDate>{}(on->date);
+      payload = coffer::hashing::of(on->date);
     else if (const auto* after = std::get_if<End::After>(&end.value))
-      payload = std::hash<std::int64_t>{}(after->occurrences);
-    return payload * 31 + end.value.index();
+      payload = coffer::hashing::of(after->occurrences);
+    return coffer::hashing::of(payload, end.value.index());
   }
 };
 
 template <>
 struct std::hash<coffer::Recurrence> {
   std::size_t operator()(const coffer::Recurrence& r) const noexcept {
-    std::size_t h = std::hash<coffer::Recurrence::Frequency>{}(r.frequency);
-    h = h * 31 + std::hash<std::int64_t>{}(r.interval);
-    return h * 31 + std::hash<coffer::Recurrence::End>{}(r.end);
+    return coffer::hashing::of(r.frequency, r.interval, r.end);
   }
 };

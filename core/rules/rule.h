@@ -17,6 +17,7 @@
 
 #include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -142,33 +143,22 @@ struct Rule {
 template <>
 struct std::hash<coffer::RuleCondition> {
   std::size_t operator()(const coffer::RuleCondition& c) const noexcept {
-    std::size_t h = std::hash<coffer::RuleCondition::Field>{}(c.field);
-    h = h * 31 + std::hash<coffer::RuleCondition::Comparison>{}(c.comparison);
-    h = h * 31 + std::hash<std::string>{}(c.text);
-    return h * 31 + std::hash<std::optional<coffer::Money>>{}(c.amount);
+    return coffer::hashing::of(c.field, c.comparison, c.text, c.amount);
   }
 };
 
 template <>
 struct std::hash<coffer::RuleAction> {
   std::size_t operator()(const coffer::RuleAction& a) const noexcept {
-    std::size_t h = std::hash<std::optional<coffer::Uuid>>{}(a.categoryID);
-    h = h * 31 + std::hash<std::optional<coffer::Uuid>>{}(a.payeeID);
-    h = h * 31 + std::hash<std::optional<std::string>>{}(a.memo);
-    for (const auto& name : a.tagNames) h = h * 31 + std::hash<std::string>{}(name);
-    return h * 31 + a.tagNames.size();
+    return coffer::hashing::of(a.categoryID, a.payeeID, a.memo,
+                               coffer::hashing::ofRange(a.tagNames));
   }
 };
 
 template <>
 struct std::hash<coffer::Rule> {
   std::size_t operator()(const coffer::Rule& r) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(r.id);
-    h = h * 31 + std::hash<std::string>{}(r.name);
-    h = h * 31 + std::hash<std::int64_t>{}(r.priority);
-    h = h * 31 + (r.isEnabled ? 1 : 0);
-    for (const auto& c : r.conditions) h = h * 31 + std::hash<coffer::RuleCondition>{}(c);
-    h = h * 31 + r.conditions.size();
-    return h * 31 + std::hash<coffer::RuleAction>{}(r.action);
+    return coffer::hashing::of(r.id, r.name, r.priority, r.isEnabled,
+                               coffer::hashing::ofRange(r.conditions), r.action);
   }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/support/checked_int.h"
 #include "core/support/json_support.h"
 
 namespace coffer {
@@ -16,9 +17,9 @@ std::vector<CalendarDate> ScheduledTransaction::upcomingDueDates(
   std::vector<CalendarDate> dates;
   if (isPaused || postedCount < 0) return dates;
   for (std::int64_t i = 0; i < dueDateLimit; ++i) {
-    std::int64_t n = 0;
-    if (__builtin_add_overflow(postedCount, i, &n)) break;
-    auto date = recurrence.existingOccurrenceDate(n, startDate);
+    const std::optional<std::int64_t> n = checkedAdd(postedCount, i);
+    if (!n) break;
+    auto date = recurrence.existingOccurrenceDate(*n, startDate);
     if (!date || *date > through) break;
     dates.push_back(*date);
   }

@@ -19,6 +19,7 @@
 #include "core/ledger/ledger_transaction.h"
 #include "core/money/money.h"
 #include "core/rules/recurrence.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -88,14 +89,7 @@ struct ScheduledTransaction {
 template <>
 struct std::hash<coffer::ScheduledTransaction> {
   std::size_t operator()(const coffer::ScheduledTransaction& s) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(s.id);
-    h = h * 31 + std::hash<std::string>{}(s.name);
-    h = h * 31 + std::hash<coffer::Recurrence>{}(s.recurrence);
-    h = h * 31 + std::hash<coffer::CalendarDate>{}(s.startDate);
-    h = h * 31 + std::hash<coffer::LedgerTransaction>{}(s.template_);
-    h = h * 31 + std::hash<bool>{}(s.autoPost);
-    h = h * 31 + std::hash<std::int64_t>{}(s.postedCount);
-    h = h * 31 + std::hash<bool>{}(s.isPaused);
-    return h * 31 + std::hash<std::optional<std::int64_t>>{}(s.remindDaysBefore);
+    return coffer::hashing::of(s.id, s.name, s.recurrence, s.startDate, s.template_, s.autoPost,
+                               s.postedCount, s.isPaused, s.remindDaysBefore);
   }
 };

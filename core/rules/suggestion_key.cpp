@@ -65,7 +65,6 @@ bool operator==(const SuggestionKey& a, const SuggestionKey& b) {
 }  // namespace coffer
 
 std::size_t std::hash<coffer::SuggestionKey>::operator()(const coffer::SuggestionKey& key) const {
-  std::size_t h = std::hash<int>{}(static_cast<int>(key.kind));
-  h = h * 31 + std::hash<std::string>{}(coffer::text::nfc(key.subject));
-  return h * 31 + std::hash<std::string>{}(coffer::text::nfc(key.proposal));
+  return coffer::hashing::of(static_cast<int>(key.kind), coffer::text::nfc(key.subject),
+                             coffer::text::nfc(key.proposal));
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -84,9 +85,6 @@ struct std::hash<coffer::SuggestionKey> {
 template <>
 struct std::hash<coffer::CategoryCorrection> {
   std::size_t operator()(const coffer::CategoryCorrection& c) const noexcept {
-    std::size_t h = std::hash<coffer::Uuid>{}(c.payeeID);
-    h = h * 31 + std::hash<coffer::Uuid>{}(c.categoryID);
-    h = h * 31 + std::hash<coffer::Uuid>{}(c.transactionID);
-    return h * 31 + std::hash<std::int64_t>{}(c.sequence);
+    return coffer::hashing::of(c.payeeID, c.categoryID, c.transactionID, c.sequence);
   }
 };

@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <map>
 
 #include "core/ledger/ledger_error.h"
+#include "core/support/checked_int.h"
 #include "core/support/unicode_text.h"
 
 namespace coffer {
 
 namespace {
-
-constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
-
-// Sums of non-negative shares only ever overflow upwards.
-std::int64_t saturated(__int128 value) {
-  return value > kInt64Max ? kInt64Max : static_cast<std::int64_t>(value);
-}
 
 __int128 ownSharesSum(const std::vector<SharedExpense::Share>& shares) {
   __int128 sum = 0;
@@ -45,8 +38,7 @@ std::vector<SharedExpense::Share> SharedExpense::splitEqually(
 
 Money SharedExpense::yourShare() const {
   __int128 sum = ownSharesSum(shares);
-  if (sum < std::numeric_limits<std::int64_t>::min() || sum > kInt64Max)
-    throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(sum)});
+  if (!fitsInt64(sum)) throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(sum)});
   return Money(static_cast<std::int64_t>(sum), total.currency);
 }
 
@@ -76,7 +68,8 @@ LedgerTransaction SharedExpense::transaction(const Uuid& id, TransactionStatus s
   if (const auto* person = std::get_if<Payer::Person>(&payer.value)) {
     if (yours < 1) throw SharingError(SharingError::NoShareOfYours{});
     if (yours > total.minorUnits)
-      throw SharingError(SharingError::SharesDoNotAddUp{total, Money(saturated(yours), currency)});
+      throw SharingError(
+          SharingError::SharesDoNotAddUp{total, Money(saturatedInt64(yours), currency)});
     // Only what the user owes the payer enters the ledger.
     const auto owed = static_cast<std::int64_t>(yours);
     entries.push_back(entry(person->account, std::nullopt, -owed, currency));
@@ -86,7 +79,8 @@ LedgerTransaction SharedExpense::transaction(const Uuid& id, TransactionStatus s
     __int128 sum = 0;
     for (const Share& share : shares) sum += share.amount.minorUnits;
     if (sum != total.minorUnits)
-      throw SharingError(SharingError::SharesDoNotAddUp{total, Money(saturated(sum), currency)});
+      throw SharingError(
+          SharingError::SharesDoNotAddUp{total, Money(saturatedInt64(sum), currency)});
     // Ordered by identifier, which is the order of the identifiers' texts.
     std::map<Uuid, std::int64_t> owedByPerson;
     for (const Share& share : shares)
@@ -126,8 +120,7 @@ std::optional<SharedExpense> SharedExpense::fromTransaction(const LedgerTransact
       paid = &e;
     }
   }
-  if (!paid || paid->amount.minorUnits >= 0 ||
-      paid->amount.minorUnits == std::numeric_limits<std::int64_t>::min())
+  if (!paid || paid->amount.minorUnits >= 0 || paid->amount.minorUnits == kInt64Min)
     return std::nullopt;
   const CurrencyCode& currency = paid->amount.currency;
   for (const Entry* e : owedByPeople)

@@ -8,9 +8,12 @@ namespace coffer {
 
 namespace hashing {
 inline void mix(std::size_t& h, std::size_t v) { h = h * 31 + v; }
-template <class T>
-std::size_t of(const T& value) {
-  return std::hash<T>{}(value);
+// The hash of one value, or of several mixed in order.
+template <class T, class... More>
+std::size_t of(const T& value, const More&... more) {
+  std::size_t h = std::hash<T>{}(value);
+  (mix(h, std::hash<More>{}(more)), ...);
+  return h;
 }
 template <class Container>
 std::size_t ofRange(const Container& items) {

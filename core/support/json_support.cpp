@@ -1,6 +1,6 @@
 #include "core/support/json_support.h"
 
-#include <limits>
+#include "core/support/checked_int.h"
 
 namespace coffer::json {
 
@@ -12,8 +12,7 @@ std::string decodeString(const Json& j) {
 std::int64_t decodeInt64(const Json& j) {
   if (j.is_number_unsigned()) {
     auto value = j.get<std::uint64_t>();
-    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-      throw DecodingError("integer out of range");
+    if (value > static_cast<std::uint64_t>(kInt64Max)) throw DecodingError("integer out of range");
     return static_cast<std::int64_t>(value);
   }
   if (j.is_number_integer()) return j.get<std::int64_t>();

@@ -28,4 +28,11 @@ std::size_t characterCount(std::string_view s);
 // The first `count` extended grapheme clusters of `s` (all of it when shorter).
 std::string characterPrefix(std::string_view s, std::size_t count);
 
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view s);
+
+// `s` with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string validUtf8(std::string_view s);
+
 }  // namespace coffer::text

@@ -5,18 +5,12 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "core/support/hex.h"
 #include "core/support/json_support.h"
 
 namespace coffer {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
@@ -48,23 +42,22 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
       ++i;
       continue;
     }
-    int hi = hexValue(text[i]);
-    int lo = hexValue(text[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    id.bytes[byte++] = static_cast<std::uint8_t>(hi * 16 + lo);
+    const std::optional<int> hi = hex::digitValue(text[i]);
+    const std::optional<int> lo = hex::digitValue(text[i + 1]);
+    if (!hi || !lo) return std::nullopt;
+    id.bytes[byte++] = static_cast<std::uint8_t>(*hi * 16 + *lo);
     i += 2;
   }
   return id;
 }
 
 std::string Uuid::uuidString() const {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   text.reserve(36);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-    text.push_back(kDigits[bytes[i] >> 4]);
-    text.push_back(kDigits[bytes[i] & 0x0F]);
+    text.push_back(hex::upperDigit(bytes[i] >> 4));
+    text.push_back(hex::upperDigit(bytes[i]));
   }
   return text;
 }

@@ -1,12 +1,12 @@
 #include "core/taxes/tax.h"
 
 #include <algorithm>
-#include <limits>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/money/amount_text.h"
+#include "core/support/checked_int.h"
 #include "core/support/json_support.h"
 
 namespace coffer {
@@ -96,9 +96,8 @@ std::vector<TaxReviewIssue> build(const std::vector<TaxableEntry>& entries,
     return a.first > b.first;
   });
   for (const auto& [category, total] : positive) {
-    auto minor = static_cast<std::int64_t>(
-        std::min<__int128>(total, std::numeric_limits<std::int64_t>::max()));
-    issues.push_back({TaxReviewIssue::IncomeNotCounted{category, Money(minor, currency)}});
+    issues.push_back(
+        {TaxReviewIssue::IncomeNotCounted{category, Money(saturatedInt64(total), currency)}});
   }
 
   std::vector<const TaxableEntry*> counted;

@@ -2,22 +2,20 @@
 
 #include <algorithm>
 
+#include "core/support/checked_int.h"
+
 namespace coffer {
 
 namespace {
 
 std::int64_t plus(std::int64_t a, std::int64_t b) {
-  std::int64_t result;
-  if (__builtin_add_overflow(a, b, &result))
-    throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(a)});
-  return result;
+  if (auto sum = checkedAdd(a, b)) return *sum;
+  throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(a)});
 }
 
 std::int64_t minus(std::int64_t a, std::int64_t b) {
-  std::int64_t result;
-  if (__builtin_sub_overflow(a, b, &result))
-    throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(a)});
-  return result;
+  if (auto difference = checkedSubtract(a, b)) return *difference;
+  throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(a)});
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "core/taxes/tax_year.h"
 
 #include <algorithm>
-#include <limits>
+
+#include "core/support/checked_int.h"
 
 namespace coffer {
 
@@ -16,21 +17,18 @@ MoneyError outOfBounds(std::int64_t minorUnits) {
 Money scaled(const Money& x, std::int64_t n, __int128 d) {
   if (d == 0) throw outOfBounds(x.minorUnits);
   __int128 q = roundedQuotient(static_cast<__int128>(x.minorUnits) * n, d);
-  if (q < std::numeric_limits<std::int64_t>::min() || q > std::numeric_limits<std::int64_t>::max())
-    throw outOfBounds(x.minorUnits);
+  if (!fitsInt64(q)) throw outOfBounds(x.minorUnits);
   return Money(static_cast<std::int64_t>(q), x.currency);
 }
 
 std::int64_t plus(std::int64_t a, std::int64_t b) {
-  std::int64_t result;
-  if (__builtin_add_overflow(a, b, &result)) throw outOfBounds(a);
-  return result;
+  if (auto sum = checkedAdd(a, b)) return *sum;
+  throw outOfBounds(a);
 }
 
 std::int64_t minus(std::int64_t a, std::int64_t b) {
-  std::int64_t result;
-  if (__builtin_sub_overflow(a, b, &result)) throw outOfBounds(a);
-  return result;
+  if (auto difference = checkedSubtract(a, b)) return *difference;
+  throw outOfBounds(a);
 }
 
 struct Key {

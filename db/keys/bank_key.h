@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/support/error.h"
+#include "core/support/hashing.h"
 #include "platform/secret_store.h"
 
 namespace coffer {
@@ -114,8 +115,6 @@ struct BankKey {
 template <>
 struct std::hash<coffer::BankKey::Location> {
   std::size_t operator()(const coffer::BankKey::Location& location) const noexcept {
-    std::size_t seed = std::hash<std::string>{}(location.tag);
-    return seed ^ (std::hash<bool>{}(location.dataProtection) + 0x9e3779b97f4a7c15ULL +
-                   (seed << 6) + (seed >> 2));
+    return coffer::hashing::of(location.tag, location.dataProtection);
   }
 };

@@ -7,6 +7,9 @@
 #include <span>
 #include <string>
 
+#include "core/support/hex.h"
+#include "core/support/unicode_text.h"
+
 namespace coffer {
 
 namespace {
@@ -45,48 +48,9 @@ struct WipedText {
   ~WipedText() { wipe(value); }
 };
 
-// Well-formed UTF-8 (no overlong forms, surrogates or code points beyond
-// U+10FFFF), which JSON text must be.
-bool isValidUtf8(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t point = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      point = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      point = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      point = lead & 0x07u;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0u) != 0x80u) return false;
-      point = (point << 6) | (next & 0x3Fu);
-    }
-    if ((length == 3 && point < 0x800) || (length == 4 && point < 0x10000) ||
-        (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // Appends `text` as a JSON string: quotes, backslashes and control
 // characters escaped, everything else as it is.
 void appendQuoted(std::string& out, const std::string& text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   out += '"';
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -115,8 +79,8 @@ void appendQuoted(std::string& out, const std::string& text) {
       default:
         if (byte < 0x20) {
           out += "\\u00";
-          out += kDigits[byte >> 4];
-          out += kDigits[byte & 15];
+          out += hex::lowerDigit(byte >> 4);
+          out += hex::lowerDigit(byte);
         } else {
           out += c;
         }
@@ -148,7 +112,7 @@ std::optional<BankPanelKeychain::SignIn> BankPanelKeychain::load(SecretStore& st
 }
 
 void BankPanelKeychain::save(SecretStore& store, const SignIn& signIn, const Location& location) {
-  if (!isValidUtf8(signIn.email) || !isValidUtf8(signIn.refreshToken)) {
+  if (!text::isValidUtf8(signIn.email) || !text::isValidUtf8(signIn.refreshToken)) {
     throw SignInEncodingError();
   }
   // Sized once, so no stray copy of the token is left by a reallocation.

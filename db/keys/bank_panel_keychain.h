@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/support/error.h"
+#include "core/support/hashing.h"
 #include "platform/secret_store.h"
 
 namespace coffer {
@@ -83,8 +84,6 @@ struct BankPanelKeychain {
 template <>
 struct std::hash<coffer::BankPanelKeychain::Location> {
   std::size_t operator()(const coffer::BankPanelKeychain::Location& location) const noexcept {
-    std::size_t seed = std::hash<std::string>{}(location.service);
-    return seed ^ (std::hash<bool>{}(location.dataProtection) + 0x9e3779b97f4a7c15ULL +
-                   (seed << 6) + (seed >> 2));
+    return coffer::hashing::of(location.service, location.dataProtection);
   }
 };

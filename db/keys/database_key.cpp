@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "core/support/hex.h"
+
 namespace coffer {
 
 void DatabaseKey::wipe() noexcept {
@@ -32,24 +34,16 @@ DatabaseKey& DatabaseKey::operator=(DatabaseKey&& other) noexcept {
 DatabaseKey::~DatabaseKey() { wipe(); }
 
 DatabaseKey DatabaseKey::fromBytes(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
+  std::string text;
+  text.reserve(bytes.size() * 2);
   for (auto b : bytes) {
-    hex.push_back(kDigits[b >> 4]);
-    hex.push_back(kDigits[b & 0x0F]);
+    text.push_back(hex::lowerDigit(b >> 4));
+    text.push_back(hex::lowerDigit(b));
   }
-  return DatabaseKey(std::move(hex), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  return DatabaseKey(std::move(text), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 namespace {
-
-std::optional<int> digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return std::nullopt;
-}
 
 // A piece of one or two characters as a signed base-16 number.
 std::optional<int> pieceValue(std::string_view piece) {
@@ -61,7 +55,7 @@ std::optional<int> pieceValue(std::string_view piece) {
   if (piece.empty()) return std::nullopt;
   int value = 0;
   for (char c : piece) {
-    auto d = digit(c);
+    auto d = hex::digitValue(c);
     if (!d) return std::nullopt;
     value = value * 16 + *d;
   }

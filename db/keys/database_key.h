@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/support/error.h"
+#include "core/support/hashing.h"
 
 namespace coffer {
 
@@ -91,8 +92,6 @@ struct DatabaseKey {
 template <>
 struct std::hash<coffer::DatabaseKey::Location> {
   std::size_t operator()(const coffer::DatabaseKey::Location& location) const noexcept {
-    std::size_t seed = std::hash<std::string>{}(location.service);
-    return seed ^ (std::hash<std::string>{}(location.account) + 0x9e3779b97f4a7c15ULL +
-                   (seed << 6) + (seed >> 2));
+    return coffer::hashing::of(location.service, location.account);
   }
 };

@@ -9,6 +9,8 @@
 #include <array>
 #include <climits>
 
+#include "core/support/scope_guard.h"
+
 namespace coffer {
 
 namespace {
@@ -61,10 +63,7 @@ DatabaseKey DatabaseKeyStore::loadOrCreate(SecretStore& store, const Location& l
   if (auto existing = load(store, location)) return std::move(*existing);
 
   std::array<std::uint8_t, kKeyLength> bytes{};
-  struct Wipe {
-    std::array<std::uint8_t, kKeyLength>& bytes;
-    ~Wipe() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
-  } wipe{bytes};
+  ScopeGuard wipe([&bytes] { OPENSSL_cleanse(bytes.data(), bytes.size()); });
 
   if (std::int32_t status = random(bytes); status != 0) {
     throw Failure(Failure::GenerationFailed{status});

@@ -6,6 +6,7 @@
 
 #include "core/dates/calendar_date.h"
 #include "core/support/json_support.h"
+#include "core/support/unicode_text.h"
 #include "core/support/uuid.h"
 #include "db/access/coffer_db_error.h"
 #include "db/records/row_reader.h"
@@ -35,43 +36,6 @@ constexpr const char* kUpdateSchedule =
 // Sorted keys (the default object keeps them so), no indentation, no added
 // white space. Text that is not UTF-8 makes the encoder throw.
 std::string encoded(const nlohmann::json& value) { return value.dump(); }
-
-// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
-// surrogates, nothing above U+10FFFF.
-bool isUTF8(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    std::uint32_t point = 0;
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      point = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      point = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - at < length) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text[at + i]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3F);
-    }
-    if ((length == 3 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
-        (length == 4 && (point < 0x10000 || point > 0x10FFFF)))
-      return false;
-    at += length;
-  }
-  return true;
-}
 
 CofferDBError corruptRow(std::string_view table, const std::string& id, const char* field) {
   return CofferDBError(CofferDBError::CorruptRow{std::string(table), id, field});
@@ -123,7 +87,7 @@ RuleRecord RuleRecord::fromRule(const Rule& rule, Timestamp createdAt, Timestamp
 }
 
 Rule RuleRecord::toRule() const {
-  if (!isUTF8(conditionsJSON) || !isUTF8(actionJSON))
+  if (!text::isValidUtf8(conditionsJSON) || !text::isValidUtf8(actionJSON))
     throw corruptRow(databaseTableName, id, "conditionsJSON");
   Uuid uuid = rowUuid(databaseTableName, id);
   auto conditions = json::decodeValue<std::vector<RuleCondition>>(json::parse(conditionsJSON));
@@ -197,7 +161,7 @@ ScheduledTransactionRecord ScheduledTransactionRecord::fromSchedule(
 }
 
 ScheduledTransaction ScheduledTransactionRecord::toSchedule() const {
-  if (!isUTF8(recurrenceJSON) || !isUTF8(templateJSON))
+  if (!text::isValidUtf8(recurrenceJSON) || !text::isValidUtf8(templateJSON))
     throw corruptRow(databaseTableName, id, "recurrenceJSON");
   Uuid uuid = rowUuid(databaseTableName, id);
   Recurrence recurrence = Recurrence::fromJson(json::parse(recurrenceJSON));

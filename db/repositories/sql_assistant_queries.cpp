@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/money/money.h"
+#include "core/support/checked_int.h"
 #include "db/records/account_record.h"
 #include "db/access/coffer_db_error.h"
 #include "db/repositories/currency_rollup.h"
@@ -54,11 +55,9 @@ constexpr const char* kUncategorizedTail =
     "\nAND EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NULL)\n"
     "AND (SELECT COUNT(DISTINCT e.accountId) FROM entry e WHERE e.transactionId = t.id) < 2";
 
-std::int64_t checkedSum(std::int64_t total, std::int64_t more) {
-  std::int64_t sum;
-  if (__builtin_add_overflow(total, more, &sum))
-    throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
-  return sum;
+std::int64_t plus(std::int64_t total, std::int64_t more) {
+  if (auto sum = checkedAdd(total, more)) return *sum;
+  throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
 }
 
 // The statement of a filtered query: the head, the filter's conditions, the
@@ -127,7 +126,7 @@ AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
           converted(rollup, rows, amount, curr, *date, outcome.unconvertible);
       if (!minor) continue;
       Running& running = order[at->second];
-      running.total = checkedSum(running.total, *minor);
+      running.total = plus(running.total, *minor);
       running.converted = true;
     }
     for (const Running& running : order) {
@@ -192,9 +191,9 @@ AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::quantities(
       auto [at, added] = positions.try_emplace(key, groups.size());
       if (added) groups.push_back({key, rows.text(pname)});
       Group& group = groups[at->second];
-      group.quantityMilli = checkedSum(group.quantityMilli, quantity);
+      group.quantityMilli = plus(group.quantityMilli, quantity);
       group.lines += 1;
-      group.spent = checkedSum(group.spent, *minor);
+      group.spent = plus(group.spent, *minor);
     }
     for (const Group& group : groups) {
       std::optional<Uuid> id = Uuid::parse(group.key.product);
@@ -221,8 +220,7 @@ std::optional<Money> SqlAssistantQueries::accountBalance(const Uuid& accountID,
     Statement sum = db.prepare(kAccountMovements);
     sum.bindAll(account.id.uuidString(), date.isoString());
     std::int64_t total = sum.step() ? sum.int64(0) : 0;
-    if (date >= account.openingDate)
-      total = checkedSum(total, account.openingBalance.minorUnits);
+    if (date >= account.openingDate) total = plus(total, account.openingBalance.minorUnits);
     return Money(total, account.currency);
   });
 }

@@ -1,20 +1,17 @@
 #include "db/repositories/transaction_filter_sql.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "core/categories/category.h"
 #include "core/ledger/entry.h"
 #include "core/ledger/ledger_flow.h"
 #include "core/receipts/product.h"
 #include "core/search/text_match.h"
+#include "core/support/checked_int.h"
 
 namespace coffer {
 
 namespace {
-
-constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
 
 std::string placeholders(std::size_t count) {
   std::string text;
@@ -36,15 +33,9 @@ std::string batchedList(std::string_view column, std::string_view op, std::size_
   return batches > 1 ? "(" + text + ")" : text;
 }
 
-std::int64_t saturated(__int128 value) {
-  if (value > kInt64Max) return kInt64Max;
-  if (value < kInt64Min) return kInt64Min;
-  return static_cast<std::int64_t>(value);
-}
-
 // The size of a bound: its minor units without sign, held within int64.
 std::int64_t magnitude(std::int64_t minorUnits) {
-  return saturated(minorUnits < 0 ? -static_cast<__int128>(minorUnits) : minorUnits);
+  return saturatedInt64(minorUnits < 0 ? -static_cast<__int128>(minorUnits) : minorUnits);
 }
 
 std::string joinedWith(const std::vector<std::string>& pieces, std::string_view joiner) {
@@ -439,7 +430,7 @@ std::vector<SqlCondition> receiptLineConditions(const TransactionFilter& filter,
     const char* op = minimum ? (odd ? ">" : ">=") : (odd ? "<" : "<=");
     const __int128 twice = static_cast<__int128>(d) * 2 + (minimum ? -1 : 1);
     return SqlCondition{"2 * " + line + ".lineTotalMinor * ? " + op + " ? * " + quantity,
-                        {std::int64_t{1000}, saturated(twice)}};
+                        {std::int64_t{1000}, saturatedInt64(twice)}};
   };
   if (filter.minimumUnitPrice) conditions.push_back(unitPrice(*filter.minimumUnitPrice, true));
   if (filter.maximumUnitPrice) conditions.push_back(unitPrice(*filter.maximumUnitPrice, false));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
@@ -46,6 +48,43 @@ TEST(UnicodeText, TrimFoldAndCount) {
   EXPECT_EQ(text::characterCount("e\u0301a"), 2u);
   EXPECT_EQ(text::characterCount("\U0001F1EA\U0001F1F8"), 1u);  // one flag
   EXPECT_EQ(text::nfc("e\u0301"), "\u00E9");
+}
+
+TEST(UnicodeText, Utf8ValidityAndRepair) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", true},
+      {"ASCII with a NUL", "a\0b"s, true},
+      {"two bytes", "\xC3\xA9", true},
+      {"three bytes", "\xE2\x82\xAC", true},
+      {"four bytes", "\xF0\x9D\x84\x9E", true},
+      {"last before surrogates", "\xED\x9F\xBF", true},
+      {"first after surrogates", "\xEE\x80\x80", true},
+      {"highest code point", "\xF4\x8F\xBF\xBF", true},
+      {"stray continuation", "a\x80", false},
+      {"overlong two bytes", "\xC0\x80", false},
+      {"overlong C1", "\xC1\xBF", false},
+      {"overlong three bytes", "\xE0\x80\x80", false},
+      {"overlong four bytes", "\xF0\x80\x80\x80", false},
+      {"surrogate", "\xED\xA0\x80", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"lead F5", "\xF5\x80\x80\x80", false},
+      {"cut short", "\xE2\x82", false},
+      {"lead without continuation", "\xC3!", false},
+      {"byte FF", "\xFF", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text::isValidUtf8(c.bytes), c.valid) << c.name;
+    const std::string repaired = text::validUtf8(c.bytes);
+    EXPECT_TRUE(text::isValidUtf8(repaired)) << c.name;
+    EXPECT_EQ(repaired == c.bytes, c.valid) << c.name;
+  }
+  EXPECT_EQ(text::validUtf8("a\xFF!\xE2\x82"), "a\uFFFD!\uFFFD");
 }
 
 }  // namespace
