@@ -11,8 +11,8 @@ namespace coffer {
 namespace {
 
 // The base is bound once and compared exactly with both columns.
-const std::string kRatesOfBase = std::string(ExchangeRateRecord::selectAllSQL) +
-                                 " WHERE base = ?1 OR quote = ?1 ORDER BY date, id";
+const std::string kRatesOfBase =
+    ExchangeRateRecord::selectAllSQL() + " WHERE base = ?1 OR quote = ?1 ORDER BY date, id";
 
 }  // namespace
 
@@ -20,7 +20,7 @@ CurrencyRollup CurrencyRollup::load(Connection& db, const CurrencyCode& base) {
   std::vector<FXRate> rates;
   Statement rows = db.prepare(kRatesOfBase);
   rows.bind(1, base.code());
-  while (rows.step()) rates.push_back(ExchangeRateRecord::fromRow(rows).model());
+  while (rows.step()) rates.push_back(ExchangeRateRecord::fromRow(rows).toModel());
   // The table keeps each currency's rates in this order and indexes them by date.
   return CurrencyRollup(base, RateTable(rates, base));
 }
