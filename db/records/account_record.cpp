@@ -1,7 +1,5 @@
 #include "db/records/account_record.h"
 
-#include <chrono>
-#include <stdexcept>
 #include <utility>
 
 #include "core/dates/calendar_date.h"
@@ -9,50 +7,9 @@
 #include "core/money/money.h"
 #include "core/support/uuid.h"
 #include "db/access/coffer_db_error.h"
-#include "db/records/row_reader.h"
-#include "db/access/stored_time.h"
+#include "db/records/record_internal.h"
 
 namespace coffer {
-
-namespace {
-
-// Every column is bound to the parameter of its position: ?1 is the id.
-constexpr const char* kInsertAccount =
-    "INSERT INTO account (id, name, type, customTypeId, currency, openingBalanceMinor, "
-    "openingDate, colorIndex, sortOrder, isArchived, notes, groupName, creditLimitMinor, "
-    "statementDay, paymentDueDay, minimumPaymentMinor, createdAt, updatedAt, deletedAt) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)";
-constexpr const char* kUpdateAccount =
-    "UPDATE account SET name = ?2, type = ?3, customTypeId = ?4, currency = ?5, "
-    "openingBalanceMinor = ?6, openingDate = ?7, colorIndex = ?8, sortOrder = ?9, "
-    "isArchived = ?10, notes = ?11, groupName = ?12, creditLimitMinor = ?13, statementDay = ?14, "
-    "paymentDueDay = ?15, minimumPaymentMinor = ?16, createdAt = ?17, updatedAt = ?18, "
-    "deletedAt = ?19 WHERE id = ?1";
-
-constexpr const char* kInsertAccountType =
-    "INSERT INTO accountType (id, name, symbolName, colorIndex, isLiability, isBudgetable, "
-    "sortOrder, isArchived, createdAt, updatedAt) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
-constexpr const char* kUpdateAccountType =
-    "UPDATE accountType SET name = ?2, symbolName = ?3, colorIndex = ?4, isLiability = ?5, "
-    "isBudgetable = ?6, sortOrder = ?7, isArchived = ?8, createdAt = ?9, updatedAt = ?10 "
-    "WHERE id = ?1";
-
-void bindAccount(Statement& statement, const AccountRecord& r) {
-  statement.bindAll(r.id, r.name, r.type, r.customTypeId, r.currency, r.openingBalanceMinor,
-                    r.openingDate, r.colorIndex, r.sortOrder, r.isArchived, r.notes, r.groupName,
-                    r.creditLimitMinor, r.statementDay, r.paymentDueDay, r.minimumPaymentMinor,
-                    storedTimestampText(r.createdAt), storedTimestampText(r.updatedAt),
-                    storedText(r.deletedAt));
-}
-
-void bindAccountType(Statement& statement, const AccountTypeRecord& r) {
-  statement.bindAll(r.id, r.name, r.symbolName, r.colorIndex, r.isLiability, r.isBudgetable,
-                    r.sortOrder, r.isArchived, storedTimestampText(r.createdAt),
-                    storedTimestampText(r.updatedAt));
-}
-
-}  // namespace
 
 // MARK: account
 
@@ -80,7 +37,7 @@ AccountRecord AccountRecord::fromAccount(const Account& account, Timestamp now) 
   return r;
 }
 
-Account AccountRecord::toAccount() const {
+Account AccountRecord::toModel() const {
   CurrencyCode code(currency);
 
   std::optional<CreditCardTerms> cardTerms;
@@ -93,24 +50,20 @@ Account AccountRecord::toAccount() const {
     cardTerms = std::move(terms);
   }
 
-  auto corrupt = [this](const char* field) {
-    return CofferDBError(CofferDBError::CorruptRow{std::string(databaseTableName), id, field});
-  };
-  auto uuid = Uuid::parse(id);
-  if (!uuid) throw corrupt("id");
+  RecordConversion convert(databaseTableName, id);
+  Uuid uuid = convert.uuid(id, "id");
   // An unknown text must not read as "other": the next save would write that
   // back over the stored type.
   auto accountType = AccountType::fromRawValue(type);
-  if (!accountType) throw corrupt("type");
-  auto date = CalendarDate::fromISOString(openingDate);
-  if (!date) throw corrupt("openingDate");
+  if (!accountType) convert.corrupt("type");
+  CalendarDate date = convert.date(openingDate, "openingDate");
 
-  return Account{.id = *uuid,
+  return Account{.id = uuid,
                  .name = name,
                  .type = *accountType,
                  .currency = code,
                  .openingBalance = Money(openingBalanceMinor, code),
-                 .openingDate = *date,
+                 .openingDate = date,
                  .colorIndex = colorIndex,
                  .sortOrder = sortOrder,
                  .isArchived = isArchived,
@@ -120,28 +73,11 @@ Account AccountRecord::toAccount() const {
 }
 
 AccountRecord AccountRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  AccountRecord r;
-  r.id = read.text("id");
-  r.name = read.text("name");
-  r.type = read.text("type");
-  r.customTypeId = read.optionalText("customTypeId");
-  r.currency = read.text("currency");
-  r.openingBalanceMinor = read.int64("openingBalanceMinor");
-  r.openingDate = read.text("openingDate");
-  r.colorIndex = read.int64("colorIndex");
-  r.sortOrder = read.int64("sortOrder");
-  r.isArchived = read.boolean("isArchived");
-  r.notes = read.optionalText("notes");
-  r.groupName = read.optionalText("groupName");
-  r.creditLimitMinor = read.optionalInt64("creditLimitMinor");
-  r.statementDay = read.optionalInt64("statementDay");
-  r.paymentDueDay = read.optionalInt64("paymentDueDay");
-  r.minimumPaymentMinor = read.optionalInt64("minimumPaymentMinor");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  r.deletedAt = read.optionalTimestamp("deletedAt");
-  return r;
+  return readColumns<AccountRecord>(row);
+}
+
+const std::string& AccountRecord::selectAllSQL() {
+  return recordStatements<AccountRecord>().selectAll;
 }
 
 std::optional<AccountRecord> AccountRecord::fetchOne(Connection& db, std::string_view id) {
@@ -152,22 +88,11 @@ std::vector<AccountRecord> AccountRecord::fetchAll(Connection& db) {
   return fetchAllRecords<AccountRecord>(db);
 }
 
-void AccountRecord::insert(Connection& db) const {
-  Statement statement = db.prepare(kInsertAccount);
-  bindAccount(statement, *this);
-  statement.run();
-}
+void AccountRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
-bool AccountRecord::update(Connection& db) const {
-  Statement statement = db.prepare(kUpdateAccount);
-  bindAccount(statement, *this);
-  statement.run();
-  return db.changes() > 0;
-}
+bool AccountRecord::update(Connection& db) const { return updateRecord(db, *this); }
 
-void AccountRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void AccountRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 // MARK: accountType
 
@@ -186,12 +111,9 @@ AccountTypeRecord AccountTypeRecord::fromDefinition(const AccountTypeDefinition&
   return r;
 }
 
-AccountTypeDefinition AccountTypeRecord::toDefinition() const {
-  auto uuid = Uuid::parse(id);
-  if (!uuid)
-    throw CofferDBError(CofferDBError::CorruptRow{std::string(databaseTableName), id, "id"});
+AccountTypeDefinition AccountTypeRecord::toModel() const {
   AccountTypeDefinition definition;
-  definition.id = *uuid;
+  definition.id = RecordConversion(databaseTableName, id).uuid(id, "id");
   definition.name = name;
   definition.symbolName = symbolName;
   definition.colorIndex = colorIndex;
@@ -203,19 +125,11 @@ AccountTypeDefinition AccountTypeRecord::toDefinition() const {
 }
 
 AccountTypeRecord AccountTypeRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  AccountTypeRecord r;
-  r.id = read.text("id");
-  r.name = read.text("name");
-  r.symbolName = read.text("symbolName");
-  r.colorIndex = read.int64("colorIndex");
-  r.isLiability = read.boolean("isLiability");
-  r.isBudgetable = read.boolean("isBudgetable");
-  r.sortOrder = read.int64("sortOrder");
-  r.isArchived = read.boolean("isArchived");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  return r;
+  return readColumns<AccountTypeRecord>(row);
+}
+
+const std::string& AccountTypeRecord::selectAllSQL() {
+  return recordStatements<AccountTypeRecord>().selectAll;
 }
 
 std::optional<AccountTypeRecord> AccountTypeRecord::fetchOne(Connection& db, std::string_view id) {
@@ -226,21 +140,10 @@ std::vector<AccountTypeRecord> AccountTypeRecord::fetchAll(Connection& db) {
   return fetchAllRecords<AccountTypeRecord>(db);
 }
 
-void AccountTypeRecord::insert(Connection& db) const {
-  Statement statement = db.prepare(kInsertAccountType);
-  bindAccountType(statement, *this);
-  statement.run();
-}
+void AccountTypeRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
-bool AccountTypeRecord::update(Connection& db) const {
-  Statement statement = db.prepare(kUpdateAccountType);
-  bindAccountType(statement, *this);
-  statement.run();
-  return db.changes() > 0;
-}
+bool AccountTypeRecord::update(Connection& db) const { return updateRecord(db, *this); }
 
-void AccountTypeRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void AccountTypeRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 }  // namespace coffer

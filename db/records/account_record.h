@@ -12,7 +12,9 @@
 // The conversions to the model add what the schema cannot check (UUIDs,
 // real dates, known account types) with the same error.
 //
-// Statements bind every value; the SQL texts are constants.
+// Each record lists its columns once (`columns`, id first); the statements
+// that select, insert and update its rows are built from that list and bind
+// every value.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include "core/accounts/account_type.h"
 #include "core/dates/timestamp.h"
 #include "db/access/connection.h"
+#include "db/records/record_columns.h"
 
 namespace coffer {
 
@@ -53,6 +56,28 @@ struct AccountRecord {
   Timestamp updatedAt;
   std::optional<Timestamp> deletedAt;
 
+  static constexpr RecordColumn<AccountRecord> columns[] = {
+      {"id", &AccountRecord::id},
+      {"name", &AccountRecord::name},
+      {"type", &AccountRecord::type},
+      {"customTypeId", &AccountRecord::customTypeId},
+      {"currency", &AccountRecord::currency},
+      {"openingBalanceMinor", &AccountRecord::openingBalanceMinor},
+      {"openingDate", &AccountRecord::openingDate},
+      {"colorIndex", &AccountRecord::colorIndex},
+      {"sortOrder", &AccountRecord::sortOrder},
+      {"isArchived", &AccountRecord::isArchived},
+      {"notes", &AccountRecord::notes},
+      {"groupName", &AccountRecord::groupName},
+      {"creditLimitMinor", &AccountRecord::creditLimitMinor},
+      {"statementDay", &AccountRecord::statementDay},
+      {"paymentDueDay", &AccountRecord::paymentDueDay},
+      {"minimumPaymentMinor", &AccountRecord::minimumPaymentMinor},
+      {"createdAt", &AccountRecord::createdAt},
+      {"updatedAt", &AccountRecord::updatedAt},
+      {"deletedAt", &AccountRecord::deletedAt},
+  };
+
   // The row of `account`, with createdAt = updatedAt = `now` (cut to the
   // millisecond, as stored) and no deletedAt. Never fails.
   static AccountRecord fromAccount(const Account& account, Timestamp now);
@@ -61,16 +86,13 @@ struct AccountRecord {
   // order: "id" (not a UUID), "type" (neither a built-in type's text nor a
   // UUID), "openingDate" (not a real date). The currency is upper-cased;
   // customTypeId and the time stamps are not part of the model.
-  Account toAccount() const;
+  Account toModel() const;
 
   // Decodes the current row of a statement that selected every column of
   // `account` (in any order; columns are found by name).
   static AccountRecord fromRow(const Statement& row);
   // Every column, for statements that add their own WHERE and ORDER BY.
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, name, type, customTypeId, currency, openingBalanceMinor, openingDate, "
-      "colorIndex, sortOrder, isArchived, notes, groupName, creditLimitMinor, statementDay, "
-      "paymentDueDay, minimumPaymentMinor, createdAt, updatedAt, deletedAt FROM account";
+  static const std::string& selectAllSQL();
 
   // The row with this id text, live or soft-deleted.
   static std::optional<AccountRecord> fetchOne(Connection& db, std::string_view id);
@@ -102,17 +124,28 @@ struct AccountTypeRecord {
   Timestamp createdAt;
   Timestamp updatedAt;
 
+  static constexpr RecordColumn<AccountTypeRecord> columns[] = {
+      {"id", &AccountTypeRecord::id},
+      {"name", &AccountTypeRecord::name},
+      {"symbolName", &AccountTypeRecord::symbolName},
+      {"colorIndex", &AccountTypeRecord::colorIndex},
+      {"isLiability", &AccountTypeRecord::isLiability},
+      {"isBudgetable", &AccountTypeRecord::isBudgetable},
+      {"sortOrder", &AccountTypeRecord::sortOrder},
+      {"isArchived", &AccountTypeRecord::isArchived},
+      {"createdAt", &AccountTypeRecord::createdAt},
+      {"updatedAt", &AccountTypeRecord::updatedAt},
+  };
+
   // createdAt = updatedAt = `now`, cut to the millisecond. Never fails.
   static AccountTypeRecord fromDefinition(const AccountTypeDefinition& definition, Timestamp now);
 
   // Throws CofferDBError CorruptRow("accountType", id, "id") when the id is
   // not a UUID. Not validated further.
-  AccountTypeDefinition toDefinition() const;
+  AccountTypeDefinition toModel() const;
 
   static AccountTypeRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, name, symbolName, colorIndex, isLiability, isBudgetable, sortOrder, "
-      "isArchived, createdAt, updatedAt FROM accountType";
+  static const std::string& selectAllSQL();
 
   static std::optional<AccountTypeRecord> fetchOne(Connection& db, std::string_view id);
   static std::vector<AccountTypeRecord> fetchAll(Connection& db);

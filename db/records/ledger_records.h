@@ -14,7 +14,9 @@
 // back in rowid order, so a transaction reads back with its entries in the
 // order they were written.
 //
-// Statements bind every value; the SQL texts are constants.
+// Each record lists its columns once (`columns`, id first); the statements
+// that select, insert and update its rows are built from that list and bind
+// every value.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +25,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ledger/entry.h"
-#include "core/ledger/ledger_transaction.h"
 #include "core/categories/tag.h"
 #include "core/dates/timestamp.h"
+#include "core/ledger/entry.h"
+#include "core/ledger/ledger_transaction.h"
 #include "db/access/connection.h"
+#include "db/records/record_columns.h"
 
 namespace coffer {
 
@@ -50,6 +53,21 @@ struct TransactionRecord {
   Timestamp updatedAt;
   std::optional<Timestamp> deletedAt;
 
+  static constexpr RecordColumn<TransactionRecord> columns[] = {
+      {"id", &TransactionRecord::id},
+      {"date", &TransactionRecord::date},
+      {"payeeId", &TransactionRecord::payeeId},
+      {"memo", &TransactionRecord::memo},
+      {"status", &TransactionRecord::status},
+      {"scheduleId", &TransactionRecord::scheduleId},
+      {"refundsTransactionId", &TransactionRecord::refundsTransactionId},
+      {"invoiceDate", &TransactionRecord::invoiceDate},
+      {"vatRate", &TransactionRecord::vatRate},
+      {"createdAt", &TransactionRecord::createdAt},
+      {"updatedAt", &TransactionRecord::updatedAt},
+      {"deletedAt", &TransactionRecord::deletedAt},
+  };
+
   // The row of a transaction (its entries are rows of their own), with no
   // scheduleId, createdAt = updatedAt = `now` cut to the millisecond and no
   // deletedAt. Never fails.
@@ -60,7 +78,7 @@ struct TransactionRecord {
   // "date", "payeeId", "refundsTransactionId", "invoiceDate" in that order.
   // The status is read leniently: any text but "cleared" and "reconciled",
   // compared exactly, gives pending. Nothing is validated.
-  LedgerTransaction toTransaction(std::vector<Entry> entries) const;
+  LedgerTransaction toModel(std::vector<Entry> entries) const;
 
   // Whether `status` is one of the three stored texts.
   bool hasKnownStatus() const;
@@ -70,9 +88,7 @@ struct TransactionRecord {
   [[nodiscard]] TransactionRecord keepingStored(const TransactionRecord& stored) const;
 
   static TransactionRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, date, payeeId, memo, status, scheduleId, refundsTransactionId, invoiceDate, "
-      "vatRate, createdAt, updatedAt, deletedAt FROM ledgerTransaction";
+  static const std::string& selectAllSQL();
 
   // The row with this id text, live or soft-deleted.
   static std::optional<TransactionRecord> fetchOne(Connection& db, std::string_view id);
@@ -106,6 +122,17 @@ struct EntryRecord {
   Timestamp createdAt;
   Timestamp updatedAt;
 
+  static constexpr RecordColumn<EntryRecord> columns[] = {
+      {"id", &EntryRecord::id},
+      {"transactionId", &EntryRecord::transactionId},
+      {"accountId", &EntryRecord::accountId},
+      {"categoryId", &EntryRecord::categoryId},
+      {"amountMinor", &EntryRecord::amountMinor},
+      {"currency", &EntryRecord::currency},
+      {"createdAt", &EntryRecord::createdAt},
+      {"updatedAt", &EntryRecord::updatedAt},
+  };
+
   // createdAt = updatedAt = `now`, cut to the millisecond. Never fails.
   static EntryRecord fromEntry(const Entry& entry, const Uuid& transactionId, Timestamp now);
   // One record per entry of the transaction, in entry order.
@@ -115,12 +142,10 @@ struct EntryRecord {
   // Throws CofferDBError CorruptRow("entry", id, field), checking "id",
   // "accountId", "categoryId" in that order. The currency is upper-cased;
   // transactionId is not part of the entry.
-  Entry toEntry() const;
+  Entry toModel() const;
 
   static EntryRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, transactionId, accountId, categoryId, amountMinor, currency, createdAt, "
-      "updatedAt FROM entry";
+  static const std::string& selectAllSQL();
 
   static std::optional<EntryRecord> fetchOne(Connection& db, std::string_view id);
   // Every row, in rowid order.
@@ -150,16 +175,24 @@ struct TagRecord {
   Timestamp updatedAt;
   std::optional<Timestamp> deletedAt;
 
+  static constexpr RecordColumn<TagRecord> columns[] = {
+      {"id", &TagRecord::id},
+      {"name", &TagRecord::name},
+      {"colorIndex", &TagRecord::colorIndex},
+      {"createdAt", &TagRecord::createdAt},
+      {"updatedAt", &TagRecord::updatedAt},
+      {"deletedAt", &TagRecord::deletedAt},
+  };
+
   // createdAt = updatedAt = `now`, cut to the millisecond; no deletedAt.
   static TagRecord fromTag(const Tag& tag, Timestamp now);
   // Throws CofferDBError CorruptRow("tag", id, "id") when the id is not a UUID.
-  Tag toTag() const;
+  Tag toModel() const;
   // This record with the stored row's createdAt.
   [[nodiscard]] TagRecord keepingStored(const TagRecord& stored) const;
 
   static TagRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, name, colorIndex, createdAt, updatedAt, deletedAt FROM tag";
+  static const std::string& selectAllSQL();
 
   static std::optional<TagRecord> fetchOne(Connection& db, std::string_view id);
   static std::vector<TagRecord> fetchAll(Connection& db);

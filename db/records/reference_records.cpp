@@ -9,71 +9,28 @@
 #include "core/money/money.h"
 #include "core/support/uuid.h"
 #include "db/access/coffer_db_error.h"
-#include "db/records/row_reader.h"
-#include "db/access/stored_time.h"
+#include "db/records/record_internal.h"
 
 namespace coffer {
 
 namespace {
 
-// Every column is bound to the parameter of its position: ?1 is the id.
-constexpr const char* kInsertCategory =
-    "INSERT INTO category (id, parentId, name, kind, colorIndex, symbolName, sortOrder, "
-    "isArchived, rollsOver, createdAt, updatedAt, deletedAt) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
-constexpr const char* kUpdateCategory =
-    "UPDATE category SET parentId = ?2, name = ?3, kind = ?4, colorIndex = ?5, symbolName = ?6, "
-    "sortOrder = ?7, isArchived = ?8, rollsOver = ?9, createdAt = ?10, updatedAt = ?11, "
-    "deletedAt = ?12 WHERE id = ?1";
-
-constexpr const char* kInsertPayee =
-    "INSERT INTO payee (id, name, defaultCategoryId, createdAt, updatedAt, deletedAt) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-constexpr const char* kUpdatePayee =
-    "UPDATE payee SET name = ?2, defaultCategoryId = ?3, createdAt = ?4, updatedAt = ?5, "
-    "deletedAt = ?6 WHERE id = ?1";
-
-constexpr const char* kInsertPayeeAlias =
-    "INSERT INTO payeeAlias (id, rawText, payeeId, createdAt, updatedAt) "
-    "VALUES (?1, ?2, ?3, ?4, ?5)";
-constexpr const char* kUpdatePayeeAlias =
-    "UPDATE payeeAlias SET rawText = ?2, payeeId = ?3, createdAt = ?4, updatedAt = ?5 "
-    "WHERE id = ?1";
-
-constexpr const char* kInsertCustomCurrency =
-    "INSERT INTO customCurrency (id, code, name, minorUnitScale, createdAt, updatedAt, deletedAt) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
-constexpr const char* kUpdateCustomCurrency =
-    "UPDATE customCurrency SET code = ?2, name = ?3, minorUnitScale = ?4, createdAt = ?5, "
-    "updatedAt = ?6, deletedAt = ?7 WHERE id = ?1";
-
-constexpr const char* kInsertExchangeRate =
-    "INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, source, createdAt, "
-    "updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
-constexpr const char* kUpdateExchangeRate =
-    "UPDATE exchangeRate SET base = ?2, quote = ?3, rateMinor = ?4, scale = ?5, date = ?6, "
-    "source = ?7, createdAt = ?8, updatedAt = ?9 WHERE id = ?1";
-
-constexpr const char* kInsertCategoryTarget =
-    "INSERT INTO categoryTarget (id, categoryId, kind, amountMinor, currency, targetMonth, "
-    "createdAt, updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-constexpr const char* kUpdateCategoryTarget =
-    "UPDATE categoryTarget SET categoryId = ?2, kind = ?3, amountMinor = ?4, currency = ?5, "
-    "targetMonth = ?6, createdAt = ?7, updatedAt = ?8 WHERE id = ?1";
-constexpr const char* kUpsertCategoryTarget =
-    "INSERT INTO categoryTarget (id, categoryId, kind, amountMinor, currency, targetMonth, "
-    "createdAt, updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
-    "ON CONFLICT (categoryId) DO UPDATE SET kind = excluded.kind, "
-    "amountMinor = excluded.amountMinor, currency = excluded.currency, "
-    "targetMonth = excluded.targetMonth, updatedAt = excluded.updatedAt";
-
-constexpr const char* kInsertAttachment =
-    "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, documentKind, title, "
-    "expiresOn, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
-constexpr const char* kUpdateAttachment =
-    "UPDATE transactionAttachment SET transactionId = ?2, fileName = ?3, kind = ?4, "
-    "documentKind = ?5, title = ?6, expiresOn = ?7, createdAt = ?8, updatedAt = ?9 "
-    "WHERE id = ?1";
+// One target per category: a second target of a category writes over the
+// first and keeps its id, category and creation.
+const std::string& upsertCategoryTargetSQL() {
+  static const std::string sql = [] {
+    std::string assignments;
+    for (const auto& column : CategoryTargetRecord::columns) {
+      if (column.name == "id" || column.name == "categoryId" || column.name == "createdAt")
+        continue;
+      if (!assignments.empty()) assignments += ", ";
+      assignments += std::string(column.name) + " = excluded." + std::string(column.name);
+    }
+    return recordStatements<CategoryTargetRecord>().insert +
+           " ON CONFLICT (categoryId) DO UPDATE SET " + assignments;
+  }();
+  return sql;
+}
 
 // Each selects a row with id ?1 only when the column holds a value that the
 // lenient reading turns into its default. Values of the wrong storage type
@@ -96,28 +53,6 @@ constexpr std::string_view kCategoryKindDefault = "expense";
 constexpr std::string_view kRateSourceDefault = "legacy";
 constexpr std::string_view kDocumentKindDefault = "other";
 
-std::optional<std::string> optionalUuidText(const std::optional<Uuid>& id) {
-  if (!id) return std::nullopt;
-  return id->uuidString();
-}
-
-CofferDBError corruptRow(std::string_view table, const std::string& id, const char* field) {
-  return CofferDBError(CofferDBError::CorruptRow{std::string(table), id, field});
-}
-
-Uuid requiredUuid(std::string_view table, const std::string& id, const std::string& text,
-                  const char* field) {
-  auto uuid = Uuid::parse(text);
-  if (!uuid) throw corruptRow(table, id, field);
-  return *uuid;
-}
-
-std::optional<Uuid> optionalUuid(std::string_view table, const std::string& id,
-                                 const std::optional<std::string>& text, const char* field) {
-  if (!text) return std::nullopt;
-  return requiredUuid(table, id, *text, field);
-}
-
 bool selectsARow(Connection& db, const char* sql, const std::string& id) {
   Statement statement = db.prepare(sql);
   statement.bind(1, id);
@@ -131,42 +66,6 @@ void refuseDefaultOverUnknown(Connection& db, bool writesDefault, const char* sq
   if (writesDefault && selectsARow(db, sql, id)) throw corruptRow(table, id, field);
 }
 
-void bindCategory(Statement& s, const CategoryRecord& r) {
-  s.bindAll(r.id, r.parentId, r.name, r.kind, r.colorIndex, r.symbolName, r.sortOrder, r.isArchived,
-            r.rollsOver, storedTimestampText(r.createdAt), storedTimestampText(r.updatedAt),
-            storedText(r.deletedAt));
-}
-
-void bindPayee(Statement& s, const PayeeRecord& r) {
-  s.bindAll(r.id, r.name, r.defaultCategoryId, storedTimestampText(r.createdAt),
-            storedTimestampText(r.updatedAt), storedText(r.deletedAt));
-}
-
-void bindPayeeAlias(Statement& s, const PayeeAliasRecord& r) {
-  s.bindAll(r.id, r.rawText, r.payeeId, storedTimestampText(r.createdAt),
-            storedTimestampText(r.updatedAt));
-}
-
-void bindCustomCurrency(Statement& s, const CustomCurrencyRecord& r) {
-  s.bindAll(r.id, r.code, r.name, r.minorUnitScale, storedTimestampText(r.createdAt),
-            storedTimestampText(r.updatedAt), storedText(r.deletedAt));
-}
-
-void bindExchangeRate(Statement& s, const ExchangeRateRecord& r) {
-  s.bindAll(r.id, r.base, r.quote, r.rateMinor, r.scale, r.date, r.source,
-            storedTimestampText(r.createdAt), storedTimestampText(r.updatedAt));
-}
-
-void bindCategoryTarget(Statement& s, const CategoryTargetRecord& r) {
-  s.bindAll(r.id, r.categoryId, r.kind, r.amountMinor, r.currency, r.targetMonth,
-            storedTimestampText(r.createdAt), storedTimestampText(r.updatedAt));
-}
-
-void bindAttachment(Statement& s, const AttachmentRecord& r) {
-  s.bindAll(r.id, r.transactionId, r.fileName, r.kind, r.documentKind, r.title, r.expiresOn,
-            storedTimestampText(r.createdAt), storedTimestampText(r.updatedAt));
-}
-
 }  // namespace
 
 // MARK: category
@@ -174,7 +73,7 @@ void bindAttachment(Statement& s, const AttachmentRecord& r) {
 CategoryRecord CategoryRecord::fromCategory(const Category& category, Timestamp now) {
   CategoryRecord r;
   r.id = category.id.uuidString();
-  r.parentId = optionalUuidText(category.parentID);
+  r.parentId = uuidText(category.parentID);
   r.name = category.name;
   r.kind = std::string(toText(category.kind));
   r.colorIndex = category.colorIndex;
@@ -186,10 +85,11 @@ CategoryRecord CategoryRecord::fromCategory(const Category& category, Timestamp 
   return r;
 }
 
-Category CategoryRecord::toCategory() const {
+Category CategoryRecord::toModel() const {
+  RecordConversion convert(databaseTableName, id);
   Category category;
-  category.id = requiredUuid(databaseTableName, id, id, "id");
-  category.parentID = optionalUuid(databaseTableName, id, parentId, "parentId");
+  category.id = convert.uuid(id, "id");
+  category.parentID = convert.optionalUuid(parentId, "parentId");
   if (kind == "income")
     category.kind = CategoryKind::income;
   else if (kind == "valuation")
@@ -206,21 +106,11 @@ Category CategoryRecord::toCategory() const {
 }
 
 CategoryRecord CategoryRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  CategoryRecord r;
-  r.id = read.text("id");
-  r.parentId = read.optionalText("parentId");
-  r.name = read.text("name");
-  r.kind = read.text("kind");
-  r.colorIndex = read.int64("colorIndex");
-  r.symbolName = read.text("symbolName");
-  r.sortOrder = read.int64("sortOrder");
-  r.isArchived = read.boolean("isArchived");
-  r.rollsOver = read.boolean("rollsOver");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  r.deletedAt = read.optionalTimestamp("deletedAt");
-  return r;
+  return readColumns<CategoryRecord>(row);
+}
+
+const std::string& CategoryRecord::selectAllSQL() {
+  return recordStatements<CategoryRecord>().selectAll;
 }
 
 std::optional<CategoryRecord> CategoryRecord::fetchOne(Connection& db, std::string_view id) {
@@ -231,19 +121,15 @@ std::vector<CategoryRecord> CategoryRecord::fetchAll(Connection& db) {
   return fetchAllRecords<CategoryRecord>(db);
 }
 
-void CategoryRecord::insert(Connection& db) const {
-  runInsert(db, kInsertCategory, *this, bindCategory);
-}
+void CategoryRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
 bool CategoryRecord::update(Connection& db) const {
   refuseDefaultOverUnknown(db, kind == kCategoryKindDefault, kUnknownCategoryKind,
                            databaseTableName, id, "kind");
-  return runUpdate(db, kUpdateCategory, *this, bindCategory);
+  return updateRecord(db, *this);
 }
 
-void CategoryRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void CategoryRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 // MARK: payee
 
@@ -251,31 +137,23 @@ PayeeRecord PayeeRecord::fromPayee(const Payee& payee, Timestamp now) {
   PayeeRecord r;
   r.id = payee.id.uuidString();
   r.name = payee.name;
-  r.defaultCategoryId = optionalUuidText(payee.defaultCategoryID);
+  r.defaultCategoryId = uuidText(payee.defaultCategoryID);
   r.createdAt = r.updatedAt = toStoredPrecision(now);
   return r;
 }
 
-Payee PayeeRecord::model() const {
+Payee PayeeRecord::toModel() const {
+  RecordConversion convert(databaseTableName, id);
   Payee payee;
-  payee.id = requiredUuid(databaseTableName, id, id, "id");
-  payee.defaultCategoryID =
-      optionalUuid(databaseTableName, id, defaultCategoryId, "defaultCategoryId");
+  payee.id = convert.uuid(id, "id");
+  payee.defaultCategoryID = convert.optionalUuid(defaultCategoryId, "defaultCategoryId");
   payee.name = name;
   return payee;
 }
 
-PayeeRecord PayeeRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  PayeeRecord r;
-  r.id = read.text("id");
-  r.name = read.text("name");
-  r.defaultCategoryId = read.optionalText("defaultCategoryId");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  r.deletedAt = read.optionalTimestamp("deletedAt");
-  return r;
-}
+PayeeRecord PayeeRecord::fromRow(const Statement& row) { return readColumns<PayeeRecord>(row); }
+
+const std::string& PayeeRecord::selectAllSQL() { return recordStatements<PayeeRecord>().selectAll; }
 
 std::optional<PayeeRecord> PayeeRecord::fetchOne(Connection& db, std::string_view id) {
   return fetchOneRecord<PayeeRecord>(db, id);
@@ -285,15 +163,11 @@ std::vector<PayeeRecord> PayeeRecord::fetchAll(Connection& db) {
   return fetchAllRecords<PayeeRecord>(db);
 }
 
-void PayeeRecord::insert(Connection& db) const { runInsert(db, kInsertPayee, *this, bindPayee); }
+void PayeeRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
-bool PayeeRecord::update(Connection& db) const {
-  return runUpdate(db, kUpdatePayee, *this, bindPayee);
-}
+bool PayeeRecord::update(Connection& db) const { return updateRecord(db, *this); }
 
-void PayeeRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void PayeeRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 // MARK: payeeAlias
 
@@ -306,23 +180,21 @@ PayeeAliasRecord PayeeAliasRecord::fromAlias(const PayeeAlias& alias, Timestamp 
   return r;
 }
 
-PayeeAlias PayeeAliasRecord::model() const {
+PayeeAlias PayeeAliasRecord::toModel() const {
+  RecordConversion convert(databaseTableName, id);
   PayeeAlias alias;
-  alias.id = requiredUuid(databaseTableName, id, id, "id");
-  alias.payeeID = requiredUuid(databaseTableName, id, payeeId, "payeeId");
+  alias.id = convert.uuid(id, "id");
+  alias.payeeID = convert.uuid(payeeId, "payeeId");
   alias.rawText = rawText;
   return alias;
 }
 
 PayeeAliasRecord PayeeAliasRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  PayeeAliasRecord r;
-  r.id = read.text("id");
-  r.rawText = read.text("rawText");
-  r.payeeId = read.text("payeeId");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  return r;
+  return readColumns<PayeeAliasRecord>(row);
+}
+
+const std::string& PayeeAliasRecord::selectAllSQL() {
+  return recordStatements<PayeeAliasRecord>().selectAll;
 }
 
 std::optional<PayeeAliasRecord> PayeeAliasRecord::fetchOne(Connection& db, std::string_view id) {
@@ -333,17 +205,11 @@ std::vector<PayeeAliasRecord> PayeeAliasRecord::fetchAll(Connection& db) {
   return fetchAllRecords<PayeeAliasRecord>(db);
 }
 
-void PayeeAliasRecord::insert(Connection& db) const {
-  runInsert(db, kInsertPayeeAlias, *this, bindPayeeAlias);
-}
+void PayeeAliasRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
-bool PayeeAliasRecord::update(Connection& db) const {
-  return runUpdate(db, kUpdatePayeeAlias, *this, bindPayeeAlias);
-}
+bool PayeeAliasRecord::update(Connection& db) const { return updateRecord(db, *this); }
 
-void PayeeAliasRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void PayeeAliasRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 // MARK: customCurrency
 
@@ -358,23 +224,18 @@ CustomCurrencyRecord CustomCurrencyRecord::fromCurrency(const CustomCurrency& cu
   return r;
 }
 
-CustomCurrency CustomCurrencyRecord::model() const {
-  Uuid uuid = requiredUuid(databaseTableName, id, id, "id");
+CustomCurrency CustomCurrencyRecord::toModel() const {
+  Uuid uuid = RecordConversion(databaseTableName, id).uuid(id, "id");
   return CustomCurrency{
       .id = uuid, .code = CurrencyCode(code), .name = name, .minorUnitScale = minorUnitScale};
 }
 
 CustomCurrencyRecord CustomCurrencyRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  CustomCurrencyRecord r;
-  r.id = read.text("id");
-  r.code = read.text("code");
-  r.name = read.text("name");
-  r.minorUnitScale = read.int64("minorUnitScale");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  r.deletedAt = read.optionalTimestamp("deletedAt");
-  return r;
+  return readColumns<CustomCurrencyRecord>(row);
+}
+
+const std::string& CustomCurrencyRecord::selectAllSQL() {
+  return recordStatements<CustomCurrencyRecord>().selectAll;
 }
 
 std::optional<CustomCurrencyRecord> CustomCurrencyRecord::fetchOne(Connection& db,
@@ -386,17 +247,11 @@ std::vector<CustomCurrencyRecord> CustomCurrencyRecord::fetchAll(Connection& db)
   return fetchAllRecords<CustomCurrencyRecord>(db);
 }
 
-void CustomCurrencyRecord::insert(Connection& db) const {
-  runInsert(db, kInsertCustomCurrency, *this, bindCustomCurrency);
-}
+void CustomCurrencyRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
-bool CustomCurrencyRecord::update(Connection& db) const {
-  return runUpdate(db, kUpdateCustomCurrency, *this, bindCustomCurrency);
-}
+bool CustomCurrencyRecord::update(Connection& db) const { return updateRecord(db, *this); }
 
-void CustomCurrencyRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void CustomCurrencyRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 // MARK: exchangeRate
 
@@ -413,32 +268,25 @@ ExchangeRateRecord ExchangeRateRecord::fromRate(const FXRate& rate, Timestamp no
   return r;
 }
 
-FXRate ExchangeRateRecord::model() const {
-  Uuid uuid = requiredUuid(databaseTableName, id, id, "id");
-  auto day = CalendarDate::fromISOString(date);
-  if (!day) throw corruptRow(databaseTableName, id, "date");
+FXRate ExchangeRateRecord::toModel() const {
+  RecordConversion convert(databaseTableName, id);
+  Uuid uuid = convert.uuid(id, "id");
+  CalendarDate day = convert.date(date, "date");
   FXRate::Source origin = FXRate::Source::legacy;
   if (source == "typed")
     origin = FXRate::Source::typed;
   else if (source == "published")
     origin = FXRate::Source::published;
   return FXRate(uuid, CurrencyCode(base), CurrencyCode(quote), rateMinor, scale > 0 ? scale : 0,
-                *day, origin);
+                day, origin);
 }
 
 ExchangeRateRecord ExchangeRateRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  ExchangeRateRecord r;
-  r.id = read.text("id");
-  r.base = read.text("base");
-  r.quote = read.text("quote");
-  r.rateMinor = read.int64("rateMinor");
-  r.scale = read.int64("scale");
-  r.date = read.text("date");
-  r.source = read.text("source");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  return r;
+  return readColumns<ExchangeRateRecord>(row);
+}
+
+const std::string& ExchangeRateRecord::selectAllSQL() {
+  return recordStatements<ExchangeRateRecord>().selectAll;
 }
 
 std::optional<ExchangeRateRecord> ExchangeRateRecord::fetchOne(Connection& db,
@@ -450,20 +298,16 @@ std::vector<ExchangeRateRecord> ExchangeRateRecord::fetchAll(Connection& db) {
   return fetchAllRecords<ExchangeRateRecord>(db);
 }
 
-void ExchangeRateRecord::insert(Connection& db) const {
-  runInsert(db, kInsertExchangeRate, *this, bindExchangeRate);
-}
+void ExchangeRateRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
 bool ExchangeRateRecord::update(Connection& db) const {
   refuseDefaultOverUnknown(db, scale == 0, kNegativeRateScale, databaseTableName, id, "scale");
   refuseDefaultOverUnknown(db, source == kRateSourceDefault, kUnknownRateSource, databaseTableName,
                            id, "source");
-  return runUpdate(db, kUpdateExchangeRate, *this, bindExchangeRate);
+  return updateRecord(db, *this);
 }
 
-void ExchangeRateRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void ExchangeRateRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 // MARK: categoryTarget
 
@@ -479,15 +323,16 @@ CategoryTargetRecord CategoryTargetRecord::fromTarget(const CategoryTarget& targ
   return r;
 }
 
-CategoryTarget CategoryTargetRecord::model() const {
-  Uuid uuid = requiredUuid(databaseTableName, id, id, "id");
-  Uuid category = requiredUuid(databaseTableName, id, categoryId, "categoryId");
+CategoryTarget CategoryTargetRecord::toModel() const {
+  RecordConversion convert(databaseTableName, id);
+  Uuid uuid = convert.uuid(id, "id");
+  Uuid category = convert.uuid(categoryId, "categoryId");
   auto targetKind = categoryTargetKindFromText(kind);
-  if (!targetKind) throw corruptRow(databaseTableName, id, "kind");
+  if (!targetKind) convert.corrupt("kind");
   std::optional<YearMonth> month;
   if (targetMonth) {
     month = YearMonth::fromISOString(*targetMonth);
-    if (!month) throw corruptRow(databaseTableName, id, "targetMonth");
+    if (!month) convert.corrupt("targetMonth");
   }
   return CategoryTarget{.id = uuid,
                         .categoryID = category,
@@ -497,17 +342,11 @@ CategoryTarget CategoryTargetRecord::model() const {
 }
 
 CategoryTargetRecord CategoryTargetRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  CategoryTargetRecord r;
-  r.id = read.text("id");
-  r.categoryId = read.text("categoryId");
-  r.kind = read.text("kind");
-  r.amountMinor = read.int64("amountMinor");
-  r.currency = read.text("currency");
-  r.targetMonth = read.optionalText("targetMonth");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  return r;
+  return readColumns<CategoryTargetRecord>(row);
+}
+
+const std::string& CategoryTargetRecord::selectAllSQL() {
+  return recordStatements<CategoryTargetRecord>().selectAll;
 }
 
 std::optional<CategoryTargetRecord> CategoryTargetRecord::fetchOne(Connection& db,
@@ -519,20 +358,14 @@ std::vector<CategoryTargetRecord> CategoryTargetRecord::fetchAll(Connection& db)
   return fetchAllRecords<CategoryTargetRecord>(db);
 }
 
-void CategoryTargetRecord::insert(Connection& db) const {
-  runInsert(db, kInsertCategoryTarget, *this, bindCategoryTarget);
-}
+void CategoryTargetRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
-bool CategoryTargetRecord::update(Connection& db) const {
-  return runUpdate(db, kUpdateCategoryTarget, *this, bindCategoryTarget);
-}
+bool CategoryTargetRecord::update(Connection& db) const { return updateRecord(db, *this); }
 
-void CategoryTargetRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void CategoryTargetRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 void CategoryTargetRecord::upsertByCategory(Connection& db) const {
-  runInsert(db, kUpsertCategoryTarget, *this, bindCategoryTarget);
+  runWithColumns(db, upsertCategoryTargetSQL(), *this);
 }
 
 // MARK: transactionAttachment
@@ -553,12 +386,13 @@ AttachmentRecord AttachmentRecord::fromAttachment(const TransactionAttachment& a
   return r;
 }
 
-TransactionAttachment AttachmentRecord::model() const {
+TransactionAttachment AttachmentRecord::toModel() const {
+  RecordConversion convert(databaseTableName, id);
   auto attachmentKind = attachmentKindFromText(kind);
-  if (!attachmentKind) throw corruptRow(databaseTableName, id, "kind");
+  if (!attachmentKind) convert.corrupt("kind");
   TransactionAttachment attachment;
-  attachment.id = requiredUuid(databaseTableName, id, id, "id");
-  attachment.transactionID = requiredUuid(databaseTableName, id, transactionId, "transactionId");
+  attachment.id = convert.uuid(id, "id");
+  attachment.transactionID = convert.uuid(transactionId, "transactionId");
   attachment.kind = *attachmentKind;
   if (attachment.kind == AttachmentKind::document) {
     DocumentKind detailsKind = DocumentKind::other;
@@ -576,18 +410,11 @@ TransactionAttachment AttachmentRecord::model() const {
 }
 
 AttachmentRecord AttachmentRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  AttachmentRecord r;
-  r.id = read.text("id");
-  r.transactionId = read.text("transactionId");
-  r.fileName = read.text("fileName");
-  r.kind = read.text("kind");
-  r.documentKind = read.optionalText("documentKind");
-  r.title = read.optionalText("title");
-  r.expiresOn = read.optionalText("expiresOn");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  return r;
+  return readColumns<AttachmentRecord>(row);
+}
+
+const std::string& AttachmentRecord::selectAllSQL() {
+  return recordStatements<AttachmentRecord>().selectAll;
 }
 
 std::optional<AttachmentRecord> AttachmentRecord::fetchOne(Connection& db, std::string_view id) {
@@ -598,9 +425,7 @@ std::vector<AttachmentRecord> AttachmentRecord::fetchAll(Connection& db) {
   return fetchAllRecords<AttachmentRecord>(db);
 }
 
-void AttachmentRecord::insert(Connection& db) const {
-  runInsert(db, kInsertAttachment, *this, bindAttachment);
-}
+void AttachmentRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
 bool AttachmentRecord::update(Connection& db) const {
   const bool document = kind == "document";
@@ -617,11 +442,9 @@ bool AttachmentRecord::update(Connection& db) const {
       if (!readable) throw corruptRow(databaseTableName, id, "expiresOn");
     }
   }
-  return runUpdate(db, kUpdateAttachment, *this, bindAttachment);
+  return updateRecord(db, *this);
 }
 
-void AttachmentRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void AttachmentRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 }  // namespace coffer

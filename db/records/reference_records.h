@@ -22,7 +22,9 @@
 // column, to overwrite such a stored value with the very default it was read
 // as. Writing another value (the user's explicit choice) is allowed.
 //
-// Statements bind every value; the SQL texts are constants.
+// Each record lists its columns once (`columns`, id first); the statements
+// that select, insert and update its rows are built from that list and bind
+// every value.
 #pragma once
 
 #include <cstdint>
@@ -31,14 +33,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/receipts/attachment.h"
-#include "core/categories/category.h"
 #include "core/budget/category_target.h"
-#include "core/money/custom_currency.h"
-#include "core/money/exchange_rate.h"
+#include "core/categories/category.h"
 #include "core/categories/payee.h"
 #include "core/dates/timestamp.h"
+#include "core/money/custom_currency.h"
+#include "core/money/exchange_rate.h"
+#include "core/receipts/attachment.h"
 #include "db/access/connection.h"
+#include "db/records/record_columns.h"
 
 namespace coffer {
 
@@ -59,16 +62,29 @@ struct CategoryRecord {
   Timestamp updatedAt;
   std::optional<Timestamp> deletedAt;
 
+  static constexpr RecordColumn<CategoryRecord> columns[] = {
+      {"id", &CategoryRecord::id},
+      {"parentId", &CategoryRecord::parentId},
+      {"name", &CategoryRecord::name},
+      {"kind", &CategoryRecord::kind},
+      {"colorIndex", &CategoryRecord::colorIndex},
+      {"symbolName", &CategoryRecord::symbolName},
+      {"sortOrder", &CategoryRecord::sortOrder},
+      {"isArchived", &CategoryRecord::isArchived},
+      {"rollsOver", &CategoryRecord::rollsOver},
+      {"createdAt", &CategoryRecord::createdAt},
+      {"updatedAt", &CategoryRecord::updatedAt},
+      {"deletedAt", &CategoryRecord::deletedAt},
+  };
+
   // createdAt = updatedAt = `now` (cut to the millisecond), no deletedAt.
   static CategoryRecord fromCategory(const Category& category, Timestamp now);
   // CorruptRow("category", id, field) for "id", then "parentId". Any kind
   // text but exactly "income" or "valuation" reads as expense.
-  Category toCategory() const;
+  Category toModel() const;
 
   static CategoryRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, parentId, name, kind, colorIndex, symbolName, sortOrder, isArchived, rollsOver, "
-      "createdAt, updatedAt, deletedAt FROM category";
+  static const std::string& selectAllSQL();
   // The row with this id text, live or soft-deleted.
   static std::optional<CategoryRecord> fetchOne(Connection& db, std::string_view id);
   // Every row, in rowid order.
@@ -95,13 +111,21 @@ struct PayeeRecord {
   Timestamp updatedAt;
   std::optional<Timestamp> deletedAt;
 
+  static constexpr RecordColumn<PayeeRecord> columns[] = {
+      {"id", &PayeeRecord::id},
+      {"name", &PayeeRecord::name},
+      {"defaultCategoryId", &PayeeRecord::defaultCategoryId},
+      {"createdAt", &PayeeRecord::createdAt},
+      {"updatedAt", &PayeeRecord::updatedAt},
+      {"deletedAt", &PayeeRecord::deletedAt},
+  };
+
   static PayeeRecord fromPayee(const Payee& payee, Timestamp now);
   // CorruptRow("payee", id, field) for "id", then "defaultCategoryId".
-  Payee model() const;
+  Payee toModel() const;
 
   static PayeeRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, name, defaultCategoryId, createdAt, updatedAt, deletedAt FROM payee";
+  static const std::string& selectAllSQL();
   static std::optional<PayeeRecord> fetchOne(Connection& db, std::string_view id);
   static std::vector<PayeeRecord> fetchAll(Connection& db);
 
@@ -121,13 +145,20 @@ struct PayeeAliasRecord {
   Timestamp createdAt;
   Timestamp updatedAt;
 
+  static constexpr RecordColumn<PayeeAliasRecord> columns[] = {
+      {"id", &PayeeAliasRecord::id},
+      {"rawText", &PayeeAliasRecord::rawText},
+      {"payeeId", &PayeeAliasRecord::payeeId},
+      {"createdAt", &PayeeAliasRecord::createdAt},
+      {"updatedAt", &PayeeAliasRecord::updatedAt},
+  };
+
   static PayeeAliasRecord fromAlias(const PayeeAlias& alias, Timestamp now);
   // CorruptRow("payeeAlias", id, field) for "id", then "payeeId".
-  PayeeAlias model() const;
+  PayeeAlias toModel() const;
 
   static PayeeAliasRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, rawText, payeeId, createdAt, updatedAt FROM payeeAlias";
+  static const std::string& selectAllSQL();
   static std::optional<PayeeAliasRecord> fetchOne(Connection& db, std::string_view id);
   static std::vector<PayeeAliasRecord> fetchAll(Connection& db);
 
@@ -149,14 +180,23 @@ struct CustomCurrencyRecord {
   Timestamp updatedAt;
   std::optional<Timestamp> deletedAt;
 
+  static constexpr RecordColumn<CustomCurrencyRecord> columns[] = {
+      {"id", &CustomCurrencyRecord::id},
+      {"code", &CustomCurrencyRecord::code},
+      {"name", &CustomCurrencyRecord::name},
+      {"minorUnitScale", &CustomCurrencyRecord::minorUnitScale},
+      {"createdAt", &CustomCurrencyRecord::createdAt},
+      {"updatedAt", &CustomCurrencyRecord::updatedAt},
+      {"deletedAt", &CustomCurrencyRecord::deletedAt},
+  };
+
   static CustomCurrencyRecord fromCurrency(const CustomCurrency& currency, Timestamp now);
   // CorruptRow("customCurrency", id, "id"). The code is upper-cased; neither
   // it nor the scale is validated.
-  CustomCurrency model() const;
+  CustomCurrency toModel() const;
 
   static CustomCurrencyRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, code, name, minorUnitScale, createdAt, updatedAt, deletedAt FROM customCurrency";
+  static const std::string& selectAllSQL();
   static std::optional<CustomCurrencyRecord> fetchOne(Connection& db, std::string_view id);
   static std::vector<CustomCurrencyRecord> fetchAll(Connection& db);
 
@@ -181,16 +221,26 @@ struct ExchangeRateRecord {
   Timestamp createdAt;
   Timestamp updatedAt;
 
+  static constexpr RecordColumn<ExchangeRateRecord> columns[] = {
+      {"id", &ExchangeRateRecord::id},
+      {"base", &ExchangeRateRecord::base},
+      {"quote", &ExchangeRateRecord::quote},
+      {"rateMinor", &ExchangeRateRecord::rateMinor},
+      {"scale", &ExchangeRateRecord::scale},
+      {"date", &ExchangeRateRecord::date},
+      {"source", &ExchangeRateRecord::source},
+      {"createdAt", &ExchangeRateRecord::createdAt},
+      {"updatedAt", &ExchangeRateRecord::updatedAt},
+  };
+
   static ExchangeRateRecord fromRate(const FXRate& rate, Timestamp now);
   // CorruptRow("exchangeRate", id, field) for "id", then "date". Codes are
   // upper-cased, a scale below 0 reads as 0, and any source text but exactly
   // "typed" or "published" reads as legacy.
-  FXRate model() const;
+  FXRate toModel() const;
 
   static ExchangeRateRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, base, quote, rateMinor, scale, date, source, createdAt, updatedAt "
-      "FROM exchangeRate";
+  static const std::string& selectAllSQL();
   static std::optional<ExchangeRateRecord> fetchOne(Connection& db, std::string_view id);
   static std::vector<ExchangeRateRecord> fetchAll(Connection& db);
 
@@ -216,15 +266,24 @@ struct CategoryTargetRecord {
   Timestamp createdAt;
   Timestamp updatedAt;
 
+  static constexpr RecordColumn<CategoryTargetRecord> columns[] = {
+      {"id", &CategoryTargetRecord::id},
+      {"categoryId", &CategoryTargetRecord::categoryId},
+      {"kind", &CategoryTargetRecord::kind},
+      {"amountMinor", &CategoryTargetRecord::amountMinor},
+      {"currency", &CategoryTargetRecord::currency},
+      {"targetMonth", &CategoryTargetRecord::targetMonth},
+      {"createdAt", &CategoryTargetRecord::createdAt},
+      {"updatedAt", &CategoryTargetRecord::updatedAt},
+  };
+
   static CategoryTargetRecord fromTarget(const CategoryTarget& target, Timestamp now);
   // CorruptRow("categoryTarget", id, field) for "id", "categoryId", "kind"
   // (exact texts only), then "targetMonth". Not validated further.
-  CategoryTarget model() const;
+  CategoryTarget toModel() const;
 
   static CategoryTargetRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, categoryId, kind, amountMinor, currency, targetMonth, createdAt, updatedAt "
-      "FROM categoryTarget";
+  static const std::string& selectAllSQL();
   static std::optional<CategoryTargetRecord> fetchOne(Connection& db, std::string_view id);
   static std::vector<CategoryTargetRecord> fetchAll(Connection& db);
 
@@ -254,6 +313,18 @@ struct AttachmentRecord {
   Timestamp createdAt;
   Timestamp updatedAt;
 
+  static constexpr RecordColumn<AttachmentRecord> columns[] = {
+      {"id", &AttachmentRecord::id},
+      {"transactionId", &AttachmentRecord::transactionId},
+      {"fileName", &AttachmentRecord::fileName},
+      {"kind", &AttachmentRecord::kind},
+      {"documentKind", &AttachmentRecord::documentKind},
+      {"title", &AttachmentRecord::title},
+      {"expiresOn", &AttachmentRecord::expiresOn},
+      {"createdAt", &AttachmentRecord::createdAt},
+      {"updatedAt", &AttachmentRecord::updatedAt},
+  };
+
   // The details' columns are filled whenever the attachment has details,
   // whatever its kind.
   static AttachmentRecord fromAttachment(const TransactionAttachment& attachment, Timestamp now);
@@ -262,12 +333,10 @@ struct AttachmentRecord {
   // unchanged. A receipt has no details whatever the row holds; a document's
   // details take an unknown or NULL documentKind as other, an unreadable
   // expiry as none, and the title trimmed and cut to 120 characters.
-  TransactionAttachment model() const;
+  TransactionAttachment toModel() const;
 
   static AttachmentRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, transactionId, fileName, kind, documentKind, title, expiresOn, createdAt, "
-      "updatedAt FROM transactionAttachment";
+  static const std::string& selectAllSQL();
   static std::optional<AttachmentRecord> fetchOne(Connection& db, std::string_view id);
   static std::vector<AttachmentRecord> fetchAll(Connection& db);
 

@@ -1,5 +1,5 @@
-// Shared pieces of the row records: a strict reader of one row's columns by
-// name, and the fetches every record type makes alike.
+// A strict reader of one row's columns by name, for the row records and the
+// repositories that decode rows of their own.
 #pragma once
 
 #include <sqlite3.h>
@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/dates/timestamp.h"
 #include "db/access/coffer_db_error.h"
@@ -43,6 +42,10 @@ class RowReader {
   std::optional<std::string> optionalText(std::string_view field) const {
     if (row_.isNull(column(field))) return std::nullopt;
     return text(field);
+  }
+  // Whatever the column holds, as text; never refused.
+  std::optional<std::string> anyText(std::string_view field) const {
+    return row_.optionalText(column(field));
   }
 
   std::int64_t int64(std::string_view field) const {
@@ -87,44 +90,6 @@ class RowReader {
 // the row will hold, so it reads back equal.
 inline Timestamp toStoredPrecision(Timestamp at) {
   return std::chrono::floor<std::chrono::milliseconds>(at);
-}
-
-inline std::optional<std::string> storedText(const std::optional<Timestamp>& at) {
-  if (!at) return std::nullopt;
-  return storedTimestampText(*at);
-}
-
-template <class Record>
-std::optional<Record> fetchOneRecord(Connection& db, std::string_view id) {
-  Statement row = db.prepare(std::string(Record::selectAllSQL) + " WHERE id = ?1");
-  row.bind(1, id);
-  if (!row.step()) return std::nullopt;
-  return Record::fromRow(row);
-}
-
-template <class Record>
-std::vector<Record> fetchAllRecords(Connection& db) {
-  std::vector<Record> records;
-  Statement rows = db.prepare(std::string(Record::selectAllSQL) + " ORDER BY rowid");
-  while (rows.step()) records.push_back(Record::fromRow(rows));
-  return records;
-}
-
-// Runs an INSERT whose parameters `bind` fills from the record.
-template <class Record, class Bind>
-void runInsert(Connection& db, const char* sql, const Record& record, Bind bind) {
-  Statement statement = db.prepare(sql);
-  bind(statement, record);
-  statement.run();
-}
-
-// Runs an UPDATE bound by `bind`; whether it found its row.
-template <class Record, class Bind>
-bool runUpdate(Connection& db, const char* sql, const Record& record, Bind bind) {
-  Statement statement = db.prepare(sql);
-  bind(statement, record);
-  statement.run();
-  return db.changes() > 0;
 }
 
 }  // namespace coffer

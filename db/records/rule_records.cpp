@@ -1,7 +1,6 @@
 #include "db/records/rule_records.h"
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <utility>
 
 #include "core/dates/calendar_date.h"
@@ -9,61 +8,16 @@
 #include "core/support/unicode_text.h"
 #include "core/support/uuid.h"
 #include "db/access/coffer_db_error.h"
-#include "db/records/row_reader.h"
-#include "db/access/stored_time.h"
+#include "db/records/record_internal.h"
 
 namespace coffer {
 
 namespace {
 
-// Every column is bound to the parameter of its position: ?1 is the id.
-constexpr const char* kInsertRule =
-    "INSERT INTO rule (id, name, priority, isEnabled, conditionsJSON, actionJSON, createdAt, "
-    "updatedAt, deletedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
-constexpr const char* kUpdateRule =
-    "UPDATE rule SET name = ?2, priority = ?3, isEnabled = ?4, conditionsJSON = ?5, "
-    "actionJSON = ?6, createdAt = ?7, updatedAt = ?8, deletedAt = ?9 WHERE id = ?1";
-
-constexpr const char* kInsertSchedule =
-    "INSERT INTO scheduledTransaction (id, name, startDate, nextDueDate, recurrenceJSON, "
-    "templateJSON, autoPost, postedCount, isPaused, remindDaysBefore, createdAt, updatedAt, "
-    "deletedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
-constexpr const char* kUpdateSchedule =
-    "UPDATE scheduledTransaction SET name = ?2, startDate = ?3, nextDueDate = ?4, "
-    "recurrenceJSON = ?5, templateJSON = ?6, autoPost = ?7, postedCount = ?8, isPaused = ?9, "
-    "remindDaysBefore = ?10, createdAt = ?11, updatedAt = ?12, deletedAt = ?13 WHERE id = ?1";
-
 // Sorted keys (the default object keeps them so), no indentation, no added
 // white space. Text that is not UTF-8 makes the encoder throw.
 std::string encoded(const nlohmann::json& value) { return value.dump(); }
 
-CofferDBError corruptRow(std::string_view table, const std::string& id, const char* field) {
-  return CofferDBError(CofferDBError::CorruptRow{std::string(table), id, field});
-}
-
-Uuid rowUuid(std::string_view table, const std::string& id) {
-  auto uuid = Uuid::parse(id);
-  if (!uuid) throw corruptRow(table, id, "id");
-  return *uuid;
-}
-
-// A column that no conversion reads: whatever it holds, as text.
-std::optional<std::string> unreadColumn(const Statement& row, std::string_view field) {
-  int at = row.columnIndex(field);
-  if (at < 0) throw std::invalid_argument("record query lacks a column");
-  return row.optionalText(at);
-}
-
-void bindRule(Statement& s, const RuleRecord& r) {
-  s.bindAll(r.id, r.name, r.priority, r.isEnabled, r.conditionsJSON, r.actionJSON,
-            storedTimestampText(r.createdAt), storedTimestampText(r.updatedAt),
-            storedText(r.deletedAt));
-}
-
-void bindSchedule(Statement& s, const ScheduledTransactionRecord& r) {
-  s.bindAll(r.id, r.name, r.startDate, r.nextDueDate, r.recurrenceJSON, r.templateJSON, r.autoPost,
-            r.postedCount, r.isPaused, r.remindDaysBefore, storedTimestampText(r.createdAt),
-            storedTimestampText(r.updatedAt), storedText(r.deletedAt));
 }
 
 }  // namespace
@@ -86,10 +40,10 @@ RuleRecord RuleRecord::fromRule(const Rule& rule, Timestamp createdAt, Timestamp
   return r;
 }
 
-Rule RuleRecord::toRule() const {
-  if (!text::isValidUtf8(conditionsJSON) || !text::isValidUtf8(actionJSON))
-    throw corruptRow(databaseTableName, id, "conditionsJSON");
-  Uuid uuid = rowUuid(databaseTableName, id);
+Rule RuleRecord::toModel() const {
+  RecordConversion convert(databaseTableName, id);
+  if (!text::isValidUtf8(conditionsJSON) || !text::isValidUtf8(actionJSON)) convert.corrupt("conditionsJSON");
+  Uuid uuid = convert.uuid(id, "id");
   auto conditions = json::decodeValue<std::vector<RuleCondition>>(json::parse(conditionsJSON));
   RuleAction action = RuleAction::fromJson(json::parse(actionJSON));
   return Rule{.id = uuid,
@@ -100,20 +54,9 @@ Rule RuleRecord::toRule() const {
               .action = std::move(action)};
 }
 
-RuleRecord RuleRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  RuleRecord r;
-  r.id = read.text("id");
-  r.name = read.text("name");
-  r.priority = read.int64("priority");
-  r.isEnabled = read.boolean("isEnabled");
-  r.conditionsJSON = read.text("conditionsJSON");
-  r.actionJSON = read.text("actionJSON");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  r.deletedAt = read.optionalTimestamp("deletedAt");
-  return r;
-}
+RuleRecord RuleRecord::fromRow(const Statement& row) { return readColumns<RuleRecord>(row); }
+
+const std::string& RuleRecord::selectAllSQL() { return recordStatements<RuleRecord>().selectAll; }
 
 std::optional<RuleRecord> RuleRecord::fetchOne(Connection& db, std::string_view id) {
   return fetchOneRecord<RuleRecord>(db, id);
@@ -123,22 +66,11 @@ std::vector<RuleRecord> RuleRecord::fetchAll(Connection& db) {
   return fetchAllRecords<RuleRecord>(db);
 }
 
-void RuleRecord::insert(Connection& db) const {
-  Statement statement = db.prepare(kInsertRule);
-  bindRule(statement, *this);
-  statement.run();
-}
+void RuleRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
-bool RuleRecord::update(Connection& db) const {
-  Statement statement = db.prepare(kUpdateRule);
-  bindRule(statement, *this);
-  statement.run();
-  return db.changes() > 0;
-}
+bool RuleRecord::update(Connection& db) const { return updateRecord(db, *this); }
 
-void RuleRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void RuleRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 // MARK: scheduledTransaction
 
@@ -160,18 +92,17 @@ ScheduledTransactionRecord ScheduledTransactionRecord::fromSchedule(
   return r;
 }
 
-ScheduledTransaction ScheduledTransactionRecord::toSchedule() const {
-  if (!text::isValidUtf8(recurrenceJSON) || !text::isValidUtf8(templateJSON))
-    throw corruptRow(databaseTableName, id, "recurrenceJSON");
-  Uuid uuid = rowUuid(databaseTableName, id);
+ScheduledTransaction ScheduledTransactionRecord::toModel() const {
+  RecordConversion convert(databaseTableName, id);
+  if (!text::isValidUtf8(recurrenceJSON) || !text::isValidUtf8(templateJSON)) convert.corrupt("recurrenceJSON");
+  Uuid uuid = convert.uuid(id, "id");
   Recurrence recurrence = Recurrence::fromJson(json::parse(recurrenceJSON));
-  auto start = CalendarDate::fromISOString(startDate);
-  if (!start) throw corruptRow(databaseTableName, id, "startDate");
+  CalendarDate start = convert.date(startDate, "startDate");
   LedgerTransaction transaction = LedgerTransaction::fromJson(json::parse(templateJSON));
   return ScheduledTransaction{.id = uuid,
                               .name = name,
                               .recurrence = std::move(recurrence),
-                              .startDate = *start,
+                              .startDate = start,
                               .template_ = std::move(transaction),
                               .autoPost = autoPost,
                               .postedCount = postedCount,
@@ -180,22 +111,11 @@ ScheduledTransaction ScheduledTransactionRecord::toSchedule() const {
 }
 
 ScheduledTransactionRecord ScheduledTransactionRecord::fromRow(const Statement& row) {
-  RowReader read(row, databaseTableName);
-  ScheduledTransactionRecord r;
-  r.id = read.text("id");
-  r.name = read.text("name");
-  r.startDate = read.text("startDate");
-  r.nextDueDate = unreadColumn(row, "nextDueDate");
-  r.recurrenceJSON = read.text("recurrenceJSON");
-  r.templateJSON = read.text("templateJSON");
-  r.autoPost = read.boolean("autoPost");
-  r.postedCount = read.int64("postedCount");
-  r.isPaused = read.boolean("isPaused");
-  r.remindDaysBefore = read.optionalInt64("remindDaysBefore");
-  r.createdAt = read.timestamp("createdAt");
-  r.updatedAt = read.timestamp("updatedAt");
-  r.deletedAt = read.optionalTimestamp("deletedAt");
-  return r;
+  return readColumns<ScheduledTransactionRecord>(row);
+}
+
+const std::string& ScheduledTransactionRecord::selectAllSQL() {
+  return recordStatements<ScheduledTransactionRecord>().selectAll;
 }
 
 std::optional<ScheduledTransactionRecord> ScheduledTransactionRecord::fetchOne(
@@ -207,21 +127,10 @@ std::vector<ScheduledTransactionRecord> ScheduledTransactionRecord::fetchAll(Con
   return fetchAllRecords<ScheduledTransactionRecord>(db);
 }
 
-void ScheduledTransactionRecord::insert(Connection& db) const {
-  Statement statement = db.prepare(kInsertSchedule);
-  bindSchedule(statement, *this);
-  statement.run();
-}
+void ScheduledTransactionRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
-bool ScheduledTransactionRecord::update(Connection& db) const {
-  Statement statement = db.prepare(kUpdateSchedule);
-  bindSchedule(statement, *this);
-  statement.run();
-  return db.changes() > 0;
-}
+bool ScheduledTransactionRecord::update(Connection& db) const { return updateRecord(db, *this); }
 
-void ScheduledTransactionRecord::save(Connection& db) const {
-  if (!update(db)) insert(db);
-}
+void ScheduledTransactionRecord::save(Connection& db) const { saveRecord(db, *this); }
 
 }  // namespace coffer

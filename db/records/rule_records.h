@@ -11,6 +11,10 @@
 // (CofferDBError CorruptRow naming the column). The conversions to the model
 // then check in a fixed order; a JSON text that does not decode as the
 // stored form is the decoder's DecodingError, unchanged.
+//
+// Each record lists its columns once (`columns`, id first); the statements
+// that select, insert and update its rows are built from that list and bind
+// every value.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +23,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dates/timestamp.h"
 #include "core/rules/rule.h"
 #include "core/rules/scheduled_transaction.h"
-#include "core/dates/timestamp.h"
 #include "db/access/connection.h"
+#include "db/records/record_columns.h"
 
 namespace coffer {
 
@@ -41,6 +46,18 @@ struct RuleRecord {
   Timestamp updatedAt;
   std::optional<Timestamp> deletedAt;
 
+  static constexpr RecordColumn<RuleRecord> columns[] = {
+      {"id", &RuleRecord::id},
+      {"name", &RuleRecord::name},
+      {"priority", &RuleRecord::priority},
+      {"isEnabled", &RuleRecord::isEnabled},
+      {"conditionsJSON", &RuleRecord::conditionsJSON},
+      {"actionJSON", &RuleRecord::actionJSON},
+      {"createdAt", &RuleRecord::createdAt},
+      {"updatedAt", &RuleRecord::updatedAt},
+      {"deletedAt", &RuleRecord::deletedAt},
+  };
+
   // The instants are cut to the millisecond, as stored; no deletedAt.
   // Throws the JSON encoder's error (text that is not UTF-8) and makes no
   // record.
@@ -49,12 +66,10 @@ struct RuleRecord {
   // In order: CorruptRow("rule", id, "conditionsJSON") when either JSON text
   // is not UTF-8; CorruptRow("rule", id, "id"); then DecodingError for
   // conditions or an action not of the stored form. Not validated further.
-  Rule toRule() const;
+  Rule toModel() const;
 
   static RuleRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, name, priority, isEnabled, conditionsJSON, actionJSON, createdAt, updatedAt, "
-      "deletedAt FROM rule";
+  static const std::string& selectAllSQL();
   // The row with this id text, live or soft-deleted.
   static std::optional<RuleRecord> fetchOne(Connection& db, std::string_view id);
   // Every row, in rowid order.
@@ -89,6 +104,22 @@ struct ScheduledTransactionRecord {
   Timestamp updatedAt;
   std::optional<Timestamp> deletedAt;
 
+  static constexpr RecordColumn<ScheduledTransactionRecord> columns[] = {
+      {"id", &ScheduledTransactionRecord::id},
+      {"name", &ScheduledTransactionRecord::name},
+      {"startDate", &ScheduledTransactionRecord::startDate},
+      {"nextDueDate", &ScheduledTransactionRecord::nextDueDate, ColumnReading::anyText},
+      {"recurrenceJSON", &ScheduledTransactionRecord::recurrenceJSON},
+      {"templateJSON", &ScheduledTransactionRecord::templateJSON},
+      {"autoPost", &ScheduledTransactionRecord::autoPost},
+      {"postedCount", &ScheduledTransactionRecord::postedCount},
+      {"isPaused", &ScheduledTransactionRecord::isPaused},
+      {"remindDaysBefore", &ScheduledTransactionRecord::remindDaysBefore},
+      {"createdAt", &ScheduledTransactionRecord::createdAt},
+      {"updatedAt", &ScheduledTransactionRecord::updatedAt},
+      {"deletedAt", &ScheduledTransactionRecord::deletedAt},
+  };
+
   // The instants are cut to the millisecond; no deletedAt; nextDueDate is
   // computed from the value. Throws the JSON encoder's error and makes no
   // record.
@@ -99,13 +130,10 @@ struct ScheduledTransactionRecord {
   // either JSON text is not UTF-8; CorruptRow "id"; DecodingError for the
   // recurrence; CorruptRow "startDate"; DecodingError for the template. The
   // template is not validated.
-  ScheduledTransaction toSchedule() const;
+  ScheduledTransaction toModel() const;
 
   static ScheduledTransactionRecord fromRow(const Statement& row);
-  static constexpr std::string_view selectAllSQL =
-      "SELECT id, name, startDate, nextDueDate, recurrenceJSON, templateJSON, autoPost, "
-      "postedCount, isPaused, remindDaysBefore, createdAt, updatedAt, deletedAt "
-      "FROM scheduledTransaction";
+  static const std::string& selectAllSQL();
   static std::optional<ScheduledTransactionRecord> fetchOne(Connection& db, std::string_view id);
   static std::vector<ScheduledTransactionRecord> fetchAll(Connection& db);
 

@@ -209,11 +209,11 @@ SqlAccountRepository::ScheduleChanges SqlAccountRepository::scheduleChanges(
     Connection& db, const Uuid& account, const std::optional<Uuid>& replacement) {
   ScheduleChanges changes;
   Timestamp at = timestampNow();
-  Statement rows = db.prepare(std::string(ScheduledTransactionRecord::selectAllSQL) +
-                              " WHERE deletedAt IS NULL");
+  Statement rows =
+      db.prepare(ScheduledTransactionRecord::selectAllSQL() + " WHERE deletedAt IS NULL");
   while (rows.step()) {
     ScheduledTransactionRecord stored = ScheduledTransactionRecord::fromRow(rows);
-    ScheduledTransaction schedule = stored.toSchedule();
+    ScheduledTransaction schedule = stored.toModel();
     std::vector<Entry>& entries = schedule.template_.entries;
     auto namesAccount = [&](const Entry& entry) { return entry.accountID == account; };
     if (std::none_of(entries.begin(), entries.end(), namesAccount)) continue;
@@ -256,10 +256,10 @@ SqlAccountRepository::RuleChanges SqlAccountRepository::ruleChanges(
     Connection& db, const Uuid& account, const std::optional<Uuid>& replacement) {
   RuleChanges changes;
   Timestamp at = timestampNow();
-  Statement rows = db.prepare(std::string(RuleRecord::selectAllSQL) + " WHERE deletedAt IS NULL");
+  Statement rows = db.prepare(RuleRecord::selectAllSQL() + " WHERE deletedAt IS NULL");
   while (rows.step()) {
     RuleRecord stored = RuleRecord::fromRow(rows);
-    Rule rule = stored.toRule();
+    Rule rule = stored.toModel();
     auto namesAccount = [&](const RuleCondition& condition) {
       if (condition.field != RuleCondition::Field::account) return false;
       auto id = Uuid::parse(condition.text);

@@ -99,7 +99,7 @@ std::vector<Account> SqlAccountRepository::accounts(bool includeArchived) {
   return database.writer().read([&](Connection& db) {
     std::vector<Account> accounts;
     for (const AccountRecord& row : fetchAccountRows(db, includeArchived))
-      accounts.push_back(row.toAccount());
+      accounts.push_back(row.toModel());
     return accounts;
   });
 }
@@ -145,7 +145,7 @@ std::vector<AccountBalance> SqlAccountRepository::balances(Connection& db, bool 
   std::vector<AccountBalance> balances;
   balances.reserve(rows.size());
   for (const AccountRecord& row : rows) {
-    Account account = row.toAccount();
+    Account account = row.toModel();
     auto found = sums.find(row.id);
     Sums s = found == sums.end() ? Sums{} : found->second;
     Money total = Money(s.all, account.currency).subtracting(Money(s.trashed, account.currency));
@@ -163,7 +163,7 @@ std::optional<AccountBalanceHistory> SqlAccountRepository::balanceHistory(const 
   return database.writer().read([&](Connection& db) -> std::optional<AccountBalanceHistory> {
     auto row = AccountRecord::fetchOne(db, accountID.uuidString());
     if (!row || row->deletedAt) return std::nullopt;
-    Account account = row->toAccount();
+    Account account = row->toModel();
 
     std::vector<AccountBalanceHistory::Movement> movements;
     Statement statement = db.prepare(kDaySums);
@@ -198,9 +198,8 @@ bool SqlAccountRepository::hasLiveTransactions(Connection& db, std::string_view 
 
 AccountTypeCatalog SqlAccountRepository::typeCatalog(Connection& db) {
   std::vector<AccountTypeDefinition> definitions;
-  Statement statement = db.prepare(std::string(AccountTypeRecord::selectAllSQL) + kTypesByOrder);
-  while (statement.step())
-    definitions.push_back(AccountTypeRecord::fromRow(statement).toDefinition());
+  Statement statement = db.prepare(AccountTypeRecord::selectAllSQL() + kTypesByOrder);
+  while (statement.step()) definitions.push_back(AccountTypeRecord::fromRow(statement).toModel());
   return AccountTypeCatalog(std::move(definitions));
 }
 

@@ -27,7 +27,7 @@ constexpr const char* kDeleteType = "DELETE FROM accountType WHERE id = ?";
 std::vector<AccountTypeDefinition> SqlAccountTypeRepository::types(Connection& db, bool includeArchived) {
   std::vector<AccountTypeDefinition> definitions;
   Statement rows = db.prepare(includeArchived ? kAllTypes : kLiveTypes);
-  while (rows.step()) definitions.push_back(AccountTypeRecord::fromRow(rows).toDefinition());
+  while (rows.step()) definitions.push_back(AccountTypeRecord::fromRow(rows).toModel());
   return definitions;
 }
 

@@ -216,7 +216,7 @@ std::optional<Money> SqlAssistantQueries::accountBalance(const Uuid& accountID,
   return database.writer().read([&](Connection& db) -> std::optional<Money> {
     std::optional<AccountRecord> record = AccountRecord::fetchOne(db, accountID.uuidString());
     if (!record) return std::nullopt;
-    const Account account = record->toAccount();
+    const Account account = record->toModel();
     Statement sum = db.prepare(kAccountMovements);
     sum.bindAll(account.id.uuidString(), date.isoString());
     std::int64_t total = sum.step() ? sum.int64(0) : 0;

@@ -25,7 +25,7 @@ std::unordered_map<Uuid, CategoryTarget> SqlCategoryTargetRepository::allTargets
     std::unordered_map<Uuid, CategoryTarget> targets;
     Statement rows = db.prepare(kAllTargets);
     while (rows.step()) {
-      CategoryTarget target = CategoryTargetRecord::fromRow(rows).model();
+      CategoryTarget target = CategoryTargetRecord::fromRow(rows).toModel();
       targets.insert_or_assign(target.categoryID, std::move(target));
     }
     return targets;
@@ -38,7 +38,7 @@ std::optional<CategoryTarget> SqlCategoryTargetRepository::target(const Uuid& ca
     Statement row = db.prepare(kCategoryTarget);
     row.bind(1, categoryText);
     if (!row.step()) return std::nullopt;
-    return CategoryTargetRecord::fromRow(row).model();
+    return CategoryTargetRecord::fromRow(row).toModel();
   });
 }
 

@@ -48,11 +48,11 @@ std::int64_t count(Connection& db, const char* sql, const std::string& code) {
 // cannot be read is passed over.
 std::int64_t commitmentCount(Connection& db, const std::string& code) {
   std::int64_t commitments = 0;
-  Statement rows = db.prepare(ScheduledTransactionRecord::selectAllSQL);
+  Statement rows = db.prepare(ScheduledTransactionRecord::selectAllSQL());
   while (rows.step()) {
     std::optional<ScheduledTransaction> schedule;
     try {
-      schedule = ScheduledTransactionRecord::fromRow(rows).toSchedule();
+      schedule = ScheduledTransactionRecord::fromRow(rows).toModel();
     } catch (const Error&) {
       continue;
     }
@@ -82,8 +82,8 @@ bool anyUse(const CurrencyUsage& usage) { return !usage.isUnused() || usage.rate
 
 std::vector<CustomCurrency> SqlCurrencyRepository::fetchCustomCurrencies(Connection& db) {
   std::vector<CustomCurrency> currencies;
-  Statement rows = db.prepare(std::string(CustomCurrencyRecord::selectAllSQL) + kLiveCurrencies);
-  while (rows.step()) currencies.push_back(CustomCurrencyRecord::fromRow(rows).model());
+  Statement rows = db.prepare(CustomCurrencyRecord::selectAllSQL() + kLiveCurrencies);
+  while (rows.step()) currencies.push_back(CustomCurrencyRecord::fromRow(rows).toModel());
   return currencies;
 }
 

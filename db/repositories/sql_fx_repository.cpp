@@ -32,7 +32,7 @@ std::vector<std::string_view> family(FXRate::Source source) {
 
 std::vector<FXRate> readRates(Statement& rows) {
   std::vector<FXRate> rates;
-  while (rows.step()) rates.push_back(ExchangeRateRecord::fromRow(rows).model());
+  while (rows.step()) rates.push_back(ExchangeRateRecord::fromRow(rows).toModel());
   return rates;
 }
 
@@ -40,7 +40,7 @@ std::vector<FXRate> readRates(Statement& rows) {
 
 std::vector<FXRate> SqlFXRepository::allRates() {
   return database.writer().read([](Connection& db) {
-    Statement rows = db.prepare(std::string(ExchangeRateRecord::selectAllSQL) + kOrderedRates);
+    Statement rows = db.prepare(ExchangeRateRecord::selectAllSQL() + kOrderedRates);
     return readRates(rows);
   });
 }
@@ -72,7 +72,7 @@ std::optional<FXRate> SqlFXRepository::rate(const CurrencyCode& from, const Curr
                                             const CalendarDate& on) {
   if (from == to) return std::nullopt;
   auto candidates = database.writer().read([&](Connection& db) {
-    Statement rows = db.prepare(std::string(ExchangeRateRecord::selectAllSQL) + kPairOnOrBefore);
+    Statement rows = db.prepare(ExchangeRateRecord::selectAllSQL() + kPairOnOrBefore);
     rows.bindAll(on.isoString(), from.code(), to.code(), to.code(), from.code());
     return readRates(rows);
   });

@@ -102,7 +102,7 @@ TEST_F(AccountRecordTest, AccountsRoundTripEveryField) {
     auto fetched = AccountRecord::fetchOne(db, account.id.uuidString());
     ASSERT_TRUE(fetched);
     EXPECT_EQ(*fetched, record);
-    EXPECT_EQ(fetched->toAccount(), account);
+    EXPECT_EQ(fetched->toModel(), account);
   }
   // The texts the rows hold.
   EXPECT_EQ(
@@ -136,7 +136,7 @@ TEST_F(AccountRecordTest, AccountTypesRoundTripEveryField) {
   auto fetched = AccountTypeRecord::fetchOne(db, kCustomTypeId.uuidString());
   ASSERT_TRUE(fetched);
   EXPECT_EQ(*fetched, record);
-  EXPECT_EQ(fetched->toDefinition(), wallets());
+  EXPECT_EQ(fetched->toModel(), wallets());
   EXPECT_EQ(column("SELECT isLiability || isBudgetable || isArchived FROM accountType"), "101");
   EXPECT_EQ(AccountTypeRecord::fetchAll(db), std::vector<AccountTypeRecord>{record});
 }
@@ -179,7 +179,7 @@ TEST_F(AccountRecordTest, ReadingUpperCasesCurrencyAndBuildsTermsFromAnyColumn) 
   AccountRecord::fromAccount(card(), now).insert(db);
   AccountRecord::fromAccount(wallet(), now).insert(db);
   auto read = [&](const Uuid& id) {
-    return AccountRecord::fetchOne(db, id.uuidString())->toAccount();
+    return AccountRecord::fetchOne(db, id.uuidString())->toModel();
   };
 
   db.exec("UPDATE account SET currency = 'eur' WHERE name = 'Visa Oro'");
@@ -203,7 +203,7 @@ TEST_F(AccountRecordTest, UnknownTypeTextIsACorruptRowNotOther) {
   db.exec("UPDATE account SET type = 'brokerage'");
   auto record = AccountRecord::fetchOne(db, kCardId.uuidString());
   ASSERT_TRUE(record);
-  expectCorruptRow([&] { record->toAccount(); }, "account", kCardId.uuidString(), "type");
+  expectCorruptRow([&] { record->toModel(); }, "account", kCardId.uuidString(), "type");
   EXPECT_EQ(column("SELECT type FROM account"), "brokerage");
 }
 
@@ -242,7 +242,7 @@ TEST_F(AccountRecordTest, CorruptAccountValuesNameTheirColumn) {
     AccountRecord::fromAccount(card(), now).insert(db);
     db.exec(c.change);
     const std::string storedId = c.storedId ? c.storedId : id;
-    expectCorruptRow([&] { AccountRecord::fetchAll(db).at(0).toAccount(); }, "account", storedId,
+    expectCorruptRow([&] { AccountRecord::fetchAll(db).at(0).toModel(); }, "account", storedId,
                      c.field);
   }
 }
@@ -265,7 +265,7 @@ TEST_F(AccountRecordTest, CorruptAccountTypeValuesNameTheirColumn) {
     insertWalletType();
     db.exec(c.change);
     const std::string storedId = c.storedId ? c.storedId : kCustomTypeId.uuidString();
-    expectCorruptRow([&] { AccountTypeRecord::fetchAll(db).at(0).toDefinition(); }, "accountType",
+    expectCorruptRow([&] { AccountTypeRecord::fetchAll(db).at(0).toModel(); }, "accountType",
                      storedId, c.field);
   }
 }

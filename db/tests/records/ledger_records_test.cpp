@@ -146,7 +146,7 @@ TEST_F(LedgerRecordsTest, TransactionsAndEntriesRoundTripEveryField) {
   EXPECT_EQ(readAll(db), (std::vector<LedgerTransaction>{refundedTransaction(), full}));
   EXPECT_EQ(EntryRecord::fetchForTransaction(db, kTransactionId.uuidString()),
             EntryRecord::fromTransaction(full, now));
-  EXPECT_EQ(EntryRecord::fetchOne(db, "E0000000-0000-4000-8000-000000000003")->toEntry(),
+  EXPECT_EQ(EntryRecord::fetchOne(db, "E0000000-0000-4000-8000-000000000003")->toModel(),
             full.entries[2]);
 
   // The texts the rows hold.
@@ -258,7 +258,7 @@ TEST_F(LedgerRecordsTest, ReadingIsLenientAboutStatusCurrencyCaseAndIdentifierCa
     db.prepare("UPDATE ledgerTransaction SET status = ?1 WHERE id = ?2").bindAll(stored, id).run();
     auto record = TransactionRecord::fetchOne(db, id);
     EXPECT_FALSE(record->hasKnownStatus());
-    EXPECT_EQ(record->toTransaction({}).status, TransactionStatus::pending);
+    EXPECT_EQ(record->toModel({}).status, TransactionStatus::pending);
   }
 
   db.prepare("UPDATE ledgerTransaction SET status = 'cleared' WHERE id = ?1").bind(1, id).run();
@@ -401,7 +401,7 @@ TEST_F(LedgerRecordsTest, TagsRoundTripAndKeepTheirCreation) {
   TagRecord record = TagRecord::fromTag(tag, now);
   record.insert(db);
   EXPECT_EQ(TagRecord::fetchOne(db, kTagId.uuidString()), record);
-  EXPECT_EQ(TagRecord::fetchAll(db).at(0).toTag(), tag);
+  EXPECT_EQ(TagRecord::fetchAll(db).at(0).toModel(), tag);
   EXPECT_EQ(column("SELECT id || '|' || colorIndex || '|' || createdAt || '|' || "
                    "ifnull(deletedAt, 'NULL') FROM tag"),
             "9ABCDEF0-1234-4567-89AB-CDEF01234567|-3|2024-03-05 14:07:09.250|NULL");
@@ -415,7 +415,7 @@ TEST_F(LedgerRecordsTest, TagsRoundTripAndKeepTheirCreation) {
   EXPECT_EQ(again.updatedAt, later);
 
   db.exec("UPDATE tag SET id = lower(id)");
-  EXPECT_EQ(TagRecord::fetchAll(db).at(0).toTag(), renamed);
+  EXPECT_EQ(TagRecord::fetchAll(db).at(0).toModel(), renamed);
 
   const CorruptCase cases[] = {
       {"UPDATE tag SET id = 'trips'", "trips", "id"},
@@ -432,7 +432,7 @@ TEST_F(LedgerRecordsTest, TagsRoundTripAndKeepTheirCreation) {
         "DATETIME, updatedAt DATETIME, deletedAt DATETIME)");
     record.insert(db);
     db.exec(c.change);
-    expectCorruptRow([&] { TagRecord::fetchAll(db).at(0).toTag(); }, "tag",
+    expectCorruptRow([&] { TagRecord::fetchAll(db).at(0).toModel(); }, "tag",
                      c.storedId ? c.storedId : kTagId.uuidString(), c.field);
   }
 }

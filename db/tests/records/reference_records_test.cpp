@@ -138,39 +138,31 @@ class ReferenceRecordTest : public ::testing::Test {
   std::string column(const std::string& sql) { return db.queryText(sql).value_or("<null>"); }
 
   Category category(const Uuid& id) {
-    return CategoryRecord::fetchOne(db, id.uuidString())->toCategory();
+    return CategoryRecord::fetchOne(db, id.uuidString())->toModel();
   }
-  FXRate rate() { return ExchangeRateRecord::fetchOne(db, kRateId.uuidString())->model(); }
+  FXRate rate() { return ExchangeRateRecord::fetchOne(db, kRateId.uuidString())->toModel(); }
   TransactionAttachment attachment() {
-    return AttachmentRecord::fetchOne(db, kAttachmentId.uuidString())->model();
+    return AttachmentRecord::fetchOne(db, kAttachmentId.uuidString())->toModel();
   }
 };
 
 TEST_F(ReferenceRecordTest, EveryRecordRoundTripsEveryField) {
   seed();
-  auto roundTrip = [&](auto record, const auto& value, auto toModel) {
+  auto roundTrip = [&](auto record, const auto& value) {
     using Record = decltype(record);
     auto fetched = Record::fetchOne(db, record.id);
     ASSERT_TRUE(fetched) << Record::databaseTableName;
     EXPECT_EQ(*fetched, record) << Record::databaseTableName;
-    EXPECT_EQ(toModel(*fetched), value) << Record::databaseTableName;
+    EXPECT_EQ(fetched->toModel(), value) << Record::databaseTableName;
   };
-  roundTrip(CategoryRecord::fromCategory(home(), now), home(),
-            [](const CategoryRecord& r) { return r.toCategory(); });
-  roundTrip(CategoryRecord::fromCategory(rent(), now), rent(),
-            [](const CategoryRecord& r) { return r.toCategory(); });
-  roundTrip(PayeeRecord::fromPayee(grocer(), now), grocer(),
-            [](const PayeeRecord& r) { return r.model(); });
-  roundTrip(PayeeAliasRecord::fromAlias(alias(), now), alias(),
-            [](const PayeeAliasRecord& r) { return r.model(); });
-  roundTrip(CustomCurrencyRecord::fromCurrency(points(), now), points(),
-            [](const CustomCurrencyRecord& r) { return r.model(); });
-  roundTrip(ExchangeRateRecord::fromRate(usdRate(), now), usdRate(),
-            [](const ExchangeRateRecord& r) { return r.model(); });
-  roundTrip(CategoryTargetRecord::fromTarget(target(), now), target(),
-            [](const CategoryTargetRecord& r) { return r.model(); });
-  roundTrip(AttachmentRecord::fromAttachment(warranty(), now), warranty(),
-            [](const AttachmentRecord& r) { return r.model(); });
+  roundTrip(CategoryRecord::fromCategory(home(), now), home());
+  roundTrip(CategoryRecord::fromCategory(rent(), now), rent());
+  roundTrip(PayeeRecord::fromPayee(grocer(), now), grocer());
+  roundTrip(PayeeAliasRecord::fromAlias(alias(), now), alias());
+  roundTrip(CustomCurrencyRecord::fromCurrency(points(), now), points());
+  roundTrip(ExchangeRateRecord::fromRate(usdRate(), now), usdRate());
+  roundTrip(CategoryTargetRecord::fromTarget(target(), now), target());
+  roundTrip(AttachmentRecord::fromAttachment(warranty(), now), warranty());
 
   // The texts the rows hold.
   const std::map<std::string, std::string> stored = {
@@ -212,7 +204,7 @@ TEST_F(ReferenceRecordTest, AbsentOptionalsAreNullAndEveryEnumerationTextRoundTr
     value.id = Uuid::random();
     value.source = source;
     ExchangeRateRecord::fromRate(value, now).insert(db);
-    EXPECT_EQ(ExchangeRateRecord::fetchOne(db, value.id.uuidString())->model(), value);
+    EXPECT_EQ(ExchangeRateRecord::fetchOne(db, value.id.uuidString())->toModel(), value);
   }
   CategoryRecord::fromCategory(home(), now).insert(db);
   CategoryRecord::fromCategory(rent(), now).insert(db);
@@ -225,7 +217,7 @@ TEST_F(ReferenceRecordTest, AbsentOptionalsAreNullAndEveryEnumerationTextRoundTr
     CategoryTargetRecord::fromTarget(value, now).insert(db);
     EXPECT_EQ(column("SELECT kind || '|' || ifnull(targetMonth, 'NULL') FROM categoryTarget"),
               std::string(toText(kind)) + "|NULL");
-    EXPECT_EQ(CategoryTargetRecord::fetchAll(db).at(0).model(), value);
+    EXPECT_EQ(CategoryTargetRecord::fetchAll(db).at(0).toModel(), value);
   }
   for (DocumentKind kind : documentKindAllCases) {
     TransactionAttachment value = warranty();
@@ -233,12 +225,12 @@ TEST_F(ReferenceRecordTest, AbsentOptionalsAreNullAndEveryEnumerationTextRoundTr
     value.fileName = value.id.uuidString() + ".jpg";
     value.document = DocumentDetails{kind, std::nullopt, std::nullopt};
     AttachmentRecord::fromAttachment(value, now).insert(db);
-    EXPECT_EQ(AttachmentRecord::fetchOne(db, value.id.uuidString())->model(), value);
+    EXPECT_EQ(AttachmentRecord::fetchOne(db, value.id.uuidString())->toModel(), value);
   }
 
   Payee plain{.id = Uuid::random(), .name = "Sin categoría"};
   PayeeRecord::fromPayee(plain, now).insert(db);
-  EXPECT_EQ(PayeeRecord::fetchOne(db, plain.id.uuidString())->model(), plain);
+  EXPECT_EQ(PayeeRecord::fetchOne(db, plain.id.uuidString())->toModel(), plain);
   EXPECT_EQ(column("SELECT ifnull(defaultCategoryId, 'NULL') FROM payee"), "NULL");
 
   TransactionAttachment receipt{.id = Uuid::random(),
@@ -246,7 +238,7 @@ TEST_F(ReferenceRecordTest, AbsentOptionalsAreNullAndEveryEnumerationTextRoundTr
                                 .fileName = "ticket.heic",
                                 .kind = AttachmentKind::receipt};
   AttachmentRecord::fromAttachment(receipt, now).insert(db);
-  EXPECT_EQ(AttachmentRecord::fetchOne(db, receipt.id.uuidString())->model(), receipt);
+  EXPECT_EQ(AttachmentRecord::fetchOne(db, receipt.id.uuidString())->toModel(), receipt);
   EXPECT_EQ(column("SELECT kind || '|' || ifnull(documentKind, 'NULL') || '|' || "
                    "ifnull(title, 'NULL') || '|' || ifnull(expiresOn, 'NULL') "
                    "FROM transactionAttachment WHERE fileName = 'ticket.heic'"),
@@ -265,13 +257,13 @@ TEST_F(ReferenceRecordTest, LowerCaseIdentifiersAndCurrencyCodesReadBackAsTheSam
       "UPDATE categoryTarget SET id = lower(id), categoryId = lower(categoryId), "
       "  currency = lower(currency);"
       "UPDATE transactionAttachment SET id = lower(id), transactionId = lower(transactionId);");
-  EXPECT_EQ(CategoryRecord::fetchAll(db).at(1).toCategory(), rent());
-  EXPECT_EQ(PayeeRecord::fetchAll(db).at(0).model(), grocer());
-  EXPECT_EQ(PayeeAliasRecord::fetchAll(db).at(0).model(), alias());
-  EXPECT_EQ(CustomCurrencyRecord::fetchAll(db).at(0).model(), points());
-  EXPECT_EQ(ExchangeRateRecord::fetchAll(db).at(0).model(), usdRate());
-  EXPECT_EQ(CategoryTargetRecord::fetchAll(db).at(0).model(), target());
-  EXPECT_EQ(AttachmentRecord::fetchAll(db).at(0).model(), warranty());
+  EXPECT_EQ(CategoryRecord::fetchAll(db).at(1).toModel(), rent());
+  EXPECT_EQ(PayeeRecord::fetchAll(db).at(0).toModel(), grocer());
+  EXPECT_EQ(PayeeAliasRecord::fetchAll(db).at(0).toModel(), alias());
+  EXPECT_EQ(CustomCurrencyRecord::fetchAll(db).at(0).toModel(), points());
+  EXPECT_EQ(ExchangeRateRecord::fetchAll(db).at(0).toModel(), usdRate());
+  EXPECT_EQ(CategoryTargetRecord::fetchAll(db).at(0).toModel(), target());
+  EXPECT_EQ(AttachmentRecord::fetchAll(db).at(0).toModel(), warranty());
 }
 
 TEST_F(ReferenceRecordTest, UnknownCategoryKindsReadAsExpense) {
@@ -413,13 +405,13 @@ TEST_F(ReferenceRecordTest, CorruptValuesNameTheirTableAndColumnInOrder) {
       {"transactionAttachment", "UPDATE transactionAttachment SET title = X'35'", nullptr, "title"},
   };
   const std::map<std::string, std::function<void()>> readFirst = {
-      {"category", [&] { CategoryRecord::fetchAll(db).at(0).toCategory(); }},
-      {"payee", [&] { PayeeRecord::fetchAll(db).at(0).model(); }},
-      {"payeeAlias", [&] { PayeeAliasRecord::fetchAll(db).at(0).model(); }},
-      {"customCurrency", [&] { CustomCurrencyRecord::fetchAll(db).at(0).model(); }},
-      {"exchangeRate", [&] { ExchangeRateRecord::fetchAll(db).at(0).model(); }},
-      {"categoryTarget", [&] { CategoryTargetRecord::fetchAll(db).at(0).model(); }},
-      {"transactionAttachment", [&] { AttachmentRecord::fetchAll(db).at(0).model(); }},
+      {"category", [&] { CategoryRecord::fetchAll(db).at(0).toModel(); }},
+      {"payee", [&] { PayeeRecord::fetchAll(db).at(0).toModel(); }},
+      {"payeeAlias", [&] { PayeeAliasRecord::fetchAll(db).at(0).toModel(); }},
+      {"customCurrency", [&] { CustomCurrencyRecord::fetchAll(db).at(0).toModel(); }},
+      {"exchangeRate", [&] { ExchangeRateRecord::fetchAll(db).at(0).toModel(); }},
+      {"categoryTarget", [&] { CategoryTargetRecord::fetchAll(db).at(0).toModel(); }},
+      {"transactionAttachment", [&] { AttachmentRecord::fetchAll(db).at(0).toModel(); }},
   };
   const std::map<std::string, Uuid> seededId = {
       {"category", kHomeId},
@@ -570,14 +562,14 @@ TEST_F(ReferenceRecordTest, ATargetSavedForACategoryWithOneKeepsTheStoredIdAndCr
   EXPECT_EQ(stored[0].createdAt, now);
   EXPECT_EQ(stored[0].updatedAt, later);
   replacement.id = kTargetId;
-  EXPECT_EQ(stored[0].model(), replacement);
+  EXPECT_EQ(stored[0].toModel(), replacement);
 
   // A category without a target gets the new row as built.
   CategoryTarget first = target();
   first.id = Uuid::random();
   first.categoryID = kHomeId;
   CategoryTargetRecord::fromTarget(first, later).upsertByCategory(db);
-  EXPECT_EQ(CategoryTargetRecord::fetchOne(db, first.id.uuidString())->model(), first);
+  EXPECT_EQ(CategoryTargetRecord::fetchOne(db, first.id.uuidString())->toModel(), first);
 }
 
 // The same rows through a real encrypted file, closed and opened again.
@@ -613,14 +605,14 @@ TEST(ReferenceRecordFile, RowsWrittenToAnEncryptedFileReadBackAfterReopening) {
   reopened.writer().read([&](Connection& db) {
     auto categories = CategoryRecord::fetchAll(db);
     ASSERT_EQ(categories.size(), 2u);
-    EXPECT_EQ(categories[0].toCategory(), home());
-    EXPECT_EQ(categories[1].toCategory(), rent());
-    EXPECT_EQ(PayeeRecord::fetchAll(db).at(0).model(), grocer());
-    EXPECT_EQ(PayeeAliasRecord::fetchAll(db).at(0).model(), alias());
-    EXPECT_EQ(CustomCurrencyRecord::fetchAll(db).at(0).model(), points());
-    EXPECT_EQ(ExchangeRateRecord::fetchAll(db).at(0).model(), usdRate());
-    EXPECT_EQ(CategoryTargetRecord::fetchAll(db).at(0).model(), target());
-    EXPECT_EQ(AttachmentRecord::fetchAll(db).at(0).model(), warranty());
+    EXPECT_EQ(categories[0].toModel(), home());
+    EXPECT_EQ(categories[1].toModel(), rent());
+    EXPECT_EQ(PayeeRecord::fetchAll(db).at(0).toModel(), grocer());
+    EXPECT_EQ(PayeeAliasRecord::fetchAll(db).at(0).toModel(), alias());
+    EXPECT_EQ(CustomCurrencyRecord::fetchAll(db).at(0).toModel(), points());
+    EXPECT_EQ(ExchangeRateRecord::fetchAll(db).at(0).toModel(), usdRate());
+    EXPECT_EQ(CategoryTargetRecord::fetchAll(db).at(0).toModel(), target());
+    EXPECT_EQ(AttachmentRecord::fetchAll(db).at(0).toModel(), warranty());
   });
 }
 

@@ -137,7 +137,7 @@ TEST_F(RuleRecordTest, RulesAreStoredAsSortedCompactJSONAndRoundTrip) {
   auto fetched = RuleRecord::fetchOne(db, kRuleId.uuidString());
   ASSERT_TRUE(fetched);
   EXPECT_EQ(*fetched, record);
-  EXPECT_EQ(fetched->toRule(), groceries());
+  EXPECT_EQ(fetched->toModel(), groceries());
   EXPECT_EQ(column("SELECT id || '|' || name || '|' || priority || '|' || isEnabled || '|' || "
                    "createdAt || '|' || updatedAt || '|' || ifnull(deletedAt, 'NULL') FROM rule"),
             "00000000-0000-4000-8000-000000000003|Súper|-3|0|"
@@ -171,14 +171,14 @@ TEST_F(RuleRecordTest, RulesAreStoredAsSortedCompactJSONAndRoundTrip) {
   EXPECT_EQ(emptyRecord.conditionsJSON, "[]");
   EXPECT_EQ(emptyRecord.actionJSON, R"({"tagNames":[]})");
   emptyRecord.insert(db);
-  EXPECT_EQ(RuleRecord::fetchAll(db).at(1).toRule(), empty);
+  EXPECT_EQ(RuleRecord::fetchAll(db).at(1).toModel(), empty);
 
   // Saving again writes every column over the row.
   Rule edited = groceries();
   edited.isEnabled = true;
   edited.conditions.pop_back();
   RuleRecord::fromRule(edited, created, updated + std::chrono::seconds(1)).save(db);
-  EXPECT_EQ(RuleRecord::fetchOne(db, kRuleId.uuidString())->toRule(), edited);
+  EXPECT_EQ(RuleRecord::fetchOne(db, kRuleId.uuidString())->toModel(), edited);
   EXPECT_EQ(column("SELECT count(*) FROM rule"), "2");
 }
 
@@ -217,7 +217,7 @@ TEST_F(RuleRecordTest, RuleConversionFailsInItsOrder) {
     db.exec(std::string(c.change) + " WHERE name = 'Súper'");
     expectFailure(
         [&] {
-          for (const RuleRecord& record : RuleRecord::fetchAll(db)) record.toRule();
+          for (const RuleRecord& record : RuleRecord::fetchAll(db)) record.toModel();
         },
         "rule", c.storedId ? c.storedId : kRuleId.uuidString(), c.field);
   }
@@ -243,7 +243,7 @@ TEST_F(RuleRecordTest, CommitmentsRoundTripWithTheirNextDueDate) {
   auto fetched = ScheduledTransactionRecord::fetchOne(db, kScheduleId.uuidString());
   ASSERT_TRUE(fetched);
   EXPECT_EQ(*fetched, record);
-  EXPECT_EQ(fetched->toSchedule(), rent());
+  EXPECT_EQ(fetched->toModel(), rent());
   EXPECT_EQ(column("SELECT startDate || '|' || nextDueDate || '|' || autoPost || '|' || "
                    "postedCount || '|' || isPaused || '|' || remindDaysBefore || '|' || "
                    "createdAt || '|' || updatedAt || '|' || ifnull(deletedAt, 'NULL') "
@@ -258,7 +258,7 @@ TEST_F(RuleRecordTest, CommitmentsRoundTripWithTheirNextDueDate) {
   odd.remindDaysBefore.reset();
   odd.template_.entries[1].amount = Money(4'000, CurrencyCode::eur());
   ScheduledTransactionRecord::fromSchedule(odd, created, updated).insert(db);
-  EXPECT_EQ(ScheduledTransactionRecord::fetchOne(db, odd.id.uuidString())->toSchedule(), odd);
+  EXPECT_EQ(ScheduledTransactionRecord::fetchOne(db, odd.id.uuidString())->toModel(), odd);
 }
 
 TEST_F(RuleRecordTest, PausedAndFinishedCommitmentsHaveNoNextDateAndSortLast) {
@@ -291,7 +291,7 @@ TEST_F(RuleRecordTest, TheStoredNextDueDateIsNeverRead) {
   for (const char* stored : {"NULL", "'whenever'", "42", "X'00'", "'1999-01-01'"}) {
     SCOPED_TRACE(stored);
     db.exec(std::string("UPDATE scheduledTransaction SET nextDueDate = ") + stored);
-    EXPECT_EQ(ScheduledTransactionRecord::fetchAll(db).at(0).toSchedule(), rent());
+    EXPECT_EQ(ScheduledTransactionRecord::fetchAll(db).at(0).toModel(), rent());
   }
 }
 
@@ -330,7 +330,7 @@ TEST_F(RuleRecordTest, CommitmentConversionFailsInItsOrder) {
     db.exec("DELETE FROM scheduledTransaction");
     ScheduledTransactionRecord::fromSchedule(rent(), created, updated).insert(db);
     db.exec(c.change);
-    expectFailure([&] { ScheduledTransactionRecord::fetchAll(db).at(0).toSchedule(); },
+    expectFailure([&] { ScheduledTransactionRecord::fetchAll(db).at(0).toModel(); },
                   "scheduledTransaction", c.storedId ? c.storedId : kScheduleId.uuidString(),
                   c.field);
   }
@@ -352,8 +352,8 @@ TEST(RuleRecordFile, RulesAndCommitmentsWrittenToAnEncryptedFileReadBackAfterReo
 
   AppDatabase reopened = AppDatabase::open(path, key);
   reopened.writer().read([&](Connection& db) {
-    EXPECT_EQ(RuleRecord::fetchAll(db).at(0).toRule(), groceries());
-    EXPECT_EQ(ScheduledTransactionRecord::fetchAll(db).at(0).toSchedule(), rent());
+    EXPECT_EQ(RuleRecord::fetchAll(db).at(0).toModel(), groceries());
+    EXPECT_EQ(ScheduledTransactionRecord::fetchAll(db).at(0).toModel(), rent());
   });
 }
 

@@ -171,14 +171,14 @@ class AccountDeletionTest : public ::testing::Test {
     return database.writer().read([&](Connection& db) -> std::optional<ScheduledTransaction> {
       auto r = ScheduledTransactionRecord::fetchOne(db, id.uuidString());
       if (!r) return std::nullopt;
-      return r->toSchedule();
+      return r->toModel();
     });
   }
   std::optional<Rule> storedRule(const Uuid& id) {
     return database.writer().read([&](Connection& db) -> std::optional<Rule> {
       auto r = RuleRecord::fetchOne(db, id.uuidString());
       if (!r) return std::nullopt;
-      return r->toRule();
+      return r->toModel();
     });
   }
   // Every row a refused operation must leave alone.

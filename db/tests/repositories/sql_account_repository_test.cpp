@@ -189,7 +189,7 @@ TEST_F(SqlAccountRepositoryTest, SavingAgainKeepsCreatedAtRenewsUpdatedAtAndRest
   EXPECT_EQ(second->createdAt, first->createdAt);
   EXPECT_GT(second->updatedAt, first->updatedAt);
   EXPECT_EQ(second->deletedAt, std::nullopt);
-  EXPECT_EQ(second->toAccount(), account);
+  EXPECT_EQ(second->toModel(), account);
 }
 
 TEST_F(SqlAccountRepositoryTest, FixedFieldsFollowTheAccountsTransactions) {
@@ -248,7 +248,7 @@ TEST_F(SqlAccountRepositoryTest, FixedFieldsFollowTheAccountsTransactions) {
       EXPECT_EQ(row(account.id), before);
     } else {
       repository.save(changed);
-      EXPECT_EQ(row(account.id)->toAccount(), changed);
+      EXPECT_EQ(row(account.id)->toModel(), changed);
     }
   }
 }
@@ -310,7 +310,7 @@ TEST_F(SqlAccountRepositoryTest, SaveRefusalsWriteNothing) {
 
   Account ofArchivedType = makeAccount("Vault", "EUR", AccountType::custom(kept.id));
   repository.save(ofArchivedType);
-  EXPECT_EQ(row(ofArchivedType.id)->toAccount(), ofArchivedType);
+  EXPECT_EQ(row(ofArchivedType.id)->toModel(), ofArchivedType);
 }
 
 TEST_F(SqlAccountRepositoryTest, UpsertFailureRollsBackTheCallersWrite) {

@@ -1,0 +1,190 @@
+// Internals of the row records, for db/records only: the statements derived
+// from a record's column list, the shared runners that bind, write and read
+// through them, and the checks the conversions to the model share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/dates/calendar_date.h"
+#include "core/dates/timestamp.h"
+#include "core/support/overloaded.h"
+#include "core/support/uuid.h"
+#include "db/access/coffer_db_error.h"
+#include "db/access/connection.h"
+#include "db/access/stored_time.h"
+#include "db/records/record_columns.h"
+#include "db/records/row_reader.h"
+
+namespace coffer {
+
+// The statements of one record type. Parameter ?N is the N-th column of the
+// list, in every statement; ?1 is the id.
+struct RecordStatements {
+  // Every column, for statements that add their own WHERE and ORDER BY.
+  std::string selectAll;
+  std::string insert;
+  // Every column but the id, of the row with id ?1.
+  std::string update;
+};
+
+RecordStatements buildRecordStatements(std::string_view table,
+                                       const std::vector<std::string_view>& columns);
+
+// Built from the column list on first use, then shared.
+template <class Record>
+const RecordStatements& recordStatements() {
+  static_assert(Record::columns[0].name == "id", "a record's first column is its id");
+  static const RecordStatements statements = [] {
+    std::vector<std::string_view> names;
+    for (const auto& column : Record::columns) names.push_back(column.name);
+    return buildRecordStatements(Record::databaseTableName, names);
+  }();
+  return statements;
+}
+
+inline std::optional<std::string> storedText(const std::optional<Timestamp>& at) {
+  if (!at) return std::nullopt;
+  return storedTimestampText(*at);
+}
+
+// Binds every column of the record to the parameter of its position.
+template <class Record>
+void bindColumns(Statement& statement, const Record& record) {
+  int index = 0;
+  for (const auto& column : Record::columns) {
+    ++index;
+    std::visit(Overloaded{[&](Timestamp Record::*field) {
+                            statement.bind(index, storedTimestampText(record.*field));
+                          },
+                          [&](std::optional<Timestamp> Record::*field) {
+                            statement.bind(index, storedText(record.*field));
+                          },
+                          [&](auto field) { statement.bind(index, record.*field); }},
+               column.field);
+  }
+}
+
+// Decodes the current row of a statement that selected every column of the
+// record (in any order; columns are found by name), strictly, column by
+// column in the list's order.
+template <class Record>
+Record readColumns(const Statement& row) {
+  RowReader read(row, Record::databaseTableName);
+  Record record;
+  for (const auto& column : Record::columns) {
+    const std::string_view name = column.name;
+    std::visit(Overloaded{[&](std::string Record::*field) { record.*field = read.text(name); },
+                          [&](std::optional<std::string> Record::*field) {
+                            record.*field = column.reading == ColumnReading::anyText
+                                                ? read.anyText(name)
+                                                : read.optionalText(name);
+                          },
+                          [&](std::int64_t Record::*field) { record.*field = read.int64(name); },
+                          [&](std::optional<std::int64_t> Record::*field) {
+                            record.*field = read.optionalInt64(name);
+                          },
+                          [&](bool Record::*field) { record.*field = read.boolean(name); },
+                          [&](Timestamp Record::*field) { record.*field = read.timestamp(name); },
+                          [&](std::optional<Timestamp> Record::*field) {
+                            record.*field = read.optionalTimestamp(name);
+                          }},
+               column.field);
+  }
+  return record;
+}
+
+template <class Record>
+std::optional<Record> fetchOneRecord(Connection& db, std::string_view id) {
+  Statement row = db.prepare(recordStatements<Record>().selectAll + " WHERE id = ?1");
+  row.bind(1, id);
+  if (!row.step()) return std::nullopt;
+  return readColumns<Record>(row);
+}
+
+template <class Record>
+std::vector<Record> fetchAllRecords(Connection& db) {
+  std::vector<Record> records;
+  Statement rows = db.prepare(recordStatements<Record>().selectAll + " ORDER BY rowid");
+  while (rows.step()) records.push_back(readColumns<Record>(rows));
+  return records;
+}
+
+// Runs a statement whose parameters are the record's columns.
+template <class Record>
+void runWithColumns(Connection& db, std::string_view sql, const Record& record) {
+  Statement statement = db.prepare(sql);
+  bindColumns(statement, record);
+  statement.run();
+}
+
+// A plain INSERT of every column.
+template <class Record>
+void insertRecord(Connection& db, const Record& record) {
+  runWithColumns(db, recordStatements<Record>().insert, record);
+}
+
+// Writes every column of the row with the record's id; whether there was one.
+template <class Record>
+bool updateRecord(Connection& db, const Record& record) {
+  runWithColumns(db, recordStatements<Record>().update, record);
+  return db.changes() > 0;
+}
+
+// Update, else insert, through the record's own update() (with whatever it
+// refuses) and insert().
+template <class Record>
+void saveRecord(Connection& db, const Record& record) {
+  if (!record.update(db)) record.insert(db);
+}
+
+// MARK: conversions to the model
+
+inline CofferDBError corruptRow(std::string_view table, const std::string& id,
+                                std::string_view field) {
+  return CofferDBError(CofferDBError::CorruptRow{std::string(table), id, std::string(field)});
+}
+
+inline std::optional<std::string> uuidText(const std::optional<Uuid>& id) {
+  if (!id) return std::nullopt;
+  return id->uuidString();
+}
+
+// Checks a record's texts as they become model values, in the order they are
+// asked for; the first bad one is a corrupt row naming its column.
+class RecordConversion {
+ public:
+  RecordConversion(std::string_view table, const std::string& id) : table_(table), id_(id) {}
+
+  [[noreturn]] void corrupt(std::string_view field) const { throw corruptRow(table_, id_, field); }
+
+  Uuid uuid(const std::string& text, std::string_view field) const {
+    auto parsed = Uuid::parse(text);
+    if (!parsed) corrupt(field);
+    return *parsed;
+  }
+  std::optional<Uuid> optionalUuid(const std::optional<std::string>& text,
+                                   std::string_view field) const {
+    if (!text) return std::nullopt;
+    return uuid(*text, field);
+  }
+  CalendarDate date(const std::string& text, std::string_view field) const {
+    auto parsed = CalendarDate::fromISOString(text);
+    if (!parsed) corrupt(field);
+    return *parsed;
+  }
+  std::optional<CalendarDate> optionalDate(const std::optional<std::string>& text,
+                                           std::string_view field) const {
+    if (!text) return std::nullopt;
+    return date(*text, field);
+  }
+
+ private:
+  std::string_view table_;
+  const std::string& id_;
+};
+
+}  // namespace coffer
