@@ -12,6 +12,7 @@
 #include "db/access/app_database.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
@@ -28,16 +29,6 @@ const std::string kInvoice = "9f8e7d6c-5b4a-4392-8190-a1b2c3d4e5f6.pdf";
 DatabaseKey deviceKey(std::uint8_t seed) {
   auto bytes = keyBytes(seed);
   return DatabaseKey::fromBytes(bytes);
-}
-
-template <class T>
-std::optional<Failure> failureOf(T&& body) {
-  try {
-    body();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  return std::nullopt;
 }
 
 // Runs SQL on a copy, opened with its passphrase.
@@ -188,13 +179,11 @@ TEST_F(PortableBackupTest, WritesACopyThatOpensWithItsPassphrase) {
 }
 
 TEST_F(PortableBackupTest, RefusesWeakPassphrasesBeforeTouchingAnything) {
-  auto tooShort = failureOf([&] {
-    PortableBackup::write(*source, attachments, copy, "k7m-p2x-q", "Linux", createdAt);
-  });
+  auto tooShort = testing::thrownFailure<Failure>(
+      [&] { PortableBackup::write(*source, attachments, copy, "k7m-p2x-q", "Linux", createdAt); });
   EXPECT_EQ(tooShort, Failure(Failure::PassphraseTooShort{}));
-  auto tooSimple = failureOf([&] {
-    PortableBackup::write(*source, attachments, copy, "qwertyuiop", "Linux", createdAt);
-  });
+  auto tooSimple = testing::thrownFailure<Failure>(
+      [&] { PortableBackup::write(*source, attachments, copy, "qwertyuiop", "Linux", createdAt); });
   EXPECT_EQ(tooSimple, Failure(Failure::PassphraseTooSimple{}));
   EXPECT_TRUE(entriesContaining(folder.file(""), "copy").empty());
 }
@@ -231,11 +220,13 @@ TEST_F(PortableBackupTest, InspectingRefusesWhatIsNotACopy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(failureOf([&] { PortableBackup::inspect(c.path, c.passphrase); }), c.expected);
+    EXPECT_EQ(
+        testing::thrownFailure<Failure>([&] { PortableBackup::inspect(c.path, c.passphrase); }),
+        c.expected);
   }
 
   doctorCopy(copy, "INSERT INTO migration VALUES ('v999_future')");
-  EXPECT_EQ(failureOf([&] { PortableBackup::inspect(copy, kPassphrase); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { PortableBackup::inspect(copy, kPassphrase); }),
             Failure(Failure::NewerThanThisApp{}));
 }
 
@@ -368,7 +359,8 @@ TEST_F(PortableBackupTest, RefusesACopyWhoseSchemaThisBuildDoesNotMake) {
     SCOPED_TRACE(sql);
     writeFileBytes(copy, pristine);
     doctorCopy(copy, sql);
-    EXPECT_EQ(failureOf([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+    EXPECT_EQ(testing::thrownFailure<Failure>(
+                  [&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
               Failure(Failure::NotAPortableBackup{}));
     EXPECT_EQ(fileBytes(live), liveBytes);
     EXPECT_FALSE(fs::exists(liveAttachments));
@@ -376,7 +368,9 @@ TEST_F(PortableBackupTest, RefusesACopyWhoseSchemaThisBuildDoesNotMake) {
   }
 
   writeFileBytes(copy, pristine);
-  EXPECT_EQ(failureOf([&] { PortableBackup::restore(copy, "wrong passphrase!", live, key, liveAttachments); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] {
+              PortableBackup::restore(copy, "wrong passphrase!", live, key, liveAttachments);
+            }),
             Failure(Failure::WrongPassphrase{}));
   EXPECT_EQ(fileBytes(live), liveBytes);
   EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());

@@ -375,11 +375,8 @@ class SeededLedger {
             "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')")
           .bindAll(schedule.uuidString())
           .run();
-      for (auto [product, name] : {std::pair{pr1, "Milk"}, std::pair{pr2, "Fruit"}})
-        db.prepare("INSERT INTO product (id, name, createdAt, updatedAt) VALUES (?, ?, "
-                   "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')")
-            .bindAll(product.uuidString(), std::string(name))
-            .run();
+      testing::seedProduct(db, pr1, "Milk");
+      testing::seedProduct(db, pr2, "Fruit");
     });
     const CurrencyCode eur("EUR");
     add("T1", expense(a.id, food.id, 1250, {2025, 1, 6}, p1, "Café Central lunch"),
@@ -447,38 +444,29 @@ class SeededLedger {
                           .lines = {},
                           .searchableText = t.memo.value_or("")};
     database.writer().write([&](Connection& db) {
-      Timestamp now = testing::seedTime();
-      TransactionRecord record = TransactionRecord::fromTransaction(t, now);
-      if (extras.schedule) record.scheduleId = extras.schedule->uuidString();
-      if (extras.deleted) record.deletedAt = now;
-      record.insert(db);
-      EntryRecord::replaceAll(db, t, now);
+      testing::seedTransaction(db, t, {.schedule = extras.schedule, .trashed = extras.deleted});
       for (const Uuid& tag : extras.tags)
         db.prepare("INSERT INTO transactionTag (transactionId, tagId) VALUES (?, ?)")
             .bindAll(t.id.uuidString(), tag.uuidString())
             .run();
       for (const SeededLine& seeded : extras.lines) {
-        ReceiptLineItem line{.id = Uuid::random(),
-                             .transactionID = t.id,
-                             .receiptID = std::nullopt,
-                             .productID = seeded.product,
-                             .categoryID = food.id,
-                             .rawText = seeded.text,
-                             .quantityMilli = seeded.quantityMilli,
-                             .quantityUnit = seeded.unit ? packageUnitFromText(*seeded.unit) : std::nullopt,
-                             .unitPrice = std::nullopt,
-                             .lineTotal = Money(seeded.total, t.entries[0].amount.currency),
-                             .kind = seeded.kind};
-        db.prepare("INSERT INTO receiptLineItem (id, transactionId, productId, categoryId, rawText, "
-                   "quantityMilli, quantityUnit, lineTotalMinor, currency, kind, createdAt, "
-                   "updatedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2025-01-01 00:00:00.000', "
-                   "'2025-01-01 00:00:00.000')")
-            .bindAll(line.id.uuidString(), t.id.uuidString(),
-                     seeded.product ? std::optional(seeded.product->uuidString()) : std::nullopt,
-                     food.id.uuidString(), seeded.text, seeded.quantityMilli, seeded.unit, seeded.total,
-                     line.lineTotal.currency.code(), std::string(toText(seeded.kind)))
-            .run();
-        subject.lines.push_back(line);
+        const CurrencyCode& currency = t.entries[0].amount.currency;
+        const Uuid id = testing::seedReceiptLine(
+            db, t.id, food.id,
+            {seeded.product, seeded.text, seeded.quantityMilli, seeded.unit, seeded.total,
+             currency.code(), std::string(toText(seeded.kind))});
+        subject.lines.push_back(ReceiptLineItem{
+            .id = id,
+            .transactionID = t.id,
+            .receiptID = std::nullopt,
+            .productID = seeded.product,
+            .categoryID = food.id,
+            .rawText = seeded.text,
+            .quantityMilli = seeded.quantityMilli,
+            .quantityUnit = seeded.unit ? packageUnitFromText(*seeded.unit) : std::nullopt,
+            .unitPrice = std::nullopt,
+            .lineTotal = Money(seeded.total, currency),
+            .kind = seeded.kind});
       }
     });
     subjects.push_back(subject);

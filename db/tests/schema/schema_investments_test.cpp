@@ -12,6 +12,7 @@
 
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
@@ -31,16 +32,7 @@ constexpr const char* kSecurity = "5E000000-0000-4000-8000-000000000001";
 
 class SchemaInvestmentsTest : public ::testing::Test {
  protected:
-  SchemaInvestmentsTest() : db_(openMemory()) {}
-
-  static Connection openMemory() {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Connection connection(raw);
-    if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-    connection.exec("PRAGMA foreign_keys = ON");
-    return connection;
-  }
+  SchemaInvestmentsTest() : db_(testing::openMemory()) {}
 
   // Brings the database to the first `count` migrations, as a file of that version.
   void migrateUpTo(std::size_t count) { AppDatabase::migrator().apply(db_, count); }

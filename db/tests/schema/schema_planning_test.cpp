@@ -11,6 +11,7 @@
 #include "db/access/connection.h"
 #include "db/access/migrator.h"
 #include "db/schema/schema.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
@@ -19,13 +20,7 @@ namespace {
 constexpr std::size_t kFirst = 1;
 constexpr std::size_t kThroughBudgetMode = 11;
 
-Connection openMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  return db;
-}
+using testing::openMemory;
 
 std::vector<std::string> rows(Connection& db, const std::string& sql) {
   Statement statement = db.prepare(sql);

@@ -12,6 +12,7 @@
 
 #include "db/access/connection.h"
 #include "db/schema/schema.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
@@ -47,14 +48,7 @@ constexpr int kLastVersion = static_cast<int>(std::size(kSteps));
 
 constexpr const char* kStamp = "'2024-03-05 14:07:09.250'";
 
-Connection openMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  db.exec("PRAGMA foreign_keys = ON");
-  return db;
-}
+using testing::openMemory;
 
 // Applies steps the way the migrator does: enforcement off, one transaction
 // per step, and a foreign-key check of the whole database before commit.

@@ -8,20 +8,14 @@
 
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
 
 constexpr const char* kStamp = "2024-03-05 14:07:09.250";
 
-Connection openMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  db.exec("PRAGMA foreign_keys = ON");
-  return db;
-}
+using testing::openMemory;
 
 class SettingsSchemaTest : public ::testing::Test {
  protected:
