@@ -415,5 +415,11 @@ TEST(ReceiptKindAlias, ConstructionTrimsTheText) {
   EXPECT_THROW((void)ReceiptKindAlias::fromJson(badKind), DecodingError);
 }
 
+TEST(ReceiptLineKind, ReadsExactlyItsOwnTexts) {
+  EXPECT_EQ(receiptLineKindFromText("product"), ReceiptLineKind::product);
+  EXPECT_EQ(receiptLineKindFromText("adjustment"), ReceiptLineKind::adjustment);
+  EXPECT_EQ(receiptLineKindFromText("Product"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace coffer

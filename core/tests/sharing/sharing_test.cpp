@@ -300,5 +300,12 @@ TEST(SharingGroup, MembersCompareInOrder) {
   EXPECT_NE(flat, (SharingGroup{kTransaction, "Flat", {kCai, kBea}}));
 }
 
+TEST(SharingError, ComparesCaseAndPayload) {
+  const SharingError short99 = SharingError::SharesDoNotAddUp{eur(10000), eur(9999)};
+  EXPECT_EQ(short99, SharingError(SharingError::SharesDoNotAddUp{eur(10000), eur(9999)}));
+  EXPECT_NE(short99, SharingError(SharingError::SharesDoNotAddUp{eur(10000), eur(0)}));
+  EXPECT_NE(SharingError(SharingError::PersonTypeFixed{}), SharingError(SharingError::NameTaken{}));
+}
+
 }  // namespace
 }  // namespace coffer

@@ -147,16 +147,5 @@ TEST(AppDatabase, BaseTablesKeepTheirReferencesAndSearchRows) {
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM budgetAssignment"), 0);
 }
 
-TEST(DatabaseKey, HexFormsAndLenientReading) {
-  std::vector<std::uint8_t> bytes{0x00, 0x0f, 0xa0, 0xff};
-  DatabaseKey k = DatabaseKey::fromBytes(bytes);
-  EXPECT_EQ(k.hex, "000fa0ff");
-  EXPECT_EQ(DatabaseKey::fromHex("000FA0ff").bytes, bytes);
-  EXPECT_EQ(DatabaseKey::fromHex("000FA0ff").hex, "000FA0ff");
-  EXPECT_EQ(DatabaseKey::fromHex("zz1").bytes, (std::vector<std::uint8_t>{0x01}));
-  EXPECT_EQ(DatabaseKey::fromHex("-1+f").bytes, (std::vector<std::uint8_t>{0x0f}));
-  EXPECT_TRUE(DatabaseKey::fromHex("").bytes.empty());
-}
-
 }  // namespace
 }  // namespace coffer

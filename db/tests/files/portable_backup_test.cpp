@@ -100,7 +100,9 @@ TEST(PortablePassphraseTest, SuggestsFourGroupsFromTheAlphabet) {
       return state;
     });
   };
-  EXPECT_EQ(fixed(), fixed());
+  // A fixed generator gives a fixed suggestion: each letter is the high half of
+  // its draw times 31 (none of these draws is rejected).
+  EXPECT_EQ(fixed(), "s87j-jepk-9yqu-gwhb");
   // A draw whose low half falls under the rejection threshold is drawn again:
   // with only such draws first, the result is the first acceptable one.
   std::vector<std::uint64_t> draws = {0, 0, 0, ~std::uint64_t{0}};

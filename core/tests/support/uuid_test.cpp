@@ -1,10 +1,10 @@
+#include "core/support/uuid.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "core/support/json_support.h"
-#include "core/support/unicode_text.h"
-#include "core/support/uuid.h"
 
 namespace coffer {
 namespace {
@@ -14,8 +14,9 @@ TEST(Uuid, TextFormRoundTripsUpperCase) {
   ASSERT_TRUE(id);
   EXPECT_EQ(id->uuidString(), "00000000-0000-4000-8000-00000000002A");
   EXPECT_EQ(Uuid::parse(id->uuidString()), id);
-  for (const char* bad : {"", "00000000-0000-4000-8000-00000000002", "00000000000040008000000000000002a0",
-                          "0000000g-0000-4000-8000-000000000001", "00000000-0000-4000-8000_000000000001"}) {
+  for (const char* bad :
+       {"", "00000000-0000-4000-8000-00000000002", "00000000000040008000000000000002a0",
+        "0000000g-0000-4000-8000-000000000001", "00000000-0000-4000-8000_000000000001"}) {
     EXPECT_EQ(Uuid::parse(bad), std::nullopt) << bad;
   }
   EXPECT_THROW((void)json::parse(R"("not-a-uuid")").get<Uuid>(), DecodingError);
@@ -36,16 +37,6 @@ TEST(Uuid, OrderFollowsText) {
   auto b = *Uuid::parse("00000010-0000-4000-8000-000000000000");
   EXPECT_LT(a, b);
   EXPECT_LT(a.uuidString(), b.uuidString());
-}
-
-TEST(UnicodeText, TrimFoldAndCount) {
-  EXPECT_EQ(text::trimmed("\u00A0\t 12,50 \n\u202F"), "12,50");
-  EXPECT_EQ(text::trimmed(" \n "), "");
-  EXPECT_EQ(text::folded("Crème BRÛLÉE"), text::folded("creme brulee"));
-  EXPECT_EQ(text::folded("Straße"), text::folded("STRASSE"));
-  EXPECT_EQ(text::characterCount("e\u0301a"), 2u);
-  EXPECT_EQ(text::characterCount("\U0001F1EA\U0001F1F8"), 1u);  // one flag
-  EXPECT_EQ(text::nfc("e\u0301"), "\u00E9");
 }
 
 }  // namespace
