@@ -143,9 +143,17 @@ TEST_F(SchemaInvestmentsTest, SecurityAndTradeKindsAreChecked) {
 TEST_F(SchemaInvestmentsTest, OnePricePerSecurityAndDay) {
   migrateAll();
   addSecurity(kSecurity);
-  EXPECT_EQ(addPrice("9A000000-0000-4000-8000-000000000001", "2024-03-01"), SQLITE_OK);
-  EXPECT_EQ(addPrice("9A000000-0000-4000-8000-000000000002", "2024-03-02"), SQLITE_OK);
-  EXPECT_EQ(addPrice("9A000000-0000-4000-8000-000000000003", "2024-03-01"), SQLITE_CONSTRAINT);
+  struct Case {
+    const char* id;
+    const char* date;
+    int code;
+  };
+  for (const Case& c :
+       {Case{"9A000000-0000-4000-8000-000000000001", "2024-03-01", SQLITE_OK},
+        Case{"9A000000-0000-4000-8000-000000000002", "2024-03-02", SQLITE_OK},
+        Case{"9A000000-0000-4000-8000-000000000003", "2024-03-01", SQLITE_CONSTRAINT}}) {
+    EXPECT_EQ(addPrice(c.id, c.date), c.code) << c.id;
+  }
 }
 
 TEST_F(SchemaInvestmentsTest, TradeReferencesFollowTheirActions) {

@@ -347,12 +347,15 @@ TEST_F(SchemaReceiptsTest, RateTableIsRebuiltWithTheSourceInItsKey) {
   migrateTo(22);
   insertRate("R1", "EUR", "USD", "2024-03-01", "2024-03-01 10:00:00.000", "typed");
   insertRate("R2", "EUR", "GBP", "2024-03-01", "2024-03-01 11:00:00.000");
+  // The failure of one more rate from euros on 1 March.
+  auto failureOfRate = [&](const std::string& quote, const std::string& source) {
+    return failureOf(
+        "INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, createdAt, "
+        "updatedAt, source) VALUES ('R9', 'EUR', '" +
+        quote + "', 1, 0, '2024-03-01', " + kStamp + ", " + kStamp + ", '" + source + "')");
+  };
   // Before the rebuild one pair has one rate per date, whatever its source.
-  EXPECT_EQ(failureOf("INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, "
-                      "createdAt, updatedAt, source) VALUES ('R9', 'EUR', 'USD', 1, 0, "
-                      "'2024-03-01', " +
-                      std::string(kStamp) + ", " + kStamp + ", 'published')"),
-            SQLITE_CONSTRAINT_UNIQUE);
+  EXPECT_EQ(failureOfRate("USD", "published"), SQLITE_CONSTRAINT_UNIQUE);
   const std::string everything =
       "SELECT id || '|' || base || '|' || quote || '|' || rateMinor || '|' || scale || '|' || "
       "date || '|' || createdAt || '|' || updatedAt || '|' || source FROM exchangeRate ORDER BY id";
@@ -369,16 +372,15 @@ TEST_F(SchemaReceiptsTest, RateTableIsRebuiltWithTheSourceInItsKey) {
   EXPECT_EQ(count("sqlite_schema WHERE name LIKE '%v023%'"), 0);
 
   insertRate("R3", "EUR", "USD", "2024-03-01", "2024-03-01 12:00:00.000", "published");
-  EXPECT_EQ(failureOf("INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, "
-                      "createdAt, updatedAt, source) VALUES ('R9', 'EUR', 'USD', 1, 0, "
-                      "'2024-03-01', " +
-                      std::string(kStamp) + ", " + kStamp + ", 'typed')"),
-            SQLITE_CONSTRAINT_UNIQUE);
-  EXPECT_EQ(failureOf("INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, "
-                      "createdAt, updatedAt, source) VALUES ('R9', 'EUR', 'JPY', 1, 0, "
-                      "'2024-03-01', " +
-                      std::string(kStamp) + ", " + kStamp + ", 'guessed')"),
-            SQLITE_CONSTRAINT_CHECK);
+  struct Case {
+    const char* quote;
+    const char* source;
+    int code;
+  };
+  for (const Case& c : {Case{"USD", "typed", SQLITE_CONSTRAINT_UNIQUE},
+                        Case{"JPY", "guessed", SQLITE_CONSTRAINT_CHECK}}) {
+    EXPECT_EQ(failureOfRate(c.quote, c.source), c.code) << c.quote << " " << c.source;
+  }
   insertRate("R4", "EUR", "JPY", "2024-03-01", "2024-03-01 12:00:00.000");
   EXPECT_EQ(db.queryText("SELECT source FROM exchangeRate WHERE id = 'R4'"), "legacy");
 }

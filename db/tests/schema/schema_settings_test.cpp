@@ -281,12 +281,19 @@ TEST_F(SettingsSchemaTest, ReconciliationItems) {
   db.exec(insertItem("R1", "T1", "'pending'"));
   db.exec(insertItem("R0", "T1", "'cleared'"));
   db.exec(insertItem("R1", "T2", "'reconciled'"));
-  for (const char* status : {"'Cleared'", "'void'", "''", "NULL"}) {
-    expectConstraintFailure(insertItem("R0", "T2", status));
+  struct Refused {
+    const char* reconciliation;
+    const char* transaction;
+    const char* status;
+  };
+  for (const Refused& r : {Refused{"R0", "T2", "'Cleared'"}, Refused{"R0", "T2", "'void'"},
+                           Refused{"R0", "T2", "''"}, Refused{"R0", "T2", "NULL"},
+                           // one row per reconciliation and transaction
+                           Refused{"R1", "T1", "'cleared'"},
+                           // unknown reconciliation
+                           Refused{"R9", "T2", "'cleared'"}}) {
+    expectConstraintFailure(insertItem(r.reconciliation, r.transaction, r.status));
   }
-  expectConstraintFailure(
-      insertItem("R1", "T1", "'cleared'"));  // one row per reconciliation and transaction
-  expectConstraintFailure(insertItem("R9", "T2", "'cleared'"));  // unknown reconciliation
 
   db.exec("DELETE FROM reconciliation WHERE id = 'R0'");
   EXPECT_EQ(
