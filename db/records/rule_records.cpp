@@ -18,8 +18,6 @@ namespace {
 // white space. Text that is not UTF-8 makes the encoder throw.
 std::string encoded(const nlohmann::json& value) { return value.dump(); }
 
-}
-
 }  // namespace
 
 // MARK: rule

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/support/json_support.h"
+#include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
 namespace {
@@ -41,17 +42,6 @@ CreditCardTerms limitOf(std::optional<Money> limit) {
 
 AccountBalance cardBalance(std::int64_t current, std::optional<Money> limit = eur(100000)) {
   return {account(AccountType::creditCard, limitOf(std::move(limit))), eur(current), eur(current)};
-}
-
-template <class F>
-MoneyError thrownMoneyError(F f) {
-  try {
-    f();
-  } catch (const MoneyError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no MoneyError thrown";
-  return MoneyError(MoneyError::EmptySum{});
 }
 
 TEST(Account, CardTermsCountOnlyForTheBuiltInCreditCard) {
@@ -139,7 +129,7 @@ TEST(AccountBalance, PendingIsCurrentMinusCleared) {
 
 TEST(AccountBalance, OverflowIsReportedNotWrapped) {
   AccountBalance pending{account(AccountType::checking), eur(kMin), eur(1)};
-  EXPECT_EQ(thrownMoneyError([&] { (void)pending.pending(); }),
+  EXPECT_EQ(testing::thrownFailure<MoneyError>([&] { (void)pending.pending(); }),
             MoneyError(MoneyError::AmountOutOfBounds{std::to_string(kMin)}));
   EXPECT_THROW((void)cardBalance(kMin).owed(), MoneyError);
   // owed × 10000 fits the arithmetic, but the quotient leaves the int64 range.

@@ -182,5 +182,10 @@ TEST(InvestmentJsonTest, SecurityAndPrice) {
   EXPECT_EQ(SecurityPrice::fromJson(json::parse(priceText)), price);
 }
 
+TEST(InvestmentError, TextCarriesNoPayload) {
+  EXPECT_STREQ(InvestmentError(InvestmentError::OwnedByInvestments{}).what(),
+               "owned by investments");
+}
+
 }  // namespace
 }  // namespace coffer

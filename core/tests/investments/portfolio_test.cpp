@@ -8,6 +8,8 @@
 #include <set>
 #include <variant>
 
+#include "core/tests/support/failure_test_support.h"
+
 namespace coffer {
 namespace {
 
@@ -76,17 +78,6 @@ Security security(Uuid id, const char* name) {
 
 Holding::Lot lot(CalendarDate date, std::int64_t units, std::int64_t cost) {
   return {date, Quantity{units}, Money(cost, kEur)};
-}
-
-template <class F>
-MoneyError moneyErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const MoneyError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "expected a MoneyError";
-  return MoneyError(MoneyError::EmptySum{});
 }
 
 // ---- Replay and trade order -------------------------------------------------
@@ -169,7 +160,7 @@ TEST(PortfolioReplayTest, TradeOrderPutsBuysFirstOnADayThenIdentifierText) {
 TEST(PortfolioReplayTest, FiguresBeyondInt64FailInsteadOfWrapping) {
   Trades t;
   t.dividend(may(1), kMax).dividend(may(2), 1);
-  EXPECT_EQ(moneyErrorOf([&] { Portfolio::replay(t.list); }),
+  EXPECT_EQ(testing::thrownFailure<MoneyError>([&] { Portfolio::replay(t.list); }),
             MoneyError(MoneyError::AmountOutOfBounds{std::to_string(kMax)}));
 }
 
@@ -332,19 +323,20 @@ TEST(PortfolioHoldingsTest, AsOfDateIsInclusiveAndNothingWithoutTrades) {
 TEST(PortfolioHoldingsTest, FailsOnTheFirstFigureBeyondInt64) {
   Trades costs;
   costs.buy(may(1), whole(1), kMax).buy(may(2), whole(1), 5);
-  EXPECT_EQ(
-      moneyErrorOf([&] { Portfolio::holdings({security(kFund, "F")}, costs.list, {}, may(9)); }),
-      MoneyError(MoneyError::AmountOutOfBounds{std::to_string(kMax)}));
+  EXPECT_EQ(testing::thrownFailure<MoneyError>(
+                [&] { Portfolio::holdings({security(kFund, "F")}, costs.list, {}, may(9)); }),
+            MoneyError(MoneyError::AmountOutOfBounds{std::to_string(kMax)}));
 
   Trades units;
   units.buy(may(1), kMax, 1).buy(may(2), kMax, 1);
   EXPECT_EQ(
-      moneyErrorOf([&] { Portfolio::holdings({security(kFund, "F")}, units.list, {}, may(9)); }),
+      testing::thrownFailure<MoneyError>(
+          [&] { Portfolio::holdings({security(kFund, "F")}, units.list, {}, may(9)); }),
       MoneyError(MoneyError::AmountOutOfBounds{decimalText(static_cast<__int128>(kMax) * 2)}));
 
   Trades value;
   value.buy(may(1), whole(1'000'000'000), 1);
-  EXPECT_EQ(moneyErrorOf([&] {
+  EXPECT_EQ(testing::thrownFailure<MoneyError>([&] {
               Portfolio::holdings({security(kFund, "F")}, value.list, {price(may(2), kMax)},
                                   may(9));
             }),

@@ -4,14 +4,8 @@
 
 #include <string>
 
-#include "core/receipts/attachment.h"
-#include "core/investments/investment.h"
-#include "core/support/json_support.h"
 #include "core/ledger/ledger_error.h"
-#include "core/receipts/product.h"
-#include "core/receipts/receipt.h"
-#include "core/sharing/sharing.h"
-#include "core/taxes/tax.h"
+#include "core/support/json_support.h"
 
 namespace coffer {
 namespace {
@@ -93,54 +87,6 @@ TEST(LedgerErrorEquality, ComparesCaseAndPayload) {
   EXPECT_STREQ(plus.what(), "unbalanced");
   ASSERT_TRUE(plus.is<LedgerError::Unbalanced>());
   EXPECT_EQ(plus.get<LedgerError::Unbalanced>()->residual, 5);
-}
-
-TEST(NeighbourErrors, CompareCaseAndPayload) {
-  EXPECT_EQ(TaxError(TaxError::NotAnEverydayCategory{kCategoryID}),
-            TaxError(TaxError::NotAnEverydayCategory{kCategoryID}));
-  EXPECT_NE(TaxError(TaxError::NotAnEverydayCategory{kCategoryID}),
-            TaxError(TaxError::NotAnEverydayCategory{kAccountID}));
-  EXPECT_NE(TaxError(TaxError::RateOutOfRange{}), TaxError(TaxError::PercentOutOfRange{}));
-
-  const SharingError short99 = SharingError::SharesDoNotAddUp{Money(10000, CurrencyCode::eur()),
-                                                              Money(9999, CurrencyCode::eur())};
-  EXPECT_EQ(short99, SharingError(SharingError::SharesDoNotAddUp{
-                         Money(10000, CurrencyCode::eur()), Money(9999, CurrencyCode::eur())}));
-  EXPECT_NE(short99, SharingError(SharingError::SharesDoNotAddUp{Money(10000, CurrencyCode::eur()),
-                                                                 Money(0, CurrencyCode::eur())}));
-  EXPECT_NE(SharingError(SharingError::PersonTypeFixed{}), SharingError(SharingError::NameTaken{}));
-
-  EXPECT_NE(ProductError(ProductError::InvalidPackageSize{0}),
-            ProductError(ProductError::InvalidPackageSize{-250}));
-  EXPECT_NE(ProductError(ProductError::InvalidPackageSize{0}),
-            ProductError(ProductError::EmptyName{}));
-
-  EXPECT_STREQ(InvestmentError(InvestmentError::OwnedByInvestments{}).what(),
-               "owned by investments");
-}
-
-// The texts of the small closed sets that neighbouring records use.
-TEST(ClosedSetTexts, ReadExactlyTheirOwnTexts) {
-  EXPECT_EQ(packageUnitAllCases,
-            (std::array{PackageUnit::litre, PackageUnit::kilogram, PackageUnit::unit}));
-  EXPECT_EQ(toText(PackageUnit::litre), "litre");
-  EXPECT_EQ(toText(PackageUnit::kilogram), "kilogram");
-  EXPECT_EQ(toText(PackageUnit::unit), "unit");
-  for (auto unit : packageUnitAllCases) EXPECT_EQ(packageUnitFromText(toText(unit)), unit);
-  EXPECT_EQ(packageUnitFromText("Litre"), std::nullopt);
-  EXPECT_EQ(packageUnitFromText("liter"), std::nullopt);
-
-  EXPECT_EQ(receiptLineKindFromText("product"), ReceiptLineKind::product);
-  EXPECT_EQ(receiptLineKindFromText("adjustment"), ReceiptLineKind::adjustment);
-  EXPECT_EQ(receiptLineKindFromText("Product"), std::nullopt);
-
-  EXPECT_EQ(attachmentKindFromText("receipt"), AttachmentKind::receipt);
-  EXPECT_EQ(attachmentKindFromText("document"), AttachmentKind::document);
-  EXPECT_EQ(attachmentKindFromText(""), std::nullopt);
-
-  for (auto kind : documentKindAllCases) EXPECT_EQ(documentKindFromText(toText(kind)), kind);
-  EXPECT_EQ(toText(DocumentKind::warranty), "warranty");
-  EXPECT_EQ(documentKindFromText("Invoice"), std::nullopt);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/json_support.h"
+#include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
 namespace {
@@ -10,16 +11,6 @@ namespace {
 const Uuid kFirst = LedgerSpace::defaultID();
 const Uuid kA = *Uuid::parse("0000000A-0000-4000-8000-000000000000");
 const Uuid kB = *Uuid::parse("0000000B-0000-4000-8000-000000000000");
-
-SpaceList::Refusal refusalOf(auto&& f) {
-  try {
-    f();
-  } catch (const SpaceList::Refusal& r) {
-    return r;
-  }
-  ADD_FAILURE() << "not refused";
-  return SpaceList::Refusal(SpaceList::Refusal::Unknown{});
-}
 
 TEST(SpaceList, ConstructionKeepsItsInvariants) {
   SpaceList empty({}, kA);
@@ -34,9 +25,12 @@ TEST(SpaceList, ConstructionKeepsItsInvariants) {
 TEST(SpaceList, AddRefusesBlankAndTakenNames) {
   SpaceList list({{kFirst, std::nullopt}, {kA, "Café"}}, kFirst);
   using R = SpaceList::Refusal;
-  EXPECT_EQ(refusalOf([&] { list.add(" \t\n"); }), R(R::EmptyName{}));
+  EXPECT_EQ(testing::thrownFailure<SpaceList::Refusal>([&] { list.add(" \t\n"); }),
+            R(R::EmptyName{}));
   for (const char* taken : {"cafe", "CAFÉ", "  Café  "}) {
-    EXPECT_EQ(refusalOf([&] { list.add(taken); }), R(R::NameTaken{})) << taken;
+    EXPECT_EQ(testing::thrownFailure<SpaceList::Refusal>([&] { list.add(taken); }),
+              R(R::NameTaken{}))
+        << taken;
   }
   LedgerSpace added = list.add("  Trip ");
   EXPECT_EQ(added.name, "Trip");
@@ -50,19 +44,23 @@ TEST(SpaceList, Rename) {
   using R = SpaceList::Refusal;
   list.rename(kA, "WORK");
   EXPECT_EQ(list.spaces()[1].name, "WORK");
-  EXPECT_EQ(refusalOf([&] { list.rename(kA, "home"); }), R(R::NameTaken{}));
-  EXPECT_EQ(refusalOf([&] { list.rename(kB, ""); }), R(R::Unknown{}));
-  EXPECT_EQ(refusalOf([&] { list.rename(kA, "  "); }), R(R::EmptyName{}));
+  EXPECT_EQ(testing::thrownFailure<SpaceList::Refusal>([&] { list.rename(kA, "home"); }),
+            R(R::NameTaken{}));
+  EXPECT_EQ(testing::thrownFailure<SpaceList::Refusal>([&] { list.rename(kB, ""); }),
+            R(R::Unknown{}));
+  EXPECT_EQ(testing::thrownFailure<SpaceList::Refusal>([&] { list.rename(kA, "  "); }),
+            R(R::EmptyName{}));
   EXPECT_EQ(list.spaces()[1].name, "WORK");
 }
 
 TEST(SpaceList, RemoveChoosesTheNextCurrent) {
   using R = SpaceList::Refusal;
   SpaceList one({{kA, "Only"}}, kA);
-  EXPECT_EQ(refusalOf([&] { one.remove(kB); }), R(R::LastSpace{}));
+  EXPECT_EQ(testing::thrownFailure<SpaceList::Refusal>([&] { one.remove(kB); }), R(R::LastSpace{}));
 
   SpaceList list({{kA, "A"}, {kFirst, std::nullopt}, {kB, "B"}}, kB);
-  EXPECT_EQ(refusalOf([&] { list.remove(Uuid::random()); }), R(R::Unknown{}));
+  EXPECT_EQ(testing::thrownFailure<SpaceList::Refusal>([&] { list.remove(Uuid::random()); }),
+            R(R::Unknown{}));
   list.remove(kB);
   EXPECT_EQ(list.current(), kFirst);
 
@@ -72,7 +70,8 @@ TEST(SpaceList, RemoveChoosesTheNextCurrent) {
   EXPECT_EQ(list.spaces(), (std::vector<LedgerSpace>{{kA, "A"}}));
 
   SpaceList same({{kA, "x"}, {kA, "y"}}, kA);
-  EXPECT_EQ(refusalOf([&] { same.remove(kA); }), R(R::LastSpace{}));
+  EXPECT_EQ(testing::thrownFailure<SpaceList::Refusal>([&] { same.remove(kA); }),
+            R(R::LastSpace{}));
 
   SpaceList keep({{kFirst, std::nullopt}, {kA, "A"}, {kB, "B"}}, kA);
   keep.remove(kB);

@@ -8,9 +8,10 @@
 #include <unordered_set>
 #include <variant>
 
-#include "core/support/json_support.h"
 #include "core/ledger/ledger_error.h"
+#include "core/support/json_support.h"
 #include "core/taxes/tax.h"
+#include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
 namespace {
@@ -51,17 +52,10 @@ LedgerTransaction withEntries(std::vector<Entry> entries) {
   return t;
 }
 
-// What validation says: nothing, or the error it threw.
-using Refusal = std::variant<LedgerError, TaxError>;
-std::optional<Refusal> refusal(const LedgerTransaction& t) {
-  try {
-    t.validate();
-    return std::nullopt;
-  } catch (const LedgerError& e) {
-    return e;
-  } catch (const TaxError& e) {
-    return e;
-  }
+// What validation says: nothing (monostate), or the error it threw.
+using Refusal = std::variant<std::monostate, LedgerError, TaxError>;
+Refusal refusal(const LedgerTransaction& t) {
+  return testing::thrownOneOf<LedgerError, TaxError>([&] { t.validate(); });
 }
 
 // --- JSON ---
@@ -159,7 +153,7 @@ TEST(LedgerTransactionValidate, ReportsTheFirstFailedCheck) {
   struct Case {
     const char* name;
     LedgerTransaction transaction;
-    std::optional<Refusal> expected;
+    Refusal expected;
   };
   const Case cases[] = {
       {"no entries, refunding itself", selfRefund(withEntries({})), LedgerError::TooFewEntries{0}},
@@ -172,9 +166,9 @@ TEST(LedgerTransactionValidate, ReportsTheFirstFailedCheck) {
          t.refundsTransactionID = kEarlier;
          return t;
        }(),
-       std::nullopt},
-      {"VAT 9999", withVat(balanced, 9999), std::nullopt},
-      {"VAT 0", withVat(balanced, 0), std::nullopt},
+       std::monostate{}},
+      {"VAT 9999", withVat(balanced, 9999), std::monostate{}},
+      {"VAT 0", withVat(balanced, 0), std::monostate{}},
       {"VAT 10000", withVat(balanced, 10000), TaxError::RateOutOfRange{}},
       {"VAT -1", withVat(balanced, -1), TaxError::RateOutOfRange{}},
       {"VAT before balance", withVat(unbalancedEur, 10000), TaxError::RateOutOfRange{}},
@@ -188,11 +182,11 @@ TEST(LedgerTransactionValidate, ReportsTheFirstFailedCheck) {
       {"each currency balances on its own",
        withEntries({accountSide(kAccountA, eur(-5)), accountSide(kAccountB, eur(5)),
                     accountSide(kAccountA, usd(7)), categorySide(kAccountA, kFood, usd(-7))}),
-       std::nullopt},
+       std::monostate{}},
       {"zero-amount entry",
        withEntries({accountSide(kAccountA, eur(0)), categorySide(kAccountA, kFood, eur(0)),
                     categorySide(kAccountA, kTravel, eur(0))}),
-       std::nullopt},
+       std::monostate{}},
       {"sum beyond int64 saturates",
        withEntries({accountSide(kAccountA, eur(kMax)), accountSide(kAccountB, eur(kMax))}),
        LedgerError::Unbalanced{CurrencyCode::eur(), kMax}},
@@ -203,11 +197,12 @@ TEST(LedgerTransactionValidate, ReportsTheFirstFailedCheck) {
        withEntries({accountSide(kAccountA, eur(kMax)), accountSide(kAccountA, eur(kMax)),
                     categorySide(kAccountA, kFood, eur(-kMax)),
                     categorySide(kAccountA, kFood, eur(-kMax))}),
-       std::nullopt},
+       std::monostate{}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(refusal(c.transaction), c.expected) << c.name;
-    EXPECT_EQ(c.transaction.isValid(), !c.expected.has_value()) << c.name;
+    EXPECT_EQ(c.transaction.isValid(), std::holds_alternative<std::monostate>(c.expected))
+        << c.name;
   }
 }
 
@@ -515,26 +510,22 @@ TEST(LedgerTransactionParts, FromPartsRenewsRepeatedIdentifiers) {
 }
 
 TEST(LedgerTransactionParts, FromPartsRefusals) {
-  auto refusalOf = [](const std::vector<TransactionPart>& parts,
-                      std::optional<Uuid> refunded) -> std::optional<Refusal> {
-    try {
+  auto refusalOf = [](const std::vector<TransactionPart>& parts, std::optional<Uuid> refunded) {
+    return testing::thrownFailure<LedgerError>([&] {
       LedgerTransaction::fromParts(kTxID, kDate, parts, std::nullopt, std::nullopt,
                                    TransactionStatus::pending, refunded);
-      return std::nullopt;
-    } catch (const LedgerError& e) {
-      return e;
-    }
+    });
   };
-  EXPECT_EQ(refusalOf({}, std::nullopt), Refusal(LedgerError::TooFewEntries{0}));
+  EXPECT_EQ(refusalOf({}, std::nullopt), LedgerError(LedgerError::TooFewEntries{0}));
   EXPECT_EQ(refusalOf({{Uuid::random(), kAccountA, kFood, eur(1)}}, kTxID),
-            Refusal(LedgerError::RefundsItself{kTxID}));
+            LedgerError(LedgerError::RefundsItself{kTxID}));
   EXPECT_EQ(refusalOf({{Uuid::random(), kAccountB, kFood, gbp(1)},
                        {Uuid::random(), kAccountA, kFood, eur(1)},
                        {Uuid::random(), kAccountA, kTravel, usd(2)},
                        {Uuid::random(), kAccountA, kFuel, eur(3)}},
                       std::nullopt),
-            Refusal(LedgerError::AccountCurrencyMismatch{kAccountA, CurrencyCode::eur(),
-                                                         CurrencyCode::usd()}));
+            LedgerError(LedgerError::AccountCurrencyMismatch{kAccountA, CurrencyCode::eur(),
+                                                             CurrencyCode::usd()}));
   // Different currencies on different accounts are fine.
   EXPECT_EQ(refusalOf({{Uuid::random(), kAccountA, kFood, eur(1)},
                        {Uuid::random(), kAccountB, kFood, usd(2)}},

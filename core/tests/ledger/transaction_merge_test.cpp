@@ -8,9 +8,10 @@
 #include <string>
 #include <variant>
 
-#include "core/support/json_support.h"
 #include "core/ledger/ledger_error.h"
+#include "core/support/json_support.h"
 #include "core/taxes/tax.h"
+#include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
 namespace {
@@ -58,18 +59,7 @@ using Refusal =
 
 // What the call threw, or monostate.
 Refusal refusal(const std::function<void()>& call) {
-  try {
-    call();
-    return std::monostate{};
-  } catch (const TransactionMergeError& e) {
-    return e;
-  } catch (const LedgerError& e) {
-    return e;
-  } catch (const TaxError& e) {
-    return e;
-  } catch (const MoneyError& e) {
-    return e;
-  }
+  return testing::thrownOneOf<TransactionMergeError, LedgerError, TaxError, MoneyError>(call);
 }
 
 Refusal mergeRefusal(TransactionMergeError::Case c) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/support/json_support.h"
+#include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
 namespace {
@@ -22,16 +23,6 @@ FXRate rate(const CurrencyCode& base, const CurrencyCode& quote, std::int64_t mi
   return FXRate(Uuid::random(), base, quote, minor, scale, date, source);
 }
 
-MoneyError errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const MoneyError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no error";
-  return MoneyError(MoneyError::EmptySum{});
-}
-
 TEST(FXRate, ConvertsExactlyInBothDirections) {
   FXRate eurUsd = rate(EUR, USD, 10856, 4);
   EXPECT_EQ(eurUsd.convert(Money(10000, EUR)), Money(10856, USD));
@@ -46,11 +37,13 @@ TEST(FXRate, ConvertsExactlyInBothDirections) {
 
 TEST(FXRate, ConversionFailures) {
   FXRate eurUsd = rate(EUR, USD, 10856, 4);
-  EXPECT_EQ(errorOf([&] { (void)eurUsd.convert(Money(5, GBP)); }),
+  EXPECT_EQ(testing::thrownFailure<MoneyError>([&] { (void)eurUsd.convert(Money(5, GBP)); }),
             MoneyError(MoneyError::CurrencyMismatch{GBP, EUR}));
-  EXPECT_EQ(errorOf([&] { (void)rate(EUR, USD, 1000, 0).convert(Money(INT64_MAX / 10, EUR)); }),
+  EXPECT_EQ(testing::thrownFailure<MoneyError>(
+                [&] { (void)rate(EUR, USD, 1000, 0).convert(Money(INT64_MAX / 10, EUR)); }),
             MoneyError(MoneyError::AmountOutOfBounds{std::to_string(INT64_MAX / 10)}));
-  EXPECT_EQ(errorOf([&] { (void)rate(EUR, USD, 1, 40).convert(Money(-7, EUR)); }),
+  EXPECT_EQ(testing::thrownFailure<MoneyError>(
+                [&] { (void)rate(EUR, USD, 1, 40).convert(Money(-7, EUR)); }),
             MoneyError(MoneyError::AmountOutOfBounds{"-7"}));
 }
 
@@ -89,12 +82,15 @@ TEST(FXRate, Cross) {
   EXPECT_EQ(FXRate::cross(usd, rate(EUR, GBP, 8412, 4, kDay, Source::typed)).source, Source::typed);
   EXPECT_EQ(FXRate::cross(usd, rate(EUR, GBP, 8412, 4, kDay, Source::legacy)).source, Source::published);
 
-  EXPECT_EQ(errorOf([&] { (void)FXRate::cross(usd, rate(USD, GBP, 1, 0)); }),
-            MoneyError(MoneyError::CurrencyMismatch{EUR, USD}));
-  EXPECT_EQ(errorOf([&] { (void)FXRate::cross(usd, rate(EUR, GBP, 1, 0, kDay.addingDays(1))); }),
+  EXPECT_EQ(
+      testing::thrownFailure<MoneyError>([&] { (void)FXRate::cross(usd, rate(USD, GBP, 1, 0)); }),
+      MoneyError(MoneyError::CurrencyMismatch{EUR, USD}));
+  EXPECT_EQ(testing::thrownFailure<MoneyError>(
+                [&] { (void)FXRate::cross(usd, rate(EUR, GBP, 1, 0, kDay.addingDays(1))); }),
             MoneyError(MoneyError::CurrencyMismatch{EUR, EUR}));
-  EXPECT_EQ(errorOf([&] { (void)FXRate::cross(rate(EUR, USD, 0, 4), gbp); }),
-            MoneyError(MoneyError::AmountOutOfBounds{"0"}));
+  EXPECT_EQ(
+      testing::thrownFailure<MoneyError>([&] { (void)FXRate::cross(rate(EUR, USD, 0, 4), gbp); }),
+      MoneyError(MoneyError::AmountOutOfBounds{"0"}));
 }
 
 TEST(FXRate, PreferredFollowsTheOneRule) {

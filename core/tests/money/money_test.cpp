@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/support/json_support.h"
+#include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
 namespace {
@@ -47,15 +48,9 @@ TEST(Money, AddingAndSubtractingNeedOneCurrency) {
 }
 
 TEST(Money, OverflowIsRefusedNotWrapped) {
-  EXPECT_EQ(MoneyError(MoneyError::AmountOutOfBounds{std::to_string(kMax)}),
-            [] {
-              try {
-                (void)Money(kMax, EUR).adding(Money(1, EUR));
-              } catch (const MoneyError& e) {
-                return e;
-              }
-              return MoneyError(MoneyError::EmptySum{});
-            }());
+  EXPECT_EQ(
+      testing::thrownFailure<MoneyError>([] { (void)Money(kMax, EUR).adding(Money(1, EUR)); }),
+      MoneyError(MoneyError::AmountOutOfBounds{std::to_string(kMax)}));
   EXPECT_THROW((void)Money(kMin, EUR).subtracting(Money(1, EUR)), MoneyError);
 }
 

@@ -209,5 +209,17 @@ TEST(TransactionAttachment, JsonForm) {
                DecodingError);
 }
 
+TEST(AttachmentKind, ReadsExactlyItsOwnTexts) {
+  EXPECT_EQ(attachmentKindFromText("receipt"), AttachmentKind::receipt);
+  EXPECT_EQ(attachmentKindFromText("document"), AttachmentKind::document);
+  EXPECT_EQ(attachmentKindFromText(""), std::nullopt);
+}
+
+TEST(DocumentKind, ReadsExactlyItsOwnTexts) {
+  for (auto kind : documentKindAllCases) EXPECT_EQ(documentKindFromText(toText(kind)), kind);
+  EXPECT_EQ(toText(DocumentKind::warranty), "warranty");
+  EXPECT_EQ(documentKindFromText("Invoice"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace coffer

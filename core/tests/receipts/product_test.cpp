@@ -223,5 +223,23 @@ TEST(ProductPricePoint, IdentityText) {
   EXPECT_EQ(set.size(), 5u);
 }
 
+TEST(ProductError, ComparesCaseAndPayload) {
+  EXPECT_NE(ProductError(ProductError::InvalidPackageSize{0}),
+            ProductError(ProductError::InvalidPackageSize{-250}));
+  EXPECT_NE(ProductError(ProductError::InvalidPackageSize{0}),
+            ProductError(ProductError::EmptyName{}));
+}
+
+TEST(PackageUnit, ReadsExactlyItsOwnTexts) {
+  EXPECT_EQ(packageUnitAllCases,
+            (std::array{PackageUnit::litre, PackageUnit::kilogram, PackageUnit::unit}));
+  EXPECT_EQ(toText(PackageUnit::litre), "litre");
+  EXPECT_EQ(toText(PackageUnit::kilogram), "kilogram");
+  EXPECT_EQ(toText(PackageUnit::unit), "unit");
+  for (auto unit : packageUnitAllCases) EXPECT_EQ(packageUnitFromText(toText(unit)), unit);
+  EXPECT_EQ(packageUnitFromText("Litre"), std::nullopt);
+  EXPECT_EQ(packageUnitFromText("liter"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/support/json_support.h"
+#include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
 namespace {
@@ -181,13 +182,9 @@ TEST(ReceiptLineItem, TotalsByCategoryReportsRemainders) {
 
 TEST(ReceiptLineItem, TotalsByCategoryFailsAtTheFirstBadLine) {
   const CategoryAmounts amounts{{categoryA, eur(1000)}, {categoryB, eur(500)}};
-  auto failure = [&](const std::vector<ReceiptLineItem>& lines) -> std::optional<ReceiptLineError> {
-    try {
-      (void)ReceiptLineItem::totalsByCategory(lines, amounts);
-    } catch (const ReceiptLineError& e) {
-      return e;
-    }
-    return std::nullopt;
+  auto failure = [&](const std::vector<ReceiptLineItem>& lines) {
+    return testing::thrownFailure<ReceiptLineError>(
+        [&] { (void)ReceiptLineItem::totalsByCategory(lines, amounts); });
   };
   // A missing category fails even when an earlier line leaves its category unbalanced.
   EXPECT_EQ(failure({lineIn(categoryA, eur(1)), lineIn(categoryC, eur(5))}),
@@ -413,6 +410,12 @@ TEST(ReceiptKindAlias, ConstructionTrimsTheText) {
   auto badKind = written;
   badKind["kind"] = "Adjustment";
   EXPECT_THROW((void)ReceiptKindAlias::fromJson(badKind), DecodingError);
+}
+
+TEST(ReceiptLineKind, ReadsExactlyItsOwnTexts) {
+  EXPECT_EQ(receiptLineKindFromText("product"), ReceiptLineKind::product);
+  EXPECT_EQ(receiptLineKindFromText("adjustment"), ReceiptLineKind::adjustment);
+  EXPECT_EQ(receiptLineKindFromText("Product"), std::nullopt);
 }
 
 }  // namespace

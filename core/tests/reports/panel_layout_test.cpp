@@ -135,7 +135,6 @@ TEST(PanelLayout, FixedIdentifiers) {
   EXPECT_EQ(PanelLayout::fixedID(7).uuidString(), "00000000-0000-4000-8000-000000000007");
   EXPECT_EQ(PanelLayout::fixedID(999'999'999'999).uuidString(),
             "00000000-0000-4000-8000-999999999999");
-  EXPECT_EQ(PanelLayout::fixedID(7), PanelLayout::fixedID(7));
   for (std::int64_t outside : {std::int64_t{-1}, std::int64_t{1'000'000'000'000}}) {
     const Uuid a = PanelLayout::fixedID(outside);
     EXPECT_FALSE(a.uuidString().starts_with("00000000-0000-4000-8000-")) << outside;

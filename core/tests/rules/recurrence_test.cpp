@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/support/json_support.h"
+#include "core/tests/support/json_test_support.h"
 
 namespace coffer {
 namespace {
@@ -214,8 +215,7 @@ TEST(RecurrenceJson, WritesEachEndAsAnObjectWithOneKey) {
   Recurrence fortnightly(Frequency::weekly, 2, End::on(date("2025-12-31")));
   Recurrence counted(Frequency::yearly, 1, End::after(5));
   const char* monthlyText = R"({"end":{"never":{}},"frequency":"monthly","interval":1})";
-  const char* fortnightlyText =
-      R"({"end":{"on":{"_0":{"day":31,"month":12,"year":2025}}},"frequency":"weekly","interval":2})";
+  const char* fortnightlyText = testing::kFortnightlyUntilYearEndJson;
   const char* countedText =
       R"({"end":{"after":{"occurrences":5}},"frequency":"yearly","interval":1})";
   EXPECT_EQ(monthly.toJson().dump(), monthlyText);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/support/json_support.h"
+#include "core/tests/support/json_test_support.h"
 
 namespace coffer {
 
@@ -203,36 +204,14 @@ TEST(ScheduledTransactionEquality, ComparesEveryField) {
   EXPECT_EQ(set.size(), 2u);
 }
 
-constexpr const char* kTemplateText =
-    R"({"date":{"day":1,"month":1,"year":2025},)"
-    R"("entries":[{"accountID":"00000000-0000-4000-8000-0000000000A1",)"
-    R"("amount":{"currency":{"code":"EUR"},"minorUnits":-5000},)"
-    R"("id":"00000000-0000-4000-8000-0000000000E1"},)"
-    R"({"accountID":"00000000-0000-4000-8000-0000000000A1",)"
-    R"("amount":{"currency":{"code":"EUR"},"minorUnits":5000},)"
-    R"("categoryID":"00000000-0000-4000-8000-0000000000C1",)"
-    R"("id":"00000000-0000-4000-8000-0000000000E2"}],)"
-    R"("id":"00000000-0000-4000-8000-000000000002","status":"pending"})";
-
-ScheduledTransaction fixedCommitment() {
-  auto c = commitment({Frequency::weekly, 2, End::on(date("2025-12-31"))}, "2025-01-03", 4);
-  c.template_.entries[0].id = uuid("00000000-0000-4000-8000-0000000000E1");
-  c.template_.entries[1].id = uuid("00000000-0000-4000-8000-0000000000E2");
-  c.autoPost = true;
-  c.remindDaysBefore = 2;
-  return c;
-}
-
 TEST(ScheduledTransactionJson, WritesEveryFieldAndLeavesOutAnAbsentReminder) {
-  auto c = fixedCommitment();
+  auto c = testing::rentCommitment();
   const std::string text =
       R"({"autoPost":true,"id":"00000000-0000-4000-8000-000000000001","isPaused":false,)"
-      R"("name":"Rent","postedCount":4,)"
-      R"("recurrence":{"end":{"on":{"_0":{"day":31,"month":12,"year":2025}}},)"
-      R"("frequency":"weekly","interval":2},)"
-      R"("remindDaysBefore":2,"startDate":{"day":3,"month":1,"year":2025},)"
-      R"("template":)" +
-      std::string(kTemplateText) + "}";
+      R"("name":"Rent","postedCount":4,"recurrence":)" +
+      std::string(testing::kFortnightlyUntilYearEndJson) +
+      R"(,"remindDaysBefore":2,"startDate":{"day":3,"month":1,"year":2025},"template":)" +
+      testing::kRentTemplateJson + "}";
   EXPECT_EQ(c.toJson().dump(), text);
   EXPECT_EQ(ScheduledTransaction::fromJson(json::parse(text)), c);
 
@@ -242,25 +221,25 @@ TEST(ScheduledTransactionJson, WritesEveryFieldAndLeavesOutAnAbsentReminder) {
 }
 
 TEST(ScheduledTransactionJson, ReadsANullReminderAsAbsentAndRefusesMissingKeys) {
-  auto j = fixedCommitment().toJson();
+  auto j = testing::rentCommitment().toJson();
   j["remindDaysBefore"] = nullptr;
   j["colour"] = "red";
   EXPECT_EQ(ScheduledTransaction::fromJson(j).remindDaysBefore, std::nullopt);
 
   for (const char* key : {"id", "name", "recurrence", "startDate", "template", "autoPost",
                           "postedCount", "isPaused"}) {
-    auto missing = fixedCommitment().toJson();
+    auto missing = testing::rentCommitment().toJson();
     missing.erase(key);
     EXPECT_THROW(ScheduledTransaction::fromJson(missing), DecodingError) << key;
   }
   for (auto [key, value] : std::vector<std::pair<const char*, nlohmann::json>>{
            {"autoPost", 1}, {"postedCount", "4"}, {"name", 5}, {"remindDaysBefore", 1.5}}) {
-    auto wrong = fixedCommitment().toJson();
+    auto wrong = testing::rentCommitment().toJson();
     wrong[key] = value;
     EXPECT_THROW(ScheduledTransaction::fromJson(wrong), DecodingError) << key;
   }
 
-  auto badEnd = fixedCommitment().toJson();
+  auto badEnd = testing::rentCommitment().toJson();
   badEnd["recurrence"]["end"] = nlohmann::json::object();
   try {
     ScheduledTransaction::fromJson(badEnd);

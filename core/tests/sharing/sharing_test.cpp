@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ledger/ledger_error.h"
+#include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
 namespace {
@@ -56,15 +57,6 @@ std::vector<Line> lines(const LedgerTransaction& t) {
   return result;
 }
 
-std::optional<SharingError> sharingRefusal(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const SharingError& e) {
-    return e;
-  }
-  return std::nullopt;
-}
-
 // --- dividing ---
 
 TEST(SharedExpense, SplitEquallyGivesTheExtraUnitsToTheFirstMembers) {
@@ -75,7 +67,7 @@ TEST(SharedExpense, SplitEquallyGivesTheExtraUnitsToTheFirstMembers) {
             (std::vector<Share>{{kBea, eur(3334)}, {kCai, eur(3333)}, {std::nullopt, eur(3333)}}));
   EXPECT_EQ(SharedExpense::splitEqually(eur(2), Members{kBea, kCai, kDev}),
             (std::vector<Share>{{kBea, eur(1)}, {kCai, eur(1)}, {kDev, eur(0)}}));
-  EXPECT_EQ(sharingRefusal([] { SharedExpense::splitEqually(eur(100), {}); }),
+  EXPECT_EQ(testing::thrownFailure<SharingError>([] { SharedExpense::splitEqually(eur(100), {}); }),
             SharingError(SharingError::NoOneToShareWith{}));
 }
 
@@ -187,9 +179,9 @@ TEST(SharedExpense, TransactionRefusesInTheOrderOfItsChecks) {
        SharingError::SharesDoNotAddUp{eur(6000), eur(kMax)}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(
-        sharingRefusal([&] { c.expense.transaction(kTransaction, TransactionStatus::pending); }),
-        c.expected)
+    EXPECT_EQ(testing::thrownFailure<SharingError>(
+                  [&] { c.expense.transaction(kTransaction, TransactionStatus::pending); }),
+              c.expected)
         << c.name;
 }
 
@@ -279,7 +271,8 @@ TEST(SharedExpense, SettlementIsAPendingTransfer) {
             (std::vector<Line>{{kMine, std::nullopt, -2800}, {kBea, std::nullopt, 2800}}));
   EXPECT_NE(iPaid.id, theyPaid.id);
 
-  EXPECT_EQ(sharingRefusal([] { SharedExpense::settlement(kDate, kBea, kBea, eur(0), true, {}); }),
+  EXPECT_EQ(testing::thrownFailure<SharingError>(
+                [] { SharedExpense::settlement(kDate, kBea, kBea, eur(0), true, {}); }),
             SharingError(SharingError::AmountNotPositive{}));
   try {
     SharedExpense::settlement(kDate, kBea, kBea, eur(1), true, {});
@@ -305,6 +298,13 @@ TEST(SharingGroup, MembersCompareInOrder) {
   const SharingGroup flat{kTransaction, "Flat", {kBea, kCai}};
   EXPECT_EQ(flat, (SharingGroup{kTransaction, "Flat", {kBea, kCai}}));
   EXPECT_NE(flat, (SharingGroup{kTransaction, "Flat", {kCai, kBea}}));
+}
+
+TEST(SharingError, ComparesCaseAndPayload) {
+  const SharingError short99 = SharingError::SharesDoNotAddUp{eur(10000), eur(9999)};
+  EXPECT_EQ(short99, SharingError(SharingError::SharesDoNotAddUp{eur(10000), eur(9999)}));
+  EXPECT_NE(short99, SharingError(SharingError::SharesDoNotAddUp{eur(10000), eur(0)}));
+  EXPECT_NE(SharingError(SharingError::PersonTypeFixed{}), SharingError(SharingError::NameTaken{}));
 }
 
 }  // namespace

@@ -256,5 +256,15 @@ TEST_F(TaxReviewTest, IssuesComeInTheirFixedOrder) {
   EXPECT_EQ(set.size(), 4u);
 }
 
+TEST(TaxError, ComparesCaseAndPayload) {
+  const Uuid category = uuid("33333333-3333-4333-8333-333333333333");
+  const Uuid other = uuid("22222222-2222-4222-8222-222222222222");
+  EXPECT_EQ(TaxError(TaxError::NotAnEverydayCategory{category}),
+            TaxError(TaxError::NotAnEverydayCategory{category}));
+  EXPECT_NE(TaxError(TaxError::NotAnEverydayCategory{category}),
+            TaxError(TaxError::NotAnEverydayCategory{other}));
+  EXPECT_NE(TaxError(TaxError::RateOutOfRange{}), TaxError(TaxError::PercentOutOfRange{}));
+}
+
 }  // namespace
 }  // namespace coffer

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <variant>
 
+#include "core/tests/support/failure_test_support.h"
+
 namespace coffer {
 namespace {
 
@@ -35,14 +37,7 @@ TaxableTotal total(const Uuid& category, std::int64_t month, Money amount, bool 
 using Outcome = std::variant<std::monostate, TaxError, MoneyError>;
 template <class F>
 Outcome outcome(F&& build) {
-  try {
-    build();
-    return std::monostate{};
-  } catch (const TaxError& e) {
-    return e;
-  } catch (const MoneyError& e) {
-    return e;
-  }
+  return testing::thrownOneOf<TaxError, MoneyError>(std::forward<F>(build));
 }
 bool isOutOfBounds(const Outcome& o) {
   auto* e = std::get_if<MoneyError>(&o);

@@ -6,7 +6,6 @@
 #include <future>
 #include <thread>
 
-#include "db/access/migrator.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "platform/tests/file_modes.h"
 
@@ -14,12 +13,8 @@ namespace coffer {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::rawKey;
 using testing::TempFolder;
-
-CipherKey rawKey(std::uint8_t seed) {
-  auto bytes = testing::keyBytes(seed);
-  return CipherKey::raw(std::span<const std::uint8_t, 32>(bytes));
-}
 
 DatabaseConfiguration walConfiguration() {
   DatabaseConfiguration c;
@@ -192,80 +187,6 @@ TEST(DatabasePool, NeverCreatesTheFileThroughALink) {
   fs::create_symlink(folder.file("elsewhere.sqlite"), folder.file("link.sqlite"));
   EXPECT_THROW(DatabasePool::open(folder.file("link.sqlite"), walConfiguration()), SQLiteError);
   EXPECT_FALSE(fs::exists(folder.file("elsewhere.sqlite")));
-}
-
-void createA(Connection& db) { db.exec("CREATE TABLE a (id TEXT PRIMARY KEY)"); }
-void createB(Connection& db) {
-  db.exec("CREATE TABLE b (id TEXT PRIMARY KEY, aId TEXT REFERENCES a(id) ON DELETE RESTRICT)");
-}
-void danglingB(Connection& db) { db.exec("INSERT INTO b VALUES ('b1', 'nowhere')"); }
-void failing(Connection& db) {
-  db.exec("CREATE TABLE c (v)");
-  db.exec("INSERT INTO nowhere VALUES (1)");
-}
-
-std::vector<std::string> applied(DatabasePool& pool) {
-  return pool.read([](Connection& db) { return Migrator::appliedIdentifiers(db); });
-}
-
-TEST(Migrator, RunsEachStepOnceInItsOwnTransaction) {
-  auto pool = DatabasePool::inMemory(walConfiguration());
-  Migrator two({{"m1", createA}, {"m2", createB}});
-  pool->barrierWrite([&](Connection& db) { two.apply(db); });
-  EXPECT_EQ(applied(*pool), (std::vector<std::string>{"m1", "m2"}));
-
-  // A newer build's identifier stays; nothing runs twice.
-  pool->write([](Connection& db) { db.exec("INSERT INTO migration VALUES ('m9_future')"); });
-  pool->barrierWrite([&](Connection& db) { two.apply(db); });
-  EXPECT_EQ(applied(*pool).size(), 3u);
-
-  Migrator withFailure({{"m1", createA}, {"m2", createB}, {"m3", failing}});
-  EXPECT_THROW(pool->barrierWrite([&](Connection& db) { withFailure.apply(db); }), SQLiteError);
-  EXPECT_EQ(applied(*pool).size(), 3u);
-  EXPECT_FALSE(pool->read([](Connection& db) {
-    return db.queryInt64("SELECT COUNT(*) FROM sqlite_master WHERE name = 'c'").value_or(0) > 0;
-  }));
-  EXPECT_EQ(pool->read([](Connection& db) { return *db.queryInt64("PRAGMA foreign_keys"); }), 1);
-
-  Migrator withDangling({{"m1", createA}, {"m2", createB}, {"m4", danglingB}});
-  EXPECT_THROW(pool->barrierWrite([&](Connection& db) { withDangling.apply(db); }), SQLiteError);
-  EXPECT_EQ(pool->read([](Connection& db) { return *db.queryInt64("SELECT COUNT(*) FROM b"); }), 0);
-}
-
-TEST(Migrator, AppliesAPrefix) {
-  auto pool = DatabasePool::inMemory(walConfiguration());
-  Migrator all({{"m1", createA}, {"m2", createB}});
-  pool->barrierWrite([&](Connection& db) { all.apply(db, 1); });
-  EXPECT_EQ(applied(*pool), std::vector<std::string>{"m1"});
-  pool->barrierWrite([&](Connection& db) { all.apply(db); });
-  EXPECT_EQ(applied(*pool), (std::vector<std::string>{"m1", "m2"}));
-}
-
-}  // namespace
-}  // namespace coffer
-
-#include "db/access/stored_time.h"
-
-namespace coffer {
-namespace {
-
-TEST(StoredTime, TextMatchesSQLiteAndRoundTrips) {
-  Timestamp at = Timestamp(std::chrono::microseconds(1709647629250123));  // 2024-03-05 14:07:09.250
-  EXPECT_EQ(storedTimestampText(at), "2024-03-05 14:07:09.250");
-  EXPECT_EQ(parseStoredTimestamp("2024-03-05 14:07:09.250"),
-            Timestamp(std::chrono::microseconds(1709647629250000)));
-  EXPECT_EQ(storedTimestampText(Timestamp(std::chrono::microseconds(-1))), "1969-12-31 23:59:59.999");
-  for (const char* bad : {"2024-03-05 14:07:09", "2024-03-05T14:07:09.250", "2024-02-30 14:07:09.250",
-                          "2024-03-05 24:07:09.250", ""}) {
-    EXPECT_EQ(parseStoredTimestamp(bad), std::nullopt) << bad;
-  }
-  auto pool = DatabasePool::inMemory({});
-  std::string sqliteNow =
-      pool->read([](Connection& db) { return *db.queryText("SELECT strftime('%Y-%m-%d %H:%M:%f', 'now')"); });
-  auto ours = parseStoredTimestamp(storedTimestampNow());
-  auto theirs = parseStoredTimestamp(sqliteNow);
-  ASSERT_TRUE(ours && theirs);
-  EXPECT_LT(std::chrono::abs(*ours - *theirs), std::chrono::seconds(5));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "db/cipher/page_codec.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/foreign_sql_support.h"
+#include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include <map>
 #include "platform/tests/file_modes.h"
@@ -35,16 +36,6 @@ const std::string kInvoice = "9f8e7d6c-5b4a-4392-8190-a1b2c3d4e5f6.pdf";
 DatabaseKey deviceKey(std::uint8_t seed) {
   auto bytes = keyBytes(seed);
   return DatabaseKey::fromBytes(bytes);
-}
-
-template <class T>
-std::optional<Failure> failureOf(T&& body) {
-  try {
-    body();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  return std::nullopt;
 }
 
 // Runs SQL on a copy, opened with its passphrase.
@@ -165,7 +156,9 @@ TEST(PortablePassphraseTest, SuggestsFourGroupsFromTheAlphabet) {
       return state;
     });
   };
-  EXPECT_EQ(fixed(), fixed());
+  // A fixed generator gives a fixed suggestion: each letter is the high half of
+  // its draw times 31 (none of these draws is rejected).
+  EXPECT_EQ(fixed(), "s87j-jepk-9yqu-gwhb");
   // A draw whose low half falls under the rejection threshold is drawn again:
   // with only such draws first, the result is the first acceptable one.
   std::vector<std::uint64_t> draws = {0, 0, 0, ~std::uint64_t{0}};
@@ -288,13 +281,11 @@ TEST_F(PortableBackupTest, EveryFileItMakesIsTheOwnersAloneWhateverTheUmask) {
 }
 
 TEST_F(PortableBackupTest, RefusesWeakPassphrasesBeforeTouchingAnything) {
-  auto tooShort = failureOf([&] {
-    PortableBackup::write(*source, attachments, copy, "k7m-p2x-q", "Linux", createdAt);
-  });
+  auto tooShort = testing::thrownFailure<Failure>(
+      [&] { PortableBackup::write(*source, attachments, copy, "k7m-p2x-q", "Linux", createdAt); });
   EXPECT_EQ(tooShort, Failure(Failure::PassphraseTooShort{}));
-  auto tooSimple = failureOf([&] {
-    PortableBackup::write(*source, attachments, copy, "qwertyuiop", "Linux", createdAt);
-  });
+  auto tooSimple = testing::thrownFailure<Failure>(
+      [&] { PortableBackup::write(*source, attachments, copy, "qwertyuiop", "Linux", createdAt); });
   EXPECT_EQ(tooSimple, Failure(Failure::PassphraseTooSimple{}));
   EXPECT_TRUE(entriesContaining(folder.file(""), "copy").empty());
 }
@@ -331,11 +322,13 @@ TEST_F(PortableBackupTest, InspectingRefusesWhatIsNotACopy) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(failureOf([&] { PortableBackup::inspect(c.path, c.passphrase); }), c.expected);
+    EXPECT_EQ(
+        testing::thrownFailure<Failure>([&] { PortableBackup::inspect(c.path, c.passphrase); }),
+        c.expected);
   }
 
   doctorCopy(copy, "INSERT INTO migration VALUES ('v999_future')");
-  EXPECT_EQ(failureOf([&] { PortableBackup::inspect(copy, kPassphrase); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { PortableBackup::inspect(copy, kPassphrase); }),
             Failure(Failure::NewerThanThisApp{}));
 }
 
@@ -470,7 +463,8 @@ TEST_F(PortableBackupTest, RefusesACopyWhoseSchemaThisBuildDoesNotMake) {
     SCOPED_TRACE(sql);
     writeFileBytes(copy, pristine);
     doctorCopy(copy, sql);
-    EXPECT_EQ(failureOf([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+    EXPECT_EQ(testing::thrownFailure<Failure>(
+                  [&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
               Failure(Failure::NotAPortableBackup{}));
     EXPECT_EQ(fileBytes(live), liveBytes);
     EXPECT_FALSE(fs::exists(liveAttachments));
@@ -478,7 +472,9 @@ TEST_F(PortableBackupTest, RefusesACopyWhoseSchemaThisBuildDoesNotMake) {
   }
 
   writeFileBytes(copy, pristine);
-  EXPECT_EQ(failureOf([&] { PortableBackup::restore(copy, "wrong passphrase!", live, key, liveAttachments); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] {
+              PortableBackup::restore(copy, "wrong passphrase!", live, key, liveAttachments);
+            }),
             Failure(Failure::WrongPassphrase{}));
   EXPECT_EQ(fileBytes(live), liveBytes);
   EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
@@ -515,10 +511,10 @@ TEST_F(PortableBackupTest, ACraftedCopyRunsNoSqlOfItsOwn) {
   doctorCopy(copy, plantTableSql(victim, folder.file("created.sqlite")));
   const auto before = folderEntries(folder.file(""));
 
-  EXPECT_EQ(failureOf([&] { PortableBackup::inspect(copy, kPassphrase); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { PortableBackup::inspect(copy, kPassphrase); }),
             Failure(Failure::NotAPortableBackup{}));
   EXPECT_EQ(
-      failureOf([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+      testing::thrownFailure<Failure>([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
       Failure(Failure::NotAPortableBackup{}));
   EXPECT_EQ(victim.content(), victimContent);
   EXPECT_EQ(folderEntries(folder.file("")), before);
@@ -553,9 +549,9 @@ TEST_F(PortableBackupTest, ADamagedCopyIsNotAWrongPassphrase) {
     auto bytes = pristine;
     c.change(bytes);
     writeFileBytes(copy, bytes);
-    EXPECT_EQ(failureOf([&] { PortableBackup::inspect(copy, kPassphrase); }), c.expected);
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { PortableBackup::inspect(copy, kPassphrase); }), c.expected);
     EXPECT_EQ(
-        failureOf([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+        testing::thrownFailure<Failure>([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
         c.expected);
     EXPECT_EQ(fileBytes(live), liveBytes);
     EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
@@ -571,7 +567,7 @@ TEST_F(PortableBackupTest, LackOfMemoryIsNotAWrongPassphrase) {
   int failures = 0;
   for (sqlite3_int64 room = 4096; room < (sqlite3_int64{1} << 26); room *= 2) {
     sqlite3_hard_heap_limit64(sqlite3_memory_used() + room);
-    last = failureOf([&] { PortableBackup::inspect(copy, kPassphrase); });
+    last = testing::thrownFailure<Failure>([&] { PortableBackup::inspect(copy, kPassphrase); });
     sqlite3_hard_heap_limit64(previous);
     if (!last) break;
     ++failures;
@@ -586,7 +582,7 @@ TEST_F(PortableBackupTest, LackOfMemoryIsNotAWrongPassphrase) {
 TEST_F(PortableBackupTest, AFullDiskIsReportedAsSuch) {
   {
     FullDisk full(".partial");
-    EXPECT_EQ(failureOf([&] { writeCopy(); }), Failure(Failure::DiskFull{}));
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { writeCopy(); }), Failure(Failure::DiskFull{}));
   }
   EXPECT_TRUE(entriesContaining(folder.file(""), "copy").empty());
 
@@ -596,7 +592,7 @@ TEST_F(PortableBackupTest, AFullDiskIsReportedAsSuch) {
   {
     FullDisk full(".incoming-");
     EXPECT_EQ(
-        failureOf([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+        testing::thrownFailure<Failure>([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
         Failure(Failure::DiskFull{}));
   }
   EXPECT_EQ(fileBytes(live), liveBytes);

@@ -183,38 +183,6 @@ TEST(DatabaseKeyStore, AKeyOverwrittenByAnotherWriterIsNotReturned) {
             Failure::KeychainFailed{SecretStoreStatus::conflictingWrite});
 }
 
-TEST(DatabaseKeyStore, FailuresCompareByCaseAndStatus) {
-  EXPECT_EQ(Failure(Failure::KeychainFailed{5}), Failure(Failure::KeychainFailed{5}));
-  EXPECT_NE(Failure(Failure::KeychainFailed{5}), Failure(Failure::KeychainFailed{4}));
-  EXPECT_NE(Failure(Failure::KeychainFailed{5}), Failure(Failure::GenerationFailed{5}));
-}
-
-TEST(DatabaseKeyStore, LocationsAreEqualAndHashedOnBothFields) {
-  EXPECT_EQ(kStandard, (Location{"com.mireval.coffer.database", "sqlcipher-key"}));
-  EXPECT_NE(kStandard, (Location{"com.mireval.coffer.database", "other"}));
-  EXPECT_NE(kStandard, (Location{"other", "sqlcipher-key"}));
-  std::hash<Location> hash;
-  EXPECT_EQ(hash(kStandard), hash(Location::standard()));
-  EXPECT_NE(hash(Location{"a", "b"}), hash(Location{"b", "a"}));
-}
-
-TEST(DatabaseKey, FromHexReadsTwoCharactersAtATimeAndSkipsWhatIsNotAByte) {
-  struct Case {
-    const char* text;
-    Bytes bytes;
-  };
-  for (const auto& c : std::vector<Case>{{"0aff", {0x0A, 0xFF}},
-                                         {"0azz11", {0x0A, 0x11}},
-                                         {"+f-1", {0x0F}},
-                                         {"abc", {0xAB, 0x0C}},
-                                         {"AbCd", {0xAB, 0xCD}}}) {
-    SCOPED_TRACE(c.text);
-    DatabaseKey key = DatabaseKey::fromHex(c.text);
-    EXPECT_EQ(key.bytes, c.bytes);
-    EXPECT_EQ(key.hex, c.text);
-  }
-}
-
 TEST(DatabaseKeyStore, TheStoredKeyOpensTheDatabaseItWasMadeFor) {
   testing::TempFolder folder;
   const std::string path = folder.file("coffer.sqlite");

@@ -21,6 +21,7 @@ namespace coffer {
 namespace {
 
 using testing::at;
+using testing::expectCorruptRow;
 using testing::migratedMemory;
 using testing::uuid;
 
@@ -79,19 +80,6 @@ class AccountRecordTest : public ::testing::Test {
 
   std::string column(const char* sql) { return db.queryText(sql).value_or("<null>"); }
 };
-
-void expectCorruptRow(const std::function<void()>& read, const std::string& table,
-                      const std::string& id, const std::string& field) {
-  try {
-    read();
-    ADD_FAILURE() << "read succeeded; expected corrupt " << field;
-  } catch (const CofferDBError& error) {
-    const auto* corrupt = error.get<CofferDBError::CorruptRow>();
-    ASSERT_NE(corrupt, nullptr) << error.what();
-    EXPECT_EQ((std::vector<std::string>{corrupt->table, corrupt->id, corrupt->field}),
-              (std::vector<std::string>{table, id, field}));
-  }
-}
 
 TEST_F(AccountRecordTest, AccountsRoundTripEveryField) {
   insertWalletType();

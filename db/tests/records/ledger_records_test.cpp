@@ -26,6 +26,7 @@ namespace coffer {
 namespace {
 
 using testing::at;
+using testing::expectCorruptRow;
 using testing::migratedMemory;
 using testing::uuid;
 
@@ -93,19 +94,6 @@ LedgerTransaction fullTransaction() {
 // No optional field set.
 LedgerTransaction refundedTransaction() {
   return {.id = kRefundedId, .date = {2024, 1, 5}, .status = TransactionStatus::pending};
-}
-
-void expectCorruptRow(const std::function<void()>& read, const std::string& table,
-                      const std::string& id, const std::string& field) {
-  try {
-    read();
-    ADD_FAILURE() << "read succeeded; expected corrupt " << field;
-  } catch (const CofferDBError& error) {
-    const auto* corrupt = error.get<CofferDBError::CorruptRow>();
-    ASSERT_NE(corrupt, nullptr) << error.what();
-    EXPECT_EQ((std::vector<std::string>{corrupt->table, corrupt->id, corrupt->field}),
-              (std::vector<std::string>{table, id, field}));
-  }
 }
 
 // Writes a transaction row and its entry rows as the transaction writer does.

@@ -25,6 +25,7 @@ namespace coffer {
 namespace {
 
 using testing::at;
+using testing::expectCorruptRow;
 using testing::migratedMemory;
 using testing::uuid;
 
@@ -88,19 +89,6 @@ TransactionAttachment warranty() {
           .kind = AttachmentKind::document,
           .document = DocumentDetails{DocumentKind::warranty, "Garantía lavadora",
                                       CalendarDate{2027, 1, 31}}};
-}
-
-void expectCorruptRow(const std::function<void()>& read, const std::string& table,
-                      const std::string& id, const std::string& field) {
-  try {
-    read();
-    ADD_FAILURE() << "read succeeded; expected corrupt " << field;
-  } catch (const CofferDBError& error) {
-    const auto* corrupt = error.get<CofferDBError::CorruptRow>();
-    ASSERT_NE(corrupt, nullptr) << error.what();
-    EXPECT_EQ((std::vector<std::string>{corrupt->table, corrupt->id, corrupt->field}),
-              (std::vector<std::string>{table, id, field}));
-  }
 }
 
 class ReferenceRecordTest : public ::testing::Test {

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/support/json_support.h"
 #include "core/money/money.h"
+#include "core/support/json_support.h"
+#include "core/tests/support/json_test_support.h"
 #include "db/access/app_database.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/connection.h"
@@ -25,6 +26,7 @@ namespace {
 
 using testing::at;
 using testing::migratedMemory;
+using testing::rentCommitment;
 using testing::uuid;
 
 const Uuid kRuleId = uuid("00000000-0000-4000-8000-000000000003");
@@ -61,62 +63,14 @@ constexpr const char* kActionText =
     R"({"categoryID":"00000000-0000-4000-8000-0000000000C1","memo":" ",)"
     R"("payeeID":"6F9619FF-8B86-4011-B42D-00C04FC964FF","tagNames":["b","a"]})";
 
-LedgerTransaction rentTemplate() {
-  const CurrencyCode eur = CurrencyCode::eur();
-  const Uuid account = uuid("00000000-0000-4000-8000-0000000000A1");
-  return {.id = uuid("00000000-0000-4000-8000-000000000002"),
-          .date = {2025, 1, 1},
-          .entries = {{.id = uuid("00000000-0000-4000-8000-0000000000E1"),
-                       .accountID = account,
-                       .amount = Money(-5'000, eur)},
-                      {.id = uuid("00000000-0000-4000-8000-0000000000E2"),
-                       .accountID = account,
-                       .categoryID = kCategoryId,
-                       .amount = Money(5'000, eur)}}};
-}
-
-constexpr const char* kTemplateText =
-    R"({"date":{"day":1,"month":1,"year":2025},)"
-    R"("entries":[{"accountID":"00000000-0000-4000-8000-0000000000A1",)"
-    R"("amount":{"currency":{"code":"EUR"},"minorUnits":-5000},)"
-    R"("id":"00000000-0000-4000-8000-0000000000E1"},)"
-    R"({"accountID":"00000000-0000-4000-8000-0000000000A1",)"
-    R"("amount":{"currency":{"code":"EUR"},"minorUnits":5000},)"
-    R"("categoryID":"00000000-0000-4000-8000-0000000000C1",)"
-    R"("id":"00000000-0000-4000-8000-0000000000E2"}],)"
-    R"("id":"00000000-0000-4000-8000-000000000002","status":"pending"})";
-constexpr const char* kRecurrenceText =
-    R"({"end":{"on":{"_0":{"day":31,"month":12,"year":2025}}},"frequency":"weekly","interval":2})";
-
-// Every second week from 3 January 2025 to the end of the year; four
-// occurrences recorded, so the next falls on 28 February.
-ScheduledTransaction rent() {
-  return {.id = kScheduleId,
-          .name = "Rent",
-          .recurrence = {Recurrence::Frequency::weekly, 2,
-                         Recurrence::End::on(CalendarDate{2025, 12, 31})},
-          .startDate = {2025, 1, 3},
-          .template_ = rentTemplate(),
-          .autoPost = true,
-          .postedCount = 4,
-          .remindDaysBefore = 2};
-}
-
 // What a conversion is expected to throw: a corrupt row naming `field`, or,
 // without a field, the JSON decoder's own error.
 void expectFailure(const std::function<void()>& read, const std::string& table,
                    const std::string& id, const char* field) {
-  try {
-    read();
-    ADD_FAILURE() << "read succeeded";
-  } catch (const CofferDBError& error) {
-    const auto* corrupt = error.get<CofferDBError::CorruptRow>();
-    ASSERT_NE(corrupt, nullptr) << error.what();
-    ASSERT_NE(field, nullptr) << "expected the decoder's error, got corrupt " << corrupt->field;
-    EXPECT_EQ((std::vector<std::string>{corrupt->table, corrupt->id, corrupt->field}),
-              (std::vector<std::string>{table, id, field}));
-  } catch (const DecodingError& error) {
-    EXPECT_EQ(field, nullptr) << "expected corrupt " << field << ", got " << error.what();
+  if (field != nullptr) {
+    testing::expectCorruptRow(read, table, id, field);
+  } else {
+    EXPECT_THROW(read(), DecodingError);
   }
 }
 
@@ -227,7 +181,7 @@ TEST_F(RuleRecordTest, TextThatIsNotUTF8CannotBeEncoded) {
   Rule rule = groceries();
   rule.conditions[0].text = "caf\xE9";
   EXPECT_THROW(RuleRecord::fromRule(rule, created, updated), nlohmann::json::exception);
-  ScheduledTransaction schedule = rent();
+  ScheduledTransaction schedule = rentCommitment();
   schedule.template_.memo = "\xC0\xAF";
   EXPECT_THROW(ScheduledTransactionRecord::fromSchedule(schedule, created, updated),
                nlohmann::json::exception);
@@ -235,15 +189,15 @@ TEST_F(RuleRecordTest, TextThatIsNotUTF8CannotBeEncoded) {
 
 TEST_F(RuleRecordTest, CommitmentsRoundTripWithTheirNextDueDate) {
   ScheduledTransactionRecord record =
-      ScheduledTransactionRecord::fromSchedule(rent(), created, updated);
-  EXPECT_EQ(record.recurrenceJSON, kRecurrenceText);
-  EXPECT_EQ(record.templateJSON, kTemplateText);
+      ScheduledTransactionRecord::fromSchedule(rentCommitment(), created, updated);
+  EXPECT_EQ(record.recurrenceJSON, testing::kFortnightlyUntilYearEndJson);
+  EXPECT_EQ(record.templateJSON, testing::kRentTemplateJson);
   EXPECT_EQ(record.nextDueDate, "2025-02-28");
   record.insert(db);
   auto fetched = ScheduledTransactionRecord::fetchOne(db, kScheduleId.uuidString());
   ASSERT_TRUE(fetched);
   EXPECT_EQ(*fetched, record);
-  EXPECT_EQ(fetched->toModel(), rent());
+  EXPECT_EQ(fetched->toModel(), rentCommitment());
   EXPECT_EQ(column("SELECT startDate || '|' || nextDueDate || '|' || autoPost || '|' || "
                    "postedCount || '|' || isPaused || '|' || remindDaysBefore || '|' || "
                    "createdAt || '|' || updatedAt || '|' || ifnull(deletedAt, 'NULL') "
@@ -253,7 +207,7 @@ TEST_F(RuleRecordTest, CommitmentsRoundTripWithTheirNextDueDate) {
 
   // Without a reminder, and with a template that does not balance: read
   // back as stored.
-  ScheduledTransaction odd = rent();
+  ScheduledTransaction odd = rentCommitment();
   odd.id = Uuid::random();
   odd.remindDaysBefore.reset();
   odd.template_.entries[1].amount = Money(4'000, CurrencyCode::eur());
@@ -262,19 +216,19 @@ TEST_F(RuleRecordTest, CommitmentsRoundTripWithTheirNextDueDate) {
 }
 
 TEST_F(RuleRecordTest, PausedAndFinishedCommitmentsHaveNoNextDateAndSortLast) {
-  ScheduledTransaction paused = rent();
+  ScheduledTransaction paused = rentCommitment();
   paused.id = Uuid::random();
   paused.name = "A paused";
   paused.isPaused = true;
-  ScheduledTransaction finished = rent();
+  ScheduledTransaction finished = rentCommitment();
   finished.id = Uuid::random();
   finished.name = "B finished";
   finished.recurrence.end = Recurrence::End::after(4);
-  ScheduledTransaction later = rent();
+  ScheduledTransaction later = rentCommitment();
   later.id = Uuid::random();
   later.name = "Later";
   later.postedCount = 5;
-  for (const auto& schedule : {paused, finished, later, rent()})
+  for (const auto& schedule : {paused, finished, later, rentCommitment()})
     ScheduledTransactionRecord::fromSchedule(schedule, created, created).insert(db);
 
   std::vector<std::string> order;
@@ -287,11 +241,11 @@ TEST_F(RuleRecordTest, PausedAndFinishedCommitmentsHaveNoNextDateAndSortLast) {
 }
 
 TEST_F(RuleRecordTest, TheStoredNextDueDateIsNeverRead) {
-  ScheduledTransactionRecord::fromSchedule(rent(), created, updated).insert(db);
+  ScheduledTransactionRecord::fromSchedule(rentCommitment(), created, updated).insert(db);
   for (const char* stored : {"NULL", "'whenever'", "42", "X'00'", "'1999-01-01'"}) {
     SCOPED_TRACE(stored);
     db.exec(std::string("UPDATE scheduledTransaction SET nextDueDate = ") + stored);
-    EXPECT_EQ(ScheduledTransactionRecord::fetchAll(db).at(0).toModel(), rent());
+    EXPECT_EQ(ScheduledTransactionRecord::fetchAll(db).at(0).toModel(), rentCommitment());
   }
 }
 
@@ -328,7 +282,7 @@ TEST_F(RuleRecordTest, CommitmentConversionFailsInItsOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     db.exec("DELETE FROM scheduledTransaction");
-    ScheduledTransactionRecord::fromSchedule(rent(), created, updated).insert(db);
+    ScheduledTransactionRecord::fromSchedule(rentCommitment(), created, updated).insert(db);
     db.exec(c.change);
     expectFailure([&] { ScheduledTransactionRecord::fetchAll(db).at(0).toModel(); },
                   "scheduledTransaction", c.storedId ? c.storedId : kScheduleId.uuidString(),
@@ -345,7 +299,7 @@ TEST(RuleRecordFile, RulesAndCommitmentsWrittenToAnEncryptedFileReadBackAfterReo
     AppDatabase database = AppDatabase::open(path, key);
     database.writer().write([&](Connection& db) {
       RuleRecord::fromRule(groceries(), now, now).insert(db);
-      ScheduledTransactionRecord::fromSchedule(rent(), now, now).insert(db);
+      ScheduledTransactionRecord::fromSchedule(rentCommitment(), now, now).insert(db);
     });
   }
   EXPECT_FALSE(testing::contains(testing::fileBytes(path), "mercado"));
@@ -353,7 +307,7 @@ TEST(RuleRecordFile, RulesAndCommitmentsWrittenToAnEncryptedFileReadBackAfterReo
   AppDatabase reopened = AppDatabase::open(path, key);
   reopened.writer().read([&](Connection& db) {
     EXPECT_EQ(RuleRecord::fetchAll(db).at(0).toModel(), groceries());
-    EXPECT_EQ(ScheduledTransactionRecord::fetchAll(db).at(0).toModel(), rent());
+    EXPECT_EQ(ScheduledTransactionRecord::fetchAll(db).at(0).toModel(), rentCommitment());
   });
 }
 

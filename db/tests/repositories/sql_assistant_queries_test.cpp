@@ -19,6 +19,9 @@ namespace {
 using testing::makeAccount;
 using testing::makeCategory;
 using testing::makeEntry;
+using testing::seedProduct;
+using testing::seedReceiptLine;
+using testing::seedTransaction;
 
 const CalendarDate kToday{2025, 6, 15};
 const CurrencyCode kEUR("EUR");
@@ -33,43 +36,6 @@ LedgerTransaction movement(CalendarDate date, std::vector<Entry> entries,
   t.payeeID = payee;
   t.entries = std::move(entries);
   return t;
-}
-
-void seed(Connection& db, const LedgerTransaction& t, bool trashed = false) {
-  Timestamp now = testing::seedTime();
-  TransactionRecord record = TransactionRecord::fromTransaction(t, now);
-  if (trashed) record.deletedAt = now;
-  record.insert(db);
-  EntryRecord::replaceAll(db, t, now);
-}
-
-void seedProduct(Connection& db, const Uuid& id, const std::string& name) {
-  db.prepare("INSERT INTO product (id, name, createdAt, updatedAt) VALUES (?, ?, "
-             "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')")
-      .bindAll(id.uuidString(), name)
-      .run();
-}
-
-struct Line {
-  std::optional<Uuid> product;
-  std::string text;
-  std::int64_t quantityMilli;
-  std::optional<std::string> unit;
-  std::int64_t total;
-  std::string currency = "EUR";
-  std::string kind = "product";
-};
-
-void seedLine(Connection& db, const LedgerTransaction& t, const Uuid& category, const Line& line) {
-  db.prepare("INSERT INTO receiptLineItem (id, transactionId, productId, categoryId, rawText, "
-             "quantityMilli, quantityUnit, lineTotalMinor, currency, kind, createdAt, updatedAt) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2025-01-01 00:00:00.000', "
-             "'2025-01-01 00:00:00.000')")
-      .bindAll(Uuid::random().uuidString(), t.id.uuidString(),
-               line.product ? std::optional(line.product->uuidString()) : std::nullopt,
-               category.uuidString(), line.text, line.quantityMilli, line.unit, line.total,
-               line.currency, line.kind)
-      .run();
 }
 
 // A small ledger in a real encrypted file: euros, dollars convertible at
@@ -120,27 +86,29 @@ class AssistantQueriesTest : public ::testing::Test {
           .insert(db);
       for (const auto* t : {&twoCurrencies, &pounds, &partlyPounds, &revalued, &pay, &transfer,
                             &uncategorised})
-        seed(db, *t);
-      seed(db, trashed, true);
+        seedTransaction(db, *t);
+      seedTransaction(db, trashed, {.trashed = true});
       seedProduct(db, milk, "Milk");
       seedProduct(db, juice, "Juice");
       seedProduct(db, apples, "Apples");
-      seedLine(db, twoCurrencies, food.id, {milk, "MILK LOOSE", 1500, {}, 300});
-      seedLine(db, twoCurrencies, food.id, {milk, "MILK 2", 2000, {}, 200});
-      seedLine(db, twoCurrencies, food.id, {apples, "APPLES", 1000, "unit", 450});
-      seedLine(db, twoCurrencies, food.id,
-               {{}, "Coupon", 1000, {}, -150, "EUR", "adjustment"});
-      seedLine(db, twoCurrencies, food.id, {{}, "Bag", 1000, {}, 10});
-      seedLine(db, partlyPounds, food.id, {juice, "JUICE", 1500, "unit", 450});
-      seedLine(db, partlyPounds, food.id, {juice, "JUICE 1L", 1000, "litre", 100});
-      seedLine(db, partlyPounds, food.id, {juice, "JUICE BY WEIGHT", 500, "kilogram", 120});
-      seedLine(db, partlyPounds, food.id, {juice, "JUICE GBP", 1000, "litre", 80, "GBP"});
-      seedLine(db, partlyPounds, food.id,
-               {{}, "Deposit", 1000, {}, 100, "GBP", "adjustment"});
-      seedLine(db, pay, food.id, {milk, "MILK US", 1000, {}, 1000, "USD"});
-      seedLine(db, pay, food.id, {{}, "Bonus", 2000, {}, 1000, "USD", "adjustment"});
-      seedLine(db, trashed, food.id, {milk, "MILK OLD", 1000, {}, 999});
-      seedLine(db, trashed, food.id, {{}, "Old coupon", 1000, {}, -5, "EUR", "adjustment"});
+      seedReceiptLine(db, twoCurrencies.id, food.id, {milk, "MILK LOOSE", 1500, {}, 300});
+      seedReceiptLine(db, twoCurrencies.id, food.id, {milk, "MILK 2", 2000, {}, 200});
+      seedReceiptLine(db, twoCurrencies.id, food.id, {apples, "APPLES", 1000, "unit", 450});
+      seedReceiptLine(db, twoCurrencies.id, food.id,
+                      {{}, "Coupon", 1000, {}, -150, "EUR", "adjustment"});
+      seedReceiptLine(db, twoCurrencies.id, food.id, {{}, "Bag", 1000, {}, 10});
+      seedReceiptLine(db, partlyPounds.id, food.id, {juice, "JUICE", 1500, "unit", 450});
+      seedReceiptLine(db, partlyPounds.id, food.id, {juice, "JUICE 1L", 1000, "litre", 100});
+      seedReceiptLine(db, partlyPounds.id, food.id,
+                      {juice, "JUICE BY WEIGHT", 500, "kilogram", 120});
+      seedReceiptLine(db, partlyPounds.id, food.id, {juice, "JUICE GBP", 1000, "litre", 80, "GBP"});
+      seedReceiptLine(db, partlyPounds.id, food.id,
+                      {{}, "Deposit", 1000, {}, 100, "GBP", "adjustment"});
+      seedReceiptLine(db, pay.id, food.id, {milk, "MILK US", 1000, {}, 1000, "USD"});
+      seedReceiptLine(db, pay.id, food.id, {{}, "Bonus", 2000, {}, 1000, "USD", "adjustment"});
+      seedReceiptLine(db, trashed.id, food.id, {milk, "MILK OLD", 1000, {}, 999});
+      seedReceiptLine(db, trashed.id, food.id,
+                      {{}, "Old coupon", 1000, {}, -5, "EUR", "adjustment"});
     });
   }
 };
@@ -233,12 +201,12 @@ TEST(AssistantQueries, AnUnreadableDateFailsMovementsButOnlyDropsLineRows) {
   queries.database.writer().write([&](Connection& db) {
     testing::seedAccount(db, a);
     testing::seedCategory(db, food);
-    seed(db, bad);
-    seed(db, good);
+    seedTransaction(db, bad);
+    seedTransaction(db, good);
     seedProduct(db, milk, "Milk");
     for (const auto* t : {&bad, &good}) {
-      seedLine(db, *t, food.id, {milk, "MILK", 1000, {}, 5});
-      seedLine(db, *t, food.id, {{}, "Coupon", 1000, {}, -1, "EUR", "adjustment"});
+      seedReceiptLine(db, t->id, food.id, {milk, "MILK", 1000, {}, 5});
+      seedReceiptLine(db, t->id, food.id, {{}, "Coupon", 1000, {}, -1, "EUR", "adjustment"});
     }
     db.prepare("UPDATE ledgerTransaction SET date = '2025-02-30' WHERE id = ?")
         .bindAll(bad.id.uuidString())

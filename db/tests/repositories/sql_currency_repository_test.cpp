@@ -15,6 +15,7 @@
 #include "db/records/reference_records.h"
 #include "db/records/rule_records.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
 
@@ -43,17 +44,6 @@ std::vector<std::string> codes(const std::vector<CustomCurrency>& currencies) {
   std::vector<std::string> result;
   for (const auto& c : currencies) result.push_back(c.code.code());
   return result;
-}
-
-template <class Body>
-CurrencyError currencyErrorOf(Body&& body) {
-  try {
-    body();
-  } catch (const CurrencyError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no CurrencyError was thrown";
-  return CurrencyError(CurrencyError::EmptyName{});
 }
 
 // Writes a currency row as it is, so that any stored text can be read.
@@ -100,7 +90,7 @@ TEST(SqlCurrencyRepository, SavesListsDeletesAndRevivesInAnEncryptedFile) {
 
   // The code stays taken by the deleted row; only its own id brings it back.
   CustomCurrency other = currency("PTSX", 3);
-  EXPECT_EQ(currencyErrorOf([&] { repository.save(other); }),
+  EXPECT_EQ(testing::thrownFailure<CurrencyError>([&] { repository.save(other); }),
             CurrencyError(CurrencyError::CodeTaken{"PTSX"}));
   EXPECT_FALSE(storedRow(repository.database, other.id));
 
@@ -125,7 +115,8 @@ TEST(SqlCurrencyRepository, InvalidCurrenciesAreRefusedUnchangedAndWriteNothing)
       {currency("PTSV", 9), CurrencyError(CurrencyError::ScaleOutOfRange{9})},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(currencyErrorOf([&] { repository.save(c.value); }), c.error) << c.value.code.code();
+    EXPECT_EQ(testing::thrownFailure<CurrencyError>([&] { repository.save(c.value); }), c.error)
+        << c.value.code.code();
   }
   EXPECT_EQ(count(repository.database, "SELECT COUNT(*) FROM customCurrency"), 0);
   EXPECT_EQ(CustomCurrencyScales::scale("PTSV"), std::nullopt);
@@ -144,14 +135,14 @@ TEST(SqlCurrencyRepository, AUsedCurrencyKeepsItsCodeAndDecimalsButMayBeRenamed)
   CustomCurrency newScale = points;
   newScale.minorUnitScale = 4;
   for (const auto& change : {newCode, newScale}) {
-    EXPECT_EQ(currencyErrorOf([&] { repository.save(change); }),
+    EXPECT_EQ(testing::thrownFailure<CurrencyError>([&] { repository.save(change); }),
               CurrencyError(CurrencyError::InUse{"PTSU"}));
   }
   EXPECT_EQ(storedRow(repository.database, points.id), before);
   EXPECT_EQ(CustomCurrencyScales::scale("PTSU"), 2);
   EXPECT_EQ(CustomCurrencyScales::scale("PTSW"), std::nullopt);
 
-  EXPECT_EQ(currencyErrorOf([&] { repository.deleteCurrency(points.id); }),
+  EXPECT_EQ(testing::thrownFailure<CurrencyError>([&] { repository.deleteCurrency(points.id); }),
             CurrencyError(CurrencyError::InUse{"PTSU"}));
   EXPECT_EQ(storedRow(repository.database, points.id), before);
 
@@ -174,7 +165,7 @@ TEST(SqlCurrencyRepository, RatesBlockAChangeOfDecimalsButGoWithADeletion) {
 
   CustomCurrency newScale = points;
   newScale.minorUnitScale = 0;
-  EXPECT_EQ(currencyErrorOf([&] { repository.save(newScale); }),
+  EXPECT_EQ(testing::thrownFailure<CurrencyError>([&] { repository.save(newScale); }),
             CurrencyError(CurrencyError::InUse{"PTSR"}));
 
   repository.deleteCurrency(points.id);
@@ -280,7 +271,7 @@ TEST(SqlCurrencyRepository, TheListIsOrderedByUpperCasedCodeAndSkipsDeletedRows)
   EXPECT_EQ(codes(repository.customCurrencies()),
             (std::vector<std::string>{"MILA", "PTSB", "PTSC"}));
   // A lower-case stored code still takes its code.
-  EXPECT_EQ(currencyErrorOf([&] { repository.save(currency("PTSB")); }),
+  EXPECT_EQ(testing::thrownFailure<CurrencyError>([&] { repository.save(currency("PTSB")); }),
             CurrencyError(CurrencyError::CodeTaken{"PTSB"}));
 
   database.writer().write([](Connection& c) { storeRaw(c, "not-a-uuid", "PTSD", false); });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include "db/access/app_database.h"
 #include "db/records/ledger_records.h"
 #include "db/tests/support/ledger_seed.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
@@ -63,7 +66,7 @@ TEST(TransactionFilterSql, ClausesComeInTheirOrderWithArgumentsInPlaceholderOrde
 struct Case {
   const char* name;
   TransactionFilter filter;
-  std::vector<std::string> conditions;  // after "t.deletedAt IS NULL"
+  std::vector<std::string> conditions;  // shapes after "t.deletedAt IS NULL"
   Args arguments;
 };
 
@@ -73,17 +76,62 @@ TransactionFilter with(auto&& set) {
   return filter;
 }
 
+// Clauses are compared by shape: white space (line breaks too) does not count,
+// and "..." in an expected clause stands for any text.
+std::string squeezed(std::string_view sql) {
+  std::string out;
+  for (char c : sql) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!out.empty() && out.back() != ' ' && out.back() != '(') out += ' ';
+      continue;
+    }
+    if (c == ')' && !out.empty() && out.back() == ' ') out.pop_back();
+    out += c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+::testing::AssertionResult hasShape(const std::string& clause, const std::string& expected) {
+  const std::string text = squeezed(clause);
+  std::vector<std::string> pieces;
+  for (std::size_t from = 0;;) {
+    const std::size_t dots = expected.find("...", from);
+    pieces.push_back(squeezed(expected.substr(from, dots - from)));
+    if (dots == std::string::npos) break;
+    from = dots + 3;
+  }
+  auto mismatch = [&] {
+    return ::testing::AssertionFailure() << "clause  " << text << "\nexpected " << expected;
+  };
+  if (!text.starts_with(pieces.front())) return mismatch();
+  if (pieces.size() == 1) {
+    return text == pieces.front() ? ::testing::AssertionSuccess() : mismatch();
+  }
+  if (!text.ends_with(pieces.back())) return mismatch();
+  std::size_t at = pieces.front().size();
+  for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+    at = text.find(pieces[i], at);
+    if (at == std::string::npos) return mismatch();
+    at += pieces[i].size();
+  }
+  if (at > text.size() - pieces.back().size()) return mismatch();
+  return ::testing::AssertionSuccess();
+}
+
+std::size_t placeholders(const std::string& sql) {
+  return static_cast<std::size_t>(std::count(sql.begin(), sql.end(), '?'));
+}
+
+// The size of a transaction's movement in one currency, compared with a bound
+// after it; what the size is made of is left to the agreement with the
+// in-memory matcher below.
 const char* const kSize =
-    "EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NULL\n"
-    "AND e.currency = ?\n"
-    "GROUP BY e.currency\n"
-    "HAVING MAX(\n"
-    "    ABS(SUM(CASE WHEN e.amountMinor < 0 THEN e.amountMinor ELSE 0 END)),\n"
-    "    SUM(CASE WHEN e.amountMinor > 0 THEN e.amountMinor ELSE 0 END)\n"
-    ") ";
+    "EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NULL "
+    "AND e.currency = ? GROUP BY e.currency HAVING MAX(...)";
 const char* const kKind =
-    "EXISTS (SELECT 1 FROM entry e JOIN category c ON c.id = e.categoryId\n"
-    "        WHERE e.transactionId = t.id AND c.kind = ?";
+    "EXISTS (SELECT 1 FROM entry e JOIN category c ON c.id = e.categoryId "
+    "WHERE e.transactionId = t.id AND c.kind = ?";
 
 std::vector<Case> textCases() {
   const CurrencyCode eur("EUR");
@@ -127,10 +175,10 @@ std::vector<Case> textCases() {
          f.missing = {MissingDimension::product, MissingDimension::payee,
                       MissingDimension::category};
        }),
-       {"NOT EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id\nAND e.categoryId IS NOT "
+       {"NOT EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NOT "
         "NULL)",
         "t.payeeId IS NULL",
-        "NOT EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id\nAND "
+        "NOT EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id AND "
         "l.productId IS NOT NULL)"},
        {}},
       {"all five flows restrict nothing",
@@ -152,14 +200,14 @@ std::vector<Case> textCases() {
          f.minimumAmount = Money(-5000, eur);
          f.maximumAmount = Money(7000, CurrencyCode("USD"));
        }),
-       {std::string(kSize) + ">= ?)", std::string(kSize) + "<= ?)"},
+       {std::string(kSize) + ") >= ?)", std::string(kSize) + ") <= ?)"},
        {"EUR", std::int64_t{5000}, "USD", std::int64_t{7000}}},
       {"line clauses in one subquery", with([&](auto& f) {
          f.productIDs = {id(7)};
          f.minimumQuantityMilli = 500;
          f.minimumUnitPrice = Money(250, eur);
        }),
-       {"EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id\nAND "
+       {"EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id AND "
         "l.productId IN (?) AND l.quantityMilli >= ? AND 2 * l.lineTotalMinor * ? >= ? * "
         "l.quantityMilli)"},
        {idText(7), std::int64_t{500}, std::int64_t{1000}, std::int64_t{499}}},
@@ -184,14 +232,22 @@ std::vector<Case> textCases() {
   };
 }
 
-TEST(TransactionFilterSql, ClauseTexts) {
+TEST(TransactionFilterSql, ClauseShapesAndTheirArguments) {
+  Connection db = testing::migratedMemory();
   for (const Case& c : textCases()) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> expected{"t.deletedAt IS NULL"};
-    expected.insert(expected.end(), c.conditions.begin(), c.conditions.end());
     SqlConditions built = build(c.filter);
-    EXPECT_EQ(built.conditions, expected);
+    ASSERT_EQ(built.conditions.size(), c.conditions.size() + 1);
+    EXPECT_EQ(built.conditions[0], "t.deletedAt IS NULL");
+    for (std::size_t i = 0; i < c.conditions.size(); ++i)
+      EXPECT_TRUE(hasShape(built.conditions[i + 1], c.conditions[i]));
     EXPECT_EQ(built.arguments, c.arguments);
+    // One argument per placeholder, and the clauses run against the schema.
+    EXPECT_EQ(placeholders(built.joined()), built.arguments.size());
+    Statement select =
+        db.prepare("SELECT COUNT(*) FROM ledgerTransaction t WHERE " + built.joined());
+    bindArguments(select, built.arguments);
+    EXPECT_TRUE(select.step());
   }
 }
 
@@ -273,9 +329,11 @@ TEST(TransactionFilterSql, TextAlternativesWordsAndAmounts) {
       " OR t.id IN (SELECT transactionId FROM receiptLineItem WHERE productId IN (?)))"
       " AND (" +
       std::string(kSize) +
-      "= ?))) OR ((t.id IN (SELECT transactionId FROM transactionTag WHERE tagId IN (?)))))";
-  EXPECT_EQ(built.conditions, (std::vector<std::string>{"t.deletedAt IS NULL", "t.date >= ?",
-                                                        "t.date <= ?", expectedText}));
+      ") = ?))) OR ((t.id IN (SELECT transactionId FROM transactionTag WHERE tagId IN (?)))))";
+  ASSERT_EQ(built.conditions.size(), 4u);
+  EXPECT_EQ(std::vector(built.conditions.begin(), built.conditions.begin() + 3),
+            (std::vector<std::string>{"t.deletedAt IS NULL", "t.date >= ?", "t.date <= ?"}));
+  EXPECT_TRUE(hasShape(built.conditions[3], expectedText));
   EXPECT_EQ(built.arguments,
             (Args{"2025-03-01", "2025-03-31", "\"tea\"*", "\"tea\"*", idText(1), idText(2), "EUR",
                   std::int64_t{1250}, idText(3)}));
@@ -297,7 +355,7 @@ TEST(TransactionFilterSql, WordsWithoutAPieceOrANameAreLeftOut) {
       {}};
   SqlConditions built = build(filter);
   ASSERT_EQ(built.conditions.size(), 2u);
-  EXPECT_EQ(built.conditions[1], "(((" + std::string(kSize) + "= ?))))");
+  EXPECT_TRUE(hasShape(built.conditions[1], "(((" + std::string(kSize) + ") = ?))))"));
   EXPECT_EQ(built.conditions[1].find("()"), std::string::npos);
   EXPECT_EQ(built.arguments, (Args{"EUR", std::int64_t{100}}));
 }
@@ -375,11 +433,8 @@ class SeededLedger {
             "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')")
           .bindAll(schedule.uuidString())
           .run();
-      for (auto [product, name] : {std::pair{pr1, "Milk"}, std::pair{pr2, "Fruit"}})
-        db.prepare("INSERT INTO product (id, name, createdAt, updatedAt) VALUES (?, ?, "
-                   "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')")
-            .bindAll(product.uuidString(), std::string(name))
-            .run();
+      testing::seedProduct(db, pr1, "Milk");
+      testing::seedProduct(db, pr2, "Fruit");
     });
     const CurrencyCode eur("EUR");
     add("T1", expense(a.id, food.id, 1250, {2025, 1, 6}, p1, "Café Central lunch"),
@@ -447,38 +502,29 @@ class SeededLedger {
                           .lines = {},
                           .searchableText = t.memo.value_or("")};
     database.writer().write([&](Connection& db) {
-      Timestamp now = testing::seedTime();
-      TransactionRecord record = TransactionRecord::fromTransaction(t, now);
-      if (extras.schedule) record.scheduleId = extras.schedule->uuidString();
-      if (extras.deleted) record.deletedAt = now;
-      record.insert(db);
-      EntryRecord::replaceAll(db, t, now);
+      testing::seedTransaction(db, t, {.schedule = extras.schedule, .trashed = extras.deleted});
       for (const Uuid& tag : extras.tags)
         db.prepare("INSERT INTO transactionTag (transactionId, tagId) VALUES (?, ?)")
             .bindAll(t.id.uuidString(), tag.uuidString())
             .run();
       for (const SeededLine& seeded : extras.lines) {
-        ReceiptLineItem line{.id = Uuid::random(),
-                             .transactionID = t.id,
-                             .receiptID = std::nullopt,
-                             .productID = seeded.product,
-                             .categoryID = food.id,
-                             .rawText = seeded.text,
-                             .quantityMilli = seeded.quantityMilli,
-                             .quantityUnit = seeded.unit ? packageUnitFromText(*seeded.unit) : std::nullopt,
-                             .unitPrice = std::nullopt,
-                             .lineTotal = Money(seeded.total, t.entries[0].amount.currency),
-                             .kind = seeded.kind};
-        db.prepare("INSERT INTO receiptLineItem (id, transactionId, productId, categoryId, rawText, "
-                   "quantityMilli, quantityUnit, lineTotalMinor, currency, kind, createdAt, "
-                   "updatedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2025-01-01 00:00:00.000', "
-                   "'2025-01-01 00:00:00.000')")
-            .bindAll(line.id.uuidString(), t.id.uuidString(),
-                     seeded.product ? std::optional(seeded.product->uuidString()) : std::nullopt,
-                     food.id.uuidString(), seeded.text, seeded.quantityMilli, seeded.unit, seeded.total,
-                     line.lineTotal.currency.code(), std::string(toText(seeded.kind)))
-            .run();
-        subject.lines.push_back(line);
+        const CurrencyCode& currency = t.entries[0].amount.currency;
+        const Uuid id = testing::seedReceiptLine(
+            db, t.id, food.id,
+            {seeded.product, seeded.text, seeded.quantityMilli, seeded.unit, seeded.total,
+             currency.code(), std::string(toText(seeded.kind))});
+        subject.lines.push_back(ReceiptLineItem{
+            .id = id,
+            .transactionID = t.id,
+            .receiptID = std::nullopt,
+            .productID = seeded.product,
+            .categoryID = food.id,
+            .rawText = seeded.text,
+            .quantityMilli = seeded.quantityMilli,
+            .quantityUnit = seeded.unit ? packageUnitFromText(*seeded.unit) : std::nullopt,
+            .unitPrice = std::nullopt,
+            .lineTotal = Money(seeded.total, currency),
+            .kind = seeded.kind});
       }
     });
     subjects.push_back(subject);

@@ -12,6 +12,7 @@
 
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
@@ -31,16 +32,7 @@ constexpr const char* kSecurity = "5E000000-0000-4000-8000-000000000001";
 
 class SchemaInvestmentsTest : public ::testing::Test {
  protected:
-  SchemaInvestmentsTest() : db_(openMemory()) {}
-
-  static Connection openMemory() {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Connection connection(raw);
-    if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-    connection.exec("PRAGMA foreign_keys = ON");
-    return connection;
-  }
+  SchemaInvestmentsTest() : db_(testing::openMemory()) {}
 
   // Brings the database to the first `count` migrations, as a file of that version.
   void migrateUpTo(std::size_t count) { AppDatabase::migrator().apply(db_, count); }
@@ -151,9 +143,17 @@ TEST_F(SchemaInvestmentsTest, SecurityAndTradeKindsAreChecked) {
 TEST_F(SchemaInvestmentsTest, OnePricePerSecurityAndDay) {
   migrateAll();
   addSecurity(kSecurity);
-  EXPECT_EQ(addPrice("9A000000-0000-4000-8000-000000000001", "2024-03-01"), SQLITE_OK);
-  EXPECT_EQ(addPrice("9A000000-0000-4000-8000-000000000002", "2024-03-02"), SQLITE_OK);
-  EXPECT_EQ(addPrice("9A000000-0000-4000-8000-000000000003", "2024-03-01"), SQLITE_CONSTRAINT);
+  struct Case {
+    const char* id;
+    const char* date;
+    int code;
+  };
+  for (const Case& c :
+       {Case{"9A000000-0000-4000-8000-000000000001", "2024-03-01", SQLITE_OK},
+        Case{"9A000000-0000-4000-8000-000000000002", "2024-03-02", SQLITE_OK},
+        Case{"9A000000-0000-4000-8000-000000000003", "2024-03-01", SQLITE_CONSTRAINT}}) {
+    EXPECT_EQ(addPrice(c.id, c.date), c.code) << c.id;
+  }
 }
 
 TEST_F(SchemaInvestmentsTest, TradeReferencesFollowTheirActions) {

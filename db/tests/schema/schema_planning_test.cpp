@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "db/access/connection.h"
 #include "db/access/migrator.h"
 #include "db/schema/schema.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
@@ -19,13 +21,7 @@ namespace {
 constexpr std::size_t kFirst = 1;
 constexpr std::size_t kThroughBudgetMode = 11;
 
-Connection openMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  return db;
-}
+using testing::openMemory;
 
 std::vector<std::string> rows(Connection& db, const std::string& sql) {
   Statement statement = db.prepare(sql);
@@ -245,9 +241,11 @@ TEST_F(SchemaPlanningTest, BudgetModeStatementIsStoredVerbatim) {
 }
 
 TEST_F(SchemaPlanningTest, BudgetModeChecksItsSingletonIdAndMode) {
-  EXPECT_TRUE(fails("INSERT INTO budgetMode VALUES ('other', 'envelope', 't', 't')"));
-  EXPECT_TRUE(fails("INSERT INTO budgetMode VALUES ('singleton', 'zeroBased', 't', 't')"));
-  EXPECT_TRUE(fails("INSERT INTO budgetMode VALUES ('singleton', 'Envelope', 't', 't')"));
+  for (const char* refused :
+       {"('other', 'envelope', 't', 't')", "('singleton', 'zeroBased', 't', 't')",
+        "('singleton', 'Envelope', 't', 't')"}) {
+    EXPECT_TRUE(fails(std::string("INSERT INTO budgetMode VALUES ") + refused)) << refused;
+  }
   EXPECT_EQ(count("SELECT COUNT(*) FROM budgetMode"), 0);
   db.exec("INSERT INTO budgetMode VALUES ('singleton', 'tracking', 't', 't')");
   EXPECT_TRUE(fails("INSERT INTO budgetMode VALUES ('singleton', 'envelope', 't', 't')"));
@@ -255,32 +253,36 @@ TEST_F(SchemaPlanningTest, BudgetModeChecksItsSingletonIdAndMode) {
 
 TEST_F(SchemaPlanningTest, UniqueKeysRefuseDuplicates) {
   seed();
-  db.exec("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('G1', 'Food', 't', 't')");
-  EXPECT_TRUE(
-      fails("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('G2', 'food', 't', 't')"));
-
-  db.exec(
+  // A row, a second one with the same key that is refused, and a neighbour
+  // that differs in one part of the key and is kept.
+  struct Case {
+    std::string kept, duplicate;
+    std::optional<std::string> neighbour;
+  };
+  const std::string target =
       "INSERT INTO categoryTarget (id, categoryId, kind, amountMinor, currency, createdAt, "
-      "updatedAt) "
-      "VALUES ('K1', 'C1', 'spendingCap', 100, 'EUR', 't', 't')");
-  EXPECT_TRUE(
-      fails("INSERT INTO categoryTarget (id, categoryId, kind, amountMinor, currency, createdAt, "
-            "updatedAt) "
-            "VALUES ('K2', 'C1', 'byDate', 500, 'EUR', 't', 't')"));
-
-  db.exec(
-      "INSERT INTO exchangeRate VALUES ('R1', 'EUR', 'USD', 108000, 5, '2024-02-01', 't', 't')");
-  EXPECT_TRUE(fails(
-      "INSERT INTO exchangeRate VALUES ('R2', 'EUR', 'USD', 109000, 5, '2024-02-01', 't', 't')"));
-  db.exec("INSERT INTO exchangeRate VALUES ('R3', 'USD', 'EUR', 92000, 5, '2024-02-01', 't', 't')");
-
-  db.exec("INSERT INTO declinedSuggestion VALUES ('D1', 'category', 'P1', 'C1', 't', 't')");
-  EXPECT_TRUE(
-      fails("INSERT INTO declinedSuggestion VALUES ('D2', 'category', 'P1', 'C1', 't', 't')"));
-  db.exec("INSERT INTO declinedSuggestion VALUES ('D3', 'category', 'P1', 'C2', 't', 't')");
-
-  db.exec("INSERT INTO transactionTag VALUES ('T1', 'G1')");
-  EXPECT_TRUE(fails("INSERT INTO transactionTag VALUES ('T1', 'G1')"));
+      "updatedAt) VALUES ";
+  const Case cases[] = {
+      {"INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('G1', 'Food', 't', 't')",
+       "INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('G2', 'food', 't', 't')",
+       std::nullopt},
+      {target + "('K1', 'C1', 'spendingCap', 100, 'EUR', 't', 't')",
+       target + "('K2', 'C1', 'byDate', 500, 'EUR', 't', 't')", std::nullopt},
+      {"INSERT INTO exchangeRate VALUES ('R1', 'EUR', 'USD', 108000, 5, '2024-02-01', 't', 't')",
+       "INSERT INTO exchangeRate VALUES ('R2', 'EUR', 'USD', 109000, 5, '2024-02-01', 't', 't')",
+       "INSERT INTO exchangeRate VALUES ('R3', 'USD', 'EUR', 92000, 5, '2024-02-01', 't', 't')"},
+      {"INSERT INTO declinedSuggestion VALUES ('D1', 'category', 'P1', 'C1', 't', 't')",
+       "INSERT INTO declinedSuggestion VALUES ('D2', 'category', 'P1', 'C1', 't', 't')",
+       "INSERT INTO declinedSuggestion VALUES ('D3', 'category', 'P1', 'C2', 't', 't')"},
+      {"INSERT INTO transactionTag VALUES ('T1', 'G1')",
+       "INSERT INTO transactionTag VALUES ('T1', 'G1')", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    db.exec(c.kept);
+    EXPECT_TRUE(fails(c.duplicate));
+    if (c.neighbour) db.exec(*c.neighbour);
+  }
 }
 
 TEST_F(SchemaPlanningTest, ReferencesToMissingRowsAreRefused) {

@@ -12,6 +12,7 @@
 
 #include "db/access/connection.h"
 #include "db/schema/schema.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
@@ -47,14 +48,7 @@ constexpr int kLastVersion = static_cast<int>(std::size(kSteps));
 
 constexpr const char* kStamp = "'2024-03-05 14:07:09.250'";
 
-Connection openMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  db.exec("PRAGMA foreign_keys = ON");
-  return db;
-}
+using testing::openMemory;
 
 // Applies steps the way the migrator does: enforcement off, one transaction
 // per step, and a foreign-key check of the whole database before commit.
@@ -353,12 +347,15 @@ TEST_F(SchemaReceiptsTest, RateTableIsRebuiltWithTheSourceInItsKey) {
   migrateTo(22);
   insertRate("R1", "EUR", "USD", "2024-03-01", "2024-03-01 10:00:00.000", "typed");
   insertRate("R2", "EUR", "GBP", "2024-03-01", "2024-03-01 11:00:00.000");
+  // The failure of one more rate from euros on 1 March.
+  auto failureOfRate = [&](const std::string& quote, const std::string& source) {
+    return failureOf(
+        "INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, createdAt, "
+        "updatedAt, source) VALUES ('R9', 'EUR', '" +
+        quote + "', 1, 0, '2024-03-01', " + kStamp + ", " + kStamp + ", '" + source + "')");
+  };
   // Before the rebuild one pair has one rate per date, whatever its source.
-  EXPECT_EQ(failureOf("INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, "
-                      "createdAt, updatedAt, source) VALUES ('R9', 'EUR', 'USD', 1, 0, "
-                      "'2024-03-01', " +
-                      std::string(kStamp) + ", " + kStamp + ", 'published')"),
-            SQLITE_CONSTRAINT_UNIQUE);
+  EXPECT_EQ(failureOfRate("USD", "published"), SQLITE_CONSTRAINT_UNIQUE);
   const std::string everything =
       "SELECT id || '|' || base || '|' || quote || '|' || rateMinor || '|' || scale || '|' || "
       "date || '|' || createdAt || '|' || updatedAt || '|' || source FROM exchangeRate ORDER BY id";
@@ -375,16 +372,15 @@ TEST_F(SchemaReceiptsTest, RateTableIsRebuiltWithTheSourceInItsKey) {
   EXPECT_EQ(count("sqlite_schema WHERE name LIKE '%v023%'"), 0);
 
   insertRate("R3", "EUR", "USD", "2024-03-01", "2024-03-01 12:00:00.000", "published");
-  EXPECT_EQ(failureOf("INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, "
-                      "createdAt, updatedAt, source) VALUES ('R9', 'EUR', 'USD', 1, 0, "
-                      "'2024-03-01', " +
-                      std::string(kStamp) + ", " + kStamp + ", 'typed')"),
-            SQLITE_CONSTRAINT_UNIQUE);
-  EXPECT_EQ(failureOf("INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, "
-                      "createdAt, updatedAt, source) VALUES ('R9', 'EUR', 'JPY', 1, 0, "
-                      "'2024-03-01', " +
-                      std::string(kStamp) + ", " + kStamp + ", 'guessed')"),
-            SQLITE_CONSTRAINT_CHECK);
+  struct Case {
+    const char* quote;
+    const char* source;
+    int code;
+  };
+  for (const Case& c : {Case{"USD", "typed", SQLITE_CONSTRAINT_UNIQUE},
+                        Case{"JPY", "guessed", SQLITE_CONSTRAINT_CHECK}}) {
+    EXPECT_EQ(failureOfRate(c.quote, c.source), c.code) << c.quote << " " << c.source;
+  }
   insertRate("R4", "EUR", "JPY", "2024-03-01", "2024-03-01 12:00:00.000");
   EXPECT_EQ(db.queryText("SELECT source FROM exchangeRate WHERE id = 'R4'"), "legacy");
 }

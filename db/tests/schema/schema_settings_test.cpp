@@ -8,20 +8,14 @@
 
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
 
 constexpr const char* kStamp = "2024-03-05 14:07:09.250";
 
-Connection openMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  db.exec("PRAGMA foreign_keys = ON");
-  return db;
-}
+using testing::openMemory;
 
 class SettingsSchemaTest : public ::testing::Test {
  protected:
@@ -287,12 +281,19 @@ TEST_F(SettingsSchemaTest, ReconciliationItems) {
   db.exec(insertItem("R1", "T1", "'pending'"));
   db.exec(insertItem("R0", "T1", "'cleared'"));
   db.exec(insertItem("R1", "T2", "'reconciled'"));
-  for (const char* status : {"'Cleared'", "'void'", "''", "NULL"}) {
-    expectConstraintFailure(insertItem("R0", "T2", status));
+  struct Refused {
+    const char* reconciliation;
+    const char* transaction;
+    const char* status;
+  };
+  for (const Refused& r : {Refused{"R0", "T2", "'Cleared'"}, Refused{"R0", "T2", "'void'"},
+                           Refused{"R0", "T2", "''"}, Refused{"R0", "T2", "NULL"},
+                           // one row per reconciliation and transaction
+                           Refused{"R1", "T1", "'cleared'"},
+                           // unknown reconciliation
+                           Refused{"R9", "T2", "'cleared'"}}) {
+    expectConstraintFailure(insertItem(r.reconciliation, r.transaction, r.status));
   }
-  expectConstraintFailure(
-      insertItem("R1", "T1", "'cleared'"));  // one row per reconciliation and transaction
-  expectConstraintFailure(insertItem("R9", "T2", "'cleared'"));  // unknown reconciliation
 
   db.exec("DELETE FROM reconciliation WHERE id = 'R0'");
   EXPECT_EQ(

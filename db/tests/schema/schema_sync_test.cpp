@@ -13,6 +13,7 @@
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
 #include "db/schema/sync_catalogue.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
@@ -22,19 +23,10 @@ using OutboxRow = std::tuple<std::string, std::string, int>;  // recordType, rec
 constexpr const char* kStamp = "2024-03-05 14:07:09.250";
 constexpr const char* kOldStamp = "2000-01-01 00:00:00.000";
 
-Connection openMemory() {
-  sqlite3* handle = nullptr;
-  int rc =
-      sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(handle);
-  if (rc != SQLITE_OK) throw std::runtime_error("cannot open an in-memory database");
-  db.exec("PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = OFF;");
-  return db;
-}
-
 class SyncTriggersTest : public ::testing::Test {
  protected:
-  SyncTriggersTest() : db(openMemory()) {
+  SyncTriggersTest() : db(testing::openMemory()) {
+    db.exec("PRAGMA recursive_triggers = OFF");
     AppDatabase::migrator().apply(db, 30);  // through v030_sync
     // A small ledger, written while sync is off: one account, category and
     // payee, two transactions A and B, a tag, a reconciliation and an import.
@@ -205,7 +197,7 @@ TEST_F(SyncTriggersTest, GuardWritesOnlyWhileEnabledAndNotApplying) {
   };
   for (const Case& c :
        {Case{0, 0, false}, Case{0, 1, false}, Case{1, 1, false}, Case{1, 0, true}}) {
-    SCOPED_TRACE(testing::Message() << "enabled " << c.enabled << " applying " << c.applying);
+    SCOPED_TRACE(::testing::Message() << "enabled " << c.enabled << " applying " << c.applying);
     setSync(c.enabled, c.applying);
     exec("INSERT INTO payee (id, name, createdAt, updatedAt) VALUES ('P2', 'Baker', ?1, ?1)");
     exec("UPDATE payee SET name = 'Bakery' WHERE id = 'P2'");

@@ -99,4 +99,29 @@ inline void seedTransaction(Connection& db, const LedgerTransaction& transaction
   EntryRecord::replaceAll(db, transaction, now);
 }
 
+// How a seeded transaction is stored beyond its model: the commitment it was
+// posted from, and whether it is in the trash.
+struct TransactionSeed {
+  std::optional<Uuid> schedule;
+  bool trashed = false;
+};
+void seedTransaction(Connection& db, const LedgerTransaction& transaction,
+                     const TransactionSeed& seed);
+
+void seedProduct(Connection& db, const Uuid& id, const std::string& name);
+
+// A receipt line as stored: the unit and the kind are their stored texts.
+struct SeedLine {
+  std::optional<Uuid> product;
+  std::string text;
+  std::int64_t quantityMilli;
+  std::optional<std::string> unit;
+  std::int64_t total;
+  std::string currency = "EUR";
+  std::string kind = "product";
+};
+// Writes `line` on `transaction` in `category`; returns the line's identifier.
+Uuid seedReceiptLine(Connection& db, const Uuid& transaction, const Uuid& category,
+                     const SeedLine& line);
+
 }  // namespace coffer::testing

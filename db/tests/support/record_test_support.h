@@ -1,9 +1,11 @@
-// Helpers shared by the row-record tests: a fully migrated in-memory
-// database, identifiers and time stamps from their texts.
+// Helpers shared by the row-record and schema tests: in-memory databases,
+// identifiers and time stamps from their texts, and the corrupt-row check.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "core/dates/timestamp.h"
@@ -17,14 +19,14 @@ namespace coffer::testing {
 inline Uuid uuid(std::string_view text) { return *Uuid::parse(text); }
 inline Timestamp at(std::string_view text) { return *parseStoredTimestamp(text); }
 
-inline Connection migratedMemory() {
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
-  db.exec("PRAGMA foreign_keys = ON");
-  AppDatabase::migrator().apply(db);
-  return db;
-}
+// An empty in-memory database with foreign keys enforced.
+Connection openMemory();
+// The same, brought through every migration.
+Connection migratedMemory();
+
+// Fails unless `read` throws a corrupt row naming exactly `table`, `id` and
+// `field`.
+void expectCorruptRow(const std::function<void()>& read, const std::string& table,
+                      const std::string& id, const std::string& field);
 
 }  // namespace coffer::testing

@@ -68,10 +68,10 @@ inline void seedRates(Connection& db, std::mt19937_64& random, const CurrencyCod
 // read them: the whole table in one statement, each row through the record.
 inline RateTable wholeTableRates(Connection& db, const CurrencyCode& base) {
   std::vector<FXRate> rates;
-  Statement rows = db.prepare(std::string(ExchangeRateRecord::selectAllSQL) +
+  Statement rows = db.prepare(ExchangeRateRecord::selectAllSQL() +
                               " WHERE base = ?1 OR quote = ?1 ORDER BY date, id");
   rows.bind(1, base.code());
-  while (rows.step()) rates.push_back(ExchangeRateRecord::fromRow(rows).model());
+  while (rows.step()) rates.push_back(ExchangeRateRecord::fromRow(rows).toModel());
   return RateTable(rates, base);
 }
 

@@ -1,0 +1,80 @@
+// The base tables of the first migration: references, delete actions and the
+// transaction search rows, on a database that ran every migration.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "db/access/app_database.h"
+
+namespace coffer {
+namespace {
+
+std::int64_t count(const AppDatabase& db, const char* sql) {
+  return db.writer().read([&](Connection& c) { return c.queryInt64(sql).value_or(-1); });
+}
+
+TEST(SchemaBase, TablesKeepTheirReferencesAndSearchRows) {
+  AppDatabase db = AppDatabase::inMemory();
+  auto exec = [&](const char* sql) { db.writer().write([&](Connection& c) { c.exec(sql); }); };
+  auto fails = [&](const char* sql) {
+    EXPECT_THROW(db.writer().write([&](Connection& c) { c.exec(sql); }), SQLiteError) << sql;
+  };
+  const char* stamps = "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000'";
+  exec((std::string(
+            "INSERT INTO account (id, name, type, currency, openingDate, createdAt, updatedAt) "
+            "VALUES ('A', 'Cash', 'cash', 'EUR', '2025-01-01', ") +
+        stamps + ")")
+           .c_str());
+  exec((std::string("INSERT INTO category (id, name, kind, createdAt, updatedAt) VALUES ('C', "
+                    "'Food', 'expense', ") +
+        stamps + "), ('S', 'Bakery', 'expense', " + stamps + ")")
+           .c_str());
+  exec("UPDATE category SET parentId = 'C' WHERE id = 'S'");
+  exec((std::string("INSERT INTO payee (id, name, createdAt, updatedAt) VALUES ('P', 'Shop', ") +
+        stamps + ")")
+           .c_str());
+  exec((std::string(
+            "INSERT INTO ledgerTransaction (id, date, payeeId, memo, status, createdAt, updatedAt) "
+            "VALUES ('T', '2025-01-02', 'P', NULL, 'pending', ") +
+        stamps + ")")
+           .c_str());
+  exec((std::string("INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, "
+                    "currency, createdAt, "
+                    "updatedAt) VALUES ('E1', 'T', 'A', NULL, -100, 'EUR', ") +
+        stamps + "), ('E2', 'T', 'A', 'S', 100, 'EUR', " + stamps + ")")
+           .c_str());
+  exec((std::string("INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, "
+                    "createdAt, "
+                    "updatedAt) VALUES ('B', '2025-01', 'C', 500, 'EUR', ") +
+        stamps + ")")
+           .c_str());
+
+  EXPECT_EQ(
+      count(db, "SELECT COUNT(*) FROM transactionSearch WHERE transactionId = 'T' AND memo = ''"),
+      1);
+  exec("UPDATE ledgerTransaction SET memo = 'Croissants' WHERE id = 'T'");
+  EXPECT_EQ(
+      count(db,
+            "SELECT COUNT(*) FROM transactionSearch WHERE transactionSearch MATCH 'croissants'"),
+      1);
+  fails((std::string(
+             "INSERT INTO budgetAssignment (id, month, categoryId, currency, createdAt, updatedAt) "
+             "VALUES ('B2', '2025-01', 'C', 'EUR', ") +
+         stamps + ")")
+            .c_str());
+  fails("DELETE FROM account WHERE id = 'A'");
+  fails("DELETE FROM category WHERE id = 'S'");
+  fails("DELETE FROM category WHERE id = 'C'");
+  exec("DELETE FROM payee WHERE id = 'P'");
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM ledgerTransaction WHERE payeeId IS NULL"), 1);
+  exec("DELETE FROM ledgerTransaction WHERE id = 'T'");
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM entry"), 0);
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM transactionSearch"), 0);
+  exec("DELETE FROM category WHERE id = 'S'");
+  exec("DELETE FROM category WHERE id = 'C'");
+  EXPECT_EQ(count(db, "SELECT COUNT(*) FROM budgetAssignment"), 0);
+}
+
+}  // namespace
+}  // namespace coffer
