@@ -25,7 +25,7 @@ void requireIdentifier(std::string_view name) {
                                 std::string(name));
 }
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string quoteIdentifier(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
 constexpr std::string_view guard =
     "(SELECT enabled AND NOT applying FROM syncControl WHERE id = 1)";
@@ -100,8 +100,8 @@ void installSyncTriggers(const SyncCatalogue::RecordType& type, Connection& db) 
   }
 
   const std::string& T = type.table;
-  const std::string table = quoted(T);
-  const std::string key = quoted(type.key);
+  const std::string table = quoteIdentifier(T);
+  const std::string key = quoteIdentifier(type.key);
 
   db.exec(triggerText(T, "insert", "AFTER INSERT ON " + table, "", T, "NEW." + key, 0));
   db.exec(triggerText(T, "update", "AFTER UPDATE ON " + table, "", T, "NEW." + key, 0));
@@ -109,8 +109,8 @@ void installSyncTriggers(const SyncCatalogue::RecordType& type, Connection& db) 
 
   for (const auto& child : type.children) {
     const std::string& C = child.table;
-    const std::string childTable = quoted(C);
-    const std::string parent = quoted(child.parentColumn);
+    const std::string childTable = quoteIdentifier(C);
+    const std::string parent = quoteIdentifier(child.parentColumn);
     const std::string oldParentExists =
         "EXISTS (SELECT 1 FROM " + table + " WHERE " + key + " = OLD." + parent + ")";
 
