@@ -69,7 +69,7 @@ TEST(DatabaseEncryptionMigrator, RecognisesOnlyThePlainHeader) {
       {"short", "SQLite format ", false},
       {"fifteen", "SQLite format 3", true},
       {"sixteenth ignored", "SQLite format 3X and more", true},
-      {"other case", "sqlite format 3\0", false},
+      {"other case", std::string("sqlite format 3\0", 16), false},
       {"random", "\x8f\x11\x02\xfe random looking bytes", false},
   };
   for (const auto& c : cases) {
