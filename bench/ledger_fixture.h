@@ -36,22 +36,22 @@
 #include <vector>
 
 #include "bench/private_folder.h"
-#include "core/dates/timestamp.h"
 #include "core/accounts/account.h"
 #include "core/accounts/account_type.h"
-#include "core/dates/calendar_date.h"
 #include "core/categories/category.h"
+#include "core/categories/payee.h"
+#include "core/dates/calendar_date.h"
+#include "core/dates/timestamp.h"
 #include "core/money/currency_code.h"
 #include "core/money/exchange_rate.h"
 #include "core/money/money.h"
-#include "core/categories/payee.h"
 #include "core/support/uuid.h"
-#include "db/records/account_record.h"
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
-#include "db/keys/database_key.h"
-#include "db/records/reference_records.h"
 #include "db/access/stored_time.h"
+#include "db/keys/database_key.h"
+#include "db/records/account_record.h"
+#include "db/records/reference_records.h"
 
 namespace coffer::bench {
 
@@ -147,15 +147,16 @@ class LedgerWriter {
         insertEntry_(db.prepare(
             "INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, currency, "
             "createdAt, updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)")),
-        insertRate_(db.prepare(
-            "INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, createdAt, updatedAt, "
-            "source) VALUES (?1, ?2, ?3, ?4, 4, ?5, ?6, ?6, 'published')")),
-        insertAssignment_(db.prepare(
-            "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
-            "updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)")) {}
+        insertRate_(db.prepare("INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, "
+                               "createdAt, updatedAt, "
+                               "source) VALUES (?1, ?2, ?3, ?4, 4, ?5, ?6, ?6, 'published')")),
+        insertAssignment_(db.prepare("INSERT INTO budgetAssignment (id, month, categoryId, "
+                                     "assignedMinor, currency, createdAt, "
+                                     "updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)")) {}
 
-  void transaction(const std::string& id, const std::string& date, const std::optional<std::string>& payee,
-                   const std::optional<std::string>& memo, const char* status, bool trashed) {
+  void transaction(const std::string& id, const std::string& date,
+                   const std::optional<std::string>& payee, const std::optional<std::string>& memo,
+                   const char* status, bool trashed) {
     insertTransaction_.bindAll(id, date, payee, memo, status, now_,
                                trashed ? std::optional<std::string>(now_) : std::nullopt);
     insertTransaction_.run();
@@ -163,14 +164,15 @@ class LedgerWriter {
   }
 
   void entry(const std::string& id, const std::string& transaction, const std::string& account,
-             const std::optional<std::string>& category, std::int64_t minor, const std::string& currency) {
+             const std::optional<std::string>& category, std::int64_t minor,
+             const std::string& currency) {
     insertEntry_.bindAll(id, transaction, account, category, minor, currency, now_);
     insertEntry_.run();
     insertEntry_.reset();
   }
 
-  void rate(const std::string& id, const std::string& base, const std::string& quote, std::int64_t rateMinor,
-            const std::string& date) {
+  void rate(const std::string& id, const std::string& base, const std::string& quote,
+            std::int64_t rateMinor, const std::string& date) {
     insertRate_.bindAll(id, base, quote, rateMinor, date, now_);
     insertRate_.run();
     insertRate_.reset();
@@ -197,7 +199,8 @@ inline void build(Ledger& ledger) {
 
   std::vector<std::uint8_t> key(32);
   for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  ledger.database.emplace(AppDatabase::open(ledger.folder.file("coffer.sqlite"), DatabaseKey::fromBytes(key)));
+  ledger.database.emplace(
+      AppDatabase::open(ledger.folder.file("coffer.sqlite"), DatabaseKey::fromBytes(key)));
 
   const auto now = timestampNow();
   const std::string nowText = storedTimestampText(now);
@@ -212,16 +215,26 @@ inline void build(Ledger& ledger) {
     bool archived = false;
   };
   const std::vector<Plan> euroPlans{
-      {"Main checking", AccountType::checking, 240},  {"Joint checking", AccountType::checking, 100},
-      {"Business checking", AccountType::checking, 40}, {"Emergency savings", AccountType::savings, 10},
-      {"Holiday savings", AccountType::savings, 10},   {"Long-term savings", AccountType::savings, 5},
-      {"Wallet", AccountType::cash, 60},               {"Household cash", AccountType::cash, 30},
-      {"Visa card", AccountType::creditCard, 120},     {"Mastercard", AccountType::creditCard, 60},
-      {"Store card", AccountType::creditCard, 20},     {"Mortgage", AccountType::loan, 12},
-      {"Car loan", AccountType::loan, 12},             {"House", AccountType::asset, 2},
-      {"Car", AccountType::asset, 2},                  {"Online wallet", AccountType::other, 40},
-      {"Meal vouchers", AccountType::other, 30},       {"Pension plan", AccountType::other, 4},
-      {"Old checking", AccountType::checking, 25, true}, {"Old savings", AccountType::savings, 3, true},
+      {"Main checking", AccountType::checking, 240},
+      {"Joint checking", AccountType::checking, 100},
+      {"Business checking", AccountType::checking, 40},
+      {"Emergency savings", AccountType::savings, 10},
+      {"Holiday savings", AccountType::savings, 10},
+      {"Long-term savings", AccountType::savings, 5},
+      {"Wallet", AccountType::cash, 60},
+      {"Household cash", AccountType::cash, 30},
+      {"Visa card", AccountType::creditCard, 120},
+      {"Mastercard", AccountType::creditCard, 60},
+      {"Store card", AccountType::creditCard, 20},
+      {"Mortgage", AccountType::loan, 12},
+      {"Car loan", AccountType::loan, 12},
+      {"House", AccountType::asset, 2},
+      {"Car", AccountType::asset, 2},
+      {"Online wallet", AccountType::other, 40},
+      {"Meal vouchers", AccountType::other, 30},
+      {"Pension plan", AccountType::other, 4},
+      {"Old checking", AccountType::checking, 25, true},
+      {"Old savings", AccountType::savings, 3, true},
   };
   std::vector<int> weights;
   std::int64_t sortOrder = 0;
@@ -252,9 +265,9 @@ inline void build(Ledger& ledger) {
   const std::size_t euroAccounts = euroPlans.size();
 
   // Categories: 11 expense parents and one income parent, 4 children each.
-  const std::array<const char*, 12> parents{"Housing", "Food",    "Transport", "Health",
-                                            "Leisure", "Shopping", "Travel",   "Education",
-                                            "Family",  "Finance", "Gifts",     "Income"};
+  const std::array<const char*, 12> parents{"Housing", "Food",     "Transport", "Health",
+                                            "Leisure", "Shopping", "Travel",    "Education",
+                                            "Family",  "Finance",  "Gifts",     "Income"};
   std::vector<std::size_t> expenseLeaves, incomeLeaves, expenseAll;
   for (std::size_t p = 0; p < parents.size(); ++p) {
     const bool income = p + 1 == parents.size();
@@ -282,7 +295,8 @@ inline void build(Ledger& ledger) {
   std::vector<Payee> payees;
   for (int i = 0; i < LedgerShape::payees; ++i) {
     Payee payee{.id = uuidFrom(random), .name = "Payee " + std::to_string(i)};
-    if (i % 2 == 0) payee.defaultCategoryID = ledger.categories[expenseLeaves[i % expenseLeaves.size()]].id;
+    if (i % 2 == 0)
+      payee.defaultCategoryID = ledger.categories[expenseLeaves[i % expenseLeaves.size()]].id;
     payees.push_back(payee);
   }
 
@@ -298,7 +312,8 @@ inline void build(Ledger& ledger) {
   std::shuffle(kinds.begin(), kinds.end(), random);
 
   std::discrete_distribution<std::size_t> pickAccount(weights.begin(), weights.end());
-  std::vector<int> euroWeights(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(euroAccounts));
+  std::vector<int> euroWeights(weights.begin(),
+                               weights.begin() + static_cast<std::ptrdiff_t>(euroAccounts));
   std::discrete_distribution<std::size_t> pickEuroAccount(euroWeights.begin(), euroWeights.end());
 
   // The random identifiers scatter the index inserts over the whole file:
@@ -308,7 +323,8 @@ inline void build(Ledger& ledger) {
   ledger.database->writer().write([&](Connection& db) {
     const auto nowStamp = now;
     for (const Account& a : ledger.accounts) AccountRecord::fromAccount(a, nowStamp).insert(db);
-    for (const Category& c : ledger.categories) CategoryRecord::fromCategory(c, nowStamp).insert(db);
+    for (const Category& c : ledger.categories)
+      CategoryRecord::fromCategory(c, nowStamp).insert(db);
     for (const Payee& p : payees) PayeeRecord::fromPayee(p, nowStamp).insert(db);
 
     LedgerWriter writer(db, nowText);
@@ -327,7 +343,8 @@ inline void build(Ledger& ledger) {
       const bool trashed = uniform(random, 0, 99) == 0;
       ledger.trashed += trashed ? 1 : 0;
       std::optional<std::string> memo;
-      if (uniform(random, 0, 9) == 0) memo = "Receipt " + std::to_string(uniform(random, 1000, 9999));
+      if (uniform(random, 0, 9) == 0)
+        memo = "Receipt " + std::to_string(uniform(random, 1000, 9999));
       const int kind = kinds[static_cast<std::size_t>(t)];
 
       if (kind == 1) {
@@ -336,14 +353,17 @@ inline void build(Ledger& ledger) {
         if (to == from) to = (from + 3) % euroAccounts;
         const std::int64_t amount = uniform(random, 1000, 200000);
         writer.transaction(id, date.isoString(), std::nullopt, memo, status, trashed);
-        writer.entry(uuidFrom(random).uuidString(), id, accountIds[from], std::nullopt, -amount, eur.code());
-        writer.entry(uuidFrom(random).uuidString(), id, accountIds[to], std::nullopt, amount, eur.code());
+        writer.entry(uuidFrom(random).uuidString(), id, accountIds[from], std::nullopt, -amount,
+                     eur.code());
+        writer.entry(uuidFrom(random).uuidString(), id, accountIds[to], std::nullopt, amount,
+                     eur.code());
         continue;
       }
 
       const std::size_t account = pickAccount(random);
       const CurrencyCode& currency = ledger.accounts[account].currency;
-      const Payee& payee = payees[static_cast<std::size_t>(uniform(random, 0, LedgerShape::payees - 1))];
+      const Payee& payee =
+          payees[static_cast<std::size_t>(uniform(random, 0, LedgerShape::payees - 1))];
       writer.transaction(id, date.isoString(), payee.id.uuidString(), memo, status, trashed);
       const bool income = kind == 2 && uniform(random, 0, 9) == 0;
       std::vector<std::pair<std::size_t, std::int64_t>> parts;  // category, signed amount
@@ -354,17 +374,18 @@ inline void build(Ledger& ledger) {
         for (int p = 1; p < kind; ++p) {
           // Mostly leaves; one in ten on a parent category.
           const auto& pool = uniform(random, 0, 9) == 0 ? expenseAll : expenseLeaves;
-          parts.emplace_back(pool[static_cast<std::size_t>(uniform(random, 0, static_cast<std::int64_t>(pool.size()) - 1))],
+          parts.emplace_back(pool[static_cast<std::size_t>(
+                                 uniform(random, 0, static_cast<std::int64_t>(pool.size()) - 1))],
                              scaledAmount(uniform(random, 100, 20000), currency));
         }
       }
       std::int64_t accountSide = 0;
       for (const auto& part : parts) accountSide -= part.second;
-      writer.entry(uuidFrom(random).uuidString(), id, accountIds[account], std::nullopt, accountSide,
-                   currency.code());
+      writer.entry(uuidFrom(random).uuidString(), id, accountIds[account], std::nullopt,
+                   accountSide, currency.code());
       for (const auto& [category, amount] : parts) {
-        writer.entry(uuidFrom(random).uuidString(), id, accountIds[account], categoryIds[category], amount,
-                     currency.code());
+        writer.entry(uuidFrom(random).uuidString(), id, accountIds[account], categoryIds[category],
+                     amount, currency.code());
       }
     }
 
@@ -385,8 +406,8 @@ inline void build(Ledger& ledger) {
     for (YearMonth m = ledger.firstMonth; m <= ledger.lastMonth; m = m.next()) {
       for (int c = 0; c < LedgerShape::budgetedCategories; ++c) {
         writer.assignment(uuidFrom(random).uuidString(), m.isoString(),
-                          categoryIds[expenseAll[static_cast<std::size_t>(c)]], uniform(random, 1000, 50000) * 10,
-                          eur.code());
+                          categoryIds[expenseAll[static_cast<std::size_t>(c)]],
+                          uniform(random, 1000, 50000) * 10, eur.code());
         ++ledger.assignments;
       }
     }
@@ -395,7 +416,8 @@ inline void build(Ledger& ledger) {
   // Back to the default cache, and everything moved from the log into the
   // file, as in a ledger that has been open a while.
   ledger.database->writer().write([](Connection& db) { db.exec("PRAGMA cache_size = -2000"); });
-  ledger.database->writer().barrierWrite([](Connection& db) { db.queryText("PRAGMA wal_checkpoint(TRUNCATE)"); });
+  ledger.database->writer().barrierWrite(
+      [](Connection& db) { db.queryText("PRAGMA wal_checkpoint(TRUNCATE)"); });
   ledger.generationSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::fprintf(stderr, "ledger generated in %.1f s\n", ledger.generationSeconds);

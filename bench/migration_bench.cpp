@@ -1,6 +1,5 @@
 // Bringing a ten-year ledger written at v022 up to the current schema.
 #include <benchmark/benchmark.h>
-
 #include <sqlite3.h>
 
 #include "core/dates/calendar_date.h"
@@ -23,26 +22,37 @@ Connection openMemory() {
 void fillTenYears(Connection& db, int transactions) {
   const char* stamp = "2025-01-01 00:00:00.000";
   db.exec("BEGIN");
-  db.prepare("INSERT INTO account (id, name, type, currency, openingDate, createdAt, updatedAt) "
-             "VALUES ('A', 'Current', 'checking', 'EUR', '2015-01-01', ?, ?)")
+  db.prepare(
+        "INSERT INTO account (id, name, type, currency, openingDate, createdAt, updatedAt) "
+        "VALUES ('A', 'Current', 'checking', 'EUR', '2015-01-01', ?, ?)")
       .bindAll(stamp, stamp)
       .run();
-  db.prepare("INSERT INTO category (id, name, kind, createdAt, updatedAt) VALUES ('C', 'Food', 'expense', ?, ?)")
+  db.prepare(
+        "INSERT INTO category (id, name, kind, createdAt, updatedAt) VALUES ('C', 'Food', "
+        "'expense', ?, ?)")
       .bindAll(stamp, stamp)
       .run();
   Statement transaction = db.prepare(
-      "INSERT INTO ledgerTransaction (id, date, memo, status, createdAt, updatedAt) VALUES (?, ?, ?, 'cleared', ?, ?)");
+      "INSERT INTO ledgerTransaction (id, date, memo, status, createdAt, updatedAt) VALUES (?, ?, "
+      "?, 'cleared', ?, ?)");
   Statement entry = db.prepare(
-      "INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, currency, createdAt, updatedAt) "
+      "INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, currency, "
+      "createdAt, updatedAt) "
       "VALUES (?, ?, 'A', ?, ?, 'EUR', ?, ?)");
   for (int i = 0; i < transactions; ++i) {
     std::string id = Uuid::random().uuidString();
     std::string date = CalendarDate{2015, 1, 1}.addingDays(i % 3650).isoString();
     transaction.bindAll(id, date, "Groceries " + std::to_string(i), stamp, stamp).run();
     transaction.reset();
-    entry.bindAll(Uuid::random().uuidString(), id, std::optional<std::string>(), std::int64_t{-1250}, stamp, stamp).run();
+    entry
+        .bindAll(Uuid::random().uuidString(), id, std::optional<std::string>(), std::int64_t{-1250},
+                 stamp, stamp)
+        .run();
     entry.reset();
-    entry.bindAll(Uuid::random().uuidString(), id, std::string("C"), std::int64_t{1250}, stamp, stamp).run();
+    entry
+        .bindAll(Uuid::random().uuidString(), id, std::string("C"), std::int64_t{1250}, stamp,
+                 stamp)
+        .run();
     entry.reset();
   }
   db.exec("COMMIT");

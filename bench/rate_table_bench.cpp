@@ -20,15 +20,16 @@ void BM_ConvertHundredThousandAmounts(benchmark::State& state) {
   for (const auto& currency : foreign) {
     for (int day = 0; day < 2600; ++day) {
       auto source = day % 50 == 0 ? FXRate::Source::typed : FXRate::Source::published;
-      rates.emplace_back(Uuid::random(), base, currency, 10000 + static_cast<int>(random() % 5000), 4,
-                         first.addingDays(day * 365 * 10 / 2600), source);
+      rates.emplace_back(Uuid::random(), base, currency, 10000 + static_cast<int>(random() % 5000),
+                         4, first.addingDays(day * 365 * 10 / 2600), source);
     }
   }
   RateTable table(rates, base);
   std::vector<std::pair<Money, CalendarDate>> amounts;
   for (int i = 0; i < 100000; ++i) {
-    amounts.emplace_back(Money(static_cast<std::int64_t>(random() % 1000000) - 500000, foreign[i % 4]),
-                         first.addingDays(static_cast<std::int64_t>(random() % 3650)));
+    amounts.emplace_back(
+        Money(static_cast<std::int64_t>(random() % 1000000) - 500000, foreign[i % 4]),
+        first.addingDays(static_cast<std::int64_t>(random() % 3650)));
   }
   for (auto _ : state) {
     std::int64_t total = 0;

@@ -13,9 +13,9 @@
 #include <memory>
 #include <string_view>
 
+#include "db/cipher/cipher_file.h"
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/page_codec.h"
-#include "db/cipher/cipher_file.h"
 
 namespace {
 

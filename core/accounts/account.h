@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "core/accounts/account_type.h"
-#include "core/dates/calendar_date.h"
 #include "core/accounts/credit_card_terms.h"
+#include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/money/money.h"
 #include "core/support/hashing.h"

@@ -1,8 +1,8 @@
 #include "core/accounts/account_type.h"
 
+#include "core/support/closed_set.h"
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
-#include "core/support/closed_set.h"
 
 namespace coffer {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/dates/timestamp.h"
 #include "core/money/currency_code.h"
 #include "core/support/error.h"
-#include "core/dates/timestamp.h"
 #include "core/support/uuid.h"
 
 namespace coffer {

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "core/dates/calendar_date.h"
-#include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/error.h"
 #include "core/support/hashing.h"
 
 namespace coffer {

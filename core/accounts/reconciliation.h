@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "core/dates/calendar_date.h"
-#include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/error.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -61,7 +60,7 @@ class ReconciliationError final
     : public CaseError<ReconciliationErrorCases::UnknownReconciliation,
                        ReconciliationErrorCases::NotLatest, ReconciliationErrorCases::NotRecorded>,
       public ReconciliationErrorCases {
-public:
+ public:
   using CaseError::CaseError;
 };
 

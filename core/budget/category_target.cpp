@@ -1,15 +1,18 @@
 #include "core/budget/category_target.h"
 
-#include "core/support/json_support.h"
 #include "core/support/closed_set.h"
+#include "core/support/json_support.h"
 
 namespace coffer {
 
 std::string_view toText(CategoryTargetKind kind) {
   switch (kind) {
-    case CategoryTargetKind::byDate: return "byDate";
-    case CategoryTargetKind::monthlyContribution: return "monthlyContribution";
-    case CategoryTargetKind::spendingCap: return "spendingCap";
+    case CategoryTargetKind::byDate:
+      return "byDate";
+    case CategoryTargetKind::monthlyContribution:
+      return "monthlyContribution";
+    case CategoryTargetKind::spendingCap:
+      return "spendingCap";
   }
   return "byDate";
 }

@@ -3,14 +3,13 @@
 #pragma once
 
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "core/dates/calendar_date.h"
-#include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/error.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -45,7 +44,7 @@ class CategoryTargetError final
                        CategoryTargetErrorCases::AmountNotPositive,
                        CategoryTargetErrorCases::ByDateNeedsATargetMonth>,
       public CategoryTargetErrorCases {
-public:
+ public:
   using CaseError::CaseError;
 };
 

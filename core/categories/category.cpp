@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/support/closed_set.h"
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
-#include "core/support/closed_set.h"
 
 namespace coffer {
 

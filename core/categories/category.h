@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/support/name_order.h"
 #include "core/support/hashing.h"
+#include "core/support/name_order.h"
 #include "core/support/uuid.h"
 
 namespace coffer {

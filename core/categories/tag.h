@@ -2,9 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "core/support/error.h"
 #include "core/support/uuid.h"
@@ -30,7 +29,7 @@ struct TagErrorCases {
 };
 
 class TagError final : public CaseError<TagErrorCases::EmptyName>, public TagErrorCases {
-public:
+ public:
   using CaseError::CaseError;
 };
 

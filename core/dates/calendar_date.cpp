@@ -102,14 +102,29 @@ std::optional<CalendarDate> CalendarDate::fromISOString(std::string_view text) {
   return d;
 }
 
-std::string CalendarDate::isoString() const { return fmt::format("{:04d}-{:02d}-{:02d}", year, month, day); }
+std::string CalendarDate::isoString() const {
+  return fmt::format("{:04d}-{:02d}-{:02d}", year, month, day);
+}
 
 std::int64_t CalendarDate::daysInMonth(std::int64_t year, std::int64_t month) {
   switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return isLeapYear(year) ? 29 : 28;
-    default: return 0;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+      return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      return 30;
+    case 2:
+      return isLeapYear(year) ? 29 : 28;
+    default:
+      return 0;
   }
 }
 
@@ -193,7 +208,9 @@ CalendarDate CalendarDate::nextDate(std::int64_t day, const CalendarDate& onOrAf
   return {next.year, next.month, std::min(day, daysInMonth(next.year, next.month))};
 }
 
-nlohmann::json CalendarDate::toJson() const { return {{"year", year}, {"month", month}, {"day", day}}; }
+nlohmann::json CalendarDate::toJson() const {
+  return {{"year", year}, {"month", month}, {"day", day}};
+}
 
 CalendarDate CalendarDate::fromJson(const nlohmann::json& j) {
   return {json::required<std::int64_t>(j, "year"), json::required<std::int64_t>(j, "month"),
@@ -219,7 +236,9 @@ YearMonth YearMonth::previous() const { return addingMonths(-1); }
 YearMonth YearMonth::addingMonths(std::int64_t n) const { return movedMonths(year, month, n); }
 
 CalendarDate YearMonth::firstDay() const { return {year, month, 1}; }
-CalendarDate YearMonth::lastDay() const { return {year, month, CalendarDate::daysInMonth(year, month)}; }
+CalendarDate YearMonth::lastDay() const {
+  return {year, month, CalendarDate::daysInMonth(year, month)};
+}
 
 std::int64_t YearMonth::months(const YearMonth& to) const {
   return monthIndex(to.year, to.month) - monthIndex(year, month);

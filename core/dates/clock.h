@@ -8,30 +8,30 @@
 namespace coffer {
 
 class CofferClock {
-public:
+ public:
   virtual ~CofferClock() = default;
   virtual CalendarDate today() const = 0;
 };
 
 // Today in a time zone, read from the wall clock on every call.
 class SystemClock final : public CofferClock {
-public:
+ public:
   // An IANA zone identifier such as "Europe/Madrid"; empty means the
   // system's current zone.
   explicit SystemClock(std::string timeZone = {}) : timeZone_(std::move(timeZone)) {}
   const std::string& timeZone() const noexcept { return timeZone_; }
   CalendarDate today() const override;
 
-private:
+ private:
   std::string timeZone_;
 };
 
 class FixedClock final : public CofferClock {
-public:
+ public:
   explicit FixedClock(CalendarDate today) : today_(today) {}
   CalendarDate today() const override { return today_; }
 
-private:
+ private:
   CalendarDate today_;
 };
 

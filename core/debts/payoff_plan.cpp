@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+
 #include "core/support/checked_int.h"
 #include "core/support/closed_set.h"
 

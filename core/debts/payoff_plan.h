@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
-#include "core/money/currency_code.h"
 #include "core/debts/debt.h"
+#include "core/money/currency_code.h"
 #include "core/money/exchange_rate.h"
 #include "core/money/money.h"
 #include "core/support/hashing.h"

@@ -16,10 +16,10 @@
 #include <string_view>
 
 #include "core/dates/calendar_date.h"
-#include "core/money/currency_code.h"
-#include "core/support/error.h"
-#include "core/money/money.h"
 #include "core/investments/quantity.h"
+#include "core/money/currency_code.h"
+#include "core/money/money.h"
+#include "core/support/error.h"
 #include "core/support/hashing.h"
 #include "core/support/uuid.h"
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
-#include "core/money/currency_code.h"
 #include "core/investments/investment.h"
-#include "core/money/money.h"
 #include "core/investments/quantity.h"
+#include "core/money/currency_code.h"
+#include "core/money/money.h"
 #include "core/support/hashing.h"
 #include "core/support/uuid.h"
 

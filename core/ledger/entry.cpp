@@ -1,7 +1,7 @@
 #include "core/ledger/entry.h"
 
-#include "core/support/json_support.h"
 #include "core/support/closed_set.h"
+#include "core/support/json_support.h"
 
 namespace coffer {
 

@@ -1,4 +1,5 @@
 #include "core/ledger/ledger_flow.h"
+
 #include "core/support/checked_int.h"
 #include "core/support/closed_set.h"
 

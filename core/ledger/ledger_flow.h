@@ -16,8 +16,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/dates/calendar_date.h"
 #include "core/categories/category.h"
+#include "core/dates/calendar_date.h"
 #include "core/dates/date_window.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/money/money.h"

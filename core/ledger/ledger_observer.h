@@ -11,9 +11,9 @@
 namespace coffer {
 
 class LedgerObserver {
-public:
+ public:
   class Subscription {
-  public:
+   public:
     Subscription() = default;
     explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
     Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
@@ -34,7 +34,7 @@ public:
       if (auto cancel = std::exchange(cancel_, nullptr)) cancel();
     }
 
-  private:
+   private:
     std::function<void()> cancel_;
   };
 

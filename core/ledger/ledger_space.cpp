@@ -39,7 +39,8 @@ bool SpaceList::isListed(const Uuid& id) const {
   return std::any_of(spaces_.begin(), spaces_.end(), [&](const auto& s) { return s.id == id; });
 }
 
-bool SpaceList::nameClashes(const std::string& trimmedName, const std::optional<Uuid>& except) const {
+bool SpaceList::nameClashes(const std::string& trimmedName,
+                            const std::optional<Uuid>& except) const {
   std::string folded = text::folded(trimmedName);
   return std::any_of(spaces_.begin(), spaces_.end(), [&](const LedgerSpace& s) {
     if (!s.name || (except && s.id == *except)) return false;
@@ -67,11 +68,13 @@ void SpaceList::rename(const Uuid& id, std::string_view name) {
 
 void SpaceList::remove(const Uuid& id) {
   if (spaces_.size() < 2) throw Refusal(Refusal::LastSpace{});
-  auto matches = std::count_if(spaces_.begin(), spaces_.end(), [&](const auto& s) { return s.id == id; });
+  auto matches =
+      std::count_if(spaces_.begin(), spaces_.end(), [&](const auto& s) { return s.id == id; });
   if (matches == 0) throw Refusal(Refusal::Unknown{});
   if (static_cast<std::size_t>(matches) == spaces_.size()) throw Refusal(Refusal::LastSpace{});
   std::erase_if(spaces_, [&](const auto& s) { return s.id == id; });
-  if (current_ == id) current_ = isListed(LedgerSpace::defaultID()) ? LedgerSpace::defaultID() : spaces_.front().id;
+  if (current_ == id)
+    current_ = isListed(LedgerSpace::defaultID()) ? LedgerSpace::defaultID() : spaces_.front().id;
 }
 
 void SpaceList::select(const Uuid& id) {

@@ -2,12 +2,11 @@
 // them with the one that is open.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/support/error.h"
 #include "core/support/uuid.h"
@@ -47,12 +46,11 @@ struct SpaceRefusalCases {
 };
 
 class SpaceList {
-public:
-  class Refusal final
-      : public CaseError<SpaceRefusalCases::EmptyName, SpaceRefusalCases::NameTaken,
-                         SpaceRefusalCases::LastSpace, SpaceRefusalCases::Unknown>,
-        public SpaceRefusalCases {
-  public:
+ public:
+  class Refusal final : public CaseError<SpaceRefusalCases::EmptyName, SpaceRefusalCases::NameTaken,
+                                         SpaceRefusalCases::LastSpace, SpaceRefusalCases::Unknown>,
+                        public SpaceRefusalCases {
+   public:
     using CaseError::CaseError;
   };
 
@@ -81,7 +79,7 @@ public:
 
   friend bool operator==(const SpaceList&, const SpaceList&) = default;
 
-private:
+ private:
   bool isListed(const Uuid& id) const;
   bool nameClashes(const std::string& trimmedName, const std::optional<Uuid>& except) const;
 

@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
+#include "core/ledger/ledger_error.h"
 #include "core/support/checked_int.h"
 #include "core/support/json_support.h"
-#include "core/ledger/ledger_error.h"
 #include "core/taxes/tax_error.h"
 
 namespace coffer {

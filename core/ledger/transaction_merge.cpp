@@ -5,11 +5,11 @@
 #include <tuple>
 #include <utility>
 
-#include "core/support/checked_int.h"
-#include "core/support/json_support.h"
 #include "core/money/money.h"
-#include "core/support/unicode_text.h"
+#include "core/support/checked_int.h"
 #include "core/support/closed_set.h"
+#include "core/support/json_support.h"
+#include "core/support/unicode_text.h"
 
 namespace coffer {
 

@@ -20,8 +20,8 @@
 
 #include "core/dates/calendar_date.h"
 #include "core/ledger/entry.h"
-#include "core/support/error.h"
 #include "core/ledger/ledger_transaction.h"
+#include "core/support/error.h"
 #include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
@@ -153,9 +153,7 @@ struct TransactionMerge {
                                  const TransactionMergeHeader& header);
 
   // The same operations under the names the transactions repository uses.
-  static void validate(const std::vector<LedgerTransaction>& transactions) {
-    check(transactions);
-  }
+  static void validate(const std::vector<LedgerTransaction>& transactions) { check(transactions); }
   static TransactionMergeHeader proposedHeader(const std::vector<LedgerTransaction>& transactions) {
     return proposal(transactions);
   }

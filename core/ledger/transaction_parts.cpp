@@ -3,10 +3,10 @@
 #include <set>
 #include <string>
 
-#include "core/support/checked_int.h"
-#include "core/support/json_support.h"
 #include "core/ledger/ledger_error.h"
 #include "core/ledger/ledger_transaction.h"
+#include "core/support/checked_int.h"
+#include "core/support/json_support.h"
 
 namespace coffer {
 

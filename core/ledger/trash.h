@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/support/error.h"
 #include "core/ledger/ledger_transaction.h"
+#include "core/support/error.h"
 #include "core/support/hashing.h"
 #include "core/support/uuid.h"
 

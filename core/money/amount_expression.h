@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/money/currency_code.h"
-#include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/error.h"
 #include "core/support/hashing.h"
 
 namespace coffer::AmountExpression {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,12 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace coffer {
 
 class CurrencyCode {
-public:
+ public:
   // Upper-cases the text (full Unicode mapping); validates nothing.
   explicit CurrencyCode(std::string_view text);
   // Keeps the text as stored (decoding): not upper-cased, not validated.
@@ -46,12 +45,11 @@ public:
 
   friend bool operator==(const CurrencyCode&, const CurrencyCode&) = default;
 
-private:
+ private:
   struct Stored {};
   CurrencyCode(Stored, std::string text) : code_(std::move(text)) {}
   std::string code_;
 };
-
 
 // The built-in ISO 4217 table.
 namespace CurrencyCatalogue {

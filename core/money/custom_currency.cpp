@@ -17,8 +17,10 @@ bool CustomCurrency::isWellFormedCode(std::string_view text) {
 }
 
 std::optional<CurrencyError> CustomCurrency::validationError() const {
-  if (!isWellFormedCode(code.code())) return CurrencyError(CurrencyError::MalformedCode{code.code()});
-  if (CurrencyCatalogue::isISOCode(code.code())) return CurrencyError(CurrencyError::IsoCode{code.code()});
+  if (!isWellFormedCode(code.code()))
+    return CurrencyError(CurrencyError::MalformedCode{code.code()});
+  if (CurrencyCatalogue::isISOCode(code.code()))
+    return CurrencyError(CurrencyError::IsoCode{code.code()});
   if (text::trimmed(name).empty()) return CurrencyError(CurrencyError::EmptyName{});
   if (minorUnitScale < kMinScale || minorUnitScale > kMaxScale)
     return CurrencyError(CurrencyError::ScaleOutOfRange{minorUnitScale});
@@ -26,12 +28,16 @@ std::optional<CurrencyError> CustomCurrency::validationError() const {
 }
 
 nlohmann::json CustomCurrency::toJson() const {
-  return {{"id", id.toJson()}, {"code", code.toJson()}, {"name", name}, {"minorUnitScale", minorUnitScale}};
+  return {{"id", id.toJson()},
+          {"code", code.toJson()},
+          {"name", name},
+          {"minorUnitScale", minorUnitScale}};
 }
 
 CustomCurrency CustomCurrency::fromJson(const nlohmann::json& j) {
   return {json::required<Uuid>(j, "id"), json::required<CurrencyCode>(j, "code"),
-          json::required<std::string>(j, "name"), json::required<std::int64_t>(j, "minorUnitScale")};
+          json::required<std::string>(j, "name"),
+          json::required<std::int64_t>(j, "minorUnitScale")};
 }
 
 }  // namespace coffer

@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/money/currency_code.h"
 #include "core/support/error.h"
@@ -51,7 +50,7 @@ class CurrencyError final
                        CurrencyErrorCases::CodeTaken, CurrencyErrorCases::ScaleOutOfRange,
                        CurrencyErrorCases::InUse, CurrencyErrorCases::EmptyName>,
       public CurrencyErrorCases {
-public:
+ public:
   using CaseError::CaseError;
 };
 

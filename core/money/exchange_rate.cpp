@@ -9,7 +9,8 @@ namespace coffer {
 
 namespace {
 
-constexpr __int128 kInt128Max = static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
+constexpr __int128 kInt128Max =
+    static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
 
 // v × 10^n, or nothing when it leaves the 128-bit range.
 std::optional<__int128> timesPowerOfTen(__int128 v, std::int64_t n) {
@@ -40,9 +41,9 @@ bool beats(const FXRate& a, const FXRate& b, const CurrencyCode& quote) {
 const FXRate* latestOnOrBefore(const std::vector<FXRate>& rates,
                                const std::vector<std::uint32_t>& sorted, const CalendarDate& on,
                                const CurrencyCode& quote) {
-  auto end = std::upper_bound(sorted.begin(), sorted.end(), on, [&](const CalendarDate& d, std::uint32_t i) {
-    return d < rates[i].date;
-  });
+  auto end =
+      std::upper_bound(sorted.begin(), sorted.end(), on,
+                       [&](const CalendarDate& d, std::uint32_t i) { return d < rates[i].date; });
   if (end == sorted.begin()) return nullptr;
   const FXRate* best = &rates[*(end - 1)];
   for (auto it = end - 1; it != sorted.begin() && rates[*(it - 1)].date == best->date;) {
@@ -56,9 +57,12 @@ const FXRate* latestOnOrBefore(const std::vector<FXRate>& rates,
 
 std::string_view toText(FXRate::Source source) {
   switch (source) {
-    case FXRate::Source::typed: return "typed";
-    case FXRate::Source::published: return "published";
-    case FXRate::Source::legacy: return "legacy";
+    case FXRate::Source::typed:
+      return "typed";
+    case FXRate::Source::published:
+      return "published";
+    case FXRate::Source::legacy:
+      return "legacy";
   }
   return "typed";
 }
@@ -88,7 +92,8 @@ struct ScaledRate {
 
 // 1 ÷ (rateMinor ÷ 10^scale) with as many decimals as fit.
 ScaledRate inverse(std::int64_t rateMinor, std::int64_t scale) {
-  std::int64_t digits = rateMinor < 2 ? 1 : static_cast<std::int64_t>(std::to_string(rateMinor).size());
+  std::int64_t digits =
+      rateMinor < 2 ? 1 : static_cast<std::int64_t>(std::to_string(rateMinor).size());
   std::int64_t n = std::min<std::int64_t>(38 - scale, scale + digits + 8);
   if (n < 1) return {0, 0};
   for (;; --n) {
@@ -162,8 +167,8 @@ std::optional<FXRate> FXRate::preferred(const std::vector<FXRate>& rates, const 
 }
 
 nlohmann::json FXRate::toJson() const {
-  return {{"id", id.toJson()},       {"base", base.toJson()},     {"quote", quote.toJson()},
-          {"rateMinor", rateMinor},  {"scale", scale},            {"date", date.toJson()},
+  return {{"id", id.toJson()},       {"base", base.toJson()}, {"quote", quote.toJson()},
+          {"rateMinor", rateMinor},  {"scale", scale},        {"date", date.toJson()},
           {"source", toText(source)}};
 }
 
@@ -174,10 +179,10 @@ FXRate FXRate::fromJson(const nlohmann::json& j) {
     if (!parsed) throw DecodingError("key \"source\": unknown rate source");
     source = *parsed;
   }
-  return FXRate(json::required<Uuid>(j, "id"), json::required<CurrencyCode>(j, "base"),
-                json::required<CurrencyCode>(j, "quote"), json::required<std::int64_t>(j, "rateMinor"),
-                json::required<std::int64_t>(j, "scale"), json::required<CalendarDate>(j, "date"),
-                source);
+  return FXRate(
+      json::required<Uuid>(j, "id"), json::required<CurrencyCode>(j, "base"),
+      json::required<CurrencyCode>(j, "quote"), json::required<std::int64_t>(j, "rateMinor"),
+      json::required<std::int64_t>(j, "scale"), json::required<CalendarDate>(j, "date"), source);
 }
 
 RateTable::RateTable(const std::vector<FXRate>& rates, CurrencyCode base) : base_(std::move(base)) {

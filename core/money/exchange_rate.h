@@ -9,12 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
@@ -66,7 +65,7 @@ std::optional<FXRate::Source> fxRateSourceFromText(std::string_view text);
 // The direct rates of every currency towards one base; never combined
 // through the base. Look-ups are binary searches over rates sorted by date.
 class RateTable {
-public:
+ public:
   static constexpr std::int64_t kDefaultMaxAgeDays = 365;
 
   RateTable(const std::vector<FXRate>& rates, CurrencyCode base);
@@ -84,7 +83,7 @@ public:
   std::optional<Money> converted(const Money& amount, const CalendarDate& on,
                                  std::int64_t maxAgeDays = kDefaultMaxAgeDays) const;
 
-private:
+ private:
   // Positions in the currency's list, sorted by date.
   struct DatedIndex {
     std::vector<std::uint32_t> all;

@@ -40,8 +40,9 @@ __int128 roundedQuotient(__int128 numerator, __int128 denominator) {
 std::string decimalText(__int128 value) {
   if (value == 0) return "0";
   bool negative = value < 0;
-  unsigned __int128 m = negative ? static_cast<unsigned __int128>(0) - static_cast<unsigned __int128>(value)
-                                 : static_cast<unsigned __int128>(value);
+  unsigned __int128 m =
+      negative ? static_cast<unsigned __int128>(0) - static_cast<unsigned __int128>(value)
+               : static_cast<unsigned __int128>(value);
   std::string digits;
   while (m > 0) {
     digits.push_back(static_cast<char>('0' + static_cast<int>(m % 10)));
@@ -156,14 +157,17 @@ std::vector<Money> Money::allocated(const std::vector<std::int64_t>& weights) co
   return result;
 }
 
-std::string Money::description() const { return std::to_string(minorUnits) + " " + currency.code(); }
+std::string Money::description() const {
+  return std::to_string(minorUnits) + " " + currency.code();
+}
 
 nlohmann::json Money::toJson() const {
   return {{"minorUnits", minorUnits}, {"currency", currency.toJson()}};
 }
 
 Money Money::fromJson(const nlohmann::json& j) {
-  return {json::required<std::int64_t>(j, "minorUnits"), json::required<CurrencyCode>(j, "currency")};
+  return {json::required<std::int64_t>(j, "minorUnits"),
+          json::required<CurrencyCode>(j, "currency")};
 }
 
 }  // namespace coffer

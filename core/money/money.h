@@ -10,11 +10,10 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/money/currency_code.h"
 #include "core/support/error.h"
@@ -69,7 +68,7 @@ class MoneyError final
                        MoneyErrorCases::TooManyDecimals, MoneyErrorCases::InvalidSplitCount,
                        MoneyErrorCases::EmptySum, MoneyErrorCases::InvalidAllocationWeights>,
       public MoneyErrorCases {
-public:
+ public:
   using CaseError::CaseError;
 };
 

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "core/support/json_support.h"
-#include "core/support/unicode_text.h"
 #include "core/support/closed_set.h"
 #include "core/support/hashing.h"
+#include "core/support/json_support.h"
+#include "core/support/unicode_text.h"
 
 namespace coffer {
 

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "core/dates/calendar_date.h"
-#include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/error.h"
 #include "core/support/uuid.h"
 
 namespace coffer {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
-#include "core/support/error.h"
 #include "core/money/money.h"
 #include "core/receipts/product.h"
+#include "core/support/error.h"
 #include "core/support/uuid.h"
 
 namespace coffer {

@@ -17,8 +17,8 @@
 
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
-#include "core/support/error.h"
 #include "core/search/transaction_filter.h"
+#include "core/support/error.h"
 
 namespace coffer {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "core/money/currency_code.h"
 #include "core/dates/date_window.h"
-#include "core/support/error.h"
+#include "core/money/currency_code.h"
 #include "core/reports/grouped_query.h"
 #include "core/search/transaction_filter.h"
+#include "core/support/error.h"
 #include "core/support/uuid.h"
 
 namespace coffer {

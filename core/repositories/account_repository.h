@@ -20,7 +20,7 @@
 namespace coffer {
 
 class AccountRepository {
-public:
+ public:
   virtual ~AccountRepository() = default;
 
   virtual std::vector<Account> accounts(bool includingArchived) = 0;
@@ -49,7 +49,7 @@ public:
 };
 
 class AccountTypeRepository {
-public:
+ public:
   virtual ~AccountTypeRepository() = default;
 
   // Custom types by sort order, then name.

@@ -12,7 +12,7 @@
 namespace coffer {
 
 class AttachmentRepository {
-public:
+ public:
   virtual ~AttachmentRepository() = default;
 
   // In the order they were added.

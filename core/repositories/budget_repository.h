@@ -4,8 +4,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "core/dates/calendar_date.h"
 #include "core/budget/category_target.h"
+#include "core/dates/calendar_date.h"
 #include "core/money/money.h"
 #include "core/repositories/usage_records.h"
 #include "core/support/uuid.h"
@@ -13,12 +13,13 @@
 namespace coffer {
 
 class BudgetRepository {
-public:
+ public:
   virtual ~BudgetRepository() = default;
 
   virtual std::unordered_map<Uuid, Money> assignments(const YearMonth& month) = 0;
   // One assignment per month and category: zero removes it.
-  virtual void setAssignment(const Uuid& categoryID, const YearMonth& month, const Money& amount) = 0;
+  virtual void setAssignment(const Uuid& categoryID, const YearMonth& month,
+                             const Money& amount) = 0;
   // The month's activity per category converted into `currency`.
   virtual BudgetActivity activity(const YearMonth& month, const CurrencyCode& currency) = 0;
   // The earlier of the first transaction's and the first assignment's month.
@@ -26,7 +27,7 @@ public:
 };
 
 class CategoryTargetRepository {
-public:
+ public:
   virtual ~CategoryTargetRepository() = default;
 
   virtual std::unordered_map<Uuid, CategoryTarget> allTargets() = 0;

@@ -14,7 +14,7 @@
 namespace coffer {
 
 class CategoryRepository {
-public:
+ public:
   virtual ~CategoryRepository() = default;
 
   virtual std::vector<Category> categories(bool includingArchived) = 0;
@@ -30,7 +30,7 @@ public:
 };
 
 class PayeeRepository {
-public:
+ public:
   virtual ~PayeeRepository() = default;
 
   // Ordered by name.

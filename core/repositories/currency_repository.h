@@ -14,7 +14,7 @@
 namespace coffer {
 
 class CurrencyRepository {
-public:
+ public:
   virtual ~CurrencyRepository() = default;
 
   // Ordered by code.
@@ -28,7 +28,7 @@ public:
 };
 
 class FXRepository {
-public:
+ public:
   virtual ~FXRepository() = default;
 
   // Newest date first, then by base and quote code.

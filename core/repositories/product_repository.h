@@ -7,17 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "core/dates/timestamp.h"
 #include "core/money/money.h"
 #include "core/receipts/product.h"
 #include "core/receipts/receipt.h"
-#include "core/dates/timestamp.h"
 #include "core/repositories/usage_records.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
 
 class ProductRepository {
-public:
+ public:
   virtual ~ProductRepository() = default;
 
   virtual std::vector<Product> products() = 0;
@@ -34,20 +34,21 @@ public:
 };
 
 class ReceiptKindRepository {
-public:
+ public:
   virtual ~ReceiptKindRepository() = default;
 
   // The printed texts learnt for the payee with their kinds, ordered by text.
   virtual std::vector<std::pair<std::string, ReceiptLineKind>> kindAliases(const Uuid& payeeID) = 0;
   // For each text the payee's earlier alias is removed and, when a kind is
   // given, recorded anew.
-  virtual void learnKinds(const Uuid& payeeID,
-                          const std::vector<std::pair<std::string, std::optional<ReceiptLineKind>>>& kinds,
-                          Timestamp at) = 0;
+  virtual void learnKinds(
+      const Uuid& payeeID,
+      const std::vector<std::pair<std::string, std::optional<ReceiptLineKind>>>& kinds,
+      Timestamp at) = 0;
 };
 
 class ReceiptLineRepository {
-public:
+ public:
   virtual ~ReceiptLineRepository() = default;
 
   // In line order.
@@ -56,7 +57,8 @@ public:
   // The transaction's category-side entries summed per category.
   virtual std::unordered_map<Uuid, Money> categoryTotals(const Uuid& transactionID) = 0;
   // Replaced as a whole.
-  virtual void replaceLines(const std::vector<ReceiptLineItem>& lines, const Uuid& transactionID) = 0;
+  virtual void replaceLines(const std::vector<ReceiptLineItem>& lines,
+                            const Uuid& transactionID) = 0;
 };
 
 }  // namespace coffer

@@ -4,14 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "core/ledger/ledger_transaction.h"
 #include "core/accounts/reconciliation.h"
+#include "core/ledger/ledger_transaction.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
 
 class ReconciliationRepository {
-public:
+ public:
   virtual ~ReconciliationRepository() = default;
 
   // Newest statement date first, then newest created.
@@ -22,7 +22,8 @@ public:
   virtual void undoLatest(const Uuid& accountID) = 0;
   // Stores the reconciliation with each transaction's earlier status and
   // marks the transactions reconciled, with the adjustment when there is one.
-  virtual void reconcile(const Reconciliation& reconciliation, const std::vector<Uuid>& transactionIDs,
+  virtual void reconcile(const Reconciliation& reconciliation,
+                         const std::vector<Uuid>& transactionIDs,
                          const std::optional<LedgerTransaction>& adjustment) = 0;
   virtual void markCleared(const Uuid& transactionID) = 0;
 };

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
-#include "core/money/currency_code.h"
 #include "core/dates/date_window.h"
-#include "core/money/dated_money.h"
 #include "core/ledger/ledger_flow.h"
+#include "core/money/currency_code.h"
+#include "core/money/dated_money.h"
 #include "core/receipts/product.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
 
 class ReportRepository {
-public:
+ public:
   virtual ~ReportRepository() = default;
 
   // Spending as positive amounts; a refund counts on the date of what it refunds.
@@ -26,7 +26,8 @@ public:
   // An empty list of months gives an empty result without reading.
   virtual AggregateOutcome<std::vector<MonthFlow>> monthlyFlow(const std::vector<YearMonth>& months,
                                                                const CurrencyCode& currency) = 0;
-  virtual AggregateOutcome<PeriodSummary> periodSummary(const CalendarDate& from, const CalendarDate& to,
+  virtual AggregateOutcome<PeriodSummary> periodSummary(const CalendarDate& from,
+                                                        const CalendarDate& to,
                                                         const CurrencyCode& currency) = 0;
   virtual AggregateOutcome<std::vector<NetWorthPoint>> netWorthHistory(
       const std::vector<YearMonth>& months, const CurrencyCode& currency) = 0;

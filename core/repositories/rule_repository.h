@@ -6,18 +6,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/categories/tag.h"
 #include "core/dates/calendar_date.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/rules/rule.h"
 #include "core/rules/scheduled_transaction.h"
 #include "core/rules/suggestion_key.h"
-#include "core/categories/tag.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
 
 class RuleRepository {
-public:
+ public:
   virtual ~RuleRepository() = default;
 
   // By priority, then name, then identifier.
@@ -28,7 +28,7 @@ public:
 };
 
 class ScheduleRepository {
-public:
+ public:
   virtual ~ScheduleRepository() = default;
 
   // By next due date (those without one last), then name.
@@ -42,7 +42,7 @@ public:
 };
 
 class SuggestionRepository {
-public:
+ public:
   virtual ~SuggestionRepository() = default;
 
   // In the order they were made.
@@ -54,7 +54,7 @@ public:
 };
 
 class TagRepository {
-public:
+ public:
   virtual ~TagRepository() = default;
 
   // Ordered by name.
@@ -62,7 +62,8 @@ public:
   virtual void save(const Tag& tag) = 0;
   virtual void deleteTag(const Uuid& tagID) = 0;
   // Each transaction's tags ordered by name.
-  virtual std::unordered_map<Uuid, std::vector<Tag>> tags(const std::vector<Uuid>& transactionIDs) = 0;
+  virtual std::unordered_map<Uuid, std::vector<Tag>> tags(
+      const std::vector<Uuid>& transactionIDs) = 0;
   // The transaction's tags become exactly the named ones; names match
   // ignoring case and missing tags are created.
   virtual void setTags(const std::vector<std::string>& names, const Uuid& transactionID) = 0;

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
+#include "core/dates/timestamp.h"
 #include "core/ledger/entry.h"
 #include "core/ledger/ledger_transaction.h"
-#include "core/receipts/receipt.h"
-#include "core/dates/timestamp.h"
-#include "core/search/transaction_filter.h"
 #include "core/ledger/transaction_merge.h"
 #include "core/ledger/trash.h"
+#include "core/receipts/receipt.h"
+#include "core/search/transaction_filter.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -44,13 +44,14 @@ struct TransactionQuery {
 };
 
 class TransactionRepository {
-public:
+ public:
   virtual ~TransactionRepository() = default;
 
   // The row and all its entries are replaced; receipt lines follow a changed category.
   virtual void save(const LedgerTransaction& transaction) = 0;
   // And the transaction's receipt lines are replaced in the same write.
-  virtual void save(const LedgerTransaction& transaction, const std::vector<ReceiptLineItem>& lines) = 0;
+  virtual void save(const LedgerTransaction& transaction,
+                    const std::vector<ReceiptLineItem>& lines) = 0;
   // All or none.
   virtual void saveAll(const std::vector<LedgerTransaction>& transactions) = 0;
   // The receipt goes after the transaction's existing receipts; one write.

@@ -11,8 +11,8 @@
 #include <unordered_map>
 
 #include "core/dates/date_window.h"
-#include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/error.h"
 #include "core/support/uuid.h"
 
 namespace coffer {

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/support/error.h"
 #include "core/money/money.h"
+#include "core/support/error.h"
 #include "core/support/hashing.h"
 #include "core/support/uuid.h"
 

@@ -1,6 +1,7 @@
 #include "core/search/transaction_filter.h"
 
 #include <algorithm>
+
 #include "core/support/closed_set.h"
 
 namespace coffer {

@@ -17,10 +17,10 @@
 
 #include "core/dates/calendar_date.h"
 #include "core/ledger/entry.h"
-#include "core/support/error.h"
-#include "core/support/hashing.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/money/money.h"
+#include "core/support/error.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
 namespace coffer {

@@ -17,12 +17,12 @@ class Error : public std::exception {};
 
 template <class... Cases>
 class CaseError : public Error {
-public:
+ public:
   using Case = std::variant<Cases...>;
 
   template <class C>
-    requires(std::is_constructible_v<Case, C>)
-  CaseError(C errorCase) : case_(std::move(errorCase)) {}  // NOLINT: a case is its error
+  requires(std::is_constructible_v<Case, C>) CaseError(C errorCase)
+      : case_(std::move(errorCase)) {}  // NOLINT: a case is its error
 
   const Case& errorCase() const noexcept { return case_; }
 
@@ -42,7 +42,7 @@ public:
 
   friend bool operator==(const CaseError& a, const CaseError& b) { return a.case_ == b.case_; }
 
-private:
+ private:
   Case case_;
 };
 

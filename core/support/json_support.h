@@ -8,18 +8,17 @@
 
 #include <concepts>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "core/support/error.h"
 
 namespace coffer {
 
 class DecodingError final : public Error {
-public:
+ public:
   explicit DecodingError(std::string message) : message_(std::move(message)) {}
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& message() const noexcept { return message_; }
@@ -27,7 +26,7 @@ public:
     return a.message_ == b.message_;
   }
 
-private:
+ private:
   std::string message_;
 };
 
@@ -76,7 +75,8 @@ template <class T>
 T required(const Json& j, std::string_view key) {
   requireObject(j);
   auto it = j.find(key);
-  if (it == j.end() || it->is_null()) throw DecodingError("missing key \"" + std::string(key) + "\"");
+  if (it == j.end() || it->is_null())
+    throw DecodingError("missing key \"" + std::string(key) + "\"");
   try {
     return decodeValue<T>(*it);
   } catch (const DecodingError& e) {

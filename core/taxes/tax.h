@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
-#include "core/money/currency_code.h"
 #include "core/dates/date_window.h"
 #include "core/ledger/entry.h"
-#include "core/taxes/tax_error.h"
-#include "core/support/error.h"
+#include "core/money/currency_code.h"
 #include "core/money/money.h"
+#include "core/support/error.h"
 #include "core/support/uuid.h"
+#include "core/taxes/tax_error.h"
 
 namespace coffer {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
-#include "core/money/currency_code.h"
 #include "core/dates/date_window.h"
+#include "core/money/currency_code.h"
 #include "core/money/money.h"
 #include "core/taxes/tax_year.h"
 

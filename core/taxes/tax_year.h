@@ -15,12 +15,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/money/currency_code.h"
 #include "core/dates/date_window.h"
+#include "core/money/currency_code.h"
 #include "core/money/money.h"
+#include "core/support/uuid.h"
 #include "core/taxes/tax.h"
 #include "core/taxes/tax_rule.h"
-#include "core/support/uuid.h"
 
 namespace coffer {
 

@@ -7,8 +7,8 @@
 
 #include "core/money/currency_code.h"
 #include "db/cipher/cipher_vfs.h"
-#include "db/schema/schema.h"
 #include "db/repositories/sql_currency_repository.h"
+#include "db/schema/schema.h"
 
 namespace coffer {
 

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "db/keys/database_key.h"
 #include "db/access/database_pool.h"
 #include "db/access/migrator.h"
+#include "db/keys/database_key.h"
 
 namespace coffer {
 
 class AppDatabase {
-public:
+ public:
   // Opens (creating when missing) the encrypted file at `path`, keyed with the
   // key's hexadecimal text as passphrase. A wrong key or a file that is not a
   // database fails before any migration runs. Throws SQLiteError,
@@ -42,7 +42,7 @@ public:
   DatabasePool& writer() const { return *writer_; }
   const std::shared_ptr<DatabasePool>& writerHandle() const { return writer_; }
 
-private:
+ private:
   explicit AppDatabase(std::shared_ptr<DatabasePool> writer) : writer_(std::move(writer)) {}
   std::shared_ptr<DatabasePool> writer_;
 };

@@ -24,11 +24,11 @@ struct CofferDBErrorCases {
     Uuid id;
     bool operator==(const NotFound&) const = default;
   };
-#define COFFER_DB_ID_CASE(Name, text)                     \
-  struct Name {                                           \
-    static constexpr const char* description = text;      \
-    Uuid id;                                              \
-    bool operator==(const Name&) const = default;         \
+#define COFFER_DB_ID_CASE(Name, text)                \
+  struct Name {                                      \
+    static constexpr const char* description = text; \
+    Uuid id;                                         \
+    bool operator==(const Name&) const = default;    \
   };
   COFFER_DB_ID_CASE(UnknownAccount, "unknown account")
   COFFER_DB_ID_CASE(UnknownCategory, "unknown category")
@@ -47,14 +47,15 @@ struct CofferDBErrorCases {
 };
 
 class CofferDBError final
-    : public CaseError<CofferDBErrorCases::CorruptRow, CofferDBErrorCases::NotFound,
-                       CofferDBErrorCases::UnknownAccount, CofferDBErrorCases::UnknownCategory,
-                       CofferDBErrorCases::UnknownPayee, CofferDBErrorCases::UnknownProduct,
-                       CofferDBErrorCases::UnknownTransaction, CofferDBErrorCases::UnknownAttachment,
-                       CofferDBErrorCases::CannotReassignToSelf, CofferDBErrorCases::TransactionLocked,
-                       CofferDBErrorCases::AccountHasHistory, CofferDBErrorCases::EmptyPayeeAlias>,
+    : public CaseError<
+          CofferDBErrorCases::CorruptRow, CofferDBErrorCases::NotFound,
+          CofferDBErrorCases::UnknownAccount, CofferDBErrorCases::UnknownCategory,
+          CofferDBErrorCases::UnknownPayee, CofferDBErrorCases::UnknownProduct,
+          CofferDBErrorCases::UnknownTransaction, CofferDBErrorCases::UnknownAttachment,
+          CofferDBErrorCases::CannotReassignToSelf, CofferDBErrorCases::TransactionLocked,
+          CofferDBErrorCases::AccountHasHistory, CofferDBErrorCases::EmptyPayeeAlias>,
       public CofferDBErrorCases {
-public:
+ public:
   using CaseError::CaseError;
 };
 

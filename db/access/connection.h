@@ -18,7 +18,7 @@
 namespace coffer {
 
 class Statement {
-public:
+ public:
   Statement(sqlite3* db, std::string_view sql);
   Statement(Statement&& other) noexcept
       : db_(other.db_),
@@ -32,9 +32,13 @@ public:
   // Parameters count from 1.
   Statement& bind(int index, std::int64_t value);
   Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
-  Statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+  Statement& bind(int index, bool value) {
+    return bind(index, static_cast<std::int64_t>(value ? 1 : 0));
+  }
   Statement& bind(int index, std::string_view text);
-  Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, const std::string& text) {
+    return bind(index, std::string_view(text));
+  }
   Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
   Statement& bindNull(int index);
   template <class T>
@@ -67,7 +71,7 @@ public:
 
   sqlite3_stmt* handle() const noexcept { return stmt_; }
 
-private:
+ private:
   void check(int rc) const;
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
@@ -75,7 +79,7 @@ private:
 };
 
 class Connection {
-public:
+ public:
   // Takes ownership of an open handle.
   explicit Connection(sqlite3* db) noexcept : db_(db) {}
   Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
@@ -95,7 +99,7 @@ public:
   bool inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
   sqlite3* handle() const noexcept { return db_; }
 
-private:
+ private:
   sqlite3* db_ = nullptr;
 };
 
@@ -113,7 +117,8 @@ auto inTransaction(Connection& connection, Body&& body) -> decltype(body(connect
       return result;
     }
   } catch (...) {
-    if (connection.inTransaction()) sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (connection.inTransaction())
+      sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
 }

@@ -19,7 +19,6 @@ void onUpdate(void* state, int, const char*, const char* table, sqlite3_int64) {
   static_cast<std::set<std::string>*>(state)->insert(table);
 }
 
-
 }  // namespace
 
 DatabasePool::DatabasePool(std::string path, DatabaseConfiguration configuration, bool inMemory)
@@ -60,7 +59,8 @@ Connection DatabasePool::openConnection() {
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, 5000);
   if (configuration_.prepare) configuration_.prepare(connection);
-  connection.exec(configuration_.foreignKeys ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+  connection.exec(configuration_.foreignKeys ? "PRAGMA foreign_keys = ON"
+                                             : "PRAGMA foreign_keys = OFF");
   return connection;
 }
 

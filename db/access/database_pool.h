@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "core/ledger/ledger_observer.h"
-#include "db/cipher/cipher_vfs.h"
 #include "db/access/connection.h"
+#include "db/cipher/cipher_vfs.h"
 
 namespace coffer {
 
@@ -37,14 +37,15 @@ struct DatabaseConfiguration {
 };
 
 class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
-public:
+ public:
   // Opens (creating when missing) the file at `path` with its writer; readers
   // open on demand. The file and its logs are readable by their owner only:
   // a missing file is created private, an existing one loses group and other
   // access. With a key, every connection of the pool is keyed with it
   // and a passphrase is stretched once for the whole pool. Throws SQLiteError
   // or what `prepare` throws; a wrong key shows at the first read.
-  static std::shared_ptr<DatabasePool> open(const std::string& path, DatabaseConfiguration configuration,
+  static std::shared_ptr<DatabasePool> open(const std::string& path,
+                                            DatabaseConfiguration configuration,
                                             const CipherKey* key = nullptr);
   // A new private in-memory database behind a single serialised connection.
   static std::shared_ptr<DatabasePool> inMemory(DatabaseConfiguration configuration);
@@ -77,7 +78,7 @@ public:
   bool isInMemory() const noexcept { return inMemory_; }
   const std::string& path() const noexcept { return path_; }
 
-private:
+ private:
   struct Observer {
     std::set<std::string> tables;
     std::function<void()> onCommit;

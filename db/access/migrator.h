@@ -16,7 +16,7 @@
 namespace coffer {
 
 class Migrator {
-public:
+ public:
   explicit Migrator(std::vector<Migration> migrations) : migrations_(std::move(migrations)) {}
 
   const std::vector<Migration>& migrations() const noexcept { return migrations_; }
@@ -28,7 +28,7 @@ public:
 
   static std::vector<std::string> appliedIdentifiers(Connection& db);
 
-private:
+ private:
   std::vector<Migration> migrations_;
 };
 

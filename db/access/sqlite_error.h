@@ -12,7 +12,7 @@
 namespace coffer {
 
 class SQLiteError final : public Error {
-public:
+ public:
   SQLiteError(int extendedCode, std::string message)
       : extendedCode_(extendedCode), message_(std::move(message)) {}
 
@@ -28,7 +28,7 @@ public:
     return a.extendedCode_ == b.extendedCode_ && a.message_ == b.message_;
   }
 
-private:
+ private:
   int extendedCode_;
   std::string message_;
 };

@@ -1,8 +1,8 @@
 #include "db/access/stored_time.h"
 
-#include <charconv>
-
 #include <fmt/format.h>
+
+#include <charconv>
 
 #include "core/dates/calendar_date.h"
 
@@ -26,13 +26,12 @@ std::string storedTimestampText(Timestamp at) {
   std::int64_t days = millis >= 0 ? millis / 86400000 : -((-millis + 86399999) / 86400000);
   std::int64_t inDay = millis - days * 86400000;
   CalendarDate date = CalendarDate::fromDaysSinceEpoch(days);
-  return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d}.{:03d}", date.year, date.month, date.day,
-                     inDay / 3600000, inDay / 60000 % 60, inDay / 1000 % 60, inDay % 1000);
+  return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d}.{:03d}", date.year, date.month,
+                     date.day, inDay / 3600000, inDay / 60000 % 60, inDay / 1000 % 60,
+                     inDay % 1000);
 }
 
-std::string storedTimestampNow() {
-  return storedTimestampText(timestampNow());
-}
+std::string storedTimestampNow() { return storedTimestampText(timestampNow()); }
 
 std::optional<Timestamp> parseStoredTimestamp(std::string_view text) {
   if (text.size() != 23 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||

@@ -8,11 +8,11 @@
 #include <system_error>
 
 #include "db/access/app_database.h"
-#include "db/files/attachment_sidecar.h"
-#include "db/cipher/cipher_key.h"
-#include "db/cipher/cipher_vfs.h"
 #include "db/access/connection.h"
 #include "db/access/database_files.h"
+#include "db/cipher/cipher_key.h"
+#include "db/cipher/cipher_vfs.h"
+#include "db/files/attachment_sidecar.h"
 #include "platform/private_files.h"
 
 namespace coffer {
@@ -53,7 +53,8 @@ std::optional<int> digits(std::string_view text) {
 std::optional<Timestamp> parseStamp(std::string_view text) {
   if (text.size() != kStampLength || text[8] != '-') return std::nullopt;
   auto y = digits(text.substr(0, 4)), mo = digits(text.substr(4, 2)), d = digits(text.substr(6, 2));
-  auto h = digits(text.substr(9, 2)), mi = digits(text.substr(11, 2)), s = digits(text.substr(13, 2));
+  auto h = digits(text.substr(9, 2)), mi = digits(text.substr(11, 2)),
+       s = digits(text.substr(13, 2));
   if (!y || !mo || !d || !h || !mi || !s) return std::nullopt;
   const year_month_day date{year{*y}, month{static_cast<unsigned>(*mo)},
                             day{static_cast<unsigned>(*d)}};
@@ -69,7 +70,8 @@ std::optional<BackupRotation::Backup> describeAny(std::string_view name, const f
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
   if (ec || size < kSmallestBackup) return std::nullopt;
-  const auto files = AttachmentSidecar::regularFiles(BackupRotation::receiptsFolderName(path.string()));
+  const auto files =
+      AttachmentSidecar::regularFiles(BackupRotation::receiptsFolderName(path.string()));
   return BackupRotation::Backup{path.string(), *taken, static_cast<std::int64_t>(size),
                                 static_cast<std::int64_t>(files.size())};
 }
@@ -161,7 +163,8 @@ std::optional<Timestamp> BackupRotation::takenDate(std::string_view name) {
       !name.ends_with(kExtension)) {
     return std::nullopt;
   }
-  std::string_view rest = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kExtension.size());
+  std::string_view rest =
+      name.substr(kPrefix.size(), name.size() - kPrefix.size() - kExtension.size());
   return parseStamp(rest.substr(0, std::min(rest.size(), kStampLength)));
 }
 
@@ -210,7 +213,8 @@ void BackupRotation::prune(const Path& folder, int keep) {
   constexpr std::string_view receipts = ".receipts";
   for (const auto& name : AttachmentSidecar::namesEnding(folder, receipts)) {
     const std::string stem = name.substr(0, name.size() - receipts.size());
-    if (!names.contains(stem + std::string(kExtension))) AttachmentSidecar::removeFolder(folder / name);
+    if (!names.contains(stem + std::string(kExtension)))
+      AttachmentSidecar::removeFolder(folder / name);
   }
   // Marks whose backup is gone, and is not being written either.
   constexpr std::string_view mark = ".incomplete";

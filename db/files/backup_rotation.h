@@ -24,10 +24,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/support/error.h"
 #include "core/dates/timestamp.h"
-#include "db/keys/database_key.h"
+#include "core/support/error.h"
 #include "db/access/database_pool.h"
+#include "db/keys/database_key.h"
 
 namespace coffer {
 

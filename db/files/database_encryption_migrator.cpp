@@ -8,12 +8,12 @@
 #include <system_error>
 
 #include "db/access/app_database.h"
-#include "db/files/attachment_sidecar.h"
+#include "db/access/connection.h"
+#include "db/access/database_files.h"
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/cipher_vfs.h"
-#include "db/access/connection.h"
+#include "db/files/attachment_sidecar.h"
 #include "db/files/database_restorer.h"
-#include "db/access/database_files.h"
 #include "platform/private_files.h"
 
 namespace coffer {
@@ -68,7 +68,8 @@ void verifyEncrypted(const fs::path& encrypted, const CipherKey& key) {
     if (connection.queryText("PRAGMA quick_check") != std::optional<std::string>("ok")) {
       throw SQLiteError(SQLITE_CORRUPT, "the encrypted copy fails its check");
     }
-    if (connection.queryInt64("PRAGMA wal_checkpoint(TRUNCATE)") != std::optional<std::int64_t>(0)) {
+    if (connection.queryInt64("PRAGMA wal_checkpoint(TRUNCATE)") !=
+        std::optional<std::int64_t>(0)) {
       throw SQLiteError(SQLITE_BUSY, "the encrypted copy could not be checkpointed");
     }
   }
@@ -81,9 +82,12 @@ void verifyEncrypted(const fs::path& encrypted, const CipherKey& key) {
 
 std::string_view toText(DatabaseEncryptionMigrator::Outcome outcome) {
   switch (outcome) {
-    case DatabaseEncryptionMigrator::Outcome::nothingToDo: return "nothingToDo";
-    case DatabaseEncryptionMigrator::Outcome::alreadyEncrypted: return "alreadyEncrypted";
-    case DatabaseEncryptionMigrator::Outcome::migrated: return "migrated";
+    case DatabaseEncryptionMigrator::Outcome::nothingToDo:
+      return "nothingToDo";
+    case DatabaseEncryptionMigrator::Outcome::alreadyEncrypted:
+      return "alreadyEncrypted";
+    case DatabaseEncryptionMigrator::Outcome::migrated:
+      return "migrated";
   }
   return "";
 }

@@ -52,9 +52,8 @@ struct DatabaseEncryptionMigrator {
     alreadyEncrypted,  // the file does not carry the plain SQLite header
     migrated,          // the file was converted and replaced
   };
-  static constexpr std::array<Outcome, 3> allOutcomes = {Outcome::nothingToDo,
-                                                         Outcome::alreadyEncrypted,
-                                                         Outcome::migrated};
+  static constexpr std::array<Outcome, 3> allOutcomes = {
+      Outcome::nothingToDo, Outcome::alreadyEncrypted, Outcome::migrated};
 
   class Failure final
       : public CaseError<DatabaseEncryptionMigratorFailureCases::CouldNotReadPlaintext,

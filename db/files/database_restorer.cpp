@@ -15,10 +15,10 @@
 
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
-#include "db/files/attachment_sidecar.h"
 #include "db/cipher/cipher_vfs.h"
-#include "db/files/database_encryption_migrator.h"
 #include "db/cipher/page_codec.h"
+#include "db/files/attachment_sidecar.h"
+#include "db/files/database_encryption_migrator.h"
 #include "platform/private_files.h"
 
 namespace coffer {
@@ -113,9 +113,8 @@ std::string entryText(Statement& row, int column) {
 }
 
 bool isEngineEntry(const std::string& type, const std::string& name, bool hasSQL) {
-  static const std::set<std::string> engineTables = {"sqlite_sequence", "sqlite_stat1",
-                                                     "sqlite_stat2", "sqlite_stat3",
-                                                     "sqlite_stat4"};
+  static const std::set<std::string> engineTables = {
+      "sqlite_sequence", "sqlite_stat1", "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"};
   if (type == "table") return engineTables.contains(name);
   // Automatic indexes follow from their table's text, which is compared.
   return type == "index" && !hasSQL && name.starts_with("sqlite_autoindex_");

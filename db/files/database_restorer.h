@@ -33,8 +33,8 @@
 #include <string_view>
 
 #include "core/support/error.h"
-#include "db/cipher/cipher_key.h"
 #include "db/access/connection.h"
+#include "db/cipher/cipher_key.h"
 #include "db/keys/database_key.h"
 
 namespace coffer {

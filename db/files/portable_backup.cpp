@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "core/support/unicode_text.h"
-#include "db/files/attachment_sidecar.h"
-#include "db/cipher/cipher_vfs.h"
-#include "db/access/sqlite_error.h"
 #include "db/access/database_files.h"
+#include "db/access/sqlite_error.h"
+#include "db/cipher/cipher_vfs.h"
+#include "db/files/attachment_sidecar.h"
 #include "platform/private_files.h"
 
 namespace coffer {
@@ -46,7 +46,7 @@ constexpr std::string_view kAttachmentColumns =
     "(name TEXT PRIMARY KEY NOT NULL, bytes BLOB NOT NULL)";
 
 constexpr std::array<std::string_view, 14> kCommonWords = {
-    "password", "contrasena", "iloveyou", "teamo",  "qwerty", "welcome",  "letmein",
+    "password", "contrasena", "iloveyou", "teamo",  "qwerty",   "welcome",  "letmein",
     "admin",    "tallyfern",  "monkey",   "dragon", "football", "princess", "sunshine",
 };
 
@@ -119,8 +119,8 @@ std::vector<unsigned char> readRegularFile(const fs::path& path) {
 std::string secondsText(Timestamp at) {
   const double seconds = static_cast<double>(at.time_since_epoch().count()) / 1e6;
   std::array<char, 64> buffer{};
-  auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed);
+  auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds,
+                                    std::chars_format::fixed);
   if (error != std::errc()) throw PortableBackup::Failure(PortableBackup::Failure::CouldNotWrite{});
   std::string text(buffer.data(), end);
   if (text.find('.') == std::string::npos) text += ".0";
@@ -276,8 +276,8 @@ bool PortableBackup::isTooSimple(std::string_view passphrase) {
   for (auto word : kCommonWords) {
     const std::u32string w = ascii(word);
     if (letters == w) return true;
-    if (t.starts_with(w) && std::all_of(t.begin() + static_cast<std::ptrdiff_t>(w.size()),
-                                        t.end(), isNumeric)) {
+    if (t.starts_with(w) &&
+        std::all_of(t.begin() + static_cast<std::ptrdiff_t>(w.size()), t.end(), isNumeric)) {
       return true;
     }
   }
@@ -374,7 +374,8 @@ PortableBackup::Summary PortableBackup::inspect(const std::string& path,
                                                 const std::string& passphrase) {
   std::error_code error;
   auto status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found || (error && !fs::exists(fs::symlink_status(path, error)))) {
+  if (status.type() == fs::file_type::not_found ||
+      (error && !fs::exists(fs::symlink_status(path, error)))) {
     throw Failure(Failure::NotAPortableBackup{});
   }
   // Folders, pipes and devices never open; a pipe would also block the read.

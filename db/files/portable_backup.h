@@ -26,13 +26,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/support/error.h"
 #include "core/dates/timestamp.h"
+#include "core/support/error.h"
 #include "db/access/app_database.h"
-#include "db/cipher/cipher_key.h"
 #include "db/access/connection.h"
-#include "db/keys/database_key.h"
+#include "db/cipher/cipher_key.h"
 #include "db/files/database_restorer.h"
+#include "db/keys/database_key.h"
 
 namespace coffer {
 

@@ -11,10 +11,10 @@
 #include <system_error>
 
 #include "core/support/uuid.h"
-#include "db/files/attachment_sidecar.h"
-#include "db/cipher/cipher_vfs.h"
-#include "db/files/portable_backup.h"
 #include "db/access/database_files.h"
+#include "db/cipher/cipher_vfs.h"
+#include "db/files/attachment_sidecar.h"
+#include "db/files/portable_backup.h"
 #include "platform/private_files.h"
 
 namespace coffer {
@@ -191,9 +191,8 @@ PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,
     {
       CipherKey deviceKey = CipherKey::passphrase(key.hex);
       Connection device = DatabaseRestorer::openUntrusted(incoming, &deviceKey, true);
-      unpacked = inTransaction(device, [&](Connection& db) {
-        return unpack(db, liveAttachments, files);
-      });
+      unpacked =
+          inTransaction(device, [&](Connection& db) { return unpack(db, liveAttachments, files); });
     }
 
     std::optional<DatabaseRestorer::Attachments> attachments;

@@ -1,5 +1,4 @@
 #include "db/keys/bank_key.h"
-#include "db/keys/keychain_call.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -10,6 +9,8 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+
+#include "db/keys/keychain_call.h"
 
 namespace coffer {
 
@@ -69,7 +70,8 @@ KeyPtr parsePrivateKey(std::span<const std::uint8_t> der) {
 // wiped when the SecretBytes holding them goes.
 KeyPtr loadPrivateKey(SecretStore& store, const BankKey::Location& location) {
   ClearErrors clear;
-  auto stored = keychainCall<Failure>([&] { return store.lookup(location.tag, BankKey::kPrivateKeyAccount); });
+  auto stored = keychainCall<Failure>(
+      [&] { return store.lookup(location.tag, BankKey::kPrivateKeyAccount); });
   if (!stored) return nullptr;
   return parsePrivateKey(stored->bytes());
 }

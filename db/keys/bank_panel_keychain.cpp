@@ -1,5 +1,4 @@
 #include "db/keys/bank_panel_keychain.h"
-#include "db/keys/keychain_call.h"
 
 #include <openssl/crypto.h>
 
@@ -9,6 +8,7 @@
 
 #include "core/support/hex.h"
 #include "core/support/unicode_text.h"
+#include "db/keys/keychain_call.h"
 
 namespace coffer {
 

@@ -1,5 +1,4 @@
 #include "db/keys/database_key_store.h"
-#include "db/keys/keychain_call.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -10,6 +9,7 @@
 #include <climits>
 
 #include "core/support/scope_guard.h"
+#include "db/keys/keychain_call.h"
 
 namespace coffer {
 
@@ -24,7 +24,8 @@ using Failure = DatabaseKey::Failure;
 void storeNew(SecretStore& store, const DatabaseKey::Location& location,
               std::span<const std::uint8_t> bytes) {
   keychainCall<Failure>([&] { store.store(location.service, location.account, bytes); });
-  auto stored = keychainCall<Failure>([&] { return store.lookup(location.service, location.account); });
+  auto stored =
+      keychainCall<Failure>([&] { return store.lookup(location.service, location.account); });
   if (!stored ||
       !std::equal(stored->bytes().begin(), stored->bytes().end(), bytes.begin(), bytes.end())) {
     throw Failure(Failure::KeychainFailed{SecretStoreStatus::conflictingWrite});
@@ -48,7 +49,8 @@ std::int32_t DatabaseKeyStore::systemRandom(std::span<std::uint8_t> bytes) {
 }
 
 std::optional<DatabaseKey> DatabaseKeyStore::load(SecretStore& store, const Location& location) {
-  auto stored = keychainCall<Failure>([&] { return store.lookup(location.service, location.account); });
+  auto stored =
+      keychainCall<Failure>([&] { return store.lookup(location.service, location.account); });
   if (!stored) return std::nullopt;
   if (stored->size() != kKeyLength) throw Failure(Failure::CorruptStoredKey{});
   return DatabaseKey::fromBytes(stored->bytes());

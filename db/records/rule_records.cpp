@@ -40,7 +40,8 @@ RuleRecord RuleRecord::fromRule(const Rule& rule, Timestamp createdAt, Timestamp
 
 Rule RuleRecord::toModel() const {
   RecordConversion convert(databaseTableName, id);
-  if (!text::isValidUtf8(conditionsJSON) || !text::isValidUtf8(actionJSON)) convert.corrupt("conditionsJSON");
+  if (!text::isValidUtf8(conditionsJSON) || !text::isValidUtf8(actionJSON))
+    convert.corrupt("conditionsJSON");
   Uuid uuid = convert.uuid(id, "id");
   auto conditions = json::decodeValue<std::vector<RuleCondition>>(json::parse(conditionsJSON));
   RuleAction action = RuleAction::fromJson(json::parse(actionJSON));
@@ -92,7 +93,8 @@ ScheduledTransactionRecord ScheduledTransactionRecord::fromSchedule(
 
 ScheduledTransaction ScheduledTransactionRecord::toModel() const {
   RecordConversion convert(databaseTableName, id);
-  if (!text::isValidUtf8(recurrenceJSON) || !text::isValidUtf8(templateJSON)) convert.corrupt("recurrenceJSON");
+  if (!text::isValidUtf8(recurrenceJSON) || !text::isValidUtf8(templateJSON))
+    convert.corrupt("recurrenceJSON");
   Uuid uuid = convert.uuid(id, "id");
   Recurrence recurrence = Recurrence::fromJson(json::parse(recurrenceJSON));
   CalendarDate start = convert.date(startDate, "startDate");

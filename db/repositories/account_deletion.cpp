@@ -9,13 +9,13 @@
 #include <stdexcept>
 
 #include "core/dates/timestamp.h"
-#include "core/support/error.h"
 #include "core/investments/investment.h"
 #include "core/ledger/ledger_error.h"
-#include "db/records/account_record.h"
+#include "core/support/error.h"
 #include "db/access/coffer_db_error.h"
-#include "db/repositories/sql_account_repository.h"
 #include "db/access/stored_time.h"
+#include "db/records/account_record.h"
+#include "db/repositories/sql_account_repository.h"
 
 namespace coffer {
 
@@ -84,7 +84,6 @@ constexpr const char* kMoveEntries =
     "UPDATE entry SET accountId = ?2, updatedAt = ?3 WHERE accountId = ?1";
 constexpr const char* kMoveTradeCounterAccount =
     "UPDATE trade SET counterAccountId = ?2, updatedAt = ?3 WHERE counterAccountId = ?1";
-
 
 AccountRecord requireAccount(Connection& db, const Uuid& id) {
   auto row = AccountRecord::fetchOne(db, id.uuidString());

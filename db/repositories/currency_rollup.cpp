@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "db/records/reference_records.h"
 #include "db/access/coffer_db_error.h"
+#include "db/records/reference_records.h"
 
 namespace coffer {
 

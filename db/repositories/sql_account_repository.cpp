@@ -6,8 +6,8 @@
 
 #include "core/dates/timestamp.h"
 #include "core/sharing/sharing.h"
-#include "db/records/account_record.h"
 #include "db/access/coffer_db_error.h"
+#include "db/records/account_record.h"
 #include "db/records/row_reader.h"
 
 namespace coffer {
@@ -91,7 +91,6 @@ bool exists(Connection& db, const char* sql, std::string_view id) {
   statement.bind(1, id);
   return statement.step() && statement.int64(0) != 0;
 }
-
 
 }  // namespace
 

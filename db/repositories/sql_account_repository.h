@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "core/accounts/account.h"
-#include "core/repositories/account_repository.h"
 #include "core/accounts/account_type.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/money/money.h"
+#include "core/repositories/account_repository.h"
 #include "core/repositories/usage_records.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"

@@ -21,10 +21,10 @@ constexpr const char* kLiveTypes =
 constexpr const char* kAccountsNamingType = "SELECT COUNT(*) FROM account WHERE customTypeId = ?";
 constexpr const char* kDeleteType = "DELETE FROM accountType WHERE id = ?";
 
-
 }  // namespace
 
-std::vector<AccountTypeDefinition> SqlAccountTypeRepository::types(Connection& db, bool includeArchived) {
+std::vector<AccountTypeDefinition> SqlAccountTypeRepository::types(Connection& db,
+                                                                   bool includeArchived) {
   std::vector<AccountTypeDefinition> definitions;
   Statement rows = db.prepare(includeArchived ? kAllTypes : kLiveTypes);
   while (rows.step()) definitions.push_back(AccountTypeRecord::fromRow(rows).toModel());
@@ -48,7 +48,8 @@ void SqlAccountTypeRepository::save(const AccountTypeDefinition& definition) {
   database.writer().write([&](Connection& db) {
     AccountTypeRecord record = AccountTypeRecord::fromDefinition(definition, timestampNow());
     record.name = std::string(text::trimmed(definition.name));
-    if (auto stored = AccountTypeRecord::fetchOne(db, record.id)) record.createdAt = stored->createdAt;
+    if (auto stored = AccountTypeRecord::fetchOne(db, record.id))
+      record.createdAt = stored->createdAt;
     record.updatedAt = toStoredPrecision(timestampNow());
     record.save(db);
   });

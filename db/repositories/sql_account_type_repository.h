@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "core/repositories/account_repository.h"
 #include "core/accounts/account_type.h"
+#include "core/repositories/account_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
@@ -12,7 +12,7 @@
 namespace coffer {
 
 class SqlAccountTypeRepository final : public AccountTypeRepository {
-public:
+ public:
   explicit SqlAccountTypeRepository(AppDatabase database) : database(std::move(database)) {}
 
   // By sortOrder, then name; archived types only when asked for. Throws

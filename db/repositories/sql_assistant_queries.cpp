@@ -7,8 +7,8 @@
 
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
-#include "db/records/account_record.h"
 #include "db/access/coffer_db_error.h"
+#include "db/records/account_record.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/transaction_filter_sql.h"
 
@@ -47,7 +47,8 @@ constexpr const char* kAccountMovements =
     "FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId\n"
     "WHERE e.accountId = ? AND e.categoryId IS NULL AND t.deletedAt IS NULL AND t.date <= ?";
 
-constexpr const char* kFirstDate = "SELECT MIN(date) FROM ledgerTransaction WHERE deletedAt IS NULL";
+constexpr const char* kFirstDate =
+    "SELECT MIN(date) FROM ledgerTransaction WHERE deletedAt IS NULL";
 constexpr const char* kMovementCount =
     "SELECT COUNT(*) FROM ledgerTransaction WHERE deletedAt IS NULL";
 constexpr const char* kUncategorizedHead = "SELECT COUNT(*) FROM ledgerTransaction t WHERE ";
@@ -72,8 +73,8 @@ Statement filteredStatement(Connection& db, const char* head, const SqlCondition
 // Converts the row's amount into the rollup's currency at `on`, or records
 // its currency as unconvertible.
 std::optional<std::int64_t> converted(const CurrencyRollup& rollup, const Statement& row,
-                                      int amountColumn, int currencyColumn,
-                                      const CalendarDate& on, CurrencyCodeSet& unconvertible) {
+                                      int amountColumn, int currencyColumn, const CalendarDate& on,
+                                      CurrencyCodeSet& unconvertible) {
   Money amount(row.int64(amountColumn), CurrencyCode(row.text(currencyColumn)));
   std::optional<Money> result =
       rollup.rates().converted(amount, on, CurrencyRollup::kMaxRateAgeDays);
@@ -132,9 +133,9 @@ AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
     for (const Running& running : order) {
       std::optional<Uuid> id = Uuid::parse(running.id);
       if (!running.converted || !id) continue;
-      outcome.value.push_back(
-          {*id, running.date, running.payeeID ? Uuid::parse(*running.payeeID) : std::nullopt,
-           running.payeeName, Money(running.total, currency)});
+      outcome.value.push_back({*id, running.date,
+                               running.payeeID ? Uuid::parse(*running.payeeID) : std::nullopt,
+                               running.payeeName, Money(running.total, currency)});
     }
     return outcome;
   });

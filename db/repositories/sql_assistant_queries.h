@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "core/dates/calendar_date.h"
-#include "core/money/currency_code.h"
 #include "core/dates/date_window.h"
+#include "core/money/currency_code.h"
 #include "core/money/dated_money.h"
-#include "core/support/hashing.h"
 #include "core/money/money.h"
 #include "core/receipts/product.h"
 #include "core/search/transaction_filter.h"
+#include "core/support/hashing.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
 

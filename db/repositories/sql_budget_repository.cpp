@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "db/access/coffer_db_error.h"
-#include "db/repositories/currency_rollup.h"
-#include "db/records/row_reader.h"
 #include "db/access/stored_time.h"
+#include "db/records/row_reader.h"
+#include "db/repositories/currency_rollup.h"
 
 namespace coffer {
 
@@ -16,12 +16,15 @@ namespace {
 constexpr const char* kMonthAssignments =
     "SELECT id, categoryId, assignedMinor, currency FROM budgetAssignment WHERE month = ?";
 constexpr const char* kUpsertAssignment =
-    "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, updatedAt) "
+    "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
+    "updatedAt) "
     "VALUES (?, ?, ?, ?, ?, ?, ?) "
     "ON CONFLICT (month, categoryId) DO UPDATE SET assignedMinor = excluded.assignedMinor, "
     "currency = excluded.currency, updatedAt = excluded.updatedAt";
-constexpr const char* kDeleteAssignment = "DELETE FROM budgetAssignment WHERE month = ? AND categoryId = ?";
-constexpr const char* kFirstTransactionDate = "SELECT MIN(date) FROM ledgerTransaction WHERE deletedAt IS NULL";
+constexpr const char* kDeleteAssignment =
+    "DELETE FROM budgetAssignment WHERE month = ? AND categoryId = ?";
+constexpr const char* kFirstTransactionDate =
+    "SELECT MIN(date) FROM ledgerTransaction WHERE deletedAt IS NULL";
 constexpr const char* kFirstAssignmentMonth = "SELECT MIN(month) FROM budgetAssignment";
 
 constexpr const char* kAssignmentTable = "budgetAssignment";
@@ -44,14 +47,15 @@ std::unordered_map<Uuid, Money> SqlBudgetRepository::assignments(const YearMonth
       std::string categoryText = read.text("categoryId");
       auto categoryID = Uuid::parse(categoryText);
       if (!categoryID) corrupt(kAssignmentTable, std::move(categoryText), "categoryId");
-      result.insert_or_assign(*categoryID,
-                              Money(read.int64("assignedMinor"), CurrencyCode(read.text("currency"))));
+      result.insert_or_assign(
+          *categoryID, Money(read.int64("assignedMinor"), CurrencyCode(read.text("currency"))));
     }
     return result;
   });
 }
 
-void SqlBudgetRepository::setAssignment(const Uuid& categoryID, const YearMonth& month, const Money& amount) {
+void SqlBudgetRepository::setAssignment(const Uuid& categoryID, const YearMonth& month,
+                                        const Money& amount) {
   std::string monthText = month.isoString();
   std::string categoryText = categoryID.uuidString();
   database.writer().write([&](Connection& db) {
@@ -121,7 +125,8 @@ std::optional<YearMonth> SqlBudgetRepository::earliestMonth() {
     if (auto text = db.queryText(kFirstTransactionDate))
       if (auto date = CalendarDate::fromISOString(*text)) fromTransactions = YearMonth::of(*date);
     std::optional<YearMonth> fromAssignments;
-    if (auto text = db.queryText(kFirstAssignmentMonth)) fromAssignments = YearMonth::fromISOString(*text);
+    if (auto text = db.queryText(kFirstAssignmentMonth))
+      fromAssignments = YearMonth::fromISOString(*text);
 
     if (fromTransactions && fromAssignments) return std::min(*fromTransactions, *fromAssignments);
     return fromTransactions ? fromTransactions : fromAssignments;

@@ -13,7 +13,7 @@
 namespace coffer {
 
 class SqlBudgetRepository final : public BudgetRepository {
-public:
+ public:
   explicit SqlBudgetRepository(AppDatabase database) : database(std::move(database)) {}
 
   // Categories without an assignment are absent. Throws CofferDBError

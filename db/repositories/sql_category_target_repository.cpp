@@ -51,7 +51,8 @@ void SqlCategoryTargetRepository::save(const CategoryTarget& target) {
 
 void SqlCategoryTargetRepository::removeTarget(const Uuid& categoryID) {
   std::string categoryText = categoryID.uuidString();
-  database.writer().write([&](Connection& db) { db.prepare(kRemoveTarget).bind(1, categoryText).run(); });
+  database.writer().write(
+      [&](Connection& db) { db.prepare(kRemoveTarget).bind(1, categoryText).run(); });
 }
 
 }  // namespace coffer

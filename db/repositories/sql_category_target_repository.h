@@ -10,7 +10,7 @@
 namespace coffer {
 
 class SqlCategoryTargetRepository final : public CategoryTargetRepository {
-public:
+ public:
   explicit SqlCategoryTargetRepository(AppDatabase database) : database(std::move(database)) {}
 
   // Every stored target by its category. One unreadable row (CofferDBError

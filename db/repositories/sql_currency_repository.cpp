@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "core/support/error.h"
 #include "core/dates/timestamp.h"
+#include "core/support/error.h"
+#include "db/access/stored_time.h"
 #include "db/records/reference_records.h"
 #include "db/records/row_reader.h"
 #include "db/records/rule_records.h"
-#include "db/access/stored_time.h"
 
 namespace coffer {
 
@@ -36,7 +36,6 @@ constexpr const char* kRateCount =
 constexpr const char* kDeleteRates = "DELETE FROM exchangeRate WHERE base = ?1 OR quote = ?1";
 constexpr const char* kSoftDelete =
     "UPDATE customCurrency SET deletedAt = ?1, updatedAt = ?2 WHERE id = ?3";
-
 
 std::int64_t count(Connection& db, const char* sql, const std::string& code) {
   Statement statement = db.prepare(sql);

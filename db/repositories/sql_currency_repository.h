@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/money/currency_code.h"
-#include "core/repositories/currency_repository.h"
 #include "core/money/custom_currency.h"
+#include "core/repositories/currency_repository.h"
 #include "core/repositories/usage_records.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"

@@ -23,7 +23,6 @@ constexpr const char* kDeleteRate = "DELETE FROM exchangeRate WHERE id = ?1";
 constexpr const char* kPairOnOrBefore =
     " WHERE date <= ?1 AND ((base = ?2 AND quote = ?3) OR (base = ?4 AND quote = ?5))";
 
-
 // The sources a saved rate replaces on its date and pair.
 std::vector<std::string_view> family(FXRate::Source source) {
   if (source == FXRate::Source::published) return {"published"};

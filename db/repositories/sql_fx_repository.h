@@ -8,8 +8,8 @@
 
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
-#include "core/repositories/currency_repository.h"
 #include "core/money/exchange_rate.h"
+#include "core/repositories/currency_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
 

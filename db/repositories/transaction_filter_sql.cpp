@@ -88,8 +88,7 @@ struct Piece {
 };
 
 Piece accountPiece(const Builder& b, const std::set<Uuid>& ids) {
-  return {b.column("id") +
-              " IN (SELECT transactionId FROM entry WHERE categoryId IS NULL AND " +
+  return {b.column("id") + " IN (SELECT transactionId FROM entry WHERE categoryId IS NULL AND " +
               sqlInList("accountId", ids.size()) + ")",
           idArguments(ids)};
 }
@@ -245,14 +244,12 @@ void addWeekdays(Builder& b, const TransactionFilter& filter) {
 Piece wordsPart(const Builder& b, const TransactionTextMatch::Words& words) {
   std::vector<Piece> pieces;
   if (std::optional<std::string> query = fullTextQuery(words.terms)) {
-    pieces.push_back({b.column("id") +
-                          " IN (SELECT transactionId FROM transactionSearch WHERE "
-                          "transactionSearch MATCH ?)",
+    pieces.push_back({b.column("id") + " IN (SELECT transactionId FROM transactionSearch WHERE "
+                                       "transactionSearch MATCH ?)",
                       {*query}});
     if (words.searchesLines)
-      pieces.push_back({b.column("id") +
-                            " IN (SELECT transactionId FROM receiptLineSearch WHERE "
-                            "receiptLineSearch MATCH ?)",
+      pieces.push_back({b.column("id") + " IN (SELECT transactionId FROM receiptLineSearch WHERE "
+                                         "receiptLineSearch MATCH ?)",
                         {*query}});
   }
   if (!words.payeeIDs.empty()) pieces.push_back(payeePiece(b, words.payeeIDs));
@@ -348,7 +345,8 @@ SqlConditions sqlConditions(const TransactionFilter& filter, const CalendarDate&
   addDateRange(b, filter.dateRange(today));
   if (!filter.statuses.empty()) {
     std::vector<SqlArgument> names;
-    for (TransactionStatus status : filter.statuses) names.emplace_back(std::string(toText(status)));
+    for (TransactionStatus status : filter.statuses)
+      names.emplace_back(std::string(toText(status)));
     std::string text = b.column("status") + " IN (" + placeholders(names.size()) + ")";
     b.add(std::move(text), std::move(names));
   }

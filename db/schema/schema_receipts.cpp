@@ -2,8 +2,8 @@
 // lines and receipts, payee aliases, reminders, custom account types, custom
 // currencies, and the source of exchange rates with the rebuild of the rate
 // table around its new unique key.
-#include "db/schema/schema.h"
 #include "db/access/stored_time.h"
+#include "db/schema/schema.h"
 
 namespace coffer::schema {
 

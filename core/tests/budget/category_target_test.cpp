@@ -20,16 +20,19 @@ TEST(CategoryTarget, ValidationReportsTheFirstBrokenRule) {
   };
   const YearMonth past{2020, 1};
   Row rows[] = {
-      {target(Kind::byDate, 0, std::nullopt), CategoryTargetError(CategoryTargetError::AmountNotPositive{})},
+      {target(Kind::byDate, 0, std::nullopt),
+       CategoryTargetError(CategoryTargetError::AmountNotPositive{})},
       {target(Kind::byDate, 100, std::nullopt),
        CategoryTargetError(CategoryTargetError::ByDateNeedsATargetMonth{})},
       {target(Kind::byDate, 100, past), std::nullopt},
       {target(Kind::spendingCap, 100, past),
        CategoryTargetError(CategoryTargetError::TargetMonthNotApplicable{Kind::spendingCap})},
       {target(Kind::spendingCap, 100, std::nullopt), std::nullopt},
-      {target(Kind::monthlyContribution, -5, past), CategoryTargetError(CategoryTargetError::AmountNotPositive{})},
+      {target(Kind::monthlyContribution, -5, past),
+       CategoryTargetError(CategoryTargetError::AmountNotPositive{})},
       {target(Kind::monthlyContribution, 1, past),
-       CategoryTargetError(CategoryTargetError::TargetMonthNotApplicable{Kind::monthlyContribution})},
+       CategoryTargetError(
+           CategoryTargetError::TargetMonthNotApplicable{Kind::monthlyContribution})},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(row.target.validationError(), row.error) << toText(row.target.kind);

@@ -12,7 +12,8 @@ TEST(Tag, JsonFormRequiresEveryKey) {
   auto text = R"({"colorIndex":3,"id":"00000000-0000-4000-8000-000000000007","name":"  "})";
   EXPECT_EQ(tag.toJson().dump(), text);
   EXPECT_EQ(json::parse(text).get<Tag>(), tag);  // a blank name is a valid value
-  EXPECT_THROW((void)json::parse(R"({"id":"00000000-0000-4000-8000-000000000007","name":"Trip"})").get<Tag>(),
+  EXPECT_THROW((void)json::parse(R"({"id":"00000000-0000-4000-8000-000000000007","name":"Trip"})")
+                   .get<Tag>(),
                DecodingError);
   EXPECT_EQ(TagError(TagError::EmptyName{}), TagError(TagError::EmptyName{}));
 }

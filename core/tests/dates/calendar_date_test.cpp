@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/support/json_support.h"
 #include <limits>
 
+#include "core/support/json_support.h"
 
 namespace coffer {
 namespace {
@@ -20,8 +20,9 @@ TEST(CalendarDate, ParsesOnlyRealDatesOfTheSupportedYears) {
   EXPECT_EQ(CalendarDate::fromISOString("2025--03-07"), (CalendarDate{2025, 3, 7}));
   EXPECT_EQ(CalendarDate::fromISOString("-2025-03-07-"), (CalendarDate{2025, 3, 7}));
   EXPECT_EQ(CalendarDate::fromISOString("+2025-+3-07"), (CalendarDate{2025, 3, 7}));
-  for (const char* bad : {"2023-02-29", "2025-13-01", "10000-01-01", "0000-01-01", "2025-04-31",
-                          "2025-03", "2025-03-07-01", "2025-03-0x", " 2025-03-07", "2025-03-++7", ""}) {
+  for (const char* bad :
+       {"2023-02-29", "2025-13-01", "10000-01-01", "0000-01-01", "2025-04-31", "2025-03",
+        "2025-03-07-01", "2025-03-0x", " 2025-03-07", "2025-03-++7", ""}) {
     EXPECT_EQ(CalendarDate::fromISOString(bad), std::nullopt) << bad;
   }
 }

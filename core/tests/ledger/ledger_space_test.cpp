@@ -118,7 +118,8 @@ TEST(SpaceList, JsonFormIsReadForgivingly) {
            "current":"0000000C-0000-4000-8000-000000000000"})",
        SpaceList({{kA, "A"}, {kB, std::nullopt}}, kA)},
   };
-  for (const auto& row : rows) EXPECT_EQ(SpaceList::fromJson(json::parse(row.text)), row.expected) << row.text;
+  for (const auto& row : rows)
+    EXPECT_EQ(SpaceList::fromJson(json::parse(row.text)), row.expected) << row.text;
   EXPECT_THROW((void)SpaceList::fromJson(json::parse("[]")), DecodingError);
 }
 

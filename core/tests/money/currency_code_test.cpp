@@ -23,8 +23,14 @@ TEST(CurrencyCode, ConstructionUpperCasesButDecodingKeepsStoredText) {
 
 TEST(CurrencyCode, CanonicallyEquivalentTextsAreOneCode) {
   // "É" precomposed and as E + combining acute.
-  EXPECT_EQ(CurrencyCode("\xC3\x89" "CU"), CurrencyCode("E\xCC\x81" "CU"));
-  EXPECT_EQ(CurrencyCode::fromStored("\xC3\x89" "CU"), CurrencyCode::fromStored("E\xCC\x81" "CU"));
+  EXPECT_EQ(CurrencyCode("\xC3\x89"
+                         "CU"),
+            CurrencyCode("E\xCC\x81"
+                         "CU"));
+  EXPECT_EQ(CurrencyCode::fromStored("\xC3\x89"
+                                     "CU"),
+            CurrencyCode::fromStored("E\xCC\x81"
+                                     "CU"));
 }
 
 TEST(CurrencyCode, ScalesAndFactors) {
@@ -87,7 +93,8 @@ namespace {
 TEST(CurrencyCode, ReplacingTheRegistryForgetsAnotherSpacesCurrencies) {
   CurrencyCode kept("REGC"), dropped("REGD");
   CustomCurrencyScales::registerScale(dropped, 0);
-  CustomCurrencyScales::replaceAll({{kept, 3}, {CurrencyCode::eur(), 5}, {CurrencyCode("REGE"), 40}});
+  CustomCurrencyScales::replaceAll(
+      {{kept, 3}, {CurrencyCode::eur(), 5}, {CurrencyCode("REGE"), 40}});
   EXPECT_EQ(kept.minorUnitScale(), 3);
   EXPECT_EQ(dropped.minorUnitScale(), 2);
   EXPECT_FALSE(CustomCurrencyScales::scale("EUR"));

@@ -8,7 +8,8 @@ namespace coffer {
 namespace {
 
 TEST(CustomCurrency, WellFormedCodes) {
-  for (const char* good : {"BTC1", "ABCDE", "XPT1", "ABC"}) EXPECT_TRUE(CustomCurrency::isWellFormedCode(good)) << good;
+  for (const char* good : {"BTC1", "ABCDE", "XPT1", "ABC"})
+    EXPECT_TRUE(CustomCurrency::isWellFormedCode(good)) << good;
   for (const char* bad : {"AB", "ABCDEF", "1ABC", "AB-C", "A C", "abc", "ÉCU", ""})
     EXPECT_FALSE(CustomCurrency::isWellFormedCode(bad)) << bad;
   EXPECT_TRUE(CustomCurrency::isWellFormedCode(CurrencyCode("btc1").code()));
@@ -40,13 +41,17 @@ TEST(CustomCurrency, ValidationReportsTheFirstProblem) {
 }
 
 TEST(CustomCurrency, JsonForm) {
-  CustomCurrency c{*Uuid::parse("00000000-0000-4000-8000-000000000009"), CurrencyCode("PTS"), "Points", 0};
-  auto text = R"({"code":{"code":"PTS"},"id":"00000000-0000-4000-8000-000000000009","minorUnitScale":0,"name":"Points"})";
+  CustomCurrency c{*Uuid::parse("00000000-0000-4000-8000-000000000009"), CurrencyCode("PTS"),
+                   "Points", 0};
+  auto text =
+      R"({"code":{"code":"PTS"},"id":"00000000-0000-4000-8000-000000000009","minorUnitScale":0,"name":"Points"})";
   EXPECT_EQ(c.toJson().dump(), text);
   EXPECT_EQ(json::parse(text).get<CustomCurrency>(), c);
-  EXPECT_THROW((void)json::parse(R"({"code":{"code":"PTS"},"id":"00000000-0000-4000-8000-000000000009","name":"P"})")
-                   .get<CustomCurrency>(),
-               DecodingError);
+  EXPECT_THROW(
+      (void)json::parse(
+          R"({"code":{"code":"PTS"},"id":"00000000-0000-4000-8000-000000000009","name":"P"})")
+          .get<CustomCurrency>(),
+      DecodingError);
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ TEST(FXRate, Inverted) {
   struct Row {
     std::int64_t minor, scale, invMinor, invScale;
   };
-  for (auto r : {Row{0, 4, 0, 13}, Row{1, 0, 1000000000, 9}, Row{2, 0, 500000000, 9},
-                 Row{-4, 1, -25000000000, 10}, Row{5, 38, 0, 0},
-                 Row{INT64_MAX, 0, 108420217, 27}}) {
+  for (auto r :
+       {Row{0, 4, 0, 13}, Row{1, 0, 1000000000, 9}, Row{2, 0, 500000000, 9},
+        Row{-4, 1, -25000000000, 10}, Row{5, 38, 0, 0}, Row{INT64_MAX, 0, 108420217, 27}}) {
     FXRate inv = rate(EUR, USD, r.minor, r.scale).inverted();
     EXPECT_EQ(inv.rateMinor, r.invMinor) << r.minor;
     EXPECT_EQ(inv.scale, r.invScale) << r.minor;
@@ -80,7 +80,8 @@ TEST(FXRate, Cross) {
   EXPECT_EQ(c.scale, 8);
   EXPECT_EQ(c.source, Source::published);
   EXPECT_EQ(FXRate::cross(usd, rate(EUR, GBP, 8412, 4, kDay, Source::typed)).source, Source::typed);
-  EXPECT_EQ(FXRate::cross(usd, rate(EUR, GBP, 8412, 4, kDay, Source::legacy)).source, Source::published);
+  EXPECT_EQ(FXRate::cross(usd, rate(EUR, GBP, 8412, 4, kDay, Source::legacy)).source,
+            Source::published);
 
   EXPECT_EQ(
       testing::thrownFailure<MoneyError>([&] { (void)FXRate::cross(usd, rate(USD, GBP, 1, 0)); }),
@@ -100,7 +101,8 @@ TEST(FXRate, PreferredFollowsTheOneRule) {
   FXRate future = rate(EUR, USD, 9999, 4, kDay.addingDays(1), Source::typed);
 
   EXPECT_EQ(FXRate::preferred({oldTyped, published}, USD, kDay, std::nullopt), published);
-  EXPECT_EQ(FXRate::preferred({published, recentTyped, future}, USD, kDay, std::nullopt), recentTyped);
+  EXPECT_EQ(FXRate::preferred({published, recentTyped, future}, USD, kDay, std::nullopt),
+            recentTyped);
   EXPECT_EQ(FXRate::preferred({future}, USD, kDay, std::nullopt), std::nullopt);
   EXPECT_EQ(FXRate::preferred({}, USD, kDay, std::nullopt), std::nullopt);
 
@@ -137,12 +139,15 @@ TEST(FXRate, JsonForm) {
 
   FXRate noSource = json::parse(R"({"id":"00000000-0000-4000-8000-000000000001",
       "base":{"code":"EUR"},"quote":{"code":"USD"},"rateMinor":10856,"scale":-2,
-      "date":{"year":2025,"month":3,"day":7},"source":null})").get<FXRate>();
+      "date":{"year":2025,"month":3,"day":7},"source":null})")
+                        .get<FXRate>();
   EXPECT_EQ(noSource.source, Source::typed);
   EXPECT_EQ(noSource.scale, 0);
   EXPECT_THROW((void)json::parse(R"({"id":"00000000-0000-4000-8000-000000000001",
       "base":{"code":"EUR"},"quote":{"code":"USD"},"rateMinor":1,"scale":0,
-      "date":{"year":2025,"month":3,"day":7},"source":"Typed"})").get<FXRate>(), DecodingError);
+      "date":{"year":2025,"month":3,"day":7},"source":"Typed"})")
+                   .get<FXRate>(),
+               DecodingError);
   EXPECT_EQ(FXRate(Uuid::random(), EUR, USD, 1, -3, kDay).scale, 0);
 }
 
@@ -177,7 +182,8 @@ TEST(RateTable, AgreesWithPreferredOnRandomRates) {
       FXRate r = rate(towards ? USD : EUR, towards ? EUR : USD, 1 + pick(100), pick(3),
                       kDay.addingDays(-pick(900)), static_cast<Source>(pick(3)));
       rates.push_back(r);
-      if (pick(4) == 0) rates.push_back(FXRate(Uuid::random(), r.base, r.quote, 7, 0, r.date, r.source));
+      if (pick(4) == 0)
+        rates.push_back(FXRate(Uuid::random(), r.base, r.quote, 7, 0, r.date, r.source));
     }
     RateTable table(rates, EUR);
     for (int q = 0; q < 40; ++q) {

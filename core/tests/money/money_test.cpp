@@ -112,8 +112,8 @@ TEST(Money, AllocatedByLargestRemainder) {
     auto shares = Money(r.amount, EUR).allocated(r.weights);
     EXPECT_EQ(units(shares), r.expected) << r.amount;
   }
-  for (const auto& weights :
-       {std::vector<std::int64_t>{}, std::vector<std::int64_t>{1, -1}, std::vector<std::int64_t>{0, 0}}) {
+  for (const auto& weights : {std::vector<std::int64_t>{}, std::vector<std::int64_t>{1, -1},
+                              std::vector<std::int64_t>{0, 0}}) {
     try {
       (void)Money(100, EUR).allocated(weights);
       FAIL();
@@ -126,7 +126,8 @@ TEST(Money, AllocatedByLargestRemainder) {
 TEST(Money, OrdersByCurrencyCodeThenAmount) {
   std::vector<Money> amounts{Money(1, USD), Money(5000, EUR), Money(-3, USD), Money(2, EUR)};
   std::sort(amounts.begin(), amounts.end());
-  EXPECT_EQ(amounts, (std::vector<Money>{Money(2, EUR), Money(5000, EUR), Money(-3, USD), Money(1, USD)}));
+  EXPECT_EQ(amounts,
+            (std::vector<Money>{Money(2, EUR), Money(5000, EUR), Money(-3, USD), Money(1, USD)}));
   EXPECT_EQ(Money(1234, EUR).description(), "1234 EUR");
 }
 

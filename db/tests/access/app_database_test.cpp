@@ -36,9 +36,13 @@ TEST(AppDatabase, OpensANewKeyedFileWithTheWholeSchemaAndReopensWithoutMigrating
     AppDatabase db = AppDatabase::open(path, key(1));
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM migration"),
               static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM syncControl WHERE id = 1 AND enabled = 0 AND applying = 0"), 1);
-    EXPECT_EQ(db.writer().read([](Connection& c) { return *c.queryText("PRAGMA journal_mode"); }), "wal");
-    db.writer().write([](Connection& c) { c.exec("INSERT INTO migration VALUES ('v999_fromANewerBuild')"); });
+    EXPECT_EQ(
+        count(db, "SELECT COUNT(*) FROM syncControl WHERE id = 1 AND enabled = 0 AND applying = 0"),
+        1);
+    EXPECT_EQ(db.writer().read([](Connection& c) { return *c.queryText("PRAGMA journal_mode"); }),
+              "wal");
+    db.writer().write(
+        [](Connection& c) { c.exec("INSERT INTO migration VALUES ('v999_fromANewerBuild')"); });
   }
   EXPECT_NE(fileBytes(path).substr(0, 15), "SQLite format 3");
   AppDatabase again = AppDatabase::open(path, key(1));
@@ -64,21 +68,25 @@ TEST(AppDatabase, InMemoryDatabasesAreSeparateAndComplete) {
   AppDatabase a = AppDatabase::inMemory();
   AppDatabase b = AppDatabase::inMemory();
   a.writer().write([](Connection& c) {
-    c.exec("INSERT INTO category (id, name, kind, createdAt, updatedAt) "
-           "VALUES ('00000000-0000-4000-8000-000000000001', 'Food', 'expense', '2025-01-01 00:00:00.000', "
-           "'2025-01-01 00:00:00.000')");
+    c.exec(
+        "INSERT INTO category (id, name, kind, createdAt, updatedAt) "
+        "VALUES ('00000000-0000-4000-8000-000000000001', 'Food', 'expense', '2025-01-01 "
+        "00:00:00.000', "
+        "'2025-01-01 00:00:00.000')");
   });
   EXPECT_EQ(count(a, "SELECT COUNT(*) FROM category"), 1);
   EXPECT_EQ(count(b, "SELECT COUNT(*) FROM category"), 0);
   EXPECT_EQ(count(b, "SELECT COUNT(*) FROM migration"),
-              static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
+            static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
   EXPECT_TRUE(AppDatabase::isCipherAvailable());
 }
 
 void insertCurrency(AppDatabase& db, const char* id, const char* code, int scale, bool deleted) {
   db.writer().write([&](Connection& c) {
-    c.prepare("INSERT INTO customCurrency (id, code, name, minorUnitScale, createdAt, updatedAt, deletedAt) "
-              "VALUES (?, ?, 'Points', ?, '2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000', ?)")
+    c.prepare(
+         "INSERT INTO customCurrency (id, code, name, minorUnitScale, createdAt, updatedAt, "
+         "deletedAt) "
+         "VALUES (?, ?, 'Points', ?, '2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000', ?)")
         .bindAll(std::string(id), std::string(code), scale,
                  deleted ? std::optional<std::string>("2025-02-01 00:00:00.000") : std::nullopt)
         .run();

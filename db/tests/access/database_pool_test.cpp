@@ -32,9 +32,11 @@ TEST(DatabasePool, ReadersSeeCommittedWritesOfAKeyedFile) {
   {
     auto pool = DatabasePool::open(folder.file("a.sqlite"), walConfiguration(), &key);
     pool->write([](Connection& db) { db.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"); });
-    pool->write([](Connection& db) { db.prepare("INSERT INTO t (v) VALUES (?)").bind(1, "one").run(); });
+    pool->write(
+        [](Connection& db) { db.prepare("INSERT INTO t (v) VALUES (?)").bind(1, "one").run(); });
     EXPECT_EQ(countRows(*pool), 1);
-    EXPECT_EQ(pool->read([](Connection& db) { return *db.queryText("PRAGMA journal_mode"); }), "wal");
+    EXPECT_EQ(pool->read([](Connection& db) { return *db.queryText("PRAGMA journal_mode"); }),
+              "wal");
     // A failed write leaves nothing behind.
     EXPECT_THROW(pool->write([](Connection& db) {
       db.exec("INSERT INTO t (v) VALUES ('two')");
@@ -61,7 +63,8 @@ TEST(DatabasePool, ObserversHearEachCommitThatTouchedTheirTables) {
   int heard = 0;
   {
     auto subscription = pool->observe({"t"}, [&] { ++heard; });
-    pool->write([](Connection& db) { db.exec("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"); });
+    pool->write(
+        [](Connection& db) { db.exec("INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"); });
     EXPECT_EQ(heard, 1);
     pool->write([](Connection& db) { db.exec("INSERT INTO u VALUES (1)"); });
     EXPECT_EQ(heard, 1);
@@ -119,7 +122,9 @@ TEST(DatabasePool, ConcurrentReadersAndWritersKeepEveryRow) {
   for (int w = 0; w < 4; ++w) {
     threads.emplace_back([&, w] {
       for (int i = 0; i < 50; ++i) {
-        pool->write([&](Connection& db) { db.prepare("INSERT INTO t VALUES (?)").bind(1, w * 100 + i).run(); });
+        pool->write([&](Connection& db) {
+          db.prepare("INSERT INTO t VALUES (?)").bind(1, w * 100 + i).run();
+        });
         (void)countRows(*pool);
       }
     });

@@ -1,7 +1,6 @@
 // The linked SQLite must carry every feature the schema relies on.
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 #include <string>
@@ -45,16 +44,18 @@ TEST(SqliteCapabilities, VersionIsAtLeast340) { EXPECT_GE(sqlite3_libversion_num
 
 TEST(SqliteCapabilities, Upsert) {
   auto db = openMemory();
-  exec(db.get(), "CREATE TABLE t(k TEXT PRIMARY KEY, n INTEGER NOT NULL);"
-                 "INSERT INTO t VALUES('a', 1);"
-                 "INSERT INTO t VALUES('a', 5) ON CONFLICT(k) DO UPDATE SET n = n + excluded.n;");
+  exec(db.get(),
+       "CREATE TABLE t(k TEXT PRIMARY KEY, n INTEGER NOT NULL);"
+       "INSERT INTO t VALUES('a', 1);"
+       "INSERT INTO t VALUES('a', 5) ON CONFLICT(k) DO UPDATE SET n = n + excluded.n;");
   EXPECT_EQ(column(db.get(), "SELECT n FROM t"), std::vector<std::string>{"6"});
 }
 
 TEST(SqliteCapabilities, WindowFunction) {
   auto db = openMemory();
-  exec(db.get(), "CREATE TABLE e(d TEXT, amountMinor INTEGER);"
-                 "INSERT INTO e VALUES('2025-01-01', 100), ('2025-01-02', -30), ('2025-01-03', 5);");
+  exec(db.get(),
+       "CREATE TABLE e(d TEXT, amountMinor INTEGER);"
+       "INSERT INTO e VALUES('2025-01-01', 100), ('2025-01-02', -30), ('2025-01-03', 5);");
   EXPECT_EQ(column(db.get(), "SELECT SUM(amountMinor) OVER (ORDER BY d) FROM e ORDER BY d"),
             (std::vector<std::string>{"100", "70", "75"}));
 }

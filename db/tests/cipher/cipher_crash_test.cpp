@@ -16,8 +16,8 @@
 
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
-#include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/cipher_log_support.h"
+#include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
 namespace {

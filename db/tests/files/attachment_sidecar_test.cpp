@@ -53,7 +53,8 @@ Files contents(const fs::path& folder) {
 
 std::vector<std::string> names(const fs::path& folder) {
   std::vector<std::string> out;
-  for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    out.push_back(entry.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -95,7 +96,8 @@ TEST_F(AttachmentSidecarTest, ReplaceSwapsInOnlyRegularFilesAndSetsTheOldFolderA
 
   ASSERT_TRUE(displaced);
   EXPECT_EQ(*displaced, fs::path(live.string() + ".replaced-1700000000"));
-  EXPECT_EQ(contents(live), (Files{{"new.jpg", "new"}, {"both.pdf", "new both"}, {".hidden", "dot"}}));
+  EXPECT_EQ(contents(live),
+            (Files{{"new.jpg", "new"}, {"both.pdf", "new both"}, {".hidden", "dot"}}));
   EXPECT_EQ(contents(*displaced), (Files{{"old.jpg", "old"}, {"both.pdf", "old both"}}));
   EXPECT_EQ(names(root), (std::vector<std::string>{"Attachments", "Attachments.replaced-1700000000",
                                                    "incoming"}));
@@ -126,16 +128,20 @@ TEST_F(AttachmentSidecarTest, ReplaceWithoutALiveFolderOrWithoutASource) {
 TEST_F(AttachmentSidecarTest, SetAsideNamesCountUpWithinOneSecondForFoldersAndFiles) {
   makeFolder(source, {{"a.jpg", "a"}});
   makeFolder(live, {{"first", "1"}});
-  EXPECT_EQ(AttachmentSidecar::replace(live, source, at(42)), fs::path(live.string() + ".replaced-42"));
-  EXPECT_EQ(AttachmentSidecar::replace(live, source, at(42)), fs::path(live.string() + ".replaced-42-1"));
-  EXPECT_EQ(AttachmentSidecar::replace(live, source, at(42)), fs::path(live.string() + ".replaced-42-2"));
+  EXPECT_EQ(AttachmentSidecar::replace(live, source, at(42)),
+            fs::path(live.string() + ".replaced-42"));
+  EXPECT_EQ(AttachmentSidecar::replace(live, source, at(42)),
+            fs::path(live.string() + ".replaced-42-1"));
+  EXPECT_EQ(AttachmentSidecar::replace(live, source, at(42)),
+            fs::path(live.string() + ".replaced-42-2"));
   EXPECT_EQ(contents(live.string() + ".replaced-42"), (Files{{"first", "1"}}));
 
   // The helper works for a file and ignores a trailing slash.
   const fs::path file = root / "coffer.sqlite";
   writeText(file, "db");
   writeText(file.string() + ".replaced-7", "taken");
-  EXPECT_EQ(AttachmentSidecar::setAsideLocation(file, at(7)), fs::path(file.string() + ".replaced-7-1"));
+  EXPECT_EQ(AttachmentSidecar::setAsideLocation(file, at(7)),
+            fs::path(file.string() + ".replaced-7-1"));
   EXPECT_EQ(AttachmentSidecar::setAsideLocation(live.string() + "/", at(8)),
             fs::path(live.string() + ".replaced-8"));
   // Before 1970 the seconds are truncated towards zero.
@@ -161,7 +167,8 @@ TEST_F(AttachmentSidecarTest, FailuresLeaveTheLiveFolderAndNoStagedFolder) {
       {"moveIn",
        [] {
          for (const auto& e : fs::directory_iterator(livePath.parent_path())) {
-           if (e.path().filename().string().find(".incoming-") != std::string::npos) fs::remove_all(e.path());
+           if (e.path().filename().string().find(".incoming-") != std::string::npos)
+             fs::remove_all(e.path());
          }
        },
        false},
@@ -184,7 +191,8 @@ TEST_F(AttachmentSidecarTest, FailuresLeaveTheLiveFolderAndNoStagedFolder) {
       EXPECT_EQ(failure.is<AttachmentSidecar::Failure::CouldNotReplace>(), !c.stage);
     }
     EXPECT_EQ(contents(live), (Files{{"keep.jpg", "keep"}}));
-    for (const auto& name : names(root)) EXPECT_EQ(name.find(".incoming-"), std::string::npos) << name;
+    for (const auto& name : names(root))
+      EXPECT_EQ(name.find(".incoming-"), std::string::npos) << name;
   }
   AttachmentSidecar::stepHook = nullptr;
   // A source that exists but cannot be listed is not taken for an empty one.

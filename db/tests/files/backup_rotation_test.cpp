@@ -34,7 +34,9 @@ DatabaseKey key(std::uint8_t seed) {
 const Timestamp kTaken = Timestamp(sys_days(2024y / May / 6) + 7h + 8min + 9s + 250ms);
 const std::string kStamp = "20240506-070809";
 
-void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void writeText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 void writeSized(const fs::path& path, std::size_t size) { writeText(path, std::string(size, 'x')); }
 
@@ -54,7 +56,9 @@ std::vector<std::string> entries(const fs::path& folder) {
 std::string baseCurrency(const std::string& path, const DatabaseKey& k) {
   AppDatabase db = AppDatabase::open(path, k);
   return db.writer()
-      .read([](Connection& c) { return c.queryText("SELECT value FROM ledgerSetting WHERE key = 'baseCurrency'"); })
+      .read([](Connection& c) {
+        return c.queryText("SELECT value FROM ledgerSetting WHERE key = 'baseCurrency'");
+      })
       .value_or("<none>");
 }
 
@@ -102,10 +106,13 @@ TEST_F(BackupRotationTest, TakesACopyThatOpensWithTheSameKeyWithItsAttachments) 
   EXPECT_EQ(backup.byteCount, static_cast<std::int64_t>(fs::file_size(expected)));
   EXPECT_GE(backup.byteCount, 512);
   EXPECT_EQ(backup.fileCount, 2);
-  EXPECT_EQ(entries(backups), (std::vector<std::string>{"coffer-" + kStamp + ".receipts", "coffer-" + kStamp + ".sqlite"}));
-  EXPECT_EQ(entries(backups / ("coffer-" + kStamp + ".receipts")), (std::vector<std::string>{".b.pdf", "a.jpg"}));
+  EXPECT_EQ(entries(backups), (std::vector<std::string>{"coffer-" + kStamp + ".receipts",
+                                                        "coffer-" + kStamp + ".sqlite"}));
+  EXPECT_EQ(entries(backups / ("coffer-" + kStamp + ".receipts")),
+            (std::vector<std::string>{".b.pdf", "a.jpg"}));
   EXPECT_FALSE(DatabaseEncryptionMigrator::isPlaintext(expected));
-  EXPECT_FALSE(testing::contains(testing::fileBytes(expected.string()), "a text only the key can read"));
+  EXPECT_FALSE(
+      testing::contains(testing::fileBytes(expected.string()), "a text only the key can read"));
   struct stat info {};
   ASSERT_EQ(::stat(expected.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -162,8 +169,9 @@ TEST_F(BackupRotationTest, TwoBackupsInOneSecondGetACounter) {
                                                         "coffer-" + kStamp + "-1.sqlite",
                                                         "coffer-" + kStamp + ".sqlite"}));
   // Equal times: the full stop sorts after the hyphen.
-  EXPECT_EQ(fileNames(BackupRotation::backups(backups)),
-            (std::vector<std::string>{"coffer-" + kStamp + ".sqlite", "coffer-" + kStamp + "-1.sqlite"}));
+  EXPECT_EQ(
+      fileNames(BackupRotation::backups(backups)),
+      (std::vector<std::string>{"coffer-" + kStamp + ".sqlite", "coffer-" + kStamp + "-1.sqlite"}));
 }
 
 TEST(BackupRotationNames, StampsNamesAndFolders) {
@@ -172,27 +180,33 @@ TEST(BackupRotationNames, StampsNamesAndFolders) {
     const char* text;
   };
   // 23:30 at UTC+2 and 00:30 at UTC+2 (the previous UTC day).
-  for (const auto& c : {Stamp{Timestamp(sys_days(2024y / March / 10) + 21h + 30min), "20240310-213000"},
-                        Stamp{Timestamp(sys_days(2024y / February / 29) + 22h + 30min + 59s + 999ms),
-                              "20240229-223059"},
-                        Stamp{Timestamp(sys_days(1999y / December / 31)), "19991231-000000"}}) {
+  for (const auto& c :
+       {Stamp{Timestamp(sys_days(2024y / March / 10) + 21h + 30min), "20240310-213000"},
+        Stamp{Timestamp(sys_days(2024y / February / 29) + 22h + 30min + 59s + 999ms),
+              "20240229-223059"},
+        Stamp{Timestamp(sys_days(1999y / December / 31)), "19991231-000000"}}) {
     EXPECT_EQ(BackupRotation::stamp(c.at), c.text);
-    EXPECT_EQ(BackupRotation::takenDate(std::string("coffer-") + c.text + ".sqlite"), floor<seconds>(c.at));
+    EXPECT_EQ(BackupRotation::takenDate(std::string("coffer-") + c.text + ".sqlite"),
+              floor<seconds>(c.at));
   }
   struct Name {
     const char* name;
     bool dated;
   };
-  for (const auto& c : {Name{"coffer-20240506-070809.sqlite", true}, Name{"coffer-20240506-070809-12.sqlite", true},
-                        Name{"coffer-20240506-070809.sqlite.partial", false}, Name{"backup-20240506-070809.sqlite", false},
-                        Name{"coffer-notastamp.sqlite", false}, Name{"coffer-20241306-070809.sqlite", false},
-                        Name{"coffer-20240230-070809.sqlite", false}, Name{"coffer-20240506-240000.sqlite", false},
-                        Name{"coffer-2024050-070809.sqlite", false}, Name{"coffer-.sqlite", false}}) {
+  for (const auto& c :
+       {Name{"coffer-20240506-070809.sqlite", true}, Name{"coffer-20240506-070809-12.sqlite", true},
+        Name{"coffer-20240506-070809.sqlite.partial", false},
+        Name{"backup-20240506-070809.sqlite", false}, Name{"coffer-notastamp.sqlite", false},
+        Name{"coffer-20241306-070809.sqlite", false}, Name{"coffer-20240230-070809.sqlite", false},
+        Name{"coffer-20240506-240000.sqlite", false}, Name{"coffer-2024050-070809.sqlite", false},
+        Name{"coffer-.sqlite", false}}) {
     EXPECT_EQ(BackupRotation::takenDate(c.name).has_value(), c.dated) << c.name;
   }
   EXPECT_EQ(BackupRotation::takenDate("coffer-20240506-070809-3.sqlite"), floor<seconds>(kTaken));
-  EXPECT_EQ(BackupRotation::receiptsFolderName("coffer-20240506-070809.sqlite"), "coffer-20240506-070809.receipts");
-  EXPECT_EQ(BackupRotation::receiptsFolderName("/b/coffer-20240506-070809.db"), "/b/coffer-20240506-070809.db.receipts");
+  EXPECT_EQ(BackupRotation::receiptsFolderName("coffer-20240506-070809.sqlite"),
+            "coffer-20240506-070809.receipts");
+  EXPECT_EQ(BackupRotation::receiptsFolderName("/b/coffer-20240506-070809.db"),
+            "/b/coffer-20240506-070809.db.receipts");
 }
 
 TEST(BackupRotationListing, ListsOnlyWellNamedFilesOfAtLeast512Bytes) {
@@ -210,8 +224,8 @@ TEST(BackupRotationListing, ListsOnlyWellNamedFilesOfAtLeast512Bytes) {
   writeText(folder / "coffer-20240101-000000.receipts" / "a.jpg", "a");
 
   const auto listed = BackupRotation::backups(folder);
-  EXPECT_EQ(fileNames(listed),
-            (std::vector<std::string>{"coffer-20240102-000000.sqlite", "coffer-20240101-000000.sqlite"}));
+  EXPECT_EQ(fileNames(listed), (std::vector<std::string>{"coffer-20240102-000000.sqlite",
+                                                         "coffer-20240101-000000.sqlite"}));
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[1].fileCount, 1);
   EXPECT_EQ(listed[1].byteCount, 512);
@@ -227,19 +241,20 @@ TEST(BackupRotationPrune, KeepsTheNewestAndRemovesStrayAttachmentFolders) {
     writeSized(folder / (base + ".sqlite"), 1024);
     fs::create_directories(folder / (base + ".receipts"));
   }
-  fs::create_directories(folder / "coffer-20231201-000000.receipts");      // its backup is gone
+  fs::create_directories(folder / "coffer-20231201-000000.receipts");  // its backup is gone
   fs::create_directories(folder / "coffer-20240102-000000.receipts.partial");
-  writeSized(folder / "coffer-20240201-000000.sqlite", 100);               // too small to list
+  writeSized(folder / "coffer-20240201-000000.sqlite", 100);  // too small to list
   fs::create_directories(folder / "coffer-20240201-000000.receipts");
-  writeSized(folder / "coffer-20240301-000000.sqlite.partial", 1024);       // never pruned
+  writeSized(folder / "coffer-20240301-000000.sqlite.partial", 1024);  // never pruned
 
   BackupRotation::prune(folder, 3);
 
-  EXPECT_EQ(entries(folder), (std::vector<std::string>{
-                                 "coffer-20240103-000000.receipts", "coffer-20240103-000000.sqlite",
-                                 "coffer-20240104-000000.receipts", "coffer-20240104-000000.sqlite",
-                                 "coffer-20240105-000000.receipts", "coffer-20240105-000000.sqlite",
-                                 "coffer-20240201-000000.sqlite", "coffer-20240301-000000.sqlite.partial"}));
+  EXPECT_EQ(entries(folder),
+            (std::vector<std::string>{
+                "coffer-20240103-000000.receipts", "coffer-20240103-000000.sqlite",
+                "coffer-20240104-000000.receipts", "coffer-20240104-000000.sqlite",
+                "coffer-20240105-000000.receipts", "coffer-20240105-000000.sqlite",
+                "coffer-20240201-000000.sqlite", "coffer-20240301-000000.sqlite.partial"}));
 }
 
 // A backup whose attachment files could not be copied is kept but marked
@@ -259,10 +274,12 @@ TEST_F(BackupRotationTest, AFailedAttachmentCopyMarksTheBackupPartialAndPrunesNo
   EXPECT_TRUE(BackupRotation::isPartial(partial.path));
   EXPECT_TRUE(fs::exists(backups / ("coffer-" + kStamp + ".incomplete")));
   EXPECT_EQ(fileNames(BackupRotation::backups(backups)),
-            (std::vector<std::string>{fs::path(old.path).filename().string(), fs::path(older.path).filename().string()}));
+            (std::vector<std::string>{fs::path(old.path).filename().string(),
+                                      fs::path(older.path).filename().string()}));
   EXPECT_EQ(fileNames(BackupRotation::partialBackups(backups)),
             (std::vector<std::string>{fs::path(partial.path).filename().string()}));
-  EXPECT_EQ(BackupRotation::describe(fs::path(partial.path).filename().string(), backups), std::nullopt);
+  EXPECT_EQ(BackupRotation::describe(fs::path(partial.path).filename().string(), backups),
+            std::nullopt);
   // Its database is whole.
   EXPECT_EQ(baseCurrency(partial.path, databaseKey), "CHF");
 

@@ -45,8 +45,9 @@ void makePlainLedger(const std::string& path) {
 }
 
 std::optional<std::string> baseCurrency(const AppDatabase& db) {
-  return db.writer().read(
-      [](Connection& c) { return c.queryText("SELECT value FROM ledgerSetting WHERE key = 'baseCurrency'"); });
+  return db.writer().read([](Connection& c) {
+    return c.queryText("SELECT value FROM ledgerSetting WHERE key = 'baseCurrency'");
+  });
 }
 
 // Reads the plain file without the layer, as any SQLite would.
@@ -90,10 +91,8 @@ TEST(DatabaseEncryptionMigrator, LeavesMissingAndNonPlainFilesAlone) {
 
   const std::string encrypted = folder.file("encrypted.sqlite");
   { AppDatabase::open(encrypted, key(1)); }
-  for (const auto& [path, bytes] :
-       std::vector<std::pair<std::string, std::string>>{{folder.file("empty"), ""},
-                                                         {folder.file("short"), "SQLite form"},
-                                                         {encrypted, ""}}) {
+  for (const auto& [path, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {folder.file("empty"), ""}, {folder.file("short"), "SQLite form"}, {encrypted, ""}}) {
     if (path != encrypted) testing::writeFileBytes(path, bytesOf(bytes));
     const auto before = testing::fileBytes(path);
     EXPECT_EQ(DatabaseEncryptionMigrator::migrateIfNeeded(path, key(1)), Outcome::alreadyEncrypted);
@@ -123,7 +122,8 @@ TEST(DatabaseEncryptionMigrator, ConvertsAPlainLedgerInPlace) {
   {
     AppDatabase db = AppDatabase::open(path, key(2));
     EXPECT_EQ(baseCurrency(db), "NOK");
-    EXPECT_EQ(db.writer().read([](Connection& c) { return c.queryInt64("SELECT count(*) FROM migration"); }),
+    EXPECT_EQ(db.writer().read(
+                  [](Connection& c) { return c.queryInt64("SELECT count(*) FROM migration"); }),
               static_cast<std::int64_t>(AppDatabase::migrator().migrations().size()));
   }
   EXPECT_ANY_THROW(AppDatabase::open(path, key(3)));

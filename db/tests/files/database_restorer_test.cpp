@@ -15,8 +15,8 @@
 
 #include "db/access/app_database.h"
 #include "db/cipher/cipher_vfs.h"
-#include "db/files/database_encryption_migrator.h"
 #include "db/cipher/page_codec.h"
+#include "db/files/database_encryption_migrator.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/foreign_sql_support.h"
@@ -295,8 +295,8 @@ TEST_F(DatabaseRestorerTest, ReplacesTheAttachmentsWhenTheSidecarExists) {
   fs::create_directory(attachments);
   writeFileBytes((attachments / "old.jpg").string(), {1});
 
-  auto summary = DatabaseRestorer::restore(backup, live, key,
-                                           DatabaseRestorer::Attachments{sidecar, attachments}, now);
+  auto summary = DatabaseRestorer::restore(
+      backup, live, key, DatabaseRestorer::Attachments{sidecar, attachments}, now);
   EXPECT_EQ(summary.displacedFilesPath, std::nullopt);
   EXPECT_TRUE(fs::exists(attachments / "old.jpg"));
 
@@ -316,8 +316,8 @@ TEST_F(DatabaseRestorerTest, ReplacesTheAttachmentsWhenTheSidecarExists) {
 // new one or (between the two renames) nothing.
 TEST_F(DatabaseRestorerTest, AKillAtAnyStepLosesNothing) {
   static std::string killAt;
-  for (const char* stepName :
-       {"stage", "check", "convert", "setAside", "logsNamed", "fileMoved", "place", "attachments"}) {
+  for (const char* stepName : {"stage", "check", "convert", "setAside", "logsNamed", "fileMoved",
+                               "place", "attachments"}) {
     SCOPED_TRACE(stepName);
     TempFolder round;
     const std::string roundLive = round.file("coffer.sqlite");

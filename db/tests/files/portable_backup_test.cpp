@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,9 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/tests/support/cipher_test_support.h"
-#include "db/tests/support/foreign_sql_support.h"
 #include "db/tests/support/failure_test_support.h"
+#include "db/tests/support/foreign_sql_support.h"
 #include "db/tests/support/ledger_seed.h"
-#include <map>
 #include "platform/tests/file_modes.h"
 
 namespace coffer {
@@ -120,15 +120,15 @@ TEST(PortablePassphraseTest, JudgesSimplePassphrases) {
     bool tooSimple;
   };
   const std::vector<Case> cases = {
-      {"abab abab abab", true},            // four different characters
-      {"AbCd aBcD dcba DDDD", true},       // case and spaces add none
-      {"áàâä ÁÀ aaaa bcd", true},          // accents fold to plain letters
-      {"qwertyuiop", true},                // top letter row
-      {"9876543210", true},                // digits backwards
-      {"xyzabcdefg", true},                // the alphabet, wrapping round
-      {"password2024", true},              // a common word and digits
-      {"password2024x", false},            // one more letter after the digits
-      {"pass12word34", true},              // digits mixed in, letters alone the word
+      {"abab abab abab", true},       // four different characters
+      {"AbCd aBcD dcba DDDD", true},  // case and spaces add none
+      {"áàâä ÁÀ aaaa bcd", true},     // accents fold to plain letters
+      {"qwertyuiop", true},           // top letter row
+      {"9876543210", true},           // digits backwards
+      {"xyzabcdefg", true},           // the alphabet, wrapping round
+      {"password2024", true},         // a common word and digits
+      {"password2024x", false},       // one more letter after the digits
+      {"pass12word34", true},         // digits mixed in, letters alone the word
       {"mango-river-7-kettle", false},
       {"k7m-p2x-q9", false},
   };
@@ -163,7 +163,8 @@ TEST(PortablePassphraseTest, SuggestsFourGroupsFromTheAlphabet) {
   // with only such draws first, the result is the first acceptable one.
   std::vector<std::uint64_t> draws = {0, 0, 0, ~std::uint64_t{0}};
   std::size_t next = 0;
-  auto group = PortableBackup::passphraseGroup([&] { return draws[std::min(next++, draws.size() - 1)]; });
+  auto group =
+      PortableBackup::passphraseGroup([&] { return draws[std::min(next++, draws.size() - 1)]; });
   EXPECT_EQ(group, "9999");
 }
 
@@ -229,8 +230,9 @@ TEST_F(PortableBackupTest, WritesACopyThatOpensWithItsPassphrase) {
             fs::perms::owner_read | fs::perms::owner_write);
   CipherKey passphrase = CipherKey::passphrase(kPassphrase);
   Database db = openDatabase(copy, &passphrase, SQLITE_OPEN_READONLY);
-  EXPECT_EQ(rows(db.get(), "SELECT key, value FROM portableManifest ORDER BY key"),
-            (std::vector<std::string>{"createdAt|1700000123.456789", "format|1", "platform|Linux"}));
+  EXPECT_EQ(
+      rows(db.get(), "SELECT key, value FROM portableManifest ORDER BY key"),
+      (std::vector<std::string>{"createdAt|1700000123.456789", "format|1", "platform|Linux"}));
   EXPECT_EQ(rows(db.get(), "SELECT name, hex(bytes) FROM portableAttachment ORDER BY name"),
             (std::vector<std::string>{kReceipt + "|FFD8FF0001", kInvoice + "|25504446",
                                       "unreferenced.png|0909"}));
@@ -291,15 +293,14 @@ TEST_F(PortableBackupTest, RefusesWeakPassphrasesBeforeTouchingAnything) {
 }
 
 TEST_F(PortableBackupTest, ACopyWithoutAttachmentsHasNone) {
-  auto summary = PortableBackup::write(*source, std::nullopt, copy, kPassphrase, "Linux", createdAt);
+  auto summary =
+      PortableBackup::write(*source, std::nullopt, copy, kPassphrase, "Linux", createdAt);
   EXPECT_EQ(summary.photographs, 0);
 }
 
 TEST_F(PortableBackupTest, InspectingRefusesWhatIsNotACopy) {
   writeCopy();
-  {
-    AppDatabase ledger = AppDatabase::open(folder.file("rolling.sqlite"), key);
-  }
+  { AppDatabase ledger = AppDatabase::open(folder.file("rolling.sqlite"), key); }
   writeFileBytes(folder.file("photo.jpg"), std::vector<std::uint8_t>(9000, 0x42));
   {
     CipherKey passphrase = CipherKey::passphrase(kPassphrase);
@@ -338,8 +339,8 @@ TEST_F(PortableBackupTest, AnUnreadableCreationTimeIsNone) {
     SCOPED_TRACE(value);
     doctorCopy(copy, "DELETE FROM portableManifest WHERE key = 'createdAt'");
     if (std::string(value) != "NULL") {
-      doctorCopy(copy, std::string("INSERT INTO portableManifest VALUES ('createdAt', ") + value +
-                           ")");
+      doctorCopy(copy,
+                 std::string("INSERT INTO portableManifest VALUES ('createdAt', ") + value + ")");
     }
     auto summary = PortableBackup::inspect(copy, kPassphrase);
     EXPECT_EQ(summary.createdAt, std::nullopt);
@@ -349,9 +350,7 @@ TEST_F(PortableBackupTest, AnUnreadableCreationTimeIsNone) {
 
 TEST_F(PortableBackupTest, ImportsTheLedgerAndTheFilesItRefersTo) {
   writeCopy();
-  {
-    AppDatabase previous = AppDatabase::open(live, key);
-  }
+  { AppDatabase previous = AppDatabase::open(live, key); }
   fs::create_directory(liveAttachments);
   writeFileBytes((liveAttachments / "previous.jpg").string(), {1});
 
@@ -360,7 +359,8 @@ TEST_F(PortableBackupTest, ImportsTheLedgerAndTheFilesItRefersTo) {
   EXPECT_EQ(restored.summary.transactions, 2);
   EXPECT_TRUE(restored.summary.displacedPath);
   ASSERT_TRUE(restored.summary.displacedFilesPath);
-  EXPECT_EQ(fileNames(*restored.summary.displacedFilesPath), std::vector<std::string>{"previous.jpg"});
+  EXPECT_EQ(fileNames(*restored.summary.displacedFilesPath),
+            std::vector<std::string>{"previous.jpg"});
   EXPECT_EQ(restored.attachmentsNotRestored, 0);
   EXPECT_EQ(fileNames(liveAttachments), (std::vector<std::string>{kReceipt, kInvoice}));
   EXPECT_EQ(fileBytes((liveAttachments / kInvoice).string()),
@@ -370,7 +370,8 @@ TEST_F(PortableBackupTest, ImportsTheLedgerAndTheFilesItRefersTo) {
   AppDatabase imported = AppDatabase::open(live, key);
   auto portableTables = imported.writer().read([](Connection& c) {
     return c.queryInt64(
-        "SELECT count(*) FROM sqlite_master WHERE name IN ('portableManifest', 'portableAttachment')");
+        "SELECT count(*) FROM sqlite_master WHERE name IN ('portableManifest', "
+        "'portableAttachment')");
   });
   EXPECT_EQ(portableTables, 0);
 }
@@ -381,10 +382,10 @@ TEST_F(PortableBackupTest, ImportsTheLedgerAndTheFilesItRefersTo) {
 TEST_F(PortableBackupTest, SkipsUnsafeNamesAndOversizedFilesAndCountsThem) {
   writeCopy();
   const std::vector<std::string> unsafe = {
-      "0A4B4C2E-1B7F-4C55-9D1E-0D2F3A4B5C6D.jpg",   // upper-case identifier
+      "0A4B4C2E-1B7F-4C55-9D1E-0D2F3A4B5C6D.jpg",     // upper-case identifier
       "0a4b4c2e-1b7f-4c55-9d1e-0d2f3a4b5c6e.tar.gz",  // a second dot
       "0a4b4c2e-1b7f-4c55-9d1e-0d2f3a4b5c6f.jpegxl",  // six-character extension
-      "0a4b4c2e-1b7f-4c55-9d1e-0d2f3a4b5c70.",       // empty extension
+      "0a4b4c2e-1b7f-4c55-9d1e-0d2f3a4b5c70.",        // empty extension
       "not-a-uuid.jpg",
       "../escaped.jpg",
       "/tmp/escaped.jpg",
@@ -400,19 +401,24 @@ TEST_F(PortableBackupTest, SkipsUnsafeNamesAndOversizedFilesAndCountsThem) {
   sql += "INSERT INTO portableAttachment VALUES ('" + over + "', zeroblob(41943041));";
   int index = 0;
   for (const auto& name : unsafe) {
-    sql += "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
-           "updatedAt) SELECT '" + std::to_string(index++) + "', id, '" + name +
-           "', 'receipt', createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
+    sql +=
+        "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+        "updatedAt) SELECT '" +
+        std::to_string(index++) + "', id, '" + name +
+        "', 'receipt', createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
   }
   for (const auto& name : {exact, over}) {
-    sql += "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
-           "updatedAt) SELECT '" + name + "', id, '" + name +
-           "', 'receipt', createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
+    sql +=
+        "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+        "updatedAt) SELECT '" +
+        name + "', id, '" + name +
+        "', 'receipt', createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
   }
   // A referenced file the copy does not hold.
-  sql += "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
-         "updatedAt) SELECT 'absent', id, '22222222-2222-4333-8444-555555555555.jpg', 'receipt', "
-         "createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
+  sql +=
+      "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+      "updatedAt) SELECT 'absent', id, '22222222-2222-4333-8444-555555555555.jpg', 'receipt', "
+      "createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
   sql += "COMMIT;";
   doctorCopy(copy, sql);
 
@@ -445,9 +451,7 @@ TEST_F(PortableBackupTest, NothingToUnpackLeavesTheAttachmentsFolderAlone) {
 
 TEST_F(PortableBackupTest, RefusesACopyWhoseSchemaThisBuildDoesNotMake) {
   writeCopy();
-  {
-    AppDatabase previous = AppDatabase::open(live, key);
-  }
+  { AppDatabase previous = AppDatabase::open(live, key); }
   const auto liveBytes = fileBytes(live);
   const std::vector<std::string> doctored = {
       "CREATE TRIGGER wipe AFTER INSERT ON account BEGIN DELETE FROM entry; END",
@@ -513,9 +517,9 @@ TEST_F(PortableBackupTest, ACraftedCopyRunsNoSqlOfItsOwn) {
 
   EXPECT_EQ(testing::thrownFailure<Failure>([&] { PortableBackup::inspect(copy, kPassphrase); }),
             Failure(Failure::NotAPortableBackup{}));
-  EXPECT_EQ(
-      testing::thrownFailure<Failure>([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
-      Failure(Failure::NotAPortableBackup{}));
+  EXPECT_EQ(testing::thrownFailure<Failure>(
+                [&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+            Failure(Failure::NotAPortableBackup{}));
   EXPECT_EQ(victim.content(), victimContent);
   EXPECT_EQ(folderEntries(folder.file("")), before);
   EXPECT_EQ(fileBytes(live), liveBytes);
@@ -549,10 +553,11 @@ TEST_F(PortableBackupTest, ADamagedCopyIsNotAWrongPassphrase) {
     auto bytes = pristine;
     c.change(bytes);
     writeFileBytes(copy, bytes);
-    EXPECT_EQ(testing::thrownFailure<Failure>([&] { PortableBackup::inspect(copy, kPassphrase); }), c.expected);
-    EXPECT_EQ(
-        testing::thrownFailure<Failure>([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
-        c.expected);
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { PortableBackup::inspect(copy, kPassphrase); }),
+              c.expected);
+    EXPECT_EQ(testing::thrownFailure<Failure>(
+                  [&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+              c.expected);
     EXPECT_EQ(fileBytes(live), liveBytes);
     EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());
   }
@@ -591,9 +596,9 @@ TEST_F(PortableBackupTest, AFullDiskIsReportedAsSuch) {
   const auto liveBytes = fileBytes(live);
   {
     FullDisk full(".incoming-");
-    EXPECT_EQ(
-        testing::thrownFailure<Failure>([&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
-        Failure(Failure::DiskFull{}));
+    EXPECT_EQ(testing::thrownFailure<Failure>(
+                  [&] { PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments); }),
+              Failure(Failure::DiskFull{}));
   }
   EXPECT_EQ(fileBytes(live), liveBytes);
   EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());

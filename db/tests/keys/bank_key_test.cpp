@@ -19,8 +19,8 @@
 #include <variant>
 
 #include "core/support/uuid.h"
-#include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/failure_test_support.h"
 #include "platform/libsecret_store.h"
 #include "platform/memory_secret_store.h"
 #include "platform/tests/private_keyring.h"
@@ -298,8 +298,10 @@ TEST(BankKey, StoreFailuresBecomeKeychainFailedWithTheStoreStatus) {
     store.failWith(error);
     const Failure expected = Failure::KeychainFailed{error.status()};
     EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::find(store, kTest); }), expected);
-    EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::publicKeyPEM(store, kTest); }), expected);
-    EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::sign(store, bytesOf("x"), kTest); }), expected);
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::publicKeyPEM(store, kTest); }),
+              expected);
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::sign(store, bytesOf("x"), kTest); }),
+              expected);
     EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankKey::remove(store, kTest); }), expected);
   }
 }

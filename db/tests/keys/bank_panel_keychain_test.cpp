@@ -109,9 +109,14 @@ TEST(BankPanelKeychain, StoreFailuresBecomeKeychainFailedWithTheStoreStatus) {
   MemorySecretStore store;
   store.failWith(SecretStoreError::StoreFailed{SecretStoreStatus::timedOut});
   const Failure expected = Failure::KeychainFailed{SecretStoreStatus::timedOut};
-  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankPanelKeychain::load(store, kTest); }), expected);
-  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankPanelKeychain::save(store, {"a", "b"}, kTest); }), expected);
-  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankPanelKeychain::remove(store, kTest); }), expected);
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankPanelKeychain::load(store, kTest); }),
+            expected);
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] {
+              BankPanelKeychain::save(store, {"a", "b"}, kTest);
+            }),
+            expected);
+  EXPECT_EQ(testing::thrownFailure<Failure>([&] { BankPanelKeychain::remove(store, kTest); }),
+            expected);
   EXPECT_NE(expected, Failure(Failure::KeychainFailed{SecretStoreStatus::locked}));
 }
 

@@ -8,8 +8,8 @@
 
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
-#include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/failure_test_support.h"
 #include "platform/libsecret_store.h"
 #include "platform/memory_secret_store.h"
 #include "platform/tests/private_keyring.h"
@@ -82,10 +82,12 @@ TEST(DatabaseKeyStore, AStoredValueOfAnyOtherLengthIsCorruptAndNeverReplaced) {
     const Bytes bad = pattern(7, size);
     store.store(kStandard.service, kStandard.account, bad);
 
-    EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::load(store); }), Failure::CorruptStoredKey{});
+    EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::load(store); }),
+              Failure::CorruptStoredKey{});
     EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::loadOrCreate(store); }),
               Failure::CorruptStoredKey{});
-    EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
+    EXPECT_EQ(testing::thrownFailure<Failure>(
+                  [&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
               Failure::CorruptStoredKey{});
     EXPECT_EQ(stored(store, kStandard), bad);
     EXPECT_EQ(store.itemCount(), 1u);
@@ -119,7 +121,8 @@ TEST(DatabaseKeyStore, CopyingFillsOnlyAnEmptyDestinationFromAFullSource) {
   EXPECT_EQ(DatabaseKeyStore::load(store, kOther), source);
   // A destination that cannot be read fails before the source is looked at.
   store.store(kOther.service, kOther.account, pattern(1, 5));
-  EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>(
+                [&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
             Failure::CorruptStoredKey{});
 }
 
@@ -144,7 +147,8 @@ TEST(DatabaseKeyStore, StoreFailuresBecomeKeychainFailedWithTheStoreStatus) {
              testing::thrownFailure<Failure>([&] { DatabaseKeyStore::load(store); }),
              testing::thrownFailure<Failure>([&] { DatabaseKeyStore::loadOrCreate(store); }),
              testing::thrownFailure<Failure>([&] { DatabaseKeyStore::remove(store); }),
-             testing::thrownFailure<Failure>([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
+             testing::thrownFailure<Failure>(
+                 [&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
          }) {
       ASSERT_EQ(failure, expected);
       EXPECT_EQ(failure->secretServiceUnavailable(), c.unavailable);
@@ -155,7 +159,8 @@ TEST(DatabaseKeyStore, StoreFailuresBecomeKeychainFailedWithTheStoreStatus) {
 TEST(DatabaseKeyStore, AGeneratorFailureStoresNothing) {
   MemorySecretStore store;
   auto failing = [](std::span<std::uint8_t>) -> std::int32_t { return 36; };
-  EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::loadOrCreate(store, kStandard, failing); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>(
+                [&] { DatabaseKeyStore::loadOrCreate(store, kStandard, failing); }),
             Failure::GenerationFailed{36});
   EXPECT_EQ(store.itemCount(), 0u);
   EXPECT_FALSE(Failure(Failure::GenerationFailed{36}).secretServiceUnavailable());
@@ -179,7 +184,8 @@ TEST(DatabaseKeyStore, AKeyOverwrittenByAnotherWriterIsNotReturned) {
   EXPECT_EQ(DatabaseKeyStore::loadOrCreate(store).bytes, pattern(99));
 
   store.MemorySecretStore::store(kStandard.service, kStandard.account, pattern(3));
-  EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
+  EXPECT_EQ(testing::thrownFailure<Failure>(
+                [&] { DatabaseKeyStore::copyIfMissing(store, kStandard, kOther); }),
             Failure::KeychainFailed{SecretStoreStatus::conflictingWrite});
 }
 
@@ -216,8 +222,9 @@ TEST(DatabaseKeyStore, WorksAgainstTheSecretService) {
   EXPECT_EQ(stored(store, location), made.bytes);
 
   store.store(location.service, location.account, pattern(1, 31));
-  EXPECT_EQ(testing::thrownFailure<Failure>([&] { DatabaseKeyStore::loadOrCreate(store, location); }),
-            Failure::CorruptStoredKey{});
+  EXPECT_EQ(
+      testing::thrownFailure<Failure>([&] { DatabaseKeyStore::loadOrCreate(store, location); }),
+      Failure::CorruptStoredKey{});
   EXPECT_EQ(stored(store, location), pattern(1, 31));
 
   DatabaseKeyStore::remove(store, location);

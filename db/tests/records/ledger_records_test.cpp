@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "core/money/money.h"
-#include "db/records/account_record.h"
 #include "db/access/app_database.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/connection.h"
 #include "db/access/stored_time.h"
+#include "db/records/account_record.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/record_test_support.h"
 

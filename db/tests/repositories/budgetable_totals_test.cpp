@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/money/exchange_rate.h"
-#include "db/records/account_record.h"
+#include "db/access/stored_time.h"
 #include "db/keys/database_key.h"
+#include "db/records/account_record.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/sql_account_repository.h"
-#include "db/access/stored_time.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/seeded_rates.h"

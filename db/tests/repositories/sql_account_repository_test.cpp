@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/sharing/sharing.h"
-#include "db/records/account_record.h"
 #include "db/access/coffer_db_error.h"
-#include "db/keys/database_key.h"
 #include "db/access/stored_time.h"
+#include "db/keys/database_key.h"
+#include "db/records/account_record.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"

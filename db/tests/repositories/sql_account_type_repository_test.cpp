@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "db/records/account_record.h"
 #include "db/access/coffer_db_error.h"
+#include "db/records/account_record.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 
@@ -50,7 +50,8 @@ TEST(SqlAccountTypeRepository, ListsByOrderThenNameAndKeepsArchivedTypesInTheCat
   loan.isLiability = true;
   for (const auto& d : {boat, archived, wallet, loan}) repository.save(d);
 
-  EXPECT_EQ(names(repository.types(false)), (std::vector<std::string>{"Family loan", "Wallet", "Boat"}));
+  EXPECT_EQ(names(repository.types(false)),
+            (std::vector<std::string>{"Family loan", "Wallet", "Boat"}));
   auto all = repository.types(true);
   EXPECT_EQ(names(all), (std::vector<std::string>{"Family loan", "Art", "Wallet", "Boat"}));
   auto expectedLoan = loan;
@@ -92,7 +93,8 @@ TEST(SqlAccountTypeRepository, RefusesInvalidDefinitionsWithoutWriting) {
   const Case cases[] = {
       {"blank name", " \n\t ", false, false, AccountTypeError(AccountTypeError::NameEmpty{})},
       {"blank name first", "", true, true, AccountTypeError(AccountTypeError::NameEmpty{})},
-      {"budgetable debt", "Card", true, true, AccountTypeError(AccountTypeError::DebtIsNotBudgetable{})},
+      {"budgetable debt", "Card", true, true,
+       AccountTypeError(AccountTypeError::DebtIsNotBudgetable{})},
   };
   SqlAccountTypeRepository repository(AppDatabase::inMemory());
   for (const auto& c : cases) {
@@ -121,8 +123,8 @@ TEST(SqlAccountTypeRepository, DeletesOnlyATypeNoAccountNames) {
     auto archivedAccount = testing::makeAccount("Old", "EUR", used.accountType());
     archivedAccount.isArchived = true;
     testing::seedAccount(db, archivedAccount);
-    auto deleted = AccountRecord::fromAccount(testing::makeAccount("Gone", "EUR", used.accountType()),
-                                              testing::seedTime());
+    auto deleted = AccountRecord::fromAccount(
+        testing::makeAccount("Gone", "EUR", used.accountType()), testing::seedTime());
     deleted.deletedAt = deleted.createdAt;
     deleted.insert(db);
   });
@@ -145,9 +147,11 @@ TEST(SqlAccountTypeRepository, AnUnreadableIdFailsTheWholeList) {
   SqlAccountTypeRepository repository(AppDatabase::inMemory());
   repository.save(makeType("Fine", 0));
   repository.database.writer().write([](Connection& db) {
-    db.exec("INSERT INTO accountType (id, name, symbolName, colorIndex, isLiability, isBudgetable, "
-            "sortOrder, isArchived, createdAt, updatedAt) VALUES ('not-a-uuid', 'Bad', 'x', 0, 0, 0, 1, 0, "
-            "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')");
+    db.exec(
+        "INSERT INTO accountType (id, name, symbolName, colorIndex, isLiability, isBudgetable, "
+        "sortOrder, isArchived, createdAt, updatedAt) VALUES ('not-a-uuid', 'Bad', 'x', 0, 0, 0, "
+        "1, 0, "
+        "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')");
   });
   try {
     repository.catalog();

@@ -67,25 +67,27 @@ class AssistantQueriesTest : public ::testing::Test {
     partlyPounds = movement({2025, 3, 3},
                             {makeEntry(a.id, -300, "EUR"), makeEntry(a.id, 300, "EUR", food.id),
                              makeEntry(g.id, -100, "GBP"), makeEntry(g.id, 100, "GBP", food.id)});
-    revalued = movement({2025, 3, 4}, {makeEntry(a.id, 5000, "EUR"),
-                                       makeEntry(a.id, -5000, "EUR", value.id)});
-    pay = movement({2025, 3, 5}, {makeEntry(a.id, 200000, "EUR"),
-                                  makeEntry(a.id, -200000, "EUR", salary.id)});
+    revalued = movement({2025, 3, 4},
+                        {makeEntry(a.id, 5000, "EUR"), makeEntry(a.id, -5000, "EUR", value.id)});
+    pay = movement({2025, 3, 5},
+                   {makeEntry(a.id, 200000, "EUR"), makeEntry(a.id, -200000, "EUR", salary.id)});
     trashed = movement({2025, 3, 6},
                        {makeEntry(a.id, -999, "EUR"), makeEntry(a.id, 999, "EUR", food.id)});
     transfer = testing::makeTransfer(a.id, b.id, 700, {2025, 4, 1});
-    uncategorised = movement({2025, 4, 2}, {makeEntry(a.id, -40, "EUR"), makeEntry(a.id, 40, "EUR")});
+    uncategorised =
+        movement({2025, 4, 2}, {makeEntry(a.id, -40, "EUR"), makeEntry(a.id, 40, "EUR")});
 
     queries.database.writer().write([&](Connection& db) {
       for (const Account* account : {&a, &b, &u, &g}) testing::seedAccount(db, *account);
-      for (const Category* category : {&food, &salary, &value}) testing::seedCategory(db, *category);
+      for (const Category* category : {&food, &salary, &value})
+        testing::seedCategory(db, *category);
       testing::seedPayee(db, Payee{.id = shop, .name = "Shop"});
-      ExchangeRateRecord::fromRate(FXRate(Uuid::random(), CurrencyCode("USD"), kEUR, 90, 2,
-                                          {2025, 1, 1}),
-                                   testing::seedTime())
+      ExchangeRateRecord::fromRate(
+          FXRate(Uuid::random(), CurrencyCode("USD"), kEUR, 90, 2, {2025, 1, 1}),
+          testing::seedTime())
           .insert(db);
-      for (const auto* t : {&twoCurrencies, &pounds, &partlyPounds, &revalued, &pay, &transfer,
-                            &uncategorised})
+      for (const auto* t :
+           {&twoCurrencies, &pounds, &partlyPounds, &revalued, &pay, &transfer, &uncategorised})
         seedTransaction(db, *t);
       seedTransaction(db, trashed, {.trashed = true});
       seedProduct(db, milk, "Milk");
@@ -125,14 +127,17 @@ TEST_F(AssistantQueriesTest, MovementsSumCategorisedEntriesInTheTargetCurrency) 
   TransactionFilter byPayee;
   byPayee.payeeIDs = {shop};
   EXPECT_EQ(queries.movements(byPayee, kToday, CurrencyCode("USD")).value,
-            (std::vector<MovementFigure>{
-                {twoCurrencies.id, {2025, 3, 1}, shop, "Shop", Money(1111 + 2000, CurrencyCode("USD"))}}));
+            (std::vector<MovementFigure>{{twoCurrencies.id,
+                                          {2025, 3, 1},
+                                          shop,
+                                          "Shop",
+                                          Money(1111 + 2000, CurrencyCode("USD"))}}));
 }
 
 TEST_F(AssistantQueriesTest, AdjustmentsApplyTheLineClausesToTheLineItself) {
   auto outcome = queries.adjustments({}, kToday, kEUR);
   EXPECT_EQ(outcome.value, (std::vector<AdjustmentFigure>{{{2025, 3, 1}, "Coupon", eur(-150)},
-                                                           {{2025, 3, 5}, "Bonus", eur(900)}}));
+                                                          {{2025, 3, 5}, "Bonus", eur(900)}}));
   EXPECT_EQ(outcome.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
 
   // The transaction of the coupon has a line of 2000 thousandths, but not the coupon itself.
@@ -145,16 +150,15 @@ TEST_F(AssistantQueriesTest, AdjustmentsApplyTheLineClausesToTheLineItself) {
 TEST_F(AssistantQueriesTest, QuantitiesGroupByProductAndUnitAndSortBySpending) {
   auto outcome = queries.quantities({}, kToday, kEUR);
   EXPECT_EQ(outcome.value,
-            (std::vector<QuantityFigure>{
-                // 2.000 without a unit and 1.000 without a unit: pieces.
-                {milk, "Milk", std::nullopt, 3000, 2, eur(200 + 900)},
-                {apples, "Apples", std::nullopt, 1000, 1, eur(450)},
-                // Stored as "unit" with 1.5: still pieces.
-                {juice, "Juice", std::nullopt, 1500, 1, eur(450)},
-                // 1.5 without a unit: kilograms.
-                {milk, "Milk", PackageUnit::kilogram, 1500, 1, eur(300)},
-                {juice, "Juice", PackageUnit::kilogram, 500, 1, eur(120)},
-                {juice, "Juice", PackageUnit::litre, 1000, 1, eur(100)}}));
+            (std::vector<QuantityFigure>{// 2.000 without a unit and 1.000 without a unit: pieces.
+                                         {milk, "Milk", std::nullopt, 3000, 2, eur(200 + 900)},
+                                         {apples, "Apples", std::nullopt, 1000, 1, eur(450)},
+                                         // Stored as "unit" with 1.5: still pieces.
+                                         {juice, "Juice", std::nullopt, 1500, 1, eur(450)},
+                                         // 1.5 without a unit: kilograms.
+                                         {milk, "Milk", PackageUnit::kilogram, 1500, 1, eur(300)},
+                                         {juice, "Juice", PackageUnit::kilogram, 500, 1, eur(120)},
+                                         {juice, "Juice", PackageUnit::litre, 1000, 1, eur(100)}}));
   EXPECT_EQ(outcome.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
 
   TransactionFilter litres;
@@ -167,8 +171,7 @@ TEST_F(AssistantQueriesTest, AccountBalanceCountsTheOpeningBalanceFromTheOpening
   EXPECT_EQ(queries.accountBalance(a.id, {2019, 12, 31}), eur(0));
   EXPECT_EQ(queries.accountBalance(a.id, {2020, 1, 1}), eur(10000));
   EXPECT_EQ(queries.accountBalance(a.id, {2025, 3, 3}), eur(10000 - 1000 - 300));
-  EXPECT_EQ(queries.accountBalance(a.id, kToday),
-            eur(10000 - 1000 - 300 + 5000 + 200000 - 700));
+  EXPECT_EQ(queries.accountBalance(a.id, kToday), eur(10000 - 1000 - 300 + 5000 + 200000 - 700));
   EXPECT_EQ(queries.accountBalance(Uuid::random(), kToday), std::nullopt);
 
   queries.database.writer().write([&](Connection& db) {
@@ -194,10 +197,10 @@ TEST(AssistantQueries, AnUnreadableDateFailsMovementsButOnlyDropsLineRows) {
   Account a = makeAccount("A");
   Category food = makeCategory("Food");
   Uuid milk = Uuid::random();
-  LedgerTransaction bad = movement({2025, 1, 1}, {makeEntry(a.id, -10, "EUR"),
-                                                  makeEntry(a.id, 10, "EUR", food.id)});
-  LedgerTransaction good = movement({2025, 1, 2}, {makeEntry(a.id, -20, "EUR"),
-                                                   makeEntry(a.id, 20, "EUR", food.id)});
+  LedgerTransaction bad =
+      movement({2025, 1, 1}, {makeEntry(a.id, -10, "EUR"), makeEntry(a.id, 10, "EUR", food.id)});
+  LedgerTransaction good =
+      movement({2025, 1, 2}, {makeEntry(a.id, -20, "EUR"), makeEntry(a.id, 20, "EUR", food.id)});
   queries.database.writer().write([&](Connection& db) {
     testing::seedAccount(db, a);
     testing::seedCategory(db, food);
@@ -216,8 +219,8 @@ TEST(AssistantQueries, AnUnreadableDateFailsMovementsButOnlyDropsLineRows) {
     queries.movements({}, kToday, kEUR);
     FAIL() << "read an impossible date";
   } catch (const CofferDBError& e) {
-    EXPECT_EQ(e, CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction",
-                                                         bad.id.uuidString(), "date"}));
+    EXPECT_EQ(e, CofferDBError(
+                     CofferDBError::CorruptRow{"ledgerTransaction", bad.id.uuidString(), "date"}));
   }
   EXPECT_EQ(queries.adjustments({}, kToday, kEUR).value,
             (std::vector<AdjustmentFigure>{{{2025, 1, 2}, "Coupon", eur(-1)}}));

@@ -8,9 +8,9 @@
 
 #include "db/access/coffer_db_error.h"
 #include "db/records/reference_records.h"
+#include "db/repositories/currency_rollup.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
-#include "db/repositories/currency_rollup.h"
 #include "db/tests/support/seeded_rates.h"
 
 namespace coffer {
@@ -39,7 +39,8 @@ struct Ledger {
 
   explicit Ledger(AppDatabase database) : repository(std::move(database)) {
     write([&](Connection& db) {
-      for (const auto* account : {&checking, &savings, &dollars, &pounds}) testing::seedAccount(db, *account);
+      for (const auto* account : {&checking, &savings, &dollars, &pounds})
+        testing::seedAccount(db, *account);
       for (const auto* category : {&food, &rent, &salary}) testing::seedCategory(db, *category);
     });
   }
@@ -58,9 +59,11 @@ struct Ledger {
     return transaction;
   }
 
-  void rate(const char* base, const char* quote, std::int64_t rateMinor, std::int64_t scale, CalendarDate date) {
+  void rate(const char* base, const char* quote, std::int64_t rateMinor, std::int64_t scale,
+            CalendarDate date) {
     FXRate fx(Uuid::random(), CurrencyCode(base), CurrencyCode(quote), rateMinor, scale, date);
-    write([&](Connection& db) { ExchangeRateRecord::fromRate(fx, testing::seedTime()).insert(db); });
+    write(
+        [&](Connection& db) { ExchangeRateRecord::fromRate(fx, testing::seedTime()).insert(db); });
   }
 
   void trash(const LedgerTransaction& transaction) {
@@ -72,7 +75,8 @@ struct Ledger {
   }
 
   std::int64_t count(const char* sql) {
-    return repository.database.writer().read([&](Connection& db) { return db.queryInt64(sql).value_or(-1); });
+    return repository.database.writer().read(
+        [&](Connection& db) { return db.queryInt64(sql).value_or(-1); });
   }
 };
 
@@ -81,14 +85,17 @@ struct StoredAssignment {
   std::int64_t assignedMinor;
 };
 
-std::optional<StoredAssignment> storedAssignment(Ledger& ledger, const Category& category, const YearMonth& month) {
-  return ledger.repository.database.writer().read([&](Connection& db) -> std::optional<StoredAssignment> {
-    Statement row = db.prepare(
-        "SELECT id, createdAt, updatedAt, assignedMinor FROM budgetAssignment WHERE categoryId = ? AND month = ?");
-    row.bindAll(category.id.uuidString(), month.isoString());
-    if (!row.step()) return std::nullopt;
-    return StoredAssignment{row.text(0), row.text(1), row.text(2), row.int64(3)};
-  });
+std::optional<StoredAssignment> storedAssignment(Ledger& ledger, const Category& category,
+                                                 const YearMonth& month) {
+  return ledger.repository.database.writer().read(
+      [&](Connection& db) -> std::optional<StoredAssignment> {
+        Statement row = db.prepare(
+            "SELECT id, createdAt, updatedAt, assignedMinor FROM budgetAssignment WHERE categoryId "
+            "= ? AND month = ?");
+        row.bindAll(category.id.uuidString(), month.isoString());
+        if (!row.step()) return std::nullopt;
+        return StoredAssignment{row.text(0), row.text(1), row.text(2), row.int64(3)};
+      });
 }
 
 TEST(SqlBudgetRepository, AssignmentsAreUpsertedPerMonthAndCategoryAndZeroRemovesThem) {
@@ -112,12 +119,14 @@ TEST(SqlBudgetRepository, AssignmentsAreUpsertedPerMonthAndCategoryAndZeroRemove
   EXPECT_EQ(rewritten->createdAt, first->createdAt);
   EXPECT_GT(rewritten->updatedAt, first->updatedAt);
   EXPECT_EQ(rewritten->assignedMinor, 700);
-  EXPECT_EQ(repository.assignments(may),
-            (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(700)}, {ledger.rent.id, eur(-40)}}));
+  EXPECT_EQ(
+      repository.assignments(may),
+      (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(700)}, {ledger.rent.id, eur(-40)}}));
 
   repository.setAssignment(ledger.rent.id, may, eur(0));
   EXPECT_FALSE(storedAssignment(ledger, ledger.rent, may));
-  EXPECT_EQ(repository.assignments(may), (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(700)}}));
+  EXPECT_EQ(repository.assignments(may),
+            (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(700)}}));
   repository.setAssignment(ledger.salary.id, may, eur(0));
   EXPECT_EQ(ledger.count("SELECT COUNT(*) FROM budgetAssignment"), 2);
   EXPECT_TRUE(repository.assignments(YearMonth{2024, 4}).empty());
@@ -128,22 +137,28 @@ TEST(SqlBudgetRepository, AssignmentsReadBackUpperCasedAndRefuseUnreadableCatego
   const YearMonth may{2024, 5};
   ledger.repository.setAssignment(ledger.food.id, may, eur(300));
   ledger.write([](Connection& db) { db.exec("UPDATE budgetAssignment SET currency = 'eur'"); });
-  EXPECT_EQ(ledger.repository.assignments(may), (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(300)}}));
+  EXPECT_EQ(ledger.repository.assignments(may),
+            (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(300)}}));
 
   // An assignment to a category that does not exist is refused by the schema.
   EXPECT_THROW(ledger.repository.setAssignment(Uuid::random(), may, eur(1)), SQLiteError);
 
   ledger.write([](Connection& db) {
-    db.exec("INSERT INTO category (id, name, kind, createdAt, updatedAt) VALUES ('food', 'Odd', 'expense', "
-            "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000');"
-            "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, updatedAt) "
-            "VALUES ('A1', '2024-05', 'food', 5, 'EUR', '2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')");
+    db.exec(
+        "INSERT INTO category (id, name, kind, createdAt, updatedAt) VALUES ('food', 'Odd', "
+        "'expense', "
+        "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000');"
+        "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
+        "updatedAt) "
+        "VALUES ('A1', '2024-05', 'food', 5, 'EUR', '2025-01-01 00:00:00.000', '2025-01-01 "
+        "00:00:00.000')");
   });
   try {
     ledger.repository.assignments(may);
     FAIL() << "read a corrupt row";
   } catch (const CofferDBError& e) {
-    EXPECT_EQ(e, CofferDBError(CofferDBError::CorruptRow{"budgetAssignment", "food", "categoryId"}));
+    EXPECT_EQ(e,
+              CofferDBError(CofferDBError::CorruptRow{"budgetAssignment", "food", "categoryId"}));
   }
 }
 
@@ -159,12 +174,14 @@ TEST(SqlBudgetRepository, ActivityCountsTheMonthsCategorisedEntriesOfLiveTransac
   ledger.spend(ledger.checking, ledger.salary, -300000, {2024, 5, 25});
   ledger.trash(ledger.spend(ledger.checking, ledger.rent, 80000, {2024, 5, 3}));
   ledger.write([&](Connection& db) {
-    testing::seedTransaction(db, makeTransfer(ledger.checking.id, ledger.savings.id, 5000, {2024, 5, 4}));
+    testing::seedTransaction(
+        db, makeTransfer(ledger.checking.id, ledger.savings.id, 5000, {2024, 5, 4}));
   });
 
   BudgetActivity activity = ledger.repository.activity(YearMonth{2024, 5}, EUR);
   EXPECT_EQ(activity.byCategory,
-            (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(500)}, {ledger.salary.id, eur(-300000)}}));
+            (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(500)},
+                                             {ledger.salary.id, eur(-300000)}}));
   EXPECT_TRUE(activity.unconvertible.empty());
   EXPECT_EQ(ledger.repository.activity(YearMonth{2024, 7}, EUR), BudgetActivity{});
 }
@@ -184,7 +201,8 @@ TEST(SqlBudgetRepository, ForeignAmountsAreConvertedAtTheirOwnDaysRate) {
   BudgetActivity activity = ledger.repository.activity(YearMonth{2024, 5}, EUR);
   // 300 in euros, 1000 dollars at 0.9 and 1000 dollars at 0.8.
   EXPECT_EQ(activity.byCategory,
-            (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(300 + 900 + 800)}, {ledger.rent.id, eur(0)}}));
+            (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(300 + 900 + 800)},
+                                             {ledger.rent.id, eur(0)}}));
   EXPECT_EQ(activity.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
 
   // The same month seen from dollars: the euro amounts convert through the inverse rates.
@@ -258,8 +276,10 @@ TEST(SqlBudgetRepository, UnreadableActivityRowsFailTheRead) {
     Ledger ledger(AppDatabase::inMemory());
     ledger.spend(ledger.dollars, ledger.food, 1000, {2024, 5, 10});
     ledger.write([&](Connection& db) {
-      db.exec("INSERT INTO category (id, name, kind, createdAt, updatedAt) VALUES ('food', 'Odd', 'expense', "
-              "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')");
+      db.exec(
+          "INSERT INTO category (id, name, kind, createdAt, updatedAt) VALUES ('food', 'Odd', "
+          "'expense', "
+          "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')");
       db.exec(c.sql);
     });
     try {
@@ -274,14 +294,17 @@ TEST(SqlBudgetRepository, UnreadableActivityRowsFailTheRead) {
 TEST(SqlBudgetRepository, ActivityOfAMonthReadsOnlyThatMonthsTransactions) {
   Ledger ledger(AppDatabase::inMemory());
   std::string plan = ledger.repository.database.writer().read([](Connection& db) {
-    Statement rows = db.prepare("EXPLAIN QUERY PLAN " + std::string(SqlBudgetRepository::activitySQL));
+    Statement rows =
+        db.prepare("EXPLAIN QUERY PLAN " + std::string(SqlBudgetRepository::activitySQL));
     rows.bindAll(std::string("EUR"), std::string("2024-05-01"), std::string("2024-05-31"));
     std::string details;
     while (rows.step()) details += rows.text(3) + "\n";
     return details;
   });
-  EXPECT_NE(plan.find("USING INDEX idx_transaction_date (date>? AND date<?)"), std::string::npos) << plan;
-  EXPECT_NE(plan.find("USING INDEX idx_entry_transaction (transactionId=?)"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("USING INDEX idx_transaction_date (date>? AND date<?)"), std::string::npos)
+      << plan;
+  EXPECT_NE(plan.find("USING INDEX idx_entry_transaction (transactionId=?)"), std::string::npos)
+      << plan;
 }
 
 TEST(SqlBudgetRepository, EarliestMonthIsTheFirstLiveTransactionOrAssignment) {
@@ -297,7 +320,8 @@ TEST(SqlBudgetRepository, EarliestMonthIsTheFirstLiveTransactionOrAssignment) {
   repository.setAssignment(ledger.food.id, YearMonth{2024, 4}, eur(100));
   EXPECT_EQ(repository.earliestMonth(), (YearMonth{2024, 3}));
 
-  ledger.write([](Connection& db) { db.exec("UPDATE budgetAssignment SET month = 'someday-' || rowid"); });
+  ledger.write(
+      [](Connection& db) { db.exec("UPDATE budgetAssignment SET month = 'someday-' || rowid"); });
   EXPECT_EQ(repository.earliestMonth(), (YearMonth{2024, 5}));
 }
 

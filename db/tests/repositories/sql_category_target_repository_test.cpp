@@ -39,7 +39,8 @@ struct Space {
   }
 
   std::vector<CategoryTargetRecord> rows() {
-    return repository.database.writer().read([](Connection& db) { return CategoryTargetRecord::fetchAll(db); });
+    return repository.database.writer().read(
+        [](Connection& db) { return CategoryTargetRecord::fetchAll(db); });
   }
 };
 
@@ -76,13 +77,14 @@ TEST(SqlCategoryTargetRepository, SavesOneTargetPerCategoryKeepingTheFirstRowsId
   auto replaced = goal;
   replaced.id = cap.id;
   EXPECT_EQ(repository.target(space.food.id), replaced);
-  EXPECT_EQ(repository.allTargets(),
-            (std::unordered_map<Uuid, CategoryTarget>{{space.food.id, replaced}, {space.travel.id, trip}}));
+  EXPECT_EQ(repository.allTargets(), (std::unordered_map<Uuid, CategoryTarget>{
+                                         {space.food.id, replaced}, {space.travel.id, trip}}));
 
   repository.removeTarget(space.food.id);
   repository.removeTarget(space.food.id);
   EXPECT_EQ(repository.target(space.food.id), std::nullopt);
-  EXPECT_EQ(repository.allTargets(), (std::unordered_map<Uuid, CategoryTarget>{{space.travel.id, trip}}));
+  EXPECT_EQ(repository.allTargets(),
+            (std::unordered_map<Uuid, CategoryTarget>{{space.travel.id, trip}}));
 }
 
 TEST(SqlCategoryTargetRepository, RefusesInvalidTargetsWithoutTouchingTheStoredOne) {
@@ -101,7 +103,8 @@ TEST(SqlCategoryTargetRepository, RefusesInvalidTargetsWithoutTouchingTheStoredO
       {"negative amount", CategoryTargetKind::spendingCap, -5, std::nullopt,
        CategoryTargetError(CategoryTargetError::AmountNotPositive{})},
       {"monthly with a month", CategoryTargetKind::monthlyContribution, 100, YearMonth{2025, 1},
-       CategoryTargetError(CategoryTargetError::TargetMonthNotApplicable{CategoryTargetKind::monthlyContribution})},
+       CategoryTargetError(
+           CategoryTargetError::TargetMonthNotApplicable{CategoryTargetKind::monthlyContribution})},
   };
   Space space(AppDatabase::inMemory());
   auto stored = makeTarget(space.food.id, CategoryTargetKind::spendingCap, 20000);
@@ -115,7 +118,8 @@ TEST(SqlCategoryTargetRepository, RefusesInvalidTargetsWithoutTouchingTheStoredO
       EXPECT_EQ(e, c.expected);
     }
   }
-  EXPECT_EQ(space.repository.allTargets(), (std::unordered_map<Uuid, CategoryTarget>{{space.food.id, stored}}));
+  EXPECT_EQ(space.repository.allTargets(),
+            (std::unordered_map<Uuid, CategoryTarget>{{space.food.id, stored}}));
 }
 
 TEST(SqlCategoryTargetRepository, AnUnreadableRowFailsTheRead) {

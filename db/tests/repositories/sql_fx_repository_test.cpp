@@ -9,8 +9,8 @@
 
 #include "db/access/app_database.h"
 #include "db/access/coffer_db_error.h"
-#include "db/records/reference_records.h"
 #include "db/access/stored_time.h"
+#include "db/records/reference_records.h"
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {

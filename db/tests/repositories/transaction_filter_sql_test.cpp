@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ledger/ledger_flow.h"
 #include "core/categories/tag.h"
+#include "core/ledger/ledger_flow.h"
 #include "db/access/app_database.h"
 #include "db/records/ledger_records.h"
 #include "db/tests/support/ledger_seed.h"
@@ -136,32 +136,44 @@ const char* const kKind =
 std::vector<Case> textCases() {
   const CurrencyCode eur("EUR");
   return {
-      {"month window", TransactionFilter::ofMonth({2025, 2}),
-       {"t.date >= ?", "t.date <= ?"}, {"2025-02-01", "2025-02-28"}},
-      {"open-ended window", with([](auto& f) { f.dates = DateWindow::between({}, kToday); }),
-       {"t.date <= ?"}, {"2025-06-15"}},
+      {"month window",
+       TransactionFilter::ofMonth({2025, 2}),
+       {"t.date >= ?", "t.date <= ?"},
+       {"2025-02-01", "2025-02-28"}},
+      {"open-ended window",
+       with([](auto& f) { f.dates = DateWindow::between({}, kToday); }),
+       {"t.date <= ?"},
+       {"2025-06-15"}},
       {"statuses in case order",
-       with([](auto& f) { f.statuses = {TransactionStatus::reconciled, TransactionStatus::pending}; }),
-       {"t.status IN (?, ?)"}, {"pending", "reconciled"}},
+       with([](auto& f) {
+         f.statuses = {TransactionStatus::reconciled, TransactionStatus::pending};
+       }),
+       {"t.status IN (?, ?)"},
+       {"pending", "reconciled"}},
       {"excluded accounts and sorted ids",
-       with([](auto& f) { f.excludedAccountIDs = {id(9), id(2)}; }),
+       with([](auto& f) {
+         f.excludedAccountIDs = {id(9), id(2)};
+       }),
        {"NOT t.id IN (SELECT transactionId FROM entry WHERE categoryId IS NULL AND accountId IN "
         "(?, ?))"},
        {idText(2), idText(9)}},
-      {"categories", with([](auto& f) {
+      {"categories",
+       with([](auto& f) {
          f.categoryIDs = {id(1)};
          f.excludedCategoryIDs = {id(2)};
        }),
        {"t.id IN (SELECT transactionId FROM entry WHERE categoryId IN (?))",
         "NOT t.id IN (SELECT transactionId FROM entry WHERE categoryId IN (?))"},
        {idText(1), idText(2)}},
-      {"payees", with([](auto& f) {
+      {"payees",
+       with([](auto& f) {
          f.payeeIDs = {id(1)};
          f.excludedPayeeIDs = {id(2)};
        }),
        {"t.payeeId IN (?)", "(t.payeeId IS NULL OR t.payeeId NOT IN (?))"},
        {idText(1), idText(2)}},
-      {"schedules then tags", with([](auto& f) {
+      {"schedules then tags",
+       with([](auto& f) {
          f.tagIDs = {id(3)};
          f.excludedTagIDs = {id(4)};
          f.scheduleIDs = {id(5)};
@@ -182,10 +194,15 @@ std::vector<Case> textCases() {
         "l.productId IS NOT NULL)"},
        {}},
       {"all five flows restrict nothing",
-       with([](auto& f) { f.flows = {ledgerFlowAllCases.begin(), ledgerFlowAllCases.end()}; }),
-       {}, {}},
-      {"refund alone", with([](auto& f) { f.flows = {LedgerFlow::refund}; }),
-       {std::string("(") + kKind + " AND e.amountMinor < 0))"}, {"expense"}},
+       with([](auto& f) {
+         f.flows = {ledgerFlowAllCases.begin(), ledgerFlowAllCases.end()};
+       }),
+       {},
+       {}},
+      {"refund alone",
+       with([](auto& f) { f.flows = {LedgerFlow::refund}; }),
+       {std::string("(") + kKind + " AND e.amountMinor < 0))"},
+       {"expense"}},
       {"flows in case order",
        with([](auto& f) {
          f.flows = {LedgerFlow::valuation, LedgerFlow::transfer, LedgerFlow::income,
@@ -196,13 +213,15 @@ std::vector<Case> textCases() {
         "NULL) OR " +
         kKind + "))"},
        {"income", "expense", "valuation"}},
-      {"amount bounds ignore the sign", with([&](auto& f) {
+      {"amount bounds ignore the sign",
+       with([&](auto& f) {
          f.minimumAmount = Money(-5000, eur);
          f.maximumAmount = Money(7000, CurrencyCode("USD"));
        }),
        {std::string(kSize) + ") >= ?)", std::string(kSize) + ") <= ?)"},
        {"EUR", std::int64_t{5000}, "USD", std::int64_t{7000}}},
-      {"line clauses in one subquery", with([&](auto& f) {
+      {"line clauses in one subquery",
+       with([&](auto& f) {
          f.productIDs = {id(7)};
          f.minimumQuantityMilli = 500;
          f.minimumUnitPrice = Money(250, eur);
@@ -211,23 +230,38 @@ std::vector<Case> textCases() {
         "l.productId IN (?) AND l.quantityMilli >= ? AND 2 * l.lineTotalMinor * ? >= ? * "
         "l.quantityMilli)"},
        {idText(7), std::int64_t{500}, std::int64_t{1000}, std::int64_t{499}}},
-      {"line coverage", with([](auto& f) { f.lineCoverage = LineCoverage::hasNoLines; }),
-       {"NOT EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id)"}, {}},
-      {"recurrent", with([](auto& f) { f.recurrence = RecurrenceKind::recurrent; }),
-       {"t.scheduleId IS NOT NULL"}, {}},
-      {"recurrent with payees", with([](auto& f) {
+      {"line coverage",
+       with([](auto& f) { f.lineCoverage = LineCoverage::hasNoLines; }),
+       {"NOT EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id)"},
+       {}},
+      {"recurrent",
+       with([](auto& f) { f.recurrence = RecurrenceKind::recurrent; }),
+       {"t.scheduleId IS NOT NULL"},
+       {}},
+      {"recurrent with payees",
+       with([](auto& f) {
          f.recurrence = RecurrenceKind::recurrent;
          f.recurrentPayeeIDs = {id(2), id(1)};
        }),
-       {"(t.scheduleId IS NOT NULL OR t.payeeId IN (?, ?))"}, {idText(1), idText(2)}},
-      {"one-off with payees", with([](auto& f) {
+       {"(t.scheduleId IS NOT NULL OR t.payeeId IN (?, ?))"},
+       {idText(1), idText(2)}},
+      {"one-off with payees",
+       with([](auto& f) {
          f.recurrence = RecurrenceKind::oneOff;
          f.recurrentPayeeIDs = {id(1)};
        }),
-       {"(t.scheduleId IS NULL AND (t.payeeId IS NULL OR t.payeeId NOT IN (?)))"}, {idText(1)}},
+       {"(t.scheduleId IS NULL AND (t.payeeId IS NULL OR t.payeeId NOT IN (?)))"},
+       {idText(1)}},
       {"recurrent payees alone restrict nothing",
-       with([](auto& f) { f.recurrentPayeeIDs = {id(1)}; }), {}, {}},
-      {"weekdays out of range", with([](auto& f) { f.weekdays = {7, -1}; }), {}, {}},
+       with([](auto& f) { f.recurrentPayeeIDs = {id(1)}; }),
+       {},
+       {}},
+      {"weekdays out of range",
+       with([](auto& f) {
+         f.weekdays = {7, -1};
+       }),
+       {},
+       {}},
       {"all seven weekdays", with([](auto& f) { f.weekdays = {0, 1, 2, 3, 4, 5, 6}; }), {}, {}},
   };
 }
@@ -257,10 +291,22 @@ TEST(TransactionFilterSql, UnitPriceBoundsRoundHalvesToEven) {
     std::string text;
     Args arguments;
   } cases[] = {
-      {250, {}, "2 * x.lineTotalMinor * ? >= ? * x.quantityMilli", {std::int64_t{1000}, std::int64_t{499}}},
-      {251, {}, "2 * x.lineTotalMinor * ? > ? * x.quantityMilli", {std::int64_t{1000}, std::int64_t{501}}},
-      {{}, 250, "2 * x.lineTotalMinor * ? <= ? * x.quantityMilli", {std::int64_t{1000}, std::int64_t{501}}},
-      {{}, 251, "2 * x.lineTotalMinor * ? < ? * x.quantityMilli", {std::int64_t{1000}, std::int64_t{503}}},
+      {250,
+       {},
+       "2 * x.lineTotalMinor * ? >= ? * x.quantityMilli",
+       {std::int64_t{1000}, std::int64_t{499}}},
+      {251,
+       {},
+       "2 * x.lineTotalMinor * ? > ? * x.quantityMilli",
+       {std::int64_t{1000}, std::int64_t{501}}},
+      {{},
+       250,
+       "2 * x.lineTotalMinor * ? <= ? * x.quantityMilli",
+       {std::int64_t{1000}, std::int64_t{501}}},
+      {{},
+       251,
+       "2 * x.lineTotalMinor * ? < ? * x.quantityMilli",
+       {std::int64_t{1000}, std::int64_t{503}}},
   };
   for (const PriceCase& c : cases) {
     TransactionFilter filter;
@@ -334,9 +380,8 @@ TEST(TransactionFilterSql, TextAlternativesWordsAndAmounts) {
   EXPECT_EQ(std::vector(built.conditions.begin(), built.conditions.begin() + 3),
             (std::vector<std::string>{"t.deletedAt IS NULL", "t.date >= ?", "t.date <= ?"}));
   EXPECT_TRUE(hasShape(built.conditions[3], expectedText));
-  EXPECT_EQ(built.arguments,
-            (Args{"2025-03-01", "2025-03-31", "\"tea\"*", "\"tea\"*", idText(1), idText(2), "EUR",
-                  std::int64_t{1250}, idText(3)}));
+  EXPECT_EQ(built.arguments, (Args{"2025-03-01", "2025-03-31", "\"tea\"*", "\"tea\"*", idText(1),
+                                   idText(2), "EUR", std::int64_t{1250}, idText(3)}));
 }
 
 TEST(TransactionFilterSql, EmptyTextMatchesNothingWithoutAWindowAndOnlyTheWindowWithOne) {
@@ -351,8 +396,7 @@ TEST(TransactionFilterSql, EmptyTextMatchesNothingWithoutAWindowAndOnlyTheWindow
 TEST(TransactionFilterSql, WordsWithoutAPieceOrANameAreLeftOut) {
   TransactionFilter filter;
   filter.text = TransactionTextMatch{
-      {{TransactionTextMatch::Words{.terms = {"\"", " "}}, {Money(100, CurrencyCode("EUR"))}}},
-      {}};
+      {{TransactionTextMatch::Words{.terms = {"\"", " "}}, {Money(100, CurrencyCode("EUR"))}}}, {}};
   SqlConditions built = build(filter);
   ASSERT_EQ(built.conditions.size(), 2u);
   EXPECT_TRUE(hasShape(built.conditions[1], "(((" + std::string(kSize) + ") = ?))))"));
@@ -438,10 +482,12 @@ class SeededLedger {
     });
     const CurrencyCode eur("EUR");
     add("T1", expense(a.id, food.id, 1250, {2025, 1, 6}, p1, "Café Central lunch"),
-        {.status = TransactionStatus::cleared, .tags = {tag1},
+        {.status = TransactionStatus::cleared,
+         .tags = {tag1},
          .lines = {{pr1, "Milk 1L", 2000, "litre", 250}, {pr2, "Apples", 1500, {}, 300}}});
     add("T2", income(a.id, salary.id, 300000, {2025, 2, 14}, p2, "Salary February"),
-        {.status = TransactionStatus::reconciled, .schedule = schedule,
+        {.status = TransactionStatus::reconciled,
+         .schedule = schedule,
          .lines = {{pr1, "Oat drink", 2000, "litre", 7}}});
     add("T3", testing::makeTransfer(a.id, b.id, 5000, {2025, 3, 1}), {.memo = "Savings"});
     add("T4", expense(a.id, food.id, -800, {2025, 3, 2}, p1, "Refund café"),
@@ -461,8 +507,7 @@ class SeededLedger {
                      makeEntry(a.id, 1000, "EUR", leisure.id)};
     add("T8", split,
         {.lines = {{pr2, "Bananas", 750, {}, 151}, {pr1, "Milk powder", 3000, "kilogram", 1000}}});
-    add("T9", expense(d.id, food.id, 50, {2024, 12, 31}, p1, "Tea", "GBP"),
-        {.schedule = schedule});
+    add("T9", expense(d.id, food.id, 50, {2024, 12, 31}, p1, "Tea", "GBP"), {.schedule = schedule});
   }
 
   struct Extras {
@@ -482,7 +527,8 @@ class SeededLedger {
     t.date = date;
     t.payeeID = payee;
     t.memo = std::move(memo);
-    t.entries = {makeEntry(account, -minor, currency), makeEntry(account, minor, currency, category)};
+    t.entries = {makeEntry(account, -minor, currency),
+                 makeEntry(account, minor, currency, category)};
     return t;
   }
   static LedgerTransaction income(const Uuid& account, const Uuid& category, std::int64_t minor,
@@ -576,31 +622,47 @@ std::vector<Agreement> agreements() {
   using L = const SeededLedger;
   return {
       {"nothing", [](F&, L&) {}, {"T1", "T2", "T3", "T4", "T5", "T6", "T8", "T9"}},
-      {"month", [](F& f, L&) { f.dates = DateWindow::month({2025, 3}); }, {"T3", "T4"}},
+      {"month",
+       [](F& f, L&) {
+         f.dates = DateWindow::month({2025, 3});
+       },
+       {"T3", "T4"}},
       {"last 30 days", [](F& f, L&) { f.dates = DateWindow::lastDays(30); }, {"T6", "T8"}},
       {"statuses",
-       [](F& f, L&) { f.statuses = {TransactionStatus::cleared, TransactionStatus::reconciled}; },
+       [](F& f, L&) {
+         f.statuses = {TransactionStatus::cleared, TransactionStatus::reconciled};
+       },
        {"T1", "T2"}},
       {"account side only", [](F& f, L& l) { f.accountIDs = {l.b.id}; }, {"T3", "T6"}},
-      {"excluded account", [](F& f, L& l) { f.excludedAccountIDs = {l.a.id}; },
-       {"T5", "T6", "T9"}},
-      {"category", [](F& f, L& l) { f.categoryIDs = {l.food.id}; },
-       {"T1", "T4", "T5", "T8", "T9"}},
-      {"excluded category", [](F& f, L& l) { f.excludedCategoryIDs = {l.food.id}; },
+      {"excluded account", [](F& f, L& l) { f.excludedAccountIDs = {l.a.id}; }, {"T5", "T6", "T9"}},
+      {"category", [](F& f, L& l) { f.categoryIDs = {l.food.id}; }, {"T1", "T4", "T5", "T8", "T9"}},
+      {"excluded category",
+       [](F& f, L& l) { f.excludedCategoryIDs = {l.food.id}; },
        {"T2", "T3", "T6"}},
       {"payee", [](F& f, L& l) { f.payeeIDs = {l.p1}; }, {"T1", "T4", "T9"}},
-      {"excluded payee keeps payee-less", [](F& f, L& l) { f.excludedPayeeIDs = {l.p1}; },
+      {"excluded payee keeps payee-less",
+       [](F& f, L& l) { f.excludedPayeeIDs = {l.p1}; },
        {"T2", "T3", "T5", "T6", "T8"}},
       {"schedule", [](F& f, L& l) { f.scheduleIDs = {l.schedule}; }, {"T2", "T9"}},
-      {"tags", [](F& f, L& l) { f.tagIDs = {l.tag1, l.tag2}; }, {"T1", "T4"}},
-      {"excluded tag", [](F& f, L& l) { f.excludedTagIDs = {l.tag1}; },
+      {"tags",
+       [](F& f, L& l) {
+         f.tagIDs = {l.tag1, l.tag2};
+       },
+       {"T1", "T4"}},
+      {"excluded tag",
+       [](F& f, L& l) { f.excludedTagIDs = {l.tag1}; },
        {"T2", "T3", "T4", "T5", "T6", "T8", "T9"}},
       {"missing payee and product",
-       [](F& f, L&) { f.missing = {MissingDimension::payee, MissingDimension::product}; },
+       [](F& f, L&) {
+         f.missing = {MissingDimension::payee, MissingDimension::product};
+       },
        {"T3"}},
       {"missing category", [](F& f, L&) { f.missing = {MissingDimension::category}; }, {"T3"}},
       {"refunds", [](F& f, L&) { f.flows = {LedgerFlow::refund}; }, {"T4"}},
-      {"income or transfer", [](F& f, L&) { f.flows = {LedgerFlow::income, LedgerFlow::transfer}; },
+      {"income or transfer",
+       [](F& f, L&) {
+         f.flows = {LedgerFlow::income, LedgerFlow::transfer};
+       },
        {"T2", "T3"}},
       {"expense", [](F& f, L&) { f.flows = {LedgerFlow::expense}; }, {"T1", "T5", "T8", "T9"}},
       {"valuation", [](F& f, L&) { f.flows = {LedgerFlow::valuation}; }, {"T6"}},
@@ -610,10 +672,12 @@ std::vector<Agreement> agreements() {
          f.maximumAmount = Money(5000, eur);
        },
        {"T1", "T3", "T8"}},
-      {"amount in another currency", [](F& f, L&) { f.maximumAmount = Money(4000, CurrencyCode("USD")); },
+      {"amount in another currency",
+       [](F& f, L&) { f.maximumAmount = Money(4000, CurrencyCode("USD")); },
        {"T5"}},
       {"product", [](F& f, L& l) { f.productIDs = {l.pr1}; }, {"T1", "T2", "T5", "T8"}},
-      {"excluded product keeps lines without one", [](F& f, L& l) { f.excludedProductIDs = {l.pr1}; },
+      {"excluded product keeps lines without one",
+       [](F& f, L& l) { f.excludedProductIDs = {l.pr1}; },
        {"T1", "T4", "T6", "T8"}},
       {"kilograms", [](F& f, L&) { f.quantityUnits = {PackageUnit::kilogram}; }, {"T1", "T8"}},
       {"pieces", [](F& f, L&) { f.quantityUnits = {PackageUnit::unit}; }, {"T5"}},
@@ -647,9 +711,11 @@ std::vector<Agreement> agreements() {
          f.maximumUnitPrice = Money(3, eur);
        },
        {}},
-      {"unit price from 201", [=](F& f, L&) { f.minimumUnitPrice = Money(201, eur); },
+      {"unit price from 201",
+       [=](F& f, L&) { f.minimumUnitPrice = Money(201, eur); },
        {"T5", "T8"}},
-      {"has lines", [](F& f, L&) { f.lineCoverage = LineCoverage::hasLines; },
+      {"has lines",
+       [](F& f, L&) { f.lineCoverage = LineCoverage::hasLines; },
        {"T1", "T2", "T4", "T5", "T6", "T8"}},
       {"has no lines", [](F& f, L&) { f.lineCoverage = LineCoverage::hasNoLines; }, {"T3", "T9"}},
       {"recurrent", [](F& f, L&) { f.recurrence = RecurrenceKind::recurrent; }, {"T2", "T9"}},
@@ -665,15 +731,30 @@ std::vector<Agreement> agreements() {
          f.recurrentPayeeIDs = {l.p1};
        },
        {"T3", "T5", "T6", "T8"}},
-      {"weekends", [](F& f, L&) { f.weekdays = {0, 6}; }, {"T3", "T4", "T8"}},
+      {"weekends",
+       [](F& f, L&) {
+         f.weekdays = {0, 6};
+       },
+       {"T3", "T4", "T8"}},
       {"word prefix without diacritics",
-       [](F& f, L&) { f.text = TransactionTextMatch{{wordsOf({"caf"})}, {}}; }, {"T1", "T4"}},
+       [](F& f, L&) {
+         f.text = TransactionTextMatch{{wordsOf({"caf"})}, {}};
+       },
+       {"T1", "T4"}},
       {"all pieces must match",
-       [](F& f, L&) { f.text = TransactionTextMatch{{wordsOf({"cafe centr"})}, {}}; }, {"T1"}},
+       [](F& f, L&) {
+         f.text = TransactionTextMatch{{wordsOf({"cafe centr"})}, {}};
+       },
+       {"T1"}},
       {"line text only when asked",
-       [](F& f, L&) { f.text = TransactionTextMatch{{wordsOf({"milk"})}, {}}; }, {}},
+       [](F& f, L&) {
+         f.text = TransactionTextMatch{{wordsOf({"milk"})}, {}};
+       },
+       {}},
       {"line text",
-       [](F& f, L&) { f.text = TransactionTextMatch{{wordsOf({"milk"}, true)}, {}}; },
+       [](F& f, L&) {
+         f.text = TransactionTextMatch{{wordsOf({"milk"}, true)}, {}};
+       },
        {"T1", "T5", "T8"}},
       {"words or a named payee",
        [](F& f, L& l) {
@@ -685,8 +766,8 @@ std::vector<Agreement> agreements() {
       {"named things",
        [](F& f, L& l) {
          f.text = TransactionTextMatch{
-             {{TransactionTextMatch::Words{.categoryIDs = {l.salary.id}, .accountIDs = {l.b.id},
-                                           .productIDs = {l.pr2}},
+             {{TransactionTextMatch::Words{
+                   .categoryIDs = {l.salary.id}, .accountIDs = {l.b.id}, .productIDs = {l.pr2}},
                {}}},
              {}};
        },
@@ -711,10 +792,15 @@ std::vector<Agreement> agreements() {
        },
        {"T4"}},
       {"empty text with a window",
-       [](F& f, L&) { f.text = TransactionTextMatch{{{}}, DateWindow::month({2025, 3})}; },
+       [](F& f, L&) {
+         f.text = TransactionTextMatch{{{}}, DateWindow::month({2025, 3})};
+       },
        {"T3", "T4"}},
       {"empty text without a window",
-       [](F& f, L&) { f.text = TransactionTextMatch{{{}}, {}}; }, {}},
+       [](F& f, L&) {
+         f.text = TransactionTextMatch{{{}}, {}};
+       },
+       {}},
       {"words without a piece beside amounts",
        [=](F& f, L&) {
          f.text = TransactionTextMatch{
@@ -726,7 +812,10 @@ std::vector<Agreement> agreements() {
          f.text = TransactionTextMatch{{wordsOf({" "})}, DateWindow::month({2025, 3})};
        },
        {"T3", "T4"}},
-      {"words without a piece alone", [](F& f, L&) { f.text = TransactionTextMatch{{wordsOf({" "})}, {}}; },
+      {"words without a piece alone",
+       [](F& f, L&) {
+         f.text = TransactionTextMatch{{wordsOf({" "})}, {}};
+       },
        {}},
       {"many accounts",
        [](F& f, L& l) {
@@ -761,9 +850,9 @@ TEST(TransactionFilterSql, SelectsWhatTheInMemoryMatcherSelects) {
     // A query over receipt lines selects, among transactions with lines, the same ones.
     TransactionFilter lined = filter;
     lined.lineCoverage = LineCoverage::hasLines;
-    EXPECT_EQ(ledger.selectedBySql(filter, "l"),
-              filter.lineCoverage == LineCoverage::hasNoLines ? std::set<std::string>{}
-                                                              : ledger.selectedBySql(lined));
+    EXPECT_EQ(ledger.selectedBySql(filter, "l"), filter.lineCoverage == LineCoverage::hasNoLines
+                                                     ? std::set<std::string>{}
+                                                     : ledger.selectedBySql(lined));
   }
 }
 

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "core/accounts/account.h"
-#include "core/dates/calendar_date.h"
 #include "core/categories/category.h"
-#include "core/money/currency_code.h"
-#include "core/ledger/ledger_transaction.h"
-#include "core/money/money.h"
 #include "core/categories/payee.h"
+#include "core/dates/calendar_date.h"
 #include "core/dates/timestamp.h"
+#include "core/ledger/ledger_transaction.h"
+#include "core/money/currency_code.h"
+#include "core/money/money.h"
 #include "core/support/uuid.h"
-#include "db/records/account_record.h"
 #include "db/access/connection.h"
+#include "db/records/account_record.h"
 #include "db/records/ledger_records.h"
 #include "db/records/reference_records.h"
 
@@ -59,8 +59,9 @@ inline Entry makeEntry(const Uuid& account, std::int64_t minor, const char* curr
 
 // A two-entry transaction: `minor` on the account against the category
 // (the category side carries the opposite amount).
-inline LedgerTransaction makeCategorised(const Uuid& account, const Uuid& category, std::int64_t minor,
-                                         CalendarDate date, const char* currency = "EUR",
+inline LedgerTransaction makeCategorised(const Uuid& account, const Uuid& category,
+                                         std::int64_t minor, CalendarDate date,
+                                         const char* currency = "EUR",
                                          TransactionStatus status = TransactionStatus::pending) {
   LedgerTransaction transaction;
   transaction.id = Uuid::random();
