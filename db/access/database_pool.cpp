@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/support/scope_guard.h"
 #include "db/access/database_files.h"
 
 namespace coffer {
@@ -95,17 +96,12 @@ void DatabasePool::barrierImpl(const std::function<void(Connection&)>& body) {
     barrier_ = true;
     readersChanged_.wait(readers, [&] { return busyReaders_ == 0; });
     readers.unlock();
-    try {
-      body(*writer_);
-    } catch (...) {
+    ScopeGuard lift([&] {
       std::lock_guard again(readersLock_);
       barrier_ = false;
       readersChanged_.notify_all();
-      throw;
-    }
-    std::lock_guard again(readersLock_);
-    barrier_ = false;
-    readersChanged_.notify_all();
+    });
+    body(*writer_);
   }
   notifyCommits();
 }
@@ -130,29 +126,33 @@ void DatabasePool::readImpl(const std::function<void(Connection&)>& body) {
       ++openReaders_;
     }
   }
-  auto release = [&](bool keep) {
+  // The reader goes back to the idle ones unless its rollback failed; one
+  // that could not be kept is closed.
+  bool usable = true;
+  ScopeGuard release([&] {
     std::lock_guard readers(readersLock_);
     --busyReaders_;
-    if (keep && reader) {
-      idleReaders_.push_back(std::move(*reader));
-    } else {
-      --openReaders_;
+    bool kept = false;
+    if (usable && reader) {
+      try {
+        idleReaders_.push_back(std::move(*reader));
+        kept = true;
+      } catch (...) {
+      }
     }
+    if (!kept) --openReaders_;
     readersChanged_.notify_all();
-  };
+  });
   try {
     if (!reader) reader.emplace(openConnection());
     reader->exec("BEGIN");
     body(*reader);
     reader->exec("COMMIT");
   } catch (...) {
-    bool usable = reader.has_value();
-    if (usable && reader->inTransaction())
+    if (reader && reader->inTransaction())
       usable = sqlite3_exec(reader->handle(), "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
-    release(usable);
     throw;
   }
-  release(true);
 }
 
 void DatabasePool::notifyCommits() {

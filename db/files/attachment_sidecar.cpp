@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/support/uuid.h"
+#include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
 namespace coffer {
@@ -12,9 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void step(std::string_view name) {
-  if (AttachmentSidecar::stepHook) AttachmentSidecar::stepHook(name);
-}
+void step(std::string_view name) { detail::reachStep(detail::StepSite::sidecar, name); }
 
 bool itemExists(const fs::path& path) {
   std::error_code ec;

@@ -97,10 +97,6 @@ struct AttachmentSidecar {
   // Renames `from` to `to` and makes the rename durable; false on failure.
   // `to` is replaced when it is a file (atomic on one file system).
   static bool moveItem(const Path& from, const Path& to);
-
-  // Test seam: when set, called with the name of each step of a replacement
-  // just before it runs ("stage", "setAside", "moveIn").
-  static inline void (*stepHook)(std::string_view step) = nullptr;
 };
 
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/attachment_sidecar.h"
+#include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
 namespace coffer {
@@ -27,9 +28,7 @@ constexpr std::string_view kExtension = ".sqlite";
 constexpr std::size_t kStampLength = 15;
 constexpr std::uintmax_t kSmallestBackup = 512;
 
-void step(std::string_view name) {
-  if (BackupRotation::stepHook) BackupRotation::stepHook(name);
-}
+void step(std::string_view name) { detail::reachStep(detail::StepSite::rotation, name); }
 
 bool itemExists(const fs::path& path) {
   std::error_code ec;

@@ -26,6 +26,7 @@
 
 #include "core/dates/timestamp.h"
 #include "core/support/error.h"
+#include "core/support/hashing.h"
 #include "db/access/database_pool.h"
 #include "db/keys/database_key.h"
 
@@ -98,10 +99,6 @@ struct BackupRotation {
   static bool newerFirst(const Backup& a, const Backup& b);
   // `taken` as "yyyyMMdd-HHmmss" in UTC.
   static std::string stamp(Timestamp taken);
-
-  // Test seam: when set, called with the name of each step of take() just
-  // before it runs ("copy", "move", "attachments", "prune").
-  static inline void (*stepHook)(std::string_view step) = nullptr;
 };
 
 }  // namespace coffer
@@ -109,13 +106,7 @@ struct BackupRotation {
 template <>
 struct std::hash<coffer::BackupRotation::Backup> {
   std::size_t operator()(const coffer::BackupRotation::Backup& backup) const noexcept {
-    std::size_t seed = std::hash<std::string>{}(backup.path);
-    auto mix = [&seed](std::size_t value) {
-      seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    };
-    mix(std::hash<std::int64_t>{}(backup.taken.time_since_epoch().count()));
-    mix(std::hash<std::int64_t>{}(backup.byteCount));
-    mix(std::hash<std::int64_t>{}(backup.fileCount));
-    return seed;
+    return coffer::hashing::of(backup.path, backup.taken.time_since_epoch().count(),
+                               backup.byteCount, backup.fileCount);
   }
 };

@@ -14,6 +14,7 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/attachment_sidecar.h"
 #include "db/files/database_restorer.h"
+#include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
 namespace coffer {
@@ -25,9 +26,7 @@ namespace {
 constexpr char kPlainHeader[] = "SQLite format 3";
 constexpr std::size_t kPlainHeaderLength = sizeof kPlainHeader - 1;
 
-void step(std::string_view name) {
-  if (DatabaseEncryptionMigrator::stepHook) DatabaseEncryptionMigrator::stepHook(name);
-}
+void step(std::string_view name) { detail::reachStep(detail::StepSite::encryption, name); }
 
 using private_files::removeQuietly;
 

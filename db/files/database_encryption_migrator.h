@@ -75,10 +75,6 @@ struct DatabaseEncryptionMigrator {
 
   // The copy written beside `path` while converting: path + ".encrypting".
   static std::filesystem::path encryptingPath(const std::filesystem::path& path);
-
-  // Test seam: when set, called with the name of each step of a conversion
-  // just before it runs ("export", "verify", "removeLog", "replace").
-  static inline void (*stepHook)(std::string_view step) = nullptr;
 };
 
 std::string_view toText(DatabaseEncryptionMigrator::Outcome outcome);

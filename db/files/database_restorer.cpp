@@ -1,24 +1,25 @@
 #include "db/files/database_restorer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "core/support/hex.h"
+#include "core/support/scope_guard.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/files/attachment_sidecar.h"
 #include "db/files/database_encryption_migrator.h"
+#include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
 namespace coffer {
@@ -32,9 +33,7 @@ constexpr std::array<std::string_view, 2> kLogSuffixes = {"-wal", "-journal"};
 // Every companion name a database may have.
 constexpr std::array<std::string_view, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
 
-void step(std::string_view name) {
-  if (DatabaseRestorer::stepHook != nullptr) DatabaseRestorer::stepHook(name);
-}
+void step(std::string_view name) { detail::reachStep(detail::StepSite::restore, name); }
 
 // Whether anything (a file, folder, link, ...) is at `path`. Unreadable
 // entries count as present, so nothing is ever written over them.
@@ -77,24 +76,19 @@ bool addName(const std::string& from, const std::string& to) {
 // index is rebuilt from the log and is simply removed.
 bool moveDatabase(const std::string& from, const std::string& to) {
   std::vector<std::string> added;
-  auto undo = [&] {
+  ScopeGuard undo([&] {
     for (const auto& name : added) removeQuietly(name);
-  };
+  });
   for (auto suffix : kLogSuffixes) {
     const std::string log = from + std::string(suffix);
     if (!itemExists(log)) continue;
-    if (!addName(log, to + std::string(suffix))) {
-      undo();
-      return false;
-    }
+    if (!addName(log, to + std::string(suffix))) return false;
     added.push_back(to + std::string(suffix));
   }
   syncFolderOf(to);
   step("logsNamed");
-  if (itemExists(from) && !AttachmentSidecar::moveItem(from, to)) {
-    undo();
-    return false;
-  }
+  if (itemExists(from) && !AttachmentSidecar::moveItem(from, to)) return false;
+  undo.dismiss();
   step("fileMoved");
   for (auto suffix : kLogSuffixes) removeQuietly(from + std::string(suffix));
   removeQuietly(from + "-shm");
@@ -168,9 +162,9 @@ std::string immutableUri(const std::string& path) {
     if (plain) {
       uri += static_cast<char>(c);
     } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      uri += escaped;
+      uri += '%';
+      uri += hex::upperDigit(c >> 4);
+      uri += hex::upperDigit(c);
     }
   }
   return uri + "?immutable=1";
@@ -355,18 +349,16 @@ bool DatabaseRestorer::firstPageRefuses(const std::string& path, const CipherKey
   std::array<std::uint8_t, kCipherPageSize> page{};
   std::size_t have = 0;
   {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-      while (have < page.size()) {
-        ssize_t got = ::read(fd, page.data() + have, page.size() - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        have += static_cast<std::size_t>(got);
-      }
+    std::error_code error;
+    const FileDescriptor file =
+        private_files::openRegularFile(path, private_files::Links::refuse, error);
+    if (!file) return false;
+    while (have < page.size()) {
+      ssize_t got = ::read(file.get(), page.data() + have, page.size() - have);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      have += static_cast<std::size_t>(got);
     }
-    ::close(fd);
   }
   // A file cut short within its first page is damaged, whatever the key.
   if (have < page.size()) return false;
@@ -496,16 +488,10 @@ DatabaseRestorer::Summary DatabaseRestorer::inspect(const std::string& path,
   // Reading the log in place would leave an index beside it: read a copy.
   const std::optional<fs::path> scratch = makeScratchFolder();
   if (!scratch) throw Failure(Failure::CouldNotReadBackup{});
+  ScopeGuard removeScratch([&] { fs::remove_all(*scratch, error); });
   const std::string staged = (*scratch / "candidate.sqlite").string();
-  try {
-    stageCandidate(path, staged, key, Failure(Failure::CouldNotReadBackup{}));
-    Summary summary = inspectFile(staged, key);
-    fs::remove_all(*scratch, error);
-    return summary;
-  } catch (...) {
-    fs::remove_all(*scratch, error);
-    throw;
-  }
+  stageCandidate(path, staged, key, Failure(Failure::CouldNotReadBackup{}));
+  return inspectFile(staged, key);
 }
 
 std::string DatabaseRestorer::setAsidePath(const std::string& livePath, Clock::time_point now) {
@@ -555,52 +541,44 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
   // The file that is checked is the file that goes into place: the
   // candidate is copied once, and only the copy is opened.
   const std::string staged = livePath + ".incoming-" + Uuid::random().uuidString();
-  auto removeStaged = [&] {
-    removeQuietly(staged);
-    for (auto suffix : kCompanionSuffixes) removeQuietly(staged + std::string(suffix));
-    removeQuietly(DatabaseEncryptionMigrator::encryptingPath(staged).string());
-  };
   Summary summary;
-  try {
+  std::string aside;
+  {
+    // Whatever is left under the staged name goes once the copy is live,
+    // and on every failure before.
+    ScopeGuard removeStaged([&] {
+      removeQuietly(staged);
+      for (auto suffix : kCompanionSuffixes) removeQuietly(staged + std::string(suffix));
+      removeQuietly(DatabaseEncryptionMigrator::encryptingPath(staged).string());
+    });
     // A candidate's own log holds committed transactions too: it is folded in.
     stageCandidate(candidate, staged, key, Failure(Failure::CouldNotReplaceLive{}));
     step("check");
     summary = inspectFile(staged, key);
-  } catch (...) {
-    removeStaged();
-    throw;
-  }
 
-  step("convert");
-  try {
+    step("convert");
     DatabaseEncryptionMigrator::migrateIfNeeded(staged, key);
-  } catch (...) {
-    removeStaged();
-    throw;
-  }
 
-  step("setAside");
-  const std::string aside = setAsidePath(livePath, now);
-  bool setAside = false;
-  bool hasLogs = false;
-  for (auto suffix : kLogSuffixes) hasLogs = hasLogs || itemExists(livePath + std::string(suffix));
-  if (itemExists(livePath) || hasLogs) {
-    if (!moveDatabase(livePath, aside)) {
-      removeStaged();
+    step("setAside");
+    aside = setAsidePath(livePath, now);
+    bool setAside = false;
+    bool hasLogs = false;
+    for (auto suffix : kLogSuffixes) {
+      hasLogs = hasLogs || itemExists(livePath + std::string(suffix));
+    }
+    if (itemExists(livePath) || hasLogs) {
+      if (!moveDatabase(livePath, aside)) throw Failure(Failure::CouldNotReplaceLive{});
+      setAside = true;
+    }
+    removeQuietly(livePath + "-shm");
+
+    step("place");
+    if (!AttachmentSidecar::moveItem(staged, livePath)) {
+      if (setAside) moveDatabase(aside, livePath);
       throw Failure(Failure::CouldNotReplaceLive{});
     }
-    setAside = true;
+    syncFolderOf(livePath);
   }
-  removeQuietly(livePath + "-shm");
-
-  step("place");
-  if (!AttachmentSidecar::moveItem(staged, livePath)) {
-    if (setAside) moveDatabase(aside, livePath);
-    removeStaged();
-    throw Failure(Failure::CouldNotReplaceLive{});
-  }
-  syncFolderOf(livePath);
-  removeStaged();
 
   if (itemExists(aside)) summary.displacedPath = aside;
   step("attachments");

@@ -30,7 +30,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 
 #include "core/support/error.h"
 #include "db/access/connection.h"
@@ -204,12 +203,6 @@ struct DatabaseRestorer {
   // schemaSignature) besides. Runs nothing of the schema. Throws when the
   // reference cannot be built.
   static bool schemaMatches(Connection& db, const std::set<std::string>& extraEntries = {});
-
-  // Test seam: when set, called with the name of each step of a restore just
-  // before it runs: "stage", "check", "convert", "setAside", then within
-  // setting aside "logsNamed" (the logs have their new names) and
-  // "fileMoved" (the file has its new name), then "place" and "attachments".
-  static inline void (*stepHook)(std::string_view step) = nullptr;
 };
 
 }  // namespace coffer

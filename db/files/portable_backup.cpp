@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/support/scope_guard.h"
 #include "core/support/unicode_text.h"
 #include "db/access/database_files.h"
 #include "db/access/sqlite_error.h"
@@ -318,20 +319,24 @@ PortableBackup::Summary PortableBackup::write(const AppDatabase& source,
   std::vector<std::string> files;
   if (attachments) files = AttachmentSidecar::regularFiles(*attachments);
 
-  try {
-    const std::vector<std::pair<std::string, std::string>> manifest = {
-        {"format", "1"}, {"createdAt", secondsText(createdAt)}, {"platform", platform}};
-    CipherKey key = CipherKey::passphrase(passphrase);
-    // The engine gives the copy's logs its mode.
-    if (auto error = private_files::createEmpty(partial)) throw std::system_error(error);
-    source.writer().barrierWrite(
-        [&](Connection& db) { seal(db, partial, key, manifest, attachments, files); });
-    if (!AttachmentSidecar::moveItem(partial, destination)) throw Failure(Failure::CouldNotWrite{});
-  } catch (...) {
-    database_files::removeQuietly(partial);
-    throwWriteFailure(std::current_exception());
+  {
+    // The partial file's companions go too once it has moved into place.
+    ScopeGuard removePartial([&] { database_files::removeQuietly(partial); });
+    try {
+      const std::vector<std::pair<std::string, std::string>> manifest = {
+          {"format", "1"}, {"createdAt", secondsText(createdAt)}, {"platform", platform}};
+      CipherKey key = CipherKey::passphrase(passphrase);
+      // The engine gives the copy's logs its mode.
+      if (auto error = private_files::createEmpty(partial)) throw std::system_error(error);
+      source.writer().barrierWrite(
+          [&](Connection& db) { seal(db, partial, key, manifest, attachments, files); });
+      if (!AttachmentSidecar::moveItem(partial, destination)) {
+        throw Failure(Failure::CouldNotWrite{});
+      }
+    } catch (...) {
+      throwWriteFailure(std::current_exception());
+    }
   }
-  database_files::removeQuietly(partial);
   return inspect(destination, passphrase);
 }
 

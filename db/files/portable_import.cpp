@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "core/support/scope_guard.h"
 #include "core/support/uuid.h"
 #include "db/access/database_files.h"
 #include "db/cipher/cipher_vfs.h"
@@ -184,6 +185,7 @@ PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,
   const std::string unique = Uuid::random().uuidString();
   const std::string incoming = livePath + ".incoming-" + unique;
   const Path files = livePath + ".incoming-files-" + unique;
+  ScopeGuard cleanUp([&] { removeIncoming(incoming, files); });
   try {
     exportToDevice(copyPath, passphrase, incoming, key);
 
@@ -208,13 +210,10 @@ PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,
         ++restored.attachmentsNotRestored;
       }
     }
-    removeIncoming(incoming, files);
     return restored;
   } catch (const Failure&) {
-    removeIncoming(incoming, files);
     throw;
   } catch (...) {
-    removeIncoming(incoming, files);
     throw importFailure(std::current_exception());
   }
 }

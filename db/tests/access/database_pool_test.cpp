@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "db/tests/support/cipher_test_support.h"
@@ -112,6 +113,25 @@ TEST(DatabasePool, BarrierWritesWaitForRunningReads) {
   barrier.join();
   EXPECT_TRUE(barrierSawFinishedRead);
   EXPECT_EQ(countRows(*pool), 1);
+}
+
+// A read or barrier write whose body throws gives its reader back and lifts
+// the barrier: later reads run, even with a single reader.
+TEST(DatabasePool, AFailedReadOrBarrierWriteLeavesThePoolUsable) {
+  TempFolder folder;
+  DatabaseConfiguration configuration = walConfiguration();
+  configuration.maximumReaders = 1;
+  auto pool = DatabasePool::open(folder.file("d.sqlite"), configuration);
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v)"); });
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_THROW(pool->read([](Connection& db) { db.exec("SELECT * FROM missing"); }), SQLiteError);
+    EXPECT_THROW(pool->barrierWrite([](Connection& db) {
+      db.exec("INSERT INTO t VALUES (1)");
+      throw std::runtime_error("abandon");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(countRows(*pool), round + 1);
+  }
 }
 
 TEST(DatabasePool, ConcurrentReadersAndWritersKeepEveryRow) {

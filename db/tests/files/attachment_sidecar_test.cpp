@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "db/files/step_hook_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "platform/tests/file_modes.h"
 
@@ -71,7 +72,7 @@ AttachmentSidecar::Clock::time_point at(std::int64_t seconds) {
 }
 
 struct HookReset {
-  ~HookReset() { AttachmentSidecar::stepHook = nullptr; }
+  ~HookReset() { detail::setStepHook(detail::StepSite::sidecar, nullptr); }
 };
 
 class AttachmentSidecarTest : public ::testing::Test {
@@ -180,9 +181,9 @@ TEST_F(AttachmentSidecarTest, FailuresLeaveTheLiveFolderAndNoStagedFolder) {
     makeFolder(source, {{"a.jpg", "a"}, {"b.jpg", "b"}});
     static const Case* current;
     current = &c;
-    AttachmentSidecar::stepHook = [](std::string_view step) {
+    detail::setStepHook(detail::StepSite::sidecar, [](std::string_view step) {
       if (step == current->step) current->breakIt();
-    };
+    });
     try {
       AttachmentSidecar::replace(live, source, at(9));
       ADD_FAILURE() << "replaced";
@@ -194,7 +195,7 @@ TEST_F(AttachmentSidecarTest, FailuresLeaveTheLiveFolderAndNoStagedFolder) {
     for (const auto& name : names(root))
       EXPECT_EQ(name.find(".incoming-"), std::string::npos) << name;
   }
-  AttachmentSidecar::stepHook = nullptr;
+  detail::setStepHook(detail::StepSite::sidecar, nullptr);
   // A source that exists but cannot be listed is not taken for an empty one.
   writeText(root / "not-a-folder", "x");
   EXPECT_THROW(AttachmentSidecar::replace(live, root / "not-a-folder"), AttachmentSidecar::Failure);
@@ -214,9 +215,9 @@ TEST_F(AttachmentSidecarTest, AKillBetweenTheRenamesLosesNothing) {
     if (child == 0) {
       static std::string target;
       target = killAt;
-      AttachmentSidecar::stepHook = [](std::string_view step) {
+      detail::setStepHook(detail::StepSite::sidecar, [](std::string_view step) {
         if (step == target) ::kill(::getpid(), SIGKILL);
-      };
+      });
       try {
         AttachmentSidecar::replace(live, source, at(3));
       } catch (...) {

@@ -14,6 +14,7 @@
 
 #include "db/access/app_database.h"
 #include "db/files/database_encryption_migrator.h"
+#include "db/files/step_hook_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "platform/tests/file_modes.h"
 
@@ -63,7 +64,7 @@ std::string baseCurrency(const std::string& path, const DatabaseKey& k) {
 }
 
 struct HookReset {
-  ~HookReset() { BackupRotation::stepHook = nullptr; }
+  ~HookReset() { detail::setStepHook(detail::StepSite::rotation, nullptr); }
 };
 
 class BackupRotationTest : public ::testing::Test {
@@ -319,9 +320,9 @@ TEST_F(BackupRotationTest, AKillDuringABackupLosesNothing) {
     if (child == 0) {
       static std::string target;
       target = killAt;
-      BackupRotation::stepHook = [](std::string_view step) {
+      detail::setStepHook(detail::StepSite::rotation, [](std::string_view step) {
         if (step == target) ::kill(::getpid(), SIGKILL);
-      };
+      });
       try {
         AppDatabase own = AppDatabase::open((space / "coffer.sqlite").string(), databaseKey);
         BackupRotation::take(own.writer(), backups, databaseKey, 1, kTaken, attachments);

@@ -12,6 +12,7 @@
 
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
+#include "db/files/step_hook_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/foreign_sql_support.h"
 
@@ -153,19 +154,19 @@ TEST(DatabaseEncryptionMigrator, AFailedSwapKeepsThePlainFile) {
   static std::string encrypting;
   encrypting = path + ".encrypting";
   // Something takes the copy's place just before the swap.
-  DatabaseEncryptionMigrator::stepHook = [](std::string_view step) {
+  detail::setStepHook(detail::StepSite::encryption, [](std::string_view step) {
     if (step == "replace") {
       fs::remove(encrypting);
       fs::create_directories(fs::path(encrypting) / "in the way");
     }
-  };
+  });
   try {
     DatabaseEncryptionMigrator::migrateIfNeeded(path, key(5));
     ADD_FAILURE() << "swapped";
   } catch (const DatabaseEncryptionMigrator::Failure& failure) {
     EXPECT_TRUE(failure.is<DatabaseEncryptionMigrator::Failure::CouldNotReplaceOriginal>());
   }
-  DatabaseEncryptionMigrator::stepHook = nullptr;
+  detail::setStepHook(detail::StepSite::encryption, nullptr);
   EXPECT_TRUE(DatabaseEncryptionMigrator::isPlaintext(path));
   EXPECT_EQ(plainBaseCurrency(path), "NOK");
 }
@@ -183,9 +184,9 @@ TEST(DatabaseEncryptionMigrator, AKillAtAnyStepLosesNothing) {
     if (child == 0) {
       static std::string target;
       target = killAt;
-      DatabaseEncryptionMigrator::stepHook = [](std::string_view step) {
+      detail::setStepHook(detail::StepSite::encryption, [](std::string_view step) {
         if (step == target) ::kill(::getpid(), SIGKILL);
-      };
+      });
       try {
         DatabaseEncryptionMigrator::migrateIfNeeded(path, key(6));
       } catch (...) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/files/database_encryption_migrator.h"
+#include "db/files/step_hook_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/foreign_sql_support.h"
@@ -331,9 +333,9 @@ TEST_F(DatabaseRestorerTest, AKillAtAnyStepLosesNothing) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      DatabaseRestorer::stepHook = [](std::string_view step) {
+      detail::setStepHook(detail::StepSite::restore, [](std::string_view step) {
         if (step == killAt) raise(SIGKILL);
-      };
+      });
       try {
         DatabaseRestorer::restore(roundBackup, roundLive, key, std::nullopt, now);
       } catch (...) {
@@ -364,6 +366,31 @@ TEST_F(DatabaseRestorerTest, AKillAtAnyStepLosesNothing) {
     auto summary = DatabaseRestorer::restore(roundBackup, roundLive, key, std::nullopt, now);
     EXPECT_EQ(accountNames(roundLive, key), newNames);
     EXPECT_EQ(summary.accounts, 1);
+  }
+}
+
+// A failure thrown at any step before the copy goes live leaves the live
+// ledger and its log as they were, and nothing staged or renamed beside them.
+TEST_F(DatabaseRestorerTest, AFailureBeforeTheCopyGoesLiveLeavesNothingBehind) {
+  static std::string failAt;
+  for (const char* stepName : {"stage", "check", "convert", "setAside", "logsNamed"}) {
+    SCOPED_TRACE(stepName);
+    TempFolder round;
+    const std::string roundLive = round.file("coffer.sqlite");
+    const std::string roundBackup = round.file("backup.sqlite");
+    makeLedger(roundLive, key, {"Old"});
+    addAccountOnlyInLog(roundLive, key, "Old, logged");
+    makeLedger(roundBackup, key, {"New"});
+    const auto before = folderEntries(round.file(""));
+
+    failAt = stepName;
+    detail::ScopedStepHook hook(detail::StepSite::restore, [](std::string_view step) {
+      if (step == failAt) throw std::runtime_error("stopped");
+    });
+    EXPECT_THROW(DatabaseRestorer::restore(roundBackup, roundLive, key, std::nullopt, now),
+                 std::runtime_error);
+    EXPECT_EQ(folderEntries(round.file("")), before);
+    EXPECT_EQ(accountNames(roundLive, key), (std::vector<std::string>{"Old", "Old, logged"}));
   }
 }
 

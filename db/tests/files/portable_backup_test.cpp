@@ -16,6 +16,7 @@
 #include "db/access/app_database.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
+#include "db/files/step_hook_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/foreign_sql_support.h"
@@ -254,11 +255,8 @@ void recordStagingModes(std::string_view step) {
 }
 
 TEST_F(PortableBackupTest, EveryFileItMakesIsTheOwnersAloneWhateverTheUmask) {
-  struct HookReset {
-    ~HookReset() { DatabaseRestorer::stepHook = nullptr; }
-  } reset;
   gStagingFolder = folder.file("");
-  DatabaseRestorer::stepHook = recordStagingModes;
+  detail::ScopedStepHook hook(detail::StepSite::restore, recordStagingModes);
   for (mode_t mask : kTypicalUmasks) {
     SCOPED_TRACE(mask);
     ScopedUmask umask(mask);
