@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 
+#include "core/support/checked_int.h"
 #include "core/support/json_support.h"
 
 namespace coffer {
@@ -15,33 +15,59 @@ namespace {
 constexpr std::int64_t kFirstDayNumber = -719162;  // 0001-01-01
 constexpr std::int64_t kLastDayNumber = 2932896;   // 9999-12-31
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
+// Day and month arithmetic is worked in 128 bits: any int64 fields and counts
+// fit there with room to spare, so nothing wraps, and results are brought
+// back to int64 only where they are known to fit or are held at its limits.
+
+__int128 floorDiv(__int128 a, __int128 b) {
+  __int128 q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
 }
 
-std::int64_t monthIndex(std::int64_t year, std::int64_t month) { return year * 12 + (month - 1); }
-
-YearMonth fromMonthIndex(std::int64_t m) {
-  std::int64_t year = floorDiv(m, 12);
-  return {year, m - 12 * year + 1};
+__int128 monthIndex(std::int64_t year, std::int64_t month) {
+  return static_cast<__int128>(year) * 12 + (static_cast<__int128>(month) - 1);
 }
 
-// The month `n` months after (year, month), normalised. Worked in 128 bits so
-// no 64-bit count can wrap; only a year past the 64-bit range is held at it.
+// For an index whose year fits in int64.
+YearMonth fromMonthIndex(__int128 m) {
+  __int128 year = floorDiv(m, 12);
+  return {static_cast<std::int64_t>(year), static_cast<std::int64_t>(m - 12 * year + 1)};
+}
+
+// The month `n` months after (year, month), normalised; only a year past the
+// 64-bit range is held at it.
 YearMonth movedMonths(std::int64_t year, std::int64_t month, std::int64_t n) {
-  __int128 index = static_cast<__int128>(year) * 12 + (static_cast<__int128>(month) - 1) + n;
-  __int128 y = index / 12, m = index % 12;
-  if (m < 0) {
-    m += 12;
-    --y;
-  }
-  if (y > std::numeric_limits<std::int64_t>::max())
-    return {std::numeric_limits<std::int64_t>::max(), 12};
-  if (y < std::numeric_limits<std::int64_t>::min())
-    return {std::numeric_limits<std::int64_t>::min(), 1};
-  return {static_cast<std::int64_t>(y), static_cast<std::int64_t>(m) + 1};
+  const __int128 index = monthIndex(year, month) + n;
+  const __int128 y = floorDiv(index, 12);
+  if (y > kInt64Max) return {kInt64Max, 12};
+  if (y < kInt64Min) return {kInt64Min, 1};
+  return fromMonthIndex(index);
+}
+
+// 1970-01-01 is day 0. Any fields give a number, real days or not.
+__int128 dayNumber(std::int64_t year, std::int64_t month, std::int64_t day) {
+  const __int128 y = month <= 2 ? static_cast<__int128>(year) - 1 : year;
+  const __int128 era = floorDiv(y, 400);
+  const __int128 yoe = y - 400 * era;
+  const __int128 doy =
+      (153 * (static_cast<__int128>(month) + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const __int128 doe = 365 * yoe + yoe / 4 - yoe / 100 + doy;
+  return 146097 * era + doe - 719468;
+}
+
+// For a day number whose year fits in int64.
+CalendarDate fromDayNumber(__int128 days) {
+  const __int128 z = days + 719468;
+  const __int128 era = floorDiv(z, 146097);
+  const __int128 doe = z - era * 146097;
+  const __int128 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const __int128 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const __int128 mp = (5 * doy + 2) / 153;
+  const __int128 d = doy - (153 * mp + 2) / 5 + 1;
+  const __int128 m = mp < 10 ? mp + 3 : mp - 9;
+  const __int128 y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  return {static_cast<std::int64_t>(y), static_cast<std::int64_t>(m), static_cast<std::int64_t>(d)};
 }
 
 // Splits at "-" dropping empty pieces; each piece a base-10 integer with an
@@ -133,58 +159,47 @@ bool CalendarDate::isLeapYear(std::int64_t year) {
 }
 
 std::int64_t CalendarDate::daysSinceEpoch() const {
-  std::int64_t y = month <= 2 ? year - 1 : year;
-  std::int64_t era = floorDiv(y, 400);
-  std::int64_t yoe = y - 400 * era;
-  std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  std::int64_t doe = 365 * yoe + yoe / 4 - yoe / 100 + doy;
-  return 146097 * era + doe - 719468;
+  return saturatedInt64(dayNumber(year, month, day));
 }
 
-CalendarDate CalendarDate::fromDaysSinceEpoch(std::int64_t days) {
-  std::int64_t z = days + 719468;
-  std::int64_t era = floorDiv(z, 146097);
-  std::int64_t doe = z - era * 146097;
-  std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  std::int64_t mp = (5 * doy + 2) / 153;
-  std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  return {y, m, d};
-}
+CalendarDate CalendarDate::fromDaysSinceEpoch(std::int64_t days) { return fromDayNumber(days); }
 
 std::int64_t CalendarDate::days(const CalendarDate& other) const {
-  return other.daysSinceEpoch() - daysSinceEpoch();
+  return saturatedInt64(dayNumber(other.year, other.month, other.day) -
+                        dayNumber(year, month, day));
 }
 
 CalendarDate CalendarDate::addingDays(std::int64_t n) const {
   if (n == 0) return *this;
-  // A sum that leaves the 64-bit range is past either end as well.
-  std::int64_t target = 0;
-  bool wraps = __builtin_add_overflow(daysSinceEpoch(), n, &target);
-  if (n > 0 && (wraps || target > kLastDayNumber)) return {kLastSupportedYear, 12, 31};
-  if (n < 0 && (wraps || target < kFirstDayNumber)) return {kFirstSupportedYear, 1, 1};
+  const __int128 target = dayNumber(year, month, day) + n;
+  if (n > 0 && target > kLastDayNumber) return {kLastSupportedYear, 12, 31};
+  if (n < 0 && target < kFirstDayNumber) return {kFirstSupportedYear, 1, 1};
+  // Moving towards the supported years from a date beyond them stays
+  // between the two, so the year fits.
   if (month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month))
-    return fromDaysSinceEpoch(target);
+    return fromDayNumber(target);
   // A date that is not a real day (built field by field) walks month by month.
   CalendarDate d = *this;
-  std::int64_t remaining = n;
+  __int128 dayOfMonth = day;
+  __int128 remaining = n;
   if (remaining > 0) {
-    while (d.day + remaining > daysInMonth(d.year, d.month)) {
-      remaining -= daysInMonth(d.year, d.month) - d.day + 1;
-      YearMonth next = YearMonth::make(d.year, d.month + 1);
+    while (dayOfMonth + remaining > daysInMonth(d.year, d.month)) {
+      remaining -= daysInMonth(d.year, d.month) - dayOfMonth + 1;
+      YearMonth next = movedMonths(d.year, d.month, 1);
       d = {next.year, next.month, 1};
+      dayOfMonth = 1;
     }
-    d.day += remaining;
   } else {
-    while (d.day + remaining <= 0) {
-      remaining += d.day;
-      YearMonth previous = YearMonth::make(d.year, d.month - 1);
+    while (dayOfMonth + remaining <= 0) {
+      remaining += dayOfMonth;
+      YearMonth previous = movedMonths(d.year, d.month, -1);
       d = {previous.year, previous.month, daysInMonth(previous.year, previous.month)};
+      dayOfMonth = d.day;
     }
-    d.day += remaining;
   }
+  // Within the last month walked into, or between the start day and its sum
+  // with n: it fits.
+  d.day = static_cast<std::int64_t>(dayOfMonth + remaining);
   return d;
 }
 
@@ -194,9 +209,8 @@ CalendarDate CalendarDate::addingMonths(std::int64_t n) const {
 }
 
 std::int64_t CalendarDate::weekday() const {
-  std::int64_t w = (daysSinceEpoch() + 3) % 7;
-  if (w < 0) w += 7;
-  return w + 1;
+  const __int128 w = dayNumber(year, month, day) + 3;
+  return static_cast<std::int64_t>(w - 7 * floorDiv(w, 7)) + 1;
 }
 
 CalendarDate CalendarDate::startOfWeek() const { return addingDays(-(weekday() - 1)); }
@@ -204,7 +218,7 @@ CalendarDate CalendarDate::startOfWeek() const { return addingDays(-(weekday() -
 CalendarDate CalendarDate::nextDate(std::int64_t day, const CalendarDate& onOrAfter) {
   std::int64_t here = std::min(day, daysInMonth(onOrAfter.year, onOrAfter.month));
   if (here >= onOrAfter.day) return {onOrAfter.year, onOrAfter.month, here};
-  YearMonth next = YearMonth::make(onOrAfter.year, onOrAfter.month + 1);
+  YearMonth next = movedMonths(onOrAfter.year, onOrAfter.month, 1);
   return {next.year, next.month, std::min(day, daysInMonth(next.year, next.month))};
 }
 
@@ -241,15 +255,15 @@ CalendarDate YearMonth::lastDay() const {
 }
 
 std::int64_t YearMonth::months(const YearMonth& to) const {
-  return monthIndex(to.year, to.month) - monthIndex(year, month);
+  return saturatedInt64(monthIndex(to.year, to.month) - monthIndex(year, month));
 }
 
 std::vector<YearMonth> YearMonth::monthsThrough(const YearMonth& through) const {
   std::vector<YearMonth> out;
-  std::int64_t count = months(through);
+  const std::int64_t count = months(through);
   if (count < 0) return out;
-  out.reserve(static_cast<std::size_t>(count + 1));
-  std::int64_t first = monthIndex(year, month);
+  out.reserve(static_cast<std::size_t>(count) + 1);
+  const __int128 first = monthIndex(year, month);
   for (std::int64_t i = 0; i <= count; ++i) out.push_back(fromMonthIndex(first + i));
   return out;
 }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/support/hashing.h"
+
 namespace coffer {
 
 struct CalendarDate {
@@ -32,10 +34,10 @@ struct CalendarDate {
   static std::int64_t daysInMonth(std::int64_t year, std::int64_t month);
   static bool isLeapYear(std::int64_t year);
 
-  // 1970-01-01 is day 0.
+  // 1970-01-01 is day 0. Held at the int64 limits where it leaves them.
   std::int64_t daysSinceEpoch() const;
   static CalendarDate fromDaysSinceEpoch(std::int64_t days);
-  // The other's day number minus this one's.
+  // The other's day number minus this one's, held at the int64 limits.
   std::int64_t days(const CalendarDate& other) const;
   // Clamped to 0001-01-01 ... 9999-12-31.
   [[nodiscard]] CalendarDate addingDays(std::int64_t n) const;
@@ -71,7 +73,7 @@ struct YearMonth {
   [[nodiscard]] YearMonth addingMonths(std::int64_t n) const;
   CalendarDate firstDay() const;
   CalendarDate lastDay() const;
-  // The other's month index minus this one's.
+  // The other's month index minus this one's, held at the int64 limits.
   std::int64_t months(const YearMonth& to) const;
   // This month up to and including `through`; empty when it is earlier.
   std::vector<YearMonth> monthsThrough(const YearMonth& through) const;
@@ -88,12 +90,12 @@ struct YearMonth {
 template <>
 struct std::hash<coffer::CalendarDate> {
   std::size_t operator()(const coffer::CalendarDate& d) const noexcept {
-    return std::hash<std::int64_t>{}((d.year * 13 + d.month) * 32 + d.day);
+    return coffer::hashing::of(d.year, d.month, d.day);
   }
 };
 template <>
 struct std::hash<coffer::YearMonth> {
   std::size_t operator()(const coffer::YearMonth& m) const noexcept {
-    return std::hash<std::int64_t>{}(m.year * 13 + m.month);
+    return coffer::hashing::of(m.year, m.month);
   }
 };

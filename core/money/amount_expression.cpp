@@ -34,10 +34,6 @@ namespace {
 
 // ---- Exact fractions -------------------------------------------------------
 
-constexpr __int128 kInt128Max =
-    static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
-constexpr __int128 kInt128Min = -kInt128Max - 1;
-
 // Most fraction digits a number may have: 10^38 still fits.
 constexpr std::size_t kMaximumDecimals = 38;
 

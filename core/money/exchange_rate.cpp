@@ -9,9 +9,6 @@ namespace coffer {
 
 namespace {
 
-constexpr __int128 kInt128Max =
-    static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
-
 // v × 10^n, or nothing when it leaves the 128-bit range.
 std::optional<__int128> timesPowerOfTen(__int128 v, std::int64_t n) {
   for (std::int64_t i = 0; i < n; ++i) {
@@ -150,7 +147,7 @@ FXRate FXRate::cross(const FXRate& a, const FXRate& b) {
 std::optional<FXRate> FXRate::preferred(const std::vector<FXRate>& rates, const CurrencyCode& quote,
                                         const CalendarDate& on,
                                         std::optional<std::int64_t> maxAgeDays) {
-  std::int64_t window = maxAgeDays.value_or(RateTable::kDefaultMaxAgeDays);
+  std::int64_t window = maxAgeDays.value_or(kMaxRateAgeDays);
   const FXRate* bestTyped = nullptr;
   const FXRate* bestAny = nullptr;
   for (const auto& r : rates) {

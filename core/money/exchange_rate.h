@@ -22,6 +22,10 @@
 
 namespace coffer {
 
+// The age limit of a rate, in days: how long after its date a rate still
+// counts as current for converting amounts.
+inline constexpr std::int64_t kMaxRateAgeDays = 365;
+
 struct FXRate {
   // Stored texts: "typed", "published", "legacy".
   enum class Source { typed, published, legacy };
@@ -47,7 +51,8 @@ struct FXRate {
   // From a's quote to b's quote, for two rates of one base and one date.
   [[nodiscard]] static FXRate cross(const FXRate& a, const FXRate& b);
   // The rate to use on `on` among any rates, or nothing. Without a limit, fresh
-  // typed rates are those at most 365 days old and an old winner is still given.
+  // typed rates are those at most kMaxRateAgeDays old and an old winner is
+  // still given.
   [[nodiscard]] static std::optional<FXRate> preferred(const std::vector<FXRate>& rates,
                                                        const CurrencyCode& quote,
                                                        const CalendarDate& on,
@@ -66,8 +71,6 @@ std::optional<FXRate::Source> fxRateSourceFromText(std::string_view text);
 // through the base. Look-ups are binary searches over rates sorted by date.
 class RateTable {
  public:
-  static constexpr std::int64_t kDefaultMaxAgeDays = 365;
-
   RateTable(const std::vector<FXRate>& rates, CurrencyCode base);
 
   const CurrencyCode& base() const noexcept { return base_; }
@@ -77,11 +80,11 @@ class RateTable {
   }
 
   std::optional<FXRate> rate(const CurrencyCode& currency, const CalendarDate& on,
-                             std::int64_t maxAgeDays = kDefaultMaxAgeDays) const;
+                             std::int64_t maxAgeDays = kMaxRateAgeDays) const;
   // The amount in the base currency, or nothing without a usable rate.
   // Throws what FXRate::convert throws.
   std::optional<Money> converted(const Money& amount, const CalendarDate& on,
-                                 std::int64_t maxAgeDays = kDefaultMaxAgeDays) const;
+                                 std::int64_t maxAgeDays = kMaxRateAgeDays) const;
 
  private:
   // Positions in the currency's list, sorted by date.

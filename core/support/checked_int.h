@@ -14,6 +14,9 @@ namespace coffer {
 
 inline constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
 inline constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+inline constexpr __int128 kInt128Max =
+    static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
+inline constexpr __int128 kInt128Min = -kInt128Max - 1;
 
 constexpr bool fitsInt64(__int128 value) noexcept {
   return value >= kInt64Min && value <= kInt64Max;

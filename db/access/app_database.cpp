@@ -7,7 +7,7 @@
 
 #include "core/money/currency_code.h"
 #include "db/cipher/cipher_vfs.h"
-#include "db/repositories/sql_currency_repository.h"
+#include "db/repositories/sql_currency_repository_internal.h"
 #include "db/schema/schema.h"
 
 namespace coffer {
@@ -50,8 +50,8 @@ AppDatabase AppDatabase::inMemory() { return fromWriter(DatabasePool::inMemory(c
 
 AppDatabase AppDatabase::fromWriter(std::shared_ptr<DatabasePool> writer) {
   writer->barrierWrite([](Connection& db) { migrator().apply(db); });
-  auto currencies = writer->barrierWrite(
-      [](Connection& db) { return SqlCurrencyRepository::customCurrencies(db); });
+  auto currencies =
+      writer->barrierWrite([](Connection& db) { return detail::customCurrencies(db); });
   std::vector<std::pair<CurrencyCode, std::int64_t>> scales;
   for (const auto& c : currencies) scales.emplace_back(c.code, c.minorUnitScale);
   // Exactly this space's currencies: another space's must not lend their decimals.

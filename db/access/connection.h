@@ -105,7 +105,7 @@ class Connection {
 
 // Runs `body` in BEGIN IMMEDIATE ... COMMIT; rolls back when it throws.
 template <class Body>
-auto inTransaction(Connection& connection, Body&& body) -> decltype(body(connection)) {
+auto withTransaction(Connection& connection, Body&& body) -> decltype(body(connection)) {
   connection.exec("BEGIN IMMEDIATE");
   try {
     if constexpr (std::is_void_v<decltype(body(connection))>) {

@@ -84,7 +84,7 @@ void DatabasePool::installHooks() {
 void DatabasePool::writeImpl(const std::function<void(Connection&)>& body) {
   {
     std::lock_guard guard(writerLock_);
-    inTransaction(*writer_, body);
+    withTransaction(*writer_, body);
   }
   notifyCommits();
 }

@@ -4,6 +4,9 @@
 #include <openssl/evp.h>
 
 #include <cstring>
+#include <optional>
+
+#include "core/support/hex.h"
 
 namespace coffer {
 
@@ -14,22 +17,15 @@ PageKeys::~PageKeys() {
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Decodes x'<hex>' with exactly `digits` hex digits into `out`.
 bool decodeHexLiteral(std::string_view text, std::size_t digits, std::uint8_t* out) {
   if (text.size() != digits + 3) return false;
   if ((text[0] != 'x' && text[0] != 'X') || text[1] != '\'' || text.back() != '\'') return false;
   for (std::size_t i = 0; i < digits; i += 2) {
-    int high = hexValue(text[2 + i]);
-    int low = hexValue(text[3 + i]);
-    if (high < 0 || low < 0) return false;
-    out[i / 2] = static_cast<std::uint8_t>(high * 16 + low);
+    const std::optional<int> high = hex::digitValue(text[2 + i]);
+    const std::optional<int> low = hex::digitValue(text[3 + i]);
+    if (!high || !low) return false;
+    out[i / 2] = static_cast<std::uint8_t>(*high * 16 + *low);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/support/uuid.h"
+#include "db/files/files_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
@@ -15,10 +16,7 @@ namespace {
 
 void step(std::string_view name) { detail::reachStep(detail::StepSite::sidecar, name); }
 
-bool itemExists(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-}
+using detail::itemExists;
 
 // The regular files of a folder; nothing when it exists but cannot be read.
 std::optional<std::vector<std::string>> listRegularFiles(const fs::path& folder) {
@@ -53,7 +51,7 @@ fs::path AttachmentSidecar::setAsideLocation(const Path& item, Clock::time_point
       std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   const std::string base = ".replaced-" + std::to_string(seconds);
   Path candidate = sibling(item, base);
-  for (int counter = 1; itemExists(candidate); ++counter) {
+  for (int counter = 1; itemExists(candidate) && counter < detail::kFreeNameTries; ++counter) {
     candidate = sibling(item, base + "-" + std::to_string(counter));
   }
   return candidate;

@@ -13,6 +13,7 @@
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/attachment_sidecar.h"
+#include "db/files/files_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
@@ -30,10 +31,7 @@ constexpr std::uintmax_t kSmallestBackup = 512;
 
 void step(std::string_view name) { detail::reachStep(detail::StepSite::rotation, name); }
 
-bool itemExists(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-}
+using detail::itemExists;
 
 std::string withoutExtension(std::string_view nameOrPath) {
   if (nameOrPath.ends_with(kExtension)) nameOrPath.remove_suffix(kExtension.size());
@@ -151,7 +149,7 @@ std::string BackupRotation::incompleteMarkName(std::string_view nameOrPath) {
 fs::path BackupRotation::destination(const Path& folder, Timestamp taken) {
   const std::string base = std::string(kPrefix) + stamp(taken);
   Path candidate = folder / (base + std::string(kExtension));
-  for (int counter = 1; itemExists(candidate); ++counter) {
+  for (int counter = 1; itemExists(candidate) && counter < detail::kFreeNameTries; ++counter) {
     candidate = folder / (base + "-" + std::to_string(counter) + std::string(kExtension));
   }
   return candidate;

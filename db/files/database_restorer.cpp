@@ -19,6 +19,7 @@
 #include "db/cipher/page_codec.h"
 #include "db/files/attachment_sidecar.h"
 #include "db/files/database_encryption_migrator.h"
+#include "db/files/files_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
@@ -35,15 +36,9 @@ constexpr std::array<std::string_view, 3> kCompanionSuffixes = {"-wal", "-shm", 
 
 void step(std::string_view name) { detail::reachStep(detail::StepSite::restore, name); }
 
-// Whether anything (a file, folder, link, ...) is at `path`. Unreadable
-// entries count as present, so nothing is ever written over them.
-bool itemExists(const std::string& path) {
-  std::error_code error;
-  auto status = fs::symlink_status(path, error);
-  if (error) return status.type() != fs::file_type::not_found;
-  return status.type() != fs::file_type::not_found;
-}
-
+using detail::entryText;
+using detail::itemExists;
+using detail::tableExists;
 using private_files::removeQuietly;
 
 void syncFolderOf(const std::string& path) {
@@ -94,16 +89,6 @@ bool moveDatabase(const std::string& from, const std::string& to) {
   removeQuietly(from + "-shm");
   syncFolderOf(from);
   return true;
-}
-
-bool tableExists(Connection& db, std::string_view name) {
-  Statement query = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-  query.bind(1, name);
-  return query.step();
-}
-
-std::string entryText(Statement& row, int column) {
-  return row.isNull(column) ? std::string() : row.text(column);
 }
 
 bool isEngineEntry(const std::string& type, const std::string& name, bool hasSQL) {
@@ -506,7 +491,7 @@ std::string DatabaseRestorer::setAsidePath(const std::string& livePath, Clock::t
     return true;
   };
   std::string candidate = base;
-  for (int counter = 1; !isFree(candidate) && counter < 100000; ++counter) {
+  for (int counter = 1; !isFree(candidate) && counter < detail::kFreeNameTries; ++counter) {
     candidate = base + "-" + std::to_string(counter);
   }
   return candidate;

@@ -22,6 +22,7 @@
 #include "db/access/sqlite_error.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/attachment_sidecar.h"
+#include "db/files/files_internal.h"
 #include "platform/private_files.h"
 
 namespace coffer {
@@ -174,15 +175,8 @@ void seal(Connection& db, const std::string& partial, const CipherKey& key,
   db.exec("DETACH DATABASE portable");
 }
 
-std::string entryText(Statement& row, int column) {
-  return row.isNull(column) ? std::string() : row.text(column);
-}
-
-bool tableExists(Connection& db, std::string_view name) {
-  Statement query = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-  query.bind(1, name);
-  return query.step();
-}
+using detail::entryText;
+using detail::tableExists;
 
 PortableBackup::Failure failureOfReading(DatabaseRestorer::ReadFault fault) {
   using Fault = DatabaseRestorer::ReadFault;

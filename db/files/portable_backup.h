@@ -155,7 +155,7 @@ struct PortableBackup {
   static constexpr std::string_view passphraseAlphabet = "abcdefghjkmnpqrstuvwxyz23456789";
 
   // Limits on unpacking attachments from a copy.
-  static constexpr std::int64_t maximumAttachmentBytes = 41943040;
+  static constexpr std::int64_t maximumAttachmentBytes = 40 * 1024 * 1024;
   static constexpr std::int64_t maximumAttachmentRows = 50000;
 
   // The schema entries of the two tables a copy adds to the ledger's own, in
@@ -226,9 +226,6 @@ struct PortableBackup {
   // Whether the copy's schema is one this build makes, with the two
   // portable tables exactly as a copy holds them.
   static bool schemaMatches(Connection& copy);
-
-  // Removes an import's temporary file with its companions, and its folder.
-  static void removeIncoming(const std::string& incoming, const Path& files);
 };
 
 }  // namespace coffer

@@ -92,6 +92,12 @@ PortableBackup::Failure importFailure(const std::exception_ptr& error) {
   }
 }
 
+// Removes an import's temporary file with its companions, and its folder.
+void removeIncoming(const std::string& incoming, const fs::path& files) {
+  database_files::removeQuietly(incoming);
+  private_files::removeTreeQuietly(files);
+}
+
 }  // namespace
 
 bool PortableBackup::isSafeAttachmentName(std::string_view name) {
@@ -170,11 +176,6 @@ PortableBackup::Unpacked PortableBackup::unpack(Connection& copy,
   return unpacked;
 }
 
-void PortableBackup::removeIncoming(const std::string& incoming, const Path& files) {
-  database_files::removeQuietly(incoming);
-  private_files::removeTreeQuietly(files);
-}
-
 PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,
                                                  const std::string& passphrase,
                                                  const std::string& livePath,
@@ -193,8 +194,8 @@ PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,
     {
       CipherKey deviceKey = CipherKey::passphrase(key.hex);
       Connection device = DatabaseRestorer::openUntrusted(incoming, &deviceKey, true);
-      unpacked =
-          inTransaction(device, [&](Connection& db) { return unpack(db, liveAttachments, files); });
+      unpacked = withTransaction(
+          device, [&](Connection& db) { return unpack(db, liveAttachments, files); });
     }
 
     std::optional<DatabaseRestorer::Attachments> attachments;

@@ -7,6 +7,7 @@
 #include "core/support/unicode_text.h"
 #include "db/records/account_record.h"
 #include "db/records/row_reader.h"
+#include "db/repositories/sql_account_type_repository_internal.h"
 
 namespace coffer {
 
@@ -23,29 +24,29 @@ constexpr const char* kDeleteType = "DELETE FROM accountType WHERE id = ?";
 
 }  // namespace
 
-std::vector<AccountTypeDefinition> SqlAccountTypeRepository::types(Connection& db,
-                                                                   bool includeArchived) {
+std::vector<AccountTypeDefinition> detail::accountTypes(Connection& db, bool includeArchived) {
   std::vector<AccountTypeDefinition> definitions;
   Statement rows = db.prepare(includeArchived ? kAllTypes : kLiveTypes);
   while (rows.step()) definitions.push_back(AccountTypeRecord::fromRow(rows).toModel());
   return definitions;
 }
 
-AccountTypeCatalog SqlAccountTypeRepository::catalog(Connection& db) {
-  return AccountTypeCatalog(types(db, true));
+AccountTypeCatalog detail::accountTypeCatalog(Connection& db) {
+  return AccountTypeCatalog(accountTypes(db, true));
 }
 
 std::vector<AccountTypeDefinition> SqlAccountTypeRepository::types(bool includeArchived) {
-  return database.writer().read([&](Connection& db) { return types(db, includeArchived); });
+  return database_.writer().read(
+      [&](Connection& db) { return detail::accountTypes(db, includeArchived); });
 }
 
 AccountTypeCatalog SqlAccountTypeRepository::catalog() {
-  return database.writer().read([](Connection& db) { return catalog(db); });
+  return database_.writer().read([](Connection& db) { return detail::accountTypeCatalog(db); });
 }
 
 void SqlAccountTypeRepository::save(const AccountTypeDefinition& definition) {
   definition.validate();
-  database.writer().write([&](Connection& db) {
+  database_.writer().write([&](Connection& db) {
     AccountTypeRecord record = AccountTypeRecord::fromDefinition(definition, timestampNow());
     record.name = std::string(text::trimmed(definition.name));
     if (auto stored = AccountTypeRecord::fetchOne(db, record.id))
@@ -57,7 +58,7 @@ void SqlAccountTypeRepository::save(const AccountTypeDefinition& definition) {
 
 void SqlAccountTypeRepository::deleteType(const Uuid& typeID) {
   std::string id = typeID.uuidString();
-  database.writer().write([&](Connection& db) {
+  database_.writer().write([&](Connection& db) {
     Statement count = db.prepare(kAccountsNamingType);
     count.bind(1, id);
     std::int64_t accounts = count.step() ? count.int64(0) : 0;

@@ -7,13 +7,12 @@
 #include "core/repositories/account_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
-#include "db/access/connection.h"
 
 namespace coffer {
 
 class SqlAccountTypeRepository final : public AccountTypeRepository {
  public:
-  explicit SqlAccountTypeRepository(AppDatabase database) : database(std::move(database)) {}
+  explicit SqlAccountTypeRepository(AppDatabase database) : database_(std::move(database)) {}
 
   // By sortOrder, then name; archived types only when asked for. Throws
   // CofferDBError CorruptRow("accountType", id, "id") for an unreadable id.
@@ -28,12 +27,8 @@ class SqlAccountTypeRepository final : public AccountTypeRepository {
   // type, archived and soft-deleted ones included. No row is no error.
   void deleteType(const Uuid& typeID) override;
 
-  // The reading of types() on a connection of another read or write.
-  static std::vector<AccountTypeDefinition> types(Connection& db, bool includeArchived);
-  // catalog() on a connection of another read or write.
-  static AccountTypeCatalog catalog(Connection& db);
-
-  AppDatabase database;
+ private:
+  AppDatabase database_;
 };
 
 }  // namespace coffer

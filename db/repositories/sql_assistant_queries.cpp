@@ -76,8 +76,7 @@ std::optional<std::int64_t> converted(const CurrencyRollup& rollup, const Statem
                                       int amountColumn, int currencyColumn, const CalendarDate& on,
                                       CurrencyCodeSet& unconvertible) {
   Money amount(row.int64(amountColumn), CurrencyCode(row.text(currencyColumn)));
-  std::optional<Money> result =
-      rollup.rates().converted(amount, on, CurrencyRollup::kMaxRateAgeDays);
+  std::optional<Money> result = rollup.rates().converted(amount, on, kMaxRateAgeDays);
   if (!result) {
     unconvertible.insert(amount.currency);
     return std::nullopt;
@@ -106,7 +105,7 @@ AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
     std::int64_t total = 0;
     bool converted = false;
   };
-  return database.writer().read([&](Connection& db) {
+  return database_.writer().read([&](Connection& db) {
     SqlConditions conditions = sqlConditions(filter, today, std::nullopt, "t");
     Statement rows = filteredStatement(db, kMovementsHead, conditions, kMovementsTail);
     const int mid = rows.columnIndex("mid"), d = rows.columnIndex("d"),
@@ -143,7 +142,7 @@ AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
 
 AggregateOutcome<std::vector<AdjustmentFigure>> SqlAssistantQueries::adjustments(
     const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
-  return database.writer().read([&](Connection& db) {
+  return database_.writer().read([&](Connection& db) {
     SqlConditions conditions = sqlConditions(filter, today, "l", "t");
     Statement rows = filteredStatement(db, kAdjustmentsHead, conditions, kAdjustmentsTail);
     const int d = rows.columnIndex("d"), text = rows.columnIndex("text"),
@@ -171,7 +170,7 @@ AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::quantities(
     std::int64_t lines = 0;
     std::int64_t spent = 0;
   };
-  return database.writer().read([&](Connection& db) {
+  return database_.writer().read([&](Connection& db) {
     SqlConditions conditions = sqlConditions(filter, today, "l", "t");
     Statement rows = filteredStatement(db, kQuantitiesHead, conditions, kQuantitiesTail);
     const int pid = rows.columnIndex("pid"), pname = rows.columnIndex("pname"),
@@ -214,7 +213,7 @@ AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::quantities(
 
 std::optional<Money> SqlAssistantQueries::accountBalance(const Uuid& accountID,
                                                          const CalendarDate& date) {
-  return database.writer().read([&](Connection& db) -> std::optional<Money> {
+  return database_.writer().read([&](Connection& db) -> std::optional<Money> {
     std::optional<AccountRecord> record = AccountRecord::fetchOne(db, accountID.uuidString());
     if (!record) return std::nullopt;
     const Account account = record->toModel();
@@ -227,7 +226,7 @@ std::optional<Money> SqlAssistantQueries::accountBalance(const Uuid& accountID,
 }
 
 LedgerCounts SqlAssistantQueries::ledgerCounts() {
-  return database.writer().read([&](Connection& db) {
+  return database_.writer().read([&](Connection& db) {
     LedgerCounts counts;
     if (std::optional<std::string> first = db.queryText(kFirstDate))
       counts.firstDate = CalendarDate::fromISOString(*first);

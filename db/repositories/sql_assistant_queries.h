@@ -79,7 +79,7 @@ class SqlAssistantQueries final {
     friend bool operator==(const Key&, const Key&) = default;
   };
 
-  explicit SqlAssistantQueries(AppDatabase database) : database(std::move(database)) {}
+  explicit SqlAssistantQueries(AppDatabase database) : database_(std::move(database)) {}
 
   // The transactions that `filter` selects, by date then id, each with the
   // sum of its categorised entries outside valuation categories (spending
@@ -107,7 +107,8 @@ class SqlAssistantQueries final {
   std::optional<Money> accountBalance(const Uuid& accountID, const CalendarDate& date);
   LedgerCounts ledgerCounts();
 
-  AppDatabase database;
+ private:
+  AppDatabase database_;
 };
 
 }  // namespace coffer

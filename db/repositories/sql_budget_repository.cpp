@@ -8,6 +8,7 @@
 #include "db/access/stored_time.h"
 #include "db/records/row_reader.h"
 #include "db/repositories/currency_rollup.h"
+#include "db/repositories/sql_budget_repository_internal.h"
 
 namespace coffer {
 
@@ -38,7 +39,7 @@ constexpr const char* kEntryTable = "entry";
 
 std::unordered_map<Uuid, Money> SqlBudgetRepository::assignments(const YearMonth& month) {
   std::string monthText = month.isoString();
-  return database.writer().read([&](Connection& db) {
+  return database_.writer().read([&](Connection& db) {
     std::unordered_map<Uuid, Money> result;
     Statement rows = db.prepare(kMonthAssignments);
     rows.bind(1, monthText);
@@ -58,7 +59,7 @@ void SqlBudgetRepository::setAssignment(const Uuid& categoryID, const YearMonth&
                                         const Money& amount) {
   std::string monthText = month.isoString();
   std::string categoryText = categoryID.uuidString();
-  database.writer().write([&](Connection& db) {
+  database_.writer().write([&](Connection& db) {
     if (amount.minorUnits == 0) {
       db.prepare(kDeleteAssignment).bindAll(monthText, categoryText).run();
       return;
@@ -74,7 +75,7 @@ void SqlBudgetRepository::setAssignment(const Uuid& categoryID, const YearMonth&
 BudgetActivity SqlBudgetRepository::activity(const YearMonth& month, const CurrencyCode& base) {
   std::string first = month.firstDay().isoString();
   std::string last = month.lastDay().isoString();
-  return database.writer().read([&](Connection& db) {
+  return database_.writer().read([&](Connection& db) {
     struct Row {
       Uuid categoryID;
       Money total;
@@ -83,7 +84,7 @@ BudgetActivity SqlBudgetRepository::activity(const YearMonth& month, const Curre
     std::vector<Row> rows;
     CurrencyRollup::Reach reach;
 
-    Statement statement = db.prepare(activitySQL);
+    Statement statement = db.prepare(detail::kBudgetActivitySQL);
     statement.bindAll(base.code(), first, last);
     const int categoryColumn = statement.columnIndex("categoryId");
     const int currencyColumn = statement.columnIndex("curr");
@@ -120,7 +121,7 @@ BudgetActivity SqlBudgetRepository::activity(const YearMonth& month, const Curre
 }
 
 std::optional<YearMonth> SqlBudgetRepository::earliestMonth() {
-  return database.writer().read([](Connection& db) -> std::optional<YearMonth> {
+  return database_.writer().read([](Connection& db) -> std::optional<YearMonth> {
     std::optional<YearMonth> fromTransactions;
     if (auto text = db.queryText(kFirstTransactionDate))
       if (auto date = CalendarDate::fromISOString(*text)) fromTransactions = YearMonth::of(*date);

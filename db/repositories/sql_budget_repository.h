@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 #include <unordered_map>
 
 #include "core/repositories/budget_repository.h"
@@ -14,7 +13,7 @@ namespace coffer {
 
 class SqlBudgetRepository final : public BudgetRepository {
  public:
-  explicit SqlBudgetRepository(AppDatabase database) : database(std::move(database)) {}
+  explicit SqlBudgetRepository(AppDatabase database) : database_(std::move(database)) {}
 
   // Categories without an assignment are absent. Throws CofferDBError
   // CorruptRow("budgetAssignment", stored text, "categoryId").
@@ -31,20 +30,8 @@ class SqlBudgetRepository final : public BudgetRepository {
   // assignment's month; unreadable stored values are ignored.
   std::optional<YearMonth> earliestMonth() override;
 
-  // One row per category and currency, and for currencies other than ?1 also
-  // per transaction date. ?2 and ?3 are the month's first and last days.
-  // Driven by the date index on ledgerTransaction, then the transaction index
-  // on entry, so a month costs its own entries only.
-  static constexpr std::string_view activitySQL =
-      "SELECT e.categoryId AS categoryId, e.currency AS curr, "
-      "CASE WHEN e.currency = ?1 THEN '' ELSE t.date END AS rateBucket, "
-      "SUM(e.amountMinor) AS total "
-      "FROM ledgerTransaction AS t CROSS JOIN entry AS e "
-      "WHERE e.transactionId = t.id AND t.date BETWEEN ?2 AND ?3 AND t.deletedAt IS NULL "
-      "AND e.categoryId IS NOT NULL "
-      "GROUP BY e.categoryId, curr, rateBucket";
-
-  AppDatabase database;
+ private:
+  AppDatabase database_;
 };
 
 }  // namespace coffer

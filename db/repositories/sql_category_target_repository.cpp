@@ -21,7 +21,7 @@ constexpr const char* kRemoveTarget = "DELETE FROM categoryTarget WHERE category
 }  // namespace
 
 std::unordered_map<Uuid, CategoryTarget> SqlCategoryTargetRepository::allTargets() {
-  return database.writer().read([](Connection& db) {
+  return database_.writer().read([](Connection& db) {
     std::unordered_map<Uuid, CategoryTarget> targets;
     Statement rows = db.prepare(kAllTargets);
     while (rows.step()) {
@@ -34,7 +34,7 @@ std::unordered_map<Uuid, CategoryTarget> SqlCategoryTargetRepository::allTargets
 
 std::optional<CategoryTarget> SqlCategoryTargetRepository::target(const Uuid& categoryID) {
   std::string categoryText = categoryID.uuidString();
-  return database.writer().read([&](Connection& db) -> std::optional<CategoryTarget> {
+  return database_.writer().read([&](Connection& db) -> std::optional<CategoryTarget> {
     Statement row = db.prepare(kCategoryTarget);
     row.bind(1, categoryText);
     if (!row.step()) return std::nullopt;
@@ -46,12 +46,12 @@ void SqlCategoryTargetRepository::save(const CategoryTarget& target) {
   if (auto error = target.validationError()) throw *error;
   auto now = timestampNow();
   CategoryTargetRecord record = CategoryTargetRecord::fromTarget(target, now);
-  database.writer().write([&](Connection& db) { record.upsertByCategory(db); });
+  database_.writer().write([&](Connection& db) { record.upsertByCategory(db); });
 }
 
 void SqlCategoryTargetRepository::removeTarget(const Uuid& categoryID) {
   std::string categoryText = categoryID.uuidString();
-  database.writer().write(
+  database_.writer().write(
       [&](Connection& db) { db.prepare(kRemoveTarget).bind(1, categoryText).run(); });
 }
 

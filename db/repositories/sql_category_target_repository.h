@@ -11,7 +11,7 @@ namespace coffer {
 
 class SqlCategoryTargetRepository final : public CategoryTargetRepository {
  public:
-  explicit SqlCategoryTargetRepository(AppDatabase database) : database(std::move(database)) {}
+  explicit SqlCategoryTargetRepository(AppDatabase database) : database_(std::move(database)) {}
 
   // Every stored target by its category. One unreadable row (CofferDBError
   // CorruptRow) fails the whole read.
@@ -23,7 +23,8 @@ class SqlCategoryTargetRepository final : public CategoryTargetRepository {
   // Removing where there is no target is no error.
   void removeTarget(const Uuid& categoryID) override;
 
-  AppDatabase database;
+ private:
+  AppDatabase database_;
 };
 
 }  // namespace coffer

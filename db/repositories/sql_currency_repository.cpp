@@ -10,6 +10,7 @@
 #include "db/records/reference_records.h"
 #include "db/records/row_reader.h"
 #include "db/records/rule_records.h"
+#include "db/repositories/sql_currency_repository_internal.h"
 
 namespace coffer {
 
@@ -79,7 +80,7 @@ bool anyUse(const CurrencyUsage& usage) { return !usage.isUnused() || usage.rate
 
 }  // namespace
 
-std::vector<CustomCurrency> SqlCurrencyRepository::fetchCustomCurrencies(Connection& db) {
+std::vector<CustomCurrency> detail::customCurrencies(Connection& db) {
   std::vector<CustomCurrency> currencies;
   Statement rows = db.prepare(CustomCurrencyRecord::selectAllSQL() + kLiveCurrencies);
   while (rows.step()) currencies.push_back(CustomCurrencyRecord::fromRow(rows).toModel());
@@ -87,7 +88,7 @@ std::vector<CustomCurrency> SqlCurrencyRepository::fetchCustomCurrencies(Connect
 }
 
 std::vector<CustomCurrency> SqlCurrencyRepository::customCurrencies() {
-  return database.writer().read([](Connection& db) { return fetchCustomCurrencies(db); });
+  return database_.writer().read([](Connection& db) { return detail::customCurrencies(db); });
 }
 
 void SqlCurrencyRepository::save(const CustomCurrency& currency) {
@@ -95,7 +96,7 @@ void SqlCurrencyRepository::save(const CustomCurrency& currency) {
   const std::string idText = currency.id.uuidString();
   const std::string& code = currency.code.code();
 
-  database.writer().write([&](Connection& db) {
+  database_.writer().write([&](Connection& db) {
     auto stored = CustomCurrencyRecord::fetchOne(db, idText);
 
     Statement taken = db.prepare(kCodeTakenCount);
@@ -117,12 +118,12 @@ void SqlCurrencyRepository::save(const CustomCurrency& currency) {
 }
 
 CurrencyUsage SqlCurrencyRepository::usage(const CurrencyCode& code) {
-  return database.writer().read([&](Connection& db) { return countUsage(db, code); });
+  return database_.writer().read([&](Connection& db) { return countUsage(db, code); });
 }
 
 void SqlCurrencyRepository::deleteCurrency(const Uuid& id) {
   const std::string idText = id.uuidString();
-  database.writer().write([&](Connection& db) {
+  database_.writer().write([&](Connection& db) {
     auto stored = CustomCurrencyRecord::fetchOne(db, idText);
     if (!stored) return;
     if (!countUsage(db, CurrencyCode::fromStored(stored->code)).isUnused())

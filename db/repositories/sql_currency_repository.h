@@ -12,23 +12,16 @@
 #include "core/repositories/usage_records.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
-#include "db/access/connection.h"
 
 namespace coffer {
 
 class SqlCurrencyRepository final : public CurrencyRepository {
  public:
-  explicit SqlCurrencyRepository(AppDatabase database) : database(std::move(database)) {}
+  explicit SqlCurrencyRepository(AppDatabase database) : database_(std::move(database)) {}
 
-  // The live custom currencies ordered by code, read inside a transaction the
-  // caller has open. Throws CofferDBError CorruptRow for a row that cannot be
-  // read (an id that is not a UUID among them).
-  static std::vector<CustomCurrency> fetchCustomCurrencies(Connection& db);
-  // The same read, under the name the database's opening uses.
-  static std::vector<CustomCurrency> customCurrencies(Connection& db) {
-    return fetchCustomCurrencies(db);
-  }
-
+  // The live custom currencies ordered by code. Throws CofferDBError
+  // CorruptRow for a row that cannot be read (an id that is not a UUID among
+  // them).
   std::vector<CustomCurrency> customCurrencies() override;
   // Creates the currency or replaces the stored one with its id, reviving a
   // deleted one. Throws the validation's CurrencyError, CodeTaken when
@@ -41,7 +34,8 @@ class SqlCurrencyRepository final : public CurrencyRepository {
   // accounts, transactions or planning use it; an unknown id changes nothing.
   void deleteCurrency(const Uuid& id) override;
 
-  AppDatabase database;
+ private:
+  AppDatabase database_;
 };
 
 }  // namespace coffer

@@ -38,14 +38,14 @@ std::vector<FXRate> readRates(Statement& rows) {
 }  // namespace
 
 std::vector<FXRate> SqlFXRepository::allRates() {
-  return database.writer().read([](Connection& db) {
+  return database_.writer().read([](Connection& db) {
     Statement rows = db.prepare(ExchangeRateRecord::selectAllSQL() + kOrderedRates);
     return readRates(rows);
   });
 }
 
 void SqlFXRepository::save(const FXRate& rate) {
-  database.writer().write([&](Connection& db) {
+  database_.writer().write([&](Connection& db) {
     ExchangeRateRecord record = ExchangeRateRecord::fromRate(rate, timestampNow());
     for (std::string_view source : family(rate.source)) {
       Statement others = db.prepare(kDeleteSameFamily);
@@ -59,7 +59,7 @@ void SqlFXRepository::save(const FXRate& rate) {
 }
 
 bool SqlFXRepository::deleteRate(const Uuid& id) {
-  return database.writer().write([&](Connection& db) {
+  return database_.writer().write([&](Connection& db) {
     Statement statement = db.prepare(kDeleteRate);
     statement.bind(1, id.uuidString());
     statement.run();
@@ -70,7 +70,7 @@ bool SqlFXRepository::deleteRate(const Uuid& id) {
 std::optional<FXRate> SqlFXRepository::rate(const CurrencyCode& from, const CurrencyCode& to,
                                             const CalendarDate& on) {
   if (from == to) return std::nullopt;
-  auto candidates = database.writer().read([&](Connection& db) {
+  auto candidates = database_.writer().read([&](Connection& db) {
     Statement rows = db.prepare(ExchangeRateRecord::selectAllSQL() + kPairOnOrBefore);
     rows.bindAll(on.isoString(), from.code(), to.code(), to.code(), from.code());
     return readRates(rows);

@@ -17,9 +17,7 @@ namespace coffer {
 
 class SqlFXRepository final : public FXRepository {
  public:
-  static constexpr std::int64_t kMaxRateAgeDays = 365;
-
-  explicit SqlFXRepository(AppDatabase database) : database(std::move(database)) {}
+  explicit SqlFXRepository(AppDatabase database) : database_(std::move(database)) {}
 
   // Every stored rate. Throws CofferDBError CorruptRow at the first row that
   // cannot be read.
@@ -34,7 +32,8 @@ class SqlFXRepository final : public FXRepository {
   std::optional<FXRate> rate(const CurrencyCode& from, const CurrencyCode& to,
                              const CalendarDate& on) override;
 
-  AppDatabase database;
+ private:
+  AppDatabase database_;
 };
 
 }  // namespace coffer

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "core/support/json_support.h"
 
@@ -124,6 +126,54 @@ TEST(CalendarDate, AddingMonthsNearThe64BitLimitsDoesNotWrap) {
   EXPECT_EQ(YearMonth::make(kMax, 13), (YearMonth{kMax, 12}));
   EXPECT_EQ(YearMonth::make(kMin, 0), (YearMonth{kMin, 1}));
   EXPECT_EQ((YearMonth{kMax, 12}).next(), (YearMonth{kMax, 12}));
+}
+
+TEST(CalendarDate, DatesAndMonthsAtThe64BitLimitsHashAndAdd) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Row {
+    CalendarDate from;
+    std::int64_t n;
+    CalendarDate to;
+  };
+  for (auto r : {Row{{kMax, 12, 31}, 1, {9999, 12, 31}}, Row{{kMax, 12, 31}, -1, {kMax, 12, 30}},
+                 Row{{kMax, 12, 31}, kMax, {9999, 12, 31}}, Row{{kMin, 1, 1}, -1, {1, 1, 1}},
+                 Row{{kMin, 1, 1}, 1, {kMin, 1, 2}}, Row{{kMin, 1, 1}, kMin, {1, 1, 1}},
+                 Row{{kMin, 3, 1}, -1, {1, 1, 1}}, Row{{kMax, 3, 1}, -1, {kMax, 2, 28}},
+                 // Fields that are no real day.
+                 Row{{2024, kMax, 1}, 1, {9999, 12, 31}}, Row{{2024, 1, kMin}, -1, {1, 1, 1}},
+                 Row{{2024, 1, kMax}, -1, {2024, 1, kMax - 1}}}) {
+    EXPECT_EQ(r.from.addingDays(r.n), r.to) << r.from.isoString() << " + " << r.n;
+  }
+  EXPECT_EQ((CalendarDate{kMax, 12, 31}).addingMonths(1), (CalendarDate{kMax, 12, 31}));
+  EXPECT_EQ((CalendarDate{kMin, 1, 31}).addingMonths(-1), (CalendarDate{kMin, 1, 31}));
+  EXPECT_EQ((CalendarDate{kMax, 1, 31}).addingMonths(1), (CalendarDate{kMax, 2, 28}));
+
+  // Day counts beyond int64 are held at its limits.
+  EXPECT_EQ((CalendarDate{kMax, 12, 31}).daysSinceEpoch(), kMax);
+  EXPECT_EQ((CalendarDate{kMin, 1, 1}).daysSinceEpoch(), kMin);
+  EXPECT_EQ(date("2024-01-01").days(CalendarDate{kMax, 1, 1}), kMax);
+  EXPECT_EQ((CalendarDate{kMax, 1, 1}).days(CalendarDate{kMin, 1, 1}), kMin);
+  // Weekdays repeat every 400 years: kMax is 207 past a multiple of 400, kMin 192.
+  EXPECT_EQ((CalendarDate{kMax, 6, 15}).weekday(), date("2207-06-15").weekday());
+  EXPECT_EQ((CalendarDate{kMin, 6, 15}).weekday(), date("2192-06-15").weekday());
+
+  EXPECT_EQ((YearMonth{kMax, 12}).months(YearMonth{kMin, 1}), kMin);
+  EXPECT_EQ((YearMonth{kMin, 1}).months(YearMonth{kMax, 12}), kMax);
+  EXPECT_EQ((YearMonth{kMax, 11}).monthsThrough(YearMonth{kMax, 12}),
+            (std::vector<YearMonth>{{kMax, 11}, {kMax, 12}}));
+  EXPECT_EQ((YearMonth{kMin, 1}).previous(), (YearMonth{kMin, 1}));
+
+  // Hashing the extremes is defined and tells them apart.
+  const std::vector<CalendarDate> dates = {
+      {kMax, 12, 31}, {kMax, 12, 30}, {kMin, 1, 1}, {kMin, kMin, kMin}, {kMax, kMax, kMax}};
+  std::unordered_set<CalendarDate> dateSet(dates.begin(), dates.end());
+  EXPECT_EQ(dateSet.size(), dates.size());
+  for (const auto& d : dates) EXPECT_TRUE(dateSet.contains(d)) << d.isoString();
+  const std::vector<YearMonth> months = {{kMax, 12}, {kMax, 11}, {kMin, 1}, {kMin, kMin}};
+  std::unordered_set<YearMonth> monthSet(months.begin(), months.end());
+  EXPECT_EQ(monthSet.size(), months.size());
+  for (const auto& m : months) EXPECT_TRUE(monthSet.contains(m)) << m.isoString();
 }
 
 TEST(CalendarDate, NextDateOfADayOfTheMonth) {

@@ -70,9 +70,10 @@ TEST(CheckedInt, NegationRefusesOnlyTheMostNegativeValue) {
 
 TEST(CheckedInt, WideOperationsGiveNothingBeyond128Bits) {
   const __int128 max128 = static_cast<__int128>((static_cast<unsigned __int128>(1) << 127) - 1);
-  EXPECT_EQ(checkedAdd(max128 - 1, __int128{1}), max128);
-  EXPECT_EQ(checkedAdd(max128, __int128{1}), std::nullopt);
-  EXPECT_EQ(checkedAdd(-max128 - 1, __int128{-1}), std::nullopt);
+  EXPECT_TRUE(kInt128Max == max128 && kInt128Min == -max128 - 1);
+  EXPECT_EQ(checkedAdd(kInt128Max - 1, __int128{1}), kInt128Max);
+  EXPECT_EQ(checkedAdd(kInt128Max, __int128{1}), std::nullopt);
+  EXPECT_EQ(checkedAdd(kInt128Min, __int128{-1}), std::nullopt);
   EXPECT_EQ(checkedMultiply(kWide, __int128{4}), kWide * 4);
   EXPECT_EQ(checkedMultiply(kWide, kWide), std::nullopt);
   // Beyond int64 is no overflow for the wide forms.

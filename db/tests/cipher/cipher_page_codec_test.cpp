@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/support/hex.h"
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/page_codec.h"
 #include "db/tests/support/cipher_test_support.h"
@@ -17,11 +18,10 @@ namespace {
 using Page = std::array<std::uint8_t, kCipherPageSize>;
 
 std::string hex(const std::uint8_t* bytes, std::size_t size) {
-  static const char* digits = "0123456789abcdef";
   std::string out;
   for (std::size_t i = 0; i < size; ++i) {
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 15];
+    out += hex::lowerDigit(bytes[i] >> 4);
+    out += hex::lowerDigit(bytes[i]);
   }
   return out;
 }

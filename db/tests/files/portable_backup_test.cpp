@@ -391,12 +391,15 @@ TEST_F(PortableBackupTest, SkipsUnsafeNamesAndOversizedFilesAndCountsThem) {
   };
   const std::string exact = "11111111-2222-4333-8444-555555555555.bin";
   const std::string over = "11111111-2222-4333-8444-555555555556.bin";
+  constexpr std::int64_t limit = 40 * 1024 * 1024;
   std::string sql = "BEGIN;";
   for (const auto& name : unsafe) {
     sql += "INSERT INTO portableAttachment VALUES ('" + name + "', x'00');";
   }
-  sql += "INSERT INTO portableAttachment VALUES ('" + exact + "', zeroblob(41943040));";
-  sql += "INSERT INTO portableAttachment VALUES ('" + over + "', zeroblob(41943041));";
+  sql += "INSERT INTO portableAttachment VALUES ('" + exact + "', zeroblob(" +
+         std::to_string(limit) + "));";
+  sql += "INSERT INTO portableAttachment VALUES ('" + over + "', zeroblob(" +
+         std::to_string(limit + 1) + "));";
   int index = 0;
   for (const auto& name : unsafe) {
     sql +=
@@ -422,7 +425,7 @@ TEST_F(PortableBackupTest, SkipsUnsafeNamesAndOversizedFilesAndCountsThem) {
 
   auto restored = PortableBackup::restore(copy, kPassphrase, live, key, liveAttachments);
   EXPECT_EQ(fileNames(liveAttachments), (std::vector<std::string>{kReceipt, exact, kInvoice}));
-  EXPECT_EQ(fs::file_size(liveAttachments / exact), 41943040u);
+  EXPECT_EQ(fs::file_size(liveAttachments / exact), static_cast<std::uintmax_t>(limit));
   EXPECT_EQ(restored.attachmentsNotRestored, static_cast<std::int64_t>(unsafe.size()) + 2);
   EXPECT_FALSE(fs::exists(folder.file("escaped.jpg")));
   EXPECT_TRUE(entriesContaining(folder.file(""), ".incoming-").empty());

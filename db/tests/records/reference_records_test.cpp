@@ -473,7 +473,7 @@ TEST_F(ReferenceRecordTest, SavingALenientDefaultOverAnUnknownStoredValueIsRefus
                                  : std::string(c.table) == "exchangeRate"
                                      ? kRateId.uuidString()
                                      : kAttachmentId.uuidString();
-    expectCorruptRow([&] { inTransaction(db, [&](Connection&) { c.saveAsRead(); }); }, c.table,
+    expectCorruptRow([&] { withTransaction(db, [&](Connection&) { c.saveAsRead(); }); }, c.table,
                      storedId, c.field);
     EXPECT_EQ(column(c.storedSQL), c.storedText);
   }

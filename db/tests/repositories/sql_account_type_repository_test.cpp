@@ -65,17 +65,18 @@ TEST(SqlAccountTypeRepository, ListsByOrderThenNameAndKeepsArchivedTypesInTheCat
 }
 
 TEST(SqlAccountTypeRepository, SavingAgainKeepsCreatedAtAndRenewsUpdatedAt) {
-  SqlAccountTypeRepository repository(AppDatabase::inMemory());
+  AppDatabase database = AppDatabase::inMemory();
+  SqlAccountTypeRepository repository(database);
   auto type = makeType("Wallet", 0);
   repository.save(type);
-  auto first = storedRow(repository.database, type.id);
+  auto first = storedRow(database, type.id);
   ASSERT_TRUE(first);
 
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
   type.name = "Purse";
   type.isBudgetable = true;
   repository.save(type);
-  auto second = storedRow(repository.database, type.id);
+  auto second = storedRow(database, type.id);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->createdAt, first->createdAt);
   EXPECT_GT(second->updatedAt, first->updatedAt);
@@ -113,13 +114,14 @@ TEST(SqlAccountTypeRepository, RefusesInvalidDefinitionsWithoutWriting) {
 }
 
 TEST(SqlAccountTypeRepository, DeletesOnlyATypeNoAccountNames) {
-  SqlAccountTypeRepository repository(AppDatabase::inMemory());
+  AppDatabase database = AppDatabase::inMemory();
+  SqlAccountTypeRepository repository(database);
   auto used = makeType("Used", 0);
   auto unused = makeType("Unused", 1);
   repository.save(used);
   repository.save(unused);
 
-  repository.database.writer().write([&](Connection& db) {
+  database.writer().write([&](Connection& db) {
     auto archivedAccount = testing::makeAccount("Old", "EUR", used.accountType());
     archivedAccount.isArchived = true;
     testing::seedAccount(db, archivedAccount);
@@ -135,7 +137,7 @@ TEST(SqlAccountTypeRepository, DeletesOnlyATypeNoAccountNames) {
   } catch (const AccountTypeError& e) {
     EXPECT_EQ(e, AccountTypeError(AccountTypeError::TypeInUse{2}));
   }
-  EXPECT_TRUE(storedRow(repository.database, used.id));
+  EXPECT_TRUE(storedRow(database, used.id));
 
   repository.deleteType(unused.id);
   repository.deleteType(Uuid::random());
@@ -144,9 +146,10 @@ TEST(SqlAccountTypeRepository, DeletesOnlyATypeNoAccountNames) {
 }
 
 TEST(SqlAccountTypeRepository, AnUnreadableIdFailsTheWholeList) {
-  SqlAccountTypeRepository repository(AppDatabase::inMemory());
+  AppDatabase database = AppDatabase::inMemory();
+  SqlAccountTypeRepository repository(database);
   repository.save(makeType("Fine", 0));
-  repository.database.writer().write([](Connection& db) {
+  database.writer().write([](Connection& db) {
     db.exec(
         "INSERT INTO accountType (id, name, symbolName, colorIndex, isLiability, isBudgetable, "
         "sortOrder, isArchived, createdAt, updatedAt) VALUES ('not-a-uuid', 'Bad', 'x', 0, 0, 0, "

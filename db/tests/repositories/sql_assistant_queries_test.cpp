@@ -43,8 +43,9 @@ LedgerTransaction movement(CalendarDate date, std::vector<Entry> entries,
 class AssistantQueriesTest : public ::testing::Test {
  protected:
   testing::TempFolder folder;
-  SqlAssistantQueries queries{
-      AppDatabase::open(folder.file("ledger.db"), DatabaseKey::fromBytes(testing::keyBytes(3)))};
+  AppDatabase database =
+      AppDatabase::open(folder.file("ledger.db"), DatabaseKey::fromBytes(testing::keyBytes(3)));
+  SqlAssistantQueries queries{database};
   Account a = makeAccount("Current", "EUR", AccountType::checking, 10000);
   Account b = makeAccount("Savings");
   Account u = makeAccount("Dollars", "USD");
@@ -77,7 +78,7 @@ class AssistantQueriesTest : public ::testing::Test {
     uncategorised =
         movement({2025, 4, 2}, {makeEntry(a.id, -40, "EUR"), makeEntry(a.id, 40, "EUR")});
 
-    queries.database.writer().write([&](Connection& db) {
+    database.writer().write([&](Connection& db) {
       for (const Account* account : {&a, &b, &u, &g}) testing::seedAccount(db, *account);
       for (const Category* category : {&food, &salary, &value})
         testing::seedCategory(db, *category);
@@ -174,7 +175,7 @@ TEST_F(AssistantQueriesTest, AccountBalanceCountsTheOpeningBalanceFromTheOpening
   EXPECT_EQ(queries.accountBalance(a.id, kToday), eur(10000 - 1000 - 300 + 5000 + 200000 - 700));
   EXPECT_EQ(queries.accountBalance(Uuid::random(), kToday), std::nullopt);
 
-  queries.database.writer().write([&](Connection& db) {
+  database.writer().write([&](Connection& db) {
     db.prepare("UPDATE account SET deletedAt = '2025-05-01 00:00:00.000' WHERE id = ?")
         .bindAll(g.id.uuidString())
         .run();
@@ -193,7 +194,8 @@ TEST(AssistantQueries, AnEmptyLedgerHasNoFirstDateAndNoMovements) {
 }
 
 TEST(AssistantQueries, AnUnreadableDateFailsMovementsButOnlyDropsLineRows) {
-  SqlAssistantQueries queries{AppDatabase::inMemory()};
+  AppDatabase database = AppDatabase::inMemory();
+  SqlAssistantQueries queries{database};
   Account a = makeAccount("A");
   Category food = makeCategory("Food");
   Uuid milk = Uuid::random();
@@ -201,7 +203,7 @@ TEST(AssistantQueries, AnUnreadableDateFailsMovementsButOnlyDropsLineRows) {
       movement({2025, 1, 1}, {makeEntry(a.id, -10, "EUR"), makeEntry(a.id, 10, "EUR", food.id)});
   LedgerTransaction good =
       movement({2025, 1, 2}, {makeEntry(a.id, -20, "EUR"), makeEntry(a.id, 20, "EUR", food.id)});
-  queries.database.writer().write([&](Connection& db) {
+  database.writer().write([&](Connection& db) {
     testing::seedAccount(db, a);
     testing::seedCategory(db, food);
     seedTransaction(db, bad);

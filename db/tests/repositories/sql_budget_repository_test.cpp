@@ -9,6 +9,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/currency_rollup.h"
+#include "db/repositories/sql_budget_repository_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/seeded_rates.h"
@@ -28,7 +29,8 @@ Money eur(std::int64_t minor) { return Money(minor, EUR); }
 
 // A space with one account per currency and a few categories.
 struct Ledger {
-  SqlBudgetRepository repository;
+  AppDatabase database;
+  SqlBudgetRepository repository{database};
   Account checking = makeAccount("Checking", "EUR");
   Account savings = makeAccount("Savings", "EUR");
   Account dollars = makeAccount("Dollars", "USD");
@@ -37,7 +39,7 @@ struct Ledger {
   Category rent = makeCategory("Rent");
   Category salary = makeCategory("Salary", CategoryKind::income);
 
-  explicit Ledger(AppDatabase database) : repository(std::move(database)) {
+  explicit Ledger(AppDatabase opened) : database(std::move(opened)) {
     write([&](Connection& db) {
       for (const auto* account : {&checking, &savings, &dollars, &pounds})
         testing::seedAccount(db, *account);
@@ -47,7 +49,7 @@ struct Ledger {
 
   template <class Body>
   void write(Body&& body) {
-    repository.database.writer().write(body);
+    database.writer().write(body);
   }
 
   // An expense of `minor` (income when negative) in `category`.
@@ -75,8 +77,7 @@ struct Ledger {
   }
 
   std::int64_t count(const char* sql) {
-    return repository.database.writer().read(
-        [&](Connection& db) { return db.queryInt64(sql).value_or(-1); });
+    return database.writer().read([&](Connection& db) { return db.queryInt64(sql).value_or(-1); });
   }
 };
 
@@ -87,15 +88,14 @@ struct StoredAssignment {
 
 std::optional<StoredAssignment> storedAssignment(Ledger& ledger, const Category& category,
                                                  const YearMonth& month) {
-  return ledger.repository.database.writer().read(
-      [&](Connection& db) -> std::optional<StoredAssignment> {
-        Statement row = db.prepare(
-            "SELECT id, createdAt, updatedAt, assignedMinor FROM budgetAssignment WHERE categoryId "
-            "= ? AND month = ?");
-        row.bindAll(category.id.uuidString(), month.isoString());
-        if (!row.step()) return std::nullopt;
-        return StoredAssignment{row.text(0), row.text(1), row.text(2), row.int64(3)};
-      });
+  return ledger.database.writer().read([&](Connection& db) -> std::optional<StoredAssignment> {
+    Statement row = db.prepare(
+        "SELECT id, createdAt, updatedAt, assignedMinor FROM budgetAssignment WHERE categoryId "
+        "= ? AND month = ?");
+    row.bindAll(category.id.uuidString(), month.isoString());
+    if (!row.step()) return std::nullopt;
+    return StoredAssignment{row.text(0), row.text(1), row.text(2), row.int64(3)};
+  });
 }
 
 TEST(SqlBudgetRepository, AssignmentsAreUpsertedPerMonthAndCategoryAndZeroRemovesThem) {
@@ -215,7 +215,7 @@ TEST(SqlBudgetRepository, ForeignAmountsAreConvertedAtTheirOwnDaysRate) {
 BudgetActivity wholeTableActivity(Connection& db, const YearMonth& month,
                                   const CurrencyCode& base) {
   const CurrencyRollup rollup(base, testing::wholeTableRates(db, base));
-  Statement rows = db.prepare(SqlBudgetRepository::activitySQL);
+  Statement rows = db.prepare(detail::kBudgetActivitySQL);
   rows.bindAll(base.code(), month.firstDay().isoString(), month.lastDay().isoString());
   std::unordered_map<Uuid, CurrencyRollup::Accumulator> sums;
   while (rows.step()) {
@@ -252,7 +252,7 @@ TEST(SqlBudgetRepository, ActivityMatchesTheWholeTableComputationOnASeededLedger
   for (const CurrencyCode& base : {EUR, CurrencyCode("USD")}) {
     for (YearMonth month{2019, 11}; month <= YearMonth{2023, 3}; month = month.next()) {
       SCOPED_TRACE(base.code() + " " + month.isoString());
-      BudgetActivity expected = ledger.repository.database.writer().read(
+      BudgetActivity expected = ledger.database.writer().read(
           [&](Connection& db) { return wholeTableActivity(db, month, base); });
       EXPECT_EQ(ledger.repository.activity(month, base), expected);
     }
@@ -293,9 +293,8 @@ TEST(SqlBudgetRepository, UnreadableActivityRowsFailTheRead) {
 
 TEST(SqlBudgetRepository, ActivityOfAMonthReadsOnlyThatMonthsTransactions) {
   Ledger ledger(AppDatabase::inMemory());
-  std::string plan = ledger.repository.database.writer().read([](Connection& db) {
-    Statement rows =
-        db.prepare("EXPLAIN QUERY PLAN " + std::string(SqlBudgetRepository::activitySQL));
+  std::string plan = ledger.database.writer().read([](Connection& db) {
+    Statement rows = db.prepare("EXPLAIN QUERY PLAN " + std::string(detail::kBudgetActivitySQL));
     rows.bindAll(std::string("EUR"), std::string("2024-05-01"), std::string("2024-05-31"));
     std::string details;
     while (rows.step()) details += rows.text(3) + "\n";

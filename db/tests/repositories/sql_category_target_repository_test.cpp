@@ -27,19 +27,20 @@ CategoryTarget makeTarget(const Uuid& category, CategoryTargetKind kind, std::in
 }
 
 struct Space {
-  SqlCategoryTargetRepository repository;
+  AppDatabase database;
+  SqlCategoryTargetRepository repository{database};
   Category food = testing::makeCategory("Food");
   Category travel = testing::makeCategory("Travel");
 
-  explicit Space(AppDatabase database) : repository(std::move(database)) {
-    repository.database.writer().write([&](Connection& db) {
+  explicit Space(AppDatabase opened) : database(std::move(opened)) {
+    database.writer().write([&](Connection& db) {
       testing::seedCategory(db, food);
       testing::seedCategory(db, travel);
     });
   }
 
   std::vector<CategoryTargetRecord> rows() {
-    return repository.database.writer().read(
+    return database.writer().read(
         [](Connection& db) { return CategoryTargetRecord::fetchAll(db); });
   }
 };
@@ -125,7 +126,7 @@ TEST(SqlCategoryTargetRepository, RefusesInvalidTargetsWithoutTouchingTheStoredO
 TEST(SqlCategoryTargetRepository, AnUnreadableRowFailsTheRead) {
   Space space(AppDatabase::inMemory());
   space.repository.save(makeTarget(space.food.id, CategoryTargetKind::spendingCap, 20000));
-  space.repository.database.writer().write(
+  space.database.writer().write(
       [](Connection& db) { db.exec("UPDATE categoryTarget SET kind = 'SpendingCap'"); });
   auto id = space.rows()[0].id;
   const CofferDBError expected(CofferDBError::CorruptRow{"categoryTarget", id, "kind"});

@@ -76,13 +76,14 @@ TEST(SqlCurrencyRepository, SavesListsDeletesAndRevivesInAnEncryptedFile) {
     EXPECT_EQ(CurrencyCode("MILX").minorUnitScale(), 0);
   }
 
-  SqlCurrencyRepository repository(AppDatabase::open(path, fileKey()));
+  AppDatabase database = AppDatabase::open(path, fileKey());
+  SqlCurrencyRepository repository(database);
   EXPECT_EQ(repository.customCurrencies(), (std::vector<CustomCurrency>{miles, points}));
-  auto created = storedRow(repository.database, points.id)->createdAt;
+  auto created = storedRow(database, points.id)->createdAt;
 
   repository.deleteCurrency(points.id);
   EXPECT_EQ(repository.customCurrencies(), std::vector<CustomCurrency>{miles});
-  auto deleted = storedRow(repository.database, points.id);
+  auto deleted = storedRow(database, points.id);
   ASSERT_TRUE(deleted);
   EXPECT_TRUE(deleted->deletedAt);
   // Deletion does not take the decimals back from the process.
@@ -92,18 +93,19 @@ TEST(SqlCurrencyRepository, SavesListsDeletesAndRevivesInAnEncryptedFile) {
   CustomCurrency other = currency("PTSX", 3);
   EXPECT_EQ(testing::thrownFailure<CurrencyError>([&] { repository.save(other); }),
             CurrencyError(CurrencyError::CodeTaken{"PTSX"}));
-  EXPECT_FALSE(storedRow(repository.database, other.id));
+  EXPECT_FALSE(storedRow(database, other.id));
 
   points.name = "Reward points";
   repository.save(points);
-  auto revived = storedRow(repository.database, points.id);
+  auto revived = storedRow(database, points.id);
   EXPECT_FALSE(revived->deletedAt);
   EXPECT_EQ(revived->createdAt, created);
   EXPECT_EQ(repository.customCurrencies(), (std::vector<CustomCurrency>{miles, points}));
 }
 
 TEST(SqlCurrencyRepository, InvalidCurrenciesAreRefusedUnchangedAndWriteNothing) {
-  SqlCurrencyRepository repository(AppDatabase::inMemory());
+  AppDatabase database = AppDatabase::inMemory();
+  SqlCurrencyRepository repository(database);
   struct Case {
     CustomCurrency value;
     CurrencyError error;
@@ -118,17 +120,18 @@ TEST(SqlCurrencyRepository, InvalidCurrenciesAreRefusedUnchangedAndWriteNothing)
     EXPECT_EQ(testing::thrownFailure<CurrencyError>([&] { repository.save(c.value); }), c.error)
         << c.value.code.code();
   }
-  EXPECT_EQ(count(repository.database, "SELECT COUNT(*) FROM customCurrency"), 0);
+  EXPECT_EQ(count(database, "SELECT COUNT(*) FROM customCurrency"), 0);
   EXPECT_EQ(CustomCurrencyScales::scale("PTSV"), std::nullopt);
 }
 
 TEST(SqlCurrencyRepository, AUsedCurrencyKeepsItsCodeAndDecimalsButMayBeRenamed) {
-  SqlCurrencyRepository repository(AppDatabase::inMemory());
+  AppDatabase database = AppDatabase::inMemory();
+  SqlCurrencyRepository repository(database);
   CustomCurrency points = currency("PTSU", 2);
   repository.save(points);
-  repository.database.writer().write(
+  database.writer().write(
       [](Connection& c) { testing::seedAccount(c, testing::makeAccount("Card", "PTSU")); });
-  const auto before = storedRow(repository.database, points.id);
+  const auto before = storedRow(database, points.id);
 
   CustomCurrency newCode = points;
   newCode.code = CurrencyCode("PTSW");
@@ -138,13 +141,13 @@ TEST(SqlCurrencyRepository, AUsedCurrencyKeepsItsCodeAndDecimalsButMayBeRenamed)
     EXPECT_EQ(testing::thrownFailure<CurrencyError>([&] { repository.save(change); }),
               CurrencyError(CurrencyError::InUse{"PTSU"}));
   }
-  EXPECT_EQ(storedRow(repository.database, points.id), before);
+  EXPECT_EQ(storedRow(database, points.id), before);
   EXPECT_EQ(CustomCurrencyScales::scale("PTSU"), 2);
   EXPECT_EQ(CustomCurrencyScales::scale("PTSW"), std::nullopt);
 
   EXPECT_EQ(testing::thrownFailure<CurrencyError>([&] { repository.deleteCurrency(points.id); }),
             CurrencyError(CurrencyError::InUse{"PTSU"}));
-  EXPECT_EQ(storedRow(repository.database, points.id), before);
+  EXPECT_EQ(storedRow(database, points.id), before);
 
   CustomCurrency renamed = points;
   renamed.name = "Shop points";
@@ -153,10 +156,11 @@ TEST(SqlCurrencyRepository, AUsedCurrencyKeepsItsCodeAndDecimalsButMayBeRenamed)
 }
 
 TEST(SqlCurrencyRepository, RatesBlockAChangeOfDecimalsButGoWithADeletion) {
-  SqlCurrencyRepository repository(AppDatabase::inMemory());
+  AppDatabase database = AppDatabase::inMemory();
+  SqlCurrencyRepository repository(database);
   CustomCurrency points = currency("PTSR", 2);
   repository.save(points);
-  repository.database.writer().write([](Connection& c) {
+  database.writer().write([](Connection& c) {
     storeRate(c, "PTSR", "EUR", "2024-03-01");
     storeRate(c, "USD", "PTSR", "2024-03-02");
     storeRate(c, "USD", "EUR", "2024-03-02");
@@ -170,24 +174,26 @@ TEST(SqlCurrencyRepository, RatesBlockAChangeOfDecimalsButGoWithADeletion) {
 
   repository.deleteCurrency(points.id);
   EXPECT_TRUE(repository.customCurrencies().empty());
-  EXPECT_EQ(count(repository.database, "SELECT COUNT(*) FROM exchangeRate"), 1);
-  EXPECT_EQ(count(repository.database, "SELECT COUNT(*) FROM customCurrency"), 1);
+  EXPECT_EQ(count(database, "SELECT COUNT(*) FROM exchangeRate"), 1);
+  EXPECT_EQ(count(database, "SELECT COUNT(*) FROM customCurrency"), 1);
 }
 
 TEST(SqlCurrencyRepository, DeletingAnUnknownIdChangesNothing) {
-  SqlCurrencyRepository repository(AppDatabase::inMemory());
+  AppDatabase database = AppDatabase::inMemory();
+  SqlCurrencyRepository repository(database);
   CustomCurrency points = currency("PTSN");
   repository.save(points);
-  const auto before = storedRow(repository.database, points.id);
+  const auto before = storedRow(database, points.id);
   repository.deleteCurrency(Uuid::random());
-  EXPECT_EQ(storedRow(repository.database, points.id), before);
+  EXPECT_EQ(storedRow(database, points.id), before);
   EXPECT_EQ(repository.customCurrencies(), std::vector<CustomCurrency>{points});
 }
 
 TEST(SqlCurrencyRepository, UsageCountsTransactionsCommitmentsAndPlanningRows) {
-  SqlCurrencyRepository repository(AppDatabase::inMemory());
+  AppDatabase database = AppDatabase::inMemory();
+  SqlCurrencyRepository repository(database);
   const char* code = "PTSC";
-  repository.database.writer().write([&](Connection& c) {
+  database.writer().write([&](Connection& c) {
     Account wallet = testing::makeAccount("Wallet", code);
     Account spare = testing::makeAccount("Spare", code);
     Account euros = testing::makeAccount("Euros", "EUR");

@@ -57,8 +57,9 @@ TEST(SqlFXRepository, ATypedRateReplacesTypedAndLegacyRatesOfItsDayAndPairInAFil
   FXRate francs = rate("EUR", "CHF", "2024-05-10", Source::published, 9700);
   FXRate newTyped = rate("EUR", "USD", "2024-05-10", Source::typed, 10810);
   {
-    SqlFXRepository repository(AppDatabase::open(path, fileKey()));
-    store(repository.database, {typed, legacy, published, reversed, dayBefore, francs});
+    AppDatabase database = AppDatabase::open(path, fileKey());
+    SqlFXRepository repository(database);
+    store(database, {typed, legacy, published, reversed, dayBefore, francs});
     repository.save(newTyped);
   }
   SqlFXRepository repository(AppDatabase::open(path, fileKey()));
@@ -73,12 +74,13 @@ TEST(SqlFXRepository, ATypedRateReplacesTypedAndLegacyRatesOfItsDayAndPairInAFil
 }
 
 TEST(SqlFXRepository, APublishedRateReplacesOnlyThePublishedRateOfItsDayAndPair) {
-  SqlFXRepository repository(AppDatabase::inMemory());
+  AppDatabase database = AppDatabase::inMemory();
+  SqlFXRepository repository(database);
   FXRate typed = rate("EUR", "GBP", "2024-05-10", Source::typed);
   FXRate legacy = rate("EUR", "GBP", "2024-05-11", Source::legacy);
   FXRate published = rate("EUR", "GBP", "2024-05-10", Source::published);
   FXRate otherPair = rate("EUR", "CHF", "2024-05-10", Source::published);
-  store(repository.database, {typed, legacy, published, otherPair});
+  store(database, {typed, legacy, published, otherPair});
 
   FXRate fresh = rate("EUR", "GBP", "2024-05-10", Source::published, 8600);
   repository.save(fresh);
@@ -91,16 +93,17 @@ TEST(SqlFXRepository, APublishedRateReplacesOnlyThePublishedRateOfItsDayAndPair)
 }
 
 TEST(SqlFXRepository, SavingUnderTheSameIdChangesTheRowInPlace) {
-  SqlFXRepository repository(AppDatabase::inMemory());
+  AppDatabase database = AppDatabase::inMemory();
+  SqlFXRepository repository(database);
   FXRate first = rate("EUR", "USD", "2024-05-10", Source::typed, 10700);
-  store(repository.database, {first});
-  const auto before = storedRow(repository.database, first.id);
+  store(database, {first});
+  const auto before = storedRow(database, first.id);
 
   FXRate changed = first;
   changed.rateMinor = 10900;
   changed.date = day("2024-05-12");
   repository.save(changed);
-  const auto after = storedRow(repository.database, first.id);
+  const auto after = storedRow(database, first.id);
   EXPECT_EQ(repository.allRates(), std::vector<FXRate>{changed});
   EXPECT_EQ(after->createdAt, before->createdAt);
   EXPECT_GT(after->updatedAt, before->updatedAt);
@@ -150,21 +153,24 @@ TEST(SqlFXRepository, ChoosesTheStoredRateToUseOnADay) {
        {}},
   };
   for (const auto& c : cases) {
-    SqlFXRepository repository(AppDatabase::inMemory());
-    store(repository.database, c.stored);
+    AppDatabase database = AppDatabase::inMemory();
+    SqlFXRepository repository(database);
+    store(database, c.stored);
     std::optional<FXRate> expected;
     if (c.chosen) expected = c.stored[*c.chosen];
     EXPECT_EQ(repository.rate(eur, usd, on), expected) << c.name;
   }
 
-  SqlFXRepository repository(AppDatabase::inMemory());
-  store(repository.database, {rate("EUR", "EUR", "2024-06-10", Source::typed)});
+  AppDatabase database = AppDatabase::inMemory();
+  SqlFXRepository repository(database);
+  store(database, {rate("EUR", "EUR", "2024-06-10", Source::typed)});
   EXPECT_EQ(repository.rate(eur, eur, on), std::nullopt);
 }
 
 TEST(SqlFXRepository, AnUnreadableRowFailsTheListAndTheChoice) {
-  SqlFXRepository repository(AppDatabase::inMemory());
-  repository.database.writer().write([](Connection& c) {
+  AppDatabase database = AppDatabase::inMemory();
+  SqlFXRepository repository(database);
+  database.writer().write([](Connection& c) {
     c.exec(
         "INSERT INTO exchangeRate (id, base, quote, rateMinor, scale, date, source, createdAt, "
         "updatedAt) VALUES ('R1', 'EUR', 'USD', 10800, 4, '2024-05-01', 'typed', "

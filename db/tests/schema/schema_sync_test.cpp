@@ -334,11 +334,11 @@ TEST_F(SyncTriggersTest, ChildrenOfAGoneParentLeaveItsDeletionAlone) {
 
 TEST_F(SyncTriggersTest, AWriteRolledBackLeavesNoOutboxRow) {
   setSync(1, 0);
-  EXPECT_THROW(inTransaction(db,
-                             [&](Connection& c) {
-                               c.exec("UPDATE payee SET name = 'Grocer' WHERE id = 'PAY'");
-                               throw std::runtime_error("abandoned");
-                             }),
+  EXPECT_THROW(withTransaction(db,
+                               [&](Connection& c) {
+                                 c.exec("UPDATE payee SET name = 'Grocer' WHERE id = 'PAY'");
+                                 throw std::runtime_error("abandoned");
+                               }),
                std::runtime_error);
   EXPECT_TRUE(outbox().empty());
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/support/hex.h"
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
@@ -69,11 +70,10 @@ inline CipherKey rawKey(std::uint8_t seed) {
 
 // The x'<64 hex>' text of rawKey(seed).
 inline std::string rawKeyText(std::uint8_t seed) {
-  static const char* digits = "0123456789abcdef";
   std::string text = "x'";
   for (auto byte : keyBytes(seed)) {
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
+    text += hex::lowerDigit(byte >> 4);
+    text += hex::lowerDigit(byte);
   }
   return text + "'";
 }
