@@ -15,15 +15,23 @@ namespace {
 constexpr std::int64_t kFirstDayNumber = -719162;  // 0001-01-01
 constexpr std::int64_t kLastDayNumber = 2932896;   // 9999-12-31
 
-// Day and month arithmetic is worked in 128 bits: any int64 fields and counts
-// fit there with room to spare, so nothing wraps, and results are brought
-// back to int64 only where they are known to fit or are held at its limits.
+// Day and month arithmetic that may meet the int64 limits is worked in 128
+// bits: any int64 fields and counts fit there with room to spare, so nothing
+// wraps, and results are brought back to int64 only where they are known to
+// fit or are held at its limits. Day numbers of ordinary fields take the
+// quicker 64-bit path, where they cannot wrap either.
 
-__int128 floorDiv(__int128 a, __int128 b) {
-  __int128 q = a / b;
+template <class Int>
+Int floorDiv(Int a, Int b) {
+  Int q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
 }
+
+// Fields and day numbers this small stay far from the int64 limits in the
+// conversions below.
+constexpr std::int64_t kSmall = std::int64_t{1} << 40;
+constexpr bool isSmall(std::int64_t v) { return v > -kSmall && v < kSmall; }
 
 __int128 monthIndex(std::int64_t year, std::int64_t month) {
   return static_cast<__int128>(year) * 12 + (static_cast<__int128>(month) - 1);
@@ -31,7 +39,7 @@ __int128 monthIndex(std::int64_t year, std::int64_t month) {
 
 // For an index whose year fits in int64.
 YearMonth fromMonthIndex(__int128 m) {
-  __int128 year = floorDiv(m, 12);
+  __int128 year = floorDiv<__int128>(m, 12);
   return {static_cast<std::int64_t>(year), static_cast<std::int64_t>(m - 12 * year + 1)};
 }
 
@@ -39,35 +47,48 @@ YearMonth fromMonthIndex(__int128 m) {
 // 64-bit range is held at it.
 YearMonth movedMonths(std::int64_t year, std::int64_t month, std::int64_t n) {
   const __int128 index = monthIndex(year, month) + n;
-  const __int128 y = floorDiv(index, 12);
+  const __int128 y = floorDiv<__int128>(index, 12);
   if (y > kInt64Max) return {kInt64Max, 12};
   if (y < kInt64Min) return {kInt64Min, 1};
   return fromMonthIndex(index);
 }
 
+template <class Int>
+Int dayNumberAs(Int year, Int month, Int day) {
+  const Int y = month <= 2 ? year - 1 : year;
+  const Int era = floorDiv<Int>(y, 400);
+  const Int yoe = y - 400 * era;
+  const Int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const Int doe = 365 * yoe + yoe / 4 - yoe / 100 + doy;
+  return 146097 * era + doe - 719468;
+}
+
 // 1970-01-01 is day 0. Any fields give a number, real days or not.
 __int128 dayNumber(std::int64_t year, std::int64_t month, std::int64_t day) {
-  const __int128 y = month <= 2 ? static_cast<__int128>(year) - 1 : year;
-  const __int128 era = floorDiv(y, 400);
-  const __int128 yoe = y - 400 * era;
-  const __int128 doy =
-      (153 * (static_cast<__int128>(month) + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const __int128 doe = 365 * yoe + yoe / 4 - yoe / 100 + doy;
-  return 146097 * era + doe - 719468;
+  if (isSmall(year) && isSmall(month) && isSmall(day))
+    return dayNumberAs<std::int64_t>(year, month, day);
+  return dayNumberAs<__int128>(year, month, day);
+}
+
+template <class Int>
+CalendarDate fromDayNumberAs(Int days) {
+  const Int z = days + 719468;
+  const Int era = floorDiv<Int>(z, 146097);
+  const Int doe = z - era * 146097;
+  const Int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const Int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const Int mp = (5 * doy + 2) / 153;
+  const Int d = doy - (153 * mp + 2) / 5 + 1;
+  const Int m = mp < 10 ? mp + 3 : mp - 9;
+  const Int y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  return {static_cast<std::int64_t>(y), static_cast<std::int64_t>(m), static_cast<std::int64_t>(d)};
 }
 
 // For a day number whose year fits in int64.
 CalendarDate fromDayNumber(__int128 days) {
-  const __int128 z = days + 719468;
-  const __int128 era = floorDiv(z, 146097);
-  const __int128 doe = z - era * 146097;
-  const __int128 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const __int128 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const __int128 mp = (5 * doy + 2) / 153;
-  const __int128 d = doy - (153 * mp + 2) / 5 + 1;
-  const __int128 m = mp < 10 ? mp + 3 : mp - 9;
-  const __int128 y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  return {static_cast<std::int64_t>(y), static_cast<std::int64_t>(m), static_cast<std::int64_t>(d)};
+  if (days > -kSmall && days < kSmall)
+    return fromDayNumberAs<std::int64_t>(static_cast<std::int64_t>(days));
+  return fromDayNumberAs<__int128>(days);
 }
 
 // Splits at "-" dropping empty pieces; each piece a base-10 integer with an
@@ -210,7 +231,7 @@ CalendarDate CalendarDate::addingMonths(std::int64_t n) const {
 
 std::int64_t CalendarDate::weekday() const {
   const __int128 w = dayNumber(year, month, day) + 3;
-  return static_cast<std::int64_t>(w - 7 * floorDiv(w, 7)) + 1;
+  return static_cast<std::int64_t>(w - 7 * floorDiv<__int128>(w, 7)) + 1;
 }
 
 CalendarDate CalendarDate::startOfWeek() const { return addingDays(-(weekday() - 1)); }
