@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "db/files/files_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "platform/tests/file_modes.h"
@@ -149,6 +150,26 @@ TEST_F(AttachmentSidecarTest, SetAsideNamesCountUpWithinOneSecondForFoldersAndFi
   EXPECT_EQ(AttachmentSidecar::setAsideLocation(
                 file, AttachmentSidecar::Clock::time_point(std::chrono::milliseconds(-1500))),
             fs::path(file.string() + ".replaced--1"));
+}
+
+// A place that cannot be looked at counts as taken, and the search for a free
+// name still ends.
+TEST_F(AttachmentSidecarTest, AnUnreadablePlaceCountsAsTakenAndTheNameSearchEnds) {
+  writeText(root / "file", "x");
+  fs::create_symlink(root / "nowhere", root / "dangling");
+  const fs::path unreadable = root / std::string(300, 'a') / "live";  // a name too long
+  struct Case {
+    fs::path path;
+    bool exists;
+  };
+  for (const auto& c : {Case{root / "file", true}, Case{root / "dangling", true},
+                        Case{root / "absent", false}, Case{root / "absent" / "x", false},
+                        Case{root / "file" / "x", false}, Case{unreadable, true}}) {
+    EXPECT_EQ(detail::itemExists(c.path), c.exists) << c.path;
+  }
+  EXPECT_EQ(
+      AttachmentSidecar::setAsideLocation(unreadable, at(5)),
+      fs::path(unreadable.string() + ".replaced-5-" + std::to_string(detail::kFreeNameTries - 1)));
 }
 
 // Each failure leaves the live folder as it was and no staged folder behind.
