@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -200,13 +201,9 @@ TEST_F(SqlLedgerSettingsTest, PanelLayoutsReadLeniently) {
   for (int i = 0; i < 14; ++i)
     pieces.emplace_back(PanelLayout::fixedID(i), PanelPieceKind::indicator, 1, 2, PanelIndicator{});
   // The stored text keeps all fourteen; reading keeps the first twelve.
-  store("panel.overview", nlohmann::json{{"pieces",
-                                          [&] {
-                                            auto list = nlohmann::json::array();
-                                            for (const auto& p : pieces) list.push_back(p.toJson());
-                                            return list;
-                                          }()}}
-                              .dump());
+  auto list = nlohmann::json::array();
+  for (const auto& p : pieces) list.push_back(p.toJson());
+  store("panel.overview", nlohmann::json{{"pieces", list}}.dump());
   EXPECT_EQ(settings.panelLayout(PanelPlace::overview)->pieces(),
             std::vector<PanelPiece>(pieces.begin(), pieces.begin() + 12));
 
