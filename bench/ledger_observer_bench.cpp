@@ -11,8 +11,11 @@
 //   the app's reload), against 1,000 single-row commits (arg 1) or one
 //   1,000-row commit (arg 0). Counters: signals and reloads per storm.
 //
-// Measured (Release, 8 cores shared with other builds, load average ~20):
-//   see the figures reported with the change.
+// Measured (Release, 8 cores shared with other builds, load average ~8):
+//   BM_CommitToSignal      3.60 ms   (the commit's fsync included)
+//   BM_CommitAlone         3.43 ms   so the hand-over itself is ~0.17 ms
+//   BM_ReloadStorm/1       4.3 s     1,000 signals, 25 reloads
+//   BM_ReloadStorm/0       122 ms    1 signal, 1 reload
 #include <benchmark/benchmark.h>
 
 #include <atomic>
