@@ -9,6 +9,28 @@ SQLiteError SQLiteError::fromConnection(sqlite3* db, int resultCode) {
   return SQLiteError(extended, sqlite3_errmsg(db));
 }
 
+std::optional<SQLiteConstraint> SQLiteError::constraintKind() const noexcept {
+  if (code() != SQLITE_CONSTRAINT) return std::nullopt;
+  switch (extendedCode_) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+      return SQLiteConstraint::unique;
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+      return SQLiteConstraint::primaryKey;
+    // The schema raises nothing from triggers of its own: a trigger refusal
+    // is the engine's ON DELETE RESTRICT check.
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+    case SQLITE_CONSTRAINT_TRIGGER:
+      return SQLiteConstraint::foreignKey;
+    case SQLITE_CONSTRAINT_NOTNULL:
+      return SQLiteConstraint::notNull;
+    case SQLITE_CONSTRAINT_CHECK:
+      return SQLiteConstraint::check;
+    default:
+      return SQLiteConstraint::other;
+  }
+}
+
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);

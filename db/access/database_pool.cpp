@@ -79,6 +79,17 @@ void DatabasePool::installHooks() {
       hooks_.get());
   sqlite3_rollback_hook(
       db, [](void* state) { static_cast<HookState*>(state)->pending.clear(); }, hooks_.get());
+  sqlite3_set_authorizer(db, authorizeDelete, this);
+}
+
+int DatabasePool::authorizeDelete(void* pool, int action, const char* table, const char*,
+                                  const char*, const char*) {
+  if (action != SQLITE_DELETE || table == nullptr) return SQLITE_OK;
+  auto* self = static_cast<DatabasePool*>(pool);
+  std::lock_guard guard(self->observersLock_);
+  for (const auto& entry : self->observers_)
+    if (entry.second.tables.contains(table)) return SQLITE_IGNORE;
+  return SQLITE_OK;
 }
 
 void DatabasePool::writeImpl(const std::function<void(Connection&)>& body) {

@@ -7,7 +7,9 @@
 // committed snapshot. barrierWrite() waits until no read runs and keeps new
 // reads out while its body runs on the writer, outside any transaction.
 // Observers hear once per committed transaction that touched one of their
-// tables, after the commit, and never for a rollback.
+// tables, after the commit, and never for a rollback. A DELETE on an
+// observed table removes its rows one by one (the engine's truncation would
+// report none of them).
 //
 // An in-memory database has one serialised connection that serves reads
 // and writes alike.
@@ -103,6 +105,10 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   void barrierImpl(const std::function<void(Connection&)>& body);
   Connection openConnection();
   void installHooks();
+  // The writer's authorizer: IGNORE for a DELETE on an observed table, which
+  // turns the truncate optimisation off for it.
+  static int authorizeDelete(void* pool, int action, const char* table, const char*, const char*,
+                             const char*);
   void notifyCommits();
 
   std::string path_;

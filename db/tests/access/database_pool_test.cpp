@@ -85,6 +85,23 @@ TEST(DatabasePool, ObserversHearEachCommitThatTouchedTheirTables) {
   EXPECT_EQ(heard, 3);
 }
 
+TEST(DatabasePool, ObserversHearAWholeTableDeleted) {
+  // Left to itself the engine truncates a table without keys or triggers
+  // and reports no row to the update hook.
+  auto pool = DatabasePool::inMemory(walConfiguration());
+  pool->write([](Connection& db) {
+    db.exec("CREATE TABLE t (v); CREATE TABLE u (v); INSERT INTO t VALUES (1), (2);");
+    db.exec("INSERT INTO u VALUES (1)");
+  });
+  int heard = 0;
+  auto subscription = pool->observe({"t"}, [&] { ++heard; });
+  pool->write([](Connection& db) { db.exec("DELETE FROM t"); });
+  EXPECT_EQ(heard, 1);
+  pool->write([](Connection& db) { db.exec("DELETE FROM u"); });
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(pool->read([](Connection& db) { return *db.queryInt64("SELECT COUNT(*) FROM t"); }), 0);
+}
+
 TEST(DatabasePool, BarrierWritesWaitForRunningReads) {
   TempFolder folder;
   auto pool = DatabasePool::open(folder.file("b.sqlite"), walConfiguration());

@@ -1,0 +1,38 @@
+// The stored texts of a ledger's settings (tax payments, tax rules, panel
+// layouts) come back from a file that sync or another version may have
+// written: every reader answers or reports the text unreadable, and what it
+// reads survives being written and read again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "db/repositories/ledger_setting_values.h"
+
+namespace {
+
+using namespace coffer;
+namespace values = ledger_setting_values;
+
+constexpr std::size_t kMaxInput = 16384;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kMaxInput) return 0;
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  if (auto payments = values::readTaxPayments(text))
+    check(values::readTaxPayments(values::taxPaymentsText(*payments)) == payments);
+  if (auto rules = values::readTaxRules(text))
+    check(values::readTaxRules(values::taxRulesText(*rules)) == rules);
+  if (auto layout = values::readPanelLayout(text)) {
+    check(layout->pieces().size() <= PanelLayout::maximumPieces);
+    check(values::readPanelLayout(values::panelLayoutText(*layout)) == layout);
+  }
+  return 0;
+}
