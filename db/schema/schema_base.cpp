@@ -140,4 +140,44 @@ CREATE INDEX idx_rate_pair_date_lookup
 )sql");
 }
 
+// Each transaction's search row is found through a key, as a receipt line's
+// is: the transaction id is an unindexed column of the full-text table, so
+// finding its row otherwise reads every row. The memo alone feeds the search
+// row, so other changes of a transaction leave it alone.
+// Each stored trigger line stays one literal.
+// clang-format off
+void v043_transactionSearchKey(Connection& db) {
+  db.exec(
+      "CREATE TABLE transactionSearchKey (\n"
+      "    transactionId TEXT PRIMARY KEY NOT NULL,\n"
+      "    searchRowid INTEGER NOT NULL\n"
+      ") WITHOUT ROWID;");
+  db.exec(
+      "INSERT OR REPLACE INTO transactionSearchKey (transactionId, searchRowid)\n"
+      "SELECT transactionId, rowid FROM transactionSearch;");
+  db.exec("DROP TRIGGER transactionSearch_ai;");
+  db.exec("DROP TRIGGER transactionSearch_au;");
+  db.exec("DROP TRIGGER transactionSearch_ad;");
+  db.exec(
+      "CREATE TRIGGER transactionSearch_ai AFTER INSERT ON ledgerTransaction BEGIN\n"
+      "    INSERT INTO transactionSearch (transactionId, memo)\n"
+      "    VALUES (new.id, COALESCE(new.memo, ''));\n"
+      "    INSERT OR REPLACE INTO transactionSearchKey (transactionId, searchRowid)\n"
+      "    VALUES (new.id, last_insert_rowid());\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER transactionSearch_au AFTER UPDATE OF memo ON ledgerTransaction\n"
+      "WHEN old.memo IS NOT new.memo BEGIN\n"
+      "    UPDATE transactionSearch SET memo = COALESCE(new.memo, '')\n"
+      "    WHERE rowid = (SELECT searchRowid FROM transactionSearchKey WHERE transactionId = new.id);\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER transactionSearch_ad AFTER DELETE ON ledgerTransaction BEGIN\n"
+      "    DELETE FROM transactionSearch\n"
+      "    WHERE rowid = (SELECT searchRowid FROM transactionSearchKey WHERE transactionId = old.id);\n"
+      "    DELETE FROM transactionSearchKey WHERE transactionId = old.id;\n"
+      "END;");
+}
+// clang-format on
+
 }  // namespace coffer::schema

@@ -2,10 +2,12 @@
 // transaction search rows, on a database that ran every migration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "db/access/app_database.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
@@ -74,6 +76,51 @@ TEST(SchemaBase, TablesKeepTheirReferencesAndSearchRows) {
   exec("DELETE FROM category WHERE id = 'S'");
   exec("DELETE FROM category WHERE id = 'C'");
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM budgetAssignment"), 0);
+}
+
+// Transactions written before the search rows had keys get theirs when the
+// ledger is brought up to date; from then on each change reaches exactly its
+// own search row, and changes other than the memo leave the rows alone.
+TEST(SchemaBase, SearchRowsAreFoundByTheirKeyBeforeAndAfterTheKeysExist) {
+  Connection db = testing::openMemory();
+  const auto& migrations = AppDatabase::migrator().migrations();
+  const auto keyStep = std::find_if(migrations.begin(), migrations.end(), [](const auto& m) {
+    return m.identifier == "v043_transactionSearchKey";
+  });
+  ASSERT_NE(keyStep, migrations.end());
+  AppDatabase::migrator().apply(db, static_cast<std::size_t>(keyStep - migrations.begin()));
+  auto add = [&](const char* id, const char* memo) {
+    Statement insert = db.prepare(
+        "INSERT INTO ledgerTransaction (id, date, memo, status, createdAt, updatedAt) "
+        "VALUES (?, '2025-01-02', ?, 'pending', '2025-01-01 00:00:00.000', "
+        "'2025-01-01 00:00:00.000')");
+    insert.bind(1, id);
+    insert.bind(2, memo);
+    insert.step();
+  };
+  add("OLD1", "bread");
+  add("OLD2", "milk");
+  AppDatabase::migrator().apply(db);
+  add("NEW1", "cheese");
+
+  auto search = [&](const char* terms) {
+    Statement rows = db.prepare(
+        "SELECT group_concat(transactionId, ' ') FROM (SELECT transactionId FROM "
+        "transactionSearch WHERE transactionSearch MATCH ? ORDER BY transactionId)");
+    rows.bind(1, terms);
+    rows.step();
+    return rows.isNull(0) ? std::string() : rows.text(0);
+  };
+  EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM transactionSearchKey"), 3);
+  db.exec("UPDATE ledgerTransaction SET memo = 'rye bread' WHERE id = 'OLD2'");
+  db.exec("UPDATE ledgerTransaction SET memo = 'bread' WHERE id = 'NEW1'");
+  db.exec("UPDATE ledgerTransaction SET status = 'cleared'");
+  EXPECT_EQ(search("bread"), "NEW1 OLD1 OLD2");
+  EXPECT_EQ(search("milk OR cheese"), "");
+  db.exec("DELETE FROM ledgerTransaction WHERE id IN ('OLD1', 'NEW1')");
+  EXPECT_EQ(search("bread"), "OLD2");
+  EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM transactionSearch"), 1);
+  EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM transactionSearchKey"), 1);
 }
 
 }  // namespace
