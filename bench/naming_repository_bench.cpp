@@ -1,0 +1,159 @@
+// The category and payee repositories on the ten-year ledger grown to 300
+// categories, 2,000 payees, 3,000 payee aliases, 200 rules and 100
+// commitments (bench/ledger_fixture.h, namingLedger()), in an encrypted file
+// that ran every migration. Measured: the category list, the payee list,
+// a payee found by a typed name, the alias list, a payee's usage, and the
+// merge of two payees (with their ~470 transactions, two rules, one
+// commitment and two aliases each) into a third.
+//
+// Measured (Release, see the closing note of the change for the machine):
+//   figures are filled in below after a run.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/ledger_fixture.h"
+#include "db/repositories/sql_category_repository.h"
+#include "db/repositories/sql_payee_repository.h"
+
+namespace {
+
+using namespace coffer;
+using bench::namingLedger;
+using bench::NamingShape;
+
+void BM_Categories(benchmark::State& state) {
+  auto& ledger = namingLedger();
+  SqlCategoryRepository repository(ledger.db());
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    auto categories = repository.categories(true);
+    listed = categories.size();
+    benchmark::DoNotOptimize(categories.data());
+  }
+  if (listed != NamingShape::categories) state.SkipWithError("unexpected number of categories");
+}
+BENCHMARK(BM_Categories)->Unit(benchmark::kMillisecond);
+
+void BM_Payees(benchmark::State& state) {
+  auto& ledger = namingLedger();
+  SqlPayeeRepository repository(ledger.db());
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    auto payees = repository.payees();
+    listed = payees.size();
+    benchmark::DoNotOptimize(payees.data());
+  }
+  if (listed != NamingShape::payees) state.SkipWithError("unexpected number of payees");
+}
+BENCHMARK(BM_Payees)->Unit(benchmark::kMillisecond);
+
+void BM_PayeeNamed(benchmark::State& state) {
+  auto& ledger = namingLedger();
+  SqlPayeeRepository repository(ledger.db());
+  bool found = true;
+  for (auto _ : state) {
+    auto payee = repository.payeeNamed("  merchant 1999\n");
+    found = found && payee.has_value();
+    benchmark::DoNotOptimize(payee);
+  }
+  if (!found) state.SkipWithError("the payee was not found");
+}
+BENCHMARK(BM_PayeeNamed)->Unit(benchmark::kMillisecond);
+
+void BM_Aliases(benchmark::State& state) {
+  auto& ledger = namingLedger();
+  SqlPayeeRepository repository(ledger.db());
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    auto aliases = repository.aliases();
+    listed = aliases.size();
+    benchmark::DoNotOptimize(aliases.data());
+  }
+  if (listed != NamingShape::aliases) state.SkipWithError("unexpected number of aliases");
+}
+BENCHMARK(BM_Aliases)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> column(const AppDatabase& db, const char* sql) {
+  return db.writer().read([&](Connection& c) {
+    std::vector<std::string> out;
+    Statement rows = c.prepare(sql);
+    while (rows.step()) out.push_back(rows.text(0));
+    return out;
+  });
+}
+
+void BM_PayeeUsage(benchmark::State& state) {
+  auto& ledger = namingLedger();
+  SqlPayeeRepository repository(ledger.db());
+  const auto busiest = column(ledger.db(),
+                              "SELECT payeeId FROM ledgerTransaction WHERE payeeId IS NOT NULL "
+                              "GROUP BY payeeId ORDER BY COUNT(*) DESC LIMIT 1");
+  const Uuid payee = *Uuid::parse(busiest.at(0));
+  PayeeUsage usage;
+  for (auto _ : state) {
+    usage = repository.usage(payee);
+    benchmark::DoNotOptimize(usage);
+  }
+  if (usage.transactions == 0) state.SkipWithError("the payee has no transactions");
+}
+BENCHMARK(BM_PayeeUsage)->Unit(benchmark::kMillisecond);
+
+// Each round splits one of the first 200 payees' transactions between two
+// new payees, points two rules, a commitment and two aliases at each, and
+// merges both back into it.
+void BM_MergePayees(benchmark::State& state) {
+  auto& ledger = namingLedger();
+  SqlPayeeRepository repository(ledger.db());
+  const auto donors = column(ledger.db(), "SELECT id FROM payee ORDER BY rowid LIMIT 200");
+  const auto rules = column(ledger.db(), "SELECT id FROM rule ORDER BY priority");
+  const auto schedules = column(ledger.db(), "SELECT id FROM scheduledTransaction ORDER BY name");
+  const Timestamp now = timestampNow();
+  std::size_t round = 0;
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string& donor = donors[round % donors.size()];
+    std::vector<Uuid> sources{Uuid::random(), Uuid::random()};
+    ledger.db().writer().write([&](Connection& db) {
+      for (std::size_t s = 0; s < sources.size(); ++s) {
+        const std::string source = sources[s].uuidString();
+        PayeeRecord::fromPayee(Payee{.id = sources[s], .name = "Source " + source}, now).insert(db);
+        db.prepare(
+              "UPDATE ledgerTransaction SET payeeId = ?1 WHERE payeeId = ?2 AND rowid % 2 = ?3")
+            .bindAll(source, donor, static_cast<std::int64_t>(s))
+            .run();
+        for (std::size_t r = 0; r < 2; ++r) {
+          auto record = *RuleRecord::fetchOne(db, rules[(4 * round + 2 * s + r) % rules.size()]);
+          Rule rule = record.toModel();
+          rule.action.payeeID = sources[s];
+          (void)RuleRecord::fromRule(rule, record.createdAt, now).update(db);
+        }
+        auto stored = *ScheduledTransactionRecord::fetchOne(
+            db, schedules[(2 * round + s) % schedules.size()]);
+        ScheduledTransaction schedule = stored.toModel();
+        schedule.template_.payeeID = sources[s];
+        (void)ScheduledTransactionRecord::fromSchedule(schedule, stored.createdAt, now).update(db);
+        for (int a = 0; a < 2; ++a) {
+          PayeeAliasRecord::fromAlias(PayeeAlias{.id = Uuid::random(),
+                                                 .rawText = source + " " + std::to_string(a),
+                                                 .payeeID = sources[s]},
+                                      now)
+              .insert(db);
+        }
+      }
+    });
+    state.ResumeTiming();
+
+    repository.mergePayees(sources, *Uuid::parse(donor));
+    ++round;
+  }
+  if (!column(ledger.db(), "SELECT id FROM payee WHERE name LIKE 'Source %'").empty())
+    state.SkipWithError("a merged payee is still stored");
+}
+BENCHMARK(BM_MergePayees)->Unit(benchmark::kMillisecond);
+
+}  // namespace
