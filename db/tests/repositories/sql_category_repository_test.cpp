@@ -36,7 +36,7 @@ struct Space {
       : database(AppDatabase::open(folder.file("ledger.sqlite"),
                                    DatabaseKey::fromBytes(testing::keyBytes(23)))),
         repository(database) {
-    write([&](Connection& db) { testing::seedAccount(db, account); });
+    database.writer().write([&](Connection& db) { testing::seedAccount(db, account); });
   }
 
   template <class Body>

@@ -43,7 +43,7 @@ struct Space {
       : database(AppDatabase::open(folder.file("ledger.sqlite"),
                                    DatabaseKey::fromBytes(testing::keyBytes(29)))),
         repository(database) {
-    write([&](Connection& db) {
+    database.writer().write([&](Connection& db) {
       testing::seedAccount(db, account);
       testing::seedCategory(db, food);
     });
