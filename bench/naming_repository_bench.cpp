@@ -102,9 +102,10 @@ void BM_PayeeUsage(benchmark::State& state) {
 }
 BENCHMARK(BM_PayeeUsage)->Unit(benchmark::kMillisecond);
 
-// Each round splits one of the first 200 payees' transactions between two
-// new payees, points two rules, a commitment and two aliases at each, and
-// merges both back into it.
+// Each round points two rules, a commitment and two aliases at each of two
+// new payees and merges both into one of the first 200 payees. With the
+// argument 1 the two also take that payee's transactions (about 470), which
+// the merge moves back.
 void BM_MergePayees(benchmark::State& state) {
   auto& ledger = namingLedger();
   SqlPayeeRepository repository(ledger.db());
@@ -112,6 +113,7 @@ void BM_MergePayees(benchmark::State& state) {
   const auto rules = column(ledger.db(), "SELECT id FROM rule ORDER BY priority");
   const auto schedules = column(ledger.db(), "SELECT id FROM scheduledTransaction ORDER BY name");
   const Timestamp now = timestampNow();
+  const bool withTransactions = state.range(0) == 1;
   std::size_t round = 0;
 
   for (auto _ : state) {
@@ -122,10 +124,12 @@ void BM_MergePayees(benchmark::State& state) {
       for (std::size_t s = 0; s < sources.size(); ++s) {
         const std::string source = sources[s].uuidString();
         PayeeRecord::fromPayee(Payee{.id = sources[s], .name = "Source " + source}, now).insert(db);
-        db.prepare(
-              "UPDATE ledgerTransaction SET payeeId = ?1 WHERE payeeId = ?2 AND rowid % 2 = ?3")
-            .bindAll(source, donor, static_cast<std::int64_t>(s))
-            .run();
+        if (withTransactions) {
+          db.prepare(
+                "UPDATE ledgerTransaction SET payeeId = ?1 WHERE payeeId = ?2 AND rowid % 2 = ?3")
+              .bindAll(source, donor, static_cast<std::int64_t>(s))
+              .run();
+        }
         for (std::size_t r = 0; r < 2; ++r) {
           auto record = *RuleRecord::fetchOne(db, rules[(4 * round + 2 * s + r) % rules.size()]);
           Rule rule = record.toModel();
@@ -154,6 +158,6 @@ void BM_MergePayees(benchmark::State& state) {
   if (!column(ledger.db(), "SELECT id FROM payee WHERE name LIKE 'Source %'").empty())
     state.SkipWithError("a merged payee is still stored");
 }
-BENCHMARK(BM_MergePayees)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergePayees)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
