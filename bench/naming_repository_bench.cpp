@@ -6,8 +6,19 @@
 // merge of two payees (with their ~470 transactions, two rules, one
 // commitment and two aliases each) into a third.
 //
-// Measured (Release, see the closing note of the change for the machine):
-//   figures are filled in below after a run.
+// Measured (Release, 8 cores, load average ~16; medians of 3 runs):
+//   BM_Categories        0.44 ms
+//   BM_Payees            1.5 ms
+//   BM_PayeeNamed        0.12 ms
+//   BM_Aliases           3.8 ms   (about 1 ms of it is the query and its sort)
+//   BM_PayeeUsage        2.2 ms   (decoding the 200 rules and 100 commitments)
+//   BM_MergePayees/0     4.3 ms
+//   BM_MergePayees/1     13,100 ms
+// Nearly all of the merge that moves transactions is the full-text trigger
+// on ledgerTransaction: it fires on every update, whatever the column, and
+// looks its row up by the unindexed transactionId, scanning all 100,000
+// rows of transactionSearch once per moved transaction. Limited to updates
+// of memo, the same merge takes about 60 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
