@@ -39,6 +39,9 @@ struct CofferDBErrorCases {
   COFFER_DB_ID_CASE(CannotReassignToSelf, "cannot reassign to itself")
   COFFER_DB_ID_CASE(TransactionLocked, "transaction is locked")
   COFFER_DB_ID_CASE(AccountHasHistory, "account has history")
+  // A category's history may only move to another category of its kind,
+  // and never between valuation categories. Carries the replacement.
+  COFFER_DB_ID_CASE(UnsuitableReplacement, "unsuitable replacement category")
 #undef COFFER_DB_ID_CASE
   struct EmptyPayeeAlias {
     static constexpr const char* description = "empty payee alias";
@@ -53,7 +56,8 @@ class CofferDBError final
           CofferDBErrorCases::UnknownPayee, CofferDBErrorCases::UnknownProduct,
           CofferDBErrorCases::UnknownTransaction, CofferDBErrorCases::UnknownAttachment,
           CofferDBErrorCases::CannotReassignToSelf, CofferDBErrorCases::TransactionLocked,
-          CofferDBErrorCases::AccountHasHistory, CofferDBErrorCases::EmptyPayeeAlias>,
+          CofferDBErrorCases::AccountHasHistory, CofferDBErrorCases::EmptyPayeeAlias,
+          CofferDBErrorCases::UnsuitableReplacement>,
       public CofferDBErrorCases {
  public:
   using CaseError::CaseError;
