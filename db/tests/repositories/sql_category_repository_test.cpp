@@ -15,6 +15,7 @@
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
+#include "db/tests/support/test_space.h"
 
 namespace coffer {
 namespace {
@@ -24,28 +25,13 @@ using testing::thrownFailure;
 
 constexpr const char* kDeletedStamp = "2025-02-01 00:00:00.000";
 
-// A real encrypted ledger with one EUR account; the test keeps its own
-// handle on the database the repository uses.
-struct Space {
-  TempFolder folder;
-  AppDatabase database;
-  SqlCategoryRepository repository;
+// A real encrypted ledger with one EUR account.
+struct Space : testing::TestSpace {
+  SqlCategoryRepository repository{database};
   Account account = testing::makeAccount("Checking");
 
-  Space()
-      : database(AppDatabase::open(folder.file("ledger.sqlite"),
-                                   DatabaseKey::fromBytes(testing::keyBytes(23)))),
-        repository(database) {
+  Space() : TestSpace(23) {
     database.writer().write([&](Connection& db) { testing::seedAccount(db, account); });
-  }
-
-  template <class Body>
-  auto write(Body&& body) {
-    return database.writer().write(std::forward<Body>(body));
-  }
-  template <class Body>
-  auto read(Body&& body) {
-    return database.writer().read(std::forward<Body>(body));
   }
 
   Category seed(Category category, bool deleted = false) {
@@ -59,14 +45,6 @@ struct Space {
 
   CategoryRecord row(const Uuid& id) {
     return *read([&](Connection& db) { return CategoryRecord::fetchOne(db, id.uuidString()); });
-  }
-
-  std::int64_t count(const std::string& sql) {
-    return read([&](Connection& db) { return db.queryInt64(sql).value_or(-1); });
-  }
-
-  std::string text(const std::string& sql) {
-    return read([&](Connection& db) { return db.queryText(sql).value_or("NULL"); });
   }
 };
 

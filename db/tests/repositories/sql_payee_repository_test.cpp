@@ -20,6 +20,7 @@
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
+#include "db/tests/support/test_space.h"
 
 namespace coffer {
 namespace {
@@ -32,30 +33,16 @@ constexpr const char* kDeletedStamp = "2024-06-01 00:00:00.000";
 
 Payee payee(const char* name) { return Payee{.id = Uuid::random(), .name = name}; }
 
-struct Space {
-  TempFolder folder;
-  AppDatabase database;
-  SqlPayeeRepository repository;
+struct Space : testing::TestSpace {
+  SqlPayeeRepository repository{database};
   Account account = testing::makeAccount("Checking");
   Category food = testing::makeCategory("Food");
 
-  Space()
-      : database(AppDatabase::open(folder.file("ledger.sqlite"),
-                                   DatabaseKey::fromBytes(testing::keyBytes(29)))),
-        repository(database) {
+  Space() : TestSpace(29) {
     database.writer().write([&](Connection& db) {
       testing::seedAccount(db, account);
       testing::seedCategory(db, food);
     });
-  }
-
-  template <class Body>
-  auto write(Body&& body) {
-    return database.writer().write(std::forward<Body>(body));
-  }
-  template <class Body>
-  auto read(Body&& body) {
-    return database.writer().read(std::forward<Body>(body));
   }
 
   Payee seed(Payee p, bool deleted = false) {

@@ -1,0 +1,19 @@
+#include "db/tests/support/test_space.h"
+
+#include "db/keys/database_key.h"
+
+namespace coffer::testing {
+
+TestSpace::TestSpace(std::uint8_t keySeed)
+    : database(AppDatabase::open(folder.file("ledger.sqlite"),
+                                 DatabaseKey::fromBytes(keyBytes(keySeed)))) {}
+
+std::int64_t TestSpace::count(const std::string& sql) {
+  return read([&](Connection& db) { return db.queryInt64(sql).value_or(-1); });
+}
+
+std::string TestSpace::text(const std::string& sql) {
+  return read([&](Connection& db) { return db.queryText(sql).value_or("NULL"); });
+}
+
+}  // namespace coffer::testing
