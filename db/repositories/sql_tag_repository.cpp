@@ -30,11 +30,19 @@ constexpr const char* kLink =
 constexpr const char* kMoveLinks =
     "INSERT OR IGNORE INTO transactionTag (transactionId, tagId)\n"
     "SELECT transactionId, ?1 FROM transactionTag WHERE tagId = ?2";
+// Every link counted from the tag index, less the links of the few deleted
+// transactions: the same counts as joining every link with its transaction,
+// without looking up each of them. Tags left without a use drop out.
 constexpr const char* kUses =
-    "SELECT tt.tagId AS tagId, COUNT(*) AS uses\n"
-    "FROM transactionTag tt JOIN ledgerTransaction t ON t.id = tt.transactionId\n"
-    "WHERE t.deletedAt IS NULL\n"
-    "GROUP BY tt.tagId";
+    "WITH gone AS (\n"
+    "  SELECT tt.tagId AS tagId, COUNT(*) AS links\n"
+    "  FROM ledgerTransaction t CROSS JOIN transactionTag tt ON tt.transactionId = t.id\n"
+    "  WHERE t.deletedAt IS NOT NULL\n"
+    "  GROUP BY tt.tagId)\n"
+    "SELECT every.tagId AS tagId, every.links - COALESCE(gone.links, 0) AS uses\n"
+    "FROM (SELECT tagId, COUNT(*) AS links FROM transactionTag GROUP BY tagId) every\n"
+    "LEFT JOIN gone ON gone.tagId = every.tagId\n"
+    "WHERE uses > 0";
 
 // Keeps each statement well below the engine's limit on parameters.
 constexpr std::size_t kIdsPerStatement = 500;
