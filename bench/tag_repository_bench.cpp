@@ -5,6 +5,22 @@
 // 1,000 latest transactions, setting three tags on a transaction, renaming
 // the tag that 500 rules name (each round rewrites those rules), and the
 // rule list.
+//
+// Measured (Release, 8 cores, load average ~12; medians of 5 runs, with the
+// spread over earlier runs):
+//   BM_Tags                0.08 ms
+//   BM_TagUses             2.2 ms   (3.1)
+//   BM_TagsByTransaction   1.6 ms
+//   BM_SetTags             0.8 ms   (2.8 wall, 0.8 CPU)
+//   BM_RenameTag           14.7 ms  (26)
+//   BM_Rules               2.6 ms
+// A rename reads and decodes all 700 rules (about 2 ms) and re-encodes the
+// 500 that name the tag (about 1 ms); the rest is writing those 500 rows
+// whole: every column, so the priority index entries too, each update
+// passing the sync trigger's guard, then the commit of the changed pages.
+// The use counts joined link by link with their transactions took 40 to
+// 80 ms; counted from the tag index less the links of the deleted
+// transactions they take 2 to 3 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
