@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
+#include <string>
 #include <unordered_set>
 
 #include "core/dates/timestamp.h"
@@ -63,10 +63,10 @@ Uuid parsedOrCorrupt(const std::string& text, const char* table, const char* fie
 }
 
 std::optional<TagRecord> firstTag(Connection& db, const char* condition, const std::string& name,
-                                  const std::string& exceptID = {}) {
+                                  const std::optional<std::string>& exceptID = std::nullopt) {
   Statement row = db.prepare(TagRecord::selectAllSQL() + condition);
   row.bind(1, name);
-  if (!exceptID.empty()) row.bind(2, exceptID);
+  if (exceptID) row.bind(2, *exceptID);
   if (!row.step()) return std::nullopt;
   return TagRecord::fromRow(row);
 }

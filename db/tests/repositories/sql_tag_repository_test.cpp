@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -14,6 +15,7 @@
 #include "core/rules/rule.h"
 #include "core/support/json_support.h"
 #include "db/access/coffer_db_error.h"
+#include "db/access/sqlite_error.h"
 #include "db/records/ledger_records.h"
 #include "db/records/rule_records.h"
 #include "db/tests/support/cipher_test_support.h"
