@@ -1,6 +1,7 @@
 // Stored rules, commitments, suggestions and tags.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,8 +24,9 @@ class RuleRepository {
   // By priority, then name, then identifier.
   virtual std::vector<Rule> rules() = 0;
   // Validated first (RuleError).
-  virtual void save(const Rule& rule) = 0;
-  virtual bool deleteRule(const Uuid& ruleID) = 0;
+  virtual void saveRule(const Rule& rule) = 0;
+  // An identifier that is not stored is no error.
+  virtual void deleteRule(const Uuid& ruleID) = 0;
 };
 
 class ScheduleRepository {
@@ -57,21 +59,27 @@ class TagRepository {
  public:
   virtual ~TagRepository() = default;
 
-  // Ordered by name.
+  // Ordered by name, ignoring case.
   virtual std::vector<Tag> tags() = 0;
-  virtual void save(const Tag& tag) = 0;
+  // Stored as given: no trimming, no check against other tags' names.
+  virtual void saveTag(const Tag& tag) = 0;
+  // The tag's name also leaves every rule action.
   virtual void deleteTag(const Uuid& tagID) = 0;
-  // Each transaction's tags ordered by name.
-  virtual std::unordered_map<Uuid, std::vector<Tag>> tags(
-      const std::vector<Uuid>& transactionIDs) = 0;
+  // Each transaction's tags ordered by name; transactions without tags are
+  // absent.
+  virtual std::unordered_map<Uuid, std::vector<Tag>> tagsByTransaction(
+      const std::unordered_set<Uuid>& transactionIDs) = 0;
   // The transaction's tags become exactly the named ones; names match
   // ignoring case and missing tags are created.
   virtual void setTags(const std::vector<std::string>& names, const Uuid& transactionID) = 0;
-  // Transactions per tag; transactions in the trash not counted.
-  virtual std::unordered_map<Uuid, std::int64_t> useCounts() = 0;
-  // The trimmed name must not be empty (TagError EmptyName); when another tag
-  // has the name, the uses move to it and this tag is deleted.
-  virtual void rename(const Uuid& tagID, const std::string& name) = 0;
+  // Transactions per tag; transactions in the trash or merged away not
+  // counted, unused tags absent.
+  virtual std::unordered_map<Uuid, std::int64_t> tagUses() = 0;
+  // Saves the tag under its trimmed name (TagError EmptyName when nothing is
+  // left) and rewrites the rules naming it; when another tag already has
+  // the name, the tag is joined into that one instead. Returns the
+  // identifier of the tag that remains.
+  virtual Uuid renameTag(const Tag& tag) = 0;
 };
 
 }  // namespace coffer

@@ -62,6 +62,12 @@ std::string folded(std::string_view s) {
   return toUtf8(normalize(kept, true));
 }
 
+std::string caseFolded(std::string_view s) {
+  icu::UnicodeString u = fromUtf8(s);
+  u.foldCase();
+  return toUtf8(u);
+}
+
 std::string_view trimmed(std::string_view s) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
   int32_t length = static_cast<int32_t>(s.size());

@@ -19,6 +19,10 @@ std::string nfc(std::string_view s);
 // decomposition, non-spacing marks dropped, full case folding, then NFC.
 std::string folded(std::string_view s);
 
+// Full case folding alone (diacritics and composition kept): texts equal
+// ignoring letter case fold to equal bytes, so "Straße" matches "STRASSE".
+std::string caseFolded(std::string_view s);
+
 // `s` without Unicode white space and line breaks at either end.
 std::string_view trimmed(std::string_view s);
 

@@ -16,6 +16,8 @@ TEST(UnicodeText, TrimFoldAndCount) {
   EXPECT_EQ(text::characterCount("e\u0301a"), 2u);
   EXPECT_EQ(text::characterCount("\U0001F1EA\U0001F1F8"), 1u);  // one flag
   EXPECT_EQ(text::nfc("e\u0301"), "\u00E9");
+  EXPECT_EQ(text::caseFolded("Straße ÉTÉ"), text::caseFolded("STRASSE été"));
+  EXPECT_NE(text::caseFolded("Été"), text::caseFolded("ete"));
 }
 
 }  // namespace

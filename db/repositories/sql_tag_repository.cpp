@@ -1,0 +1,238 @@
+#include "db/repositories/sql_tag_repository.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+
+#include "core/dates/timestamp.h"
+#include "core/rules/rule.h"
+#include "core/support/unicode_text.h"
+#include "db/access/coffer_db_error.h"
+#include "db/records/ledger_records.h"
+#include "db/records/rule_records.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr const char* kLiveByName = " WHERE deletedAt IS NULL ORDER BY name";
+constexpr const char* kLiveNamed =
+    " WHERE name = ?1 COLLATE NOCASE AND deletedAt IS NULL ORDER BY rowid LIMIT 1";
+constexpr const char* kOtherLiveNamed =
+    " WHERE name = ?1 COLLATE NOCASE AND id != ?2 AND deletedAt IS NULL ORDER BY rowid LIMIT 1";
+constexpr const char* kNameOf = "SELECT name FROM tag WHERE id = ?1";
+constexpr const char* kTagRows = "SELECT COUNT(*) FROM tag";
+constexpr const char* kDeleteTag = "DELETE FROM tag WHERE id = ?1";
+constexpr const char* kClearLinks = "DELETE FROM transactionTag WHERE transactionId = ?1";
+constexpr const char* kLink =
+    "INSERT OR IGNORE INTO transactionTag (transactionId, tagId) VALUES (?1, ?2)";
+constexpr const char* kMoveLinks =
+    "INSERT OR IGNORE INTO transactionTag (transactionId, tagId)\n"
+    "SELECT transactionId, ?1 FROM transactionTag WHERE tagId = ?2";
+// Every link counted from the tag index, less the links of the few deleted
+// transactions: the same counts as joining every link with its transaction,
+// without looking up each of them. Tags left without a use drop out.
+constexpr const char* kUses =
+    "WITH gone AS (\n"
+    "  SELECT tt.tagId AS tagId, COUNT(*) AS links\n"
+    "  FROM ledgerTransaction t CROSS JOIN transactionTag tt ON tt.transactionId = t.id\n"
+    "  WHERE t.deletedAt IS NOT NULL\n"
+    "  GROUP BY tt.tagId)\n"
+    "SELECT every.tagId AS tagId, every.links - COALESCE(gone.links, 0) AS uses\n"
+    "FROM (SELECT tagId, COUNT(*) AS links FROM transactionTag GROUP BY tagId) every\n"
+    "LEFT JOIN gone ON gone.tagId = every.tagId\n"
+    "WHERE uses > 0";
+
+// Keeps each statement well below the engine's limit on parameters.
+constexpr std::size_t kIdsPerStatement = 500;
+
+std::string tagsOfTransactionsSQL(std::size_t count) {
+  std::string sql =
+      "SELECT tt.transactionId AS transactionId, t.*\n"
+      "FROM transactionTag tt JOIN tag t ON t.id = tt.tagId\n"
+      "WHERE tt.transactionId IN (";
+  for (std::size_t i = 0; i < count; ++i) sql += i == 0 ? "?" : ", ?";
+  return sql + ") AND t.deletedAt IS NULL\nORDER BY t.name";
+}
+
+Uuid parsedOrCorrupt(const std::string& text, const char* table, const char* field) {
+  auto parsed = Uuid::parse(text);
+  if (!parsed) throw CofferDBError(CofferDBError::CorruptRow{table, text, field});
+  return *parsed;
+}
+
+std::optional<TagRecord> firstTag(Connection& db, const char* condition, const std::string& name,
+                                  const std::optional<std::string>& exceptID = std::nullopt) {
+  Statement row = db.prepare(TagRecord::selectAllSQL() + condition);
+  row.bind(1, name);
+  if (exceptID) row.bind(2, *exceptID);
+  if (!row.step()) return std::nullopt;
+  return TagRecord::fromRow(row);
+}
+
+std::optional<std::string> storedName(Connection& db, const std::string& id) {
+  Statement row = db.prepare(kNameOf);
+  row.bind(1, id);
+  if (!row.step()) return std::nullopt;
+  return row.text(0);
+}
+
+// Trimmed, without empty names and without repeats ignoring case (the first
+// one kept, as typed), in order.
+std::vector<std::string> normalizedTagNames(const std::vector<std::string>& names) {
+  std::vector<std::string> kept;
+  std::unordered_set<std::string> seen;
+  for (const std::string& name : names) {
+    const std::string_view trimmed = text::trimmed(name);
+    if (trimmed.empty() || !seen.insert(text::caseFolded(trimmed)).second) continue;
+    kept.emplace_back(trimmed);
+  }
+  return kept;
+}
+
+// The tag row as saveTag writes it: createdAt kept from a stored row.
+void writeTag(Connection& db, const Tag& tag, Timestamp now) {
+  TagRecord record = TagRecord::fromTag(tag, now);
+  if (auto stored = TagRecord::fetchOne(db, record.id)) record = record.keepingStored(*stored);
+  record.save(db);
+}
+
+void rewriteRules(Connection& db, std::string_view oldName,
+                  const std::optional<std::string>& newName, Timestamp now) {
+  const std::string oldFolded = text::caseFolded(oldName);
+  for (const RuleRecord& stored : RuleRecord::fetchAll(db)) {
+    Rule rule = stored.toModel();
+    auto& names = rule.action.tagNames;
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return text::caseFolded(n) == oldFolded; }))
+      continue;
+    std::vector<std::string> rewritten;
+    std::unordered_set<std::string> seen;
+    for (const std::string& name : names) {
+      std::string folded = text::caseFolded(name);
+      const bool isOld = folded == oldFolded;
+      if (isOld && !newName) continue;
+      const std::string& kept = isOld ? *newName : name;
+      if (isOld) folded = text::caseFolded(kept);
+      if (!seen.insert(std::move(folded)).second) continue;
+      rewritten.push_back(kept);
+    }
+    names = std::move(rewritten);
+    RuleRecord record = RuleRecord::fromRule(rule, stored.createdAt, now);
+    record.id = stored.id;
+    record.deletedAt = stored.deletedAt;
+    (void)record.update(db);
+  }
+}
+
+}  // namespace
+
+std::vector<Tag> SqlTagRepository::tags() {
+  return database.writer().read([](Connection& db) {
+    std::vector<Tag> tags;
+    Statement rows = db.prepare(TagRecord::selectAllSQL() + kLiveByName);
+    while (rows.step()) tags.push_back(TagRecord::fromRow(rows).toModel());
+    return tags;
+  });
+}
+
+void SqlTagRepository::saveTag(const Tag& tag) {
+  database.writer().write([&](Connection& db) { writeTag(db, tag, timestampNow()); });
+}
+
+void SqlTagRepository::deleteTag(const Uuid& tagID) {
+  const std::string tagText = tagID.uuidString();
+  database.writer().write([&](Connection& db) {
+    if (auto name = storedName(db, tagText)) rewriteRules(db, *name, std::nullopt, timestampNow());
+    db.prepare(kDeleteTag).bind(1, tagText).run();
+  });
+}
+
+std::unordered_map<Uuid, std::vector<Tag>> SqlTagRepository::tagsByTransaction(
+    const std::unordered_set<Uuid>& transactionIDs) {
+  std::unordered_map<Uuid, std::vector<Tag>> result;
+  if (transactionIDs.empty()) return result;
+  std::vector<std::string> texts;
+  texts.reserve(transactionIDs.size());
+  for (const Uuid& id : transactionIDs) texts.push_back(id.uuidString());
+
+  database.writer().read([&](Connection& db) {
+    for (std::size_t start = 0; start < texts.size(); start += kIdsPerStatement) {
+      const std::size_t count = std::min(kIdsPerStatement, texts.size() - start);
+      Statement rows = db.prepare(tagsOfTransactionsSQL(count));
+      for (std::size_t i = 0; i < count; ++i) rows.bind(static_cast<int>(i + 1), texts[start + i]);
+      const int transactionColumn = rows.columnIndex("transactionId");
+      while (rows.step()) {
+        const Uuid transaction =
+            parsedOrCorrupt(rows.text(transactionColumn), "transactionTag", "transactionId");
+        result[transaction].push_back(TagRecord::fromRow(rows).toModel());
+      }
+    }
+  });
+  return result;
+}
+
+void SqlTagRepository::setTags(const std::vector<std::string>& names, const Uuid& transactionID) {
+  database.writer().write([&](Connection& db) { setTags(db, names, transactionID); });
+}
+
+void SqlTagRepository::setTags(Connection& db, const std::vector<std::string>& names,
+                               const Uuid& transactionID) {
+  const std::vector<std::string> normalized = normalizedTagNames(names);
+  const std::string transactionText = transactionID.uuidString();
+  const Timestamp now = timestampNow();
+  db.prepare(kClearLinks).bind(1, transactionText).run();
+  for (const std::string& name : normalized) {
+    std::string tagID;
+    if (auto found = firstTag(db, kLiveNamed, name)) {
+      tagID = found->id;
+    } else {
+      const Tag created{
+          .id = Uuid::random(), .name = name, .colorIndex = db.queryInt64(kTagRows).value_or(0)};
+      TagRecord::fromTag(created, now).insert(db);
+      tagID = created.id.uuidString();
+    }
+    db.prepare(kLink).bindAll(transactionText, tagID).run();
+  }
+}
+
+std::unordered_map<Uuid, std::int64_t> SqlTagRepository::tagUses() {
+  return database.writer().read([](Connection& db) {
+    std::unordered_map<Uuid, std::int64_t> uses;
+    Statement rows = db.prepare(kUses);
+    while (rows.step())
+      uses[parsedOrCorrupt(rows.text(0), "transactionTag", "tagId")] = rows.int64(1);
+    return uses;
+  });
+}
+
+Uuid SqlTagRepository::renameTag(const Tag& tag) {
+  Tag renamed = tag;
+  renamed.name = std::string(text::trimmed(tag.name));
+  if (renamed.name.empty()) throw TagError(TagError::EmptyName{});
+  const std::string tagText = tag.id.uuidString();
+
+  return database.writer().write([&](Connection& db) {
+    const Timestamp now = timestampNow();
+    const auto other = firstTag(db, kOtherLiveNamed, renamed.name, tagText);
+    const auto current = storedName(db, tagText);
+    if (other) {
+      const Uuid otherID = parsedOrCorrupt(other->id, "tag", "id");
+      db.prepare(kMoveLinks).bindAll(other->id, tagText).run();
+      db.prepare(kDeleteTag).bind(1, tagText).run();
+      if (current) rewriteRules(db, *current, other->name, now);
+      return otherID;
+    }
+    if (current) rewriteRules(db, *current, renamed.name, now);
+    writeTag(db, renamed, now);
+    return renamed.id;
+  });
+}
+
+void SqlTagRepository::renameTagInRules(Connection& db, std::string_view oldName,
+                                        const std::optional<std::string>& newName) {
+  rewriteRules(db, oldName, newName, timestampNow());
+}
+
+}  // namespace coffer
