@@ -14,6 +14,7 @@
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/record_test_support.h"
+#include "db/tests/support/test_space.h"
 
 namespace coffer {
 namespace {
@@ -36,15 +37,10 @@ Rule rule(const char* name, std::int64_t priority = 0) {
   return r;
 }
 
-struct Space {
-  TempFolder folder;
-  AppDatabase database;
-  SqlRuleRepository repository;
+struct Space : testing::TestSpace {
+  SqlRuleRepository repository{database};
 
-  Space()
-      : database(AppDatabase::open(folder.file("ledger.sqlite"),
-                                   DatabaseKey::fromBytes(testing::keyBytes(31)))),
-        repository(database) {}
+  Space() : TestSpace(31) {}
 
   // Stored directly with an old createdAt; soft-deleted when asked.
   Rule seed(Rule r, bool deleted = false) {

@@ -22,6 +22,7 @@
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
+#include "db/tests/support/test_space.h"
 
 namespace coffer {
 namespace {
@@ -33,17 +34,12 @@ using Names = std::vector<std::string>;
 constexpr const char* kOldStamp = "2024-01-01 00:00:00.000";
 constexpr const char* kDeletedStamp = "2024-06-01 00:00:00.000";
 
-struct Space {
-  TempFolder folder;
-  AppDatabase database;
-  SqlTagRepository repository;
+struct Space : testing::TestSpace {
+  SqlTagRepository repository{database};
   Account account = testing::makeAccount("Checking");
   Category food = testing::makeCategory("Food");
 
-  Space()
-      : database(AppDatabase::open(folder.file("ledger.sqlite"),
-                                   DatabaseKey::fromBytes(testing::keyBytes(37)))),
-        repository(database) {
+  Space() : TestSpace(37) {
     database.writer().write([&](Connection& db) {
       testing::seedAccount(db, account);
       testing::seedCategory(db, food);
