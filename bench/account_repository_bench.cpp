@@ -26,6 +26,8 @@
 #include "core/money/currency_code.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_account_repository_internal.h"
+#include "db/repositories/sql_account_type_repository.h"
 
 namespace {
 
@@ -78,8 +80,8 @@ void BM_ConvertBudgetableStep(benchmark::State& state) {
   std::vector<AccountBalance> budgetable;
   std::vector<Account> foreign;
   ledger.db().writer().read([&](Connection& db) {
-    const AccountTypeCatalog catalog = SqlAccountRepository::typeCatalog(db);
-    for (auto& balance : SqlAccountRepository::balances(db, false)) {
+    const AccountTypeCatalog catalog = SqlAccountTypeRepository::catalog(db);
+    for (auto& balance : detail::accountBalances(db, false)) {
       if (!balance.account.type.isBudgetable(catalog)) continue;
       if (balance.account.currency != base) foreign.push_back(balance.account);
       budgetable.push_back(balance);
@@ -87,7 +89,7 @@ void BM_ConvertBudgetableStep(benchmark::State& state) {
   });
   for (auto _ : state) {
     auto total = ledger.db().writer().read([&](Connection& db) {
-      return SqlAccountRepository::convertBudgetable(db, base, budgetable, kAsOf, foreign);
+      return detail::convertBudgetable(db, base, budgetable, kAsOf, foreign);
     });
     benchmark::DoNotOptimize(total.total.minorUnits);
   }

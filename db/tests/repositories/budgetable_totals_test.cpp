@@ -13,6 +13,8 @@
 #include "db/records/account_record.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_account_repository_internal.h"
+#include "db/repositories/sql_account_type_repository.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/seeded_rates.h"
@@ -140,7 +142,7 @@ TEST_F(BudgetableTotalsTest, AZeroDayOfAnUnconvertibleCurrencyIsStillReported) {
 // each foreign account's days summed by a grouped query.
 ConvertedTotal wholeTableTotal(Connection& db, const CurrencyCode& base, const CalendarDate& asOf) {
   const RateTable rates = testing::wholeTableRates(db, base);
-  const AccountTypeCatalog catalog = SqlAccountRepository::typeCatalog(db);
+  const AccountTypeCatalog catalog = SqlAccountTypeRepository::catalog(db);
   std::int64_t total = 0;
   CurrencyCodeSet unconvertible;
   auto add = [&](const Money& amount, const CalendarDate& on) {
@@ -152,7 +154,7 @@ ConvertedTotal wholeTableTotal(Connection& db, const CurrencyCode& base, const C
       unconvertible.insert(amount.currency);
   };
   std::vector<Account> foreign;
-  for (const AccountBalance& balance : SqlAccountRepository::balances(db, false)) {
+  for (const AccountBalance& balance : detail::accountBalances(db, false)) {
     if (!balance.account.type.isBudgetable(catalog)) continue;
     if (balance.account.currency == base)
       total += balance.current.minorUnits;
@@ -217,13 +219,14 @@ TEST_F(BudgetableTotalsTest, ConvertedTotalsMatchTheWholeTableComputationOnASeed
 
 TEST(BudgetableTotalsFile, TotalsReadFromAnEncryptedFile) {
   testing::TempFolder folder;
-  SqlAccountRepository repository(
-      AppDatabase::open(folder.file("ledger.db"), DatabaseKey::fromBytes(testing::keyBytes(9))));
+  AppDatabase database =
+      AppDatabase::open(folder.file("ledger.db"), DatabaseKey::fromBytes(testing::keyBytes(9)));
+  SqlAccountRepository repository(database);
   Account euros = makeAccount("Checking", "EUR", AccountType::checking, 700);
   Account dollars = makeAccount("Dollars", "USD", AccountType::savings, 1'000);
   repository.save(euros);
   repository.save(dollars);
-  repository.database.writer().write([&](Connection& db) {
+  database.writer().write([&](Connection& db) {
     ExchangeRateRecord::fromRate(FXRate(Uuid::random(), kEUR, kUSD, 20'000, 4, {2019, 6, 1}),
                                  testing::seedTime())
         .insert(db);
