@@ -5,6 +5,9 @@
 // converted total) the rates and movements in one read, so they all describe
 // the same moment.
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -42,15 +45,37 @@ constexpr const char* kMovementsHead =
 constexpr const char* kMovementsTail = ") AND e.categoryId IS NULL AND t.deletedAt IS NULL";
 
 // One currency's movements on one day: the index of the currency's stored
-// text among those met, and the day's stored text.
+// text among those met, and the day's stored text, packed in place when it
+// is short (a stored date has 10 bytes), else kept whole.
 struct DayKey {
+  static constexpr std::size_t kPacked = 16;
   std::size_t currency = 0;
-  std::string day;
+  std::size_t length = 0;
+  std::array<char, kPacked> packed{};
+  std::string whole;
+
+  void assign(std::string_view day) {
+    length = day.size();
+    if (length <= kPacked) {
+      packed.fill('\0');
+      std::copy(day.begin(), day.end(), packed.begin());
+      whole.clear();
+    } else {
+      whole.assign(day);
+    }
+  }
+  std::string_view day() const {
+    return length <= kPacked ? std::string_view(packed.data(), length) : std::string_view(whole);
+  }
   friend bool operator==(const DayKey&, const DayKey&) = default;
 };
 struct DayKeyHash {
   std::size_t operator()(const DayKey& key) const noexcept {
-    return hashing::of(key.currency, key.day);
+    if (key.length > DayKey::kPacked) return hashing::of(key.currency, key.whole);
+    std::uint64_t high, low;
+    std::memcpy(&high, key.packed.data(), sizeof high);
+    std::memcpy(&low, key.packed.data() + sizeof high, sizeof low);
+    return hashing::of(key.currency, key.length, high, low);
   }
 };
 
@@ -152,7 +177,7 @@ ConvertedTotal detail::convertBudgetable(Connection& db, const CurrencyCode& bas
         if (known == currencies.end()) known = currencies.emplace(known, currency);
         probe.currency = static_cast<std::size_t>(known - currencies.begin());
       }
-      probe.day.assign(columnText(rows, 1));
+      probe.assign(columnText(rows, 1));
       auto found = sums.find(probe);
       if (found == sums.end()) found = sums.emplace(probe, 0).first;
       addChecked(found->second, rows.int64(2));
@@ -163,14 +188,15 @@ ConvertedTotal detail::convertBudgetable(Connection& db, const CurrencyCode& bas
       const std::string& left = currencies[a.first.currency];
       const std::string& right = currencies[b.first.currency];
       if (left != right) return left < right;
-      return a.first.day < b.first.day;
+      return a.first.day() < b.first.day();
     });
     std::vector<CurrencyCode> codes(currencies.begin(), currencies.end());
     movements.reserve(movements.size() + days.size());
     for (auto& [key, sum] : days) {
-      auto day = CalendarDate::fromISOString(key.day);
+      auto day = CalendarDate::fromISOString(key.day());
       if (!day)
-        throw CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", key.day, "date"});
+        throw CofferDBError(
+            CofferDBError::CorruptRow{"ledgerTransaction", std::string(key.day()), "date"});
       plan(Money(sum, codes[key.currency]), *day);
     }
   }

@@ -208,6 +208,16 @@ TEST_F(BudgetableTotalsTest, ConvertedTotalsMatchTheWholeTableComputationOnASeed
   Account francs = account("Francs", "CHF", AccountType::savings, 7'000, {2016, 1, 1});
   for (int i = 0; i < 20; ++i)
     deposit(francs, pick(1, 9'000), CalendarDate{2016, 2, 1}.addingDays(pick(0, 300)));
+  // Days stored in other texts that read as the same date, one longer than
+  // any stored date, and a currency in lower case: each text is a day or a
+  // currency of its own, as the grouped query has it.
+  write([&](Connection& db) {
+    db.exec("UPDATE ledgerTransaction SET date = '+' || date WHERE rowid % 7 = 0");
+    db.exec(
+        "UPDATE ledgerTransaction SET date = '0000000' || date WHERE rowid % 11 = 0 AND rowid % 7 "
+        "<> 0");
+    db.exec("UPDATE entry SET currency = lower(currency) WHERE rowid % 5 = 0 AND currency = 'USD'");
+  });
   for (CalendarDate asOf : {CalendarDate{2018, 12, 1}, CalendarDate{2020, 7, 15},
                             CalendarDate{2022, 12, 31}, CalendarDate{2026, 1, 1}}) {
     SCOPED_TRACE(asOf.isoString());
