@@ -5,15 +5,23 @@
 // budgetable balance in EUR, the budgetable total converted into EUR, and,
 // to tell its costs apart, its conversion step alone and the rate load alone.
 //
-// Measured (Release, 8 cores, load average ~7; each figure repeats the
-// read, so the connection's page cache is warm after the first call):
-//   BM_Balances                     39 ms
-//   BM_BudgetableBalanceInBase      35 ms
-//   BM_ConvertedBudgetableBalance  207 ms
-//   BM_ConvertBudgetableStep       132 ms
-//   BM_LoadRollup                   52 ms
-// Balances add the account side of every entry from one covering partial
-// index and take back the few transactions in the trash or not cleared.
+// COFFER_BENCH_LEDGER_SCALE=3 runs them on 300,000 transactions.
+//
+// Measured (Release, 8 shared cores, load average 6 to 8; the least CPU time
+// of several repetitions; each figure repeats the read, so the connection's
+// page cache is warm after the first call), at 100,000 / 300,000
+// transactions:
+//   BM_Balances                    14 ms /  48 ms
+//   BM_BudgetableBalanceInBase     10 ms /  37 ms
+//   BM_ConvertedBudgetableBalance  42 ms / 169 ms
+//   BM_ConvertBudgetableStep       32 ms / 129 ms
+//   BM_LoadRollup                   9 ms /  15 ms
+// Balances sum each account's account side from one covering partial index
+// and take back the few transactions in the trash or not cleared. The
+// converted total sums only the budgetable accounts of the base; most of the
+// rest is looking up the day of each foreign movement's transaction (one
+// index seek each, in the transaction index's order) and reading the 18,265
+// rates of the ten years, where parsing the identifiers is the largest part.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -26,6 +34,9 @@
 #include "core/money/currency_code.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_account_repository_internal.h"
+#include "db/repositories/sql_account_type_repository.h"
+#include "db/repositories/sql_account_type_repository_internal.h"
 
 namespace {
 
@@ -78,8 +89,8 @@ void BM_ConvertBudgetableStep(benchmark::State& state) {
   std::vector<AccountBalance> budgetable;
   std::vector<Account> foreign;
   ledger.db().writer().read([&](Connection& db) {
-    const AccountTypeCatalog catalog = SqlAccountRepository::typeCatalog(db);
-    for (auto& balance : SqlAccountRepository::balances(db, false)) {
+    const AccountTypeCatalog catalog = detail::accountTypeCatalog(db);
+    for (auto& balance : detail::accountBalances(db, false)) {
       if (!balance.account.type.isBudgetable(catalog)) continue;
       if (balance.account.currency != base) foreign.push_back(balance.account);
       budgetable.push_back(balance);
@@ -87,7 +98,7 @@ void BM_ConvertBudgetableStep(benchmark::State& state) {
   });
   for (auto _ : state) {
     auto total = ledger.db().writer().read([&](Connection& db) {
-      return SqlAccountRepository::convertBudgetable(db, base, budgetable, kAsOf, foreign);
+      return detail::convertBudgetable(db, base, budgetable, kAsOf, foreign);
     });
     benchmark::DoNotOptimize(total.total.minorUnits);
   }

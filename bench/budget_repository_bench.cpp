@@ -5,13 +5,14 @@
 // the budget screen loads it (the month's activity in EUR and its
 // assignments), and each of the two reads alone.
 //
-// Measured (Release, 8 cores, load average ~7):
-//   BM_BudgetMonth   78 ms
-//   BM_Activity      76 ms
-//   BM_Assignments   0.08 ms
-// The month's grouped query itself takes about 13 ms; the rest of the
-// activity is loading all 18,265 rates of the base currency (about 52 ms,
-// see account_repository_bench's BM_LoadRollup).
+// Measured (Release, 8 shared cores, load average 6 to 8; the least CPU time
+// of several repetitions), at 100,000 / 300,000 transactions
+// (COFFER_BENCH_LEDGER_SCALE=3):
+//   BM_BudgetMonth   5.1 ms / 14 ms
+//   BM_Activity      5.2 ms / 17 ms
+//   BM_Assignments   0.05 ms
+// The activity loads only the rates of the month's currencies from a year
+// before it; most of its time is the month's grouped query.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>

@@ -12,8 +12,12 @@
 // - a budget assignment for each of the 120 months and 40 expense categories;
 // - one exchange rate a day, EUR to each foreign currency, for the ten years.
 //
+// COFFER_BENCH_LEDGER_SCALE=N (1 to 10) multiplies the transactions and
+// their entries by N over the same ten years; accounts, categories, payees,
+// rates and assignments stay as they are.
+//
 // Everything comes from one seeded generator (identifiers included), so two
-// runs build the same ledger. It is written in one write transaction with
+// runs of one scale build the same ledger. It is written in one write transaction with
 // the insert statements prepared once. sharedLedger() builds it on first use
 // and removes its private folder at exit.
 #pragma once
@@ -69,8 +73,21 @@ struct LedgerShape {
   static_assert(2 * (categorised + transfers) + 3 * splits3 + 4 * splits4 + 5 * splits5 == entries);
 };
 
+// The scale of COFFER_BENCH_LEDGER_SCALE, 1 when unset. Throws for any
+// other value than 1 to 10.
+inline int ledgerScale() {
+  const char* text = std::getenv("COFFER_BENCH_LEDGER_SCALE");
+  if (text == nullptr || *text == '\0') return 1;
+  char* end = nullptr;
+  long scale = std::strtol(text, &end, 10);
+  if (*end != '\0' || scale < 1 || scale > 10)
+    throw std::invalid_argument("COFFER_BENCH_LEDGER_SCALE is a whole number from 1 to 10");
+  return static_cast<int>(scale);
+}
+
 struct Ledger {
   PrivateFolder folder;
+  int scale = ledgerScale();
   std::optional<AppDatabase> database;
   CurrencyCode base = CurrencyCode::eur();
   std::vector<CurrencyCode> foreign;
@@ -303,12 +320,13 @@ inline void build(Ledger& ledger) {
   // The kinds of the 100,000 transactions, shuffled: 2 categorised, 1
   // transfer, 3..5 a split into that many entries.
   std::vector<std::uint8_t> kinds;
-  kinds.reserve(LedgerShape::transactions);
-  kinds.insert(kinds.end(), LedgerShape::categorised, 2);
-  kinds.insert(kinds.end(), LedgerShape::transfers, 1);
-  kinds.insert(kinds.end(), LedgerShape::splits3, 3);
-  kinds.insert(kinds.end(), LedgerShape::splits4, 4);
-  kinds.insert(kinds.end(), LedgerShape::splits5, 5);
+  const int transactions = ledger.scale * LedgerShape::transactions;
+  kinds.reserve(static_cast<std::size_t>(transactions));
+  kinds.insert(kinds.end(), ledger.scale * LedgerShape::categorised, 2);
+  kinds.insert(kinds.end(), ledger.scale * LedgerShape::transfers, 1);
+  kinds.insert(kinds.end(), ledger.scale * LedgerShape::splits3, 3);
+  kinds.insert(kinds.end(), ledger.scale * LedgerShape::splits4, 4);
+  kinds.insert(kinds.end(), ledger.scale * LedgerShape::splits5, 5);
   std::shuffle(kinds.begin(), kinds.end(), random);
 
   std::discrete_distribution<std::size_t> pickAccount(weights.begin(), weights.end());
@@ -332,11 +350,11 @@ inline void build(Ledger& ledger) {
     for (const Account& a : ledger.accounts) accountIds.push_back(a.id.uuidString());
     for (const Category& c : ledger.categories) categoryIds.push_back(c.id.uuidString());
 
-    for (int t = 0; t < LedgerShape::transactions; ++t) {
+    for (int t = 0; t < transactions; ++t) {
       const std::string id = uuidFrom(random).uuidString();
       // Spread evenly over the days, in date order.
-      const CalendarDate date = ledger.firstDay.addingDays(static_cast<std::int64_t>(t) * dayCount /
-                                                           LedgerShape::transactions);
+      const CalendarDate date =
+          ledger.firstDay.addingDays(static_cast<std::int64_t>(t) * dayCount / transactions);
       const bool recent = date.days(ledger.lastDay) < 31;
       const auto roll = uniform(random, 0, 99);
       const char* status = recent || roll < 3 ? "pending" : roll < 60 ? "reconciled" : "cleared";
@@ -420,7 +438,8 @@ inline void build(Ledger& ledger) {
       [](Connection& db) { db.queryText("PRAGMA wal_checkpoint(TRUNCATE)"); });
   ledger.generationSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::fprintf(stderr, "ledger generated in %.1f s\n", ledger.generationSeconds);
+  std::fprintf(stderr, "ledger of %d transactions generated in %.1f s\n", transactions,
+               ledger.generationSeconds);
 }
 
 }  // namespace detail

@@ -116,6 +116,7 @@ const Migrator& AppDatabase::migrator() {
       {"v039_banks", v039_banks},
       {"v040_balanceIndexes", v040_balanceIndexes},
       {"v041_readIndexes", v041_readIndexes},
+      {"v042_accountSideByTransaction", v042_accountSideByTransaction},
       {"v043_transactionSearchKey", v043_transactionSearchKey},
   });
   return m;

@@ -16,6 +16,7 @@
 #include "db/access/stored_time.h"
 #include "db/records/account_record.h"
 #include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_account_repository_internal.h"
 
 namespace coffer {
 
@@ -101,12 +102,19 @@ std::vector<std::string> texts(Statement& statement) {
   return values;
 }
 
-void applyScheduleChanges(Connection& db, const SqlAccountRepository::ScheduleChanges& changes) {
+void applyScheduleChanges(Connection& db, const detail::ScheduleChanges& changes) {
   for (const auto& record : changes.rewritten) (void)record.update(db);
-  SqlAccountRepository::deleteInBatches(db, "scheduledTransaction", changes.deleted);
+  detail::deleteInBatches(db, "scheduledTransaction", changes.deleted);
 }
 
 }  // namespace
+
+using detail::applyRuleChanges;
+using detail::deleteInBatches;
+using detail::ruleChanges;
+using detail::RuleChanges;
+using detail::scheduleChanges;
+using detail::ScheduleChanges;
 
 AccountDeletionImpact SqlAccountRepository::deletionImpact(const Uuid& accountID) {
   return database.writer().read([&](Connection& db) {
@@ -204,8 +212,10 @@ AccountMoveSummary SqlAccountRepository::moveTransactions(const Uuid& from, cons
   });
 }
 
-SqlAccountRepository::ScheduleChanges SqlAccountRepository::scheduleChanges(
-    Connection& db, const Uuid& account, const std::optional<Uuid>& replacement) {
+namespace detail {
+
+ScheduleChanges scheduleChanges(Connection& db, const Uuid& account,
+                                const std::optional<Uuid>& replacement) {
   ScheduleChanges changes;
   Timestamp at = timestampNow();
   Statement rows =
@@ -251,8 +261,8 @@ SqlAccountRepository::ScheduleChanges SqlAccountRepository::scheduleChanges(
   return changes;
 }
 
-SqlAccountRepository::RuleChanges SqlAccountRepository::ruleChanges(
-    Connection& db, const Uuid& account, const std::optional<Uuid>& replacement) {
+RuleChanges ruleChanges(Connection& db, const Uuid& account,
+                        const std::optional<Uuid>& replacement) {
   RuleChanges changes;
   Timestamp at = timestampNow();
   Statement rows = db.prepare(RuleRecord::selectAllSQL() + " WHERE deletedAt IS NULL");
@@ -279,13 +289,12 @@ SqlAccountRepository::RuleChanges SqlAccountRepository::ruleChanges(
   return changes;
 }
 
-void SqlAccountRepository::applyRuleChanges(Connection& db, const RuleChanges& changes) {
+void applyRuleChanges(Connection& db, const RuleChanges& changes) {
   for (const auto& record : changes.rewritten) (void)record.update(db);
   deleteInBatches(db, "rule", changes.deleted);
 }
 
-void SqlAccountRepository::deleteInBatches(Connection& db, std::string_view table,
-                                           const std::vector<std::string>& ids) {
+void deleteInBatches(Connection& db, std::string_view table, const std::vector<std::string>& ids) {
   // The table name is one of these constants, never a caller's text.
   static constexpr std::string_view tables[] = {"ledgerTransaction", "scheduledTransaction",
                                                 "rule"};
@@ -302,5 +311,7 @@ void SqlAccountRepository::deleteInBatches(Connection& db, std::string_view tabl
     statement.run();
   }
 }
+
+}  // namespace detail
 
 }  // namespace coffer

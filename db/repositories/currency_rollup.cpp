@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/records/reference_records.h"
 
@@ -240,10 +241,9 @@ void CurrencyRollup::add(const Money& amount, const std::optional<CalendarDate>&
     into.unconvertible.insert(amount.currency);
     return;
   }
-  std::int64_t sum;
-  if (__builtin_add_overflow(into.minorUnits, converted->minorUnits, &sum))
-    throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(into.minorUnits)});
-  into.minorUnits = sum;
+  auto sum = checkedAdd(into.minorUnits, converted->minorUnits);
+  if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(into.minorUnits)});
+  into.minorUnits = *sum;
 }
 
 }  // namespace coffer

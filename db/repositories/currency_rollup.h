@@ -21,9 +21,6 @@ namespace coffer {
 
 class CurrencyRollup {
  public:
-  // Rates older than this many days before an amount's date are not used.
-  static constexpr std::int64_t kMaxRateAgeDays = 365;
-
   // One total being built.
   struct Accumulator {
     // Minor units of the roll-up's base currency.

@@ -1,14 +1,19 @@
 #include "db/repositories/sql_account_repository.h"
 
 #include <chrono>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
 #include "core/dates/timestamp.h"
 #include "core/sharing/sharing.h"
+#include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/records/account_record.h"
 #include "db/records/row_reader.h"
+#include "db/repositories/sql_account_repository_internal.h"
+#include "db/repositories/sql_account_type_repository.h"
+#include "db/repositories/sql_account_type_repository_internal.h"
 
 namespace coffer {
 
@@ -20,13 +25,13 @@ constexpr const char* kListUnarchivedAccounts =
     "SELECT * FROM account WHERE deletedAt IS NULL AND isArchived = 0 ORDER BY sortOrder, name";
 
 // Balances in two passes that avoid looking up a transaction for every
-// entry: every account-side entry per account, from the narrowest index that
-// has them, then the entries of the transactions in the trash (1) or live but
-// not cleared (0), which take back from the current or the cleared balance.
-// Both read the same snapshot.
-constexpr const char* kAccountSideSums =
-    "SELECT accountId, SUM(amountMinor) FROM entry INDEXED BY idx_entry_accountAmount "
-    "WHERE categoryId IS NULL GROUP BY accountId";
+// entry: the sum of each account's account-side entries, a range of the
+// narrowest index that has them, then the entries of the transactions in the
+// trash (1) or live but not cleared (0), which take back from the current or
+// the cleared balance. Both read the same snapshot.
+constexpr const char* kAccountSideSum =
+    "SELECT SUM(amountMinor) FROM entry INDEXED BY idx_entry_accountAmount "
+    "WHERE accountId = ?1 AND categoryId IS NULL";
 // Rows in transaction order; summed per account here, sparing the engine a
 // sort.
 constexpr const char* kTrashedAndUncleared =
@@ -62,8 +67,6 @@ constexpr const char* kHasLiveTransactions =
 constexpr const char* kHasAnyTransactions =
     "SELECT EXISTS (SELECT 1 FROM entry WHERE accountId = ?1)";
 
-constexpr const char* kTypesByOrder = " ORDER BY sortOrder, name";
-
 std::vector<AccountRecord> fetchAccountRows(Connection& db, bool includeArchived) {
   std::vector<AccountRecord> rows;
   Statement statement = db.prepare(includeArchived ? kListAccounts : kListUnarchivedAccounts);
@@ -80,10 +83,9 @@ std::string_view columnText(const Statement& row, int column) {
 
 // As the engine's SUM, but failing as money does.
 void addChecked(std::int64_t& total, std::int64_t amount) {
-  std::int64_t sum;
-  if (__builtin_add_overflow(total, amount, &sum))
-    throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(amount)});
-  total = sum;
+  auto sum = checkedAdd(total, amount);
+  if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(amount)});
+  total = *sum;
 }
 
 bool exists(Connection& db, const char* sql, std::string_view id) {
@@ -92,61 +94,55 @@ bool exists(Connection& db, const char* sql, std::string_view id) {
   return statement.step() && statement.int64(0) != 0;
 }
 
-}  // namespace
-
-std::vector<Account> SqlAccountRepository::accounts(bool includeArchived) {
-  return database.writer().read([&](Connection& db) {
-    std::vector<Account> accounts;
-    for (const AccountRecord& row : fetchAccountRows(db, includeArchived))
-      accounts.push_back(row.toModel());
-    return accounts;
-  });
-}
-
-std::vector<AccountBalance> SqlAccountRepository::balances(bool includeArchived) {
-  return database.writer().read([&](Connection& db) { return balances(db, includeArchived); });
-}
-
-std::vector<AccountBalance> SqlAccountRepository::balances(Connection& db, bool includeArchived) {
-  return balances(db, includeArchived, true);
-}
-
-std::vector<AccountBalance> SqlAccountRepository::currentBalances(Connection& db,
-                                                                  bool includeArchived) {
-  return balances(db, includeArchived, false);
-}
-
-std::vector<AccountBalance> SqlAccountRepository::balances(Connection& db, bool includeArchived,
-                                                           bool withCleared) {
-  std::vector<AccountRecord> rows = fetchAccountRows(db, includeArchived);
+// The balances of the listed accounts that `wanted` accepts (every one
+// without it).
+std::vector<AccountBalance> sumBalances(Connection& db, bool includeArchived, bool withCleared,
+                                        const std::function<bool(const Account&)>& wanted) {
+  std::vector<std::pair<AccountRecord, Account>> listed;
+  for (AccountRecord& row : fetchAccountRows(db, includeArchived)) {
+    Account account = row.toModel();
+    if (!wanted || wanted(account)) listed.emplace_back(std::move(row), std::move(account));
+  }
+  if (listed.empty()) return {};
 
   // Per account: every account-side entry, those in the trash, those of
-  // live transactions that are not cleared.
+  // live transactions that are not cleared. Keyed by the stored identifier,
+  // as the entries name it.
   struct Sums {
     std::int64_t all = 0, trashed = 0, uncleared = 0;
   };
-  std::unordered_map<std::string, Sums> sums;
-  Statement all = db.prepare(kAccountSideSums);
-  while (all.step()) sums[all.text(0)].all = all.int64(1);
+  std::vector<Sums> sums(listed.size());
+  std::unordered_map<std::string_view, Sums*> byID;
+  Statement all = db.prepare(kAccountSideSum);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const std::string& id = listed[i].first.id;
+    byID.emplace(id, &sums[i]);
+    all.bind(1, id);
+    if (all.step() && !all.isNull(0)) sums[i].all = all.int64(0);
+    all.reset();
+  }
   Statement corrections = db.prepare(withCleared ? kTrashedAndUncleared : kTrashed);
   std::string account;
+  bool looked = false;
   Sums* into = nullptr;
   while (corrections.step()) {
     // A transaction's entries mostly share one account.
     std::string_view id = columnText(corrections, 0);
-    if (into == nullptr || id != account) {
+    if (!looked || id != account) {
+      looked = true;
       account.assign(id);
-      into = &sums[account];
+      auto it = byID.find(account);
+      into = it == byID.end() ? nullptr : it->second;
     }
-    addChecked(corrections.int64(2) != 0 ? into->trashed : into->uncleared, corrections.int64(1));
+    if (into != nullptr)
+      addChecked(corrections.int64(2) != 0 ? into->trashed : into->uncleared, corrections.int64(1));
   }
 
   std::vector<AccountBalance> balances;
-  balances.reserve(rows.size());
-  for (const AccountRecord& row : rows) {
-    Account account = row.toModel();
-    auto found = sums.find(row.id);
-    Sums s = found == sums.end() ? Sums{} : found->second;
+  balances.reserve(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    Account& account = listed[i].second;
+    const Sums& s = sums[i];
     Money total = Money(s.all, account.currency).subtracting(Money(s.trashed, account.currency));
     Money current = account.openingBalance.adding(total);
     Money cleared = current;
@@ -156,6 +152,18 @@ std::vector<AccountBalance> SqlAccountRepository::balances(Connection& db, bool 
     balances.push_back({std::move(account), std::move(current), std::move(cleared)});
   }
   return balances;
+}
+
+}  // namespace
+
+std::vector<Account> SqlAccountRepository::accounts(bool includeArchived) {
+  return database.writer().read(
+      [&](Connection& db) { return detail::listedAccounts(db, includeArchived); });
+}
+
+std::vector<AccountBalance> SqlAccountRepository::balances(bool includeArchived) {
+  return database.writer().read(
+      [&](Connection& db) { return detail::accountBalances(db, includeArchived); });
 }
 
 std::optional<AccountBalanceHistory> SqlAccountRepository::balanceHistory(const Uuid& accountID) {
@@ -178,7 +186,7 @@ std::optional<AccountBalanceHistory> SqlAccountRepository::balanceHistory(const 
 }
 
 void SqlAccountRepository::save(const Account& account) {
-  database.writer().write([&](Connection& db) { upsert(db, account); });
+  database.writer().write([&](Connection& db) { detail::upsertAccount(db, account); });
 }
 
 std::set<Uuid> SqlAccountRepository::accountIDsWithTransactions() {
@@ -191,23 +199,34 @@ std::set<Uuid> SqlAccountRepository::accountIDsWithTransactions() {
   });
 }
 
-bool SqlAccountRepository::hasLiveTransactions(Connection& db, std::string_view accountID) {
+namespace detail {
+
+std::vector<Account> listedAccounts(Connection& db, bool includeArchived) {
+  std::vector<Account> accounts;
+  for (const AccountRecord& row : fetchAccountRows(db, includeArchived))
+    accounts.push_back(row.toModel());
+  return accounts;
+}
+
+std::vector<AccountBalance> accountBalances(Connection& db, bool includeArchived) {
+  return sumBalances(db, includeArchived, true, nullptr);
+}
+
+std::vector<AccountBalance> currentBalances(Connection& db,
+                                            const std::function<bool(const Account&)>& wanted) {
+  return sumBalances(db, false, false, wanted);
+}
+
+bool hasLiveTransactions(Connection& db, std::string_view accountID) {
   return exists(db, kHasLiveTransactions, accountID);
 }
 
-AccountTypeCatalog SqlAccountRepository::typeCatalog(Connection& db) {
-  std::vector<AccountTypeDefinition> definitions;
-  Statement statement = db.prepare(AccountTypeRecord::selectAllSQL() + kTypesByOrder);
-  while (statement.step()) definitions.push_back(AccountTypeRecord::fromRow(statement).toModel());
-  return AccountTypeCatalog(std::move(definitions));
-}
-
-void SqlAccountRepository::upsert(Connection& db, const Account& account) {
+void upsertAccount(Connection& db, const Account& account) {
   if (account.cardTerms)
     if (auto error = account.cardTerms->validationError()) throw *error;
 
   if (auto custom = account.type.customID())
-    if (!account.type.isKnown(typeCatalog(db)))
+    if (!account.type.isKnown(detail::accountTypeCatalog(db)))
       throw AccountTypeError(AccountTypeError::UnknownType{*custom});
 
   AccountRecord record = AccountRecord::fromAccount(account, timestampNow());
@@ -230,5 +249,7 @@ void SqlAccountRepository::upsert(Connection& db, const Account& account) {
   record.updatedAt = toStoredPrecision(timestampNow());
   record.save(db);
 }
+
+}  // namespace detail
 
 }  // namespace coffer

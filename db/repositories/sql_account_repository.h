@@ -9,8 +9,6 @@
 
 #include <optional>
 #include <set>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/accounts/account.h"
@@ -22,8 +20,6 @@
 #include "core/repositories/usage_records.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
-#include "db/access/connection.h"
-#include "db/records/rule_records.h"
 
 namespace coffer {
 
@@ -40,7 +36,8 @@ class SqlAccountRepository final : public AccountRepository {
   // The running balance after each day with a movement. Nothing for an
   // unknown or soft-deleted account.
   std::optional<AccountBalanceHistory> balanceHistory(const Uuid& accountID) override;
-  // One write of upsert().
+  // Stores the account in one write, refused as detail::upsertAccount
+  // (sql_account_repository_internal.h) refuses.
   void save(const Account& account) override;
   // Accounts with any entry, category side included, in a live transaction.
   std::set<Uuid> accountIDsWithTransactions() override;
@@ -72,61 +69,8 @@ class SqlAccountRepository final : public AccountRepository {
   // AccountCurrencyMismatch.
   AccountMoveSummary moveTransactions(const Uuid& from, const Uuid& to) override;
 
-  // Stores the account inside the caller's write; never opens a transaction.
-  // Refuses, in this order, with CreditCardTermsError, AccountTypeError
-  // UnknownType (a custom type no stored definition has), SharingError
-  // PersonTypeFixed (a stored account would become or stop being a person)
-  // and CofferDBError AccountHasHistory: the currency may not change once
-  // any transaction, in the trash or not, has an entry on the account, and
-  // the opening balance and date may not change while a live one has. A
-  // stored row keeps its createdAt; a soft-deleted one comes back.
-  static void upsert(Connection& db, const Account& account);
-  // Whether an entry of the account, category side included, belongs to a
-  // live transaction.
-  static bool hasLiveTransactions(Connection& db, std::string_view accountID);
-
-  // The commitments and rules that name an account, as they become when the
-  // account goes (no replacement) or hands over to `replacement`.
-  struct ScheduleChanges {
-    std::vector<std::string> deleted;
-    std::vector<ScheduledTransactionRecord> rewritten;
-  };
-  struct RuleChanges {
-    std::vector<std::string> deleted;
-    std::vector<RuleRecord> rewritten;
-  };
-  // Reads only. Throws the conversion error of the first unreadable row.
-  static ScheduleChanges scheduleChanges(Connection& db, const Uuid& account,
-                                         const std::optional<Uuid>& replacement);
-  static RuleChanges ruleChanges(Connection& db, const Uuid& account,
-                                 const std::optional<Uuid>& replacement);
-  // Updates every rewritten rule, then deletes the listed ones.
-  static void applyRuleChanges(Connection& db, const RuleChanges& changes);
-  // Deletes rows of `table` ("ledgerTransaction", "scheduledTransaction" or
-  // "rule") by primary key, a batch of identifiers per statement.
-  static void deleteInBatches(Connection& db, std::string_view table,
-                              const std::vector<std::string>& ids);
-
-  // The converted total of the given budgetable balances, read on `db`.
-  // `foreign` lists the accounts among them held in another currency.
-  static ConvertedTotal convertBudgetable(Connection& db, const CurrencyCode& base,
-                                          const std::vector<AccountBalance>& budgetable,
-                                          const CalendarDate& asOf,
-                                          const std::vector<Account>& foreign);
-
-  // The balances of balances(), read on an open connection.
-  static std::vector<AccountBalance> balances(Connection& db, bool includeArchived);
-  // As balances(db, includeArchived), sparing the pass over uncleared
-  // transactions: each `cleared` is the current balance, not the cleared one.
-  static std::vector<AccountBalance> currentBalances(Connection& db, bool includeArchived);
-  // Every custom account type, archived ones included, read on `db`.
-  static AccountTypeCatalog typeCatalog(Connection& db);
-
-  AppDatabase database;
-
  private:
-  static std::vector<AccountBalance> balances(Connection& db, bool includeArchived,
-                                              bool withCleared);
+  AppDatabase database;
 };
 
 }  // namespace coffer

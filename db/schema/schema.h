@@ -47,6 +47,7 @@ void v038_sharingGroups(Connection& db);
 void v039_banks(Connection& db);
 void v040_balanceIndexes(Connection& db);
 void v041_readIndexes(Connection& db);
+void v042_accountSideByTransaction(Connection& db);
 void v043_transactionSearchKey(Connection& db);
 
 }  // namespace coffer::schema

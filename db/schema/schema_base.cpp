@@ -140,6 +140,19 @@ CREATE INDEX idx_rate_pair_date_lookup
 )sql");
 }
 
+// The account side of every entry by account, then transaction: an
+// account's movements then meet their transactions in the order of the
+// transaction index, page after page, rather than all over it. The same
+// columns as the index it replaces.
+void v042_accountSideByTransaction(Connection& db) {
+  db.exec(R"sql(
+DROP INDEX idx_entry_accountSide;
+CREATE INDEX idx_entry_accountTransaction
+  ON entry(accountId, transactionId, currency, amountMinor, categoryId)
+  WHERE categoryId IS NULL;
+)sql");
+}
+
 // Each transaction's search row is found through a key, as a receipt line's
 // is: the transaction id is an unindexed column of the full-text table, so
 // finding its row otherwise reads every row. The memo alone feeds the search

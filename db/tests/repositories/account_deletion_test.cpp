@@ -480,9 +480,10 @@ TEST(AccountDeletionFile, DeletionAndMoveWorkOnAnEncryptedFile) {
   DatabaseKey key = DatabaseKey::fromBytes(testing::keyBytes(5));
   Account a = makeAccount("A"), b = makeAccount("B"), c = makeAccount("C");
   {
-    SqlAccountRepository repository(AppDatabase::open(path, key));
+    AppDatabase database = AppDatabase::open(path, key);
+    SqlAccountRepository repository(database);
     for (const auto& account : {a, b, c}) repository.save(account);
-    repository.database.writer().write([&](Connection& db) {
+    database.writer().write([&](Connection& db) {
       testing::seedTransaction(db, makeTransfer(a.id, c.id, 7, kDay));
       testing::seedTransaction(db, makeTransfer(b.id, c.id, 9, kDay));
     });

@@ -13,6 +13,9 @@
 #include "db/records/account_record.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_account_repository_internal.h"
+#include "db/repositories/sql_account_type_repository.h"
+#include "db/repositories/sql_account_type_repository_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/seeded_rates.h"
@@ -140,7 +143,7 @@ TEST_F(BudgetableTotalsTest, AZeroDayOfAnUnconvertibleCurrencyIsStillReported) {
 // each foreign account's days summed by a grouped query.
 ConvertedTotal wholeTableTotal(Connection& db, const CurrencyCode& base, const CalendarDate& asOf) {
   const RateTable rates = testing::wholeTableRates(db, base);
-  const AccountTypeCatalog catalog = SqlAccountRepository::typeCatalog(db);
+  const AccountTypeCatalog catalog = detail::accountTypeCatalog(db);
   std::int64_t total = 0;
   CurrencyCodeSet unconvertible;
   auto add = [&](const Money& amount, const CalendarDate& on) {
@@ -152,7 +155,7 @@ ConvertedTotal wholeTableTotal(Connection& db, const CurrencyCode& base, const C
       unconvertible.insert(amount.currency);
   };
   std::vector<Account> foreign;
-  for (const AccountBalance& balance : SqlAccountRepository::balances(db, false)) {
+  for (const AccountBalance& balance : detail::accountBalances(db, false)) {
     if (!balance.account.type.isBudgetable(catalog)) continue;
     if (balance.account.currency == base)
       total += balance.current.minorUnits;
@@ -206,6 +209,16 @@ TEST_F(BudgetableTotalsTest, ConvertedTotalsMatchTheWholeTableComputationOnASeed
   Account francs = account("Francs", "CHF", AccountType::savings, 7'000, {2016, 1, 1});
   for (int i = 0; i < 20; ++i)
     deposit(francs, pick(1, 9'000), CalendarDate{2016, 2, 1}.addingDays(pick(0, 300)));
+  // Days stored in other texts that read as the same date, one longer than
+  // any stored date, and a currency in lower case: each text is a day or a
+  // currency of its own, as the grouped query has it.
+  write([&](Connection& db) {
+    db.exec("UPDATE ledgerTransaction SET date = '+' || date WHERE rowid % 7 = 0");
+    db.exec(
+        "UPDATE ledgerTransaction SET date = '0000000' || date WHERE rowid % 11 = 0 AND rowid % 7 "
+        "<> 0");
+    db.exec("UPDATE entry SET currency = lower(currency) WHERE rowid % 5 = 0 AND currency = 'USD'");
+  });
   for (CalendarDate asOf : {CalendarDate{2018, 12, 1}, CalendarDate{2020, 7, 15},
                             CalendarDate{2022, 12, 31}, CalendarDate{2026, 1, 1}}) {
     SCOPED_TRACE(asOf.isoString());
@@ -217,13 +230,14 @@ TEST_F(BudgetableTotalsTest, ConvertedTotalsMatchTheWholeTableComputationOnASeed
 
 TEST(BudgetableTotalsFile, TotalsReadFromAnEncryptedFile) {
   testing::TempFolder folder;
-  SqlAccountRepository repository(
-      AppDatabase::open(folder.file("ledger.db"), DatabaseKey::fromBytes(testing::keyBytes(9))));
+  AppDatabase database =
+      AppDatabase::open(folder.file("ledger.db"), DatabaseKey::fromBytes(testing::keyBytes(9)));
+  SqlAccountRepository repository(database);
   Account euros = makeAccount("Checking", "EUR", AccountType::checking, 700);
   Account dollars = makeAccount("Dollars", "USD", AccountType::savings, 1'000);
   repository.save(euros);
   repository.save(dollars);
-  repository.database.writer().write([&](Connection& db) {
+  database.writer().write([&](Connection& db) {
     ExchangeRateRecord::fromRate(FXRate(Uuid::random(), kEUR, kUSD, 20'000, 4, {2019, 6, 1}),
                                  testing::seedTime())
         .insert(db);

@@ -17,6 +17,7 @@
 #include "db/access/stored_time.h"
 #include "db/keys/database_key.h"
 #include "db/records/account_record.h"
+#include "db/repositories/sql_account_repository_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
@@ -70,10 +71,11 @@ TEST(SqlAccountRepositoryFile, AccountsAndBalancesSurviveReopeningTheEncryptedFi
   Account checking = makeAccount("Checking", "EUR", AccountType::checking, 10'000);
   Account savings = makeAccount("Savings", "EUR", AccountType::savings);
   {
-    SqlAccountRepository repository(AppDatabase::open(path, key));
+    AppDatabase database = AppDatabase::open(path, key);
+    SqlAccountRepository repository(database);
     repository.save(checking);
     repository.save(savings);
-    repository.database.writer().write([&](Connection& db) {
+    database.writer().write([&](Connection& db) {
       testing::seedTransaction(db, makeTransfer(checking.id, savings.id, 2'500, kJan));
     });
   }
@@ -319,7 +321,7 @@ TEST_F(SqlAccountRepositoryTest, UpsertFailureRollsBackTheCallersWrite) {
   Category other = makeCategory("Other");
   EXPECT_THROW(write([&](Connection& db) {
                  testing::seedCategory(db, other);
-                 SqlAccountRepository::upsert(db, card);
+                 detail::upsertAccount(db, card);
                }),
                CreditCardTermsError);
   EXPECT_EQ(database.writer().read(
