@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -47,18 +48,35 @@ class ReceiptKindRepository {
       Timestamp at) = 0;
 };
 
+// How a transaction's receipt lines stand against its category amounts.
+struct CategoryRemainders {
+  // Per category whose lines do not add up to its amount: the amount minus
+  // the lines' sum, in the amount's currency. Matching categories and
+  // categories without lines are absent.
+  CategoryAmounts remainders;
+  // Set when the lines cannot be weighed against the amounts at all (a
+  // line's category the transaction does not carry, a line in another
+  // currency than its category, a category in several currencies); the
+  // remainders are then empty.
+  std::optional<ReceiptLineError> misfit;
+
+  bool linesFit() const { return !misfit.has_value(); }
+  bool isBalanced() const { return linesFit() && remainders.empty(); }
+};
+
 class ReceiptLineRepository {
  public:
   virtual ~ReceiptLineRepository() = default;
 
   // In line order.
   virtual std::vector<ReceiptLineItem> lines(const Uuid& transactionID) = 0;
-  virtual std::vector<ReceiptLineItem> lines(const std::vector<Uuid>& transactionIDs) = 0;
-  // The transaction's category-side entries summed per category.
-  virtual std::unordered_map<Uuid, Money> categoryTotals(const Uuid& transactionID) = 0;
-  // Replaced as a whole.
-  virtual void replaceLines(const std::vector<ReceiptLineItem>& lines,
-                            const Uuid& transactionID) = 0;
+  // Each transaction's lines in line order; transactions without lines are
+  // absent.
+  virtual std::unordered_map<Uuid, std::vector<ReceiptLineItem>> linesByTransaction(
+      const std::unordered_set<Uuid>& transactionIDs) = 0;
+  virtual CategoryRemainders categoryRemainders(const Uuid& transactionID) = 0;
+  // The transaction's lines become exactly these, in this order.
+  virtual void saveLines(const std::vector<ReceiptLineItem>& lines, const Uuid& transactionID) = 0;
 };
 
 }  // namespace coffer

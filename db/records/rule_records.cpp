@@ -1,6 +1,8 @@
 #include "db/records/rule_records.h"
 
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <utility>
 
 #include "core/dates/calendar_date.h"
@@ -130,6 +132,16 @@ std::vector<ScheduledTransactionRecord> ScheduledTransactionRecord::fetchAll(Con
 void ScheduledTransactionRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
 bool ScheduledTransactionRecord::update(Connection& db) const { return updateRecord(db, *this); }
+
+bool ScheduledTransactionRecord::updateIfPostedCount(Connection& db, std::int64_t expected) const {
+  constexpr int kExpected = static_cast<int>(std::size(columns)) + 1;
+  Statement statement = db.prepare(recordStatements<ScheduledTransactionRecord>().update +
+                                   " AND postedCount = ?" + std::to_string(kExpected));
+  bindColumns(statement, *this);
+  statement.bind(kExpected, expected);
+  statement.run();
+  return db.changes() > 0;
+}
 
 void ScheduledTransactionRecord::save(Connection& db) const { saveRecord(db, *this); }
 

@@ -139,6 +139,9 @@ struct ScheduledTransactionRecord {
 
   void insert(Connection& db) const;
   [[nodiscard]] bool update(Connection& db) const;
+  // update(), only while the stored postedCount is `expected`; false when no
+  // row has this id and that count.
+  [[nodiscard]] bool updateIfPostedCount(Connection& db, std::int64_t expected) const;
   void save(Connection& db) const;
 
   friend bool operator==(const ScheduledTransactionRecord&,

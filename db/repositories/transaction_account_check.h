@@ -1,0 +1,17 @@
+// The check every write of a ledger transaction makes of the accounts its
+// entries name, inside the caller's write.
+#pragma once
+
+#include "core/ledger/ledger_transaction.h"
+#include "db/access/connection.h"
+
+namespace coffer {
+
+// Every distinct account the entries name, in order of first appearance,
+// must have a row (else CofferDBError UnknownAccount); then every entry, in
+// order, must be in its account's currency, compared upper-cased (else
+// LedgerError AccountCurrencyMismatch with the account's currency as
+// expected). Changes nothing.
+void checkTransactionAccounts(Connection& db, const LedgerTransaction& transaction);
+
+}  // namespace coffer
