@@ -15,6 +15,7 @@
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
+#include "db/tests/support/test_space.h"
 
 namespace coffer {
 namespace {
@@ -22,17 +23,12 @@ namespace {
 using testing::TempFolder;
 using testing::thrownFailure;
 
-struct Space {
-  TempFolder folder;
-  AppDatabase database;
-  SqlScheduleRepository repository;
+struct Space : testing::TestSpace {
+  SqlScheduleRepository repository{database};
   Account account = testing::makeAccount("Checking");
   Category rent = testing::makeCategory("Rent");
 
-  Space()
-      : database(AppDatabase::open(folder.file("ledger.sqlite"),
-                                   DatabaseKey::fromBytes(testing::keyBytes(47)))),
-        repository(database) {
+  Space() : TestSpace(47) {
     database.writer().write([&](Connection& db) {
       testing::seedAccount(db, account);
       testing::seedCategory(db, rent);

@@ -12,33 +12,21 @@
 #include "db/access/app_database.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
+#include "db/tests/support/test_space.h"
 
 namespace coffer::testing {
 
-struct ReceiptSpace {
-  TempFolder folder;
-  AppDatabase database;
+struct ReceiptSpace : TestSpace {
   Account account = makeAccount("Checking");
   Category a = makeCategory("Groceries");
   Category b = makeCategory("Household");
   Category c = makeCategory("Garden");
 
-  ReceiptSpace()
-      : database(
-            AppDatabase::open(folder.file("ledger.sqlite"), DatabaseKey::fromBytes(keyBytes(43)))) {
+  ReceiptSpace() : TestSpace(43) {
     database.writer().write([&](Connection& db) {
       seedAccount(db, account);
       for (const Category* category : {&a, &b, &c}) seedCategory(db, *category);
     });
-  }
-
-  template <class Body>
-  auto write(Body&& body) {
-    return database.writer().write(std::forward<Body>(body));
-  }
-  template <class Body>
-  auto read(Body&& body) {
-    return database.writer().read(std::forward<Body>(body));
   }
 
   // An expense spending `minor` on each category given, in EUR.
