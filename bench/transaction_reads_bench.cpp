@@ -13,9 +13,9 @@
 //   BM_Search/RareMemo             0.6 ms
 //   BM_RecentlyUsed3               1,590 ms
 //   BM_FrequentCategories500       985 ms
-// The search's time goes to matching every hit of the full-text index and
-// sorting them by date before the limit applies; the usage lists group all
-// 300,000 entries with their transactions on every call.
+// Not yet profiled: the search and the usage lists miss their targets;
+// the likely cost is every full-text hit being matched and sorted by date
+// before the limit, and the usage queries grouping all 300,000 entries.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
