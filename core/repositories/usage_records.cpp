@@ -51,6 +51,11 @@ AccountMoveSummary AccountMoveSummary::fromJson(const nlohmann::json& j) {
   return summary;
 }
 
+const RecentlyUsed& RecentlyUsed::empty() {
+  static const RecentlyUsed none;
+  return none;
+}
+
 std::optional<AccountMoveError> accountMoveRefusal(const Uuid& source, const Uuid& destination) {
   if (source == destination) return AccountMoveError(AccountMoveError::SameAccount{source});
   return std::nullopt;

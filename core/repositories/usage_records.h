@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "core/dates/date_window.h"
 #include "core/money/money.h"
@@ -130,6 +131,18 @@ struct ConvertedTotal {
   CurrencyCodeSet unconvertible;
 
   friend bool operator==(const ConvertedTotal&, const ConvertedTotal&) = default;
+};
+
+// What the pickers offer first: identifiers in the order their query gives.
+struct RecentlyUsed {
+  std::vector<Uuid> categories;
+  std::vector<Uuid> accounts;
+  std::vector<Uuid> payees;
+
+  // All three lists empty.
+  static const RecentlyUsed& empty();
+
+  friend bool operator==(const RecentlyUsed&, const RecentlyUsed&) = default;
 };
 
 }  // namespace coffer

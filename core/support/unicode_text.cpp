@@ -175,4 +175,31 @@ std::string validUtf8(std::string_view s) {
   return out;
 }
 
+std::vector<std::string> alphanumericWords(std::string_view s) {
+  constexpr std::uint32_t kWordMask = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
+  std::vector<std::string> words;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
+  const auto length = static_cast<std::int32_t>(s.size());
+  std::int32_t i = 0;
+  std::int32_t wordStart = -1;
+  auto endWord = [&](std::int32_t end) {
+    if (wordStart >= 0)
+      words.emplace_back(
+          s.substr(static_cast<std::size_t>(wordStart), static_cast<std::size_t>(end - wordStart)));
+    wordStart = -1;
+  };
+  while (i < length) {
+    const std::int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c >= 0 && (U_GET_GC_MASK(c) & kWordMask) != 0) {
+      if (wordStart < 0) wordStart = start;
+    } else {
+      endWord(start);
+    }
+  }
+  endWord(length);
+  return words;
+}
+
 }  // namespace coffer::text

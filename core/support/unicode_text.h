@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace coffer::text {
 
@@ -31,6 +32,10 @@ std::size_t characterCount(std::string_view s);
 
 // The first `count` extended grapheme clusters of `s` (all of it when shorter).
 std::string characterPrefix(std::string_view s, std::size_t count);
+
+// The runs of letters, marks and numbers of `s`, in order; every other
+// character (and every invalid UTF-8 sequence) separates them.
+std::vector<std::string> alphanumericWords(std::string_view s);
 
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing above U+10FFFF.

@@ -11,10 +11,12 @@
 // What the conditions select agrees with `matches` of core/transaction_filter.h.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,6 +62,17 @@ inline constexpr std::size_t kMaximumInListSize = 500;
 // several such lists joined with OR inside parentheses. A count of 0 gives
 // "0" (an empty list holds nothing).
 std::string sqlInList(std::string_view column, std::size_t count);
+// Calls `body` with consecutive slices of `texts` of at most
+// kMaximumInListSize each, in order; nothing for an empty list. A query run
+// once per slice binds no more than one IN list's placeholders, however
+// long the list, so it stays within the engine's limit on bound variables.
+template <class Body>
+void forEachInListBatch(const std::vector<std::string>& texts, Body&& body) {
+  const std::span<const std::string> all(texts);
+  for (std::size_t done = 0; done < all.size(); done += kMaximumInListSize)
+    body(all.subspan(done, std::min(kMaximumInListSize, all.size() - done)));
+}
+
 // `column NOT IN (?, ...)`; split lists are joined with AND inside
 // parentheses. A count of 0 gives "1".
 std::string sqlNotInList(std::string_view column, std::size_t count);

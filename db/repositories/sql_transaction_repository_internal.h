@@ -1,0 +1,61 @@
+// Internals of SqlTransactionRepository shared by its files: the entries
+// loader, the strict loads, the lookup of a row by id in either stored case
+// and the text search's words and payees. Each runs inside the caller's
+// open access.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ledger/entry.h"
+#include "core/ledger/ledger_transaction.h"
+#include "core/support/uuid.h"
+#include "db/access/connection.h"
+#include "db/records/ledger_records.h"
+
+namespace coffer::detail {
+
+// The key of a stored id text in maps of the loader: its ASCII upper case,
+// so the canonical and the lower-case form of one id meet.
+std::string idKey(std::string_view text);
+// The all-lower-case form of a stored id text, as other writers stored ids.
+std::string idLowerText(std::string_view text);
+
+// Each transaction's entries in row order, keyed by idKey of its id text.
+// A transaction without entries has no key. Ids stored in either case are
+// found; the list is read in batches of at most kMaximumInListSize ids.
+// CofferDBError CorruptRow("entry", ...) for a row that does not read.
+std::map<std::string, std::vector<Entry>, std::less<>> loadEntries(
+    Connection& db, const std::vector<std::string>& transactionIDs);
+
+// The rows with their entries, in the rows' order.
+std::vector<LedgerTransaction> withEntries(Connection& db,
+                                           const std::vector<TransactionRecord>& rows);
+
+// The row of the id, live or not: its canonical text first, else its
+// lower-case text.
+std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id);
+
+// The live transaction; CofferDBError UnknownTransaction with the id when
+// its row is missing or deleted.
+LedgerTransaction requireTransaction(Connection& db, const Uuid& id);
+// In the order of the ids, duplicates included; the first failure ends it.
+std::vector<LedgerTransaction> requireTransactions(Connection& db, const std::vector<Uuid>& ids);
+
+// InvestmentError OwnedByInvestments when a trade names the transaction or
+// one of its stored entries is in a valuation category; each id text in turn.
+void refuseInvestmentOwned(Connection& db, const std::vector<std::string>& transactionIDs);
+
+// The words of a typed text: folded (case and diacritics), every character
+// that is not a letter, mark or number a break, empty pieces dropped.
+std::vector<std::string> searchWords(std::string_view text);
+
+// The live payees whose name, or one of whose aliases, holds every word
+// (each text compared as its words joined by single spaces).
+std::set<Uuid> matchingPayeeIDs(Connection& db, const std::vector<std::string>& words);
+
+}  // namespace coffer::detail
