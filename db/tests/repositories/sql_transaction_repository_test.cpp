@@ -20,6 +20,7 @@
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
+#include "db/tests/support/test_space.h"
 
 namespace coffer {
 namespace {
@@ -31,34 +32,20 @@ constexpr CalendarDate kToday{2025, 6, 30};
 
 std::string lower(std::string text) { return detail::idLowerText(text); }
 
-struct Space {
-  TempFolder folder;
-  AppDatabase database;
-  SqlTransactionRepository repository;
+struct Space : testing::TestSpace {
+  SqlTransactionRepository repository{database};
   Account account = testing::makeAccount("Checking");
   Account savings = testing::makeAccount("Savings");
   Category food = testing::makeCategory("Food");
   Category fees = testing::makeCategory("Fees");
 
-  Space()
-      : database(AppDatabase::open(folder.file("ledger.sqlite"),
-                                   DatabaseKey::fromBytes(testing::keyBytes(41)))),
-        repository(database) {
+  Space() : TestSpace(41) {
     database.writer().write([&](Connection& db) {
       testing::seedAccount(db, account);
       testing::seedAccount(db, savings);
       testing::seedCategory(db, food);
       testing::seedCategory(db, fees);
     });
-  }
-
-  template <class Body>
-  auto write(Body&& body) {
-    return database.writer().write(std::forward<Body>(body));
-  }
-  template <class Body>
-  auto read(Body&& body) {
-    return database.writer().read(std::forward<Body>(body));
   }
 
   // Stored with the given createdAt (and deletedAt), ids in canonical text

@@ -11,6 +11,7 @@
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
+#include "db/tests/support/test_space.h"
 
 namespace coffer {
 namespace {
@@ -25,20 +26,10 @@ std::pair<Uuid, Uuid> orderedIDs() {
   return {a, b};
 }
 
-struct Space {
-  TempFolder folder;
-  AppDatabase database;
-  SqlUsageRepository repository;
+struct Space : testing::TestSpace {
+  SqlUsageRepository repository{database};
 
-  Space()
-      : database(AppDatabase::open(folder.file("ledger.sqlite"),
-                                   DatabaseKey::fromBytes(testing::keyBytes(43)))),
-        repository(database) {}
-
-  template <class Body>
-  auto write(Body&& body) {
-    return database.writer().write(std::forward<Body>(body));
-  }
+  Space() : TestSpace(43) {}
 
   Account account(const char* name, bool archived = false) {
     Account a = testing::makeAccount(name);
