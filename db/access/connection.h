@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,33 @@ auto withTransaction(Connection& connection, Body&& body) -> decltype(body(conne
   } catch (...) {
     if (connection.inTransaction())
       sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+// Runs `body` inside SAVEPOINT `name` of the transaction already open; when
+// it throws, the changes since the savepoint are rolled back (when the
+// transaction is still open) and the error passes on. `name` is a constant
+// of the code.
+template <class Body>
+auto withSavepoint(Connection& connection, std::string_view name, Body&& body)
+    -> decltype(body(connection)) {
+  const std::string savepoint(name);
+  connection.exec("SAVEPOINT " + savepoint);
+  try {
+    if constexpr (std::is_void_v<decltype(body(connection))>) {
+      body(connection);
+      connection.exec("RELEASE " + savepoint);
+    } else {
+      auto result = body(connection);
+      connection.exec("RELEASE " + savepoint);
+      return result;
+    }
+  } catch (...) {
+    if (connection.inTransaction()) {
+      const std::string undo = "ROLLBACK TO " + savepoint + "; RELEASE " + savepoint;
+      sqlite3_exec(connection.handle(), undo.c_str(), nullptr, nullptr, nullptr);
+    }
     throw;
   }
 }
