@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/dates/clock.h"
-#include "core/investments/investment.h"
 #include "core/search/text_match.h"
 #include "core/support/unicode_text.h"
 #include "db/access/coffer_db_error.h"
@@ -19,10 +18,6 @@ namespace {
 constexpr const char* kFilteredHead = "SELECT t.* FROM ledgerTransaction t\nWHERE ";
 constexpr const char* kFilteredOrder = "\nORDER BY t.date DESC, t.createdAt DESC";
 constexpr const char* kStoredRowTail = " WHERE id IN (?1, ?2) ORDER BY id = ?1 DESC LIMIT 1";
-constexpr const char* kInvestmentOwned =
-    "SELECT EXISTS (SELECT 1 FROM trade WHERE transactionId = ?)\n"
-    "    OR EXISTS (SELECT 1 FROM entry e JOIN category c ON c.id = e.categoryId\n"
-    "               WHERE e.transactionId = ? AND c.kind = 'valuation')";
 constexpr const char* kPayeeTexts =
     "SELECT p.id, p.name, a.rawText FROM payee p\n"
     "LEFT JOIN payeeAlias a ON a.payeeId = p.id\n"
@@ -130,15 +125,6 @@ std::vector<LedgerTransaction> requireTransactions(Connection& db, const std::ve
   transactions.reserve(ids.size());
   for (const Uuid& id : ids) transactions.push_back(requireTransaction(db, id));
   return transactions;
-}
-
-void refuseInvestmentOwned(Connection& db, const std::vector<std::string>& transactionIDs) {
-  for (const std::string& id : transactionIDs) {
-    Statement owned = db.prepare(kInvestmentOwned);
-    owned.bindAll(id, id);
-    if (owned.step() && owned.int64(0) != 0)
-      throw InvestmentError(InvestmentError::OwnedByInvestments{});
-  }
 }
 
 std::vector<std::string> searchWords(std::string_view text) {

@@ -46,10 +46,6 @@ LedgerTransaction requireTransaction(Connection& db, const Uuid& id);
 // In the order of the ids, duplicates included; the first failure ends it.
 std::vector<LedgerTransaction> requireTransactions(Connection& db, const std::vector<Uuid>& ids);
 
-// InvestmentError OwnedByInvestments when a trade names the transaction or
-// one of its stored entries is in a valuation category; each id text in turn.
-void refuseInvestmentOwned(Connection& db, const std::vector<std::string>& transactionIDs);
-
 // The words of a typed text: folded (case and diacritics), every character
 // that is not a letter, mark or number a break, empty pieces dropped.
 std::vector<std::string> searchWords(std::string_view text);

@@ -6,6 +6,7 @@
 #include "core/ledger/trash.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
+#include "db/repositories/sql_investment_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
 
@@ -31,7 +32,7 @@ bool SqlTransactionRepository::deletePermanently(const Uuid& transactionID) {
   return database.writer().write([&](Connection& db) {
     std::optional<TransactionRecord> row = detail::storedRow(db, transactionID);
     const std::string id = row ? row->id : transactionID.uuidString();
-    detail::refuseInvestmentOwned(db, {id});
+    SqlInvestmentRepository::isInvestmentOwned(db, {id});
     if (!row) return false;
     db.prepare(kDeleteRow).bind(1, id).run();
     return db.changes() > 0;
@@ -41,7 +42,7 @@ bool SqlTransactionRepository::deletePermanently(const Uuid& transactionID) {
 TrashedTransaction SqlTransactionRepository::trash(const Uuid& transactionID) {
   return database.writer().write([&](Connection& db) {
     std::optional<TransactionRecord> row = detail::storedRow(db, transactionID);
-    detail::refuseInvestmentOwned(db, {row ? row->id : transactionID.uuidString()});
+    SqlInvestmentRepository::isInvestmentOwned(db, {row ? row->id : transactionID.uuidString()});
     if (!row || row->deletedAt)
       throw CofferDBError(CofferDBError::UnknownTransaction{transactionID});
     db.prepare(kTrash).bindAll(storedTimestampNow(), row->id).run();
