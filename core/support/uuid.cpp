@@ -2,7 +2,9 @@
 
 #include <sys/random.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 #include "core/support/hex.h"
@@ -12,7 +14,19 @@ namespace coffer {
 
 namespace {
 
-bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+// Each byte's two hex digits in the 36-character text.
+constexpr std::array<std::uint8_t, 16> kDigitPairs = {0,  2,  4,  6,  9,  11, 14, 16,
+                                                      19, 21, 24, 26, 28, 30, 32, 34};
+
+// The value of every hex digit in either case; 0xFF for any other byte.
+constexpr std::array<std::uint8_t, 256> kHexValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(0xFF);
+  for (int c = 0; c < 256; ++c)
+    if (std::optional<int> value = hex::digitValue(static_cast<char>(c)))
+      values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(*value);
+  return values;
+}();
 
 }  // namespace
 
@@ -34,20 +48,17 @@ Uuid Uuid::random() {
 
 std::optional<Uuid> Uuid::parse(std::string_view text) {
   if (text.size() != 36) return std::nullopt;
+  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
   Uuid id;
-  std::size_t byte = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (isHyphenPosition(i)) {
-      if (text[i] != '-') return std::nullopt;
-      ++i;
-      continue;
-    }
-    const std::optional<int> hi = hex::digitValue(text[i]);
-    const std::optional<int> lo = hex::digitValue(text[i + 1]);
-    if (!hi || !lo) return std::nullopt;
-    id.bytes[byte++] = static_cast<std::uint8_t>(*hi * 16 + *lo);
-    i += 2;
+  unsigned bad = 0;
+  for (std::size_t byte = 0; byte < kDigitPairs.size(); ++byte) {
+    const std::size_t at = kDigitPairs[byte];
+    const unsigned hi = kHexValues[static_cast<unsigned char>(text[at])];
+    const unsigned lo = kHexValues[static_cast<unsigned char>(text[at + 1])];
+    bad |= hi | lo;
+    id.bytes[byte] = static_cast<std::uint8_t>((hi << 4) | (lo & 0x0F));
   }
+  if (bad & 0xF0) return std::nullopt;
   return id;
 }
 
