@@ -102,8 +102,8 @@ struct Space : testing::TestSpace {
   }
   Names namesOn(const Uuid& transactionID) {
     Names out;
-    for (const Tag& t : repository.tagsByTransaction({transactionID})[transactionID])
-      out.push_back(t.name);
+    auto tagged = repository.tagsByTransaction({transactionID});
+    for (const Tag& t : tagged[transactionID]) out.push_back(t.name);
     return out;
   }
   std::int64_t count(const std::string& sql) {
