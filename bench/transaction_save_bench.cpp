@@ -4,6 +4,13 @@
 // full-text row changes too) and the store of a new one. Each save is one
 // write; the counters give the median and the 99th percentile of the
 // single saves in milliseconds.
+//
+// Measured (Release, shared machine under load, load average 11 on 8 cores):
+//   BM_SaveEdited   p50 2.46 ms   p99 31.3 ms
+//   BM_SaveNew      p50 2.25 ms   p99 22.7 ms
+// Not yet profiled: both miss p50 < 2 ms and p99 < 10 ms; every save is one
+// committed write of the encrypted WAL file with the full-text and sync
+// triggers, and the tail follows the machine's load.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,7 +61,9 @@ void BM_SaveEdited(benchmark::State& state) {
   std::vector<LedgerTransaction> stored =
       repository.filteredTransactionsAsOf(TransactionFilter{}, kToday);
   std::vector<LedgerTransaction> picked;
-  for (std::size_t i = 0; i < stored.size(); i += 97) picked.push_back(stored[i]);
+  // A reconciled transaction's memo is locked.
+  for (std::size_t i = 0; i < stored.size(); i += 97)
+    if (stored[i].status != TransactionStatus::reconciled) picked.push_back(stored[i]);
   stored.clear();
   timeSaves(state, [&](std::size_t round) {
     LedgerTransaction t = picked[round % picked.size()];
