@@ -79,4 +79,40 @@ bool ReceiptLineItemRecord::update(Connection& db) const { return updateRecord(d
 
 void ReceiptLineItemRecord::save(Connection& db) const { saveRecord(db, *this); }
 
+// MARK: receipt
+
+ReceiptRecord ReceiptRecord::fromReceipt(const Receipt& receipt, std::string transactionId,
+                                         std::int64_t sortOrder, Timestamp now) {
+  ReceiptRecord r;
+  r.id = receipt.id.uuidString();
+  r.transactionId = std::move(transactionId);
+  r.merchantText = receipt.merchantText;
+  r.printedTotalMinor = receipt.printedTotal.minorUnits;
+  r.currency = receipt.printedTotal.currency.code();
+  if (receipt.printedDate) r.printedDate = receipt.printedDate->isoString();
+  r.accountId = uuidText(receipt.accountID);
+  r.recognizedText = receipt.recognizedText;
+  r.sortOrder = sortOrder;
+  r.createdAt = r.updatedAt = toStoredPrecision(now);
+  return r;
+}
+
+ReceiptRecord ReceiptRecord::fromRow(const Statement& row) {
+  return readColumns<ReceiptRecord>(row);
+}
+
+const std::string& ReceiptRecord::selectAllSQL() {
+  return recordStatements<ReceiptRecord>().selectAll;
+}
+
+std::optional<ReceiptRecord> ReceiptRecord::fetchOne(Connection& db, std::string_view id) {
+  return fetchOneRecord<ReceiptRecord>(db, id);
+}
+
+void ReceiptRecord::insert(Connection& db) const { insertRecord(db, *this); }
+
+bool ReceiptRecord::update(Connection& db) const { return updateRecord(db, *this); }
+
+void ReceiptRecord::save(Connection& db) const { saveRecord(db, *this); }
+
 }  // namespace coffer

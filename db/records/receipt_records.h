@@ -1,4 +1,4 @@
-// The rows of the `receiptLineItem` table as plain records.
+// The rows of the `receiptLineItem` and `receipt` tables as plain records.
 //
 // A line's position within its transaction is `sortOrder`; the model keeps
 // it only as the order of the list. Reading a row is strict about storage
@@ -84,6 +84,56 @@ struct ReceiptLineItemRecord {
   void save(Connection& db) const;
 
   friend bool operator==(const ReceiptLineItemRecord&, const ReceiptLineItemRecord&) = default;
+};
+
+struct ReceiptRecord {
+  static constexpr std::string_view databaseTableName = "receipt";
+
+  std::string id;
+  std::string transactionId;
+  std::optional<std::string> merchantText;
+  std::int64_t printedTotalMinor = 0;
+  std::string currency;
+  // "%04d-%02d-%02d" or NULL.
+  std::optional<std::string> printedDate;
+  std::optional<std::string> accountId;
+  std::optional<std::string> recognizedText;
+  // The receipt's place among its transaction's receipts.
+  std::int64_t sortOrder = 0;
+  Timestamp createdAt;
+  Timestamp updatedAt;
+
+  static constexpr RecordColumn<ReceiptRecord> columns[] = {
+      {"id", &ReceiptRecord::id},
+      {"transactionId", &ReceiptRecord::transactionId},
+      {"merchantText", &ReceiptRecord::merchantText},
+      {"printedTotalMinor", &ReceiptRecord::printedTotalMinor},
+      {"currency", &ReceiptRecord::currency},
+      {"printedDate", &ReceiptRecord::printedDate},
+      {"accountId", &ReceiptRecord::accountId},
+      {"recognizedText", &ReceiptRecord::recognizedText},
+      {"sortOrder", &ReceiptRecord::sortOrder},
+      {"createdAt", &ReceiptRecord::createdAt},
+      {"updatedAt", &ReceiptRecord::updatedAt},
+  };
+
+  // The receipt stored under `transactionId` at `sortOrder`, with
+  // createdAt = updatedAt = `now` cut to the millisecond. Never fails.
+  static ReceiptRecord fromReceipt(const Receipt& receipt, std::string transactionId,
+                                   std::int64_t sortOrder, Timestamp now);
+
+  static ReceiptRecord fromRow(const Statement& row);
+  static const std::string& selectAllSQL();
+  static std::optional<ReceiptRecord> fetchOne(Connection& db, std::string_view id);
+
+  // A plain INSERT; an existing id fails with the engine's constraint error.
+  void insert(Connection& db) const;
+  // Writes every column of the row with this id; false when there is none.
+  [[nodiscard]] bool update(Connection& db) const;
+  // Update, else insert.
+  void save(Connection& db) const;
+
+  friend bool operator==(const ReceiptRecord&, const ReceiptRecord&) = default;
 };
 
 }  // namespace coffer

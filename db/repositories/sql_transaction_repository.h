@@ -1,11 +1,13 @@
 // Ledger transactions with their entries in a space's database: reading one
-// by id, by filter and by typed text; the trash and permanent deletion.
+// by id, by filter and by typed text; saving; the trash and permanent
+// deletion.
 //
 // A row is live while its deletedAt is NULL, trashed when deletedAt alone
 // is set, merged away when deletedAt equals updatedAt. Reads see live rows
 // only. Identifiers are written as the canonical upper-case text of the
 // UUID; a row or reference stored in all-lower-case text (older files,
-// other devices) is found as well.
+// other devices) is found as well, and a save over such a row keeps its
+// stored text for the row and its entries.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +20,52 @@
 #include "core/dates/timestamp.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/ledger/trash.h"
+#include "core/receipts/receipt.h"
 #include "core/search/transaction_filter.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/access/connection.h"
 
 namespace coffer {
 
 class SqlTransactionRepository {
  public:
   explicit SqlTransactionRepository(AppDatabase database) : database(std::move(database)) {}
+
+  // Each save validates its values before touching the database, then in
+  // one write refuses a transaction that investments own (InvestmentError
+  // OwnedByInvestments) and stores it with upsert.
+  void save(const LedgerTransaction& transaction);
+  // The lines become the transaction's complete list of line items. Lines
+  // are checked first (ReceiptLineError, or CofferDBError UnknownTransaction
+  // for a line of another transaction); a stored reconciled transaction is
+  // refused with CofferDBError TransactionLocked, whatever the new status.
+  void save(const LedgerTransaction& transaction, const std::vector<ReceiptLineItem>& lines);
+  // All or nothing, in list order.
+  void saveAll(const std::vector<LedgerTransaction>& transactions);
+  // As save with lines, and the receipts go after those already stored for
+  // the transaction (keeping their first createdAt). Before the write: a
+  // receipt of another transaction is CofferDBError UnknownTransaction, a
+  // receipt in a currency no entry uses ReceiptLineError CurrencyMismatch,
+  // a line naming a receipt not given CofferDBError NotFound("receipt").
+  void save(const LedgerTransaction& transaction, const std::vector<ReceiptLineItem>& lines,
+            const std::vector<Receipt>& receipts);
+
+  // Inside the caller's write: stores the transaction row and replaces its
+  // entries, without validating the value or checking investments. Refuses
+  // unknown accounts or currencies (checkAccountCurrencies), a refunded
+  // transaction without a row (CofferDBError UnknownTransaction with its
+  // id), a trashed or merged-away stored row (UnknownTransaction with the
+  // id), and a change of date, payee, memo or entries of a transaction that
+  // is and stays reconciled (TransactionLocked). A stored row keeps its
+  // createdAt and scheduleId. When the only category changes to another
+  // single one, the receipt lines follow it and, for a payee's transaction
+  // that is no transfer, the correction is remembered.
+  static void upsert(Connection& db, const LedgerTransaction& transaction);
+  // Inside the caller's access: every account the entries name exists
+  // (CofferDBError UnknownAccount) and holds the currency of its entries
+  // (LedgerError AccountCurrencyMismatch).
+  static void checkAccountCurrencies(Connection& db, const LedgerTransaction& transaction);
 
   // Removes the row in any state, with what the schema ties to it; whether
   // there was one. InvestmentError OwnedByInvestments, deleting nothing,

@@ -1,0 +1,204 @@
+// SqlTransactionRepository: saving transactions, alone, in lists and with
+// their receipt lines and receipts, through the shared store step.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ledger/ledger_transaction.h"
+#include "core/receipts/receipt.h"
+#include "db/access/coffer_db_error.h"
+#include "db/records/ledger_records.h"
+#include "db/records/receipt_records.h"
+#include "db/repositories/sql_investment_repository.h"
+#include "db/repositories/sql_receipt_line_repository.h"
+#include "db/repositories/sql_receipt_repository.h"
+#include "db/repositories/sql_suggestion_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
+#include "db/repositories/sql_transaction_repository_internal.h"
+#include "db/repositories/transaction_account_check.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr const char* kRowExists =
+    "SELECT EXISTS (SELECT 1 FROM ledgerTransaction WHERE id IN (?1, ?2))";
+constexpr const char* kDeleteEntries = "DELETE FROM entry WHERE transactionId = ?";
+constexpr const char* kMoveLines =
+    "UPDATE receiptLineItem SET categoryId = ? WHERE transactionId = ? AND categoryId = ?";
+constexpr const char* kNextReceiptPosition =
+    "SELECT COALESCE(MAX(sortOrder), -1) + 1 FROM receipt WHERE transactionId = ?";
+constexpr const char* kLineReceipt = "UPDATE receiptLineItem SET receiptId = ? WHERE id = ?";
+
+std::set<Uuid> distinctCategories(const std::vector<Entry>& entries) {
+  std::set<Uuid> categories;
+  for (const Entry& entry : entries)
+    if (entry.categoryID) categories.insert(*entry.categoryID);
+  return categories;
+}
+
+// The one category of the entries, when they use exactly one.
+std::optional<Uuid> soleCategory(const std::vector<Entry>& entries) {
+  std::set<Uuid> categories = distinctCategories(entries);
+  if (categories.size() != 1) return std::nullopt;
+  return *categories.begin();
+}
+
+bool sameIDText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  if (!a || !b) return !a && !b;
+  return detail::idKey(*a) == detail::idKey(*b);
+}
+
+// A reconciled transaction saved as reconciled keeps what was reconciled.
+bool keepsReconciled(const TransactionRecord& stored, const TransactionRecord& row,
+                     const std::vector<Entry>& storedEntries,
+                     const std::vector<Entry>& newEntries) {
+  return row.date == stored.date && sameIDText(row.payeeId, stored.payeeId) &&
+         row.memo == stored.memo && newEntries == storedEntries;
+}
+
+void refuseReconciledAndOwned(Connection& db, const LedgerTransaction& transaction) {
+  SqlReceiptRepository::transactionStatus(db, transaction.id);
+  SqlInvestmentRepository::checkNotInvestmentOwned(db, transaction);
+}
+
+// The checks of a save with receipts that need no database.
+void checkReceipts(const LedgerTransaction& transaction, const std::vector<ReceiptLineItem>& lines,
+                   const std::vector<Receipt>& receipts) {
+  std::set<std::string> currencies;
+  for (const Entry& entry : transaction.entries) currencies.insert(entry.amount.currency.code());
+  std::set<Uuid> given;
+  for (const Receipt& receipt : receipts) {
+    if (receipt.transactionID != transaction.id)
+      throw CofferDBError(CofferDBError::UnknownTransaction{receipt.transactionID});
+    const CurrencyCode& currency = receipt.printedTotal.currency;
+    if (!currencies.contains(currency.code())) {
+      // An empty transaction fails validation first; the guard keeps this total.
+      CurrencyCode expected(currencies.empty() ? std::string() : *currencies.begin());
+      throw ReceiptLineError(ReceiptLineError::CurrencyMismatch{currency, expected});
+    }
+    given.insert(receipt.id);
+  }
+  for (const ReceiptLineItem& line : lines)
+    if (line.receiptID && !given.contains(*line.receiptID))
+      throw CofferDBError(CofferDBError::NotFound{"receipt", *line.receiptID});
+}
+
+}  // namespace
+
+void SqlTransactionRepository::checkAccountCurrencies(Connection& db,
+                                                      const LedgerTransaction& transaction) {
+  checkTransactionAccounts(db, transaction);
+}
+
+void SqlTransactionRepository::upsert(Connection& db, const LedgerTransaction& transaction) {
+  checkAccountCurrencies(db, transaction);
+
+  if (transaction.refundsTransactionID) {
+    const std::string refunded = transaction.refundsTransactionID->uuidString();
+    Statement exists = db.prepare(kRowExists);
+    exists.bindAll(refunded, detail::idLowerText(refunded));
+    exists.step();
+    if (exists.int64(0) == 0)
+      throw CofferDBError(CofferDBError::UnknownTransaction{*transaction.refundsTransactionID});
+  }
+
+  const Timestamp now = timestampNow();
+  TransactionRecord row = TransactionRecord::fromTransaction(transaction, now);
+  const std::optional<Uuid> after = soleCategory(transaction.entries);
+  std::vector<Entry> storedEntries;
+  if (std::optional<TransactionRecord> stored = detail::storedRow(db, transaction.id)) {
+    // A row stored in lower-case text keeps its text, and its entries follow it.
+    row.id = stored->id;
+    auto loaded = detail::loadEntries(db, {stored->id});
+    if (auto found = loaded.find(detail::idKey(stored->id)); found != loaded.end())
+      storedEntries = std::move(found->second);
+
+    if (stored->deletedAt) throw CofferDBError(CofferDBError::UnknownTransaction{transaction.id});
+    if (stored->status == toText(TransactionStatus::reconciled) &&
+        transaction.status == TransactionStatus::reconciled &&
+        !keepsReconciled(*stored, row, storedEntries, transaction.entries))
+      throw CofferDBError(CofferDBError::TransactionLocked{transaction.id});
+
+    const std::optional<Uuid> before = soleCategory(storedEntries);
+    if (transaction.payeeID && !transaction.isTransfer() && before && after && *before != *after)
+      SqlSuggestionRepository::recordCorrectionIfPossible(db, *transaction.payeeID, *after,
+                                                          transaction.id);
+    row = row.keepingStored(*stored);
+  }
+  row.save(db);
+
+  db.prepare(kDeleteEntries).bind(1, row.id).run();
+  for (EntryRecord entry : EntryRecord::fromTransaction(transaction, now)) {
+    entry.transactionId = row.id;
+    entry.insert(db);
+  }
+
+  // Receipt lines follow a change of the one category.
+  const std::optional<Uuid> before = soleCategory(storedEntries);
+  if (before && after && *before != *after)
+    db.prepare(kMoveLines).bindAll(after->uuidString(), row.id, before->uuidString()).run();
+}
+
+void SqlTransactionRepository::save(const LedgerTransaction& transaction) {
+  transaction.validate();
+  database.writer().write([&](Connection& db) {
+    SqlInvestmentRepository::checkNotInvestmentOwned(db, transaction);
+    upsert(db, transaction);
+  });
+}
+
+void SqlTransactionRepository::saveAll(const std::vector<LedgerTransaction>& transactions) {
+  for (const LedgerTransaction& transaction : transactions) transaction.validate();
+  database.writer().write([&](Connection& db) {
+    for (const LedgerTransaction& transaction : transactions) {
+      SqlInvestmentRepository::checkNotInvestmentOwned(db, transaction);
+      upsert(db, transaction);
+    }
+  });
+}
+
+void SqlTransactionRepository::save(const LedgerTransaction& transaction,
+                                    const std::vector<ReceiptLineItem>& lines) {
+  transaction.validate();
+  SqlReceiptLineRepository::validateLines(lines, transaction.id);
+  database.writer().write([&](Connection& db) {
+    refuseReconciledAndOwned(db, transaction);
+    upsert(db, transaction);
+    SqlReceiptRepository::replaceLines(db, lines, transaction.id);
+  });
+}
+
+void SqlTransactionRepository::save(const LedgerTransaction& transaction,
+                                    const std::vector<ReceiptLineItem>& lines,
+                                    const std::vector<Receipt>& receipts) {
+  transaction.validate();
+  SqlReceiptLineRepository::validateLines(lines, transaction.id);
+  checkReceipts(transaction, lines, receipts);
+  database.writer().write([&](Connection& db) {
+    refuseReconciledAndOwned(db, transaction);
+    upsert(db, transaction);
+
+    const std::string transactionID = detail::storedRow(db, transaction.id)->id;
+    Statement position = db.prepare(kNextReceiptPosition);
+    position.bind(1, transactionID);
+    const std::int64_t next = position.step() ? position.int64(0) : 0;
+    const Timestamp now = timestampNow();
+    std::int64_t index = 0;
+    for (const Receipt& receipt : receipts) {
+      ReceiptRecord record = ReceiptRecord::fromReceipt(receipt, transactionID, next + index, now);
+      if (std::optional<ReceiptRecord> stored = ReceiptRecord::fetchOne(db, record.id))
+        record.createdAt = stored->createdAt;
+      record.save(db);
+      ++index;
+    }
+
+    SqlReceiptRepository::replaceLines(db, lines, transaction.id);
+    for (const ReceiptLineItem& line : lines)
+      if (line.receiptID)
+        db.prepare(kLineReceipt).bindAll(line.receiptID->uuidString(), line.id.uuidString()).run();
+  });
+}
+
+}  // namespace coffer
