@@ -46,15 +46,6 @@ struct Space : testing::TestSpace {
     });
   }
 
-  template <class Body>
-  auto write(Body&& body) {
-    return database.writer().write(std::forward<Body>(body));
-  }
-  template <class Body>
-  auto read(Body&& body) {
-    return database.writer().read(std::forward<Body>(body));
-  }
-
   Uuid transaction(bool trashed = false) {
     auto t = testing::makeCategorised(account.id, food.id, -500, CalendarDate{2025, 4, 1});
     write([&](Connection& db) { testing::seedTransaction(db, t, {.trashed = trashed}); });
