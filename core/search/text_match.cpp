@@ -43,6 +43,8 @@ std::vector<std::string> TransactionTextMatch::Words::termPieces() const {
   for (const std::string& term : terms) {
     std::string unquoted = term;
     std::replace(unquoted.begin(), unquoted.end(), '"', ' ');
+    // A NUL would end the full-text query's text early: it parts pieces too.
+    std::replace(unquoted.begin(), unquoted.end(), '\0', ' ');
     const auto* bytes = reinterpret_cast<const uint8_t*>(unquoted.data());
     const int32_t length = static_cast<int32_t>(unquoted.size());
     int32_t start = 0;

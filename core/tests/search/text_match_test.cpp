@@ -91,6 +91,7 @@ TEST(TransactionTextMatch, TermPieces) {
   EXPECT_EQ(terms({"cof", "be"}).termPieces(), (std::vector<std::string>{"cof", "be"}));
   EXPECT_EQ(terms({"\"oat milk\""}).termPieces(), (std::vector<std::string>{"oat", "milk"}));
   EXPECT_EQ(terms({"\" \"", "", "  "}).termPieces(), std::vector<std::string>{});
+  EXPECT_EQ(terms({std::string("%\0b", 3)}).termPieces(), (std::vector<std::string>{"%", "b"}));
   EXPECT_EQ(terms({" caf\xC3\xA9\t\"con\"leche "}).termPieces(),
             (std::vector<std::string>{"caf\xC3\xA9", "con", "leche"}));
 }
