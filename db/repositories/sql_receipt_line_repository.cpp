@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 
 #include "db/access/coffer_db_error.h"
 #include "db/records/receipt_records.h"
@@ -60,14 +61,13 @@ std::vector<ReceiptLineItem> SqlReceiptLineRepository::linesOfTransactions(
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 
   std::vector<ReceiptLineItem> lines;
-  for (std::size_t start = 0; start < ids.size(); start += kMaximumInListSize) {
-    const std::size_t count = std::min(kMaximumInListSize, ids.size() - start);
-    Statement rows =
-        db.prepare(ReceiptLineItemRecord::selectAllSQL() + " WHERE " +
-                   sqlInList("transactionId", count) + " ORDER BY transactionId, sortOrder, id");
-    for (std::size_t i = 0; i < count; ++i) rows.bind(static_cast<int>(i + 1), ids[start + i]);
+  forEachInListBatch(ids, [&](std::span<const std::string> batch) {
+    Statement rows = db.prepare(ReceiptLineItemRecord::selectAllSQL() + " WHERE " +
+                                sqlInList("transactionId", batch.size()) +
+                                " ORDER BY transactionId, sortOrder, id");
+    for (std::size_t i = 0; i < batch.size(); ++i) rows.bind(static_cast<int>(i + 1), batch[i]);
     while (rows.step()) lines.push_back(ReceiptLineItemRecord::fromRow(rows).toLineItem());
-  }
+  });
   return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <unordered_set>
 
@@ -11,6 +12,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/records/ledger_records.h"
 #include "db/records/rule_records.h"
+#include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer {
 
@@ -44,16 +46,11 @@ constexpr const char* kUses =
     "LEFT JOIN gone ON gone.tagId = every.tagId\n"
     "WHERE uses > 0";
 
-// Keeps each statement well below the engine's limit on parameters.
-constexpr std::size_t kIdsPerStatement = 500;
-
 std::string tagsOfTransactionsSQL(std::size_t count) {
-  std::string sql =
-      "SELECT tt.transactionId AS transactionId, t.*\n"
-      "FROM transactionTag tt JOIN tag t ON t.id = tt.tagId\n"
-      "WHERE tt.transactionId IN (";
-  for (std::size_t i = 0; i < count; ++i) sql += i == 0 ? "?" : ", ?";
-  return sql + ") AND t.deletedAt IS NULL\nORDER BY t.name";
+  return "SELECT tt.transactionId AS transactionId, t.*\n"
+         "FROM transactionTag tt JOIN tag t ON t.id = tt.tagId\n"
+         "WHERE " +
+         sqlInList("tt.transactionId", count) + " AND t.deletedAt IS NULL\nORDER BY t.name";
 }
 
 Uuid parsedOrCorrupt(const std::string& text, const char* table, const char* field) {
@@ -158,17 +155,16 @@ std::unordered_map<Uuid, std::vector<Tag>> SqlTagRepository::tagsByTransaction(
   for (const Uuid& id : transactionIDs) texts.push_back(id.uuidString());
 
   database.writer().read([&](Connection& db) {
-    for (std::size_t start = 0; start < texts.size(); start += kIdsPerStatement) {
-      const std::size_t count = std::min(kIdsPerStatement, texts.size() - start);
-      Statement rows = db.prepare(tagsOfTransactionsSQL(count));
-      for (std::size_t i = 0; i < count; ++i) rows.bind(static_cast<int>(i + 1), texts[start + i]);
+    forEachInListBatch(texts, [&](std::span<const std::string> batch) {
+      Statement rows = db.prepare(tagsOfTransactionsSQL(batch.size()));
+      for (std::size_t i = 0; i < batch.size(); ++i) rows.bind(static_cast<int>(i + 1), batch[i]);
       const int transactionColumn = rows.columnIndex("transactionId");
       while (rows.step()) {
         const Uuid transaction =
             parsedOrCorrupt(rows.text(transactionColumn), "transactionTag", "transactionId");
         result[transaction].push_back(TagRecord::fromRow(rows).toModel());
       }
-    }
+    });
   });
   return result;
 }
