@@ -253,8 +253,18 @@ TransactionFilter filterFrom(FuzzedDataProvider& in, const World& w) {
   return f;
 }
 
-[[noreturn]] void disagree(const char* what, const std::set<std::string>& bySql,
+void printQueries(const TransactionFilter& filter) {
+  if (!filter.text) return;
+  for (const auto& alternative : filter.text->alternatives)
+    if (alternative.words)
+      if (auto query = fullTextQuery(alternative.words->terms))
+        std::fprintf(stderr, "  full-text query: %s\n", query->c_str());
+}
+
+[[noreturn]] void disagree(const char* what, const TransactionFilter& filter,
+                           const std::set<std::string>& bySql,
                            const std::set<std::string>& inMemory) {
+  printQueries(filter);
   std::fprintf(stderr, "%s\n  sql:", what);
   for (const std::string& name : bySql) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n  memory:");
@@ -276,7 +286,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const LedgerTransaction& t :
          w.repository.filteredTransactionsAsOf(filter, SeededLedger::today))
       bySql.insert(w.ledger.nameOf(t.id));
-    if (bySql != inMemory) disagree("the repository and the matcher disagree", bySql, inMemory);
+    if (bySql != inMemory)
+      disagree("the repository and the matcher disagree", filter, bySql, inMemory);
     // Over receipt lines: the transactions with lines among those selected.
     TransactionFilter lined = filter;
     lined.lineCoverage = LineCoverage::hasLines;
@@ -284,14 +295,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::set<std::string> expected = filter.lineCoverage == LineCoverage::hasNoLines
                                                ? std::set<std::string>{}
                                                : w.ledger.selectedInMemory(lined);
-    if (overLines != expected) disagree("the query over lines disagrees", overLines, expected);
+    if (overLines != expected)
+      disagree("the query over lines disagrees", filter, overLines, expected);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "filter read failed: %s\n", error.what());
-    if (filter.text)
-      for (const auto& alternative : filter.text->alternatives)
-        if (alternative.words)
-          if (auto query = fullTextQuery(alternative.words->terms))
-            std::fprintf(stderr, "  full-text query: %s\n", query->c_str());
+    printQueries(filter);
     std::abort();
   }
   return 0;

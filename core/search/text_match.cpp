@@ -11,22 +11,15 @@ namespace coffer {
 
 namespace {
 
-bool isWordCharacter(UChar32 c) { return c >= 0 && u_isalnum(c); }
-
-// Whether `text` at byte `position` starts a word.
-bool startsWord(std::string_view text, std::size_t position) {
-  if (position == 0) return true;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  int32_t index = static_cast<int32_t>(position);
-  UChar32 previous;
-  U8_PREV(bytes, 0, index, previous);
-  return !isWordCharacter(previous);
-}
-
-bool occursAtWordStart(std::string_view text, std::string_view piece) {
-  for (std::size_t at = text.find(piece); at != std::string_view::npos;
-       at = text.find(piece, at + 1)) {
-    if (startsWord(text, at)) return true;
+// The words of a piece follow each other in the text, each whole but the
+// last, which may begin a longer word.
+bool containsPhrase(const std::vector<std::string>& text, const std::vector<std::string>& piece) {
+  if (piece.size() > text.size()) return false;
+  const std::size_t last = piece.size() - 1;
+  for (std::size_t at = 0; at + last < text.size(); ++at) {
+    bool fits = text[at + last].starts_with(piece[last]);
+    for (std::size_t k = 0; fits && k < last; ++k) fits = text[at + k] == piece[k];
+    if (fits) return true;
   }
   return false;
 }
@@ -41,7 +34,9 @@ bool TransactionTextMatch::Words::isEmpty() const {
 std::vector<std::string> TransactionTextMatch::Words::termPieces() const {
   std::vector<std::string> pieces;
   for (const std::string& term : terms) {
-    std::string unquoted = term;
+    // Invalid UTF-8 would be read one way here and another by the full-text
+    // tokenizer: each bad sequence becomes U+FFFD, which parts words.
+    std::string unquoted = text::validUtf8(term);
     std::replace(unquoted.begin(), unquoted.end(), '"', ' ');
     // A NUL would end the full-text query's text early: it parts pieces too.
     std::replace(unquoted.begin(), unquoted.end(), '\0', ' ');
@@ -77,10 +72,16 @@ bool TransactionTextMatch::isEmpty() const {
 }
 
 bool containsWordPrefixes(std::string_view text, const std::vector<std::string>& pieces) {
-  const std::string foldedText = text::folded(text);
-  return std::all_of(pieces.begin(), pieces.end(), [&](const std::string& piece) {
-    return occursAtWordStart(foldedText, text::folded(piece));
-  });
+  if (pieces.empty()) return true;
+  const std::vector<std::string> words = text::fullTextWords(text);
+  bool anyWord = false;
+  for (const std::string& piece : pieces) {
+    const std::vector<std::string> pieceWords = text::fullTextWords(piece);
+    if (pieceWords.empty()) continue;
+    anyWord = true;
+    if (!containsPhrase(words, pieceWords)) return false;
+  }
+  return anyWord;
 }
 
 }  // namespace coffer

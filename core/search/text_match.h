@@ -35,9 +35,9 @@ struct TransactionTextMatch {
 
     // No terms and no identifiers; searchesLines plays no part.
     bool isEmpty() const;
-    // The prefixes the terms ask for: double quotes become blanks, each term
-    // is split at white space, empty pieces are dropped. None means the text
-    // test is left out.
+    // The prefixes the terms ask for: invalid UTF-8 becomes U+FFFD, double
+    // quotes become blanks, each term is split at white space, empty pieces
+    // are dropped. None means the text test is left out.
     std::vector<std::string> termPieces() const;
     // No term piece and no identifier: typed text of blanks, quotes or the
     // like. Such words are left out of every search.
@@ -66,9 +66,11 @@ struct TransactionTextMatch {
   friend bool operator==(const TransactionTextMatch&, const TransactionTextMatch&) = default;
 };
 
-// Whether every piece occurs at the beginning of a word of `text`, comparing
-// without regard to case and diacritics. A word begins at the start of the
-// text or after a character that is neither a letter nor a digit.
+// Whether every piece occurs in `text` as the full-text tables find it: both
+// are cut into words and folded alike (text::fullTextWords); the words of a
+// piece follow each other in the text, each whole but the last, which begins
+// a word. A piece without letters or digits is passed over, but pieces that
+// are all like that find nothing.
 bool containsWordPrefixes(std::string_view text, const std::vector<std::string>& pieces);
 
 }  // namespace coffer

@@ -175,6 +175,26 @@ std::string validUtf8(std::string_view s) {
   return out;
 }
 
+std::vector<std::string> fullTextWords(std::string_view s) {
+  constexpr std::uint32_t kWordMask = U_GC_L_MASK | U_GC_N_MASK | U_GC_CO_MASK;
+  const icu::UnicodeString decomposed = normalize(fromUtf8(s), false);
+  std::vector<std::string> words;
+  icu::UnicodeString word;
+  for (int32_t i = 0; i < decomposed.length(); i += U16_LENGTH(decomposed.char32At(i))) {
+    const UChar32 c = decomposed.char32At(i);
+    const std::uint32_t kind = U_GET_GC_MASK(c);
+    if ((kind & U_GC_M_MASK) != 0) continue;
+    if ((kind & kWordMask) != 0) {
+      word.append(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+    } else if (!word.isEmpty()) {
+      words.push_back(toUtf8(word));
+      word.remove();
+    }
+  }
+  if (!word.isEmpty()) words.push_back(toUtf8(word));
+  return words;
+}
+
 std::vector<std::string> alphanumericWords(std::string_view s) {
   constexpr std::uint32_t kWordMask = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
   std::vector<std::string> words;

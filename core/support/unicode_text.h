@@ -37,6 +37,12 @@ std::string characterPrefix(std::string_view s, std::size_t count);
 // character (and every invalid UTF-8 sequence) separates them.
 std::vector<std::string> alphanumericWords(std::string_view s);
 
+// The words of `s` as the full-text tables cut and fold them: runs of
+// letters, numbers and private-use characters, each character folded by
+// simple case folding with its combining marks dropped (canonical
+// decomposition first, so "é" reads as "e"). Everything else separates.
+std::vector<std::string> fullTextWords(std::string_view s);
+
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view s);

@@ -92,6 +92,11 @@ TEST(TransactionTextMatch, TermPieces) {
   EXPECT_EQ(terms({"\"oat milk\""}).termPieces(), (std::vector<std::string>{"oat", "milk"}));
   EXPECT_EQ(terms({"\" \"", "", "  "}).termPieces(), std::vector<std::string>{});
   EXPECT_EQ(terms({std::string("%\0b", 3)}).termPieces(), (std::vector<std::string>{"%", "b"}));
+  EXPECT_EQ(terms({"\xBA\xB1"
+                   "A"})
+                .termPieces(),
+            std::vector<std::string>{"\xEF\xBF\xBD\xEF\xBF\xBD"
+                                     "A"});
   EXPECT_EQ(terms({" caf\xC3\xA9\t\"con\"leche "}).termPieces(),
             (std::vector<std::string>{"caf\xC3\xA9", "con", "leche"}));
 }
@@ -107,10 +112,16 @@ TEST(TransactionTextMatch, WordPrefixes) {
       {{"cof", "tea"}, false},
       {{"offee"}, false},          // inside a word
       {{"CAFE", "muller"}, true},  // case and diacritics
-      {{"gross"}, true},           // ß folds to ss
-      {{"groß"}, true},
-      {{"beans caf"}, false},  // a piece is one prefix, not a phrase across words
-      {{"beans \xE2\x80\x94"}, true},
+      {{"gro\xC3\x9F"}, true},
+      {{"gross"}, false},  // simple case folding: ß stays one letter
+      // Inner punctuation parts a piece into a phrase of words.
+      {{"m\xC3\xBCller/gro"}, true},
+      {{"beans-caf"}, true},
+      {{"m\xC3\xBCl/gro"}, false},  // only the last word of a phrase is a prefix
+      {{"caf beans"}, false},
+      {{"\xE2\x80\x94"}, false},  // no word at all finds nothing
+      {{"\xE2\x80\x94", "%"}, false},
+      {{"%", "cof", "\xFD\xB1"}, true},  // a piece without words is passed over
       {{}, true},
   };
   for (const Case& c : cases) {
