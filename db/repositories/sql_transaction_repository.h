@@ -71,18 +71,20 @@ class SqlTransactionRepository {
   // there was one. InvestmentError OwnedByInvestments, deleting nothing,
   // when a trade names it or an entry is in a valuation category.
   bool deletePermanently(const Uuid& transactionID);
-  // The live transaction goes to the trash (CofferDBError UnknownTransaction
-  // otherwise; InvestmentError OwnedByInvestments when investments own it);
-  // the stamp is its deletedAt as stored.
-  TrashedTransaction trash(const Uuid& transactionID);
+  // The live transaction goes to the trash: only its deletedAt is set
+  // (CofferDBError UnknownTransaction for a missing, trashed or merged-away
+  // row; InvestmentError OwnedByInvestments when investments own it). The
+  // stamp is its deletedAt as stored.
+  TrashedTransaction trashTransaction(const Uuid& transactionID);
   // Only while the row still carries the stamp, else TransactionUndoError
   // NotTrashed.
-  void restore(const TrashedTransaction& trashed);
-  // Deleted for good only while the row still carries the stamp; whether it was.
-  bool deleteTrashed(const TrashedTransaction& trashed);
-  // Deletes what was trashed before `before`; merged-away rows stay. The
-  // number of rows deleted.
-  std::int64_t purgeTrash(Timestamp before);
+  void restoreTrashed(const TrashedTransaction& trashed);
+  // Deleted for good only while the row still carries the stamp; whether it
+  // was. A refund that named it loses the link.
+  bool purgeTrashed(const TrashedTransaction& trashed);
+  // Deletes what was trashed before `cutoff`; live and merged-away rows
+  // stay. The number of rows deleted.
+  std::int64_t finishAbandonedDeletions(Timestamp cutoff);
 
   // None when no live row has the id.
   std::optional<LedgerTransaction> transaction(const Uuid& transactionID);

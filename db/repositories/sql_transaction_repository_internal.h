@@ -1,6 +1,6 @@
 // Internals of SqlTransactionRepository shared by its files: the entries
-// loader, the strict loads, the lookup of a row by id in either stored case
-// and the text search's words and payees. Each runs inside the caller's
+// loader, the strict loads, the lookup of a row by id in either stored case,
+// stored stamps and the text search's words and payees. Each runs inside the caller's
 // open access.
 #pragma once
 
@@ -45,6 +45,14 @@ std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id);
 LedgerTransaction requireTransaction(Connection& db, const Uuid& id);
 // In the order of the ids, duplicates included; the first failure ends it.
 std::vector<LedgerTransaction> requireTransactions(Connection& db, const std::vector<Uuid>& ids);
+
+// The timestamp column of a transaction row that a stamp is read from.
+enum class StampColumn { updatedAt, deletedAt };
+
+// The stored text of the column of the row with this id text; empty when
+// there is no row or the value is NULL. Equal times give equal text, later
+// times larger text.
+std::string storedStamp(Connection& db, std::string_view idText, StampColumn column);
 
 // The words of a typed text: folded (case and diacritics), every character
 // that is not a letter, mark or number a break, empty pieces dropped.
