@@ -1,6 +1,6 @@
 // Ledger transactions with their entries in a space's database: reading one
 // by id, by filter and by typed text; saving; the trash and permanent
-// deletion.
+// deletion; merging transactions and undoing a merge.
 //
 // A row is live while its deletedAt is NULL, trashed when deletedAt alone
 // is set, merged away when deletedAt equals updatedAt. Reads see live rows
@@ -19,6 +19,7 @@
 #include "core/dates/calendar_date.h"
 #include "core/dates/timestamp.h"
 #include "core/ledger/ledger_transaction.h"
+#include "core/ledger/transaction_merge.h"
 #include "core/ledger/trash.h"
 #include "core/receipts/receipt.h"
 #include "core/search/transaction_filter.h"
@@ -30,6 +31,21 @@ namespace coffer {
 
 class SqlTransactionRepository {
  public:
+  // What a merge reads before it changes anything: the survivor as loaded,
+  // its tags, the consumed transactions in merge order and the rows that
+  // will move from them. The undo record is this with the merge's stamp and
+  // the survivor's fingerprint.
+  struct BeforeMerge {
+    LedgerTransaction survivor;
+    std::vector<Uuid> survivorTags;
+    std::vector<Uuid> consumed;
+    std::vector<TransactionMergeUndo::Moved> attachments;
+    std::vector<TransactionMergeUndo::Moved> receipts;
+    std::vector<TransactionMergeUndo::Moved> lines;
+
+    friend bool operator==(const BeforeMerge&, const BeforeMerge&) = default;
+  };
+
   explicit SqlTransactionRepository(AppDatabase database) : database(std::move(database)) {}
 
   // Each save validates its values before touching the database, then in
@@ -85,6 +101,33 @@ class SqlTransactionRepository {
   // Deletes what was trashed before `cutoff`; live and merged-away rows
   // stay. The number of rows deleted.
   std::int64_t finishAbandonedDeletions(Timestamp cutoff);
+
+  // The first id names the survivor. Loads the live transactions
+  // (CofferDBError UnknownTransaction) and gives the model's preview
+  // (TransactionMergeError); writes nothing.
+  TransactionMergePreview mergePreview(const std::vector<Uuid>& transactionIDs);
+  // One write: refuses investment-owned transactions, joins the live
+  // transactions under `header` (the preview's proposal when absent), stores
+  // the survivor with the joined entries, moves the tags, attachments,
+  // receipts and receipt lines of the others onto it and marks the others
+  // merged away (deletedAt = updatedAt = the merge time). Refusals: what
+  // mergePreview throws, CofferDBError UnknownAccount, LedgerError
+  // AccountCurrencyMismatch, ReceiptLineError when the moved lines no longer
+  // add up to the survivor's categories; nothing stays of a failed merge.
+  LedgerTransaction merge(const std::vector<Uuid>& transactionIDs,
+                          const std::optional<TransactionMergeHeader>& header);
+  // The same merge, with the record that undoes it.
+  TransactionMergeOutcome mergeWithUndo(const std::vector<Uuid>& transactionIDs,
+                                        const std::optional<TransactionMergeHeader>& header);
+  // One write that takes a merge back while nothing has changed since:
+  // the survivor's row, entries and tags as before, the moved rows on their
+  // former transactions at their former places, the consumed transactions
+  // live again. TransactionUndoError MergeChangedSince when the survivor is
+  // gone, trashed or changed, or the merged-away set is no longer the
+  // recorded one; the survivor is validated first (LedgerError, TaxError)
+  // and its accounts checked; ReceiptLineError when restored lines do not
+  // add up.
+  void undoMerge(const TransactionMergeUndo& undo);
 
   // None when no live row has the id.
   std::optional<LedgerTransaction> transaction(const Uuid& transactionID);
