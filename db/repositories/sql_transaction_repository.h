@@ -1,6 +1,6 @@
 // Ledger transactions with their entries in a space's database: reading one
 // by id, by filter and by typed text; saving; the trash and permanent
-// deletion.
+// deletion; merging transactions and undoing a merge.
 //
 // A row is live while its deletedAt is NULL, trashed when deletedAt alone
 // is set, merged away when deletedAt equals updatedAt. Reads see live rows
@@ -19,8 +19,10 @@
 #include "core/dates/calendar_date.h"
 #include "core/dates/timestamp.h"
 #include "core/ledger/ledger_transaction.h"
+#include "core/ledger/transaction_merge.h"
 #include "core/ledger/trash.h"
 #include "core/receipts/receipt.h"
+#include "core/repositories/transaction_repository.h"
 #include "core/search/transaction_filter.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
@@ -28,28 +30,44 @@
 
 namespace coffer {
 
-class SqlTransactionRepository {
+class SqlTransactionRepository final : public TransactionRepository {
  public:
+  // What a merge reads before it changes anything: the survivor as loaded,
+  // its tags, the consumed transactions in merge order and the rows that
+  // will move from them. The undo record is this with the merge's stamp and
+  // the survivor's fingerprint.
+  struct BeforeMerge {
+    LedgerTransaction survivor;
+    std::vector<Uuid> survivorTags;
+    std::vector<Uuid> consumed;
+    std::vector<TransactionMergeUndo::Moved> attachments;
+    std::vector<TransactionMergeUndo::Moved> receipts;
+    std::vector<TransactionMergeUndo::Moved> lines;
+
+    friend bool operator==(const BeforeMerge&, const BeforeMerge&) = default;
+  };
+
   explicit SqlTransactionRepository(AppDatabase database) : database(std::move(database)) {}
 
   // Each save validates its values before touching the database, then in
   // one write refuses a transaction that investments own (InvestmentError
   // OwnedByInvestments) and stores it with upsert.
-  void save(const LedgerTransaction& transaction);
+  void save(const LedgerTransaction& transaction) override;
   // The lines become the transaction's complete list of line items. Lines
   // are checked first (ReceiptLineError, or CofferDBError UnknownTransaction
   // for a line of another transaction); a stored reconciled transaction is
   // refused with CofferDBError TransactionLocked, whatever the new status.
-  void save(const LedgerTransaction& transaction, const std::vector<ReceiptLineItem>& lines);
+  void save(const LedgerTransaction& transaction,
+            const std::vector<ReceiptLineItem>& lines) override;
   // All or nothing, in list order.
-  void saveAll(const std::vector<LedgerTransaction>& transactions);
+  void saveAll(const std::vector<LedgerTransaction>& transactions) override;
   // As save with lines, and the receipts go after those already stored for
   // the transaction (keeping their first createdAt). Before the write: a
   // receipt of another transaction is CofferDBError UnknownTransaction, a
   // receipt in a currency no entry uses ReceiptLineError CurrencyMismatch,
   // a line naming a receipt not given CofferDBError NotFound("receipt").
   void save(const LedgerTransaction& transaction, const std::vector<ReceiptLineItem>& lines,
-            const std::vector<Receipt>& receipts);
+            const std::vector<Receipt>& receipts) override;
 
   // Inside the caller's write: stores the transaction row and replaces its
   // entries, without validating the value or checking investments. Refuses
@@ -70,32 +88,63 @@ class SqlTransactionRepository {
   // Removes the row in any state, with what the schema ties to it; whether
   // there was one. InvestmentError OwnedByInvestments, deleting nothing,
   // when a trade names it or an entry is in a valuation category.
-  bool deletePermanently(const Uuid& transactionID);
-  // The live transaction goes to the trash (CofferDBError UnknownTransaction
-  // otherwise; InvestmentError OwnedByInvestments when investments own it);
-  // the stamp is its deletedAt as stored.
-  TrashedTransaction trash(const Uuid& transactionID);
+  bool deletePermanently(const Uuid& transactionID) override;
+  // The live transaction goes to the trash: only its deletedAt is set
+  // (CofferDBError UnknownTransaction for a missing, trashed or merged-away
+  // row; InvestmentError OwnedByInvestments when investments own it). The
+  // stamp is its deletedAt as stored.
+  TrashedTransaction trashTransaction(const Uuid& transactionID) override;
   // Only while the row still carries the stamp, else TransactionUndoError
   // NotTrashed.
-  void restore(const TrashedTransaction& trashed);
-  // Deleted for good only while the row still carries the stamp; whether it was.
-  bool deleteTrashed(const TrashedTransaction& trashed);
-  // Deletes what was trashed before `before`; merged-away rows stay. The
-  // number of rows deleted.
-  std::int64_t purgeTrash(Timestamp before);
+  void restoreTrashed(const TrashedTransaction& trashed) override;
+  // Deleted for good only while the row still carries the stamp; whether it
+  // was. A refund that named it loses the link.
+  bool purgeTrashed(const TrashedTransaction& trashed) override;
+  // Deletes what was trashed before `cutoff`; live and merged-away rows
+  // stay. The number of rows deleted.
+  std::int64_t finishAbandonedDeletions(Timestamp cutoff) override;
+
+  // The first id names the survivor. Loads the live transactions
+  // (CofferDBError UnknownTransaction) and gives the model's preview
+  // (TransactionMergeError); writes nothing.
+  TransactionMergePreview mergePreview(const std::vector<Uuid>& transactionIDs) override;
+  // One write: refuses investment-owned transactions, joins the live
+  // transactions under `header` (the preview's proposal when absent), stores
+  // the survivor with the joined entries, moves the tags, attachments,
+  // receipts and receipt lines of the others onto it and marks the others
+  // merged away (deletedAt = updatedAt = the merge time). Refusals: what
+  // mergePreview throws, CofferDBError UnknownAccount, LedgerError
+  // AccountCurrencyMismatch, ReceiptLineError when the moved lines no longer
+  // add up to the survivor's categories; nothing stays of a failed merge.
+  LedgerTransaction merge(const std::vector<Uuid>& transactionIDs,
+                          const std::optional<TransactionMergeHeader>& header) override;
+  // The same merge, with the record that undoes it.
+  TransactionMergeOutcome mergeWithUndo(
+      const std::vector<Uuid>& transactionIDs,
+      const std::optional<TransactionMergeHeader>& header) override;
+  // One write that takes a merge back while nothing has changed since:
+  // the survivor's row, entries and tags as before, the moved rows on their
+  // former transactions at their former places, the consumed transactions
+  // live again. TransactionUndoError MergeChangedSince when the survivor is
+  // gone, trashed or changed, or the merged-away set is no longer the
+  // recorded one; the survivor is validated first (LedgerError, TaxError)
+  // and its accounts checked; ReceiptLineError when restored lines do not
+  // add up.
+  void undoMerge(const TransactionMergeUndo& undo) override;
 
   // None when no live row has the id.
-  std::optional<LedgerTransaction> transaction(const Uuid& transactionID);
+  std::optional<LedgerTransaction> transaction(const Uuid& transactionID) override;
   // Newest date first, then newest created; today from the system clock.
-  std::vector<LedgerTransaction> filteredTransactions(const TransactionFilter& filter);
+  std::vector<LedgerTransaction> filteredTransactions(const TransactionFilter& filter) override;
   // The same with the caller's today, against which date windows resolve.
   std::vector<LedgerTransaction> filteredTransactionsAsOf(const TransactionFilter& filter,
-                                                          const CalendarDate& today);
+                                                          const CalendarDate& today) override;
   // Transactions whose indexed text holds every typed word as a prefix, or
   // whose payee's name or one alias holds every word, ignoring case and
   // diacritics; newest first, at most `limit`. Text without a letter or a
   // digit finds nothing without reading.
-  std::vector<LedgerTransaction> searchTransactions(std::string_view text, std::int64_t limit);
+  std::vector<LedgerTransaction> searchTransactions(std::string_view text,
+                                                    std::int64_t limit) override;
   // The commitment the row records an occurrence of, trashed rows included.
   std::optional<Uuid> scheduleID(const Uuid& transactionID);
 

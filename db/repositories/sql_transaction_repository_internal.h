@@ -1,6 +1,7 @@
 // Internals of SqlTransactionRepository shared by its files: the entries
-// loader, the strict loads, the lookup of a row by id in either stored case
-// and the text search's words and payees. Each runs inside the caller's
+// loader, the strict loads, the lookup of a row by id in either stored case,
+// stored stamps, the merge's snapshot, fingerprint and receipt check, and the
+// text search's words and payees. Each runs inside the caller's
 // open access.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "core/support/uuid.h"
 #include "db/access/connection.h"
 #include "db/records/ledger_records.h"
+#include "db/repositories/sql_transaction_repository.h"
 
 namespace coffer::detail {
 
@@ -45,6 +47,34 @@ std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id);
 LedgerTransaction requireTransaction(Connection& db, const Uuid& id);
 // In the order of the ids, duplicates included; the first failure ends it.
 std::vector<LedgerTransaction> requireTransactions(Connection& db, const std::vector<Uuid>& ids);
+
+// The timestamp column of a transaction row that a stamp is read from.
+enum class StampColumn { updatedAt, deletedAt };
+
+// The stored text of the column of the row with this id text; empty when
+// there is no row or the value is NULL. Equal times give equal text, later
+// times larger text.
+std::string storedStamp(Connection& db, std::string_view idText, StampColumn column);
+
+// Inside a merge's write, before any of its changes: the survivor's tag ids
+// as stored and, for each consumed transaction in order, its attachments,
+// receipts and receipt lines with their places. Rows whose id is not a UUID
+// are skipped.
+SqlTransactionRepository::BeforeMerge snapshotBeforeMerge(
+    Connection& db, const LedgerTransaction& survivor,
+    const std::vector<LedgerTransaction>& consumed);
+
+// The stored state of a transaction as one text: its updatedAt, its entries
+// (id, account, category, amount, currency), its tag ids and the id and
+// updatedAt of its attachments, receipts and receipt lines, each list in id
+// order; any later change of these changes the text.
+std::string mergeFingerprint(Connection& db, std::string_view idText);
+
+// The transaction's stored receipt lines must add up to its categories'
+// amounts: the sums of its entries per category (MoneyError CurrencyMismatch
+// for a category in two currencies), then SqlReceiptRepository::checkBalance.
+// No lines: nothing to check.
+void checkReceiptLines(Connection& db, const LedgerTransaction& transaction);
 
 // The words of a typed text: folded (case and diacritics), every character
 // that is not a letter, mark or number a break, empty pieces dropped.

@@ -228,9 +228,9 @@ TEST(SqlTransactionRepositoryTest, IdsStoredInLowerCaseAreFound) {
   EXPECT_EQ(space.repository.filteredTransactionsAsOf({}, kToday),
             std::vector<LedgerTransaction>{t});
 
-  TrashedTransaction trashed = space.repository.trash(t.id);
+  TrashedTransaction trashed = space.repository.trashTransaction(t.id);
   EXPECT_EQ(space.repository.transaction(t.id), std::nullopt);
-  space.repository.restore(trashed);
+  space.repository.restoreTrashed(trashed);
   EXPECT_EQ(space.repository.transaction(t.id), t);
   EXPECT_TRUE(space.repository.deletePermanently(t.id));
   EXPECT_EQ(space.rowCount("ledgerTransaction"), 0);
@@ -352,13 +352,13 @@ TEST(SqlTransactionRepositoryTest, SearchFindsMemoPrefixesAndMatchingPayees) {
 TEST(SqlTransactionRepositoryTest, DeletingPermanentlyRemovesTheRowInAnyState) {
   Space space;
   auto t = space.seed(space.expense(-100, {2025, 3, 1}));
-  TrashedTransaction trashed = space.repository.trash(t.id);
+  TrashedTransaction trashed = space.repository.trashTransaction(t.id);
   EXPECT_EQ(trashed.id, t.id);
   EXPECT_TRUE(space.repository.deletePermanently(t.id));
   EXPECT_FALSE(space.repository.deletePermanently(t.id));
   EXPECT_EQ(space.rowCount("ledgerTransaction"), 0);
   EXPECT_EQ(space.rowCount("entry"), 0);
-  EXPECT_FALSE(space.repository.deleteTrashed(trashed));
+  EXPECT_FALSE(space.repository.purgeTrashed(trashed));
 }
 
 TEST(SqlTransactionRepositoryTest, InvestmentOwnedTransactionsAreNeitherDeletedNorTrashed) {
@@ -371,7 +371,8 @@ TEST(SqlTransactionRepositoryTest, InvestmentOwnedTransactionsAreNeitherDeletedN
   const InvestmentError refusal(InvestmentError::OwnedByInvestments{});
   EXPECT_EQ(thrownFailure<InvestmentError>([&] { space.repository.deletePermanently(owned.id); }),
             refusal);
-  EXPECT_EQ(thrownFailure<InvestmentError>([&] { space.repository.trash(owned.id); }), refusal);
+  EXPECT_EQ(thrownFailure<InvestmentError>([&] { space.repository.trashTransaction(owned.id); }),
+            refusal);
   EXPECT_EQ(space.repository.transaction(owned.id), owned);
 }
 
@@ -379,19 +380,19 @@ TEST(SqlTransactionRepositoryTest, TrashRestoreAndStaleStamps) {
   Space space;
   auto t = space.seed(space.expense(-100, {2025, 3, 1}));
 
-  TrashedTransaction first = space.repository.trash(t.id);
+  TrashedTransaction first = space.repository.trashTransaction(t.id);
   const auto stored = space.read(
       [&](Connection& db) { return TransactionRecord::fetchOne(db, t.id.uuidString()); });
   ASSERT_TRUE(stored && stored->deletedAt);
   EXPECT_EQ(first.stamp, storedTimestampText(*stored->deletedAt));
   EXPECT_EQ(space.repository.transaction(t.id), std::nullopt);
-  EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.repository.trash(t.id); }),
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.repository.trashTransaction(t.id); }),
             CofferDBError(CofferDBError::UnknownTransaction{t.id}));
   const Uuid missing = Uuid::random();
-  EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.repository.trash(missing); }),
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.repository.trashTransaction(missing); }),
             CofferDBError(CofferDBError::UnknownTransaction{missing}));
 
-  space.repository.restore(first);
+  space.repository.restoreTrashed(first);
   EXPECT_EQ(space.repository.transaction(t.id), t);
 
   // Trashed again later: the first stamp no longer names this trashing.
@@ -400,13 +401,66 @@ TEST(SqlTransactionRepositoryTest, TrashRestoreAndStaleStamps) {
         .bind(1, t.id.uuidString())
         .run();
   });
-  EXPECT_EQ(thrownFailure<TransactionUndoError>([&] { space.repository.restore(first); }),
+  EXPECT_EQ(thrownFailure<TransactionUndoError>([&] { space.repository.restoreTrashed(first); }),
             TransactionUndoError(TransactionUndoError::NotTrashed{t.id}));
-  EXPECT_FALSE(space.repository.deleteTrashed(first));
+  EXPECT_FALSE(space.repository.purgeTrashed(first));
   EXPECT_EQ(space.rowCount("ledgerTransaction"), 1);
 
-  EXPECT_TRUE(space.repository.deleteTrashed({t.id, "2099-01-01 00:00:00.000"}));
+  EXPECT_TRUE(space.repository.purgeTrashed({t.id, "2099-01-01 00:00:00.000"}));
   EXPECT_EQ(space.rowCount("ledgerTransaction"), 0);
+}
+
+TEST(SqlTransactionRepositoryTest, TrashingSetsDeletedAtAloneAndOnlyOnLiveRows) {
+  Space space;
+  auto t = space.seed(space.expense(-100, {2025, 3, 1}), "2025-02-01 08:00:00.000");
+  const std::string merged = "2025-02-02 09:00:00.000";
+  auto mergedAway = space.seed(space.expense(-200, {2025, 3, 1}), merged, merged);
+
+  TrashedTransaction trashed = space.repository.trashTransaction(t.id);
+  const std::string idText = t.id.uuidString();
+  EXPECT_EQ(space.text("SELECT updatedAt FROM ledgerTransaction WHERE id = '" + idText + "'"),
+            "2025-02-01 08:00:00.000");
+  EXPECT_EQ(space.text("SELECT deletedAt FROM ledgerTransaction WHERE id = '" + idText + "'"),
+            trashed.stamp);
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.repository.trashTransaction(mergedAway.id); }),
+            CofferDBError(CofferDBError::UnknownTransaction{mergedAway.id}));
+  EXPECT_EQ(space.text("SELECT deletedAt FROM ledgerTransaction WHERE id = '" +
+                       mergedAway.id.uuidString() + "'"),
+            merged);
+
+  space.repository.restoreTrashed(trashed);
+  EXPECT_EQ(thrownFailure<TransactionUndoError>([&] { space.repository.restoreTrashed(trashed); }),
+            TransactionUndoError(TransactionUndoError::NotTrashed{t.id}));
+  // A restore is a change: the row's updatedAt moves on.
+  EXPECT_GT(space.text("SELECT updatedAt FROM ledgerTransaction WHERE id = '" + idText + "'"),
+            "2025-02-01 08:00:00.000");
+}
+
+TEST(SqlTransactionRepositoryTest, PurgingATrashedTransactionUnlinksItsRefund) {
+  Space space;
+  auto original = space.seed(space.expense(-500, {2025, 3, 1}));
+  LedgerTransaction refund = space.expense(500, {2025, 3, 5});
+  refund.refundsTransactionID = original.id;
+  space.repository.save(refund);
+
+  TrashedTransaction trashed = space.repository.trashTransaction(original.id);
+  EXPECT_TRUE(space.repository.purgeTrashed(trashed));
+  EXPECT_FALSE(space.repository.purgeTrashed(trashed));
+  refund.refundsTransactionID = std::nullopt;
+  EXPECT_EQ(space.repository.transaction(refund.id), refund);
+  EXPECT_EQ(space.rowCount("entry"), 2);
+}
+
+TEST(SqlTransactionRepositoryTest, StoredStampIsTheColumnAsStoredOrEmpty) {
+  Space space;
+  auto t = space.seed(space.expense(-100, {2025, 3, 1}), "2025-02-01 08:00:00.000");
+  space.read([&](Connection& db) {
+    using detail::StampColumn;
+    EXPECT_EQ(detail::storedStamp(db, t.id.uuidString(), StampColumn::updatedAt),
+              "2025-02-01 08:00:00.000");
+    EXPECT_EQ(detail::storedStamp(db, t.id.uuidString(), StampColumn::deletedAt), "");
+    EXPECT_EQ(detail::storedStamp(db, Uuid::random().uuidString(), StampColumn::updatedAt), "");
+  });
 }
 
 TEST(SqlTransactionRepositoryTest, PurgeFinishesOldTrashingsAndLeavesMergedRows) {
@@ -421,14 +475,14 @@ TEST(SqlTransactionRepositoryTest, PurgeFinishesOldTrashingsAndLeavesMergedRows)
   auto merged = space.seed(space.expense(-3, {2025, 3, 1}), mergedAt, mergedAt);
   auto live = space.seed(space.expense(-4, {2025, 3, 1}), longAgo);
 
-  EXPECT_EQ(space.repository.purgeTrash(now - std::chrono::seconds(60)), 1);
+  EXPECT_EQ(space.repository.finishAbandonedDeletions(now - std::chrono::seconds(60)), 1);
   auto remaining = space.read([](Connection& db) { return TransactionRecord::fetchAll(db); });
   std::set<std::string> ids;
   for (const auto& row : remaining) ids.insert(row.id);
   EXPECT_EQ(ids, (std::set<std::string>{recent.id.uuidString(), merged.id.uuidString(),
                                         live.id.uuidString()}));
   EXPECT_FALSE(ids.contains(old.id.uuidString()));
-  EXPECT_EQ(space.repository.purgeTrash(now - std::chrono::seconds(60)), 0);
+  EXPECT_EQ(space.repository.finishAbandonedDeletions(now - std::chrono::seconds(60)), 0);
 }
 
 }  // namespace

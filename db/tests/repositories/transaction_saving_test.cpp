@@ -215,7 +215,7 @@ TEST(TransactionSavingTest, WhatTheDatabaseKnowsRefusesTheSaveWritingNothing) {
   });
   LedgerTransaction trashed = space.expense(-100);
   space.repository.save(trashed);
-  space.repository.trash(trashed.id);
+  space.repository.trashTransaction(trashed.id);
 
   LedgerTransaction refundOfTrashed = space.expense(100);
   refundOfTrashed.refundsTransactionID = trashed.id;
