@@ -141,26 +141,28 @@ AccountDeletionImpact SqlAccountRepository::deletionImpact(const Uuid& accountID
 }
 
 void SqlAccountRepository::deleteAccount(const Uuid& accountID) {
-  database.writer().write([&](Connection& db) {
-    AccountRecord row = requireAccount(db, accountID);
+  database.writer().write([&](Connection& db) { detail::deleteAccountRow(db, accountID); });
+}
 
-    // The schema would delete these trades with their transaction, or leave
-    // them without a counter account: holdings and cost basis would change
-    // unannounced.
-    Statement trades = db.prepare(kTradesOfOthers);
-    trades.bind(1, row.id);
-    if (std::int64_t count = countOf(trades); count > 0)
-      throw InvestmentError(InvestmentError::CounterAccountOfTrades{count});
+void detail::deleteAccountRow(Connection& db, const Uuid& accountID) {
+  AccountRecord row = requireAccount(db, accountID);
 
-    Statement doomed = db.prepare(kDoomedTransactions);
-    doomed.bind(1, row.id);
-    deleteInBatches(db, "ledgerTransaction", texts(doomed));
+  // The schema would delete these trades with their transaction, or leave
+  // them without a counter account: holdings and cost basis would change
+  // unannounced.
+  Statement trades = db.prepare(kTradesOfOthers);
+  trades.bind(1, row.id);
+  if (std::int64_t count = countOf(trades); count > 0)
+    throw InvestmentError(InvestmentError::CounterAccountOfTrades{count});
 
-    db.prepare(kDeleteEntries).bind(1, row.id).run();
-    applyScheduleChanges(db, scheduleChanges(db, accountID, std::nullopt));
-    applyRuleChanges(db, ruleChanges(db, accountID, std::nullopt));
-    db.prepare(kDeleteAccount).bind(1, row.id).run();
-  });
+  Statement doomed = db.prepare(kDoomedTransactions);
+  doomed.bind(1, row.id);
+  deleteInBatches(db, "ledgerTransaction", texts(doomed));
+
+  db.prepare(kDeleteEntries).bind(1, row.id).run();
+  applyScheduleChanges(db, scheduleChanges(db, accountID, std::nullopt));
+  applyRuleChanges(db, ruleChanges(db, accountID, std::nullopt));
+  db.prepare(kDeleteAccount).bind(1, row.id).run();
 }
 
 AccountMoveSummary SqlAccountRepository::moveTransactions(const Uuid& from, const Uuid& to) {

@@ -27,6 +27,8 @@ namespace coffer::detail {
 // the opening balance and date may not change while a live one has. A
 // stored row keeps its createdAt; a soft-deleted one comes back.
 void upsertAccount(Connection& db, const Account& account);
+// SqlAccountRepository::deleteAccount inside the caller's write.
+void deleteAccountRow(Connection& db, const Uuid& accountID);
 // Whether an entry of the account, category side included, belongs to a
 // live transaction.
 bool hasLiveTransactions(Connection& db, std::string_view accountID);
