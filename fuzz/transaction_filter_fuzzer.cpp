@@ -288,6 +288,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bySql.insert(w.ledger.nameOf(t.id));
     if (bySql != inMemory)
       disagree("the repository and the matcher disagree", filter, bySql, inMemory);
+    const std::set<std::string> byRow =
+        w.ledger.selectedBySql(filter, std::nullopt, TextLookup::byRow);
+    if (byRow != inMemory) disagree("text looked up by row disagrees", filter, byRow, inMemory);
     // Over receipt lines: the transactions with lines among those selected.
     TransactionFilter lined = filter;
     lined.lineCoverage = LineCoverage::hasLines;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/dates/clock.h"
@@ -25,6 +26,37 @@ constexpr const char* kPayeeTexts =
 constexpr const char* kScheduleID =
     "SELECT id, scheduleId FROM ledgerTransaction WHERE id IN (?1, ?2) ORDER BY id = ?1 DESC "
     "LIMIT 1";
+
+constexpr const char* kMatchCount =
+    "SELECT count(*) FROM transactionSearch WHERE transactionSearch MATCH ?";
+constexpr const char* kSearchRows = "SELECT max(rowid) FROM transactionSearch";
+
+// A limited list that asks only for text walks the transactions by date and
+// stops at the limit when its words match many memos: about limit * rows /
+// matches rows are then read, against one per match when looked up by id.
+TextLookup textLookupFor(Connection& db, const TransactionFilter& filter) {
+  if (!filter.limit || *filter.limit <= 0 || !filter.text) return TextLookup::byMatch;
+  TransactionFilter rest = filter;
+  rest.text.reset();
+  rest.limit.reset();
+  if (rest != TransactionFilter{}) return TextLookup::byMatch;
+  std::int64_t matches = 0;
+  Statement count = db.prepare(kMatchCount);
+  for (const TransactionTextMatch::Alternative& alternative : filter.text->alternatives) {
+    if (!alternative.words) continue;
+    std::optional<std::string> query = fullTextQuery(alternative.words->terms);
+    if (!query) continue;
+    count.bind(1, *query);
+    if (count.step()) matches = std::max(matches, count.int64(0));
+    count.reset();
+  }
+  if (matches == 0) return TextLookup::byMatch;
+  Statement rows = db.prepare(kSearchRows);
+  const std::int64_t stored = rows.step() ? rows.int64(0) : 0;
+  // Both sides stay far below 2^63: counts of rows times a list's length.
+  const __int128 walked = static_cast<__int128>(*filter.limit) * stored / matches;
+  return walked < matches ? TextLookup::byRow : TextLookup::byMatch;
+}
 
 // The column's text, or none when it holds NULL or another storage type.
 std::optional<std::string> textColumn(const Statement& row, int column) {
@@ -168,10 +200,11 @@ std::vector<LedgerTransaction> SqlTransactionRepository::filteredTransactions(
 
 std::vector<LedgerTransaction> SqlTransactionRepository::filteredTransactionsAsOf(
     const TransactionFilter& filter, const CalendarDate& today) {
-  const SqlConditions conditions = sqlConditions(filter, today, std::nullopt, "t");
-  std::string sql = kFilteredHead + conditions.joined() + kFilteredOrder;
-  if (filter.limit) sql += " LIMIT ?";
   return database.writer().read([&](Connection& db) {
+    const SqlConditions conditions =
+        sqlConditions(filter, today, std::nullopt, "t", textLookupFor(db, filter));
+    std::string sql = kFilteredHead + conditions.joined() + kFilteredOrder;
+    if (filter.limit) sql += " LIMIT ?";
     Statement statement = db.prepare(sql);
     const int next = bindArguments(statement, conditions.arguments);
     if (filter.limit) statement.bind(next, *filter.limit);

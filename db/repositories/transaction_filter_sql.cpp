@@ -50,7 +50,10 @@ std::string joinedWith(const std::vector<std::string>& pieces, std::string_view 
 // Collects conditions and their arguments in order.
 class Builder {
  public:
-  explicit Builder(std::string alias) : alias_(std::move(alias)) {}
+  Builder(std::string alias, TextLookup textLookup)
+      : alias_(std::move(alias)), textLookup_(textLookup) {}
+
+  TextLookup textLookup() const { return textLookup_; }
 
   std::string column(std::string_view name) const { return alias_ + "." + std::string(name); }
 
@@ -70,6 +73,7 @@ class Builder {
 
  private:
   std::string alias_;
+  TextLookup textLookup_;
   std::vector<std::string> conditions_;
   std::vector<SqlArgument> arguments_;
 };
@@ -244,9 +248,18 @@ void addWeekdays(Builder& b, const TransactionFilter& filter) {
 Piece wordsPart(const Builder& b, const TransactionTextMatch::Words& words) {
   std::vector<Piece> pieces;
   if (std::optional<std::string> query = fullTextQuery(words.terms)) {
-    pieces.push_back({b.column("id") + " IN (SELECT transactionId FROM transactionSearch WHERE "
-                                       "transactionSearch MATCH ?)",
-                      {*query}});
+    // By row: each transaction's search row is found through its key and
+    // looked up among the matching row numbers, which reads no stored text.
+    if (b.textLookup() == TextLookup::byRow)
+      pieces.push_back(
+          {"(SELECT searchRowid FROM transactionSearchKey WHERE transactionId = " + b.column("id") +
+               ") IN (SELECT rowid FROM transactionSearch WHERE "
+               "transactionSearch MATCH ?)",
+           {*query}});
+    else
+      pieces.push_back({b.column("id") + " IN (SELECT transactionId FROM transactionSearch WHERE "
+                                         "transactionSearch MATCH ?)",
+                        {*query}});
     if (words.searchesLines)
       pieces.push_back({b.column("id") + " IN (SELECT transactionId FROM receiptLineSearch WHERE "
                                          "receiptLineSearch MATCH ?)",
@@ -339,8 +352,9 @@ int bindArguments(Statement& statement, const std::vector<SqlArgument>& argument
 }
 
 SqlConditions sqlConditions(const TransactionFilter& filter, const CalendarDate& today,
-                            std::optional<std::string_view> lineAlias, std::string_view alias) {
-  Builder b{std::string(alias)};
+                            std::optional<std::string_view> lineAlias, std::string_view alias,
+                            TextLookup textLookup) {
+  Builder b{std::string(alias), textLookup};
   b.add(b.column("deletedAt") + " IS NULL");
   addDateRange(b, filter.dateRange(today));
   if (!filter.statuses.empty()) {

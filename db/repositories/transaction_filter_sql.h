@@ -85,13 +85,19 @@ std::vector<std::string> uuidTexts(const std::set<Uuid>& ids);
 // the last one bound.
 int bindArguments(Statement& statement, const std::vector<SqlArgument>& arguments, int first = 1);
 
+// How a text term finds its transactions: by the ids the full-text matches
+// name, which suits few matches, or row by row through each transaction's
+// search key, which suits a date-ordered walk that stops at a limit.
+enum class TextLookup { byMatch, byRow };
+
 // The conditions for `filter` over the transaction row `alias`. With a
 // `lineAlias` the receipt-line clauses constrain that joined line, each as a
 // condition of its own; without one they ask that some line of the
 // transaction meets them all. `today` resolves the date windows. `limit` is
 // the caller's.
 SqlConditions sqlConditions(const TransactionFilter& filter, const CalendarDate& today,
-                            std::optional<std::string_view> lineAlias, std::string_view alias);
+                            std::optional<std::string_view> lineAlias, std::string_view alias,
+                            TextLookup textLookup = TextLookup::byMatch);
 
 // A full-text query in which every piece of the terms (double quotes become
 // blanks, split at white space) is a quoted prefix phrase, all required; none

@@ -678,6 +678,7 @@ TEST(TransactionFilterSql, SelectsWhatTheInMemoryMatcherSelects) {
     agreement.set(filter, ledger);
     std::set<std::string> bySql = ledger.selectedBySql(filter);
     EXPECT_EQ(bySql, ledger.selectedInMemory(filter));
+    EXPECT_EQ(ledger.selectedBySql(filter, std::nullopt, TextLookup::byRow), bySql);
     EXPECT_EQ(bySql, agreement.expected);
     // A query over receipt lines selects, among transactions with lines, the same ones.
     TransactionFilter lined = filter;
@@ -720,6 +721,7 @@ TEST(TransactionFilterSql, HostileSearchTextIsBoundAndMatchedLiterally) {
     std::set<std::string> selected;
     EXPECT_NO_THROW(selected = ledger.selectedBySql(filter));
     EXPECT_EQ(selected, c.expected);
+    EXPECT_EQ(ledger.selectedBySql(filter, std::nullopt, TextLookup::byRow), c.expected);
   }
   EXPECT_EQ(ledger.database.writer().read(
                 [](Connection& db) { return db.queryInt64("SELECT COUNT(*) FROM entry"); }),

@@ -99,8 +99,9 @@ void SeededLedger::add(const std::string& name, LedgerTransaction t, const Extra
 }
 
 std::set<std::string> SeededLedger::selectedBySql(const TransactionFilter& filter,
-                                                  std::optional<std::string_view> lineAlias) {
-  SqlConditions built = sqlConditions(filter, today, lineAlias, "t");
+                                                  std::optional<std::string_view> lineAlias,
+                                                  TextLookup textLookup) {
+  SqlConditions built = sqlConditions(filter, today, lineAlias, "t", textLookup);
   std::string sql = lineAlias ? "SELECT DISTINCT t.id FROM ledgerTransaction t JOIN "
                                 "receiptLineItem " +
                                     std::string(*lineAlias) + " ON " + std::string(*lineAlias) +

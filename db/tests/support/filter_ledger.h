@@ -20,6 +20,7 @@
 #include "core/search/transaction_filter.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/repositories/transaction_filter_sql.h"
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer::testing {
@@ -80,7 +81,8 @@ class SeededLedger {
   void add(const std::string& name, LedgerTransaction t, const Extras& extras);
 
   std::set<std::string> selectedBySql(const TransactionFilter& filter,
-                                      std::optional<std::string_view> lineAlias = std::nullopt);
+                                      std::optional<std::string_view> lineAlias = std::nullopt,
+                                      TextLookup textLookup = TextLookup::byMatch);
   std::set<std::string> selectedInMemory(const TransactionFilter& filter) const;
   // The name of the transaction stored under `id`.
   const std::string& nameOf(const Uuid& id) const { return names.at(id.uuidString()); }
