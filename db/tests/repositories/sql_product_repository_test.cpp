@@ -314,17 +314,30 @@ TEST(SqlReportRepository, ProductSummariesTakeEachProductsLatestLine) {
         .run();
   });
 
-  EXPECT_EQ(space.reports.productSummaries(),
-            (std::vector<ProductSummary>{{.productID = milk.id,
-                                          .timesBought = 3,
-                                          .lastBought = {2025, 2, 1},
-                                          .lastLineTotal = Money(270, CurrencyCode("EUR")),
-                                          .lastQuantityMilli = 1500},
-                                         {.productID = bread.id,
-                                          .timesBought = 1,
-                                          .lastBought = {2025, 1, 9},
-                                          .lastLineTotal = Money(120, CurrencyCode("EUR")),
-                                          .lastQuantityMilli = 1500}}));
+  // Same day and position: the greater line id is the latest; products
+  // bought last on one day follow their id text.
+  const Product eggs = space.product("Eggs");
+  const Uuid egg1 = space.line(latest, eggs.id, 310);
+  const Uuid egg2 = space.line(latest, eggs.id, 320);
+  const std::int64_t eggTotal = egg1.uuidString() > egg2.uuidString() ? 310 : 320;
+
+  std::vector<ProductSummary> expected{{.productID = milk.id,
+                                        .timesBought = 3,
+                                        .lastBought = {2025, 2, 1},
+                                        .lastLineTotal = Money(270, CurrencyCode("EUR")),
+                                        .lastQuantityMilli = 1500},
+                                       {.productID = eggs.id,
+                                        .timesBought = 2,
+                                        .lastBought = {2025, 2, 1},
+                                        .lastLineTotal = Money(eggTotal, CurrencyCode("EUR")),
+                                        .lastQuantityMilli = 1500},
+                                       {.productID = bread.id,
+                                        .timesBought = 1,
+                                        .lastBought = {2025, 1, 9},
+                                        .lastLineTotal = Money(120, CurrencyCode("EUR")),
+                                        .lastQuantityMilli = 1500}};
+  if (eggs.id.uuidString() < milk.id.uuidString()) std::swap(expected[0], expected[1]);
+  EXPECT_EQ(space.reports.productSummaries(), expected);
 
   space.write([](Connection& db) { db.exec("UPDATE ledgerTransaction SET date = '2025-13-01'"); });
   const auto failure = thrownFailure<CofferDBError>([&] { space.reports.productSummaries(); });
