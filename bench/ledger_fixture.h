@@ -753,9 +753,10 @@ inline InvestmentLedger& investmentLedger() {
 // MARK: receipt lines (products and the lines of categorised transactions)
 //
 // receiptLedger() grows the shared ledger, once, by 2,000 products and
-// 200,000 receipt lines on its category entries (about four per itemised
-// transaction, positions from 0): nine in ten are product lines, of which
-// nine in ten name a product; the rest are adjustments. Its own seeded
+// 200,000 receipt lines, four on each of its first 50,000 category entries
+// in the entry's category (positions from 0 within each transaction): nine
+// in ten are product lines, of which nine in ten name a product; the rest
+// are adjustments. Its own seeded
 // generator keeps the ledger above unchanged.
 
 namespace coffer::bench {
