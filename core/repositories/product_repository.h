@@ -1,14 +1,13 @@
 // Stored products, receipt lines and the receipt kinds learnt per shop.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
-#include "core/dates/timestamp.h"
 #include "core/money/money.h"
 #include "core/receipts/product.h"
 #include "core/receipts/receipt.h"
@@ -22,12 +21,15 @@ class ProductRepository {
   virtual ~ProductRepository() = default;
 
   virtual std::vector<Product> products() = 0;
-  virtual void save(const Product& product) = 0;
-  virtual void deleteProduct(const Uuid& productID) = 0;
+  // The name is trimmed; a deleted product stays deleted.
+  virtual void saveProduct(const Product& product) = 0;
+  // Only the row: its lines lose their product, and an alias naming it
+  // refuses the deletion.
+  virtual void deleteProductRow(const Uuid& productID) = 0;
   virtual ProductUsage usage(const Uuid& productID) = 0;
   // Aliases and receipt lines move to the replacement; without one the
   // aliases are deleted and the lines lose their product.
-  virtual void remove(const Uuid& productID, const std::optional<Uuid>& replacingWith) = 0;
+  virtual void deleteProduct(const Uuid& productID, const std::optional<Uuid>& replacement) = 0;
   virtual std::vector<ProductAlias> aliases() = 0;
   // The printed text is trimmed and must not be empty (ProductError EmptyName).
   virtual void saveAlias(const ProductAlias& alias) = 0;
@@ -38,14 +40,11 @@ class ReceiptKindRepository {
  public:
   virtual ~ReceiptKindRepository() = default;
 
-  // The printed texts learnt for the payee with their kinds, ordered by text.
-  virtual std::vector<std::pair<std::string, ReceiptLineKind>> kindAliases(const Uuid& payeeID) = 0;
-  // For each text the payee's earlier alias is removed and, when a kind is
-  // given, recorded anew.
-  virtual void learnKinds(
-      const Uuid& payeeID,
-      const std::vector<std::pair<std::string, std::optional<ReceiptLineKind>>>& kinds,
-      Timestamp at) = 0;
+  // The printed texts remembered for the payee with their kinds.
+  virtual std::map<std::string, ReceiptLineKind> kindAliases(const Uuid& payeeID) = 0;
+  // Each trimmed text of the lines is remembered as an adjustment exactly
+  // when its last line is one; other texts are left alone.
+  virtual void rememberKinds(const Uuid& payeeID, const std::vector<ReceiptLineItem>& lines) = 0;
 };
 
 // How a transaction's receipt lines stand against its category amounts.

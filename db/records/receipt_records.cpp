@@ -97,6 +97,16 @@ ReceiptRecord ReceiptRecord::fromReceipt(const Receipt& receipt, std::string tra
   return r;
 }
 
+Receipt ReceiptRecord::toReceipt() const {
+  RecordConversion convert(databaseTableName, id);
+  Uuid receiptID = convert.uuid(id, "id");
+  Uuid transactionID = convert.uuid(transactionId, "transactionId");
+  std::optional<CalendarDate> date = convert.optionalDate(printedDate, "printedDate");
+  std::optional<Uuid> accountID = convert.optionalUuid(accountId, "accountId");
+  return Receipt(receiptID, transactionID, merchantText,
+                 Money(printedTotalMinor, CurrencyCode(currency)), date, accountID, recognizedText);
+}
+
 ReceiptRecord ReceiptRecord::fromRow(const Statement& row) {
   return readColumns<ReceiptRecord>(row);
 }

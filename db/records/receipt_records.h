@@ -121,6 +121,10 @@ struct ReceiptRecord {
   // createdAt = updatedAt = `now` cut to the millisecond. Never fails.
   static ReceiptRecord fromReceipt(const Receipt& receipt, std::string transactionId,
                                    std::int64_t sortOrder, Timestamp now);
+  // Throws CofferDBError CorruptRow("receipt", id, field), checking "id",
+  // "transactionId", "printedDate", "accountId" in that order. The currency
+  // is upper-cased.
+  Receipt toReceipt() const;
 
   static ReceiptRecord fromRow(const Statement& row);
   static const std::string& selectAllSQL();

@@ -1,9 +1,20 @@
-// The receipt lines and receipts of a space's transactions. The operations
-// here run inside a read or write that their caller holds: the lock on
+// The receipt lines and receipts of a space's transactions. The static
+// operations run inside a read or write that their caller holds: the lock on
 // reconciled transactions, a transaction's amounts per category, and the
-// replacement of its lines, checked against those amounts.
+// replacement of its lines, checked against those amounts. The others add,
+// read and delete the receipts (papers) of a transaction, each in one read
+// or one write.
+//
+// The receipt writes treat a transaction in the trash like any other and
+// refuse a reconciled one (CofferDBError TransactionLocked); they check,
+// before changing anything, that the transaction exists (UnknownTransaction),
+// that the receipt's total is in a currency of its entries when it has any
+// (ReceiptLineError CurrencyMismatch, the receipt's currency first, then the
+// lowest of the entries'), and that an account the receipt names is one of
+// its entries' accounts (UnknownAccount).
 #pragma once
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +61,27 @@ class SqlReceiptRepository {
   // package size of one whole unit and updatedAt `now`. Products that have a
   // unit keep it.
   static void fillPackageUnits(Connection& db, Timestamp now);
+
+  // Stores the receipt after those of its transaction and moves the listed
+  // lines of the transaction onto it; a listed line already on a receipt, of
+  // another transaction or missing is left alone.
+  void addReceipt(const Receipt& receipt, const std::vector<Uuid>& lineIDs);
+  // By position, then id. A row that does not read fails the read.
+  std::vector<Receipt> receipts(const Uuid& transactionID);
+  // The receipt's lines by position, then id.
+  std::vector<ReceiptLineItem> lines(const Uuid& receiptID);
+  // Each receipt of the transaction with its lines (possibly none); lines on
+  // no receipt are left out.
+  std::unordered_map<Uuid, std::vector<ReceiptLineItem>> linesByReceipt(const Uuid& transactionID);
+  // Stores the receipt with new lines on it, after the transaction's stored
+  // lines. Before the write each line must validate (ReceiptLineError) and
+  // belong to the receipt's transaction (else UnknownTransaction with the
+  // line's); in the write the stored and new lines together must balance
+  // against the transaction's categories (ReceiptLineError).
+  void saveReceipt(const Receipt& receipt, const std::vector<ReceiptLineItem>& lines);
+  // Removes the receipt with its lines (CofferDBError NotFound("receipt")
+  // when there is none), refused when the lines left would not balance.
+  void deleteReceipt(const Uuid& receiptID);
 
  private:
   AppDatabase database;

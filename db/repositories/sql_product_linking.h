@@ -1,0 +1,42 @@
+// Linking receipt lines to products after the fact: the product lines still
+// without a product, and the write that creates products and links lines to
+// them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/receipts/product.h"
+#include "core/receipts/receipt.h"
+#include "core/support/uuid.h"
+#include "db/access/app_database.h"
+
+namespace coffer {
+
+class SqlProductLinking {
+ public:
+  explicit SqlProductLinking(AppDatabase database) : database(std::move(database)) {}
+
+  // The lines of kind product without a product, of transactions outside
+  // the trash, in line order per transaction, each with its transaction's
+  // payee (none when absent or not a UUID). A line that does not read fails
+  // the read (CofferDBError CorruptRow).
+  std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>> unlinkedProductLines();
+
+  // Validates every new product (ProductError) before the write; then in one
+  // write inserts them with their names as given, links each line to its
+  // product while the line still has none, and fills missing package units.
+  // A taken id, or a name another product holds ignoring letter case, fails
+  // the whole write. Returns the number of lines that took a product: a line
+  // linked meanwhile, or gone, is not counted.
+  std::int64_t applyLinks(const std::vector<Product>& newProducts,
+                          const std::unordered_map<Uuid, Uuid>& links);
+
+ private:
+  AppDatabase database;
+};
+
+}  // namespace coffer

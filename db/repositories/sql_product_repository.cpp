@@ -1,0 +1,127 @@
+#include "db/repositories/sql_product_repository.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/dates/timestamp.h"
+#include "core/support/unicode_text.h"
+#include "db/access/coffer_db_error.h"
+#include "db/access/stored_time.h"
+#include "db/records/product_records.h"
+#include "db/repositories/product_names.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr const char* kLiveByName = " WHERE deletedAt IS NULL ORDER BY name, id";
+constexpr const char* kDeleteProduct = "DELETE FROM product WHERE id = ?1";
+constexpr const char* kLineUses =
+    "SELECT COUNT(*) FROM receiptLineItem l\n"
+    "JOIN ledgerTransaction t ON t.id = l.transactionId\n"
+    "WHERE l.productId = ?1 AND t.deletedAt IS NULL";
+constexpr const char* kAliasUses = "SELECT COUNT(*) FROM productAlias WHERE productId = ?1";
+constexpr const char* kLiveProductCount =
+    "SELECT COUNT(*) FROM product WHERE id = ?1 AND deletedAt IS NULL";
+constexpr const char* kMoveLines =
+    "UPDATE receiptLineItem SET productId = ?1, updatedAt = ?2 WHERE productId = ?3";
+constexpr const char* kMoveAliases =
+    "UPDATE productAlias SET productId = ?1, updatedAt = ?2 WHERE productId = ?3";
+constexpr const char* kClearLines =
+    "UPDATE receiptLineItem SET productId = NULL, updatedAt = ?1 WHERE productId = ?2";
+constexpr const char* kDeleteAliasesOf = "DELETE FROM productAlias WHERE productId = ?1";
+constexpr const char* kByPayeeAndText = " ORDER BY payeeId, rawText";
+constexpr const char* kReplacedAliases =
+    "DELETE FROM productAlias WHERE id = ?1 OR (payeeId = ?2 AND rawText = ?3)";
+constexpr const char* kDeleteAlias = "DELETE FROM productAlias WHERE id = ?1";
+
+std::int64_t countOf(Connection& db, const char* sql, const std::string& id) {
+  Statement row = db.prepare(sql);
+  row.bind(1, id);
+  return row.step() && !row.isNull(0) ? row.int64(0) : 0;
+}
+
+}  // namespace
+
+std::vector<Product> SqlProductRepository::products() {
+  return database.writer().read([](Connection& db) {
+    std::vector<Product> products;
+    Statement rows = db.prepare(ProductRecord::selectAllSQL() + kLiveByName);
+    while (rows.step()) products.push_back(ProductRecord::fromRow(rows).toProduct());
+    return products;
+  });
+}
+
+void SqlProductRepository::saveProduct(const Product& product) {
+  product.validate();
+  Product trimmed = product;
+  trimmed.name = std::string(text::trimmed(product.name));
+  database.writer().write([&](Connection& db) {
+    ProductRecord record = ProductRecord::fromProduct(trimmed, timestampNow());
+    if (std::optional<ProductRecord> stored = ProductRecord::fetchOne(db, record.id)) {
+      record.createdAt = stored->createdAt;
+      record.deletedAt = stored->deletedAt;
+    }
+    ProductNames(db).claim(trimmed.id, trimmed.name);
+    record.save(db);
+  });
+}
+
+void SqlProductRepository::deleteProductRow(const Uuid& productID) {
+  database.writer().write(
+      [&](Connection& db) { db.prepare(kDeleteProduct).bind(1, productID.uuidString()).run(); });
+}
+
+ProductUsage SqlProductRepository::usage(const Uuid& productID) {
+  const std::string id = productID.uuidString();
+  return database.writer().read([&](Connection& db) {
+    return ProductUsage{.items = countOf(db, kLineUses, id),
+                        .aliases = countOf(db, kAliasUses, id)};
+  });
+}
+
+void SqlProductRepository::deleteProduct(const Uuid& productID,
+                                         const std::optional<Uuid>& replacement) {
+  const std::string product = productID.uuidString();
+  database.writer().write([&](Connection& db) {
+    const std::string now = storedTimestampText(timestampNow());
+    if (replacement) {
+      const std::string kept = replacement->uuidString();
+      if (*replacement == productID || countOf(db, kLiveProductCount, kept) != 1)
+        throw CofferDBError(CofferDBError::UnknownProduct{*replacement});
+      db.prepare(kMoveLines).bindAll(kept, now, product).run();
+      db.prepare(kMoveAliases).bindAll(kept, now, product).run();
+    } else {
+      db.prepare(kClearLines).bindAll(now, product).run();
+      db.prepare(kDeleteAliasesOf).bind(1, product).run();
+    }
+    db.prepare(kDeleteProduct).bind(1, product).run();
+  });
+}
+
+std::vector<ProductAlias> SqlProductRepository::aliases() {
+  return database.writer().read([](Connection& db) {
+    std::vector<ProductAlias> aliases;
+    Statement rows = db.prepare(ProductAliasRecord::selectAllSQL() + kByPayeeAndText);
+    while (rows.step()) aliases.push_back(ProductAliasRecord::fromRow(rows).toAlias());
+    return aliases;
+  });
+}
+
+void SqlProductRepository::saveAlias(const ProductAlias& alias) {
+  ProductAlias trimmed = alias;
+  trimmed.rawText = std::string(text::trimmed(alias.rawText));
+  if (trimmed.rawText.empty()) throw ProductError(ProductError::EmptyName{});
+  database.writer().write([&](Connection& db) {
+    const ProductAliasRecord record = ProductAliasRecord::fromAlias(trimmed, timestampNow());
+    db.prepare(kReplacedAliases).bindAll(record.id, record.payeeId, record.rawText).run();
+    record.insert(db);
+  });
+}
+
+void SqlProductRepository::deleteAlias(const Uuid& aliasID) {
+  database.writer().write(
+      [&](Connection& db) { db.prepare(kDeleteAlias).bind(1, aliasID.uuidString()).run(); });
+}
+
+}  // namespace coffer

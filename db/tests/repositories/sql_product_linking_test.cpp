@@ -1,0 +1,134 @@
+#include "db/repositories/sql_product_linking.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/access/sqlite_error.h"
+#include "db/tests/support/failure_test_support.h"
+#include "db/tests/support/receipt_space.h"
+
+namespace coffer {
+namespace {
+
+using testing::ReceiptSpace;
+using testing::SeedLine;
+using testing::thrownFailure;
+
+struct LinkingSpace : ReceiptSpace {
+  SqlProductLinking linking{database};
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+
+  LinkingSpace() {
+    write([&](Connection& db) { testing::seedPayee(db, shop); });
+  }
+
+  LedgerTransaction bought(std::optional<Uuid> payee, bool trashed = false) {
+    LedgerTransaction t = testing::makeCategorised(account.id, a.id, -900, {2025, 1, 2});
+    t.payeeID = payee;
+    write([&](Connection& db) { testing::seedTransaction(db, t, {.trashed = trashed}); });
+    return t;
+  }
+
+  Uuid line(const LedgerTransaction& t, std::optional<Uuid> product = std::nullopt,
+            std::string kind = "product", std::optional<std::string> unit = std::nullopt) {
+    return write([&](Connection& db) {
+      return testing::seedReceiptLine(db, t.id, a.id,
+                                      SeedLine{.product = product,
+                                               .text = "Line",
+                                               .quantityMilli = 1000,
+                                               .unit = std::move(unit),
+                                               .total = 300,
+                                               .kind = std::move(kind)});
+    });
+  }
+
+  std::string productOf(const Uuid& line) {
+    return text("SELECT productId FROM receiptLineItem WHERE id = '" + line.uuidString() + "'");
+  }
+};
+
+TEST(SqlProductLinking, UnlinkedLinesAreProductLinesOutsideTheTrash) {
+  LinkingSpace space;
+  const Uuid product = Uuid::random();
+  space.write([&](Connection& db) { testing::seedProduct(db, product, "Milk"); });
+  const auto atShop = space.bought(space.shop.id);
+  const Uuid first = space.line(atShop);
+  space.line(atShop, product);
+  space.line(atShop, std::nullopt, "adjustment");
+  space.line(space.bought(space.shop.id, true));
+  const auto anonymous = space.bought(std::nullopt);
+  const Uuid second = space.line(anonymous);
+
+  const auto unlinked = space.linking.unlinkedProductLines();
+  ASSERT_EQ(unlinked.size(), 2u);
+  for (const auto& [line, payee] : unlinked) {
+    if (line.id == first)
+      EXPECT_EQ(payee, space.shop.id);
+    else {
+      EXPECT_EQ(line.id, second);
+      EXPECT_EQ(payee, std::nullopt);
+    }
+  }
+}
+
+TEST(SqlProductLinking, AppliedLinksCountTheLinesThatChanged) {
+  LinkingSpace space;
+  const Uuid held = Uuid::random();
+  space.write([&](Connection& db) { testing::seedProduct(db, held, "Bread"); });
+  const auto t = space.bought(space.shop.id);
+  const Uuid weighed = space.line(t, std::nullopt, "product", "kilogram");
+  const Uuid plain = space.line(t);
+  const Uuid linkedMeanwhile = space.line(t, held);
+
+  const Product cheese{.id = Uuid::random(), .name = " Cheese "};
+  const auto changed = space.linking.applyLinks({cheese}, {{weighed, cheese.id},
+                                                           {plain, cheese.id},
+                                                           {linkedMeanwhile, cheese.id},
+                                                           {Uuid::random(), cheese.id}});
+
+  // Four links given; the line linked meanwhile and the missing line stay
+  // out of the count.
+  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(space.productOf(weighed), cheese.id.uuidString());
+  EXPECT_EQ(space.productOf(plain), cheese.id.uuidString());
+  EXPECT_EQ(space.productOf(linkedMeanwhile), held.uuidString());
+  // Inserted as given, then given the unit of its weighed line.
+  EXPECT_EQ(space.text("SELECT name || '|' || packageUnit || '|' || packageSizeMilli FROM product "
+                       "WHERE id = '" +
+                       cheese.id.uuidString() + "'"),
+            " Cheese |kilogram|1000");
+  EXPECT_TRUE(space.linking.unlinkedProductLines().empty());
+}
+
+TEST(SqlProductLinking, AFailedInsertLinksNothing) {
+  LinkingSpace space;
+  space.write([&](Connection& db) { testing::seedProduct(db, Uuid::random(), "Cheese"); });
+  const Uuid line = space.line(space.bought(space.shop.id));
+
+  for (const char* name : {"CHEESE", "chEEse"}) {
+    const Product clash{.id = Uuid::random(), .name = name};
+    const auto failure = thrownFailure<SQLiteError>([&] {
+      space.linking.applyLinks({clash}, {{line, clash.id}});
+    });
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isConstraint(SQLiteConstraint::unique));
+  }
+  // Two new products named alike in one call.
+  const Product one{.id = Uuid::random(), .name = "Öl"};
+  const Product two{.id = Uuid::random(), .name = "ÖL"};
+  EXPECT_TRUE(thrownFailure<SQLiteError>([&] {
+    space.linking.applyLinks({one, two}, {{line, one.id}});
+  }));
+
+  EXPECT_EQ(thrownFailure<ProductError>(
+                [&] { space.linking.applyLinks({{.id = Uuid::random(), .name = "  "}}, {}); }),
+            ProductError(ProductError::EmptyName{}));
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 1);
+  EXPECT_EQ(space.productOf(line), "NULL");
+}
+
+}  // namespace
+}  // namespace coffer
