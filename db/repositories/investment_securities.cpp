@@ -73,8 +73,20 @@ void writePrices(Connection& db, const std::vector<SecurityPrice>& prices,
     storePrice(db, price, now);
     securities.insert(price.securityID);
   }
+  // Every account holding one of the securities, each once: a second
+  // revaluation of an account in the same write would find nothing to do.
+  std::vector<std::string> accounts;
+  std::set<std::string> seen;
+  Statement holders = db.prepare(kTradingAccounts);
   for (const Uuid& security : securities) {
-    SqlInvestmentRepository::revalueAccountsHolding(db, security, valuationName);
+    holders.reset();
+    holders.bind(1, security.uuidString());
+    for (std::string& account : texts(holders)) {
+      if (seen.insert(account).second) accounts.push_back(std::move(account));
+    }
+  }
+  for (const std::string& account : accounts) {
+    SqlInvestmentRepository::revalueAccount(db, account, valuationName);
   }
 }
 
