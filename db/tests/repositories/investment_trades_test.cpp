@@ -302,5 +302,37 @@ TEST(InvestmentTrades, WritesRevalueTheAccountsConcerned) {
   space.repository.deleteTrade(buy.id, kName);  // no row: nothing happens
 }
 
+TEST(InvestmentTrades, ATransactionStoredInLowerCaseIsEditedAndRemovedInPlace) {
+  Space space;
+  Trade buy = space.trade(TradeKind::buy, 1, 10, 1000, space.checking.id);
+  space.repository.saveTrade(buy, kName);
+  const Uuid id = *space.transactionOf(buy);
+  space.database.writer().barrierWrite([&](Connection& db) {
+    db.exec("PRAGMA foreign_keys = OFF");
+    for (const char* sql : {"UPDATE ledgerTransaction SET id = lower(id)",
+                            "UPDATE entry SET transactionId = lower(transactionId)",
+                            "UPDATE trade SET transactionId = lower(transactionId)"})
+      db.exec(sql);
+    db.exec("PRAGMA foreign_keys = ON");
+  });
+  const std::string lower = space.text("SELECT id FROM ledgerTransaction");
+  ASSERT_NE(lower, id.uuidString());
+
+  buy.memo = "Edited";
+  space.repository.saveTrade(buy, kName);
+  EXPECT_EQ(space.text("SELECT group_concat(id) FROM ledgerTransaction"), lower);
+  EXPECT_EQ(space.text("SELECT memo FROM ledgerTransaction"), "Edited");
+  EXPECT_EQ(space.tradeRow(buy.id)->transactionId, lower);
+
+  space.write(
+      [&](Connection& db) { db.exec("UPDATE ledgerTransaction SET status = 'reconciled'"); });
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.repository.deleteTrade(buy.id, kName); }),
+            CofferDBError(CofferDBError::TransactionLocked{id}));
+  space.write([&](Connection& db) { db.exec("UPDATE ledgerTransaction SET status = 'cleared'"); });
+  space.repository.deleteTrade(buy.id, kName);
+  EXPECT_EQ(rows(space, "ledgerTransaction"), 0);
+  EXPECT_EQ(rows(space, "trade"), 0);
+}
+
 }  // namespace
 }  // namespace coffer
