@@ -1,8 +1,39 @@
 #include "db/repositories/sql_investment_repository.h"
 
+#include "core/money/currency_code.h"
+#include "db/access/coffer_db_error.h"
 #include "db/records/investment_records.h"
+#include "db/repositories/sql_investment_repository_internal.h"
 
 namespace coffer {
+
+namespace detail {
+
+bool sameCurrencyText(std::string_view a, std::string_view b) {
+  return CurrencyCode(a) == CurrencyCode(b);
+}
+
+void deleteInvestmentTransaction(Connection& db, std::string_view idText) {
+  // The id as stored by this writer, and in the other letter case.
+  Statement rows = db.prepare(
+      "SELECT id, status, deletedAt FROM ledgerTransaction WHERE id IN (?1, upper(?1), lower(?1))");
+  rows.bind(1, idText);
+  std::vector<std::string> found;
+  while (rows.step()) {
+    if (rows.text(1) == "reconciled" && rows.isNull(2)) {
+      throw CofferDBError(CofferDBError::TransactionLocked{Uuid::parse(idText).value_or(Uuid())});
+    }
+    found.push_back(rows.text(0));
+  }
+  Statement remove = db.prepare("DELETE FROM ledgerTransaction WHERE id = ?");
+  for (const std::string& id : found) {
+    remove.reset();
+    remove.bind(1, id);
+    remove.run();
+  }
+}
+
+}  // namespace detail
 
 namespace {
 

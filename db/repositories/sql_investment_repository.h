@@ -3,7 +3,11 @@
 // investment account's ledger balance to the market value of what it holds.
 //
 // The readers and the valuation steps run inside a read or write that the
-// caller holds and open nothing themselves; load() is one read of its own.
+// caller holds and open nothing themselves; load() is one read of its own,
+// and every write below is one write of its own that ends by revaluing the
+// accounts it concerns. A trade's ledger transaction, and a valuation
+// transaction, that is live and reconciled is never changed or removed:
+// such a write fails with CofferDBError TransactionLocked.
 // A transaction that a trade names, or that has an entry in a valuation
 // category, is investment-owned: other writers refuse it through
 // isInvestmentOwned() and checkNotInvestmentOwned().
@@ -41,6 +45,51 @@ class SqlInvestmentRepository final {
 
   // securities(), trades() and prices() in one read.
   InvestmentData load();
+
+  // MARK: trades
+
+  // Creates the trade or replaces the stored one with the same id, with
+  // the ledger transaction it calls for: a transfer for a buy or sell with
+  // a counter account other than its own account, income into its
+  // category for a dividend, none otherwise. The trade's own transactionID
+  // is ignored; the stored trade's transaction keeps its id, payee and
+  // status while it is needed and goes when it is not.
+  // Before the write: InvestmentError AmountNotPositive, QuantityDoesNotFit
+  // or DividendWithoutCategory. In it: UnknownSecurity, CofferDBError
+  // UnknownAccount, CurrencyMismatch (currencies compared upper-cased),
+  // OwnedByInvestments when the stored transaction was marked deleted,
+  // TransactionLocked when it is reconciled, the transaction's LedgerError
+  // and the refusals of SqlTransactionRepository::upsert, SellsMoreThanHeld
+  // for the first sale anywhere that sells more than held, and the errors
+  // of revalueAccount (for the trade's account and a previous one).
+  void saveTrade(const Trade& trade, const std::string& valuationName);
+  // Removes the trade and its ledger transaction; an id without a row
+  // changes nothing. TransactionLocked for a reconciled transaction,
+  // SellsMoreThanHeld when later sales relied on the trade.
+  void deleteTrade(const Uuid& tradeID, const std::string& valuationName);
+
+  // MARK: securities and prices
+
+  // Creates or updates the security, stored trimmed (a blank symbol as
+  // NULL); a stored row keeps its createdAt and deletedAt. Revalues
+  // nothing. InvestmentError EmptyName before the write; CurrencyInUse when
+  // a trade or price of it is in another currency.
+  void saveSecurity(const Security& security);
+  // Removes the security with its trades, their ledger transactions and its
+  // prices, and revalues the accounts that traded it; an id without a row
+  // changes nothing. TransactionLocked for a reconciled transaction.
+  void deleteSecurity(const Uuid& securityID, const std::string& valuationName);
+  // Stores the prices in order (a price replaces any other of its security
+  // and date), then revalues every account trading one of their
+  // securities, all in one write; an empty list opens none.
+  // InvestmentError UnknownSecurity (a security marked deleted counts as
+  // present) or CurrencyMismatch (the security's currency, then the
+  // price's) for a price that does not fit its security.
+  void savePrice(const SecurityPrice& price, const std::string& valuationName);
+  void savePrices(const std::vector<SecurityPrice>& prices, const std::string& valuationName);
+  // Removes the price and revalues the accounts trading its security; an
+  // id without a row changes nothing.
+  void deletePrice(const Uuid& priceID, const std::string& valuationName);
 
   // MARK: readers inside the caller's read or write. Rows whose
   // identifiers, kind or date do not parse are left out.
