@@ -6,6 +6,18 @@
 // undoImport: the checks, the deletion of the 5,000 transactions with their
 // entries, items, references, tag links and search rows, and the commit.
 // The counter record_s is the untimed recordImport of the same round.
+//
+// Measured (Release, shared machine, load average 11 to 17 on 8 cores):
+//   BM_UndoImport   1.56 to 1.81 s a round   record_s 3.1 to 3.6 s
+// It misses < 1 s. About 0.4 to 0.5 s is the deletion itself: 5,000 rows
+// and their 10,000 entries leave indexes keyed by random ids (the primary
+// keys, the id-first covering indexes of ledgerTransaction, the entry
+// indexes by transaction and by account then transaction), so they touch
+// pages all over the file. The rest is the commit: those deletions dirty
+// about 15,400 pages (60 MB), each encrypted and authenticated into the
+// log, and the automatic checkpoint that follows copies them into the file
+// (about half of the commit). With the fixture's 2 MB cache instead of the
+// program's, pages spill and are read back decrypted: about 4.2 s.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -59,6 +71,13 @@ void BM_UndoImport(benchmark::State& state) {
   auto& ledger = sharedLedger();
   SqlStatementImportRepository repository(ledger.db());
   const Account& account = ledger.accounts.front();
+  // The writer's page cache as the program sizes it for this file; the
+  // fixture leaves it at the engine's default of 2 MB.
+  ledger.db().writer().write([](Connection& db) {
+    const std::int64_t bytes = db.queryInt64("PRAGMA page_count").value_or(0) *
+                               db.queryInt64("PRAGMA page_size").value_or(0);
+    db.exec("PRAGMA cache_size = -" + std::to_string(AppDatabase::pageCacheKiB(bytes)));
+  });
   std::int64_t round = 0;
   double recordSeconds = 0;
   for (auto _ : state) {
