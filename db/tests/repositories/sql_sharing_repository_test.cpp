@@ -197,7 +197,7 @@ TEST(SqlSharingRepositoryTest, EditingAnExpenseKeepsInvoiceFieldsOfALiveTransact
   EXPECT_EQ(edited->entries.front().amount.minorUnits, -5000);
 
   // A transaction in the trash is not edited back to life.
-  (void)space.transactions.trash(id);
+  (void)space.transactions.trashTransaction(id);
   EXPECT_EQ(thrownFailure<CofferDBError>(
                 [&] { space.repository.saveExpense(space.expense(ana.id, 7000), id); }),
             CofferDBError(CofferDBError::UnknownTransaction{id}));
