@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -84,6 +85,10 @@ class SqlTransactionRepository final : public TransactionRepository {
   // (CofferDBError UnknownAccount) and holds the currency of its entries
   // (LedgerError AccountCurrencyMismatch).
   static void checkAccountCurrencies(Connection& db, const LedgerTransaction& transaction);
+  // Inside the caller's write: deletes for good the rows among the stored id
+  // texts that are neither trashed nor merged away, with what the schema ties
+  // to them. The number of rows deleted.
+  static std::int64_t deleteLiveRows(Connection& db, const std::vector<std::string>& storedIDs);
 
   // Removes the row in any state, with what the schema ties to it; whether
   // there was one. InvestmentError OwnedByInvestments, deleting nothing,

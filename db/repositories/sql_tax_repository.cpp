@@ -1,0 +1,182 @@
+#include "db/repositories/sql_tax_repository.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "core/categories/category.h"
+#include "core/ledger/entry.h"
+#include "core/money/currency_code.h"
+#include "core/money/money.h"
+#include "core/support/checked_int.h"
+#include "db/access/coffer_db_error.h"
+#include "db/access/connection.h"
+#include "db/access/stored_time.h"
+#include "db/repositories/sql_tax_repository_internal.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr const char* kStoredProfiles =
+    "SELECT categoryId, deductiblePercent, vatRate, withholdingRate FROM taxProfile";
+constexpr const char* kParents = "SELECT id, parentId FROM category WHERE parentId IS NOT NULL";
+// Ids stored in lower case by other writers are found as well; the
+// canonical text wins when both are stored.
+constexpr const char* kCategoryKind =
+    "SELECT id, kind FROM category WHERE id IN (?1, lower(?1)) ORDER BY id = ?1 DESC LIMIT 1";
+constexpr const char* kUpsertProfile =
+    "INSERT INTO taxProfile (categoryId, deductiblePercent, vatRate, withholdingRate, createdAt,\n"
+    "  updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?5)\n"
+    "ON CONFLICT (categoryId) DO UPDATE SET deductiblePercent = excluded.deductiblePercent,\n"
+    "  vatRate = excluded.vatRate, withholdingRate = excluded.withholdingRate,\n"
+    "  updatedAt = excluded.updatedAt";
+constexpr const char* kDeleteProfile = "DELETE FROM taxProfile WHERE categoryId IN (?1, lower(?1))";
+constexpr const char* kTransactionRow =
+    "SELECT id, deletedAt FROM ledgerTransaction WHERE id IN (?1, lower(?1))\n"
+    "ORDER BY id = ?1 DESC LIMIT 1";
+constexpr const char* kSetInvoice =
+    "UPDATE ledgerTransaction SET invoiceDate = ?1, vatRate = ?2, updatedAt = ?3 WHERE id = ?4";
+
+constexpr std::int64_t kMaximumRate = 9999;
+
+std::vector<TaxProfile> readStoredProfiles(Connection& db) {
+  std::vector<TaxProfile> profiles;
+  Statement rows = db.prepare(kStoredProfiles);
+  while (rows.step()) {
+    const std::optional<Uuid> category = Uuid::parse(rows.text(0));
+    if (!category) continue;
+    profiles.push_back(TaxProfile{.categoryID = *category,
+                                  .deductiblePercent = rows.int64(1),
+                                  .vatRate = rows.int64(2),
+                                  .withholdingRate = rows.int64(3)});
+  }
+  return profiles;
+}
+
+// Income sums are stored negative and shown positive.
+Money taxableAmount(std::int64_t minorUnits, bool isIncome, const std::string& currency) {
+  if (isIncome) {
+    const std::optional<std::int64_t> negated = checkedNegate(minorUnits);
+    if (!negated) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(minorUnits)});
+    minorUnits = *negated;
+  }
+  return Money(minorUnits, CurrencyCode(currency));
+}
+
+}  // namespace
+
+std::vector<TaxProfile> SqlTaxRepository::storedTaxProfiles() {
+  return database.writer().read([](Connection& db) { return readStoredProfiles(db); });
+}
+
+std::vector<TaxProfile> SqlTaxRepository::taxProfiles() {
+  return database.writer().read([](Connection& db) {
+    std::vector<TaxProfile> profiles = readStoredProfiles(db);
+    std::unordered_map<Uuid, TaxProfile> own;
+    for (const TaxProfile& profile : profiles) own.try_emplace(profile.categoryID, profile);
+
+    std::vector<TaxProfile> inherited;
+    Statement rows = db.prepare(kParents);
+    while (rows.step()) {
+      const std::optional<Uuid> category = Uuid::parse(rows.text(0));
+      const std::optional<Uuid> parent = Uuid::parse(rows.text(1));
+      if (!category || !parent || own.contains(*category)) continue;
+      const auto parentProfile = own.find(*parent);
+      if (parentProfile == own.end()) continue;
+      TaxProfile copy = parentProfile->second;
+      copy.categoryID = *category;
+      inherited.push_back(copy);
+    }
+    profiles.insert(profiles.end(), inherited.begin(), inherited.end());
+    return profiles;
+  });
+}
+
+void SqlTaxRepository::saveProfile(const TaxProfile& profile) {
+  if (std::optional<TaxError> invalid = profile.validationError()) throw *invalid;
+  database.writer().write([&](Connection& db) {
+    Statement category = db.prepare(kCategoryKind);
+    category.bind(1, profile.categoryID.uuidString());
+    const bool everyday = category.step() && (category.text(1) == toText(CategoryKind::expense) ||
+                                              category.text(1) == toText(CategoryKind::income));
+    if (!everyday) throw TaxError(TaxError::NotAnEverydayCategory{profile.categoryID});
+    db.prepare(kUpsertProfile)
+        .bindAll(category.text(0), profile.deductiblePercent, profile.vatRate,
+                 profile.withholdingRate, storedTimestampNow())
+        .run();
+  });
+}
+
+void SqlTaxRepository::deleteProfile(const Uuid& categoryID) {
+  database.writer().write(
+      [&](Connection& db) { db.prepare(kDeleteProfile).bind(1, categoryID.uuidString()).run(); });
+}
+
+std::vector<TaxableTotal> SqlTaxRepository::taxableTotals(std::int64_t year) {
+  const std::string yearText = std::to_string(year);
+  return database.writer().read([&](Connection& db) {
+    std::vector<TaxableTotal> totals;
+    Statement rows = db.prepare(detail::kTaxableTotals);
+    rows.bindAll(yearText + "-01-01", yearText + "-12-31");
+    while (rows.step()) {
+      const std::optional<Uuid> category = Uuid::parse(rows.text(0));
+      if (!category) continue;
+      const bool isIncome = rows.text(1) == toText(CategoryKind::income);
+      totals.push_back(TaxableTotal{.categoryID = *category,
+                                    .month = rows.int64(4),
+                                    .amount = taxableAmount(rows.int64(5), isIncome, rows.text(2)),
+                                    .isIncome = isIncome,
+                                    .vatRate = rows.optionalInt64(3)});
+    }
+    return totals;
+  });
+}
+
+std::vector<TaxableEntry> SqlTaxRepository::taxableEntries(const CalendarDate& from,
+                                                           const CalendarDate& through) {
+  return database.writer().read([&](Connection& db) {
+    std::vector<TaxableEntry> entries;
+    Statement rows = db.prepare(detail::kTaxableEntries);
+    rows.bindAll(from.isoString(), through.isoString());
+    while (rows.step()) {
+      const std::optional<Uuid> transaction = Uuid::parse(rows.text(0));
+      const std::optional<Uuid> category = Uuid::parse(rows.text(7));
+      const std::optional<CalendarDate> date = CalendarDate::fromISOString(rows.text(1));
+      const std::optional<TransactionStatus> status = transactionStatusFromText(rows.text(5));
+      if (!transaction || !category || !date || !status) continue;
+      const std::optional<std::string> invoiceText = rows.optionalText(2);
+      const bool isIncome = rows.text(8) == toText(CategoryKind::income);
+      entries.push_back(TaxableEntry{
+          .transactionID = *transaction,
+          .date = *date,
+          .invoiceDate = invoiceText ? CalendarDate::fromISOString(*invoiceText) : std::nullopt,
+          .payee = rows.optionalText(3),
+          .memo = rows.optionalText(4),
+          .categoryID = *category,
+          .isIncome = isIncome,
+          .amount = taxableAmount(rows.int64(10), isIncome, rows.text(9)),
+          .vatRate = rows.optionalInt64(6),
+          .status = *status,
+          .hasAttachment = rows.int64(11) != 0});
+    }
+    return entries;
+  });
+}
+
+void SqlTaxRepository::setInvoiceDetails(const Uuid& transactionID,
+                                         const std::optional<CalendarDate>& invoiceDate,
+                                         std::optional<std::int64_t> vatRate) {
+  if (vatRate && (*vatRate < 0 || *vatRate > kMaximumRate))
+    throw TaxError(TaxError::RateOutOfRange{});
+  std::optional<std::string> dateText;
+  if (invoiceDate) dateText = invoiceDate->isoString();
+  database.writer().write([&](Connection& db) {
+    Statement row = db.prepare(kTransactionRow);
+    row.bind(1, transactionID.uuidString());
+    if (!row.step() || !row.isNull(1))
+      throw CofferDBError(CofferDBError::UnknownTransaction{transactionID});
+    db.prepare(kSetInvoice).bindAll(dateText, vatRate, storedTimestampNow(), row.text(0)).run();
+  });
+}
+
+}  // namespace coffer
