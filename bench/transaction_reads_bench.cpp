@@ -8,14 +8,14 @@
 // Measured (Release, shared machine under load; medians of 3 runs):
 //   BM_FilteredAllTimeLimit400     7.1 ms
 //   BM_FilteredOneAccount          812 ms   (25,166 transactions with entries)
-//   BM_Search/OneWord              35 ms    ("receipt": ~9,900 memo hits, limit 100)
-//   BM_Search/ThreeWords           16 ms
-//   BM_Search/RareMemo             0.6 ms
+//   BM_Search/OneWord              4.0 ms  ("receipt": ~9,900 memo hits, limit 100)
+//   BM_Search/ThreeWords           3.9 ms  (21 payees' transactions)
+//   BM_Search/RareMemo             0.8 ms
 //   BM_RecentlyUsed3               1,590 ms
 //   BM_FrequentCategories500       985 ms
-// Not yet profiled: the search and the usage lists miss their targets;
-// the likely cost is every full-text hit being matched and sorted by date
-// before the limit, and the usage queries grouping all 300,000 entries.
+// The searches walk the date index and stop at the limit when the matches
+// are many (they took 35 and 16 ms looking up and sorting every match). The
+// usage lists group all 300,000 entries.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>

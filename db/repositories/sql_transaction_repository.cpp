@@ -29,26 +29,38 @@ constexpr const char* kScheduleID =
 
 constexpr const char* kMatchCount =
     "SELECT count(*) FROM transactionSearch WHERE transactionSearch MATCH ?";
+constexpr const char* kPayeeCountHead = "SELECT count(*) FROM ledgerTransaction WHERE ";
 constexpr const char* kSearchRows = "SELECT max(rowid) FROM transactionSearch";
 
 // A limited list that asks only for text walks the transactions by date and
-// stops at the limit when its words match many memos: about limit * rows /
-// matches rows are then read, against one per match when looked up by id.
+// stops at the limit when its words match many memos or payees' transactions:
+// about limit * rows / matches rows are then read, against one per match when
+// looked up by id.
 TextLookup textLookupFor(Connection& db, const TransactionFilter& filter) {
   if (!filter.limit || *filter.limit <= 0 || !filter.text) return TextLookup::byMatch;
   TransactionFilter rest = filter;
   rest.text.reset();
   rest.limit.reset();
   if (rest != TransactionFilter{}) return TextLookup::byMatch;
+  // Matches of an alternative: its memo matches and its payees' transactions.
   std::int64_t matches = 0;
   Statement count = db.prepare(kMatchCount);
   for (const TransactionTextMatch::Alternative& alternative : filter.text->alternatives) {
     if (!alternative.words) continue;
-    std::optional<std::string> query = fullTextQuery(alternative.words->terms);
-    if (!query) continue;
-    count.bind(1, *query);
-    if (count.step()) matches = std::max(matches, count.int64(0));
-    count.reset();
+    std::int64_t found = 0;
+    if (std::optional<std::string> query = fullTextQuery(alternative.words->terms)) {
+      count.bind(1, *query);
+      if (count.step()) found += count.int64(0);
+      count.reset();
+    }
+    forEachInListBatch(uuidTexts(alternative.words->payeeIDs), [&](auto batch) {
+      Statement payees =
+          db.prepare(std::string(kPayeeCountHead) + sqlInList("payeeId", batch.size()));
+      int index = 1;
+      for (const std::string& id : batch) payees.bind(index++, id);
+      if (payees.step()) found += payees.int64(0);
+    });
+    matches = std::max(matches, found);
   }
   if (matches == 0) return TextLookup::byMatch;
   Statement rows = db.prepare(kSearchRows);
