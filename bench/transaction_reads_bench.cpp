@@ -11,11 +11,13 @@
 //   BM_Search/OneWord              4.0 ms  ("receipt": ~9,900 memo hits, limit 100)
 //   BM_Search/ThreeWords           3.9 ms  (21 payees' transactions)
 //   BM_Search/RareMemo             0.8 ms
-//   BM_RecentlyUsed3               1,590 ms
+//   BM_RecentlyUsed3               1,590 ms before accounts and payees walked
+//                                   by date; alone, those two now take 100 and
+//                                   8 ms and categories (grouped whole) ~1 s
 //   BM_FrequentCategories500       985 ms
 // The searches walk the date index and stop at the limit when the matches
 // are many (they took 35 and 16 ms looking up and sorting every match). The
-// usage lists group all 300,000 entries.
+// recent categories and the frequent list group all 300,000 entries.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>

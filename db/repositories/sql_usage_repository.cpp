@@ -1,9 +1,13 @@
 #include "db/repositories/sql_usage_repository.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "db/access/coffer_db_error.h"
+#include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer {
 
@@ -28,29 +32,46 @@ constexpr const char* kCategoryHead =
 constexpr const char* kCategoryKind = "AND c.kind = ?";
 constexpr const char* kCategoryGroup = "\nGROUP BY e.categoryId\n";
 
-constexpr const char* kAccounts =
-    "SELECT e.accountId AS id,\n"
-    "       MAX(t.date) AS lastUsed,\n"
-    "       COUNT(DISTINCT t.id) AS uses\n"
-    "FROM entry e\n"
-    "JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+// The recent accounts and payees walk the live transactions newest first and
+// stop once the limit is reached and its day is over, instead of grouping
+// every entry: each row gives an id that counts and the day of that use.
+// (Categories are grouped whole: a busy day ties so many of them that their
+// uses would be counted nearly all the same.)
+constexpr const char* kAccountWalk =
+    "SELECT e.accountId AS id, t.date AS day\n"
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
+    "JOIN entry e ON e.transactionId = t.id\n"
     "JOIN account a ON a.id = e.accountId\n"
     "WHERE e.categoryId IS NULL\n"
     "  AND t.deletedAt IS NULL\n"
     "  AND a.deletedAt IS NULL\n"
-    "  AND a.isArchived = 0\n"
-    "GROUP BY e.accountId\n";
-
-constexpr const char* kPayees =
-    "SELECT t.payeeId AS id,\n"
-    "       MAX(t.date) AS lastUsed,\n"
-    "       COUNT(DISTINCT t.id) AS uses\n"
-    "FROM ledgerTransaction t\n"
+    "  AND a.isArchived = 0\n";
+constexpr const char* kPayeeWalk =
+    "SELECT t.payeeId AS id, t.date AS day\n"
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
     "JOIN payee p ON p.id = t.payeeId\n"
-    "WHERE t.payeeId IS NOT NULL\n"
-    "  AND t.deletedAt IS NULL\n"
-    "  AND p.deletedAt IS NULL\n"
-    "GROUP BY t.payeeId\n";
+    "WHERE t.deletedAt IS NULL\n"
+    "  AND p.deletedAt IS NULL\n";
+constexpr const char* kWalkOrder = "\nORDER BY t.date DESC";
+
+// The uses of some ids that count, for the ties of a recent list. CROSS
+// JOIN keeps the entries of those ids outermost.
+constexpr const char* kAccountUses =
+    "SELECT e.accountId AS id, COUNT(DISTINCT t.id) AS uses\n"
+    "FROM entry e CROSS JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+    "WHERE e.categoryId IS NULL AND t.deletedAt IS NULL AND ";
+constexpr const char* kPayeeUses =
+    "SELECT t.payeeId AS id, COUNT(*) AS uses\n"
+    "FROM ledgerTransaction t\n"
+    "WHERE t.deletedAt IS NULL AND ";
+
+struct RecentQuery {
+  const char* walk;
+  const char* uses;
+  const char* column;  // the id column of `uses`, for its IN list
+};
+constexpr RecentQuery kRecentAccounts{kAccountWalk, kAccountUses, "e.accountId"};
+constexpr RecentQuery kRecentPayees{kPayeeWalk, kPayeeUses, "t.payeeId"};
 
 // Which table a query's ids come from, for a corrupt row.
 struct Subject {
@@ -76,6 +97,71 @@ std::vector<Uuid> readIDs(Statement& rows, const Subject& subject) {
   return ids;
 }
 
+// Latest use first, then most uses, then id text: the ids used on or after
+// the day the walk reached its limit are the only ones that can make the
+// list; their uses are counted only where two share a latest day.
+std::vector<Uuid> recent(Connection& db, const RecentQuery& query, const std::string& walkSQL,
+                         const std::vector<SqlArgument>& walkArguments, std::int64_t limit,
+                         const Subject& subject) {
+  struct Candidate {
+    std::string id;
+    std::string lastUsed;
+    std::int64_t uses = 0;
+  };
+  std::vector<Candidate> candidates;
+  std::map<std::string, std::size_t, std::less<>> seen;
+  {
+    Statement rows = db.prepare(walkSQL);
+    bindArguments(rows, walkArguments);
+    const auto wanted = static_cast<std::size_t>(limit);
+    std::optional<std::string> lastDay;
+    while (rows.step()) {
+      if (rows.isNull(0)) continue;
+      std::string day = rows.isNull(1) ? std::string() : rows.text(1);
+      if (lastDay && day != *lastDay) break;
+      std::string id = rows.text(0);
+      if (seen.contains(id)) continue;
+      seen.emplace(id, candidates.size());
+      candidates.push_back({std::move(id), day, 0});
+      if (candidates.size() == wanted) lastDay = std::move(day);
+    }
+  }
+  std::vector<std::string> tied;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const bool before = i > 0 && candidates[i - 1].lastUsed == candidates[i].lastUsed;
+    const bool after =
+        i + 1 < candidates.size() && candidates[i + 1].lastUsed == candidates[i].lastUsed;
+    if (before || after) tied.push_back(candidates[i].id);
+  }
+  forEachInListBatch(tied, [&](std::span<const std::string> batch) {
+    Statement rows = db.prepare(std::string(query.uses) + sqlInList(query.column, batch.size()) +
+                                "\nGROUP BY " + query.column);
+    int index = 1;
+    for (const std::string& id : batch) rows.bind(index++, id);
+    while (rows.step()) {
+      auto found = seen.find(rows.text(0));
+      if (found != seen.end()) candidates[found->second].uses = rows.int64(1);
+    }
+  });
+  std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+    if (a.lastUsed != b.lastUsed) return a.lastUsed > b.lastUsed;
+    if (a.uses != b.uses) return a.uses > b.uses;
+    return a.id < b.id;
+  });
+  if (candidates.size() > static_cast<std::size_t>(limit))
+    candidates.resize(static_cast<std::size_t>(limit));
+  std::vector<Uuid> ids;
+  ids.reserve(candidates.size());
+  for (Candidate& candidate : candidates) {
+    std::optional<Uuid> id = Uuid::parse(candidate.id);
+    if (!id)
+      throw CofferDBError(CofferDBError::CorruptRow{
+          std::string(subject.table), std::move(candidate.id), std::string(subject.field)});
+    ids.push_back(*id);
+  }
+  return ids;
+}
+
 std::vector<Uuid> categories(Connection& db, std::optional<CategoryKind> kind, std::int64_t limit,
                              const char* order) {
   std::string sql = kCategoryHead;
@@ -90,15 +176,11 @@ std::vector<Uuid> categories(Connection& db, std::optional<CategoryKind> kind, s
 }
 
 std::vector<Uuid> accounts(Connection& db, std::int64_t limit) {
-  Statement rows = db.prepare(std::string(kAccounts) + kRecentOrder);
-  rows.bind(1, limit);
-  return readIDs(rows, kAccount);
+  return recent(db, kRecentAccounts, std::string(kAccountWalk) + kWalkOrder, {}, limit, kAccount);
 }
 
 std::vector<Uuid> payees(Connection& db, std::int64_t limit) {
-  Statement rows = db.prepare(std::string(kPayees) + kRecentOrder);
-  rows.bind(1, limit);
-  return readIDs(rows, kPayee);
+  return recent(db, kRecentPayees, std::string(kPayeeWalk) + kWalkOrder, {}, limit, kPayee);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,67 @@ TEST(SqlUsageRepositoryTest, WhatCountsAsUse) {
   space.write([&](Connection& db) { db.exec("UPDATE ledgerTransaction SET deletedAt = NULL"); });
   used = space.repository.recentlyUsed(std::nullopt, 1);
   EXPECT_EQ(used, (RecentlyUsed{{food.id}, {savings.id}, {trashedOnly.id}}));
+}
+
+// The recent lists stop early; they must list what grouping every use lists.
+std::vector<Uuid> groupedRecent(Space& space, const std::string& sql, std::int64_t limit) {
+  return space.read([&](Connection& db) {
+    Statement rows =
+        db.prepare(sql + " ORDER BY lastUsed DESC, uses DESC, id LIMIT " + std::to_string(limit));
+    std::vector<Uuid> ids;
+    while (rows.step()) ids.push_back(*Uuid::parse(rows.text(0)));
+    return ids;
+  });
+}
+
+TEST(SqlUsageRepositoryTest, RecentListsMatchGroupingEveryUse) {
+  Space space;
+  std::vector<Account> accounts;
+  for (const char* name : {"A", "B", "C", "D"}) accounts.push_back(space.account(name));
+  accounts.push_back(space.account("Archived", true));
+  std::vector<Category> categories;
+  const CategoryKind kinds[] = {CategoryKind::expense, CategoryKind::income,
+                                CategoryKind::valuation};
+  for (int c = 0; c < 14; ++c)
+    categories.push_back(space.category(("Category " + std::to_string(c)).c_str(), kinds[c % 3],
+                                        /*archived=*/c == 4));
+  std::vector<Payee> payees;
+  for (int p = 0; p < 8; ++p)
+    payees.push_back(space.payee(("Payee " + std::to_string(p)).c_str(), /*deleted=*/p == 7));
+  // Few days and many transactions: latest uses tie often.
+  std::mt19937 random(7);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int t = 0; t < 240; ++t) {
+    std::optional<Uuid> payee;
+    if (pick(4) != 0) payee = payees[pick(payees.size())].id;
+    space.spend(accounts[pick(accounts.size())], categories[pick(categories.size())],
+                CalendarDate{2025, 1, 1 + static_cast<int>(pick(9))}, payee,
+                /*trashed=*/pick(10) == 0);
+  }
+  const std::string categoryUse =
+      "SELECT e.categoryId AS id, MAX(t.date) AS lastUsed, COUNT(DISTINCT t.id) AS uses "
+      "FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId "
+      "JOIN category c ON c.id = e.categoryId WHERE t.deletedAt IS NULL AND c.deletedAt IS NULL "
+      "AND c.isArchived = 0 AND c.kind <> 'valuation' ";
+  const std::string accountUse =
+      "SELECT e.accountId AS id, MAX(t.date) AS lastUsed, COUNT(DISTINCT t.id) AS uses "
+      "FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId "
+      "JOIN account a ON a.id = e.accountId WHERE e.categoryId IS NULL AND t.deletedAt IS NULL "
+      "AND a.deletedAt IS NULL AND a.isArchived = 0 GROUP BY e.accountId";
+  const std::string payeeUse =
+      "SELECT t.payeeId AS id, MAX(t.date) AS lastUsed, COUNT(*) AS uses "
+      "FROM ledgerTransaction t JOIN payee p ON p.id = t.payeeId "
+      "WHERE t.deletedAt IS NULL AND p.deletedAt IS NULL GROUP BY t.payeeId";
+  for (std::int64_t limit = 1; limit <= 12; ++limit) {
+    SCOPED_TRACE(limit);
+    EXPECT_EQ(space.repository.recentCategories(std::nullopt, limit),
+              groupedRecent(space, categoryUse + "GROUP BY e.categoryId", limit));
+    EXPECT_EQ(
+        space.repository.recentCategories(CategoryKind::income, limit),
+        groupedRecent(space, categoryUse + "AND c.kind = 'income' GROUP BY e.categoryId", limit));
+    EXPECT_EQ(space.repository.recentAccounts(limit), groupedRecent(space, accountUse, limit));
+    EXPECT_EQ(space.repository.recentPayees(limit), groupedRecent(space, payeeUse, limit));
+  }
 }
 
 TEST(SqlUsageRepositoryTest, AnIdThatIsNotAUuidIsACorruptRow) {
