@@ -106,6 +106,9 @@ std::size_t characterCount(std::string_view s) {
 
 std::string characterPrefix(std::string_view s, std::size_t count) {
   if (count == 0) return {};
+  // Every character takes at least one byte: a text of no more bytes than
+  // `count` is whole, and valid UTF-8 comes back unchanged.
+  if (s.size() <= count && isValidUtf8(s)) return std::string(s);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> it(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));

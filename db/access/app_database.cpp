@@ -118,6 +118,7 @@ const Migrator& AppDatabase::migrator() {
       {"v041_readIndexes", v041_readIndexes},
       {"v042_accountSideByTransaction", v042_accountSideByTransaction},
       {"v043_transactionSearchKey", v043_transactionSearchKey},
+      {"v044_entryCategorySide", v044_entryCategorySide},
   });
   return m;
 }

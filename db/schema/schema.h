@@ -49,5 +49,6 @@ void v040_balanceIndexes(Connection& db);
 void v041_readIndexes(Connection& db);
 void v042_accountSideByTransaction(Connection& db);
 void v043_transactionSearchKey(Connection& db);
+void v044_entryCategorySide(Connection& db);
 
 }  // namespace coffer::schema

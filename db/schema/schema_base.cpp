@@ -193,4 +193,14 @@ void v043_transactionSearchKey(Connection& db) {
 }
 // clang-format on
 
+// The category side of every entry by transaction, with what a sum per
+// transaction and currency reads: the amounts of many transactions' category
+// sides then come from the index alone, already in group order.
+void v044_entryCategorySide(Connection& db) {
+  db.exec(R"sql(
+CREATE INDEX idx_entry_categorySide ON entry(transactionId, currency, amountMinor)
+  WHERE categoryId IS NOT NULL;
+)sql");
+}
+
 }  // namespace coffer::schema

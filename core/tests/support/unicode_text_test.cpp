@@ -20,6 +20,23 @@ TEST(UnicodeText, TrimFoldAndCount) {
   EXPECT_NE(text::caseFolded("Été"), text::caseFolded("ete"));
 }
 
+// Texts short enough to be whole and texts that must be cut give the same
+// answers; invalid UTF-8 is repaired either way.
+TEST(UnicodeText, CharacterPrefix) {
+  const std::string flag = "\U0001F1EA\U0001F1F8";  // 8 bytes, one character
+  EXPECT_EQ(text::characterPrefix("abc", 3), "abc");
+  EXPECT_EQ(text::characterPrefix("abc", 2), "ab");
+  EXPECT_EQ(text::characterPrefix("abc", 0), "");
+  EXPECT_EQ(text::characterPrefix(flag + "x", 1), flag);
+  EXPECT_EQ(text::characterPrefix(flag, 8), flag);
+  EXPECT_EQ(text::characterPrefix("e\u0301e\u0301", 1), "e\u0301");
+  EXPECT_EQ(text::characterPrefix("a\x80", 5), "a\uFFFD");
+  EXPECT_EQ(text::characterPrefix("a\x80"
+                                  "bc",
+                                  2),
+            "a\uFFFD");
+}
+
 }  // namespace
 TEST(UnicodeText, Utf8ValidityAndRepair) {
   using namespace std::string_literals;

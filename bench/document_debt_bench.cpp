@@ -1,0 +1,153 @@
+// The documents list and recorded debt payments on the ten-year ledger of
+// 100,000 transactions (bench/ledger_fixture.h, sharedLedger()), in an
+// encrypted file that ran every migration.
+//
+// - BM_DocumentsList: the whole list of 5,000 documents (one in about
+//   twenty live transactions carries one; a third have an end date, every
+//   other one a title), built from its three statements and sorted.
+// - BM_DocumentsListAndSearch: the list read again and filtered by a typed
+//   text, as the documents screen does on each keystroke.
+// - BM_DocumentsSearch: the filter alone over the loaded list.
+// - BM_RecordPayment: one month's payment of a loan (interest expense and
+//   transfer), one write.
+//
+// Measured (Release, shared machine, load average 4 to 19 on 8 cores):
+//   BM_DocumentsList            52 ... 72 ms
+//   BM_DocumentsListAndSearch   49 ... 64 ms
+//   BM_DocumentsSearch          3.7 ... 6 ms
+//   BM_RecordPayment            8 ... 16 ms wall, 4 ... 8 ms CPU
+// The list misses its 20 ms. Where it goes (one list at load 3): the listing
+// 15 to 18 ms (5,000 look-ups of a transaction row by its id text, index then
+// table, all pages cached), the totals 12 to 14 ms (index only since
+// idx_entry_categorySide; about 28 ms before), reading the 5,000 records
+// 5 ms, building the entries 4 ms, sorting 1.4 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/ledger_fixture.h"
+#include "core/debts/debt.h"
+#include "core/receipts/attachment.h"
+#include "core/receipts/document_entry.h"
+#include "db/repositories/sql_attachment_repository.h"
+#include "db/repositories/sql_debt_repository.h"
+
+namespace {
+
+using namespace coffer;
+using bench::sharedLedger;
+
+constexpr CalendarDate kToday{2024, 12, 31};
+constexpr int kDocuments = 5000;
+
+const char* const kTitles[] = {"Washing machine warranty", "Phone contract",
+                               "Garantía nevera",          "Invoice for the roof",
+                               "Car insurance policy",     "Laptop receipt"};
+
+// Adds the documents once, from a seeded generator.
+bench::Ledger& documentLedger() {
+  static bench::Ledger& ledger = [&]() -> bench::Ledger& {
+    bench::Ledger& shared = sharedLedger();
+    bench::detail::Random random(20250610);
+    shared.database->writer().write([&](Connection& db) {
+      std::vector<std::string> ids;
+      Statement live =
+          db.prepare("SELECT id FROM ledgerTransaction WHERE deletedAt IS NULL ORDER BY rowid");
+      while (live.step()) ids.push_back(live.text(0));
+      const Timestamp now = timestampNow();
+      const std::size_t step = ids.size() / kDocuments;
+      for (int i = 0; i < kDocuments; ++i) {
+        const Uuid id = bench::detail::uuidFrom(random);
+        TransactionAttachment attachment{
+            .id = id,
+            .transactionID = *Uuid::parse(ids[static_cast<std::size_t>(i) * step]),
+            .fileName = TransactionAttachment::newFileName(id, AttachmentFileType::pdf),
+            .kind = AttachmentKind::document};
+        std::optional<CalendarDate> ends;
+        if (i % 3 == 0)
+          ends = CalendarDate{2023, 1, 1}.addingDays(bench::detail::uniform(random, 0, 1500));
+        std::optional<std::string_view> title;
+        if (i % 2 == 0) title = kTitles[i % 6];
+        attachment.document = DocumentDetails::make(
+            documentKindAllCases[static_cast<std::size_t>(i % 4)], title, ends);
+        AttachmentRecord::fromAttachment(attachment, now).insert(db);
+      }
+    });
+    return shared;
+  }();
+  return ledger;
+}
+
+void BM_DocumentsList(benchmark::State& state) {
+  SqlAttachmentRepository repository(documentLedger().db());
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    auto list = repository.documents(kToday);
+    listed = list.size();
+    benchmark::DoNotOptimize(list);
+  }
+  state.counters["documents"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_DocumentsList)->Unit(benchmark::kMillisecond);
+
+std::size_t matching(const std::vector<DocumentEntry>& list, const char* text) {
+  std::size_t found = 0;
+  for (const DocumentEntry& entry : list)
+    if (entry.matches(text)) ++found;
+  return found;
+}
+
+void BM_DocumentsListAndSearch(benchmark::State& state) {
+  SqlAttachmentRepository repository(documentLedger().db());
+  std::size_t found = 0;
+  for (auto _ : state) found = matching(repository.documents(kToday), "garantia");
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_DocumentsListAndSearch)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentsSearch(benchmark::State& state) {
+  SqlAttachmentRepository repository(documentLedger().db());
+  const auto list = repository.documents(kToday);
+  std::size_t found = 0;
+  for (auto _ : state) found = matching(list, "garantia");
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_DocumentsSearch)->Unit(benchmark::kMillisecond);
+
+void BM_RecordPayment(benchmark::State& state) {
+  bench::Ledger& ledger = sharedLedger();
+  const CurrencyCode eur = ledger.base;
+  // A loan of its own that owes far more than the runs pay back.
+  static const Account loan = [&] {
+    Account a{.id = Uuid::random(),
+              .name = "Bench loan",
+              .type = AccountType::loan,
+              .currency = eur,
+              .openingBalance = Money(-1'000'000'000'000, eur),
+              .openingDate = ledger.firstDay};
+    ledger.database->writer().write(
+        [&](Connection& db) { AccountRecord::fromAccount(a, timestampNow()).insert(db); });
+    SqlDebtRepository(ledger.db())
+        .saveTerms(DebtTerms{.accountID = a.id,
+                             .annualRate = 45'000,
+                             .monthlyPayment = Money(150'000, eur),
+                             .paymentDay = 1,
+                             .interestCategoryID = ledger.categories.front().id});
+    return a;
+  }();
+  const Uuid payer = ledger.accounts.front().id;
+  SqlDebtRepository repository(ledger.db());
+  // Given amounts, so the runs never pay the debt off; the next payment is
+  // still computed on the way.
+  const Money interest(3'750, eur);
+  const Money total(150'000, eur);
+  for (auto _ : state) {
+    auto stored = repository.recordPayment(loan.id, payer, interest, total, kToday, std::nullopt);
+    benchmark::DoNotOptimize(stored);
+  }
+}
+BENCHMARK(BM_RecordPayment)->Unit(benchmark::kMillisecond);
+
+}  // namespace

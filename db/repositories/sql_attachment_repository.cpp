@@ -1,0 +1,235 @@
+#include "db/repositories/sql_attachment_repository.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+
+#include "core/dates/timestamp.h"
+#include "core/money/currency_code.h"
+#include "core/money/money.h"
+#include "core/support/checked_int.h"
+#include "db/access/coffer_db_error.h"
+#include "db/access/stored_time.h"
+#include "db/records/reference_records.h"
+#include "db/repositories/transaction_filter_sql.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr const char* kOrder = " ORDER BY createdAt, id";
+// The row of an id in its canonical text (?1), else in its lower-case text.
+constexpr const char* kStoredRowTail = " WHERE id IN (?1, ?2) ORDER BY id = ?1 DESC LIMIT 1";
+constexpr const char* kStoredTransactionID =
+    "SELECT id FROM ledgerTransaction WHERE id IN (?1, ?2) ORDER BY id = ?1 DESC LIMIT 1";
+constexpr const char* kTouchTransaction = "UPDATE ledgerTransaction SET updatedAt = ? WHERE id = ?";
+constexpr const char* kDeleteAttachment = "DELETE FROM transactionAttachment WHERE id = ?";
+constexpr const char* kFileNames = "SELECT fileName FROM transactionAttachment";
+
+constexpr const char* kDocumentListing =
+    "SELECT a.id AS attachmentId, t.date AS date, t.memo AS memo, p.name AS payee\n"
+    "FROM transactionAttachment a\n"
+    "JOIN ledgerTransaction t ON t.id = a.transactionId\n"
+    "LEFT JOIN payee p ON p.id = t.payeeId\n"
+    "WHERE a.kind = 'document' AND t.deletedAt IS NULL";
+// Each entry once, however many documents its transaction has.
+constexpr const char* kDocumentTotals =
+    "SELECT e.transactionId AS id, e.currency AS currency, SUM(e.amountMinor) AS total\n"
+    "FROM entry e\n"
+    "WHERE e.categoryId IS NOT NULL AND e.transactionId IN (\n"
+    "    SELECT transactionId FROM transactionAttachment WHERE kind = 'document')\n"
+    "GROUP BY e.transactionId, e.currency";
+constexpr const char* kDocumentRecords = " WHERE kind = 'document'";
+
+std::string lowerText(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::optional<AttachmentRecord> storedAttachment(Connection& db, const Uuid& id) {
+  const std::string canonical = id.uuidString();
+  Statement row = db.prepare(AttachmentRecord::selectAllSQL() + kStoredRowTail);
+  row.bindAll(canonical, lowerText(canonical));
+  if (!row.step()) return std::nullopt;
+  return AttachmentRecord::fromRow(row);
+}
+
+// The transaction's id as its row stores it, trashed rows included.
+std::optional<std::string> storedTransactionID(Connection& db, const Uuid& id) {
+  const std::string canonical = id.uuidString();
+  Statement row = db.prepare(kStoredTransactionID);
+  row.bindAll(canonical, lowerText(canonical));
+  if (!row.step()) return std::nullopt;
+  return row.text(0);
+}
+
+void touchTransaction(Connection& db, const std::string& transactionIDText) {
+  db.prepare(kTouchTransaction).bindAll(storedTimestampNow(), transactionIDText).run();
+}
+
+std::vector<TransactionAttachment> readAttachments(Statement& rows) {
+  std::vector<TransactionAttachment> attachments;
+  while (rows.step()) attachments.push_back(AttachmentRecord::fromRow(rows).toModel());
+  return attachments;
+}
+
+}  // namespace
+
+std::vector<TransactionAttachment> SqlAttachmentRepository::attachments(const Uuid& transactionID) {
+  const std::string canonical = transactionID.uuidString();
+  return database.writer().read([&](Connection& db) {
+    Statement rows =
+        db.prepare(AttachmentRecord::selectAllSQL() + " WHERE transactionId IN (?1, ?2)" + kOrder);
+    rows.bindAll(canonical, lowerText(canonical));
+    return readAttachments(rows);
+  });
+}
+
+std::unordered_map<Uuid, std::vector<TransactionAttachment>> SqlAttachmentRepository::attachments(
+    const std::vector<Uuid>& transactionIDs) {
+  std::unordered_map<Uuid, std::vector<TransactionAttachment>> byTransaction;
+  if (transactionIDs.empty()) return byTransaction;
+  // Each id in both stored cases, side by side, so a batch never splits one
+  // transaction's rows and every list keeps its query's order.
+  const std::set<Uuid> distinct(transactionIDs.begin(), transactionIDs.end());
+  std::vector<std::string> texts;
+  texts.reserve(distinct.size() * 2);
+  for (const Uuid& id : distinct) {
+    texts.push_back(id.uuidString());
+    texts.push_back(lowerText(texts.back()));
+  }
+  database.writer().read([&](Connection& db) {
+    forEachInListBatch(texts, [&](std::span<const std::string> batch) {
+      Statement rows = db.prepare(AttachmentRecord::selectAllSQL() + " WHERE " +
+                                  sqlInList("transactionId", batch.size()) + kOrder);
+      int index = 0;
+      for (const std::string& text : batch) rows.bind(++index, text);
+      for (TransactionAttachment& attachment : readAttachments(rows))
+        byTransaction[attachment.transactionID].push_back(std::move(attachment));
+    });
+  });
+  return byTransaction;
+}
+
+void SqlAttachmentRepository::add(const TransactionAttachment& attachment) {
+  attachment.validateFileName();
+  database.writer().write([&](Connection& db) {
+    const auto transactionText = storedTransactionID(db, attachment.transactionID);
+    if (!transactionText)
+      throw CofferDBError(CofferDBError::UnknownTransaction{attachment.transactionID});
+    AttachmentRecord record = AttachmentRecord::fromAttachment(attachment, timestampNow());
+    record.transactionId = *transactionText;
+    if (auto stored = storedAttachment(db, attachment.id)) {
+      record.id = stored->id;
+      record.createdAt = stored->createdAt;
+    }
+    record.save(db);
+    touchTransaction(db, *transactionText);
+  });
+}
+
+void SqlAttachmentRepository::remove(const Uuid& attachmentID) {
+  database.writer().write([&](Connection& db) {
+    const auto stored = storedAttachment(db, attachmentID);
+    if (!stored) return;
+    db.prepare(kDeleteAttachment).bind(1, stored->id).run();
+    touchTransaction(db, stored->transactionId);
+  });
+}
+
+std::set<std::string> SqlAttachmentRepository::attachedFileNames() {
+  return database.writer().read([](Connection& db) {
+    std::set<std::string> names;
+    Statement rows = db.prepare(kFileNames);
+    while (rows.step()) names.insert(rows.text(0));
+    return names;
+  });
+}
+
+std::optional<TransactionAttachment> SqlAttachmentRepository::attachment(const Uuid& attachmentID) {
+  return database.writer().read([&](Connection& db) -> std::optional<TransactionAttachment> {
+    const auto stored = storedAttachment(db, attachmentID);
+    if (!stored) return std::nullopt;
+    return stored->toModel();
+  });
+}
+
+void SqlAttachmentRepository::setDocument(const Uuid& attachmentID,
+                                          const DocumentDetails& details) {
+  database.writer().write([&](Connection& db) {
+    auto stored = storedAttachment(db, attachmentID);
+    if (!stored || stored->kind != toText(AttachmentKind::document))
+      throw CofferDBError(CofferDBError::UnknownAttachment{attachmentID});
+    AttachmentRecord record = std::move(*stored);
+    record.documentKind = std::string(toText(details.kind));
+    record.title = details.title;
+    record.expiresOn.reset();
+    if (details.expiresOn) record.expiresOn = details.expiresOn->isoString();
+    record.updatedAt = timestampNow();
+    // The row was just read in this write, so it is there to update.
+    (void)record.update(db);
+    touchTransaction(db, record.transactionId);
+  });
+}
+
+std::vector<DocumentEntry> SqlAttachmentRepository::documents(const CalendarDate& today) {
+  std::vector<DocumentEntry> entries = database.writer().read([](Connection& db) {
+    struct Listed {
+      std::string attachmentID;
+      std::string date;
+      std::optional<std::string> memo;
+      std::optional<std::string> payee;
+    };
+    std::vector<Listed> listing;
+    Statement listed = db.prepare(kDocumentListing);
+    while (listed.step())
+      listing.push_back(
+          {listed.text(0), listed.text(1), listed.optionalText(2), listed.optionalText(3)});
+
+    struct Total {
+      std::string currency;
+      std::int64_t minorUnits = 0;
+    };
+    std::unordered_map<std::string, std::vector<Total>> totals;
+    Statement summed = db.prepare(kDocumentTotals);
+    while (summed.step()) totals[summed.text(0)].push_back({summed.text(1), summed.int64(2)});
+
+    std::unordered_map<std::string, AttachmentRecord> records;
+    Statement rows = db.prepare(AttachmentRecord::selectAllSQL() + kDocumentRecords);
+    while (rows.step()) {
+      AttachmentRecord record = AttachmentRecord::fromRow(rows);
+      std::string id = record.id;
+      records.insert_or_assign(std::move(id), std::move(record));
+    }
+
+    std::vector<DocumentEntry> built;
+    built.reserve(listing.size());
+    for (Listed& row : listing) {
+      const auto record = records.find(row.attachmentID);
+      if (record == records.end()) continue;
+      const auto date = CalendarDate::fromISOString(row.date);
+      if (!date) continue;
+      std::optional<Money> amount;
+      const auto found = totals.find(record->second.transactionId);
+      if (found != totals.end() && found->second.size() == 1) {
+        // A total that cannot be negated has no amount to show.
+        if (auto negated = checkedNegate(found->second.front().minorUnits))
+          amount = Money(*negated, CurrencyCode(found->second.front().currency));
+      }
+      built.push_back(DocumentEntry{.attachment = record->second.toModel(),
+                                    .date = *date,
+                                    .payeeName = std::move(row.payee),
+                                    .memo = std::move(row.memo),
+                                    .amount = std::move(amount)});
+    }
+    return built;
+  });
+  std::sort(entries.begin(), entries.end(), [&](const DocumentEntry& a, const DocumentEntry& b) {
+    return DocumentEntry::comesBefore(a, b, today);
+  });
+  return entries;
+}
+
+}  // namespace coffer

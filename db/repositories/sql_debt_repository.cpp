@@ -1,0 +1,189 @@
+#include "db/repositories/sql_debt_repository.h"
+
+#include "core/accounts/account_type.h"
+#include "core/dates/timestamp.h"
+#include "core/support/checked_int.h"
+#include "db/access/coffer_db_error.h"
+#include "db/access/stored_time.h"
+#include "db/records/account_record.h"
+#include "db/records/row_reader.h"
+#include "db/repositories/sql_transaction_repository.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr std::string_view kTable = "debtTerms";
+constexpr const char* kTerms =
+    "SELECT accountId AS id, annualRate, paymentMinor, currency, paymentDay, interestCategoryId "
+    "FROM debtTerms";
+constexpr const char* kCustomTypeIsLiability =
+    "SELECT isLiability FROM accountType WHERE id IN (?1, ?2, ?3) ORDER BY id = ?1 DESC LIMIT 1";
+constexpr const char* kAccountBalance =
+    "SELECT a.openingBalanceMinor + COALESCE((\n"
+    "    SELECT SUM(e.amountMinor) FROM entry e\n"
+    "    JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+    "    WHERE e.accountId = a.id AND e.categoryId IS NULL AND t.deletedAt IS NULL), 0)\n"
+    "FROM account a WHERE a.id IN (?1, ?2) ORDER BY a.id = ?1 DESC LIMIT 1";
+constexpr const char* kUpsertTerms =
+    "INSERT INTO debtTerms (accountId, annualRate, paymentMinor, currency, paymentDay,\n"
+    "    interestCategoryId, createdAt, updatedAt)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)\n"
+    "ON CONFLICT (accountId) DO UPDATE SET annualRate = excluded.annualRate,\n"
+    "    paymentMinor = excluded.paymentMinor, currency = excluded.currency,\n"
+    "    paymentDay = excluded.paymentDay, interestCategoryId = excluded.interestCategoryId,\n"
+    "    updatedAt = excluded.updatedAt";
+constexpr const char* kDeleteTerms = "DELETE FROM debtTerms WHERE accountId IN (?1, ?2)";
+
+std::string lowerText(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string upperText(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// The account row of the id in its canonical text, else its lower-case text.
+std::optional<AccountRecord> storedAccount(Connection& db, const Uuid& id) {
+  const std::string canonical = id.uuidString();
+  if (auto found = AccountRecord::fetchOne(db, canonical)) return found;
+  return AccountRecord::fetchOne(db, lowerText(canonical));
+}
+
+std::optional<DebtTerms> termsOf(Connection& db, const Uuid& accountID) {
+  for (DebtTerms& terms : SqlDebtRepository::fetchTerms(db))
+    if (terms.accountID == accountID) return std::move(terms);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<DebtTerms> SqlDebtRepository::fetchTerms(Connection& db) {
+  std::vector<DebtTerms> all;
+  Statement rows = db.prepare(kTerms);
+  while (rows.step()) {
+    RowReader read(rows, kTable);
+    const auto account = Uuid::parse(read.text("id"));
+    if (!account) continue;
+    const std::int64_t rate = read.int64("annualRate");
+    const std::int64_t payment = read.int64("paymentMinor");
+    Money monthly(payment, CurrencyCode(read.text("currency")));
+    const std::int64_t day = read.int64("paymentDay");
+    std::optional<Uuid> category;
+    if (auto text = read.anyText("interestCategoryId")) category = Uuid::parse(*text);
+    DebtTerms terms{.accountID = *account,
+                    .annualRate = rate,
+                    .monthlyPayment = std::move(monthly),
+                    .paymentDay = day,
+                    .interestCategoryID = category};
+    all.push_back(std::move(terms));
+  }
+  return all;
+}
+
+bool SqlDebtRepository::isLiability(Connection& db, std::string_view typeText) {
+  if (auto builtIn = builtInAccountTypeFromText(typeText)) return coffer::isLiability(*builtIn);
+  const std::string stored(typeText);
+  Statement row = db.prepare(kCustomTypeIsLiability);
+  row.bindAll(stored, upperText(stored), lowerText(stored));
+  return row.step() && row.int64(0) != 0;
+}
+
+Money SqlDebtRepository::owedAmount(Connection& db, const Uuid& accountID,
+                                    const CurrencyCode& currency) {
+  const std::string canonical = accountID.uuidString();
+  Statement row = db.prepare(kAccountBalance);
+  row.bindAll(canonical, lowerText(canonical));
+  const std::int64_t balance = row.step() ? row.int64(0) : 0;
+  const auto owed = checkedNegate(balance);
+  if (!owed) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(balance)});
+  return Money(*owed, currency);
+}
+
+std::vector<DebtTerms> SqlDebtRepository::allTerms() {
+  return database.writer().read([](Connection& db) { return fetchTerms(db); });
+}
+
+void SqlDebtRepository::saveTerms(const DebtTerms& terms) {
+  if (auto error = terms.validationError()) throw *error;
+  database.writer().write([&](Connection& db) {
+    const auto account = storedAccount(db, terms.accountID);
+    if (!account) throw CofferDBError(CofferDBError::UnknownAccount{terms.accountID});
+    if (!isLiability(db, account->type)) throw DebtError(DebtError::NotADebt{terms.accountID});
+    if (account->currency != terms.monthlyPayment.currency.code())
+      throw DebtError(DebtError::CurrencyMismatch{});
+    std::optional<std::string> category;
+    if (terms.interestCategoryID) category = terms.interestCategoryID->uuidString();
+    db.prepare(kUpsertTerms)
+        .bindAll(account->id, terms.annualRate, terms.monthlyPayment.minorUnits,
+                 terms.monthlyPayment.currency.code(), terms.paymentDay, category,
+                 storedTimestampNow())
+        .run();
+  });
+}
+
+void SqlDebtRepository::deleteTerms(const Uuid& accountID) {
+  const std::string canonical = accountID.uuidString();
+  database.writer().write([&](Connection& db) {
+    db.prepare(kDeleteTerms).bindAll(canonical, lowerText(canonical)).run();
+  });
+}
+
+std::optional<DebtTerms::PaymentSplit> SqlDebtRepository::nextPayment(const Uuid& accountID) {
+  return database.writer().read([&](Connection& db) -> std::optional<DebtTerms::PaymentSplit> {
+    const auto terms = termsOf(db, accountID);
+    if (!terms) return std::nullopt;
+    const Money owed = owedAmount(db, accountID, terms->monthlyPayment.currency);
+    if (owed.minorUnits <= 0) return std::nullopt;
+    return terms->paymentSplit(owed);
+  });
+}
+
+std::vector<LedgerTransaction> SqlDebtRepository::recordPayment(
+    const Uuid& debtAccountID, const Uuid& payingAccountID, const std::optional<Money>& interest,
+    const std::optional<Money>& total, const CalendarDate& day,
+    const std::optional<std::string>& memo) {
+  return database.writer().write([&](Connection& db) {
+    const auto terms = termsOf(db, debtAccountID);
+    if (!terms) throw DebtError(DebtError::NotADebt{debtAccountID});
+    const CurrencyCode& currency = terms->monthlyPayment.currency;
+
+    if (payingAccountID == debtAccountID) throw DebtError(DebtError::PayerInvalid{});
+    const auto payer = storedAccount(db, payingAccountID);
+    if (!payer || payer->currency != currency.code()) throw DebtError(DebtError::PayerInvalid{});
+
+    const Money owed = owedAmount(db, debtAccountID, currency);
+    if (owed.minorUnits < 1) throw DebtError(DebtError::PaymentNotPositive{});
+    const DebtTerms::PaymentSplit next = terms->paymentSplit(owed);
+
+    const Money paidInterest = interest.value_or(next.interest);
+    const Money paid = total.value_or(next.interest.adding(next.principal));
+    if (paidInterest.currency != currency || paid.currency != currency ||
+        paidInterest.minorUnits < 0)
+      throw DebtError(DebtError::CurrencyMismatch{});
+    if (paidInterest.minorUnits >= paid.minorUnits)
+      throw DebtError(DebtError::PaymentBelowInterest{});
+
+    std::vector<LedgerTransaction> stored;
+    if (paidInterest.minorUnits > 0) {
+      if (!terms->interestCategoryID) throw DebtError(DebtError::NoInterestCategory{});
+      stored.push_back(LedgerTransaction::expense(Uuid::random(), day, debtAccountID,
+                                                  *terms->interestCategoryID, paidInterest,
+                                                  std::nullopt, memo, TransactionStatus::pending));
+    }
+    stored.push_back(LedgerTransaction::transfer(Uuid::random(), day, payingAccountID,
+                                                 debtAccountID, paid, memo,
+                                                 TransactionStatus::pending));
+    for (const LedgerTransaction& transaction : stored) {
+      transaction.validate();
+      SqlTransactionRepository::upsert(db, transaction);
+    }
+    return stored;
+  });
+}
+
+}  // namespace coffer

@@ -1,0 +1,71 @@
+// The terms of debt accounts (table debtTerms, one row per account), what a
+// debt account owes, and a month's payment recorded as ledger transactions:
+// the interest as an expense on the debt account and the payment as a
+// transfer from the paying account.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/dates/calendar_date.h"
+#include "core/debts/debt.h"
+#include "core/ledger/ledger_transaction.h"
+#include "core/money/currency_code.h"
+#include "core/money/money.h"
+#include "core/support/uuid.h"
+#include "db/access/app_database.h"
+#include "db/access/connection.h"
+
+namespace coffer {
+
+class SqlDebtRepository {
+ public:
+  explicit SqlDebtRepository(AppDatabase database) : database(std::move(database)) {}
+
+  // Every stored row, in the table's order (fetchTerms).
+  std::vector<DebtTerms> allTerms();
+  // Validated first (the first DebtError of DebtTerms::validationError). In
+  // one write: the account must exist (CofferDBError UnknownAccount), be a
+  // liability (DebtError NotADebt) and hold the payment's currency (DebtError
+  // CurrencyMismatch). Replaces the account's terms, keeping the first
+  // createdAt.
+  void saveTerms(const DebtTerms& terms);
+  // Removing terms that are not there is no error.
+  void deleteTerms(const Uuid& accountID);
+  // The interest and principal of the next payment; none without terms or
+  // when nothing is owed.
+  std::optional<DebtTerms::PaymentSplit> nextPayment(const Uuid& accountID);
+  // In one write, checked before anything is stored: the debt's terms
+  // (NotADebt), the payer (PayerInvalid: the debt itself, missing, or in
+  // another currency), something owed (PaymentNotPositive), the amounts'
+  // currency and a negative interest (CurrencyMismatch), an interest below
+  // the total (PaymentBelowInterest) and an interest category when interest
+  // is due (NoInterestCategory). A missing interest or total takes the next
+  // payment's. Stores the interest expense (when above zero) and then the
+  // transfer, both pending, and returns them in that order.
+  std::vector<LedgerTransaction> recordPayment(const Uuid& debtAccountID,
+                                               const Uuid& payingAccountID,
+                                               const std::optional<Money>& interest,
+                                               const std::optional<Money>& total,
+                                               const CalendarDate& day,
+                                               const std::optional<std::string>& memo);
+
+  // Inside the caller's access. Rows whose accountId is not a UUID are
+  // skipped; an interest category that is not a UUID reads as none.
+  static std::vector<DebtTerms> fetchTerms(Connection& db);
+  // From an account's stored type text: "creditCard" and "loan" of the
+  // built-in texts; any other text is a custom type whose row says
+  // (no row: false).
+  static bool isLiability(Connection& db, std::string_view typeText);
+  // The negated balance of the account's entries without category in live
+  // transactions, opening balance included; zero without an account row.
+  static Money owedAmount(Connection& db, const Uuid& accountID, const CurrencyCode& currency);
+
+ private:
+  AppDatabase database;
+};
+
+}  // namespace coffer
