@@ -17,8 +17,10 @@ constexpr const char* kInsertImport =
 constexpr const char* kInsertMade =
     "INSERT INTO appImportMade (importId, kind, rowId, createdAt, updatedAt) VALUES (?, ?, ?, ?, "
     "?)";
+// A stored row keeps the id text it had, in either case. Only a change of
+// memo touches the full-text index, so this leaves it alone.
 constexpr const char* kMarkTransaction =
-    "UPDATE ledgerTransaction SET appImportId = ? WHERE id = ?";
+    "UPDATE ledgerTransaction SET appImportId = ?1 WHERE id IN (?2, ?3)";
 constexpr const char* kBaseCurrency = "SELECT value FROM ledgerSetting WHERE key = 'baseCurrency'";
 constexpr const char* kInsertAssignment =
     "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
@@ -151,10 +153,9 @@ std::pair<std::optional<Uuid>, std::int64_t> SqlAppImportRepository::write(
     Statement mark = db.prepare(kMarkTransaction);
     for (const LedgerTransaction& transaction : import.transactions) {
       SqlTransactionRepository::upsert(db, transaction);
-      // A stored row keeps the id text it had.
-      const auto row = detail::storedRow(db, transaction.id);
+      const std::string transactionText = transaction.id.uuidString();
       mark.reset();
-      mark.bindAll(idText, row ? row->id : transaction.id.uuidString());
+      mark.bindAll(idText, transactionText, detail::idLowerText(transactionText));
       mark.run();
       auto tags = import.tags.find(transaction.id);
       if (tags != import.tags.end() && !tags->second.empty())
