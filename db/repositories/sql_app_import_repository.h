@@ -34,7 +34,7 @@
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
-#include "db/repositories/statement_import_error.h"
+#include "db/repositories/sql_statement_import_repository.h"
 
 namespace coffer {
 
