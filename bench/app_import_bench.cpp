@@ -1,0 +1,125 @@
+// Bringing in another app's ledger of 50,000 transactions on top of the
+// ten-year ledger of 100,000 transactions (bench/ledger_fixture.h,
+// sharedLedger()), in an encrypted file that ran every migration, and taking
+// it back. Each round builds the import outside the timing: one new account,
+// 12 new categories, 200 new payees, 50,000 transactions (each with a memo,
+// so each has its full-text row; one in ten with two tags) spread over the
+// ten years on the new account and two existing ones, and 120 budget amounts
+// on new months. The counters are the seconds of the write (validation, the
+// one write transaction and its commit) and of the undo.
+//
+// Measured (Release, shared machine, load average 3 to 10 on 8 cores):
+//   write_s 22 to 32 s   undo_s 7.1 to 9.8 s
+// Both miss (< 5 s and < 2 s). Profiled: about 60 % of the write is SQLite
+// compiling statements: SqlTransactionRepository::upsert and the row
+// records prepare each of their statements again for every transaction, and
+// a statement on ledgerTransaction compiles its full-text and sync triggers
+// with it. Running the inserts and the commit is the rest (about 9 s). The
+// per-row UPDATE of appImportId is prepared once and costs under 1 %: the
+// full-text trigger fires on UPDATE OF memo only. The undo is the deletion
+// of 50,000 transactions and 100,000 entries keyed by random ids (about
+// 5 s, with the search rows, tag links and sync triggers) and the commit of
+// the pages it dirtied (about 2 s).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/ledger_fixture.h"
+#include "db/repositories/sql_app_import_repository.h"
+
+namespace {
+
+using namespace coffer;
+using bench::sharedLedger;
+
+constexpr int kTransactions = 50000;
+constexpr int kPayees = 200;
+constexpr int kCategories = 12;
+
+AppImportWrite otherAppLedger(const bench::Ledger& ledger, std::int64_t round) {
+  AppImportWrite w{.source = "ynab"};
+  Account imported{.id = Uuid::random(),
+                   .name = "Imported " + std::to_string(round),
+                   .type = AccountType::checking,
+                   .currency = ledger.base,
+                   .openingBalance = Money(0, ledger.base),
+                   .openingDate = ledger.firstDay};
+  w.accounts = {imported};
+  for (int i = 0; i < kCategories; ++i) {
+    Category c;
+    c.id = Uuid::random();
+    c.name = "Imported category " + std::to_string(i);
+    w.categories.push_back(c);
+  }
+  for (int i = 0; i < kPayees; ++i)
+    w.payees.push_back(Payee{.id = Uuid::random(), .name = "Imported payee " + std::to_string(i)});
+
+  const Uuid accounts[] = {imported.id, ledger.accounts[0].id, ledger.accounts[1].id};
+  for (int i = 0; i < kTransactions; ++i) {
+    LedgerTransaction t;
+    t.id = Uuid::random();
+    t.date = ledger.lastDay.addingDays(-(i % 3650));
+    t.memo = "imported purchase " + std::to_string(i);
+    t.status = TransactionStatus::cleared;
+    t.payeeID = w.payees[static_cast<std::size_t>(i % kPayees)].id;
+    const Uuid& account = accounts[i % 3];
+    const Uuid& category = i % 2 == 0 ? w.categories[static_cast<std::size_t>(i % kCategories)].id
+                                      : ledger.categories[1 + i % 40].id;
+    const std::int64_t amount = 100 + (i * 37) % 20000;
+    t.entries = {
+        Entry{.id = Uuid::random(), .accountID = account, .amount = Money(-amount, ledger.base)},
+        Entry{.id = Uuid::random(),
+              .accountID = account,
+              .categoryID = category,
+              .amount = Money(amount, ledger.base)}};
+    if (i % 10 == 0) w.tags[t.id] = {"Imported", "Old app"};
+    w.transactions.push_back(std::move(t));
+  }
+  // Months the generated ledger has no budget for.
+  for (int m = 0; m < 120; ++m)
+    w.assignments.push_back({YearMonth::make(2030 + round * 10 + m / 12, 1 + m % 12),
+                             w.categories[static_cast<std::size_t>(m % kCategories)].id,
+                             Money(5000, ledger.base)});
+  return w;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void BM_AppImportWriteAndUndo(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  SqlAppImportRepository repository(ledger.db());
+  // The writer's page cache as the program sizes it for this file; the
+  // fixture leaves it at the engine's default of 2 MB.
+  ledger.db().writer().write([](Connection& db) {
+    const std::int64_t bytes = db.queryInt64("PRAGMA page_count").value_or(0) *
+                               db.queryInt64("PRAGMA page_size").value_or(0);
+    db.exec("PRAGMA cache_size = -" + std::to_string(AppDatabase::pageCacheKiB(bytes)));
+  });
+  std::int64_t round = 0;
+  double writeSeconds = 0;
+  double undoSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const AppImportWrite w = otherAppLedger(ledger, round++);
+    state.ResumeTiming();
+
+    auto started = std::chrono::steady_clock::now();
+    const auto [id, written] = repository.write(w, timestampNow());
+    writeSeconds += secondsSince(started);
+    started = std::chrono::steady_clock::now();
+    const std::int64_t removed = repository.undo(id.value());
+    undoSeconds += secondsSince(started);
+    if (written != 120 || removed != kTransactions)
+      state.SkipWithError("the import or its undo missed rows");
+  }
+  state.counters["write_s"] = writeSeconds / static_cast<double>(round);
+  state.counters["undo_s"] = undoSeconds / static_cast<double>(round);
+}
+BENCHMARK(BM_AppImportWriteAndUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "db/repositories/sql_app_import_repository.h"
+
+#include "db/access/coffer_db_error.h"
+#include "db/access/stored_time.h"
+#include "db/records/account_record.h"
+#include "db/records/reference_records.h"
+#include "db/repositories/sql_tag_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
+#include "db/repositories/sql_transaction_repository_internal.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr const char* kInsertImport =
+    "INSERT INTO appImport (id, source, createdAt, updatedAt) VALUES (?, ?, ?, ?)";
+constexpr const char* kInsertMade =
+    "INSERT INTO appImportMade (importId, kind, rowId, createdAt, updatedAt) VALUES (?, ?, ?, ?, "
+    "?)";
+// A stored row keeps the id text it had, in either case. Only a change of
+// memo touches the full-text index, so this leaves it alone.
+constexpr const char* kMarkTransaction =
+    "UPDATE ledgerTransaction SET appImportId = ?1 WHERE id IN (?2, ?3)";
+constexpr const char* kBaseCurrency = "SELECT value FROM ledgerSetting WHERE key = 'baseCurrency'";
+constexpr const char* kInsertAssignment =
+    "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
+    "updatedAt)\n"
+    "VALUES (?, ?, ?, ?, ?, ?, ?)\n"
+    "ON CONFLICT (month, categoryId) DO NOTHING";
+
+constexpr const char* kLatest =
+    "SELECT id FROM appImport AS i WHERE undoneAt IS NULL AND (\n"
+    "    EXISTS (SELECT 1 FROM ledgerTransaction AS t\n"
+    "            WHERE t.appImportId = i.id AND t.deletedAt IS NULL)\n"
+    "    OR EXISTS (SELECT 1 FROM appImportMade AS m JOIN account AS a ON a.id = m.rowId\n"
+    "               WHERE m.importId = i.id AND m.kind = 'account' AND a.deletedAt IS NULL)\n"
+    "    OR EXISTS (SELECT 1 FROM appImportMade AS m JOIN budgetAssignment AS b ON b.id = m.rowId\n"
+    "               WHERE m.importId = i.id AND m.kind = 'budgetAssignment'))\n"
+    "ORDER BY createdAt DESC, rowid DESC LIMIT 1";
+constexpr const char* kSummary =
+    "SELECT source, createdAt,\n"
+    "    (SELECT COUNT(*) FROM ledgerTransaction\n"
+    "     WHERE appImportId = appImport.id AND deletedAt IS NULL),\n"
+    "    (SELECT COUNT(*) FROM ledgerTransaction\n"
+    "     WHERE appImportId = appImport.id AND status = 'reconciled')\n"
+    "FROM appImport WHERE id = ?";
+constexpr const char* kIsUndone = "SELECT undoneAt IS NOT NULL FROM appImport WHERE id = ?";
+// The canonical text first when both forms are stored.
+constexpr const char* kStoredImport =
+    "SELECT id, undoneAt FROM appImport WHERE id IN (?1, ?2) ORDER BY id <> ?1 LIMIT 1";
+constexpr const char* kRemovedCount =
+    "SELECT COUNT(*) FROM ledgerTransaction AS t\n"
+    "WHERE t.appImportId = ? AND t.deletedAt IS NULL\n"
+    "  AND NOT EXISTS (SELECT 1 FROM transactionAttachment AS a WHERE a.transactionId = t.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM receipt AS r WHERE r.transactionId = t.id)";
+constexpr const char* kMarkUndone =
+    "UPDATE appImport SET undoneAt = ?1, updatedAt = ?1 WHERE id = ?2";
+
+constexpr const char* kDetach =
+    "UPDATE ledgerTransaction SET appImportId = NULL\n"
+    "WHERE appImportId = ?1\n"
+    "  AND (EXISTS (SELECT 1 FROM transactionAttachment AS a\n"
+    "               WHERE a.transactionId = ledgerTransaction.id)\n"
+    "       OR EXISTS (SELECT 1 FROM receipt AS r WHERE r.transactionId = ledgerTransaction.id))";
+constexpr const char* kDeleteTransactions = "DELETE FROM ledgerTransaction WHERE appImportId = ?1";
+constexpr const char* kDeleteAssignments =
+    "DELETE FROM budgetAssignment\n"
+    "WHERE id IN (SELECT rowId FROM appImportMade WHERE importId = ?1 AND kind = "
+    "'budgetAssignment')\n"
+    "  AND updatedAt = createdAt";
+// A made row is still used when the stored JSON of a commitment, a saved view
+// or a rule holds its id text anywhere.
+#define COFFER_NAMED_IN_JSON(column)                                                               \
+  "  AND NOT EXISTS (SELECT 1 FROM scheduledTransaction AS s\n"                                    \
+  "                  WHERE instr(s.templateJSON, " column                                          \
+  ") > 0)\n"                                                                                       \
+  "  AND NOT EXISTS (SELECT 1 FROM savedView AS v WHERE instr(v.filter, " column                   \
+  ") > 0)\n"                                                                                       \
+  "  AND NOT EXISTS (SELECT 1 FROM rule AS r\n"                                                    \
+  "                  WHERE instr(r.conditionsJSON, " column ") > 0 OR instr(r.actionJSON, " column \
+  ") > 0)\n"
+constexpr const char* kDeleteAccounts =
+    "DELETE FROM account\n"
+    "WHERE id IN (SELECT rowId FROM appImportMade WHERE importId = ?1 AND kind = 'account')\n"
+    "  AND NOT EXISTS (SELECT 1 FROM entry AS e WHERE e.accountId = account.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM debtTerms AS d WHERE d.accountId = account.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM reconciliation AS c WHERE c.accountId = account.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM trade AS t\n"
+    "                  WHERE t.accountId = account.id OR t.counterAccountId = "
+    "account.id)\n" COFFER_NAMED_IN_JSON("account.id");
+constexpr const char* kDeletePayees =
+    "DELETE FROM payee\n"
+    "WHERE id IN (SELECT rowId FROM appImportMade WHERE importId = ?1 AND kind = 'payee')\n"
+    "  AND NOT EXISTS (SELECT 1 FROM ledgerTransaction AS t WHERE t.payeeId = payee.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM payeeAlias AS a WHERE a.payeeId = payee.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM productAlias AS a WHERE a.payeeId = payee.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM receiptKindAlias AS a WHERE a.payeeId = payee.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM categoryCorrection AS c WHERE c.payeeId = "
+    "payee.id)\n" COFFER_NAMED_IN_JSON("payee.id");
+constexpr const char* kDeleteCategories =
+    "DELETE FROM category\n"
+    "WHERE id IN (SELECT rowId FROM appImportMade WHERE importId = ?1 AND kind = 'category')\n"
+    "  AND NOT EXISTS (SELECT 1 FROM entry AS e WHERE e.categoryId = category.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM receiptLineItem AS l WHERE l.categoryId = category.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM category AS c WHERE c.parentId = category.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM budgetAssignment AS b WHERE b.categoryId = category.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM categoryTarget AS g WHERE g.categoryId = category.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM categoryCorrection AS k WHERE k.categoryId = category.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM taxProfile AS x WHERE x.categoryId = category.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM trade AS t WHERE t.categoryId = category.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM payee AS p WHERE p.defaultCategoryId = category.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM product AS o WHERE o.defaultCategoryId = category.id)\n"
+    "  AND NOT EXISTS (SELECT 1 FROM debtTerms AS d WHERE d.interestCategoryId = "
+    "category.id)\n" COFFER_NAMED_IN_JSON("category.id");
+#undef COFFER_NAMED_IN_JSON
+
+void recordMade(Statement& insert, const std::string& importID, const char* kind,
+                const std::string& rowID, const std::string& stamp) {
+  insert.reset();
+  insert.bindAll(importID, kind, rowID, stamp, stamp);
+  insert.run();
+}
+
+std::optional<std::string> latestImport(Connection& db) { return db.queryText(kLatest); }
+
+}  // namespace
+
+std::pair<std::optional<Uuid>, std::int64_t> SqlAppImportRepository::write(
+    const AppImportWrite& import, Timestamp at) {
+  for (const LedgerTransaction& transaction : import.transactions) transaction.validate();
+  if (import.transactions.empty() && import.accounts.empty() && import.assignments.empty())
+    return {std::nullopt, 0};
+
+  const Uuid importID = Uuid::random();
+  const std::string idText = importID.uuidString();
+  const std::string stamp = storedTimestampText(at);
+  const std::int64_t written = database.writer().write([&](Connection& db) {
+    db.prepare(kInsertImport).bindAll(idText, import.source, stamp, stamp).run();
+    Statement made = db.prepare(kInsertMade);
+    for (const Account& account : import.accounts) {
+      AccountRecord::fromAccount(account, at).insert(db);
+      recordMade(made, idText, "account", account.id.uuidString(), stamp);
+    }
+    for (const Category& category : import.categories) {
+      CategoryRecord::fromCategory(category, at).insert(db);
+      recordMade(made, idText, "category", category.id.uuidString(), stamp);
+    }
+    for (const Payee& payee : import.payees) {
+      PayeeRecord::fromPayee(payee, at).insert(db);
+      recordMade(made, idText, "payee", payee.id.uuidString(), stamp);
+    }
+
+    Statement mark = db.prepare(kMarkTransaction);
+    for (const LedgerTransaction& transaction : import.transactions) {
+      SqlTransactionRepository::upsert(db, transaction);
+      const std::string transactionText = transaction.id.uuidString();
+      mark.reset();
+      mark.bindAll(idText, transactionText, detail::idLowerText(transactionText));
+      mark.run();
+      auto tags = import.tags.find(transaction.id);
+      if (tags != import.tags.end() && !tags->second.empty())
+        SqlTagRepository::setTags(db, tags->second, transaction.id);
+    }
+
+    const std::optional<std::string> base = db.queryText(kBaseCurrency);
+    std::int64_t count = 0;
+    Statement assign = db.prepare(kInsertAssignment);
+    for (const AppImportAssignment& assignment : import.assignments) {
+      if (assignment.amount.minorUnits == 0) continue;
+      if (base && assignment.amount.currency.code() != *base)
+        throw AppImportError(AppImportError::BudgetInAnotherCurrency{assignment.amount.currency});
+      const std::string assignmentID = Uuid::random().uuidString();
+      assign.reset();
+      assign.bindAll(assignmentID, assignment.month.isoString(), assignment.categoryID.uuidString(),
+                     assignment.amount.minorUnits, assignment.amount.currency.code(), stamp, stamp);
+      assign.run();
+      if (db.changes() < 1) continue;
+      recordMade(made, idText, "budgetAssignment", assignmentID, stamp);
+      ++count;
+    }
+    return count;
+  });
+  return {importID, written};
+}
+
+std::optional<AppImport> SqlAppImportRepository::latest() {
+  return database.writer().read([](Connection& db) -> std::optional<AppImport> {
+    const std::optional<std::string> id = latestImport(db);
+    if (!id) return std::nullopt;
+    return summary(db, *id);
+  });
+}
+
+std::int64_t SqlAppImportRepository::undo(const Uuid& importID) {
+  const std::string canonical = importID.uuidString();
+  return database.writer().write([&](Connection& db) {
+    Statement stored = db.prepare(kStoredImport);
+    stored.bindAll(canonical, detail::idLowerText(canonical));
+    if (!stored.step()) throw StatementImportError(StatementImportError::Unknown{importID});
+    if (!stored.isNull(1))
+      throw StatementImportError(StatementImportError::AlreadyUndone{importID});
+    const std::string id = stored.text(0);
+
+    if (latestImport(db) != id)
+      throw StatementImportError(StatementImportError::NotTheLatest{importID});
+    const std::optional<AppImport> current = summary(db, id);
+    if (current && current->reconciledCount > 0)
+      throw StatementImportError(StatementImportError::Reconciled{current->reconciledCount});
+
+    Statement counted = db.prepare(kRemovedCount);
+    counted.bind(1, id);
+    const std::int64_t removed = counted.step() ? counted.int64(0) : 0;
+
+    removeImportedRows(db, id);
+    db.prepare(kMarkUndone).bindAll(storedTimestampNow(), id).run();
+    return removed;
+  });
+}
+
+void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view importID) {
+  for (const char* statement :
+       {kDetach, kDeleteTransactions, kDeleteAssignments, kDeleteAccounts, kDeletePayees})
+    db.prepare(statement).bind(1, importID).run();
+  Statement categories = db.prepare(kDeleteCategories);
+  do {
+    categories.reset();
+    categories.bind(1, importID);
+    categories.run();
+  } while (db.changes() > 0);
+}
+
+std::optional<bool> SqlAppImportRepository::isUndone(Connection& db, std::string_view importID) {
+  Statement row = db.prepare(kIsUndone);
+  row.bind(1, importID);
+  if (!row.step()) return std::nullopt;
+  return row.int64(0) != 0;
+}
+
+std::optional<AppImport> SqlAppImportRepository::summary(Connection& db,
+                                                         std::string_view importID) {
+  const std::optional<Uuid> id = Uuid::parse(importID);
+  if (!id) return std::nullopt;
+  Statement row = db.prepare(kSummary);
+  row.bind(1, importID);
+  if (!row.step()) return std::nullopt;
+  const std::optional<Timestamp> importedAt = parseStoredTimestamp(row.text(1));
+  if (!importedAt)
+    throw CofferDBError(CofferDBError::CorruptRow{"appImport", std::string(importID), "createdAt"});
+  return AppImport{.id = *id,
+                   .source = row.text(0),
+                   .importedAt = *importedAt,
+                   .movementCount = row.int64(2),
+                   .reconciledCount = row.int64(3)};
+}
+
+}  // namespace coffer
