@@ -7,6 +7,15 @@
 //   BM_ReceiptLineHits/0   "item": every one of the 200,000 lines matches
 //   BM_ReceiptLineHits/1   "item 1": 1, 10-19, 100-199, 1000-1999 (~44,000)
 //   BM_ReceiptLineHits/2   "item 4242": 40 lines
+//
+// Measured (RelWithDebInfo, shared machine under load; 3 repetitions, median):
+//   /0   1,233 ms   (198,076 matching outside the trash)
+//   /1     308 ms   (43,980)
+//   /2    13.5 ms   (40)
+// The time grows with the matches, about 7 µs each: both the count and the
+// newest-first hits join every matching line to its line row and its
+// transaction (for the trash and the date), and the hits sort all of them
+// by date before the limit applies.
 #include <benchmark/benchmark.h>
 
 #include <string>
