@@ -34,14 +34,19 @@ const IdentifierField kIdentifierFields[] = {
 
 struct MoneyField {
   Integer StoredFilter::*stored;
+  std::optional<std::string> StoredFilter::*currency;
   std::optional<Money> TransactionFilter::*filter;
 };
 
 const MoneyField kMoneyFields[] = {
-    {&StoredFilter::minimumAmount, &TransactionFilter::minimumAmount},
-    {&StoredFilter::maximumAmount, &TransactionFilter::maximumAmount},
-    {&StoredFilter::minimumUnitPrice, &TransactionFilter::minimumUnitPrice},
-    {&StoredFilter::maximumUnitPrice, &TransactionFilter::maximumUnitPrice},
+    {&StoredFilter::minimumAmount, &StoredFilter::minimumAmountCurrency,
+     &TransactionFilter::minimumAmount},
+    {&StoredFilter::maximumAmount, &StoredFilter::maximumAmountCurrency,
+     &TransactionFilter::maximumAmount},
+    {&StoredFilter::minimumUnitPrice, &StoredFilter::minimumUnitPriceCurrency,
+     &TransactionFilter::minimumUnitPrice},
+    {&StoredFilter::maximumUnitPrice, &StoredFilter::maximumUnitPriceCurrency,
+     &TransactionFilter::maximumUnitPrice},
 };
 
 // The JSON keys, by the kind of value they hold.
@@ -71,6 +76,20 @@ const TextsKey kTextsKeys[] = {
 struct IntegerKey {
   const char* key;
   Integer StoredFilter::*field;
+};
+
+struct TextKey {
+  const char* key;
+  std::optional<std::string> StoredFilter::*field;
+};
+
+const TextKey kTextKeys[] = {
+    {"lineCoverage", &StoredFilter::lineCoverage},
+    {"maximumAmountCurrency", &StoredFilter::maximumAmountCurrency},
+    {"maximumUnitPriceCurrency", &StoredFilter::maximumUnitPriceCurrency},
+    {"minimumAmountCurrency", &StoredFilter::minimumAmountCurrency},
+    {"minimumUnitPriceCurrency", &StoredFilter::minimumUnitPriceCurrency},
+    {"recurrence", &StoredFilter::recurrence},
 };
 
 const IntegerKey kIntegerKeys[] = {
@@ -231,8 +250,12 @@ StoredFilter StoredFilter::fromFilter(const TransactionFilter& filter) {
   stored.missing = caseTexts(filter.missing);
   if (!filter.weekdays.empty())  // a std::set is already ascending
     stored.weekdays = std::vector<std::int64_t>(filter.weekdays.begin(), filter.weekdays.end());
-  for (const auto& field : kMoneyFields)
-    if (const auto& bound = filter.*field.filter) stored.*field.stored = bound->minorUnits;
+  for (const auto& field : kMoneyFields) {
+    if (const auto& bound = filter.*field.filter) {
+      stored.*field.stored = bound->minorUnits;
+      stored.*field.currency = bound->currency.code();
+    }
+  }
   stored.minimumQuantityMilli = filter.minimumQuantityMilli;
   stored.maximumQuantityMilli = filter.maximumQuantityMilli;
   stored.lineCoverage = caseText(filter.lineCoverage);
@@ -252,9 +275,17 @@ TransactionFilter StoredFilter::transactionFilter(const CurrencyCode& currency) 
   if (weekdays)
     for (std::int64_t day : *weekdays)
       if (day >= 0 && day <= 6) filter.weekdays.insert(day);
-  for (const auto& field : kMoneyFields)
-    if (const auto& minorUnits = this->*field.stored)
+  for (const auto& field : kMoneyFields) {
+    const auto& minorUnits = this->*field.stored;
+    if (!minorUnits) continue;
+    if (const auto& code = this->*field.currency) {
+      const std::string_view trimmedCode = text::trimmed(*code);
+      if (!trimmedCode.empty())
+        filter.*field.filter = Money(*minorUnits, CurrencyCode(trimmedCode));
+    } else {
       filter.*field.filter = Money(*minorUnits, currency);
+    }
+  }
   filter.minimumQuantityMilli = minimumQuantityMilli;
   filter.maximumQuantityMilli = maximumQuantityMilli;
   if (lineCoverage) filter.lineCoverage = lineCoverageFromText(*lineCoverage);
@@ -267,9 +298,8 @@ nlohmann::json StoredFilter::toJson() const {
   if (dates) j["dates"] = dates->toJson();
   for (const auto& [key, field] : kTextsKeys) json::putOptional(j, key, this->*field);
   for (const auto& [key, field] : kIntegerKeys) json::putOptional(j, key, this->*field);
-  json::putOptional(j, "lineCoverage", lineCoverage);
+  for (const auto& [key, field] : kTextKeys) json::putOptional(j, key, this->*field);
   json::putOptional(j, "weekdays", weekdays);
-  json::putOptional(j, "recurrence", recurrence);
   return j;
 }
 
@@ -281,9 +311,8 @@ StoredFilter StoredFilter::fromJson(const nlohmann::json& j) {
     stored.*field = optionalArray<std::string>(j, key, json::decodeString);
   for (const auto& [key, field] : kIntegerKeys)
     stored.*field = json::optional<std::int64_t>(j, key);
-  stored.lineCoverage = json::optional<std::string>(j, "lineCoverage");
+  for (const auto& [key, field] : kTextKeys) stored.*field = json::optional<std::string>(j, key);
   stored.weekdays = optionalArray<std::int64_t>(j, "weekdays", json::decodeInt64);
-  stored.recurrence = json::optional<std::string>(j, "recurrence");
   return stored;
 }
 
@@ -296,8 +325,7 @@ std::size_t std::hash<coffer::StoredFilter>::operator()(
   std::size_t h = of(f.dates);
   for (const auto& [key, field] : coffer::kTextsKeys) mix(h, ofTexts(f.*field));
   for (const auto& [key, field] : coffer::kIntegerKeys) mix(h, of(f.*field));
-  mix(h, of(f.lineCoverage));
+  for (const auto& [key, field] : coffer::kTextKeys) mix(h, of(f.*field));
   mix(h, f.weekdays ? ofRange(*f.weekdays) + 1 : 0);
-  mix(h, of(f.recurrence));
   return h;
 }

@@ -108,13 +108,18 @@ struct StoredFilter {
   std::optional<std::vector<std::string>> productIDs;
   std::optional<std::vector<std::string>> excludedProductIDs;
   std::optional<std::vector<std::string>> scheduleIDs;
-  // Minor units; the currency is given when reading.
+  // Minor units, each beside the code of its currency. A bound stored
+  // without a code (written before codes were kept) takes the reader's.
   std::optional<std::int64_t> minimumAmount;
+  std::optional<std::string> minimumAmountCurrency;
   std::optional<std::int64_t> maximumAmount;
+  std::optional<std::string> maximumAmountCurrency;
   std::optional<std::int64_t> minimumQuantityMilli;
   std::optional<std::int64_t> maximumQuantityMilli;
   std::optional<std::int64_t> minimumUnitPrice;
+  std::optional<std::string> minimumUnitPriceCurrency;
   std::optional<std::int64_t> maximumUnitPrice;
+  std::optional<std::string> maximumUnitPriceCurrency;
   std::optional<std::string> lineCoverage;
   std::optional<std::vector<std::string>> quantityUnits;
   std::optional<std::vector<std::int64_t>> weekdays;
@@ -122,10 +127,11 @@ struct StoredFilter {
   std::optional<std::string> recurrence;
 
   // Empty sets and absent values are left out; sets are written sorted
-  // (identifiers as upper-case UUID text). The search text, the limit, the
-  // recurring payees and the currencies of the money bounds are not stored.
+  // (identifiers as upper-case UUID text). The search text, the limit and
+  // the recurring payees are not stored.
   static StoredFilter fromFilter(const TransactionFilter& filter);
-  // Texts and numbers that name nothing are dropped; the money bounds are
+  // Texts and numbers that name nothing are dropped, a money bound with a
+  // blank currency code included; a money bound stored without a code is
   // given `currency`.
   TransactionFilter transactionFilter(const CurrencyCode& currency) const;
 

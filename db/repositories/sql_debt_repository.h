@@ -1,7 +1,8 @@
 // The terms of debt accounts (table debtTerms, one row per account), what a
 // debt account owes, and a month's payment recorded as ledger transactions:
 // the interest as an expense on the debt account and the payment as a
-// transfer from the paying account.
+// transfer from the paying account; and the day-by-day spending of the
+// overview that is read beside them.
 #pragma once
 
 #include <optional>
@@ -12,8 +13,10 @@
 
 #include "core/dates/calendar_date.h"
 #include "core/debts/debt.h"
+#include "core/ledger/ledger_flow.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/money/currency_code.h"
+#include "core/money/dated_money.h"
 #include "core/money/money.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
@@ -63,6 +66,19 @@ class SqlDebtRepository {
   // The negated balance of the account's entries without category in live
   // transactions, opening balance included; zero without an account row.
   static Money owedAmount(Connection& db, const Uuid& accountID, const CurrencyCode& currency);
+
+  // What was spent in expense categories on each day from `first` through
+  // `last`, every day present (zero when nothing was spent), in `base`.
+  // Refunds in an expense category lower their day; transfers, income and
+  // uncategorised entries never count; transactions in the trash neither.
+  // Amounts of a currency without a usable rate on their day are left out
+  // and the currency reported. Empty when `first` is after `last`. Throws
+  // CofferDBError CorruptRow for an unreadable date of a foreign-currency
+  // row, and MoneyError AmountOutOfBounds when a day's sum leaves the 64-bit
+  // range.
+  AggregateOutcome<std::vector<DaySpend>> dailySpending(const CurrencyCode& base,
+                                                        const CalendarDate& first,
+                                                        const CalendarDate& last);
 
  private:
   AppDatabase database;

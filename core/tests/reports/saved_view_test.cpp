@@ -105,11 +105,11 @@ TransactionFilter everyStoredField() {
   f.excludedProductIDs = {id(kA)};
   f.scheduleIDs = {id(kB)};
   f.minimumAmount = Money(1250, CurrencyCode::eur());
-  f.maximumAmount = Money(-90000, CurrencyCode::eur());
+  f.maximumAmount = Money(-90000, CurrencyCode::usd());
   f.minimumQuantityMilli = 500;
   f.maximumQuantityMilli = 2000;
   f.minimumUnitPrice = Money(99, CurrencyCode::eur());
-  f.maximumUnitPrice = Money(1999, CurrencyCode::eur());
+  f.maximumUnitPrice = Money(1999, CurrencyCode::jpy());
   f.lineCoverage = LineCoverage::hasLines;
   f.quantityUnits = {PackageUnit::unit, PackageUnit::kilogram, PackageUnit::litre};
   f.weekdays = {6, 0, 3};
@@ -131,11 +131,15 @@ constexpr const char* kEveryStoredField =
     R"("flows":["expense","refund","transfer"],)"
     R"("lineCoverage":"hasLines",)"
     R"("maximumAmount":-90000,)"
+    R"("maximumAmountCurrency":"USD",)"
     R"("maximumQuantityMilli":2000,)"
     R"("maximumUnitPrice":1999,)"
+    R"("maximumUnitPriceCurrency":"JPY",)"
     R"("minimumAmount":1250,)"
+    R"("minimumAmountCurrency":"EUR",)"
     R"("minimumQuantityMilli":500,)"
     R"("minimumUnitPrice":99,)"
+    R"("minimumUnitPriceCurrency":"EUR",)"
     R"("missing":["category","product"],)"
     R"("payeeIDs":["0A1B2C3D-0000-4000-8000-00000000000A","0A1B2C3D-0000-4000-8000-00000000000B"],)"
     R"("productIDs":["FFFFFFFF-0000-4000-8000-000000000001"],)"
@@ -160,22 +164,27 @@ TEST(StoredFilter, WhatIsNotStoredComesBackEmpty) {
   filter.recurrentPayeeIDs = {id(kA)};
   EXPECT_EQ(written(filter), kEveryStoredField);
 
-  // The money bounds take the reader's currency.
-  TransactionFilter back = read(written(filter), CurrencyCode::usd());
+  // The money bounds keep their own currencies whatever the reader's is.
+  TransactionFilter back = read(written(filter), CurrencyCode::gbp());
   EXPECT_EQ(back.text, std::nullopt);
   EXPECT_EQ(back.limit, std::nullopt);
   EXPECT_TRUE(back.recurrentPayeeIDs.empty());
-  EXPECT_EQ(back.minimumAmount, Money(1250, CurrencyCode::usd()));
-  EXPECT_EQ(back.maximumAmount, Money(-90000, CurrencyCode::usd()));
-  EXPECT_EQ(back.minimumUnitPrice, Money(99, CurrencyCode::usd()));
-  EXPECT_EQ(back.maximumUnitPrice, Money(1999, CurrencyCode::usd()));
+  EXPECT_EQ(back, everyStoredField());
+}
 
-  TransactionFilter expected = everyStoredField();
-  expected.minimumAmount = back.minimumAmount;
-  expected.maximumAmount = back.maximumAmount;
-  expected.minimumUnitPrice = back.minimumUnitPrice;
-  expected.maximumUnitPrice = back.maximumUnitPrice;
-  EXPECT_EQ(back, expected);
+TEST(StoredFilter, MoneyBoundsWithoutACodeTakeTheReadersCurrency) {
+  // Written before codes were kept: the reader's currency.
+  TransactionFilter old =
+      read(R"({"minimumAmount":5000,"maximumUnitPrice":80})", CurrencyCode::usd());
+  EXPECT_EQ(old.minimumAmount, Money(5000, CurrencyCode::usd()));
+  EXPECT_EQ(old.maximumUnitPrice, Money(80, CurrencyCode::usd()));
+  // A stored code wins, read upper-cased; a blank one names nothing and drops the bound.
+  TransactionFilter coded = read(
+      R"({"minimumAmount":5000,"minimumAmountCurrency":"eur","maximumAmount":9,"maximumAmountCurrency":" "})",
+      CurrencyCode::usd());
+  EXPECT_EQ(coded.minimumAmount, Money(5000, CurrencyCode::eur()));
+  EXPECT_EQ(coded.maximumAmount, std::nullopt);
+  EXPECT_THROW(stored(R"({"minimumAmountCurrency":3})"), DecodingError);
 }
 
 TEST(StoredFilter, UnreadableElementsAreDroppedAndTheRestStands) {

@@ -1,0 +1,101 @@
+#include "db/repositories/sql_search_queries.h"
+
+#include <algorithm>
+
+#include "core/money/currency_code.h"
+#include "core/support/unicode_text.h"
+#include "db/repositories/transaction_filter_sql.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr const char* kLineBody =
+    " FROM receiptLineSearch s\n"
+    "JOIN receiptLineItem l ON l.id = s.lineId\n"
+    "JOIN ledgerTransaction t ON t.id = l.transactionId\n"
+    "WHERE receiptLineSearch MATCH ? AND ";
+
+constexpr const char* kLineColumns =
+    "SELECT l.id, l.transactionId, l.rawText, l.productId, l.lineTotalMinor, l.currency";
+
+std::optional<ReceiptLineHit> hitOfRow(const Statement& row) {
+  auto lineID = Uuid::parse(row.text(0));
+  auto transactionID = Uuid::parse(row.text(1));
+  if (!lineID || !transactionID) return std::nullopt;
+  std::optional<Uuid> productID;
+  if (auto text = row.optionalText(3)) productID = Uuid::parse(*text);
+  return ReceiptLineHit{*lineID, *transactionID, row.text(2), productID,
+                        Money(row.int64(4), CurrencyCode(row.text(5)))};
+}
+
+}  // namespace
+
+std::int64_t SqlSearchQueries::countMatching(const TransactionFilter& filter,
+                                             const CalendarDate& today) {
+  const SqlConditions where = sqlConditions(filter, today, std::nullopt, "t");
+  return database.writer().read([&](Connection& db) {
+    Statement count =
+        db.prepare("SELECT COUNT(*) FROM ledgerTransaction t WHERE " + where.joined());
+    bindArguments(count, where.arguments);
+    return count.step() ? count.optionalInt64(0).value_or(0) : 0;
+  });
+}
+
+ReceiptLineHits SqlSearchQueries::receiptLineHits(const std::vector<std::string>& terms,
+                                                  const std::optional<DateWindow>& window,
+                                                  const CalendarDate& today, std::int64_t limit) {
+  const std::optional<std::string> query = fullTextQuery(terms);
+  if (!query) return {};
+  std::vector<std::string> conditions = {"t.deletedAt IS NULL"};
+  std::vector<SqlArgument> arguments = {*query};
+  if (window) {
+    const DateRange range = window->range(today);
+    if (range.first) {
+      conditions.push_back("t.date >= ?");
+      arguments.push_back(range.first->isoString());
+    }
+    if (range.last) {
+      conditions.push_back("t.date <= ?");
+      arguments.push_back(range.last->isoString());
+    }
+  }
+  std::string body = kLineBody;
+  for (std::size_t i = 0; i < conditions.size(); ++i) body += (i ? " AND " : "") + conditions[i];
+  return database.writer().read([&](Connection& db) {
+    ReceiptLineHits result;
+    Statement count = db.prepare("SELECT COUNT(*)" + body);
+    bindArguments(count, arguments);
+    if (count.step()) result.total = count.optionalInt64(0).value_or(0);
+    Statement rows =
+        db.prepare(kLineColumns + body + "\nORDER BY t.date DESC, l.sortOrder\nLIMIT ?");
+    const int next = bindArguments(rows, arguments);
+    rows.bind(next, limit);
+    while (rows.step())
+      if (auto hit = hitOfRow(rows)) result.hits.push_back(std::move(*hit));
+    return result;
+  });
+}
+
+std::map<Uuid, std::int64_t> SqlSearchQueries::payeeUseCounts(const std::set<Uuid>& payeeIDs) {
+  std::map<Uuid, std::int64_t> counts;
+  if (payeeIDs.empty()) return counts;
+  std::vector<std::string> texts = uuidTexts(payeeIDs);
+  std::sort(texts.begin(), texts.end());
+  const std::string sql =
+      "SELECT payeeId, COUNT(*) AS n FROM ledgerTransaction\n"
+      "WHERE deletedAt IS NULL AND " +
+      sqlInList("payeeId", texts.size()) + "\nGROUP BY payeeId";
+  return database.writer().read([&](Connection& db) {
+    Statement rows = db.prepare(sql);
+    int index = 0;
+    for (const std::string& text : texts) rows.bind(++index, text);
+    while (rows.step()) {
+      if (rows.isNull(0)) continue;
+      if (auto id = Uuid::parse(rows.text(0))) counts[*id] += rows.int64(1);
+    }
+    return counts;
+  });
+}
+
+}  // namespace coffer
