@@ -1,0 +1,82 @@
+// Report figures on the ten-year ledger (bench/ledger_fixture.h: 100,000
+// transactions, 300,000 entries, one rate a day for five foreign
+// currencies), in an encrypted file that ran every migration. Every figure
+// is in EUR; about a fifth of the entries are in the foreign currencies and
+// are converted per day.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/ledger_fixture.h"
+#include "db/repositories/sql_report_repository.h"
+
+namespace {
+
+using namespace coffer;
+
+std::vector<YearMonth> allMonths(const bench::Ledger& ledger) {
+  std::vector<YearMonth> months;
+  for (YearMonth m = ledger.firstMonth; m <= ledger.lastMonth; m = m.next()) months.push_back(m);
+  return months;
+}
+
+// Spending by category for the last month, the last year, all ten years.
+void BM_SpendingByCategory(benchmark::State& state) {
+  auto& ledger = bench::sharedLedger();
+  SqlReportRepository reports(ledger.db());
+  const CalendarDate to = ledger.lastDay;
+  const CalendarDate from = state.range(0) == 0   ? CalendarDate{2024, 12, 1}
+                            : state.range(0) == 1 ? CalendarDate{2024, 1, 1}
+                                                  : ledger.firstDay;
+  std::size_t categories = 0;
+  for (auto _ : state) {
+    auto outcome = reports.spendingByCategory(from, to, ledger.base);
+    categories = outcome.value.size();
+    benchmark::DoNotOptimize(outcome.value.data());
+  }
+  if (categories == 0) state.SkipWithError("no spending");
+}
+BENCHMARK(BM_SpendingByCategory)
+    ->ArgName("span")  // 0 month, 1 year, 2 all time
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MonthFlows120(benchmark::State& state) {
+  auto& ledger = bench::sharedLedger();
+  SqlReportRepository reports(ledger.db());
+  const std::vector<YearMonth> months = allMonths(ledger);
+  for (auto _ : state) {
+    auto outcome = reports.monthFlows(months, ledger.base);
+    benchmark::DoNotOptimize(outcome.value.data());
+  }
+  if (months.size() != 120) state.SkipWithError("not 120 months");
+}
+BENCHMARK(BM_MonthFlows120)->Unit(benchmark::kMillisecond);
+
+void BM_NetWorthHistory120(benchmark::State& state) {
+  auto& ledger = bench::sharedLedger();
+  SqlReportRepository reports(ledger.db());
+  const std::vector<YearMonth> months = allMonths(ledger);
+  for (auto _ : state) {
+    auto outcome = reports.netWorthHistory(months, ledger.base);
+    benchmark::DoNotOptimize(outcome.value.data());
+  }
+}
+BENCHMARK(BM_NetWorthHistory120)->Unit(benchmark::kMillisecond);
+
+void BM_TopMerchantsYear(benchmark::State& state) {
+  auto& ledger = bench::sharedLedger();
+  SqlReportRepository reports(ledger.db());
+  std::size_t merchants = 0;
+  for (auto _ : state) {
+    auto outcome = reports.topMerchants({2024, 1, 1}, ledger.lastDay, ledger.base, 10);
+    merchants = outcome.value.size();
+    benchmark::DoNotOptimize(outcome.value.data());
+  }
+  if (merchants != 10) state.SkipWithError("fewer than 10 merchants");
+}
+BENCHMARK(BM_TopMerchantsYear)->Unit(benchmark::kMillisecond);
+
+}  // namespace
