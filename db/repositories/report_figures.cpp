@@ -73,16 +73,16 @@ std::string categoryTotalsSQL(const char* transactions) {
          "GROUP BY c.id, c.name, c.colorIndex, curr, rateBucket";
 }
 
-// ?1 base code, ?2 and ?3 the period. A refund counts in its own month.
-constexpr const char* kMonthFlows =
-    "SELECT SUBSTR(t.date, 1, 7) AS month, c.kind AS kind, e.currency AS curr,\n"
-    "  CASE WHEN e.currency = ?1 THEN '' ELSE t.date END AS rateBucket,\n"
-    "  SUM(e.amountMinor) AS total\n"
+// ?1 and ?2 the period. A refund counts in its own month. Each entry is
+// read (the entries in table order, each transaction's state and date from
+// its covering index) and summed per month, kind, currency and rate bucket
+// here, which costs a fraction of the engine's grouping sort.
+constexpr const char* kMonthFlowEntries =
+    "SELECT c.kind, e.currency, t.date, e.amountMinor\n"
     "FROM entry e\n"
-    "JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+    "CROSS JOIN ledgerTransaction t INDEXED BY idx_transaction_state ON t.id = e.transactionId\n"
     "JOIN category c ON c.id = e.categoryId\n"
-    "WHERE e.categoryId IS NOT NULL AND t.deletedAt IS NULL AND t.date >= ?2 AND t.date <= ?3\n"
-    "GROUP BY month, kind, curr, rateBucket";
+    "WHERE e.categoryId IS NOT NULL AND t.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2";
 
 // ?1 base code, ?2 and ?3 the range.
 std::string periodSummarySQL() {
@@ -188,20 +188,42 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
     const std::vector<YearMonth>& months, const CurrencyCode& base) {
   if (months.empty()) return {};
   return database.writer().read([&](Connection& db) {
-    Statement rows = db.prepare(kMonthFlows);
-    rows.bind(1, base.code())
-        .bind(2, months.front().firstDay().isoString())
-        .bind(3, months.back().lastDay().isoString());
+    Statement rows = db.prepare(kMonthFlowEntries);
+    rows.bind(1, months.front().firstDay().isoString())
+        .bind(2, months.back().lastDay().isoString());
+
+    // Kind, currency as stored, month and rate bucket (empty for the base
+    // code exactly as stored, else the day), separated by NUL.
+    std::unordered_map<std::string, std::int64_t> grouped;
+    std::string key;
+    while (rows.step()) {
+      std::string_view kind = detail::reportColumnText(rows, 0);
+      std::string_view currency = detail::reportColumnText(rows, 1);
+      std::string_view day = detail::reportColumnText(rows, 2);
+      key.assign(kind).push_back('\0');
+      key.append(currency).push_back('\0');
+      key.append(day.substr(0, 7)).push_back('\0');
+      if (currency != base.code()) key.append(day);
+      auto sum = checkedAdd(grouped[key], rows.int64(3));
+      if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(grouped[key])});
+      grouped[key] = *sum;
+    }
 
     // Month text and kind text to their group.
     detail::BucketedSums sums(base, "ledgerTransaction");
     std::map<std::pair<std::string, std::string>, std::size_t, std::less<>> groups;
-    while (rows.step()) {
-      auto key = std::make_pair(std::string(detail::reportColumnText(rows, 0)),
-                                std::string(detail::reportColumnText(rows, 1)));
-      auto found = groups.try_emplace(std::move(key), groups.size()).first;
-      sums.add(found->second, detail::reportColumnText(rows, 2), detail::reportColumnText(rows, 3),
-               rows.int64(4));
+    for (const auto& [text, total] : grouped) {
+      std::string_view rest = text;
+      auto field = [&] {
+        std::string_view part = rest.substr(0, rest.find('\0'));
+        rest.remove_prefix(std::min(rest.size(), part.size() + 1));
+        return part;
+      };
+      std::string_view kind = field(), currency = field(), month = field(), bucket = rest;
+      auto found =
+          groups.try_emplace(std::make_pair(std::string(month), std::string(kind)), groups.size())
+              .first;
+      sums.add(found->second, currency, bucket, total);
     }
     const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, groups.size());
 

@@ -30,23 +30,17 @@ constexpr const char* kOpeningBalances =
     "WHERE deletedAt IS NULL AND isArchived = 0 AND openingDate <= ?1\n"
     "GROUP BY curr, month";
 
-// The account side of live transactions on live, unarchived accounts: a
-// deleted account counts neither its opening balance nor its movements.
-constexpr const char* kMovementsBefore =
-    "SELECT e.currency AS curr, COALESCE(SUM(e.amountMinor), 0) AS total\n"
-    "FROM entry e\n"
-    "JOIN ledgerTransaction t ON t.id = e.transactionId\n"
-    "JOIN account a ON a.id = e.accountId\n"
-    "WHERE e.categoryId IS NULL AND t.deletedAt IS NULL AND a.isArchived = 0\n"
-    "  AND a.deletedAt IS NULL AND t.date < ?1\n"
-    "GROUP BY e.currency";
-constexpr const char* kMovementsOfMonths =
+// The account side of live transactions on live, unarchived accounts up to
+// ?1, per month: a deleted account counts neither its opening balance nor
+// its movements. One pass over the account-side index serves the months
+// before the first listed one and the listed ones alike.
+constexpr const char* kMovements =
     "SELECT SUBSTR(t.date, 1, 7) AS month, e.currency AS curr, SUM(e.amountMinor) AS total\n"
-    "FROM entry e\n"
-    "JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+    "FROM entry e INDEXED BY idx_entry_accountTransaction\n"
+    "CROSS JOIN ledgerTransaction t INDEXED BY idx_transaction_state ON t.id = e.transactionId\n"
     "JOIN account a ON a.id = e.accountId\n"
     "WHERE e.categoryId IS NULL AND t.deletedAt IS NULL AND a.isArchived = 0\n"
-    "  AND a.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2\n"
+    "  AND a.deletedAt IS NULL AND t.date <= ?1\n"
     "GROUP BY month, curr";
 
 // Categorised entries of live transactions in ?2...?3 (refunds on their
@@ -127,17 +121,16 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
         addChecked(openings[month][currency], opened.int64(2));
     }
 
-    Statement before = db.prepare(kMovementsBefore);
-    before.bind(1, months.front().firstDay().isoString());
-    while (before.step()) addChecked(running[code(before, 0)], before.int64(1));
-
     // Codes that differ only in letter case add up.
-    Statement during = db.prepare(kMovementsOfMonths);
-    during.bind(1, months.front().firstDay().isoString())
-        .bind(2, months.back().lastDay().isoString());
-    while (during.step()) {
-      std::string month(detail::reportColumnText(during, 0));
-      addChecked(movements[month][code(during, 1)], during.int64(2));
+    Statement moved = db.prepare(kMovements);
+    moved.bind(1, months.back().lastDay().isoString());
+    while (moved.step()) {
+      std::string month(detail::reportColumnText(moved, 0));
+      std::string currency = code(moved, 1);
+      if (month < first)
+        addChecked(running[currency], moved.int64(2));
+      else
+        addChecked(movements[month][currency], moved.int64(2));
     }
 
     const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
