@@ -3,6 +3,19 @@
 // currencies), in an encrypted file that ran every migration. Every figure
 // is in EUR; about a fifth of the entries are in the foreign currencies and
 // are converted per day.
+//
+// Measured (Release, shared cores, load average ~20; wall / CPU time):
+//   BM_SpendingByCategory/span:0     9 ms /    6 ms
+//   BM_SpendingByCategory/span:1   119 ms /   74 ms
+//   BM_SpendingByCategory/span:2  1908 ms / 1087 ms
+//   BM_MonthFlows120               300 to 680 ms / 290 to 360 ms
+//   BM_NetWorthHistory120          256 to 392 ms / 249 to 263 ms
+//   BM_TopMerchantsYear            288 ms /  195 ms
+// Spending over all ten years walks the transactions by date and reads
+// each one's categorised entries through the transaction index, so most of
+// the entry rows are read at random; month flows and net worth read the
+// entries in index order and each transaction's state and date from its
+// covering index.
 #include <benchmark/benchmark.h>
 
 #include <vector>
