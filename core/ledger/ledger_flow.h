@@ -115,7 +115,7 @@ struct RecurrenceObservation {
   // The lowest identifier text among the category-side entries.
   std::optional<Uuid> categoryID;
   CalendarDate date;
-  // The account side, negative.
+  // The size of the outflow, positive.
   Money amount;
 
   friend bool operator==(const RecurrenceObservation&, const RecurrenceObservation&) = default;

@@ -1,0 +1,282 @@
+// SqlReportRepository: totals per category, per month and of a period.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/categories/category.h"
+#include "core/money/money.h"
+#include "core/support/checked_int.h"
+#include "db/access/coffer_db_error.h"
+#include "db/repositories/report_figures_internal.h"
+#include "db/repositories/sql_report_repository.h"
+
+namespace coffer {
+
+std::string_view detail::reportColumnText(const Statement& row, int column) {
+  const auto* bytes = sqlite3_column_text(row.handle(), column);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
+}
+
+void detail::mergeUnconvertible(const CurrencyCodeSet& from, CurrencyCodeSet& into) {
+  into.insert(from.begin(), from.end());
+}
+
+void detail::BucketedSums::add(std::size_t group, std::string_view currency,
+                               std::string_view bucket, std::int64_t total) {
+  Row row{group, CurrencyCode(currency), std::nullopt, total};
+  if (row.currency != base_) {
+    row.day = CalendarDate::fromISOString(bucket);
+    if (!row.day)
+      throw CofferDBError(CofferDBError::CorruptRow{table_, std::string(bucket), "date"});
+    reach_.include(row.currency, *row.day);
+  }
+  rows_.push_back(std::move(row));
+}
+
+std::vector<CurrencyRollup::Accumulator> detail::BucketedSums::fold(Connection& db,
+                                                                    std::size_t groups) const {
+  const CurrencyRollup rollup = CurrencyRollup::load(db, base_, reach_);
+  std::vector<CurrencyRollup::Accumulator> sums(groups);
+  for (const Row& row : rows_) rollup.add(Money(row.total, row.currency), row.day, sums[row.group]);
+  return sums;
+}
+
+namespace {
+
+// The live transactions of a range, each on its own date; binds ?2 and ?3
+// like kPurchaseDatedTransactions.
+constexpr const char* kOwnDatedTransactions =
+    "SELECT t.id AS tid, t.date AS day FROM ledgerTransaction t\n"
+    "  WHERE t.date >= ?2 AND t.date <= ?3 AND t.deletedAt IS NULL";
+
+// ?1 base code, ?2 and ?3 the range, ?4 the kind's text.
+std::string categoryTotalsSQL(const char* transactions) {
+  return std::string(
+             "SELECT c.id AS categoryId, c.name AS name, c.colorIndex AS colorIndex,\n"
+             "  e.currency AS curr, CASE WHEN e.currency = ?1 THEN '' ELSE x.day END AS "
+             "rateBucket,\n"
+             "  SUM(e.amountMinor) AS total\n"
+             "FROM (") +
+         transactions +
+         ") x\n"
+         "JOIN entry e ON e.transactionId = x.tid\n"
+         "JOIN category c ON c.id = e.categoryId\n"
+         "WHERE e.categoryId IS NOT NULL AND c.kind = ?4\n"
+         "GROUP BY c.id, c.name, c.colorIndex, curr, rateBucket";
+}
+
+// ?1 and ?2 the period. A refund counts in its own month. Each entry is
+// read (the entries in table order, each transaction's state and date from
+// its covering index) and summed per month, kind, currency and rate bucket
+// here, which costs a fraction of the engine's grouping sort.
+constexpr const char* kMonthFlowEntries =
+    "SELECT c.kind, e.currency, t.date, e.amountMinor\n"
+    "FROM entry e\n"
+    "CROSS JOIN ledgerTransaction t INDEXED BY idx_transaction_state ON t.id = e.transactionId\n"
+    "JOIN category c ON c.id = e.categoryId\n"
+    "WHERE e.categoryId IS NOT NULL AND t.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2";
+
+// ?1 base code, ?2 and ?3 the range.
+std::string periodSummarySQL() {
+  return std::string(
+             "SELECT c.kind AS kind, e.currency AS curr,\n"
+             "  CASE WHEN e.currency = ?1 THEN '' ELSE x.day END AS rateBucket,\n"
+             "  SUM(e.amountMinor) AS total\n"
+             "FROM (") +
+         detail::kPurchaseDatedTransactions +
+         ") x\n"
+         "JOIN entry e ON e.transactionId = x.tid\n"
+         "JOIN category c ON c.id = e.categoryId\n"
+         "WHERE e.categoryId IS NOT NULL\n"
+         "GROUP BY c.kind, curr, rateBucket";
+}
+
+// The category's identity as the first of its rows gave it.
+struct CategoryRow {
+  std::string id;
+  std::string name;
+  std::int64_t colorIndex = 0;
+};
+
+// Spending (kind expense, sign +1, refunds on their purchase's date) or
+// income (kind income, sign -1, own dates) per category.
+AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, CategoryKind kind,
+                                                            const CalendarDate& from,
+                                                            const CalendarDate& to,
+                                                            const CurrencyCode& base) {
+  const bool expense = kind == CategoryKind::expense;
+  Statement rows = db.prepare(
+      categoryTotalsSQL(expense ? detail::kPurchaseDatedTransactions : kOwnDatedTransactions));
+  rows.bind(1, base.code()).bind(2, from.isoString()).bind(3, to.isoString());
+  rows.bind(4, std::string(toText(kind)));
+
+  detail::BucketedSums sums(base, "category");
+  std::vector<CategoryRow> categories;
+  std::unordered_map<std::string, std::size_t> index;
+  while (rows.step()) {
+    std::string id(detail::reportColumnText(rows, 0));
+    auto [found, fresh] = index.try_emplace(id, categories.size());
+    if (fresh)
+      categories.push_back(
+          {std::move(id), std::string(detail::reportColumnText(rows, 1)), rows.int64(2)});
+    sums.add(found->second, detail::reportColumnText(rows, 3), detail::reportColumnText(rows, 4),
+             rows.int64(5));
+  }
+  const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, categories.size());
+
+  AggregateOutcome<std::vector<CategorySpend>> outcome;
+  for (std::size_t i = 0; i < categories.size(); ++i) {
+    detail::mergeUnconvertible(totals[i].unconvertible, outcome.unconvertible);
+    std::int64_t signedTotal = totals[i].minorUnits;
+    if (!expense) {
+      auto negated = checkedNegate(signedTotal);
+      if (!negated) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(signedTotal)});
+      signedTotal = *negated;
+    }
+    if (signedTotal <= 0) continue;
+    auto id = Uuid::parse(categories[i].id);
+    if (!id) throw CofferDBError(CofferDBError::CorruptRow{"category", categories[i].id, "id"});
+    outcome.value.push_back(CategorySpend{.categoryID = *id,
+                                          .name = std::move(categories[i].name),
+                                          .colorIndex = categories[i].colorIndex,
+                                          .total = Money(signedTotal, base)});
+  }
+  std::sort(outcome.value.begin(), outcome.value.end(),
+            [](const CategorySpend& a, const CategorySpend& b) {
+              if (a.total.minorUnits != b.total.minorUnits)
+                return a.total.minorUnits > b.total.minorUnits;
+              return a.name < b.name;
+            });
+  return outcome;
+}
+
+// -minorUnits, as income is stored below zero.
+Money incomeOf(const CurrencyRollup::Accumulator* sum, const CurrencyCode& base) {
+  if (sum == nullptr) return Money(0, base);
+  auto negated = checkedNegate(sum->minorUnits);
+  if (!negated) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(sum->minorUnits)});
+  return Money(*negated, base);
+}
+
+Money expenseOf(const CurrencyRollup::Accumulator* sum, const CurrencyCode& base) {
+  return Money(sum == nullptr ? 0 : sum->minorUnits, base);
+}
+
+}  // namespace
+
+AggregateOutcome<std::vector<CategorySpend>> SqlReportRepository::spendingByCategory(
+    const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
+  return database.writer().read(
+      [&](Connection& db) { return categoryTotals(db, CategoryKind::expense, from, to, base); });
+}
+
+AggregateOutcome<std::vector<CategorySpend>> SqlReportRepository::incomeByCategory(
+    const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
+  return database.writer().read(
+      [&](Connection& db) { return categoryTotals(db, CategoryKind::income, from, to, base); });
+}
+
+AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
+    const std::vector<YearMonth>& months, const CurrencyCode& base) {
+  if (months.empty()) return {};
+  return database.writer().read([&](Connection& db) {
+    Statement rows = db.prepare(kMonthFlowEntries);
+    rows.bind(1, months.front().firstDay().isoString())
+        .bind(2, months.back().lastDay().isoString());
+
+    // Kind, currency as stored, month and rate bucket (empty for the base
+    // code exactly as stored, else the day), separated by NUL.
+    std::unordered_map<std::string, std::int64_t> grouped;
+    std::string key;
+    while (rows.step()) {
+      std::string_view kind = detail::reportColumnText(rows, 0);
+      std::string_view currency = detail::reportColumnText(rows, 1);
+      std::string_view day = detail::reportColumnText(rows, 2);
+      key.assign(kind).push_back('\0');
+      key.append(currency).push_back('\0');
+      key.append(day.substr(0, 7)).push_back('\0');
+      if (currency != base.code()) key.append(day);
+      auto sum = checkedAdd(grouped[key], rows.int64(3));
+      if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(grouped[key])});
+      grouped[key] = *sum;
+    }
+
+    // Month text and kind text to their group.
+    detail::BucketedSums sums(base, "ledgerTransaction");
+    std::map<std::pair<std::string, std::string>, std::size_t, std::less<>> groups;
+    for (const auto& [text, total] : grouped) {
+      std::string_view rest = text;
+      auto field = [&] {
+        std::string_view part = rest.substr(0, rest.find('\0'));
+        rest.remove_prefix(std::min(rest.size(), part.size() + 1));
+        return part;
+      };
+      std::string_view kind = field(), currency = field(), month = field(), bucket = rest;
+      auto found =
+          groups.try_emplace(std::make_pair(std::string(month), std::string(kind)), groups.size())
+              .first;
+      sums.add(found->second, currency, bucket, total);
+    }
+    const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, groups.size());
+
+    AggregateOutcome<std::vector<MonthFlow>> outcome;
+    for (const auto& sum : totals)
+      detail::mergeUnconvertible(sum.unconvertible, outcome.unconvertible);
+    auto sumOf = [&](const std::string& month,
+                     const char* kind) -> const CurrencyRollup::Accumulator* {
+      auto found = groups.find(std::make_pair(month, std::string(kind)));
+      return found == groups.end() ? nullptr : &totals[found->second];
+    };
+    outcome.value.reserve(months.size());
+    for (const YearMonth& month : months) {
+      const std::string text = month.isoString();
+      outcome.value.push_back(MonthFlow{.month = month,
+                                        .income = incomeOf(sumOf(text, "income"), base),
+                                        .expense = expenseOf(sumOf(text, "expense"), base)});
+    }
+    return outcome;
+  });
+}
+
+AggregateOutcome<PeriodSummary> SqlReportRepository::periodSummary(const CalendarDate& from,
+                                                                   const CalendarDate& to,
+                                                                   const CurrencyCode& base) {
+  return database.writer().read([&](Connection& db) {
+    Statement rows = db.prepare(periodSummarySQL());
+    rows.bind(1, base.code()).bind(2, from.isoString()).bind(3, to.isoString());
+
+    detail::BucketedSums sums(base, "category");
+    std::vector<std::string> kinds;
+    while (rows.step()) {
+      std::string_view kind = detail::reportColumnText(rows, 0);
+      auto found = std::find(kinds.begin(), kinds.end(), kind);
+      if (found == kinds.end()) found = kinds.emplace(kinds.end(), kind);
+      sums.add(static_cast<std::size_t>(found - kinds.begin()), detail::reportColumnText(rows, 1),
+               detail::reportColumnText(rows, 2), rows.int64(3));
+    }
+    const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, kinds.size());
+
+    auto sumOf = [&](std::string_view kind) -> const CurrencyRollup::Accumulator* {
+      auto found = std::find(kinds.begin(), kinds.end(), kind);
+      return found == kinds.end() ? nullptr
+                                  : &totals[static_cast<std::size_t>(found - kinds.begin())];
+    };
+    CurrencyCodeSet unconvertible;
+    for (const auto& sum : totals) detail::mergeUnconvertible(sum.unconvertible, unconvertible);
+    return AggregateOutcome<PeriodSummary>{
+        PeriodSummary{.income = incomeOf(sumOf("income"), base),
+                      .expense = expenseOf(sumOf("expense"), base),
+                      .days = from.days(to) + 1},
+        std::move(unconvertible)};
+  });
+}
+
+}  // namespace coffer

@@ -1,0 +1,74 @@
+// Shared by the files of SqlReportRepository: sums grouped by currency and
+// rate bucket, converted into a base currency with only the rates they can
+// use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
+#include "db/access/connection.h"
+#include "db/repositories/currency_rollup.h"
+
+namespace coffer::detail {
+
+// The text of a column, empty for NULL; valid until the row moves on.
+std::string_view reportColumnText(const Statement& row, int column);
+
+// Inserts every member of `from` into `into`.
+void mergeUnconvertible(const CurrencyCodeSet& from, CurrencyCodeSet& into);
+
+// Rows of a grouped figure statement, each a sum of minor units in one
+// currency on one rate bucket (empty for the base currency, else the day
+// whose rate applies), kept for a group of the caller's numbering until the
+// rates are loaded and every row is folded into its group's accumulator.
+class BucketedSums {
+ public:
+  // `table` names the row in the CorruptRow of a bucket that does not read.
+  BucketedSums(CurrencyCode base, std::string table)
+      : base_(std::move(base)), table_(std::move(table)) {}
+
+  // `currency` as stored (it is upper-cased here). A bucket of a foreign
+  // currency that is no date throws CofferDBError CorruptRow(table, bucket,
+  // "date").
+  void add(std::size_t group, std::string_view currency, std::string_view bucket,
+           std::int64_t total);
+
+  // Loads, on `db`, the rates the rows can use and adds each row, in the
+  // order added, into the accumulator of its group (`groups` of them).
+  std::vector<CurrencyRollup::Accumulator> fold(Connection& db, std::size_t groups) const;
+
+ private:
+  struct Row {
+    std::size_t group;
+    CurrencyCode currency;
+    std::optional<CalendarDate> day;
+    std::int64_t total;
+  };
+  CurrencyCode base_;
+  std::string table_;
+  std::vector<Row> rows_;
+  CurrencyRollup::Reach reach_;
+};
+
+// The live transactions that count in a range when a refund counts on the
+// date of the live purchase it refunds, as rows (tid, day): the day is the
+// purchase's date for a refund of one, else the transaction's own. Binds ?2
+// (first day) and ?3 (last day). Two index ranges on the dates rather than
+// a pass over every transaction.
+inline constexpr const char* kPurchaseDatedTransactions =
+    "SELECT t.id AS tid, t.date AS day FROM ledgerTransaction t\n"
+    "  WHERE t.date >= ?2 AND t.date <= ?3 AND t.deletedAt IS NULL\n"
+    "    AND NOT EXISTS (SELECT 1 FROM ledgerTransaction o\n"
+    "      WHERE o.id = t.refundsTransactionId AND o.deletedAt IS NULL)\n"
+    "  UNION ALL\n"
+    "  SELECT t.id AS tid, o.date AS day FROM ledgerTransaction o\n"
+    "  JOIN ledgerTransaction t ON t.refundsTransactionId = o.id\n"
+    "  WHERE o.date >= ?2 AND o.date <= ?3 AND o.deletedAt IS NULL AND t.deletedAt IS NULL";
+
+}  // namespace coffer::detail

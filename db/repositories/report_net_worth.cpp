@@ -1,0 +1,279 @@
+// SqlReportRepository: month-end net worth, the biggest merchants and the
+// outflows behind recurring payments.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/money/money.h"
+#include "core/support/checked_int.h"
+#include "db/access/coffer_db_error.h"
+#include "db/repositories/report_figures_internal.h"
+#include "db/repositories/sql_report_repository.h"
+
+namespace coffer {
+
+namespace {
+
+// Opening balances of the live, unarchived accounts opened by ?1.
+constexpr const char* kOpeningBalances =
+    "SELECT currency AS curr, SUBSTR(openingDate, 1, 7) AS month,\n"
+    "  COALESCE(SUM(openingBalanceMinor), 0) AS total\n"
+    "FROM account\n"
+    "WHERE deletedAt IS NULL AND isArchived = 0 AND openingDate <= ?1\n"
+    "GROUP BY curr, month";
+
+// The account side of live transactions on live, unarchived accounts up to
+// ?1, per month: a deleted account counts neither its opening balance nor
+// its movements. One pass over the account-side index serves the months
+// before the first listed one and the listed ones alike.
+constexpr const char* kMovements =
+    "SELECT SUBSTR(t.date, 1, 7) AS month, e.currency AS curr, SUM(e.amountMinor) AS total\n"
+    "FROM entry e INDEXED BY idx_entry_accountTransaction\n"
+    "CROSS JOIN ledgerTransaction t INDEXED BY idx_transaction_state ON t.id = e.transactionId\n"
+    "JOIN account a ON a.id = e.accountId\n"
+    "WHERE e.categoryId IS NULL AND t.deletedAt IS NULL AND a.isArchived = 0\n"
+    "  AND a.deletedAt IS NULL AND t.date <= ?1\n"
+    "GROUP BY month, curr";
+
+// Categorised entries of live transactions in ?2...?3 (refunds on their
+// purchase's date) outside valuation categories, with their payee.
+std::string merchantSQL(std::string_view select, std::string_view group) {
+  std::string sql(select);
+  sql.append("FROM (").append(detail::kPurchaseDatedTransactions).append(") x\n");
+  sql.append(
+      "JOIN ledgerTransaction t ON t.id = x.tid\n"
+      "JOIN entry e ON e.transactionId = x.tid\n"
+      "LEFT JOIN payee p ON p.id = t.payeeId\n"
+      "WHERE e.categoryId IS NOT NULL\n"
+      "  AND e.categoryId NOT IN (SELECT id FROM category WHERE kind = 'valuation')\n");
+  sql.append(group);
+  return sql;
+}
+
+// ?1 base code, ?2 and ?3 the range.
+constexpr std::string_view kMerchantSums =
+    "SELECT p.id AS payeeId, COALESCE(p.name, '') AS name, e.currency AS curr,\n"
+    "  CASE WHEN e.currency = ?1 THEN '' ELSE x.day END AS rateBucket,\n"
+    "  SUM(e.amountMinor) AS total\n";
+constexpr std::string_view kMerchantCounts =
+    "SELECT COALESCE(p.id, '-') AS merchantKey, COUNT(DISTINCT x.tid) AS transactionCount\n";
+
+constexpr const char* kOutflows =
+    "SELECT t.id AS transactionId, t.payeeId AS payeeId, t.date AS date,\n"
+    "  e.accountId AS accountId, e.amountMinor AS amountMinor, e.currency AS curr,\n"
+    "  (SELECT MIN(c.categoryId) FROM entry c\n"
+    "    WHERE c.transactionId = t.id AND c.categoryId IS NOT NULL) AS categoryId\n"
+    "FROM entry e\n"
+    "JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+    "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL\n"
+    "  AND t.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2\n"
+    "ORDER BY t.date, t.id";
+
+void addChecked(std::int64_t& total, std::int64_t amount) {
+  auto sum = checkedAdd(total, amount);
+  if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
+  total = *sum;
+}
+
+// Per month text, per upper-cased currency code: a signed sum.
+using MonthlySums = std::map<std::string, std::map<std::string, std::int64_t>>;
+
+}  // namespace
+
+AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistory(
+    const std::vector<YearMonth>& months, const CurrencyCode& base) {
+  if (months.empty()) return {};
+  for (std::size_t i = 1; i < months.size(); ++i)
+    if (months[i] != months[i - 1].next())
+      throw std::invalid_argument("net worth months must be ascending and without gaps");
+
+  const std::string first = months.front().isoString();
+  return database.writer().read([&](Connection& db) {
+    // By currency code, so that the balances are converted in that order.
+    std::map<std::string, std::int64_t> running;
+    MonthlySums openings, movements;
+    CurrencyRollup::Reach reach;
+    auto code = [&](const Statement& row, int column) {
+      CurrencyCode currency(detail::reportColumnText(row, column));
+      if (currency != base) {
+        reach.include(currency, months.front().lastDay());
+        reach.include(currency, months.back().lastDay());
+      }
+      return currency.code();
+    };
+
+    Statement opened = db.prepare(kOpeningBalances);
+    opened.bind(1, months.back().lastDay().isoString());
+    while (opened.step()) {
+      std::string currency = code(opened, 0);
+      std::string month(detail::reportColumnText(opened, 1));
+      if (month < first)
+        addChecked(running[currency], opened.int64(2));
+      else
+        addChecked(openings[month][currency], opened.int64(2));
+    }
+
+    // Codes that differ only in letter case add up.
+    Statement moved = db.prepare(kMovements);
+    moved.bind(1, months.back().lastDay().isoString());
+    while (moved.step()) {
+      std::string month(detail::reportColumnText(moved, 0));
+      std::string currency = code(moved, 1);
+      if (month < first)
+        addChecked(running[currency], moved.int64(2));
+      else
+        addChecked(movements[month][currency], moved.int64(2));
+    }
+
+    const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+    AggregateOutcome<std::vector<NetWorthPoint>> outcome;
+    outcome.value.reserve(months.size());
+    for (const YearMonth& month : months) {
+      const std::string text = month.isoString();
+      for (const MonthlySums* sums : {&openings, &movements}) {
+        auto found = sums->find(text);
+        if (found == sums->end()) continue;
+        for (const auto& [currency, total] : found->second) addChecked(running[currency], total);
+      }
+      CurrencyRollup::Accumulator total;
+      for (const auto& [currency, balance] : running)
+        if (balance != 0)
+          rollup.add(Money(balance, CurrencyCode(currency)), month.lastDay(), total);
+      detail::mergeUnconvertible(total.unconvertible, outcome.unconvertible);
+      outcome.value.push_back(NetWorthPoint{.month = month,
+                                            .total = rollup.total(total),
+                                            .unconvertible = std::move(total.unconvertible)});
+    }
+    return outcome;
+  });
+}
+
+AggregateOutcome<std::vector<MerchantSpend>> SqlReportRepository::topMerchants(
+    const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base, std::size_t limit) {
+  return database.writer().read([&](Connection& db) {
+    struct Bucket {
+      std::string name;
+      std::optional<Uuid> payeeID;
+    };
+    std::vector<Bucket> buckets;
+    std::unordered_map<std::string, std::size_t> index;
+    detail::BucketedSums sums(base, "payee");
+
+    Statement rows =
+        db.prepare(merchantSQL(kMerchantSums, "GROUP BY p.id, name, curr, rateBucket"));
+    rows.bind(1, base.code()).bind(2, from.isoString()).bind(3, to.isoString());
+    while (rows.step()) {
+      const bool none = rows.isNull(0);
+      std::string key = none ? "-" : std::string(detail::reportColumnText(rows, 0));
+      auto [found, fresh] = index.try_emplace(key, buckets.size());
+      if (fresh)
+        buckets.push_back({std::string(detail::reportColumnText(rows, 1)),
+                           none ? std::nullopt : Uuid::parse(key)});
+      sums.add(found->second, detail::reportColumnText(rows, 2), detail::reportColumnText(rows, 3),
+               rows.int64(4));
+    }
+
+    std::unordered_map<std::string, std::int64_t> counts;
+    Statement counted = db.prepare(merchantSQL(kMerchantCounts, "GROUP BY merchantKey"));
+    counted.bind(2, from.isoString()).bind(3, to.isoString());
+    while (counted.step())
+      if (!counted.isNull(1))
+        counts[std::string(detail::reportColumnText(counted, 0))] = counted.int64(1);
+
+    const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, buckets.size());
+    AggregateOutcome<std::vector<MerchantSpend>> outcome;
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+      detail::mergeUnconvertible(totals[i].unconvertible, outcome.unconvertible);
+      if (totals[i].minorUnits <= 0) continue;
+      auto count = counts.find(buckets[i].payeeID ? buckets[i].payeeID->uuidString() : "-");
+      outcome.value.push_back(
+          MerchantSpend{.payeeID = buckets[i].payeeID,
+                        .name = std::move(buckets[i].name),
+                        .total = Money(totals[i].minorUnits, base),
+                        .transactionCount = count == counts.end() ? 0 : count->second});
+    }
+    std::sort(outcome.value.begin(), outcome.value.end(),
+              [](const MerchantSpend& a, const MerchantSpend& b) {
+                if (a.total.minorUnits != b.total.minorUnits)
+                  return a.total.minorUnits > b.total.minorUnits;
+                return a.name < b.name;
+              });
+    if (outcome.value.size() > limit)
+      outcome.value.erase(outcome.value.begin() + static_cast<std::ptrdiff_t>(limit),
+                          outcome.value.end());
+    return outcome;
+  });
+}
+
+AggregateOutcome<std::vector<RecurrenceObservation>> SqlReportRepository::recurrenceObservations(
+    const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
+  return database.writer().read([&](Connection& db) {
+    struct Outflow {
+      std::string transaction;
+      std::string payee;
+      std::string dateText;
+      std::optional<CalendarDate> date;
+      std::string account;
+      std::int64_t amountMinor;
+      CurrencyCode currency;
+      std::optional<std::string> category;
+    };
+    std::vector<Outflow> outflows;
+    CurrencyRollup::Reach reach;
+    Statement rows = db.prepare(kOutflows);
+    rows.bind(1, from.isoString()).bind(2, to.isoString());
+    while (rows.step()) {
+      Outflow row{std::string(detail::reportColumnText(rows, 0)),
+                  std::string(detail::reportColumnText(rows, 1)),
+                  std::string(detail::reportColumnText(rows, 2)),
+                  std::nullopt,
+                  std::string(detail::reportColumnText(rows, 3)),
+                  rows.int64(4),
+                  CurrencyCode(detail::reportColumnText(rows, 5)),
+                  rows.optionalText(6)};
+      row.date = CalendarDate::fromISOString(row.dateText);
+      if (row.date && row.currency != base) reach.include(row.currency, *row.date);
+      outflows.push_back(std::move(row));
+    }
+
+    const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+    AggregateOutcome<std::vector<RecurrenceObservation>> outcome;
+    for (const Outflow& row : outflows) {
+      auto corrupt = [&](const char* table, const char* field) {
+        return CofferDBError(CofferDBError::CorruptRow{table, row.transaction, field});
+      };
+      if (!row.date) throw corrupt("ledgerTransaction", "date");
+      auto size = checkedNegate(row.amountMinor);
+      if (!size) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(row.amountMinor)});
+      auto amount = rollup.rates().converted(Money(*size, row.currency), *row.date);
+      if (!amount) {
+        outcome.unconvertible.insert(row.currency);
+        continue;
+      }
+      auto transaction = Uuid::parse(row.transaction);
+      if (!transaction) throw corrupt("ledgerTransaction", "id");
+      auto payee = Uuid::parse(row.payee);
+      if (!payee) throw corrupt("ledgerTransaction", "payeeId");
+      auto account = Uuid::parse(row.account);
+      if (!account) throw corrupt("entry", "accountId");
+      outcome.value.push_back(RecurrenceObservation{
+          .transactionID = *transaction,
+          .payeeID = *payee,
+          .accountID = *account,
+          .categoryID = row.category ? Uuid::parse(*row.category) : std::nullopt,
+          .date = *row.date,
+          .amount = *amount});
+    }
+    return outcome;
+  });
+}
+
+}  // namespace coffer

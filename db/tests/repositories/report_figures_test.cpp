@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/access/coffer_db_error.h"
+#include "db/records/reference_records.h"
+#include "db/repositories/sql_report_repository.h"
+#include "db/tests/support/failure_test_support.h"
+#include "db/tests/support/ledger_seed.h"
+#include "db/tests/support/test_space.h"
+
+namespace coffer {
+namespace {
+
+using testing::thrownFailure;
+
+const CurrencyCode kEUR = CurrencyCode::eur();
+const CurrencyCode kUSD = CurrencyCode::usd();
+
+Money eur(std::int64_t minor) { return Money(minor, kEUR); }
+
+struct ReportSpace : testing::TestSpace {
+  SqlReportRepository reports{database};
+  Account checking = testing::makeAccount("Checking");
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Category food = testing::makeCategory("Food");
+  Category rent = testing::makeCategory("Rent");
+  Category salary = testing::makeCategory("Salary", CategoryKind::income);
+
+  ReportSpace() {
+    write([&](Connection& db) {
+      for (const Account* a : {&checking, &dollars}) testing::seedAccount(db, *a);
+      for (const Category* c : {&food, &rent, &salary}) testing::seedCategory(db, *c);
+    });
+  }
+
+  // `spent` leaves `account` into `category` (income: a negative `spent`).
+  LedgerTransaction spend(CalendarDate on, std::int64_t spent, const Category& category,
+                          const char* currency = "EUR", bool trashed = false,
+                          std::optional<Uuid> refunds = std::nullopt) {
+    const Account& account = std::string(currency) == "USD" ? dollars : checking;
+    LedgerTransaction t = testing::makeCategorised(account.id, category.id, -spent, on, currency);
+    t.refundsTransactionID = refunds;
+    write([&](Connection& db) { testing::seedTransaction(db, t, {.trashed = trashed}); });
+    return t;
+  }
+  LedgerTransaction refund(CalendarDate on, std::int64_t back, const Category& category,
+                           const LedgerTransaction& purchase) {
+    return spend(on, -back, category, "EUR", false, purchase.id);
+  }
+  // One USD is worth `euros` EUR from `on`.
+  void rate(CalendarDate on, std::int64_t euros) {
+    FXRate r(Uuid::random(), kUSD, kEUR, euros, 0, on);
+    write([&](Connection& db) { ExchangeRateRecord::fromRate(r, testing::seedTime()).insert(db); });
+  }
+  void sql(const std::string& statement) {
+    write([&](Connection& db) { db.exec(statement); });
+  }
+};
+
+std::vector<std::pair<std::string, std::int64_t>> totals(const std::vector<CategorySpend>& list) {
+  std::vector<std::pair<std::string, std::int64_t>> out;
+  for (const auto& c : list) out.emplace_back(c.name, c.total.minorUnits);
+  return out;
+}
+
+using Totals = std::vector<std::pair<std::string, std::int64_t>>;
+constexpr CalendarDate kJan1{2024, 1, 1}, kDec31{2024, 12, 31};
+
+TEST(ReportFigures, EmptyLedgerGivesZeros) {
+  ReportSpace space;
+  EXPECT_EQ(space.reports.spendingByCategory(kJan1, kDec31, kEUR).value.size(), 0u);
+  EXPECT_EQ(space.reports.incomeByCategory(kJan1, kDec31, kEUR).value.size(), 0u);
+  auto summary = space.reports.periodSummary(kJan1, kDec31, kEUR);
+  EXPECT_EQ(summary.value, (PeriodSummary{eur(0), eur(0), 366}));
+  EXPECT_TRUE(summary.unconvertible.empty());
+  EXPECT_EQ(space.reports.periodSummary(kJan1, kJan1, kEUR).value.days, 1);
+  auto flows = space.reports.monthFlows({{2024, 1}, {2024, 2}}, kEUR);
+  EXPECT_EQ(flows.value,
+            (std::vector<MonthFlow>{{{2024, 1}, eur(0), eur(0)}, {{2024, 2}, eur(0), eur(0)}}));
+  EXPECT_TRUE(space.reports.monthFlows({}, kEUR).value.empty());
+}
+
+TEST(ReportFigures, RefundsCountOnThePurchaseDateExceptInMonthFlows) {
+  ReportSpace space;
+  auto purchase = space.spend({2024, 4, 10}, 100, space.food);
+  space.refund({2024, 5, 2}, 30, space.food, purchase);
+  // A refund of a purchase in the trash counts on its own date.
+  auto gone = space.spend({2024, 4, 12}, 80, space.rent, "EUR", true);
+  space.refund({2024, 5, 3}, 20, space.rent, gone);
+  space.spend({2024, 5, 20}, 5, space.rent);
+  // A transfer never counts.
+  space.write([&](Connection& db) {
+    testing::seedTransaction(
+        db, testing::makeTransfer(space.checking.id, space.dollars.id, 500, {2024, 4, 15}));
+  });
+
+  const CalendarDate april1{2024, 4, 1}, april30{2024, 4, 30}, may1{2024, 5, 1}, may31{2024, 5, 31};
+  EXPECT_EQ(totals(space.reports.spendingByCategory(april1, april30, kEUR).value),
+            (Totals{{"Food", 70}}));
+  // Rent nets to -15 in May and is left out.
+  EXPECT_TRUE(space.reports.spendingByCategory(may1, may31, kEUR).value.empty());
+  EXPECT_EQ(space.reports.periodSummary(april1, april30, kEUR).value.expense, eur(70));
+  EXPECT_EQ(space.reports.periodSummary(may1, may31, kEUR).value.expense, eur(-15));
+  auto flows = space.reports.monthFlows({{2024, 4}, {2024, 5}}, kEUR).value;
+  EXPECT_EQ(flows[0].expense, eur(100));
+  EXPECT_EQ(flows[1].expense, eur(-45));
+}
+
+TEST(ReportFigures, IncomeReadsPositiveAndTiesGoByName) {
+  ReportSpace space;
+  Category bonus = testing::makeCategory("Bonus", CategoryKind::income);
+  space.write([&](Connection& db) { testing::seedCategory(db, bonus); });
+  space.spend({2024, 3, 1}, -2500, space.salary);
+  space.spend({2024, 3, 2}, -100, bonus);
+  space.spend({2024, 3, 3}, 150, bonus);  // a loss: left out
+  space.spend({2024, 3, 4}, 40, space.rent);
+  space.spend({2024, 3, 5}, 40, space.food);
+
+  EXPECT_EQ(totals(space.reports.incomeByCategory(kJan1, kDec31, kEUR).value),
+            (Totals{{"Salary", 2500}}));
+  EXPECT_EQ(totals(space.reports.spendingByCategory(kJan1, kDec31, kEUR).value),
+            (Totals{{"Food", 40}, {"Rent", 40}}));
+  auto summary = space.reports.periodSummary(kJan1, kDec31, kEUR).value;
+  EXPECT_EQ(summary.income, eur(2450));
+  EXPECT_EQ(summary.expense, eur(80));
+  auto march = space.reports.monthFlows({{2024, 3}}, kEUR).value.at(0);
+  EXPECT_EQ(march.income, eur(2450));
+  EXPECT_EQ(march.expense, eur(80));
+}
+
+TEST(ReportFigures, ForeignAmountsConvertPerDayWithinAYear) {
+  ReportSpace space;
+  space.rate({2023, 3, 1}, 2);
+  space.rate({2024, 3, 2}, 3);
+  space.spend({2024, 3, 1}, 10, space.food, "USD");  // the rate of 2023-03-01, 366 days: none
+  space.spend({2024, 3, 2}, 10, space.food, "USD");  // 30
+  space.spend({2024, 3, 3}, 10, space.food, "USD");  // 30
+  space.spend({2024, 3, 3}, 7, space.food);          // base: never converted
+  space.spend({2025, 3, 2}, 10, space.food, "USD");  // exactly 365 days: 30
+  // Refunded in full, yet its currency still goes unconverted.
+  auto bought = space.spend({2022, 1, 5}, 10, space.rent, "USD");
+  space.spend({2022, 1, 6}, -10, space.rent, "USD", false, bought.id);
+
+  auto year = space.reports.spendingByCategory(kJan1, kDec31, kEUR);
+  EXPECT_EQ(totals(year.value), (Totals{{"Food", 67}}));
+  EXPECT_EQ(year.unconvertible, CurrencyCodeSet{kUSD});
+  EXPECT_TRUE(
+      space.reports.spendingByCategory({2024, 3, 2}, {2025, 3, 2}, kEUR).unconvertible.empty());
+  EXPECT_EQ(space.reports.periodSummary({2024, 3, 2}, {2025, 3, 2}, kEUR).value.expense, eur(97));
+  auto refunded = space.reports.spendingByCategory({2022, 1, 1}, {2022, 1, 31}, kEUR);
+  EXPECT_TRUE(refunded.value.empty());
+  EXPECT_EQ(refunded.unconvertible, CurrencyCodeSet{kUSD});
+  auto flows = space.reports.monthFlows({{2024, 3}}, kEUR);
+  EXPECT_EQ(flows.value.at(0).expense, eur(67));
+  EXPECT_EQ(flows.unconvertible, CurrencyCodeSet{kUSD});
+}
+
+TEST(ReportFigures, ForeignRowWithUnreadableDateIsCorrupt) {
+  ReportSpace space;
+  auto t = space.spend({2024, 5, 10}, 10, space.food, "USD");
+  space.sql("UPDATE ledgerTransaction SET date = '2024-05-1x' WHERE id = '" + t.id.uuidString() +
+            "'");
+  const CalendarDate may1{2024, 5, 1}, may31{2024, 5, 31};
+  EXPECT_EQ(
+      thrownFailure<CofferDBError>([&] { space.reports.spendingByCategory(may1, may31, kEUR); }),
+      CofferDBError(CofferDBError::CorruptRow{"category", "2024-05-1x", "date"}));
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] {
+              space.reports.monthFlows({{2024, 5}}, kEUR);
+            }),
+            CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", "2024-05-1x", "date"}));
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.reports.periodSummary(may1, may31, kEUR); }),
+            CofferDBError(CofferDBError::CorruptRow{"category", "2024-05-1x", "date"}));
+}
+
+TEST(ReportFigures, CategoryIdThatIsNoUuidIsCorrupt) {
+  ReportSpace space;
+  space.spend({2024, 5, 10}, 10, space.food);
+  const std::string id = space.food.id.uuidString();
+  space.sql("PRAGMA defer_foreign_keys = ON; UPDATE category SET id = 'not-a-uuid' WHERE id = '" +
+            id + "'; UPDATE entry SET categoryId = 'not-a-uuid' WHERE categoryId = '" + id + "'");
+  EXPECT_EQ(
+      thrownFailure<CofferDBError>([&] { space.reports.spendingByCategory(kJan1, kDec31, kEUR); }),
+      CofferDBError(CofferDBError::CorruptRow{"category", "not-a-uuid", "id"}));
+}
+
+}  // namespace
+}  // namespace coffer

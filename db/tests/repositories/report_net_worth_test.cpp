@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "db/access/coffer_db_error.h"
+#include "db/records/reference_records.h"
+#include "db/repositories/sql_report_repository.h"
+#include "db/tests/support/failure_test_support.h"
+#include "db/tests/support/ledger_seed.h"
+#include "db/tests/support/test_space.h"
+
+namespace coffer {
+namespace {
+
+using testing::thrownFailure;
+
+const CurrencyCode kEUR = CurrencyCode::eur();
+const CurrencyCode kUSD = CurrencyCode::usd();
+const CurrencyCode kGBP = CurrencyCode::gbp();
+
+Money eur(std::int64_t minor) { return Money(minor, kEUR); }
+
+struct NetWorthSpace : testing::TestSpace {
+  SqlReportRepository reports{database};
+  Category food = testing::makeCategory("Food");
+  Category salary = testing::makeCategory("Salary", CategoryKind::income);
+  Category revalue = testing::makeCategory("Revalue", CategoryKind::valuation);
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  Payee bakery{.id = Uuid::random(), .name = "Bakery"};
+  Payee employer{.id = Uuid::random(), .name = "Employer"};
+
+  NetWorthSpace() {
+    write([&](Connection& db) {
+      for (const Category* c : {&food, &salary, &revalue}) testing::seedCategory(db, *c);
+      for (const Payee* p : {&shop, &bakery, &employer}) testing::seedPayee(db, *p);
+    });
+  }
+
+  Account account(const char* name, const char* currency, std::int64_t opening, CalendarDate opened,
+                  bool archived = false) {
+    Account a = testing::makeAccount(name, currency, AccountType::checking, opening);
+    a.openingDate = opened;
+    a.isArchived = archived;
+    write([&](Connection& db) { testing::seedAccount(db, a); });
+    return a;
+  }
+  LedgerTransaction seed(LedgerTransaction t, std::optional<Uuid> payee = std::nullopt,
+                         std::optional<Uuid> refunds = std::nullopt) {
+    t.payeeID = payee;
+    t.refundsTransactionID = refunds;
+    write([&](Connection& db) { testing::seedTransaction(db, t); });
+    return t;
+  }
+  // `spent` leaves `from` into `category`.
+  LedgerTransaction spend(const Account& from, const Category& category, std::int64_t spent,
+                          CalendarDate on, std::optional<Uuid> payee = std::nullopt,
+                          std::optional<Uuid> refunds = std::nullopt) {
+    return seed(
+        testing::makeCategorised(from.id, category.id, -spent, on, from.currency.code().c_str()),
+        payee, refunds);
+  }
+  void rate(const CurrencyCode& currency, CalendarDate on, std::int64_t euros) {
+    FXRate r(Uuid::random(), currency, kEUR, euros, 0, on);
+    write([&](Connection& db) { ExchangeRateRecord::fromRate(r, testing::seedTime()).insert(db); });
+  }
+  void sql(const std::string& statement) {
+    write([&](Connection& db) { db.exec(statement); });
+  }
+};
+
+std::vector<YearMonth> months2024(std::int64_t from, std::int64_t to) {
+  std::vector<YearMonth> months;
+  for (std::int64_t m = from; m <= to; ++m) months.push_back({2024, m});
+  return months;
+}
+
+std::vector<std::int64_t> points(const std::vector<NetWorthPoint>& list) {
+  std::vector<std::int64_t> out;
+  for (const auto& p : list) out.push_back(p.total.minorUnits);
+  return out;
+}
+
+TEST(ReportNetWorth, EmptyLedgerGivesZeroPoints) {
+  NetWorthSpace space;
+  auto history = space.reports.netWorthHistory(months2024(1, 2), kEUR);
+  EXPECT_EQ(history.value,
+            (std::vector<NetWorthPoint>{{{2024, 1}, eur(0), {}}, {{2024, 2}, eur(0), {}}}));
+  EXPECT_TRUE(history.unconvertible.empty());
+  EXPECT_TRUE(space.reports.netWorthHistory({}, kEUR).value.empty());
+  EXPECT_THROW(space.reports.netWorthHistory({{2024, 1}, {2024, 3}}, kEUR), std::invalid_argument);
+}
+
+TEST(ReportNetWorth, OpeningsMovementsAndArchivedAccounts) {
+  NetWorthSpace space;
+  Account main = space.account("Main", "EUR", 1000, {2023, 6, 1});
+  Account later = space.account("Later", "EUR", 500, {2024, 3, 15});
+  Account archived = space.account("Old", "EUR", 700, {2023, 1, 1}, true);
+  space.spend(main, space.food, 100, {2023, 12, 5});  // before the first month
+  space.spend(main, space.food, 50, {2024, 2, 10});
+  space.spend(main, space.salary, -300, {2024, 5, 1});
+  space.spend(archived, space.food, 40, {2024, 1, 3});
+  // A transfer to the archived account: only the live leg counts.
+  space.seed(testing::makeTransfer(main.id, archived.id, 200, {2024, 4, 1}));
+  (void)later;
+
+  auto history = space.reports.netWorthHistory(months2024(1, 6), kEUR);
+  EXPECT_EQ(points(history.value), (std::vector<std::int64_t>{900, 850, 1350, 1150, 1450, 1450}));
+  EXPECT_TRUE(history.unconvertible.empty());
+}
+
+TEST(ReportNetWorth, ForeignBalancesConvertAtEachMonthEnd) {
+  NetWorthSpace space;
+  space.account("Dollars", "USD", 100, {2023, 1, 1});
+  space.account("Pounds", "GBP", 10, {2024, 2, 10});
+  Account zero = space.account("Zero pounds", "GBP", 0, {2023, 1, 1});
+  (void)zero;
+  space.rate(kUSD, {2024, 1, 1}, 2);
+  space.rate(kUSD, {2024, 2, 20}, 3);
+
+  auto history = space.reports.netWorthHistory(months2024(1, 2), kEUR);
+  ASSERT_EQ(history.value.size(), 2u);
+  EXPECT_EQ(history.value[0], (NetWorthPoint{{2024, 1}, eur(200), {}}));
+  EXPECT_EQ(history.value[1], (NetWorthPoint{{2024, 2}, eur(300), {kGBP}}));
+  EXPECT_EQ(history.unconvertible, CurrencyCodeSet{kGBP});
+}
+
+// A currency stored in two letter cases is one balance; an account deleted
+// by sync counts neither its opening balance nor its movements.
+TEST(ReportNetWorth, CurrencyCaseAndDeletedAccounts) {
+  NetWorthSpace space;
+  Account main = space.account("Main", "EUR", 0, {2023, 1, 1});
+  Account gone = space.account("Gone", "EUR", 400, {2023, 1, 1});
+  auto a = space.seed(testing::makeTransfer(gone.id, main.id, 100, {2024, 1, 5}));
+  auto b = space.seed(testing::makeTransfer(gone.id, main.id, 10, {2024, 1, 6}));
+  auto early = space.seed(testing::makeTransfer(gone.id, main.id, 1, {2023, 5, 6}));
+  space.sql("UPDATE entry SET currency = 'eur' WHERE transactionId IN ('" + a.id.uuidString() +
+            "', '" + early.id.uuidString() + "')");
+  space.sql("UPDATE account SET deletedAt = '2024-01-01 00:00:00.000' WHERE id = '" +
+            gone.id.uuidString() + "'");
+  (void)b;
+
+  EXPECT_EQ(points(space.reports.netWorthHistory(months2024(1, 1), kEUR).value),
+            (std::vector<std::int64_t>{111}));
+}
+
+TEST(ReportMerchants, NetSpendPerPayeeLargestFirst) {
+  NetWorthSpace space;
+  Account main = space.account("Main", "EUR", 0, {2023, 1, 1});
+  Account dollars = space.account("Dollars", "USD", 0, {2023, 1, 1});
+  auto purchase = space.spend(main, space.food, 50, {2024, 3, 1}, space.shop.id);
+  space.spend(main, space.food, -20, {2024, 3, 9}, space.shop.id, purchase.id);
+  space.spend(main, space.food, 30, {2024, 3, 2}, space.bakery.id);
+  space.spend(main, space.food, 12, {2024, 3, 3});
+  space.spend(main, space.salary, -900, {2024, 3, 4}, space.employer.id);
+  space.spend(main, space.revalue, 999, {2024, 3, 5}, space.employer.id);
+  space.spend(dollars, space.food, 5, {2024, 3, 6}, space.bakery.id);  // no rate
+
+  const CalendarDate from{2024, 3, 1}, to{2024, 3, 31};
+  auto top = space.reports.topMerchants(from, to, kEUR, 10);
+  ASSERT_EQ(top.value.size(), 3u);
+  // Equal totals by name: Bakery before Shop.
+  EXPECT_EQ(top.value[0], (MerchantSpend{space.bakery.id, "Bakery", eur(30), 2}));
+  EXPECT_EQ(top.value[1], (MerchantSpend{space.shop.id, "Shop", eur(30), 2}));
+  EXPECT_EQ(top.value[2], (MerchantSpend{std::nullopt, "", eur(12), 1}));
+  EXPECT_EQ(top.unconvertible, CurrencyCodeSet{kUSD});
+
+  EXPECT_EQ(space.reports.topMerchants(from, to, kEUR, 1).value.size(), 1u);
+  auto none = space.reports.topMerchants(from, to, kEUR, 0);
+  EXPECT_TRUE(none.value.empty());
+  EXPECT_EQ(none.unconvertible, CurrencyCodeSet{kUSD});
+}
+
+TEST(ReportRecurrence, OneObservationPerOutgoingAccountEntry) {
+  NetWorthSpace space;
+  Account main = space.account("Main", "EUR", 0, {2023, 1, 1});
+  Account card = space.account("Card", "EUR", 0, {2023, 1, 1});
+  Account dollars = space.account("Dollars", "USD", 0, {2023, 1, 1});
+  space.rate(kUSD, {2024, 1, 1}, 2);
+
+  LedgerTransaction split;
+  split.id = Uuid::random();
+  split.date = {2024, 3, 2};
+  split.entries = {testing::makeEntry(main.id, -30, "EUR"), testing::makeEntry(card.id, -20, "EUR"),
+                   testing::makeEntry(main.id, 50, "EUR", space.food.id)};
+  space.seed(split, space.shop.id);
+  auto moved =
+      space.seed(testing::makeTransfer(main.id, card.id, 70, {2024, 3, 1}), space.bakery.id);
+  auto dollar = space.spend(dollars, space.food, 4, {2024, 3, 3}, space.shop.id);
+  space.spend(main, space.food, 9, {2024, 3, 4});                          // no payee
+  space.spend(main, space.salary, -900, {2024, 3, 5}, space.employer.id);  // an inflow
+
+  auto found = space.reports.recurrenceObservations({2024, 3, 1}, {2024, 3, 31}, kEUR);
+  std::vector<RecurrenceObservation> expected{
+      {moved.id, space.bakery.id, main.id, std::nullopt, {2024, 3, 1}, eur(70)},
+      {split.id, space.shop.id, main.id, space.food.id, {2024, 3, 2}, eur(30)},
+      {split.id, space.shop.id, card.id, space.food.id, {2024, 3, 2}, eur(20)},
+      {dollar.id, space.shop.id, dollars.id, space.food.id, {2024, 3, 3}, eur(8)}};
+  // The split's two outflows come in the database's order of its entries.
+  ASSERT_EQ(found.value.size(), expected.size());
+  EXPECT_EQ(found.value[0], expected[0]);
+  EXPECT_EQ(found.value[3], expected[3]);
+  EXPECT_TRUE((found.value[1] == expected[1] && found.value[2] == expected[2]) ||
+              (found.value[1] == expected[2] && found.value[2] == expected[1]));
+  EXPECT_TRUE(found.unconvertible.empty());
+
+  // Before any rate the dollars are left out and named.
+  auto early = space.spend(dollars, space.food, 4, {2023, 6, 1}, space.shop.id);
+  auto before = space.reports.recurrenceObservations({2023, 6, 1}, {2023, 6, 30}, kEUR);
+  EXPECT_TRUE(before.value.empty());
+  EXPECT_EQ(before.unconvertible, CurrencyCodeSet{kUSD});
+
+  space.sql("UPDATE ledgerTransaction SET date = '2023-06-1x' WHERE id = '" +
+            early.id.uuidString() + "'");
+  EXPECT_EQ(
+      thrownFailure<CofferDBError>([&] {
+        space.reports.recurrenceObservations({2023, 6, 1}, {2023, 6, 30}, kEUR);
+      }),
+      CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", early.id.uuidString(), "date"}));
+}
+
+}  // namespace
+}  // namespace coffer
