@@ -22,7 +22,8 @@ std::int64_t decodeInt64(const Json& j) {
 Json parse(std::string_view text) {
   try {
     return Json::parse(text);
-  } catch (const nlohmann::json::parse_error&) {
+  } catch (const nlohmann::json::exception&) {
+    // Malformed text, or a number past what a double holds.
     throw DecodingError("malformed JSON");
   }
 }
