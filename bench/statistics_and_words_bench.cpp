@@ -60,13 +60,14 @@ BENCHMARK(BM_StatisticsFiguresOf100kAmounts)->Unit(benchmark::kMillisecond);
 // Payee names, memos and questions; one in four carries accents or other
 // non-ASCII letters.
 std::vector<std::string> shortTexts(std::size_t count) {
-  const std::vector<std::string> samples = {
-      "Mercadona S.A.",        "AMAZON MARKETPLACE",      "Netflix.com 12,99",
-      "Café Ñandú",            "Spotify AB",              "Gasolinera Repsol #231",
-      "McDonald's Gran Vía",   "Transferencia a ahorro",  "Carrefour Express",
-      "Librería Papelería",    "Uber *Trip",              "¿Cuánto gasté en marzo?",
-      "Farmacia Lda. Pérez",   "ALDI SÜD 4411",           "Agua, luz y gas",
-      "Rent March 2024"};
+  const std::vector<std::string> samples = {"Mercadona S.A.",      "AMAZON MARKETPLACE",
+                                            "Netflix.com 12,99",   "Café Ñandú",
+                                            "Spotify AB",          "Gasolinera Repsol #231",
+                                            "McDonald's Gran Vía", "Transferencia a ahorro",
+                                            "Carrefour Express",   "Librería Papelería",
+                                            "Uber *Trip",          "¿Cuánto gasté en marzo?",
+                                            "Farmacia Lda. Pérez", "ALDI SÜD 4411",
+                                            "Agua, luz y gas",     "Rent March 2024"};
   std::vector<std::string> texts;
   texts.reserve(count);
   for (std::size_t i = 0; i < count; ++i) texts.push_back(samples[i % samples.size()]);
@@ -88,7 +89,8 @@ AssistantReading sampleReading() {
   r.function = "compare";
   r.figure = "median";
   r.period = AssistantReading::Period{"month", "2024-03"};
-  r.againstPeriod = AssistantReading::Period{"lastMonths", std::nullopt, std::nullopt, std::nullopt, 6};
+  r.againstPeriod =
+      AssistantReading::Period{"lastMonths", std::nullopt, std::nullopt, std::nullopt, 6};
   r.groupBy = "category";
   r.categories = {{"Supermercado", "Restaurantes"}};
   r.excludePayees = {{"Amazon"}};

@@ -28,7 +28,9 @@ inline bool sameText(const std::vector<std::string>& a, const std::vector<std::s
   return true;
 }
 
-inline void mixText(std::size_t& h, std::string_view s) { hashing::mix(h, text::canonicalHash(s)); }
+inline void mixText(std::size_t& h, const std::string& s) {
+  hashing::mix(h, text::canonicalHash(s));
+}
 inline void mixText(std::size_t& h, const std::vector<std::string>& items) {
   hashing::mix(h, items.size());
   for (const std::string& item : items) mixText(h, item);

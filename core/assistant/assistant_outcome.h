@@ -78,7 +78,9 @@ class AssistantOutcome : public AssistantOutcomeCases {
   // Every case but Plan.
   bool isRefusal() const noexcept { return !is<Plan>(); }
 
-  friend bool operator==(const AssistantOutcome&, const AssistantOutcome&) = default;
+  friend bool operator==(const AssistantOutcome& a, const AssistantOutcome& b) {
+    return a.case_ == b.case_;
+  }
 
  private:
   Case case_;

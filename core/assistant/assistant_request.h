@@ -193,11 +193,10 @@ struct AssistantRequestCases {
 
 class AssistantRequest : public AssistantRequestCases {
  public:
-  using Case =
-      std::variant<Statistics, Share, PerDay, TypicalMonth, Changes, Places, Movements, Search,
-                   When, Balances, Budget, Commitments, Subscriptions, Price, Basket,
-                   ProductChanges, Quantity, Flow, Projection, Alerts, Usual, Receipts, Ledger,
-                   Help>;
+  using Case = std::variant<Statistics, Share, PerDay, TypicalMonth, Changes, Places, Movements,
+                            Search, When, Balances, Budget, Commitments, Subscriptions, Price,
+                            Basket, ProductChanges, Quantity, Flow, Projection, Alerts, Usual,
+                            Receipts, Ledger, Help>;
 
   template <class C>
   requires(std::is_constructible_v<Case, C>) AssistantRequest(C requestCase)
@@ -215,7 +214,9 @@ class AssistantRequest : public AssistantRequestCases {
     return std::get_if<C>(&case_);
   }
 
-  friend bool operator==(const AssistantRequest&, const AssistantRequest&) = default;
+  friend bool operator==(const AssistantRequest& a, const AssistantRequest& b) {
+    return a.case_ == b.case_;
+  }
 
  private:
   Case case_;

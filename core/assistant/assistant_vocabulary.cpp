@@ -11,9 +11,9 @@ namespace coffer {
 namespace {
 
 constexpr std::array<std::string_view, 19> kFunctionNames = {
-    "total",         "breakdown", "shareOf",  "compare",  "whatChanged",   "largestMovements",
-    "findMovements", "whenLast",  "balances", "budget",   "upcoming",      "subscriptions",
-    "price",         "rankProducts", "savings", "alerts", "receipts",      "ledgerFacts",
+    "total",         "breakdown",    "shareOf",  "compare", "whatChanged", "largestMovements",
+    "findMovements", "whenLast",     "balances", "budget",  "upcoming",    "subscriptions",
+    "price",         "rankProducts", "savings",  "alerts",  "receipts",    "ledgerFacts",
     "help"};
 constexpr std::array<std::string_view, 3> kSubjectNames = {"spending", "income", "balance"};
 constexpr std::array<std::string_view, 5> kNameKindNames = {"category", "payee", "account", "tag",
@@ -31,9 +31,9 @@ constexpr std::array<std::string_view, 2> kLargestFigures = {"largest", "smalles
 constexpr std::array<std::string_view, 1> kFindFigures = {"latest"};
 constexpr std::array<std::string_view, 2> kWhenFigures = {"last", "first"};
 constexpr std::array<std::string_view, 14> kBalancesFigures = {
-    "current",  "cash",           "cleared",    "pending",        "netWorth",
-    "netWorthChange", "owed",     "available",  "utilization",    "dueDate",
-    "minimumPayment", "statementDate", "onDate", "lastReconciled"};
+    "current",        "cash",          "cleared",   "pending",       "netWorth",
+    "netWorthChange", "owed",          "available", "utilization",   "dueDate",
+    "minimumPayment", "statementDate", "onDate",    "lastReconciled"};
 constexpr std::array<std::string_view, 8> kBudgetFigures = {
     "remaining", "spent", "planned", "toBeBudgeted", "over", "unplanned", "pace", "targets"};
 constexpr std::array<std::string_view, 4> kUpcomingFigures = {"upcoming", "overdue", "committed",
@@ -41,20 +41,20 @@ constexpr std::array<std::string_view, 4> kUpcomingFigures = {"upcoming", "overd
 constexpr std::array<std::string_view, 5> kSubscriptionsFigures = {"list", "stopped", "next",
                                                                    "yearly", "priceChange"};
 constexpr std::array<std::string_view, 9> kPriceFigures = {
-    "typical", "lowest", "highest", "latest", "change", "cheapestShop", "purchases", "perPackage",
-    "basket"};
+    "typical",      "lowest",    "highest",    "latest", "change",
+    "cheapestShop", "purchases", "perPackage", "basket"};
 constexpr std::array<std::string_view, 7> kRankFigures = {
     "spent", "count", "highestPaid", "highestPerUnit", "priceRise", "priceDrop", "quantity"};
 constexpr std::array<std::string_view, 8> kSavingsFigures = {
-    "net",           "rate",          "income",    "expense",
-    "monthlyFlow",   "deficitMonths", "surplusMonths", "endOfMonth"};
+    "net",         "rate",          "income",        "expense",
+    "monthlyFlow", "deficitMonths", "surplusMonths", "endOfMonth"};
 constexpr std::array<std::string_view, 6> kAlertsFigures = {"all",       "duplicate", "unusual",
                                                             "priceRise", "limit",     "isUsual"};
 constexpr std::array<std::string_view, 4> kReceiptsFigures = {"scanned", "coveredShare",
                                                               "discounts", "tax"};
 constexpr std::array<std::string_view, 6> kLedgerFactsFigures = {
-    "firstDate", "movementCount", "productCount", "uncategorizedCount", "unlinkedLines",
-    "exchangeRate"};
+    "firstDate",          "movementCount", "productCount",
+    "uncategorizedCount", "unlinkedLines", "exchangeRate"};
 constexpr std::array<std::string_view, 1> kHelpFigures = {"all"};
 
 bool among(std::string_view figure, std::initializer_list<std::string_view> figures) {
@@ -189,9 +189,8 @@ bool operator==(const AssistantAssumption& a, const AssistantAssumption& b) {
 
 }  // namespace coffer
 
-
-
-std::size_t std::hash<coffer::AssistantCandidate>::operator()(const coffer::AssistantCandidate& c) const {
+std::size_t std::hash<coffer::AssistantCandidate>::operator()(
+    const coffer::AssistantCandidate& c) const {
   using namespace coffer;
   std::size_t h = hashing::of(c.id);
   detail::mixText(h, c.name);
@@ -208,7 +207,8 @@ std::size_t std::hash<coffer::AssistantPin>::operator()(const coffer::AssistantP
   return h;
 }
 
-std::size_t std::hash<coffer::AssistantPrevious>::operator()(const coffer::AssistantPrevious& p) const {
+std::size_t std::hash<coffer::AssistantPrevious>::operator()(
+    const coffer::AssistantPrevious& p) const {
   using namespace coffer;
   std::size_t h = 0;
   detail::mixText(h, p.question);
@@ -217,7 +217,8 @@ std::size_t std::hash<coffer::AssistantPrevious>::operator()(const coffer::Assis
   return h;
 }
 
-std::size_t std::hash<coffer::AssistantNamedFilter>::operator()(const coffer::AssistantNamedFilter& f) const {
+std::size_t std::hash<coffer::AssistantNamedFilter>::operator()(
+    const coffer::AssistantNamedFilter& f) const {
   using namespace coffer;
   std::size_t h = 0;
   detail::mixCase(h, f.kind);
@@ -226,7 +227,8 @@ std::size_t std::hash<coffer::AssistantNamedFilter>::operator()(const coffer::As
   return h;
 }
 
-std::size_t std::hash<coffer::AssistantAssumption>::operator()(const coffer::AssistantAssumption& a) const {
+std::size_t std::hash<coffer::AssistantAssumption>::operator()(
+    const coffer::AssistantAssumption& a) const {
   using namespace coffer;
   std::size_t h = 0;
   detail::mixText(h, a.term);

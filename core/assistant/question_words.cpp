@@ -10,19 +10,35 @@ namespace {
 
 constexpr std::array<std::string_view, 8> kProductPhrases = {
     "producto", "productos", "articulo", "articulos", "product", "products", "item", "items"};
-constexpr std::array<std::string_view, 23> kPayeePhrases = {
-    "comercio",         "comercios",       "tienda",        "tiendas",
-    "sitio",            "sitios",          "shop",          "shops",
-    "store",            "stores",          "merchant",      "merchants",
-    "que supermercado", "que super",       "que restaurante", "que bar",
-    "que cafeteria",    "que gasolinera",  "which supermarket", "which restaurant",
-    "which cafe",       "which bar",       "which petrol station"};
+constexpr std::array<std::string_view, 23> kPayeePhrases = {"comercio",
+                                                            "comercios",
+                                                            "tienda",
+                                                            "tiendas",
+                                                            "sitio",
+                                                            "sitios",
+                                                            "shop",
+                                                            "shops",
+                                                            "store",
+                                                            "stores",
+                                                            "merchant",
+                                                            "merchants",
+                                                            "que supermercado",
+                                                            "que super",
+                                                            "que restaurante",
+                                                            "que bar",
+                                                            "que cafeteria",
+                                                            "que gasolinera",
+                                                            "which supermarket",
+                                                            "which restaurant",
+                                                            "which cafe",
+                                                            "which bar",
+                                                            "which petrol station"};
 constexpr std::array<std::string_view, 4> kCategoryPhrases = {"categoria", "categorias", "category",
                                                               "categories"};
 constexpr std::array<std::string_view, 4> kAccountPhrases = {"cuenta", "cuentas", "account",
                                                              "accounts"};
 constexpr std::array<std::string_view, 10> kWeekdayPhrases = {
-    "dia de la semana", "dias de la semana", "que dia",   "que dias",  "weekday",
+    "dia de la semana", "dias de la semana", "que dia",   "que dias", "weekday",
     "weekdays",         "day of the week",   "which day", "what day", "entre semana"};
 
 const std::array<DimensionWords, 5> kDimensionWords = {{

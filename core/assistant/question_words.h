@@ -50,7 +50,7 @@ std::span<const DimensionWords> dimensionWords();
 
 // Phrases that say the user spent more than they should have.
 inline constexpr std::array<std::string_view, 8> overspendPhrases = {
-    "me he pasado", "me pase",     "me he excedido", "overspent",
+    "me he pasado", "me pase",    "me he excedido", "overspent",
     "overspend",    "in the red", "en rojo",        "numeros rojos"};
 
 }  // namespace AssistantCues

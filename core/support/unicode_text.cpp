@@ -216,8 +216,9 @@ std::string blankNonAlphanumerics(std::string_view s) {
   while (i < length) {
     const std::int32_t start = i;
     if (bytes[i] < 0x80) {
-      out.push_back(isAsciiAlphanumeric(s[static_cast<std::size_t>(i)]) ? s[static_cast<std::size_t>(i)]
-                                                                         : ' ');
+      out.push_back(isAsciiAlphanumeric(s[static_cast<std::size_t>(i)])
+                        ? s[static_cast<std::size_t>(i)]
+                        : ' ');
       ++i;
       continue;
     }

@@ -18,6 +18,19 @@ Uuid id(const char* text) { return Uuid::parse(text).value(); }
 const Uuid kP = id("00000000-0000-0000-0000-00000000000A");
 const Uuid kQ = id("00000000-0000-0000-0000-00000000000B");
 
+GroupedQuery query(GroupDimension dimension = GroupDimension::none) {
+  return {StatisticsUniverse::movements, TransactionFilter{}, dimension,
+          GroupStatistic::total,         CurrencyCode::eur(), CalendarDate{2024, 3, 15}};
+}
+
+AssistantPlan plan(std::int64_t top, bool smallestFirst) {
+  return {.function = AssistantFunction::total,
+          .figure = "total",
+          .query = query(),
+          .top = top,
+          .smallestFirst = smallestFirst};
+}
+
 TEST(AssistantFunction, TextFormsAndFigures) {
   ASSERT_EQ(assistantFunctionAllCases.size(), 19u);
   for (AssistantFunction f : assistantFunctionAllCases) {
@@ -62,7 +75,8 @@ TEST(AssistantRecords, EqualityIsCanonicalAndOrdered) {
   const AssistantCandidate withParent{kP, "Café", "Ocio"};
   const AssistantCandidate decomposed{kP, "Cafe\u0301", "Ocio"};
   EXPECT_EQ(withParent, decomposed);
-  EXPECT_EQ(std::hash<AssistantCandidate>{}(withParent), std::hash<AssistantCandidate>{}(decomposed));
+  EXPECT_EQ(std::hash<AssistantCandidate>{}(withParent),
+            std::hash<AssistantCandidate>{}(decomposed));
   EXPECT_NE(withParent, (AssistantCandidate{kP, "Café", std::nullopt}));
   EXPECT_NE(withParent, (AssistantCandidate{kP, "café", "Ocio"}));
 
@@ -87,15 +101,10 @@ TEST(AssistantRecords, EqualityIsCanonicalAndOrdered) {
 }
 
 TEST(AssistantPlan, SmallestFirstShowsTheLastRowsReversed) {
-  AssistantPlan plan;
-  plan.top = 3;
-  plan.smallestFirst = true;
-  const auto [shown, hidden] = plan.shownRows(std::vector<int>{50, 40, 30, 20, 10});
+  const auto [shown, hidden] = plan(3, true).shownRows(std::vector<int>{50, 40, 30, 20, 10});
   EXPECT_EQ(shown, (std::vector<int>{10, 20, 30}));
   EXPECT_EQ(hidden, 2);
-  plan.smallestFirst = false;
-  plan.top = 10;
-  const auto all = plan.shownRows(std::vector<int>{3, 2, 1});
+  const auto all = plan(10, false).shownRows(std::vector<int>{3, 2, 1});
   EXPECT_EQ(all.first, (std::vector<int>{3, 2, 1}));
   EXPECT_EQ(all.second, 0);
 }
@@ -158,14 +167,13 @@ TEST(AssistantOutcome, RefusalsAndDeclined) {
   EXPECT_NE(Outcome(Outcome::NotAboutLedger{}), Outcome(Outcome::NotUnderstood{}));
   EXPECT_TRUE(Outcome(Outcome::HowTo{"budget"}).isRefusal());
 
-  AssistantPlan plan;
-  plan.figure = "total";
-  plan.request = Request::Share{GroupedQuery{}, true};
-  const Outcome planned = Outcome::Plan{plan};
+  AssistantPlan shareOfIncome = plan(5, false);
+  shareOfIncome.request = Request::Share{query(), true};
+  const Outcome planned = Outcome::Plan{shareOfIncome};
   EXPECT_FALSE(planned.isRefusal());
   EXPECT_EQ(planned.caseIndex(), 0u);
-  AssistantPlan otherPlan = plan;
-  otherPlan.request = Request::Share{GroupedQuery{}, false};
+  AssistantPlan otherPlan = shareOfIncome;
+  otherPlan.request = Request::Share{query(), false};
   EXPECT_NE(planned, Outcome(Outcome::Plan{otherPlan}));
   EXPECT_NE(std::hash<Outcome>{}(planned), std::hash<Outcome>{}(Outcome::Plan{otherPlan}));
 

@@ -25,7 +25,7 @@ AssistantReading fullReading() {
   r.categories = {{"Café", "Ocio"}};
   r.excludeCategories = {{"Rent"}};
   r.payees = {{"Mercadona"}};
-  r.excludePayees = {{}};
+  r.excludePayees = std::vector<std::string>{};
   r.accounts = {{"Cuenta"}};
   r.tags = {{"viaje"}};
   r.products = {{"leche"}};
@@ -80,7 +80,8 @@ TEST(AssistantReading, ReadsTheObjectInsideProse) {
   AssistantReading flat;
   flat.function = "total";
   flat.period = AssistantReading::Period{"lastDays", std::nullopt, std::nullopt, 30};
-  EXPECT_EQ(readReadingJSON(R"({"function":"total","period":{"kind":"lastDays","days":30}})"), flat);
+  EXPECT_EQ(readReadingJSON(R"({"function":"total","period":{"kind":"lastDays","days":30}})"),
+            flat);
 
   // Only a function: the other keys are unknown and ignored.
   AssistantReading onlyFunction;
@@ -105,7 +106,8 @@ TEST(AssistantReading, RefusedTextsGiveTheEmptyReading) {
       {R"({"function":"total"} and {"function":"budget"})", "malformed JSON"},
       {"{not json}", "malformed JSON"},
       {R"({"colour":"red","arguments":{"size":1}})", "no function and no argument key"},
-      {R"({"function":"total","arguments":{"top":"3"}})", R"(key "arguments": key "top": expected an integer)"},
+      {R"({"function":"total","arguments":{"top":"3"}})",
+       R"(key "arguments": key "top": expected an integer)"},
       {R"({"function":"total","arguments":{"categories":"Food"}})",
        R"(key "arguments": key "categories": expected an array of strings)"},
       {R"({"function":"total","arguments":{"period":{"year":2024}}})",

@@ -17,7 +17,8 @@ TEST(QuestionWords, FoldQuestion) {
     const char* text;
   };
   const std::vector<Case> cases = {
-      {"¿Cuánto gasté en Mercadona?", {"cuanto", "gaste", "en", "mercadona"},
+      {"¿Cuánto gasté en Mercadona?",
+       {"cuanto", "gaste", "en", "mercadona"},
        " cuanto gaste en mercadona "},
       {"Gastos   de  ENERO,2024", {"gastos", "de", "enero", "2024"}, " gastos de enero 2024 "},
       {"12,50 €", {"12", "50"}, " 12 50 "},

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/support/checked_int.h"
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
@@ -56,10 +57,17 @@ TEST(Statistics, MedianRoundsHalfToEvenOnTheMagnitude) {
     std::vector<std::int64_t> sorted;
     std::optional<std::int64_t> median;
   };
-  const std::vector<Case> cases = {{{}, std::nullopt},  {{7}, 7},        {{1, 2}, 2},
-                                   {{2, 3}, 2},         {{-2, -1}, -2},  {{-3, -2}, -2},
-                                   {{10, 20}, 15},      {{10, 11}, 10},  {{-11, -10}, -10},
-                                   {{1, 5, 9}, 5},      {{kInt64Max - 1, kInt64Max}, kInt64Max - 1},
+  const std::vector<Case> cases = {{{}, std::nullopt},
+                                   {{7}, 7},
+                                   {{1, 2}, 2},
+                                   {{2, 3}, 2},
+                                   {{-2, -1}, -2},
+                                   {{-3, -2}, -2},
+                                   {{10, 20}, 15},
+                                   {{10, 11}, 10},
+                                   {{-11, -10}, -10},
+                                   {{1, 5, 9}, 5},
+                                   {{kInt64Max - 1, kInt64Max}, kInt64Max - 1},
                                    {{kInt64Min, kInt64Min + 1}, kInt64Min}};
   for (const auto& c : cases) EXPECT_EQ(Statistics::sortedMedian(c.sorted), c.median);
 }
@@ -109,8 +117,8 @@ TEST(Statistics, GapsAndCadence) {
   EXPECT_EQ(Statistics::gaps(sameDay.byDate()), (std::vector<std::int64_t>{0, 0}));
   EXPECT_EQ(sameDay.cadence(), (Measured<std::int64_t>{0, 2}));
 
-  const auto monthly = euroStatistics(
-      {{9, "2024-03-01"}, {9, "2024-01-01"}, {9, "2024-02-01"}, {9, "2024-03-31"}});
+  const auto monthly =
+      euroStatistics({{9, "2024-03-01"}, {9, "2024-01-01"}, {9, "2024-02-01"}, {9, "2024-03-31"}});
   EXPECT_EQ(Statistics::gaps(monthly.byDate()), (std::vector<std::int64_t>{31, 29, 30}));
   EXPECT_EQ(monthly.cadence(), (Measured<std::int64_t>{30, 3}));
   EXPECT_EQ(monthly.cadence(3), Evidence<std::int64_t>::enough({30, 3}));
@@ -142,8 +150,9 @@ TEST(Statistics, ShareOfAWhole) {
 
   EXPECT_EQ(share(Measured<Money>{eur(25), 4}, eur(100)), (Measured<std::int64_t>{2500, 4}));
   EXPECT_FALSE(share(Measured<Money>{eur(25), 4}, eur(0)));
-  EXPECT_EQ(thrownFailure<MoneyError>(
-                [&] { (void)share(Measured<Money>{eur(25), 4}, Money(1, CurrencyCode::jpy())); }),
+  EXPECT_EQ(thrownFailure<MoneyError>([&] {
+              (void)share(Measured<Money>{eur(25), 4}, Money(1, CurrencyCode::jpy()));
+            }),
             MoneyError(MoneyError::CurrencyMismatch{CurrencyCode::eur(), CurrencyCode::jpy()}));
 }
 
@@ -151,29 +160,35 @@ TEST(Statistics, ShareOfAWhole) {
 // when the figure itself does not fit.
 TEST(Statistics, FiguresBeyondTheInt64RangeFail) {
   const auto huge = amounts({kInt64Max, kInt64Max});
-  EXPECT_TRUE(thrownFailure<MoneyError>([&] { (void)huge.total(); })
-                  ->is<MoneyError::AmountOutOfBounds>());
+  EXPECT_TRUE(
+      thrownFailure<MoneyError>([&] { (void)huge.total(); })->is<MoneyError::AmountOutOfBounds>());
   // The sum overflows but the share fits.
   EXPECT_EQ(huge.share(eur(kInt64Max))->value, 20000);
-  EXPECT_TRUE(thrownFailure<MoneyError>([&] { (void)huge.share(eur(1)); })
-                  ->is<MoneyError::AmountOutOfBounds>());
+  EXPECT_TRUE(thrownFailure<MoneyError>([&] {
+                (void)huge.share(eur(1));
+              })->is<MoneyError::AmountOutOfBounds>());
   const auto spread = amounts({kInt64Min, kInt64Max});
-  EXPECT_TRUE(thrownFailure<MoneyError>([&] { (void)spread.interquartileRange(); })
-                  ->is<MoneyError::AmountOutOfBounds>());
+  EXPECT_TRUE(thrownFailure<MoneyError>([&] {
+                (void)spread.interquartileRange();
+              })->is<MoneyError::AmountOutOfBounds>());
   // The product by 10000 overflows int64, the change itself does not.
   const auto big = amounts({kInt64Max / 2, kInt64Max / 2, kInt64Max / 2});
   const auto bigger = amounts({kInt64Max, kInt64Max, kInt64Max});
   EXPECT_EQ(bigger.change(big, 3), Evidence<std::int64_t>::enough({10000, 3}));
-  EXPECT_TRUE(thrownFailure<MoneyError>([&] { (void)bigger.change(amounts({1, 1, 1}), 3); })
-                  ->is<MoneyError::AmountOutOfBounds>());
-  EXPECT_TRUE(
-      thrownFailure<MoneyError>([&] { (void)share(Measured<Money>{eur(kInt64Max), 1}, eur(1)); })
-          ->is<MoneyError::AmountOutOfBounds>());
+  EXPECT_TRUE(thrownFailure<MoneyError>([&] {
+                (void)bigger.change(amounts({1, 1, 1}), 3);
+              })->is<MoneyError::AmountOutOfBounds>());
+  EXPECT_TRUE(thrownFailure<MoneyError>([&] {
+                (void)share(Measured<Money>{eur(kInt64Max), 1}, eur(1));
+              })->is<MoneyError::AmountOutOfBounds>());
 }
 
 TEST(Statistics, ExtremesPreferTheEarliestSighting) {
-  const auto stats = euroStatistics(
-      {{5, "2024-02-03"}, {5, "2024-02-01"}, {9, "2024-02-05"}, {9, "2024-02-02"}, {7, "2024-02-04"}});
+  const auto stats = euroStatistics({{5, "2024-02-03"},
+                                     {5, "2024-02-01"},
+                                     {9, "2024-02-05"},
+                                     {9, "2024-02-02"},
+                                     {7, "2024-02-04"}});
   EXPECT_EQ(stats.minimum(), (Measured<DatedMoney>{{eur(5), day("2024-02-01")}, 5}));
   EXPECT_EQ(stats.maximum(), (Measured<DatedMoney>{{eur(9), day("2024-02-02")}, 5}));
   EXPECT_EQ(stats.firstSeen(), (Measured<CalendarDate>{day("2024-02-01"), 5}));
@@ -194,8 +209,9 @@ TEST(Evidence, CasesAndMeasuredMap) {
   const Measured<Money> measured{eur(250), 4};
   EXPECT_EQ(measured.map([](const Money& m) { return m.minorUnits * 2; }),
             (Measured<std::int64_t>{500, 4}));
-  EXPECT_THROW((void)measured.map([](const Money&) -> int { throw MoneyError(MoneyError::EmptySum{}); }),
-               MoneyError);
+  EXPECT_THROW(
+      (void)measured.map([](const Money&) -> int { throw MoneyError(MoneyError::EmptySum{}); }),
+      MoneyError);
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ TEST(SearchWords, FoldBlankAndSplit) {
       {"2x1 por 3.99", {"2x1", "por", "3", "99"}, "2x1 por 3 99"},
       {"50% off-peak +tax", {"50", "off", "peak", "tax"}, "50 off peak tax"},
       {"CAFÉ Café cafe", {"cafe", "cafe", "cafe"}, "cafe cafe cafe"},
-      {"Ñandú Çà STRASSE Straße", {"nandu", "ca", "strasse", "strasse"}, "nandu ca strasse strasse"},
+      {"Ñandú Çà STRASSE Straße",
+       {"nandu", "ca", "strasse", "strasse"},
+       "nandu ca strasse strasse"},
       // Width is not folded: full-width letters fold to full-width lower case.
       {"ＡＢＣ", {"ａｂｃ"}, "ａｂｃ"},
       {"pizza🍕\tbar\n", {"pizza", "bar"}, "pizza bar"},
