@@ -30,6 +30,17 @@ class DecodingError final : public Error {
   std::string message_;
 };
 
+// A value that has no JSON text (a text field that is not valid UTF-8).
+class EncodingError final : public Error {
+ public:
+  explicit EncodingError(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& message() const noexcept { return message_; }
+
+ private:
+  std::string message_;
+};
+
 namespace json {
 
 using Json = nlohmann::json;

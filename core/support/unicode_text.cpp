@@ -8,6 +8,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -40,6 +41,16 @@ icu::UnicodeString normalize(const icu::UnicodeString& u, bool compose) {
   return out;
 }
 
+bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+bool isAsciiAlphanumeric(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 }  // namespace
 
 std::string upperCased(std::string_view s) {
@@ -51,6 +62,13 @@ std::string upperCased(std::string_view s) {
 std::string nfc(std::string_view s) { return toUtf8(normalize(fromUtf8(s), true)); }
 
 std::string folded(std::string_view s) {
+  // ASCII has no marks and nothing to compose: folding is lower-casing.
+  if (isAscii(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
   icu::UnicodeString decomposed = normalize(fromUtf8(s), false);
   icu::UnicodeString kept;
   for (int32_t i = 0; i < decomposed.length();) {
@@ -90,8 +108,21 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  if (isAscii(a) && isAscii(b)) return false;
+  return nfc(a) == nfc(b);
+}
+
+std::size_t canonicalHash(std::string_view s) {
+  if (isAscii(s)) return std::hash<std::string_view>{}(s);
+  return std::hash<std::string>{}(nfc(s));
+}
+
 std::size_t characterCount(std::string_view s) {
   if (s.empty()) return 0;
+  // ASCII without carriage returns (CR LF is one cluster): one byte each.
+  if (isAscii(s) && s.find('\r') == std::string_view::npos) return s.size();
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> it(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
@@ -174,6 +205,56 @@ std::string validUtf8(std::string_view s) {
       out += "\uFFFD";
     else
       out.append(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+  }
+  return out;
+}
+
+std::string blankNonAlphanumerics(std::string_view s) {
+  constexpr std::uint32_t kWordMask = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
+  std::string out;
+  out.reserve(s.size());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
+  const auto length = static_cast<std::int32_t>(s.size());
+  std::int32_t i = 0;
+  while (i < length) {
+    const std::int32_t start = i;
+    if (bytes[i] < 0x80) {
+      out.push_back(isAsciiAlphanumeric(s[static_cast<std::size_t>(i)])
+                        ? s[static_cast<std::size_t>(i)]
+                        : ' ');
+      ++i;
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c >= 0 && (U_GET_GC_MASK(c) & kWordMask) != 0)
+      out.append(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    else
+      out.push_back(' ');
+  }
+  return out;
+}
+
+std::vector<std::string> searchWords(std::string_view s) {
+  const std::string blanked = blankNonAlphanumerics(folded(s));
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while (at < blanked.size()) {
+    const std::size_t start = blanked.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    std::size_t end = blanked.find(' ', start);
+    if (end == std::string::npos) end = blanked.size();
+    words.emplace_back(blanked, start, end - start);
+    at = end;
+  }
+  return words;
+}
+
+std::string normalizedSearchText(std::string_view s) {
+  std::string out;
+  for (const std::string& word : searchWords(s)) {
+    if (!out.empty()) out.push_back(' ');
+    out += word;
   }
   return out;
 }

@@ -27,6 +27,11 @@ std::string caseFolded(std::string_view s);
 // `s` without Unicode white space and line breaks at either end.
 std::string_view trimmed(std::string_view s);
 
+// Equality up to canonical equivalence (equal NFC forms), and a hash that
+// agrees with it.
+bool canonicallyEqual(std::string_view a, std::string_view b);
+std::size_t canonicalHash(std::string_view s);
+
 // Number of extended grapheme clusters.
 std::size_t characterCount(std::string_view s);
 
@@ -42,6 +47,18 @@ std::vector<std::string> alphanumericWords(std::string_view s);
 // simple case folding with its combining marks dropped (canonical
 // decomposition first, so "é" reads as "e"). Everything else separates.
 std::vector<std::string> fullTextWords(std::string_view s);
+
+// `s` with every scalar that is not a letter, mark or number (general
+// categories L, M, N) replaced by one blank: as many scalars as `s` (an
+// invalid UTF-8 sequence counts as one scalar and becomes a blank).
+std::string blankNonAlphanumerics(std::string_view s);
+
+// The words that search compares: `s` folded, blanked and cut at blanks,
+// empty pieces dropped, duplicates kept.
+std::vector<std::string> searchWords(std::string_view s);
+
+// The search words joined by one blank; empty when there are none.
+std::string normalizedSearchText(std::string_view s);
 
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing above U+10FFFF.

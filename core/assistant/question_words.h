@@ -1,0 +1,61 @@
+// A question as the assistant's cue readers see it: folded words and the
+// blank-padded text, and the two tests every reader makes on them (a whole
+// phrase in the text, a word beginning with a stem).
+//
+// Word and phrase tables are stored folded (lower case, no accents, one blank
+// between words) and compared with folded text as they stand.
+#pragma once
+
+#include <array>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace coffer {
+
+namespace AssistantCues {
+
+// The folded question.
+struct Words {
+  // " " + words joined by one blank + " "; two blanks when there are none.
+  std::string text = "  ";
+  std::vector<std::string> words;
+
+  friend bool operator==(const Words&, const Words&) = default;
+};
+
+// True when `text` (a padded text) holds " " + phrase + " ".
+bool containsPhrase(std::string_view text, std::string_view phrase);
+
+// True when some word begins with some prefix; false when either is empty.
+bool anyWordStarts(std::span<const std::string_view> prefixes, std::span<const std::string> words);
+
+// The word, and the word less a final "s" (4 characters or more) or less a
+// final "es" (5 characters or more); characters are grapheme clusters.
+std::set<std::string> wordForms(std::string_view word);
+
+// True when the two words share a form: the same word up to a plural ending.
+bool sameWordForm(std::string_view a, std::string_view b);
+
+// One grouping dimension and the phrases that ask for it.
+struct DimensionWords {
+  std::string_view key;
+  std::span<const std::string_view> phrases;
+};
+
+// The grouping vocabulary, scanned in this order.
+std::span<const DimensionWords> dimensionWords();
+
+// Phrases that say the user spent more than they should have.
+inline constexpr std::array<std::string_view, 8> overspendPhrases = {
+    "me he pasado", "me pase",    "me he excedido", "overspent",
+    "overspend",    "in the red", "en rojo",        "numeros rojos"};
+
+}  // namespace AssistantCues
+
+// The question folded, blanked and cut into words. Never fails.
+AssistantCues::Words foldQuestion(std::string_view question);
+
+}  // namespace coffer
