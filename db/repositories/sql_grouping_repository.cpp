@@ -136,7 +136,9 @@ Built movementsStatement(const GroupedQuery& query, GroupDimension dimension) {
         " AND EXISTS (SELECT 1 FROM entry ce\n"
         "WHERE ce.transactionId = t.id AND ce.categoryId IS NOT NULL\n"
         "AND ce.categoryId NOT IN (SELECT id FROM category WHERE kind = 'valuation'))";
-  sql += "\nGROUP BY gid, glabel, gcolour, gsymbol, mid, d, curr\nORDER BY d, mid";
+  // The groups of one transaction together; led by the date and id, the
+  // engine reads the entries in stored order instead of category by category.
+  sql += "\nGROUP BY d, mid, curr, gid, glabel, gcolour, gsymbol\nORDER BY d, mid";
   Built built{std::move(sql), key.arguments};
   built.arguments.insert(built.arguments.end(), conditions.arguments.begin(),
                          conditions.arguments.end());
@@ -182,6 +184,16 @@ std::vector<Row> fetch(Connection& db, const GroupedQuery& query, StatisticsUniv
             curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount");
   const int q = lines ? rows.columnIndex("q") : -1, qu = lines ? rows.columnIndex("qu") : -1;
   std::vector<Row> result;
+  // A ledger holds few currencies: each stored code is upper-cased once.
+  std::unordered_map<std::string, CurrencyCode> currencies;
+  auto currencyOf = [&](std::string text) -> const CurrencyCode& {
+    auto found = currencies.find(text);
+    if (found == currencies.end()) {
+      CurrencyCode code(text);
+      found = currencies.emplace(std::move(text), std::move(code)).first;
+    }
+    return found->second;
+  };
   while (rows.step()) {
     const std::string dateText = rows.text(d);
     std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
@@ -190,7 +202,7 @@ std::vector<Row> fetch(Connection& db, const GroupedQuery& query, StatisticsUniv
     Row row{{},
             rows.optionalText(observed).value_or(""),
             *date,
-            CurrencyCode(rows.text(curr)),
+            currencyOf(rows.text(curr)),
             rows.int64(amount)};
     row.key.id = rows.text(gid);
     row.key.label = rows.optionalText(glabel);
