@@ -38,4 +38,12 @@ Uuid seedReceiptLine(Connection& db, const Uuid& transaction, const Uuid& catego
   return id;
 }
 
+void seedSchedule(Connection& db, const Uuid& id, const std::string& name) {
+  db.prepare(
+        "INSERT INTO scheduledTransaction (id, name, startDate, recurrenceJSON, templateJSON, "
+        "createdAt, updatedAt) VALUES (?, ?, '2024-01-01', '{}', '{}', ?, ?)")
+      .bindAll(id.uuidString(), name, kSeedStamp, kSeedStamp)
+      .run();
+}
+
 }  // namespace coffer::testing

@@ -125,4 +125,7 @@ struct SeedLine {
 Uuid seedReceiptLine(Connection& db, const Uuid& transaction, const Uuid& category,
                      const SeedLine& line);
 
+// A commitment row named `name`, for transactions seeded as posted from it.
+void seedSchedule(Connection& db, const Uuid& id, const std::string& name);
+
 }  // namespace coffer::testing

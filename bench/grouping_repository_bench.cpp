@@ -1,0 +1,66 @@
+// Grouped observations on the ten-year ledger of bench/ledger_fixture.h,
+// grown by 200,000 receipt lines (receiptLedger()), in EUR with every other
+// currency converted at its day's rate:
+//
+// - movements by category, all time: one observation per transaction and
+//   category (about 150,000);
+// - the payees universe by category: movements by payee paired with
+//   movements by category, both in one read;
+// - lines by product with the maximum: every product line outside the trash
+//   priced per item.
+//
+// Measured (Release, 8 cores shared with other builds, load average 6 to 11;
+// 3 repetitions, medians, wall time):
+//   BM_MovementsByCategoryAllTime   1.6 to 2.0 s at load 6, 4.2 s at load 11
+//   BM_PayeesByCategoryAllTime      7.2 s at load 11 (two groupings)
+//   BM_LinesByProductMaximum        1.9 to 2.8 s
+// Of the movements by category, the statement alone takes 0.7 s (1.1 to
+// 1.3 s while its GROUP BY led with the category: the engine then read the
+// entries category by category through their index instead of in stored
+// order); it reads and decrypts pages of the entry table and the transaction
+// index, beyond the reader's page cache, and sorts twice (GROUP BY, ORDER
+// BY). The rest is building the rows' texts and keys and converting.
+#include <benchmark/benchmark.h>
+
+#include "bench/ledger_fixture.h"
+#include "db/repositories/sql_grouping_repository.h"
+
+namespace {
+
+using namespace coffer;
+
+GroupedQuery question(StatisticsUniverse universe, GroupDimension dimension,
+                      GroupStatistic statistic) {
+  return GroupedQuery{universe, {}, dimension, statistic, CurrencyCode::eur(), {2024, 12, 31}};
+}
+
+void run(benchmark::State& state, const GroupedQuery& query) {
+  auto& ledger = bench::receiptLedger();
+  SqlGroupingRepository grouping(ledger.db());
+  std::size_t observations = 0;
+  for (auto _ : state) {
+    auto outcome = grouping.observations(query);
+    observations = outcome.value.size();
+    benchmark::DoNotOptimize(outcome.value.data());
+  }
+  state.counters["observations"] = static_cast<double>(observations);
+  if (observations == 0) state.SkipWithError("no observations");
+}
+
+void BM_MovementsByCategoryAllTime(benchmark::State& state) {
+  run(state,
+      question(StatisticsUniverse::movements, GroupDimension::category, GroupStatistic::total));
+}
+BENCHMARK(BM_MovementsByCategoryAllTime)->Unit(benchmark::kMillisecond);
+
+void BM_PayeesByCategoryAllTime(benchmark::State& state) {
+  run(state, question(StatisticsUniverse::payees, GroupDimension::category, GroupStatistic::total));
+}
+BENCHMARK(BM_PayeesByCategoryAllTime)->Unit(benchmark::kMillisecond);
+
+void BM_LinesByProductMaximum(benchmark::State& state) {
+  run(state, question(StatisticsUniverse::lines, GroupDimension::product, GroupStatistic::maximum));
+}
+BENCHMARK(BM_LinesByProductMaximum)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Which observations of the ledger fall into which group, for the grouped
+// statistics: one transaction's movement per group and currency, or one
+// product line of a receipt, in date order and already converted into the
+// question's currency. Totals, medians and the rest are computed above.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "core/money/dated_money.h"
+#include "core/reports/grouped_observation.h"
+#include "core/reports/grouped_query.h"
+#include "db/access/app_database.h"
+
+namespace coffer {
+
+class SqlGroupingRepository {
+ public:
+  explicit SqlGroupingRepository(AppDatabase database) : database(std::move(database)) {}
+
+  // The query's observations by date, then transaction (or line) id. A
+  // derived universe pairs the observations of its basis dimension with
+  // those of the query's own dimension ("outer|inner" keys); both sides come
+  // from one snapshot. Amounts without a rate dated at most 365 days before
+  // their day are left out and their currency listed. Throws GroupingError
+  // for a refused query before reading; CofferDBError
+  // CorruptRow("ledgerTransaction", date text, "date") for an unreadable
+  // date and CorruptRow("receiptLineItem", line id, "quantityMilli") for a
+  // line quantity that is not positive; MoneyError AmountOutOfBounds when a
+  // price or conversion leaves the 64-bit range; the database's errors
+  // unchanged.
+  AggregateOutcome<std::vector<GroupedObservation>> observations(const GroupedQuery& query);
+
+ private:
+  AppDatabase database;
+};
+
+}  // namespace coffer
