@@ -57,3 +57,23 @@ void mixValue(std::size_t& h, const std::optional<T>& value) {
 }
 
 }  // namespace coffer::detail
+
+namespace coffer::detail {
+
+// Hash of record fields in order; lists hash their size and items.
+template <class T>
+std::size_t fieldHash(const T& value) {
+  return std::hash<T>{}(value);
+}
+template <class T>
+std::size_t fieldHash(const std::vector<T>& items) {
+  return hashing::ofRange(items);
+}
+template <class... Fields>
+std::size_t hashFields(const Fields&... fields) {
+  std::size_t h = 0;
+  (hashing::mix(h, fieldHash(fields)), ...);
+  return h;
+}
+
+}  // namespace coffer::detail

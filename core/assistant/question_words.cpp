@@ -1,5 +1,8 @@
 #include "core/assistant/question_words.h"
 
+#include <charconv>
+#include <unordered_map>
+
 #include "core/support/unicode_text.h"
 
 namespace coffer {
@@ -49,7 +52,58 @@ const std::array<DimensionWords, 5> kDimensionWords = {{
     {"weekday", kWeekdayPhrases},
 }};
 
+constexpr std::array<std::pair<std::string_view, std::int64_t>, 32> kNumberWords = {{
+    {"un", 1},       {"una", 1},     {"uno", 1},      {"one", 1},     {"dos", 2},
+    {"two", 2},      {"tres", 3},    {"three", 3},    {"cuatro", 4},  {"four", 4},
+    {"cinco", 5},    {"five", 5},    {"seis", 6},     {"six", 6},     {"siete", 7},
+    {"seven", 7},    {"ocho", 8},    {"eight", 8},    {"nueve", 9},   {"nine", 9},
+    {"diez", 10},    {"ten", 10},    {"once", 11},    {"eleven", 11}, {"doce", 12},
+    {"twelve", 12},  {"quince", 15}, {"fifteen", 15}, {"veinte", 20}, {"twenty", 20},
+    {"treinta", 30}, {"thirty", 30},
+}};
+
+constexpr std::array<std::string_view, 6> kLastWords = {"ultima", "ultimo", "last",
+                                                        "past",   "pasada", "pasado"};
+constexpr std::array<std::string_view, 3> kPreviousWords = {"pasada", "pasado", "anterior"};
+
+bool isOneOf(std::string_view word, std::span<const std::string_view> list) {
+  for (std::string_view item : list)
+    if (item == word) return true;
+  return false;
+}
+
 }  // namespace
+
+std::optional<std::int64_t> numberValue(std::string_view word) {
+  std::string_view digits = word;
+  if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
+  const bool allDigits =
+      !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  if (allDigits) {
+    // from_chars takes "-" but not "+".
+    const std::string_view parsed = word.starts_with('+') ? digits : word;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(parsed.data(), parsed.data() + parsed.size(), value);
+    if (error != std::errc() || end != parsed.data() + parsed.size()) return std::nullopt;
+    return value;
+  }
+  static const std::unordered_map<std::string_view, std::int64_t> table(kNumberWords.begin(),
+                                                                        kNumberWords.end());
+  const auto found = table.find(word);
+  if (found == table.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::int64_t> countBeforeUnit(std::span<const std::string_view> units,
+                                            std::span<const std::string> words) {
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!isOneOf(words[i], units)) continue;
+    if (auto value = numberValue(words[i - 1])) return value;
+    if (isOneOf(words[i - 1], kLastWords)) return 1;
+    if (i + 1 < words.size() && isOneOf(words[i + 1], kPreviousWords)) return 1;
+  }
+  return std::nullopt;
+}
 
 bool containsPhrase(std::string_view text, std::string_view phrase) {
   std::string padded;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -38,6 +40,17 @@ std::set<std::string> wordForms(std::string_view word);
 
 // True when the two words share a form: the same word up to a plural ending.
 bool sameWordForm(std::string_view a, std::string_view b);
+
+// The integer a word stands for: a decimal integer (optional sign, leading
+// zeros allowed, within int64) or a number word ("tres", "twelve", ...).
+std::optional<std::int64_t> numberValue(std::string_view word);
+
+// The count a unit word of the question carries: for the first position
+// after the first word that holds one of `units`, the number the word before
+// stands for, else 1 after a "last" word or before a "previous" word; nothing
+// when no position gives a count.
+std::optional<std::int64_t> countBeforeUnit(std::span<const std::string_view> units,
+                                            std::span<const std::string> words);
 
 // One grouping dimension and the phrases that ask for it.
 struct DimensionWords {
