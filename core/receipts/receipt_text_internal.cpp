@@ -1,0 +1,161 @@
+#include "core/receipts/receipt_text_internal.h"
+
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+
+#include "core/receipts/receipt_words.h"
+#include "core/support/unicode_text.h"
+
+namespace coffer::ReceiptText::detail {
+
+namespace {
+
+icu::UnicodeString fromUtf8(std::string_view s) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& u) {
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+// Letters with a stroke have no canonical decomposition; the folding still
+// reads them as their base letter ("MEĐUZBROJ" is MEDUZBROJ).
+char32_t strokeBase(char32_t c) {
+  switch (c) {
+    case U'\u0110':
+    case U'\u0111':
+      return U'd';
+    case U'\u00D8':
+    case U'\u00F8':
+      return U'o';
+    case U'\u0141':
+    case U'\u0142':
+      return U'l';
+    default:
+      return c;
+  }
+}
+
+}  // namespace
+
+std::u32string scalars(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+  const auto length = static_cast<int32_t>(s.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+  }
+  return out;
+}
+
+std::string utf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = U'\uFFFD';
+    uint8_t buffer[4];
+    int32_t n = 0;
+    U8_APPEND_UNSAFE(buffer, n, static_cast<UChar32>(c));
+    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+bool isNumberCharacter(char32_t c) {
+  return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool isLetter(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0; }
+
+bool isMark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
+
+bool isWhitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
+
+std::vector<std::u32string> whitespaceTokens(std::u32string_view text) {
+  std::vector<std::u32string> tokens;
+  std::u32string current;
+  for (char32_t c : text) {
+    if (isWhitespace(c)) {
+      if (!current.empty()) tokens.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (!current.empty()) tokens.push_back(std::move(current));
+  return tokens;
+}
+
+std::string foldedUpper(std::string_view text) {
+  std::u32string latin = scalars(latinizeLookalikes(text));
+  for (char32_t& c : latin) c = strokeBase(c);
+  return text::upperCased(text::folded(utf8(latin)));
+}
+
+struct Pattern::Impl {
+  std::unique_ptr<icu::RegexPattern> pattern;
+};
+
+Pattern::Pattern(const char* source) {
+  UErrorCode status = U_ZERO_ERROR;
+  UParseError parseError;
+  std::unique_ptr<icu::RegexPattern> compiled(
+      icu::RegexPattern::compile(fromUtf8(source), 0, parseError, status));
+  if (U_SUCCESS(status) && compiled) impl_ = std::make_unique<Impl>(Impl{std::move(compiled)});
+}
+
+Pattern::~Pattern() = default;
+
+std::string Pattern::replacingAll(std::string_view text, const char* replacement) const {
+  if (!impl_) return std::string(text);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString input = fromUtf8(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
+  if (U_FAILURE(status)) return std::string(text);
+  icu::UnicodeString out = matcher->replaceAll(fromUtf8(replacement), status);
+  if (U_FAILURE(status)) return std::string(text);
+  return toUtf8(out);
+}
+
+bool Pattern::matchesWhole(std::string_view text) const {
+  if (!impl_) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString input = fromUtf8(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
+  if (U_FAILURE(status)) return false;
+  const bool found = matcher->matches(status);
+  return U_SUCCESS(status) && found;
+}
+
+std::optional<std::vector<std::optional<std::string>>> Pattern::firstMatch(
+    std::string_view text) const {
+  if (!impl_) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString input = fromUtf8(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
+  if (U_FAILURE(status)) return std::nullopt;
+  if (!matcher->find(status) || U_FAILURE(status)) return std::nullopt;
+  std::vector<std::optional<std::string>> groups;
+  for (int32_t g = 0; g <= matcher->groupCount(); ++g) {
+    if (matcher->start(g, status) < 0 || U_FAILURE(status)) {
+      status = U_ZERO_ERROR;
+      groups.emplace_back(std::nullopt);
+    } else {
+      groups.emplace_back(toUtf8(matcher->group(g, status)));
+    }
+  }
+  if (U_FAILURE(status)) return std::nullopt;
+  return groups;
+}
+
+}  // namespace coffer::ReceiptText::detail
