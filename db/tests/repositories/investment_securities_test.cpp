@@ -130,7 +130,9 @@ TEST(InvestmentSecurities, PricesThatDoNotFitTheirSecurityWriteNothing) {
                     InvestmentError::CurrencyMismatch{CurrencyCode("EUR"), CurrencyCode("USD")})},
       {orphan, InvestmentError(InvestmentError::UnknownSecurity{orphan.securityID})},
   };
-  for (const auto& [bad, error] : cases) {
+  for (const auto& c : cases) {
+    const SecurityPrice& bad = c.first;
+    const InvestmentError& error = c.second;
     EXPECT_EQ(thrownFailure<InvestmentError>([&] {
                 space.repository.savePrices({space.price(1, 100), bad}, kName);
               }),
