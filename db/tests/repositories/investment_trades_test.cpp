@@ -204,7 +204,8 @@ TEST(InvestmentTrades, InvalidTradesAreRefusedBeforeAnyWrite) {
       {dividendBare, InvestmentError(InvestmentError::DividendWithoutCategory{})},
   };
   for (const auto& [t, error] : cases) {
-    EXPECT_EQ(thrownFailure<InvestmentError>([&] { space.repository.saveTrade(t, kName); }), error)
+    EXPECT_EQ(thrownFailure<InvestmentError>([&, &t = t] { space.repository.saveTrade(t, kName); }),
+              error)
         << error.what();
   }
   EXPECT_EQ(rows(space, "trade"), 0);

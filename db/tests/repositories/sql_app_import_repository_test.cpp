@@ -121,7 +121,7 @@ TEST(SqlAppImportRepository, WriteStoresAndRecordsWhatTheImportMade) {
                                                   .importedAt = testing::at(kImportTime),
                                                   .movementCount = 2,
                                                   .reconciledCount = 0}));
-  EXPECT_EQ(space.read([&](Connection& db) {
+  EXPECT_EQ(space.read([&, &id = id](Connection& db) {
     return SqlAppImportRepository::isUndone(db, id->uuidString());
   }),
             false);
