@@ -8,21 +8,15 @@
 #include <cstdint>
 
 #include "core/receipts/receipt_words.h"
+#include "core/support/icu_text_internal.h"
 #include "core/support/unicode_text.h"
 
 namespace coffer::ReceiptText::detail {
 
 namespace {
 
-icu::UnicodeString fromUtf8(std::string_view s) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-
-std::string toUtf8(const icu::UnicodeString& u) {
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
+using text::detail::fromUtf8;
+using text::detail::toUtf8;
 
 // Letters with a stroke have no canonical decomposition; the folding still
 // reads them as their base letter ("MEĐUZBROJ" is MEDUZBROJ).

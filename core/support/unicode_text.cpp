@@ -12,19 +12,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/support/icu_text_internal.h"
+
 namespace coffer::text {
 
 namespace {
 
-icu::UnicodeString fromUtf8(std::string_view s) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-
-std::string toUtf8(const icu::UnicodeString& u) {
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
+using detail::fromUtf8;
+using detail::toUtf8;
 
 const icu::Normalizer2& normalizer(bool compose) {
   UErrorCode status = U_ZERO_ERROR;
