@@ -4,13 +4,14 @@
 // is in EUR; about a fifth of the entries are in the foreign currencies and
 // are converted per day.
 //
-// Measured (Release, shared cores, load average ~20; wall / CPU time):
-//   BM_SpendingByCategory/span:0     9 ms /    6 ms
-//   BM_SpendingByCategory/span:1   119 ms /   74 ms
-//   BM_SpendingByCategory/span:2  1908 ms / 1087 ms
-//   BM_MonthFlows120               300 to 680 ms / 290 to 360 ms
-//   BM_NetWorthHistory120          256 to 392 ms / 249 to 263 ms
-//   BM_TopMerchantsYear            288 ms /  195 ms
+// Measured (Release, quiet machine, load average 1; medians of 3):
+//   BM_SpendingByCategory/span:0        6.5 ms
+//   BM_SpendingByCategory/span:1         80 ms
+//   BM_SpendingByCategory/span:2      1,059 ms
+//   BM_MonthFlows120                    785 ms
+//   BM_NetWorthHistory120               295 ms
+//   BM_TopMerchantsYear                 186 ms
+//   BM_RecurrenceObservationsTwoYears   306 ms  (17,773 observations)
 // Spending over all ten years walks the transactions by date and reads
 // each one's categorised entries through the transaction index, so most of
 // the entry rows are read at random; month flows and net worth read the
@@ -91,5 +92,22 @@ void BM_TopMerchantsYear(benchmark::State& state) {
   if (merchants != 10) state.SkipWithError("fewer than 10 merchants");
 }
 BENCHMARK(BM_TopMerchantsYear)->Unit(benchmark::kMillisecond);
+
+// The outflows with a payee of the last two years, as recurrence detection
+// reads them.
+void BM_RecurrenceObservationsTwoYears(benchmark::State& state) {
+  auto& ledger = bench::sharedLedger();
+  SqlReportRepository reports(ledger.db());
+  std::size_t observations = 0;
+  for (auto _ : state) {
+    auto outcome = reports.recurrenceObservations(ledger.lastDay.addingDays(-730), ledger.lastDay,
+                                                  ledger.base);
+    observations = outcome.value.size();
+    benchmark::DoNotOptimize(outcome.value.data());
+  }
+  state.counters["observations"] = static_cast<double>(observations);
+  if (observations == 0) state.SkipWithError("no observations");
+}
+BENCHMARK(BM_RecurrenceObservationsTwoYears)->Unit(benchmark::kMillisecond);
 
 }  // namespace
