@@ -5,12 +5,13 @@
 // write; the counters give the median and the 99th percentile of the
 // single saves in milliseconds.
 //
-// Measured (Release, shared machine under load, load average 11 on 8 cores):
-//   BM_SaveEdited   p50 2.46 ms   p99 31.3 ms
-//   BM_SaveNew      p50 2.25 ms   p99 22.7 ms
-// Not yet profiled: both miss p50 < 2 ms and p99 < 10 ms; every save is one
-// committed write of the encrypted WAL file with the full-text and sync
-// triggers, and the tail follows the machine's load.
+// Measured (Release, quiet machine, load average 1):
+//   BM_SaveEdited   p50 2.7 ms   p99 33 ms
+//   BM_SaveNew      p50 2.7 ms   p99 27 ms
+// Both miss p50 < 2 ms and p99 < 10 ms. Every save is one committed write
+// of the encrypted WAL file, synced, with the full-text and sync triggers;
+// its statements are compiled anew each time, and the tail is the automatic
+// checkpoint that runs inside the committing write.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
