@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ledger_fixture.h"
+#include "bench/receipt_ledger.h"
 #include "db/repositories/sql_grouping_repository.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/investment_ledger.h"
 #include "bench/ledger_fixture.h"
 #include "db/repositories/sql_investment_repository.h"
 

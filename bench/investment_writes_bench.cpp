@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "bench/trading_ledger.h"
 #include "db/repositories/sql_investment_repository.h"
 
 namespace {

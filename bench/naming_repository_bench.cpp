@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "bench/naming_ledger.h"
 #include "db/repositories/sql_category_repository.h"
 #include "db/repositories/sql_payee_repository.h"
 

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ledger_fixture.h"
+#include "bench/receipt_ledger.h"
 #include "db/repositories/sql_report_repository.h"
 
 namespace {

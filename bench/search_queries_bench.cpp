@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "bench/receipt_ledger.h"
 #include "db/repositories/sql_search_queries.h"
 
 namespace {

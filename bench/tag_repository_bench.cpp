@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "bench/tag_ledger.h"
 #include "db/repositories/sql_rule_repository.h"
 #include "db/repositories/sql_tag_repository.h"
 
