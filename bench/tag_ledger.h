@@ -1,10 +1,10 @@
 // The naming ledger with tags, their links and rules naming them.
 //
 // taggedLedger() grows the naming ledger (bench/naming_ledger.h), once, by
-// 100 tags linked to one transaction in five (one or two tags each, about 30,000 links) and 500
-// rules whose actions add tags by name, each naming "Holiday" in a letter
-// case of its own among two other tags: the sizes at which the tag and rule
-// repositories are measured. Its own seeded generator keeps the shared
+// 100 tags linked to one transaction in five (one or two tags each, about
+// 30,000 links) and 500 rules whose actions add tags by name, each naming
+// "Holiday" in a letter case of its own among two other tags: the sizes at
+// which the tag and rule repositories are measured. Its own seeded generator keeps the shared
 // ledger unchanged.
 #pragma once
 
