@@ -30,7 +30,10 @@ constexpr const char* kScheduleID =
 constexpr const char* kMatchCount =
     "SELECT count(*) FROM transactionSearch WHERE transactionSearch MATCH ?";
 constexpr const char* kPayeeCountHead = "SELECT count(*) FROM ledgerTransaction WHERE ";
-constexpr const char* kSearchRows = "SELECT max(rowid) FROM transactionSearch";
+// The newest search row, read from the end of the table rather than by an
+// aggregate over every row.
+constexpr const char* kSearchRows =
+    "SELECT rowid FROM transactionSearch ORDER BY rowid DESC LIMIT 1";
 
 // A limited list that asks only for text walks the transactions by date and
 // stops at the limit when its words match many memos or payees' transactions:
