@@ -5,6 +5,7 @@
 #include "core/dates/date_format.h"
 #include "core/money/amount_text.h"
 #include "services/importexport/import_duplicates.h"
+#include "services/importexport/import_internal.h"
 
 namespace coffer::CSVImporter {
 
@@ -74,11 +75,12 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
                 const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing) {
   ImportPlan result;
   const ImportDuplicates::Index index(existing);
+  detail::FreshIdentifiers identifiers;
   std::int64_t line = 1;
   for (const auto& row : document.rows) {
     ++line;
     auto fail = [&](ImportFailure::Reason reason) {
-      result.failures.push_back({Uuid::random(), line, std::move(reason), false});
+      result.failures.push_back({identifiers.next(), line, std::move(reason), false});
     };
     if (!mapping.hasAmountColumn()) {
       fail(ImportFailure::NoAmountColumn{});
@@ -99,7 +101,7 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
       fail(std::move(*reason));
       continue;
     }
-    ImportCandidate candidate{Uuid::random(),
+    ImportCandidate candidate{identifiers.next(),
                               line,
                               accountID,
                               *date,

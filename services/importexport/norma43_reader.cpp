@@ -45,9 +45,17 @@ std::vector<std::pair<std::int64_t, std::string_view>> lines(std::string_view te
 }
 
 bool recognizes(std::string_view text) {
-  auto kept = lines(text);
-  if (kept.empty()) return false;
-  auto first = kept.front().second;
+  // Only the first non-blank line counts: find it without cutting the rest.
+  text = statementtext::withoutByteOrderMark(text);
+  std::string_view first;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && !statementtext::lineBreakLength(text, end)) ++end;
+    first = text.substr(start, end - start);
+    if (!text::trimmedBlanks(first).empty()) break;
+    start = end + std::max<std::size_t>(statementtext::lineBreakLength(text, end), 1);
+  }
   return first.size() >= 32 && first.starts_with("11") && allDigits(first.substr(0, 32));
 }
 
@@ -109,13 +117,15 @@ StatementFile parse(std::string_view text) {
   if (!recognizes(text)) throw ImportError(ImportError::NotAStatement{});
   StatementFile file;
   file.format = StatementFormat::norma43;
+  const auto kept = lines(text);
+  file.entries.reserve(std::min<std::size_t>(kept.size(), maxRecords));
   std::optional<Movement> movement;
   auto finish = [&] {
     if (!movement) return;
     file.entries.push_back(entry(movement->line, movement->record, movement->concepts));
     movement.reset();
   };
-  for (const auto& [number, line] : lines(text)) {
+  for (const auto& [number, line] : kept) {
     std::string_view code = line.substr(0, 2);
     if (code == "11") {
       finish();

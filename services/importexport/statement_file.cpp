@@ -6,6 +6,7 @@
 #include "core/support/unicode_text.h"
 #include "services/importexport/csv_importer.h"
 #include "services/importexport/import_duplicates.h"
+#include "services/importexport/import_internal.h"
 
 namespace coffer {
 
@@ -44,10 +45,11 @@ ImportPlan plan(const StatementFile& file, DateFormatHint dateFormat, const Uuid
                 const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing) {
   ImportPlan result;
   const ImportDuplicates::Index index(existing);
+  detail::FreshIdentifiers identifiers;
   std::unordered_set<std::string> identifiersMet;
   for (const auto& entry : file.entries) {
     auto fail = [&](ImportFailure::Reason reason) {
-      result.failures.push_back({Uuid::random(), entry.line, std::move(reason), false});
+      result.failures.push_back({identifiers.next(), entry.line, std::move(reason), false});
     };
     auto date = DateFormatDetector::parseDate(entry.rawDate, dateFormat);
     if (!date) {
@@ -70,7 +72,7 @@ ImportPlan plan(const StatementFile& file, DateFormatHint dateFormat, const Uuid
     } else {
       isDuplicate = index.isDuplicate(*date, std::get<Money>(amount));
     }
-    result.candidates.push_back({Uuid::random(), entry.line, accountID, *date,
+    result.candidates.push_back({identifiers.next(), entry.line, accountID, *date,
                                  keptText(entry.payee), std::get<Money>(std::move(amount)),
                                  keptText(entry.memo), isDuplicate, !isDuplicate});
   }

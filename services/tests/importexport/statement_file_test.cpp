@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace coffer {
 namespace {
 
@@ -85,6 +87,27 @@ TEST(StatementFormat, TextForms) {
   b.memo = "";
   EXPECT_NE(a, b);
   EXPECT_NE(std::hash<StatementEntry>{}(a), std::hash<StatementEntry>{}(b));
+}
+
+}  // namespace
+}  // namespace coffer
+
+namespace coffer {
+namespace {
+
+TEST(StatementImporter, GivesEveryRowItsOwnFreshIdentifier) {
+  std::vector<StatementEntry> entries;
+  for (int i = 0; i < 1500; ++i) entries.push_back({i + 1, i % 2 ? "2024-01-05" : "x", "1"});
+  StatementFile file{StatementFormat::qif, std::nullopt, entries, std::nullopt};
+  auto plan = StatementImporter::plan(file, DateFormatHint::iso, Uuid{}, CurrencyCode::eur(), {});
+  std::set<Uuid> ids;
+  for (const auto& c : plan.candidates) ids.insert(c.id);
+  for (const auto& f : plan.failures) ids.insert(f.id);
+  EXPECT_EQ(ids.size(), 1500u);
+  for (const auto& id : ids) {
+    ASSERT_EQ(id.bytes[6] >> 4, 4);
+    ASSERT_EQ(id.bytes[8] & 0xC0, 0x80);
+  }
 }
 
 }  // namespace
