@@ -359,7 +359,7 @@ std::vector<std::optional<std::size_t>> pairPrices(const std::vector<Placed>& pr
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return positions[a] < positions[b]; });
 
-  const std::int64_t P = pitch;
+  const std::int64_t P = coord(pitch);
   const std::int64_t skip = 6 * P >= 20 ? 6 * P / 10 : 1;
   const std::int64_t near = P > 7 ? P / 4 : 1;
   std::vector<std::vector<Money>> misread;

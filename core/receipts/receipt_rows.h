@@ -146,7 +146,8 @@ std::int64_t pitch(const std::vector<Placed>& prices, const std::vector<Placed>&
 std::optional<std::size_t> nearestDraft(const std::vector<Draft>& drafts, const Placed& line,
                                         std::int64_t limit);
 Evidence evidence(const Draft& draft, const CurrencyCode& currency);
-// For every price, in order, the index of the draft it pairs with, if any.
+// For every price, in order, the index of the draft it pairs with, if any;
+// `evidence` holds one entry per draft.
 std::vector<std::optional<std::size_t>> pairPrices(const std::vector<Placed>& prices,
                                                    const std::vector<Draft>& drafts,
                                                    const std::vector<Evidence>& evidence,
