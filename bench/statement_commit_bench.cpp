@@ -6,6 +6,12 @@
 // letter case (each remembered as an alias), the sorting and the one write
 // of the import. Each round uses texts of its own and is undone outside the
 // timing. The counter made is the number of payees a round made.
+//
+// BM_PlanAndCommit10k and BM_RawInsert10k measure, in one run, a statement
+// of 10,000 rows (600 distinct payee texts) planned against the account's
+// fingerprints (read in the timing) and committed, against inserting the
+// same 10,000 transactions with their two entries through plain INSERT
+// statements in one write. The target is at most twice the raw time.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,8 +20,10 @@
 
 #include "bench/statement_payee_ledger.h"
 #include "core/support/unicode_text.h"
+#include "db/access/stored_time.h"
 #include "db/repositories/sql_statement_import_repository.h"
 #include "services/importexport/statement_commit.h"
+#include "services/importexport/statement_file.h"
 
 namespace {
 
@@ -80,5 +88,88 @@ void BM_StatementCommit(benchmark::State& state) {
   state.counters["made"] = static_cast<double>(made) / static_cast<double>(round);
 }
 BENCHMARK(BM_StatementCommit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kRows = 10000;
+
+StatementFile statementFile(int round) {
+  StatementFile file;
+  for (int i = 0; i < kRows; ++i) {
+    StatementEntry entry;
+    entry.line = i + 1;
+    entry.rawDate = CalendarDate{2025, 1, 1}.addingDays(i % 300).isoString();
+    const int cents = 100 + (i * 53) % 90000;
+    entry.rawAmount = "-" + std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
+                      std::to_string(cents % 100);
+    entry.payee = "SHOP " + std::to_string(i % 600) + " R" + std::to_string(round);
+    entry.externalID = "F" + std::to_string(round) + "-" + std::to_string(i);
+    file.entries.push_back(std::move(entry));
+  }
+  return file;
+}
+
+std::vector<ImportFingerprint> accountFingerprints(const AppDatabase& database,
+                                                   const Account& account) {
+  return database.writer().read([&](Connection& db) {
+    std::vector<ImportFingerprint> out;
+    Statement rows = db.prepare(
+        "SELECT t.date, SUM(e.amountMinor) FROM entry e JOIN ledgerTransaction t ON t.id = "
+        "e.transactionId WHERE e.accountId = ?1 AND e.categoryId IS NULL AND t.deletedAt IS NULL "
+        "GROUP BY t.id");
+    rows.bind(1, account.id.uuidString());
+    while (rows.step()) {
+      const std::string date = rows.text(0);
+      out.push_back({CalendarDate{std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)),
+                                  std::stoi(date.substr(8, 2))},
+                     Money(rows.int64(1), account.currency)});
+    }
+    return out;
+  });
+}
+
+void BM_PlanAndCommit10k(benchmark::State& state) {
+  bench::Ledger& ledger = bench::sharedLedger();
+  const Account& account = ledger.accounts.front();
+  const Uuid category = ledger.categories[1].id;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const StatementFile file = statementFile(100 + round++);
+    state.ResumeTiming();
+
+    const ImportPlan plan =
+        StatementImporter::plan(file, DateFormatHint::iso, account.id, account.currency,
+                                accountFingerprints(ledger.db(), account));
+    const StatementCommit::Result result =
+        StatementCommit::commit(plan.candidates, account.id, ledger.db(), {}, {},
+                                [&](const ImportCandidate&) { return category; });
+
+    state.PauseTiming();
+    if (result.importID) SqlStatementImportRepository(ledger.db()).undoImport(*result.importID);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PlanAndCommit10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RawInsert10k(benchmark::State& state) {
+  bench::Ledger& ledger = bench::sharedLedger();
+  const Account& account = ledger.accounts.front();
+  const std::string accountText = account.id.uuidString();
+  const std::string categoryText = ledger.categories[1].id.uuidString();
+  const std::string currency = account.currency.code();
+  for (auto _ : state) {
+    ledger.db().writer().write([&](Connection& db) {
+      bench::detail::LedgerWriter writer(db, storedTimestampText(timestampNow()));
+      for (int i = 0; i < kRows; ++i) {
+        const std::string id = Uuid::random().uuidString();
+        const std::int64_t minor = 100 + (i * 53) % 90000;
+        writer.transaction(id, CalendarDate{2025, 1, 1}.addingDays(i % 300).isoString(),
+                           std::nullopt, std::nullopt, "cleared", false);
+        writer.entry(Uuid::random().uuidString(), id, accountText, std::nullopt, -minor, currency);
+        writer.entry(Uuid::random().uuidString(), id, accountText, categoryText, minor, currency);
+      }
+    });
+  }
+}
+BENCHMARK(BM_RawInsert10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
