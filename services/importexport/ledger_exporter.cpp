@@ -13,43 +13,21 @@ namespace {
 
 using json::Json;
 
-// The output in pieces of about a mebibyte, joined once at the end: the text
-// is never copied whole while it grows, and each piece is freed as soon as it
-// is joined, so the peak is about one copy of the file.
-class ChunkedText {
- public:
-  static constexpr std::size_t kChunk = std::size_t{1} << 20;
-
-  std::string& current() {
-    if (chunks_.empty() || chunks_.back().size() >= kChunk) {
-      chunks_.emplace_back();
-      chunks_.back().reserve(kChunk + kChunk / 4);
-    }
-    return chunks_.back();
-  }
-
-  std::string joined() && {
-    std::size_t size = 0;
-    for (const auto& c : chunks_) size += c.size();
-    std::string out;
-    out.reserve(size);
-    for (auto& c : chunks_) {
-      out += c;
-      std::string().swap(c);
-    }
-    return out;
-  }
-
- private:
-  std::vector<std::string> chunks_;
-};
-
 void indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
+
+bool needsEscape(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\' || c == '/';
+}
 
 void writeString(std::string& out, std::string_view s) {
   if (!text::isValidUtf8(s)) throw EncodingError("text is not valid UTF-8");
   out += '"';
-  for (char c : s) {
+  std::size_t run = 0;  // start of the characters not yet written
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (!needsEscape(c)) continue;
+    out.append(s, run, i - run);
+    run = i + 1;
     switch (c) {
       case '"':
         out += "\\\"";
@@ -75,16 +53,14 @@ void writeString(std::string& out, std::string_view s) {
       case '\t':
         out += "\\t";
         break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-          out += escape;
-        } else {
-          out += c;
-        }
+      default: {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+        out += escape;
+      }
     }
   }
+  out.append(s, run, s.size() - run);
   out += '"';
 }
 
@@ -144,22 +120,178 @@ void writeValue(std::string& out, const Json& value, int depth) {
   }
 }
 
-// A top-level list, one record at a time, so only one record's JSON tree
-// exists at once.
+// The members of one pretty-printed object, written in the order given
+// (which must be the sorted order of the keys).
+class ObjectWriter {
+ public:
+  ObjectWriter(std::string& out, int depth) : out_(out), depth_(depth) { out_ += '{'; }
+  ObjectWriter(const ObjectWriter&) = delete;
+  ObjectWriter& operator=(const ObjectWriter&) = delete;
+  ~ObjectWriter() {
+    if (first_) {
+      out_ += '}';
+      return;
+    }
+    out_ += '\n';
+    indent(out_, depth_);
+    out_ += '}';
+  }
+
+  // Starts the member; its value is written next at depth() + 1.
+  std::string& key(std::string_view name) {
+    out_ += first_ ? "\n" : ",\n";
+    first_ = false;
+    indent(out_, depth_ + 1);
+    out_ += '"';
+    out_ += name;
+    out_ += "\": ";
+    return out_;
+  }
+  int depth() const { return depth_; }
+
+ private:
+  std::string& out_;
+  int depth_;
+  bool first_ = true;
+};
+
+void writeInteger(std::string& out, std::int64_t v) {
+  char digits[24];
+  const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(v));
+  out.append(digits, static_cast<std::size_t>(length));
+}
+
+void writeUuid(std::string& out, const Uuid& id) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '"';
+  for (std::size_t i = 0; i < id.bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += kHex[id.bytes[i] >> 4];
+    out += kHex[id.bytes[i] & 0x0f];
+  }
+  out += '"';
+}
+
+void writeDate(std::string& out, const CalendarDate& date, int depth) {
+  ObjectWriter o(out, depth);
+  writeInteger(o.key("day"), date.day);
+  writeInteger(o.key("month"), date.month);
+  writeInteger(o.key("year"), date.year);
+}
+
+void writeMoney(std::string& out, const Money& money, int depth) {
+  ObjectWriter o(out, depth);
+  {
+    ObjectWriter currency(o.key("currency"), depth + 1);
+    writeString(currency.key("code"), money.currency.code());
+  }
+  writeInteger(o.key("minorUnits"), money.minorUnits);
+}
+
+// The JSON forms of the records that come by the hundred thousand, written
+// straight to text: the same members as their toJson, in sorted order (a test
+// holds the two together).
+void writeRecord(std::string& out, const Entry& e, int depth) {
+  ObjectWriter o(out, depth);
+  writeUuid(o.key("accountID"), e.accountID);
+  writeMoney(o.key("amount"), e.amount, depth + 1);
+  if (e.categoryID) writeUuid(o.key("categoryID"), *e.categoryID);
+  writeUuid(o.key("id"), e.id);
+}
+
+void writeRecord(std::string& out, const LedgerTransaction& t, int depth) {
+  ObjectWriter o(out, depth);
+  writeDate(o.key("date"), t.date, depth + 1);
+  std::string& entries = o.key("entries");
+  if (t.entries.empty()) {
+    entries += "[]";
+  } else {
+    entries += "[\n";
+    for (std::size_t i = 0; i < t.entries.size(); ++i) {
+      indent(entries, depth + 2);
+      writeRecord(entries, t.entries[i], depth + 2);
+      entries += i + 1 < t.entries.size() ? ",\n" : "\n";
+    }
+    indent(entries, depth + 1);
+    entries += ']';
+  }
+  writeUuid(o.key("id"), t.id);
+  if (t.invoiceDate) writeDate(o.key("invoiceDate"), *t.invoiceDate, depth + 1);
+  if (t.memo) writeString(o.key("memo"), *t.memo);
+  if (t.payeeID) writeUuid(o.key("payeeID"), *t.payeeID);
+  if (t.refundsTransactionID) writeUuid(o.key("refundsTransactionID"), *t.refundsTransactionID);
+  writeString(o.key("status"), toText(t.status));
+  if (t.vatRate) writeInteger(o.key("vatRate"), *t.vatRate);
+}
+
+void writeRecord(std::string& out, const ReceiptLineItem& l, int depth) {
+  ObjectWriter o(out, depth);
+  writeUuid(o.key("categoryID"), l.categoryID);
+  writeUuid(o.key("id"), l.id);
+  writeString(o.key("kind"), toText(l.kind));
+  writeMoney(o.key("lineTotal"), l.lineTotal, depth + 1);
+  if (l.productID) writeUuid(o.key("productID"), *l.productID);
+  writeInteger(o.key("quantityMilli"), l.quantityMilli);
+  if (l.quantityUnit) writeString(o.key("quantityUnit"), toText(*l.quantityUnit));
+  writeString(o.key("rawText"), l.rawText);
+  if (l.receiptID) writeUuid(o.key("receiptID"), *l.receiptID);
+  writeUuid(o.key("transactionID"), l.transactionID);
+  if (l.unitPrice) writeMoney(o.key("unitPrice"), *l.unitPrice, depth + 1);
+}
+
+// Every other record through its own toJson.
 template <class T>
-void writeList(ChunkedText& out, const std::vector<T>& records) {
+void writeRecord(std::string& out, const T& record, int depth) {
+  writeValue(out, record.toJson(), depth);
+}
+
+// A top-level list, at depth 1.
+template <class T>
+void writeList(std::string& out, const std::vector<T>& records) {
   if (records.empty()) {
-    out.current() += "[]";
+    out += "[]";
     return;
   }
-  out.current() += "[\n";
+  out += "[\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
-    std::string& chunk = out.current();
-    indent(chunk, 2);
-    writeValue(chunk, records[i].toJson(), 2);
-    chunk += i + 1 < records.size() ? ",\n" : "\n";
+    indent(out, 2);
+    writeRecord(out, records[i], 2);
+    out += i + 1 < records.size() ? ",\n" : "\n";
   }
-  out.current() += "  ]";
+  out += "  ]";
+}
+
+// More than the pretty text of the record can take: indentation and members
+// at their longest, plus six bytes for each byte of its texts (the longest
+// escape). The whole file is reserved at once from these, so the text never
+// moves while it grows; pages reserved and never written take no memory.
+std::size_t sizeBound(const Entry& e) { return 420 + 6 * e.amount.currency.code().size(); }
+
+std::size_t sizeBound(const LedgerTransaction& t) {
+  std::size_t bound = 720 + 6 * t.memo.value_or("").size();
+  for (const auto& e : t.entries) bound += sizeBound(e);
+  return bound;
+}
+
+std::size_t sizeBound(const ReceiptLineItem& l) {
+  return 1000 + 6 * (l.rawText.size() + l.lineTotal.currency.code().size() +
+                     (l.unitPrice ? l.unitPrice->currency.code().size() : 0));
+}
+
+template <class T>
+std::size_t listBound(const std::vector<T>& records) {
+  std::size_t bound = 16;
+  for (const auto& r : records) bound += sizeBound(r);
+  return bound;
+}
+
+// A short list written through toJson, kept apart until the whole file's
+// size is known.
+template <class T>
+std::string listText(const std::vector<T>& records) {
+  std::string text;
+  writeList(text, records);
+  return text;
 }
 
 std::string isoTimestamp(Timestamp t) {
@@ -287,25 +419,33 @@ std::string csvTextField(std::string_view text) {
 }
 
 std::string json(const LedgerSnapshot& snapshot) {
-  ChunkedText out;
-  out.current() += "{\n  \"accounts\": ";
-  writeList(out, snapshot.accounts);
-  out.current() += ",\n  \"categories\": ";
-  writeList(out, snapshot.categories);
-  out.current() += ",\n  \"exportedAt\": ";
-  writeString(out.current(), isoTimestamp(snapshot.exportedAt));
-  out.current() += ",\n  \"payees\": ";
-  writeList(out, snapshot.payees);
-  out.current() += ",\n  \"products\": ";
-  writeList(out, snapshot.products);
-  out.current() += ",\n  \"receiptLines\": ";
+  const std::string accounts = listText(snapshot.accounts);
+  const std::string categories = listText(snapshot.categories);
+  const std::string payees = listText(snapshot.payees);
+  const std::string products = listText(snapshot.products);
+  const std::string tags = listText(snapshot.tags);
+
+  std::string out;
+  out.reserve(256 + accounts.size() + categories.size() + payees.size() + products.size() +
+              tags.size() + listBound(snapshot.receiptLines) + listBound(snapshot.transactions));
+  out += "{\n  \"accounts\": ";
+  out += accounts;
+  out += ",\n  \"categories\": ";
+  out += categories;
+  out += ",\n  \"exportedAt\": ";
+  writeString(out, isoTimestamp(snapshot.exportedAt));
+  out += ",\n  \"payees\": ";
+  out += payees;
+  out += ",\n  \"products\": ";
+  out += products;
+  out += ",\n  \"receiptLines\": ";
   writeList(out, snapshot.receiptLines);
-  out.current() += ",\n  \"tags\": ";
-  writeList(out, snapshot.tags);
-  out.current() += ",\n  \"transactions\": ";
+  out += ",\n  \"tags\": ";
+  out += tags;
+  out += ",\n  \"transactions\": ";
   writeList(out, snapshot.transactions);
-  out.current() += "\n}";
-  return std::move(out).joined();
+  out += "\n}";
+  return out;
 }
 
 LedgerSnapshot snapshot(std::string_view text) {

@@ -102,6 +102,9 @@ LedgerSnapshot sample() {
                   {entry(37, 98, 97, Money(0, EUR)), entry(38, 1, 11, Money(-7, EUR))}),
       transaction(39, {2024, 3, 10}, 22, "-minus memo", TransactionStatus::cleared, {}),
   };
+  s.transactions[0].refundsTransactionID = id(36);
+  s.transactions[0].invoiceDate = CalendarDate{2024, 2, 29};
+  s.transactions[0].vatRate = 2100;
   s.products = {{id(40), "Milk/1L", std::nullopt, std::nullopt, std::nullopt},
                 {id(40), "Shadowed", std::nullopt, std::nullopt, std::nullopt}};
   s.receiptLines = {
@@ -112,6 +115,8 @@ LedgerSnapshot sample() {
       line(52, 77, 96, 41, "+ RICE", 1500, std::nullopt, Money(1250, JPY),
            ReceiptLineKind::product),
   };
+  s.receiptLines[0].receiptID = id(60);
+  s.receiptLines[0].quantityUnit = PackageUnit::litre;
   return s;
 }
 
@@ -219,11 +224,33 @@ TEST(LedgerExporter, JsonIsPrettySortedWithEscapedSlashes) {
             "}");
 }
 
-TEST(LedgerExporter, JsonReadsBackAndPythonAgrees) {
+TEST(LedgerExporter, JsonHoldsEachRecordInItsOwnFormAndReadsBack) {
   LedgerSnapshot s = sample();
   const std::string text = LedgerExporter::json(s);
+  const auto j = json::parse(text);
+  for (std::size_t i = 0; i < s.transactions.size(); ++i)
+    EXPECT_EQ(j["transactions"][i], s.transactions[i].toJson()) << i;
+  for (std::size_t i = 0; i < s.receiptLines.size(); ++i)
+    EXPECT_EQ(j["receiptLines"][i], s.receiptLines[i].toJson()) << i;
+  EXPECT_EQ(j["accounts"][1], s.accounts[1].toJson());
+  EXPECT_EQ(j["products"][0], s.products[0].toJson());
+
   s.exportedAt = std::chrono::floor<std::chrono::seconds>(s.exportedAt);
   EXPECT_EQ(LedgerExporter::snapshot(text), s);
+}
+
+// Python's own pretty printing (two spaces, sorted keys) with "/" escaped
+// gives the same text.
+TEST(LedgerExporter, JsonLayoutMatchesPythonsPrettyPrinting) {
+  LedgerSnapshot s = sample();
+  s.transactions[2].memo = "tab\t cr\r bell\x07 slash/ back\\ \"quoted\" ñ €";
+  const std::string text = LedgerExporter::json(s);
+  const auto same = testing::runOnFile(
+      "python3 -c \"import sys, json; t = open(sys.argv[1], encoding='utf-8').read(); "
+      "d = json.loads(t); print(json.dumps(d, indent=2, sort_keys=True, "
+      "ensure_ascii=False).replace('/', chr(92) + '/') == t)\"",
+      text, "export.json");
+  EXPECT_EQ(same.output, "True\n");
 
   const auto python = testing::runOnFile(
       "python3 -c \"import sys, json; d = json.load(open(sys.argv[1])); "
