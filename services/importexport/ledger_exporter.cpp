@@ -1,5 +1,6 @@
 #include "services/importexport/ledger_exporter.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -13,7 +14,12 @@ namespace {
 
 using json::Json;
 
-void indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
+void indent(std::string& out, int depth) {
+  static constexpr std::string_view kSpaces = "                                ";
+  auto width = static_cast<std::size_t>(depth) * 2;
+  for (; width > kSpaces.size(); width -= kSpaces.size()) out += kSpaces;
+  out.append(kSpaces.data(), width);
+}
 
 bool needsEscape(char c) {
   return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\' || c == '/';
@@ -157,19 +163,22 @@ class ObjectWriter {
 
 void writeInteger(std::string& out, std::int64_t v) {
   char digits[24];
-  const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(v));
-  out.append(digits, static_cast<std::size_t>(length));
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void writeUuid(std::string& out, const Uuid& id) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  out += '"';
+  char text[38];
+  std::size_t at = 0;
+  text[at++] = '"';
   for (std::size_t i = 0; i < id.bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += kHex[id.bytes[i] >> 4];
-    out += kHex[id.bytes[i] & 0x0f];
+    if (i == 4 || i == 6 || i == 8 || i == 10) text[at++] = '-';
+    text[at++] = kHex[id.bytes[i] >> 4];
+    text[at++] = kHex[id.bytes[i] & 0x0f];
   }
-  out += '"';
+  text[at++] = '"';
+  out.append(text, at);
 }
 
 void writeDate(std::string& out, const CalendarDate& date, int depth) {
