@@ -2,19 +2,30 @@
 //
 // - BM_LedgerJson: the JSON snapshot of the whole ledger, 100,000
 //   transactions (300,000 entries) and 300,000 receipt lines (less those in
-//   the trash, about one in a hundred) with the
-//   accounts, categories, payees and products, read once through the
-//   repositories. Counters: the bytes written, the heap the snapshot takes
-//   (snapshotHeapMB), the resident memory of the program with the snapshot
+//   the trash, about one in a hundred) with the accounts, categories, payees
+//   and products, read once through the repositories. Counters: the
+//   megabytes written, the resident memory of the program with the snapshot
 //   loaded (snapshotMB: the generated database's caches too) and the peak
-//   resident memory while
-//   exporting, the snapshot included (peakMB; the kernel's high-water mark,
-//   reset before the first export).
+//   resident memory while exporting, the snapshot included (peakMB: the
+//   kernel's high-water mark, reset before the first export).
 // - BM_Xlsx5000Rows: a workbook of one sheet of 5,000 rows of 12 columns
 //   (dates, texts, amounts, numbers, percentages and an empty cell) made
 //   from the ledger's first transactions.
 //
-// Measured: see the figures in the comment at the end of this file.
+// Measured (Release, 8 cores shared with other builds, load average 17 to
+// 20, so wall times are rough; CPU time is the steadier figure):
+//   BM_LedgerJson     2.3 s wall, 2.2 s CPU an export (3.3 to 4.2 s wall
+//                     while a build ran beside it); 249 MB written;
+//                     snapshotMB 294, peakMB 544: the export adds 250 MB,
+//                     the text it returns, reserved once from a bound on
+//                     each record so it never moves while it grows
+//   BM_Xlsx5000Rows   13 ms wall (14 to 34 ms under load), 12 to 14 ms CPU;
+//                     1.9 MB written
+// In a profile of an export, writing the 1.3 million identifiers is the
+// largest single part (about a sixth); the rest is appending and escaping
+// text and the first writes to fresh pages. Transactions, entries and
+// receipt lines are written straight to text; only the few hundred accounts,
+// categories, payees and tags and the 2,000 products go through nlohmann.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -72,17 +83,8 @@ LedgerSnapshot loadSnapshot(const AppDatabase& db) {
   return s;
 }
 
-// Bytes in use on the heap, mapped blocks included.
-double heapMegabytes() {
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
 void BM_LedgerJson(benchmark::State& state) {
-  const AppDatabase& db = bench::exportLedger().db();
-  const double heapBefore = heapMegabytes();
-  const LedgerSnapshot snapshot = loadSnapshot(db);
-  const double snapshotHeapMB = heapMegabytes() - heapBefore;
+  const LedgerSnapshot snapshot = loadSnapshot(bench::exportLedger().db());
   // Transactions in the trash (about one in a hundred) and their lines are
   // not exported.
   if (snapshot.receiptLines.size() < bench::ExportShape::receiptLines * 98 / 100)
@@ -100,7 +102,6 @@ void BM_LedgerJson(benchmark::State& state) {
   state.counters["receiptLines"] = static_cast<double>(snapshot.receiptLines.size());
   state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
   state.counters["snapshotMB"] = snapshotMB;
-  state.counters["snapshotHeapMB"] = snapshotHeapMB;
   state.counters["peakMB"] = statusMegabytes("VmHWM");
 }
 BENCHMARK(BM_LedgerJson)->Unit(benchmark::kMillisecond)->Iterations(3);
