@@ -74,7 +74,7 @@ bool isOneOf(std::string_view word, std::span<const std::string_view> list) {
 
 }  // namespace
 
-std::optional<std::int64_t> numberValue(std::string_view word) {
+std::optional<std::int64_t> integerValue(std::string_view word) {
   std::string_view digits = word;
   if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
   const bool allDigits =
@@ -87,11 +87,22 @@ std::optional<std::int64_t> numberValue(std::string_view word) {
     if (error != std::errc() || end != parsed.data() + parsed.size()) return std::nullopt;
     return value;
   }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> numberValue(std::string_view word) {
+  if (auto value = integerValue(word)) return value;
   static const std::unordered_map<std::string_view, std::int64_t> table(kNumberWords.begin(),
                                                                         kNumberWords.end());
   const auto found = table.find(word);
   if (found == table.end()) return std::nullopt;
   return found->second;
+}
+
+bool mentionsNumber(std::int64_t value, std::span<const std::string> words) {
+  for (const std::string& word : words)
+    if (numberValue(word) == value) return true;
+  return false;
 }
 
 std::optional<std::int64_t> countBeforeUnit(std::span<const std::string_view> units,

@@ -41,9 +41,16 @@ std::set<std::string> wordForms(std::string_view word);
 // True when the two words share a form: the same word up to a plural ending.
 bool sameWordForm(std::string_view a, std::string_view b);
 
+// The decimal integer a word spells as a whole: an optional sign, then ASCII
+// digits (leading zeros allowed), within int64; nothing otherwise.
+std::optional<std::int64_t> integerValue(std::string_view word);
+
 // The integer a word stands for: a decimal integer (optional sign, leading
 // zeros allowed, within int64) or a number word ("tres", "twelve", ...).
 std::optional<std::int64_t> numberValue(std::string_view word);
+
+// True when some word stands for `value` (digits or a number word).
+bool mentionsNumber(std::int64_t value, std::span<const std::string> words);
 
 // The count a unit word of the question carries: for the first position
 // after the first word that holds one of `units`, the number the word before

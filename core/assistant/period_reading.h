@@ -1,0 +1,33 @@
+// The time period a question asks about, settled from the period a reading
+// already holds and the question's words. Pure: today comes from the caller.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/assistant/assistant_reading.h"
+#include "core/assistant/question_words.h"
+#include "core/dates/calendar_date.h"
+
+namespace coffer {
+
+// The period of the question. A missing or malformed starting period (a
+// "month" without a valid month, a "between" without a usable start) and the
+// forward kinds "nextDays" and "restOfMonth" start from "thisMonth". Only a
+// true `compareWithPrevious` counts; `groupBy` matters only when "month".
+// Never fails.
+AssistantReadingPeriod readPeriodWords(const std::optional<AssistantReadingPeriod>& start,
+                                       std::optional<bool> compareWithPrevious,
+                                       const std::optional<std::string>& groupBy,
+                                       const AssistantCues::Words& question,
+                                       const CalendarDate& today);
+
+namespace AssistantCues {
+
+// True when a word begins with "compar" or the text has "vs", "versus",
+// "frente", "contra", "o" or "or".
+bool mentionsComparison(const Words& question);
+
+}  // namespace AssistantCues
+
+}  // namespace coffer

@@ -1,0 +1,156 @@
+#include "core/assistant/period_words.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "core/assistant/question_words.h"
+#include "core/support/checked_int.h"
+
+namespace coffer::AssistantCues {
+
+namespace {
+
+constexpr std::array<std::string_view, 57> kPeriodWords = {
+    "mes",       "meses",     "ano",      "anos",   "semana",     "semanas",   "dia",
+    "dias",      "hoy",       "ayer",     "enero",  "febrero",    "marzo",     "abril",
+    "mayo",      "junio",     "julio",    "agosto", "septiembre", "setiembre", "octubre",
+    "noviembre", "diciembre", "desde",    "entre",  "quincena",   "trimestre", "semestre",
+    "siempre",   "nunca",     "month",    "months", "year",       "years",     "week",
+    "weeks",     "day",       "days",     "today",  "yesterday",  "january",   "february",
+    "march",     "april",     "may",      "june",   "july",       "august",    "september",
+    "october",   "november",  "december", "since",  "between",    "ever",      "fortnight",
+    "quarter"};
+
+constexpr std::array<std::string_view, 2> kJanuary = {"enero", "january"};
+constexpr std::array<std::string_view, 2> kFebruary = {"febrero", "february"};
+constexpr std::array<std::string_view, 2> kMarch = {"marzo", "march"};
+constexpr std::array<std::string_view, 2> kApril = {"abril", "april"};
+constexpr std::array<std::string_view, 2> kMay = {"mayo", "may"};
+constexpr std::array<std::string_view, 2> kJune = {"junio", "june"};
+constexpr std::array<std::string_view, 2> kJuly = {"julio", "july"};
+constexpr std::array<std::string_view, 2> kAugust = {"agosto", "august"};
+constexpr std::array<std::string_view, 3> kSeptember = {"septiembre", "setiembre", "september"};
+constexpr std::array<std::string_view, 2> kOctober = {"octubre", "october"};
+constexpr std::array<std::string_view, 2> kNovember = {"noviembre", "november"};
+constexpr std::array<std::string_view, 2> kDecember = {"diciembre", "december"};
+
+const std::array<MonthNames, 12> kMonthNames = {{
+    {1, kJanuary},
+    {2, kFebruary},
+    {3, kMarch},
+    {4, kApril},
+    {5, kMay},
+    {6, kJune},
+    {7, kJuly},
+    {8, kAugust},
+    {9, kSeptember},
+    {10, kOctober},
+    {11, kNovember},
+    {12, kDecember},
+}};
+
+constexpr std::array<std::array<std::string_view, 4>, 4> kQuarterNames = {{
+    {"primer trimestre", "1er trimestre", "q1", "first quarter"},
+    {"segundo trimestre", "2o trimestre", "q2", "second quarter"},
+    {"tercer trimestre", "3er trimestre", "q3", "third quarter"},
+    {"cuarto trimestre", "4o trimestre", "q4", "fourth quarter"},
+}};
+
+constexpr std::array<std::string_view, 3> kDayConnectives = {"entre", "del", "desde"};
+
+bool isMonthName(std::string_view word, const MonthNames& month) {
+  return std::find(month.names.begin(), month.names.end(), word) != month.names.end();
+}
+
+bool isDayOfMonth(std::int64_t day) { return day >= 1 && day <= 31; }
+
+}  // namespace
+
+std::span<const MonthNames> monthNames() { return kMonthNames; }
+
+std::int64_t recentYear(std::int64_t month, std::int64_t todayYear, std::int64_t todayMonth) {
+  if (todayMonth >= month) return todayYear;
+  return checkedSubtract(todayYear, 1).value_or(todayYear);
+}
+
+bool mentionsPeriod(std::string_view text, std::span<const std::string> words) {
+  for (std::string_view phrase : kPeriodWords)
+    if (containsPhrase(text, phrase)) return true;
+  return std::any_of(words.begin(), words.end(), [](const std::string& word) {
+    if (word.size() != 4) return false;
+    const auto value = integerValue(word);
+    return value && *value >= 1990 && *value <= 2100;
+  });
+}
+
+std::vector<std::int64_t> monthsNamed(std::string_view text) {
+  std::vector<std::int64_t> months;
+  for (const MonthNames& month : kMonthNames)
+    for (std::string_view name : month.names)
+      if (containsPhrase(text, name)) {
+        months.push_back(month.month);
+        break;
+      }
+  return months;
+}
+
+std::optional<CalendarDate> dayOfNamedMonth(std::span<const std::string> words,
+                                            std::int64_t todayYear, std::int64_t todayMonth) {
+  for (const MonthNames& month : kMonthNames)
+    for (std::string_view name : month.names)
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] != name) continue;
+        std::optional<std::int64_t> before;
+        if (i >= 2 && words[i - 1] == "de") before = integerValue(words[i - 2]);
+        std::optional<std::int64_t> after;
+        if (i + 1 < words.size()) after = integerValue(words[i + 1]);
+        const std::optional<std::int64_t> day = before ? before : after;
+        if (!day || !isDayOfMonth(*day)) continue;
+        const std::int64_t year = recentYear(month.month, todayYear, todayMonth);
+        if (*day > CalendarDate::daysInMonth(year, month.month)) return std::nullopt;
+        return CalendarDate{year, month.month, *day};
+      }
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> quarterNamed(std::string_view text) {
+  for (std::size_t q = 0; q < kQuarterNames.size(); ++q)
+    for (std::string_view phrase : kQuarterNames[q])
+      if (containsPhrase(text, phrase)) return static_cast<std::int64_t>(q) + 1;
+  return std::nullopt;
+}
+
+std::optional<DayRange> dayRangeOfNamedMonth(std::span<const std::string> words,
+                                             std::int64_t todayYear, std::int64_t todayMonth) {
+  for (const MonthNames& month : kMonthNames) {
+    const auto at = std::find_if(words.begin(), words.end(),
+                                 [&](const std::string& word) { return isMonthName(word, month); });
+    if (at == words.end()) continue;
+    const std::size_t j = static_cast<std::size_t>(at - words.begin());
+    if (j < 1 || words[j - 1] != "de") continue;
+
+    // The last two integers before the month: the first and the last day.
+    std::vector<std::pair<std::size_t, std::int64_t>> numbers;
+    for (std::size_t p = 0; p < j; ++p)
+      if (auto value = integerValue(words[p])) numbers.emplace_back(p, *value);
+    if (numbers.size() < 2) continue;
+    const auto [l, a] = numbers[numbers.size() - 2];
+    const std::int64_t b = numbers.back().second;
+    if (l < 1) continue;
+    const auto connectiveEnd = words.begin() + static_cast<std::ptrdiff_t>(l);
+    const bool connected = std::any_of(words.begin(), connectiveEnd, [](const std::string& word) {
+      return std::find(kDayConnectives.begin(), kDayConnectives.end(), word) !=
+             kDayConnectives.end();
+    });
+    if (!connected) continue;
+    if (!isDayOfMonth(a) || b < a || b > 31) continue;
+    const std::int64_t year = recentYear(month.month, todayYear, todayMonth);
+    if (b > CalendarDate::daysInMonth(year, month.month)) return std::nullopt;
+    return DayRange{{year, month.month, a}, {year, month.month, b}};
+  }
+  return std::nullopt;
+}
+
+}  // namespace coffer::AssistantCues

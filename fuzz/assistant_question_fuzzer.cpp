@@ -1,0 +1,89 @@
+// Question text from outside: folding and every period, number and name
+// reader take any bytes without failing, the folded words keep their shape,
+// and the period read survives the reading's JSON round trip.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/assistant/assistant_reading.h"
+#include "core/assistant/name_cues.h"
+#include "core/assistant/period_reading.h"
+#include "core/assistant/period_words.h"
+#include "core/assistant/question_words.h"
+
+namespace {
+
+constexpr std::size_t kMaxInput = 4096;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+constexpr std::array<std::string_view, 8> kStartKinds = {
+    "thisMonth", "lastMonth", "month", "year", "between", "lastDays", "lastMonths", "nextDays"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace coffer;
+  if (size < 4) return 0;
+  // Four leading bytes choose today and the starting period.
+  const CalendarDate today{1990 + data[0] % 120, 1 + data[1] % 12, 1 + data[2] % 28};
+  const std::uint8_t shape = data[3];
+  data += 4;
+  size -= 4;
+  if (size > kMaxInput) size = kMaxInput;
+  const std::string_view question(reinterpret_cast<const char*>(data), size);
+
+  const AssistantCues::Words words = foldQuestion(question);
+  std::string joined = " ";
+  for (const std::string& word : words.words) {
+    check(!word.empty() && word.find(' ') == std::string::npos);
+    joined += word + " ";
+  }
+  check(words.text == (words.words.empty() ? "  " : joined));
+  check(foldQuestion(words.text) == words);
+
+  (void)AssistantCues::mentionsPeriod(words.text, words.words);
+  (void)AssistantCues::quarterNamed(words.text);
+  for (std::int64_t month : AssistantCues::monthsNamed(words.text))
+    check(month >= 1 && month <= 12);
+  if (auto day = AssistantCues::dayOfNamedMonth(words.words, today.year, today.month))
+    check(CalendarDate::fromISOString(day->isoString()) == day);
+  if (auto range = AssistantCues::dayRangeOfNamedMonth(words.words, today.year, today.month))
+    check(range->from <= range->to && range->from.month == range->to.month);
+  (void)AssistantCues::isGenericPhrase(question);
+  (void)AssistantCues::isExcluded(question, words.words);
+  if (!words.words.empty()) {
+    (void)AssistantCues::isExcluded(words.words.back(), words.words);
+    (void)AssistantCues::isGenericPhrase(words.words.front());
+  }
+  (void)AssistantCues::mentionsComparison(words);
+
+  std::optional<AssistantReadingPeriod> start;
+  if (shape & 0x80) {
+    start = AssistantReadingPeriod{std::string(kStartKinds[shape % kStartKinds.size()])};
+    // Fields cut from the question: mostly malformed, sometimes dates.
+    if (shape & 0x40 && !words.words.empty()) start->month = words.words.front();
+    if (shape & 0x20 && !words.words.empty()) start->from = words.words.back();
+    if (shape & 0x10) start->to = today.isoString();
+    if (shape & 0x08)
+      start->days = std::numeric_limits<std::int64_t>::max() - static_cast<std::int64_t>(size);
+  }
+  const std::optional<bool> compare = (shape & 0x04) != 0;
+  const std::optional<std::string> groupBy =
+      shape & 0x02 ? std::optional<std::string>("month") : std::nullopt;
+  const AssistantReadingPeriod period = readPeriodWords(start, compare, groupBy, words, today);
+  check(!period.kind.empty());
+
+  AssistantReading reading;
+  reading.period = period;
+  const std::string written = writeReadingJSON(reading);
+  check(readReadingJSON(written) == reading);
+  return 0;
+}
