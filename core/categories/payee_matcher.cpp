@@ -1,14 +1,11 @@
 #include "core/categories/payee_matcher.h"
 
-#include <unicode/locid.h>
-
 #include <algorithm>
 #include <tuple>
 #include <utility>
 
 #include "core/categories/payee_matching_internal.h"
 #include "core/support/closed_set.h"
-#include "core/support/icu_text_internal.h"
 #include "core/support/unicode_text.h"
 
 namespace coffer {
@@ -69,16 +66,7 @@ std::optional<PayeeMatchTier> payeeMatchTierFromText(std::string_view text) {
 }
 
 std::string PayeeMatcher::exactKey(std::string_view text) {
-  const std::string_view trimmed = text::trimmed(text);
-  std::string key(trimmed);
-  if (std::all_of(key.begin(), key.end(), [](char c) { return (c & 0x80) == 0; })) {
-    for (char& c : key)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-  }
-  icu::UnicodeString u = text::detail::fromUtf8(trimmed);
-  u.toLower(icu::Locale::getRoot());
-  return text::detail::toUtf8(u);
+  return text::lowerCased(text::trimmed(text));
 }
 
 PayeeMatcher::PayeeMatcher(std::vector<Payee> payees, const std::vector<PayeeAlias>& aliases,

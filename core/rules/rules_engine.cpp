@@ -1,12 +1,8 @@
 #include "core/rules/rules_engine.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <string_view>
 
-#include "core/support/icu_text_internal.h"
 #include "core/support/unicode_text.h"
 
 namespace coffer {
@@ -25,15 +21,8 @@ bool isAscii(std::string_view s) {
 // lower-case mapping of the root locale (no folding, no accents dropped),
 // then canonical composition.
 std::string comparable(std::string_view s) {
-  if (isAscii(s)) {
-    std::string out(s);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
-  icu::UnicodeString u = text::detail::fromUtf8(s);
-  u.toLower(icu::Locale::getRoot());
-  return text::nfc(text::detail::toUtf8(u));
+  std::string lower = text::lowerCased(s);
+  return isAscii(lower) ? lower : text::nfc(lower);
 }
 
 bool textHolds(const RuleCondition& condition, const std::optional<std::string>& value) {

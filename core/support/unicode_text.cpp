@@ -54,6 +54,18 @@ std::string upperCased(std::string_view s) {
   return toUtf8(u);
 }
 
+std::string lowerCased(std::string_view s) {
+  if (isAscii(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  icu::UnicodeString u = fromUtf8(s);
+  u.toLower(icu::Locale::getRoot());
+  return toUtf8(u);
+}
+
 std::string nfc(std::string_view s) { return toUtf8(normalize(fromUtf8(s), true)); }
 
 std::string folded(std::string_view s) {

@@ -12,6 +12,8 @@ namespace coffer::text {
 
 // Full Unicode upper-case mapping (root locale), so "ß" becomes "SS".
 std::string upperCased(std::string_view s);
+// Unicode lower-case mapping of the root locale; nothing else changes.
+std::string lowerCased(std::string_view s);
 
 // Canonical composition (NFC): canonically equivalent texts become equal bytes.
 std::string nfc(std::string_view s);

@@ -18,6 +18,10 @@ TEST(UnicodeText, TrimFoldAndCount) {
   EXPECT_EQ(text::nfc("e\u0301"), "\u00E9");
   EXPECT_EQ(text::caseFolded("Straße ÉTÉ"), text::caseFolded("STRASSE été"));
   EXPECT_NE(text::caseFolded("Été"), text::caseFolded("ete"));
+  // Lower-casing keeps accents and "ß", and lowers beyond ASCII.
+  EXPECT_EQ(text::lowerCased("ACME Straße"), "acme straße");
+  EXPECT_EQ(text::lowerCased("CAFÉ ÑANDÚ"), "café ñandú");
+  EXPECT_EQ(text::lowerCased("İ"), "i\u0307");
 }
 
 // Texts short enough to be whole and texts that must be cut give the same
