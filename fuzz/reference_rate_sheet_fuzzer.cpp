@@ -45,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CurrencyCodeSet only;
   const CurrencyCode* previous = &sheet.base;
   for (const auto& [code, quote] : sheet.quotes) {
+    // A line quoting the base itself is kept but never used: the base is 1.
     auto direct = sheet.rate(code);
-    check(direct && direct->rateMinor == quote.rateMinor && direct->base == sheet.base);
+    check(direct && direct->base == sheet.base);
+    check(direct->rateMinor == (code == sheet.base ? 1 : quote.rateMinor));
     for (const FXRate& r : sheet.rates(*previous, code))
       check(r.source == FXRate::Source::published);
     previous = &code;

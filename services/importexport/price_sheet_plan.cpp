@@ -230,9 +230,10 @@ std::vector<Line> freeLines(std::string_view text) {
       std::int32_t start = date->start(status), end = date->end(status);
       if (U_SUCCESS(status)) {
         line.date = utf8(rest.tempSubStringBetween(start, end));
-        icu::UnicodeString left = rest.tempSubStringBetween(0, start);
-        left.append(rest.tempSubStringBetween(end));
-        rest = left;
+        // A copy of its own: an alias of `rest` would not survive the assignment.
+        icu::UnicodeString left(rest, 0, start);
+        left.append(rest, end, rest.length() - end);
+        rest = std::move(left);
       }
     }
     std::unique_ptr<icu::RegexMatcher> price = firstMatch(pricePattern(), rest);

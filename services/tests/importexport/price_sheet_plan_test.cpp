@@ -109,6 +109,12 @@ TEST(PriceSheetPlan, DatesFollowTheOrderThatFitsTheWholeSheet) {
   ASSERT_EQ(plan.rows.size(), 2u);
   EXPECT_EQ(plan.rows[0].date, (CalendarDate{2024, 6, 5}));
   EXPECT_EQ(plan.rows[1].date, (CalendarDate{2024, 5, 13}));
+
+  // A date that ends the line, or stands alone, is cut out cleanly.
+  Plan last = Plan::make("Global Fund 12 2024-05-31\n2024-05-30\n", l.all, kToday, ',');
+  EXPECT_EQ(last.rows,
+            (std::vector<Plan::Row>{{1, l.global, CalendarDate{2024, 5, 31}, eur(1'200'000'000)}}));
+  EXPECT_EQ(last.skipped, (std::vector<Plan::Skipped>{{2, "", {Problem::UnknownSecurity{}}}}));
 }
 
 TEST(PriceSheetPlan, DecimalSeparatorOfAPrice) {
