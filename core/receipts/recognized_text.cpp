@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/support/checked_int.h"
+
 namespace coffer {
 
 namespace {
@@ -62,7 +64,9 @@ TextBox TextQuad::boundingBox() const {
   const std::int64_t ys[] = {topLeft.y, topRight.y, bottomRight.y, bottomLeft.y};
   const auto [minX, maxX] = std::minmax_element(std::begin(xs), std::end(xs));
   const auto [minY, maxY] = std::minmax_element(std::begin(ys), std::end(ys));
-  return {*minX, *minY, *maxX - *minX, *maxY - *minY};
+  // Corners from outside may lie further apart than an int64 reaches.
+  return {*minX, *minY, saturatedInt64(static_cast<__int128>(*maxX) - *minX),
+          saturatedInt64(static_cast<__int128>(*maxY) - *minY)};
 }
 
 std::int64_t TextQuad::topSlope() const {

@@ -55,7 +55,8 @@ struct TextQuad {
   PagePoint bottomLeft;
 
   static TextQuad ofBox(const TextBox& box);
-  // The smallest box holding the four corners.
+  // The smallest box holding the four corners; a side too long for an int64
+  // is cut to the largest one.
   TextBox boundingBox() const;
   // Rise of the top side per 1000 of its width, half away from zero; 0 for
   // a top side without width. Negative when the text rises to the right.

@@ -168,6 +168,14 @@ struct GroupKey {
   // "|B"); `id` itself when there is none.
   std::string outerID() const;
 
+  // The query's filter narrowed to this group, for listing the movements
+  // behind a row: by the query's dimension for movements and lines; for a
+  // derived universe by its own dimension to outerID(), then by the query's
+  // dimension to withinID. A UUID replaces that dimension's set, "-" adds
+  // the dimension to `missing` (category, payee, product), a month never
+  // widens the window; other fields are copied unchanged.
+  TransactionFilter narrowedFilter(const GroupedQuery& query) const;
+
   // id "-", token "all", nothing else.
   static GroupKey all();
 

@@ -1,5 +1,6 @@
 #include "core/rules/suggestion_key.h"
 
+#include "core/categories/payee_normalizer.h"
 #include "core/support/closed_set.h"
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
@@ -38,6 +39,12 @@ void from_json(const nlohmann::json& j, SuggestionKind& kind) {
   auto decoded = suggestionKindFromText(json::decodeString(j));
   if (!decoded) throw DecodingError("unknown suggestion kind");
   kind = *decoded;
+}
+
+SuggestionKey SuggestionKey::printedNamePayee(std::string_view text, const Uuid& payeeID) {
+  return SuggestionKey(SuggestionKind::payeeForPrintedName,
+                       PayeeNormalizer::normalize(text, PayeeTextSource::receipt),
+                       payeeID.uuidString());
 }
 
 nlohmann::json SuggestionKey::toJson() const {

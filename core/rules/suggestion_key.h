@@ -55,6 +55,11 @@ struct SuggestionKey {
   SuggestionKey(SuggestionKind kind, const Uuid& subjectID, const Uuid& proposalID)
       : SuggestionKey(kind, subjectID.uuidString(), proposalID.uuidString()) {}
 
+  // The key with which the user declines `payeeID` for a printed or
+  // statement payee text: kind payeeForPrintedName, subject the text's
+  // receipt payee key, proposal the payee's UUID text.
+  static SuggestionKey printedNamePayee(std::string_view text, const Uuid& payeeID);
+
   // {"kind", "subject", "proposal"}, all required.
   nlohmann::json toJson() const;
   static SuggestionKey fromJson(const nlohmann::json& j);

@@ -301,4 +301,77 @@ std::vector<std::string> alphanumericWords(std::string_view s) {
   return words;
 }
 
+namespace {
+
+// The byte offsets at which the characters of `s` end, in order.
+std::vector<std::size_t> characterEnds(std::string_view s) {
+  std::vector<std::size_t> ends;
+  if (isAscii(s) && s.find('\r') == std::string_view::npos) {
+    ends.reserve(s.size());
+    for (std::size_t i = 1; i <= s.size(); ++i) ends.push_back(i);
+    return ends;
+  }
+  thread_local std::unique_ptr<icu::BreakIterator> it;
+  if (!it) {
+    UErrorCode status = U_ZERO_ERROR;
+    it.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) {
+      it.reset();
+      throw std::runtime_error("ICU break iterator unavailable");
+    }
+  }
+  // Work on the valid form so that UTF-16 offsets map back to bytes.
+  const icu::UnicodeString u = fromUtf8(s);
+  it->setText(u);
+  std::int32_t previous = it->first();
+  std::size_t byte = 0;
+  for (std::int32_t next = it->next(); next != icu::BreakIterator::DONE; next = it->next()) {
+    std::string piece;
+    u.tempSubString(previous, next - previous).toUTF8String(piece);
+    byte += piece.size();
+    ends.push_back(byte);
+    previous = next;
+  }
+  return ends;
+}
+
+bool isLetterOrNumber(std::string_view character) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(character.data());
+  std::int32_t i = 0;
+  UChar32 c;
+  U8_NEXT(bytes, i, static_cast<std::int32_t>(character.size()), c);
+  return c >= 0 && (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+}  // namespace
+
+std::vector<std::string> splitIntoWords(std::string_view s, std::size_t maxSplits, bool omitEmpty) {
+  // Invalid UTF-8 reads as U+FFFD, which cuts.
+  const std::string valid = isValidUtf8(s) ? std::string() : validUtf8(s);
+  if (!valid.empty()) s = valid;
+
+  std::vector<std::string> pieces;
+  std::size_t pieceStart = 0;
+  auto append = [&](std::size_t end) {
+    if (end == pieceStart && omitEmpty) return false;
+    pieces.emplace_back(s.substr(pieceStart, end - pieceStart));
+    return true;
+  };
+  if (maxSplits == 0 || s.empty()) {
+    append(s.size());
+    return pieces;
+  }
+  std::size_t start = 0;
+  for (std::size_t end : characterEnds(s)) {
+    if (!isLetterOrNumber(s.substr(start, end - start))) {
+      const bool appended = append(start);
+      pieceStart = end;
+      if (appended && pieces.size() == maxSplits) break;
+    }
+    start = end;
+  }
+  if (pieceStart != s.size() || !omitEmpty) pieces.emplace_back(s.substr(pieceStart));
+  return pieces;
+}
+
 }  // namespace coffer::text

@@ -42,6 +42,18 @@ std::string characterPrefix(std::string_view s, std::size_t count);
 // character (and every invalid UTF-8 sequence) separates them.
 std::vector<std::string> alphanumericWords(std::string_view s);
 
+// No limit on the number of splits of `splitIntoWords`.
+inline constexpr std::size_t kUnlimitedSplits = static_cast<std::size_t>(-1);
+
+// The pieces of `s` between characters (extended grapheme clusters) that are
+// neither a letter nor a number, judged by the general category (L or N) of
+// the character's first scalar; the cutting characters are dropped. After
+// `maxSplits` cuts the rest of the text is the last piece, separators and
+// all. With `omitEmpty`, the empty pieces that two separators in a row or a
+// separator at either end would make are left out and do not count as cuts:
+// an empty text then gives no piece, else one empty piece.
+std::vector<std::string> splitIntoWords(std::string_view s, std::size_t maxSplits, bool omitEmpty);
+
 // The words of `s` as the full-text tables cut and fold them: runs of
 // letters, numbers and private-use characters, each character folded by
 // simple case folding with its combining marks dropped (canonical

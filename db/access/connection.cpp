@@ -1,6 +1,94 @@
 #include "db/access/connection.h"
 
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+
 namespace coffer {
+
+// The idle compiled statements of one connection, by SQL text. A statement
+// in use is not here, so two live statements never share a handle. The
+// statements outliving their connection find the cache closed and finalise.
+class StatementCache {
+ public:
+  static constexpr std::size_t kCapacity = 128;
+
+  ~StatementCache() { close(); }
+
+  // An idle statement compiled from exactly this text, or null.
+  sqlite3_stmt* take(std::string_view sql, std::vector<std::string>& columnNames) {
+    auto found = idle_.find(std::string(sql));
+    if (found == idle_.end()) return nullptr;
+    sqlite3_stmt* stmt = found->second.stmt;
+    columnNames = std::move(found->second.columnNames);
+    idle_.erase(found);
+    return stmt;
+  }
+
+  void giveBack(sqlite3_stmt* stmt, std::vector<std::string>&& columnNames) noexcept {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (closed_) {
+      sqlite3_finalize(stmt);
+      return;
+    }
+    try {
+      const char* text = sqlite3_sql(stmt);
+      auto [at, added] = idle_.try_emplace(text != nullptr ? text : "");
+      if (!added) {
+        sqlite3_finalize(stmt);
+        return;
+      }
+      at->second = Idle{stmt, std::move(columnNames), ++clock_};
+      if (idle_.size() > kCapacity) evictOldest();
+    } catch (...) {
+      sqlite3_finalize(stmt);
+    }
+  }
+
+  void close() noexcept {
+    for (auto& [sql, idle] : idle_) sqlite3_finalize(idle.stmt);
+    idle_.clear();
+    closed_ = true;
+  }
+
+  bool closed() const noexcept { return closed_; }
+
+ private:
+  struct Idle {
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<std::string> columnNames;
+    std::uint64_t lastUse = 0;
+  };
+
+  void evictOldest() {
+    auto oldest = std::min_element(idle_.begin(), idle_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    sqlite3_finalize(oldest->second.stmt);
+    idle_.erase(oldest);
+  }
+
+  std::unordered_map<std::string, Idle> idle_;
+  std::uint64_t clock_ = 0;
+  bool closed_ = false;
+};
+
+namespace {
+
+// Queries and row changes are worth keeping; transaction control, pragmas
+// and attachments are compiled each time.
+bool worthKeeping(std::string_view sql) {
+  std::size_t at = 0;
+  while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+  std::string word;
+  while (at < sql.size() && std::isalpha(static_cast<unsigned char>(sql[at])) && word.size() < 8)
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[at++])));
+  return word == "SELECT" || word == "INSERT" || word == "UPDATE" || word == "DELETE" ||
+         word == "WITH" || word == "REPLACE";
+}
+
+}  // namespace
 
 SQLiteError SQLiteError::fromConnection(sqlite3* db, int resultCode) {
   if (db == nullptr) return SQLiteError(resultCode, sqlite3_errstr(resultCode));
@@ -36,6 +124,31 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
   if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db, rc);
   if (stmt_ == nullptr) throw SQLiteError(SQLITE_MISUSE, "empty statement");
+}
+
+Statement::Statement(sqlite3* db, std::string_view sql, std::shared_ptr<StatementCache> home)
+    : db_(db) {
+  stmt_ = home->take(sql, columnNames_);
+  if (stmt_ == nullptr) {
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
+    if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db, rc);
+    if (stmt_ == nullptr) throw SQLiteError(SQLITE_MISUSE, "empty statement");
+    // The cache keeps a statement under its own text: only one compiled
+    // from all of `sql` is found again by it.
+    const char* own = sqlite3_sql(stmt_);
+    if (own == nullptr || std::string_view(own) != sql) return;
+  }
+  home_ = std::move(home);
+}
+
+Statement::~Statement() {
+  if (stmt_ == nullptr) return;
+  if (home_)
+    home_->giveBack(stmt_, std::move(columnNames_));
+  else
+    sqlite3_finalize(stmt_);
 }
 
 void Statement::check(int rc) const {
@@ -105,15 +218,28 @@ std::optional<std::int64_t> Statement::optionalInt64(int column) const {
   return int64(column);
 }
 
+Connection::Connection(sqlite3* db) : db_(db), cache_(std::make_shared<StatementCache>()) {}
+
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
-    sqlite3_close_v2(db_);
+    close();
     db_ = std::exchange(other.db_, nullptr);
+    cache_ = std::move(other.cache_);
   }
   return *this;
 }
 
-Connection::~Connection() { sqlite3_close_v2(db_); }
+Connection::~Connection() { close(); }
+
+void Connection::close() noexcept {
+  if (cache_) cache_->close();
+  sqlite3_close_v2(db_);
+}
+
+Statement Connection::prepare(std::string_view sql) {
+  if (cache_ && worthKeeping(sql)) return Statement(db_, sql, cache_);
+  return Statement(db_, sql);
+}
 
 void Connection::exec(std::string_view sql) {
   std::string text(sql);

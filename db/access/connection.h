@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,17 +19,23 @@
 
 namespace coffer {
 
+class StatementCache;
+
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view sql);
+  // A statement taken from (or to be kept in) `home`: when it ends it is
+  // reset and handed back there rather than finalised.
+  Statement(sqlite3* db, std::string_view sql, std::shared_ptr<StatementCache> home);
   Statement(Statement&& other) noexcept
       : db_(other.db_),
         stmt_(std::exchange(other.stmt_, nullptr)),
-        columnNames_(std::move(other.columnNames_)) {}
+        columnNames_(std::move(other.columnNames_)),
+        home_(std::move(other.home_)) {}
   Statement& operator=(Statement&&) = delete;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement();
 
   // Parameters count from 1.
   Statement& bind(int index, std::int64_t value);
@@ -77,13 +84,15 @@ class Statement {
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
   mutable std::vector<std::string> columnNames_;
+  std::shared_ptr<StatementCache> home_;
 };
 
 class Connection {
  public:
   // Takes ownership of an open handle.
-  explicit Connection(sqlite3* db) noexcept : db_(db) {}
-  Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+  explicit Connection(sqlite3* db);
+  Connection(Connection&& other) noexcept
+      : db_(std::exchange(other.db_, nullptr)), cache_(std::move(other.cache_)) {}
   Connection& operator=(Connection&& other) noexcept;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -91,7 +100,10 @@ class Connection {
 
   // Runs one or more statements that take no parameters.
   void exec(std::string_view sql);
-  Statement prepare(std::string_view sql) { return Statement(db_, sql); }
+  // Queries and row changes are compiled once per connection and kept (the
+  // most recently used few): a statement that ends is reset and kept for the
+  // next prepare of the same text. Other statements are compiled each time.
+  Statement prepare(std::string_view sql);
   // The first column of the first row, or nothing when there is no row or it is null.
   std::optional<std::string> queryText(std::string_view sql);
   std::optional<std::int64_t> queryInt64(std::string_view sql);
@@ -101,7 +113,9 @@ class Connection {
   sqlite3* handle() const noexcept { return db_; }
 
  private:
+  void close() noexcept;
   sqlite3* db_ = nullptr;
+  std::shared_ptr<StatementCache> cache_;
 };
 
 // Runs `body` in BEGIN IMMEDIATE ... COMMIT; rolls back when it throws.

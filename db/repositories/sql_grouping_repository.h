@@ -10,11 +10,12 @@
 #include "core/money/dated_money.h"
 #include "core/reports/grouped_observation.h"
 #include "core/reports/grouped_query.h"
+#include "core/repositories/grouping_repository.h"
 #include "db/access/app_database.h"
 
 namespace coffer {
 
-class SqlGroupingRepository {
+class SqlGroupingRepository final : public GroupingRepository {
  public:
   explicit SqlGroupingRepository(AppDatabase database) : database(std::move(database)) {}
 
@@ -29,7 +30,8 @@ class SqlGroupingRepository {
   // line quantity that is not positive; MoneyError AmountOutOfBounds when a
   // price or conversion leaves the 64-bit range; the database's errors
   // unchanged.
-  AggregateOutcome<std::vector<GroupedObservation>> observations(const GroupedQuery& query);
+  AggregateOutcome<std::vector<GroupedObservation>> observations(
+      const GroupedQuery& query) override;
 
  private:
   AppDatabase database;

@@ -102,32 +102,40 @@ void reassignRules(Connection& db, const std::unordered_set<Uuid>& sources,
 
 }  // namespace
 
+std::vector<Payee> SqlPayeeRepository::livePayees(Connection& db) {
+  std::vector<Payee> payees;
+  Statement rows = db.prepare(PayeeRecord::selectAllSQL() + kLiveByName);
+  while (rows.step()) payees.push_back(PayeeRecord::fromRow(rows).toModel());
+  return payees;
+}
+
 std::vector<Payee> SqlPayeeRepository::payees() {
-  return database.writer().read([](Connection& db) {
-    std::vector<Payee> payees;
-    Statement rows = db.prepare(PayeeRecord::selectAllSQL() + kLiveByName);
-    while (rows.step()) payees.push_back(PayeeRecord::fromRow(rows).toModel());
-    return payees;
-  });
+  return database.writer().read([](Connection& db) { return livePayees(db); });
+}
+
+void SqlPayeeRepository::savePayee(Connection& db, const Payee& payee) {
+  PayeeRecord record = PayeeRecord::fromPayee(payee, timestampNow());
+  if (auto stored = PayeeRecord::fetchOne(db, record.id)) record.createdAt = stored->createdAt;
+  record.save(db);
 }
 
 void SqlPayeeRepository::savePayee(const Payee& payee) {
-  database.writer().write([&](Connection& db) {
-    PayeeRecord record = PayeeRecord::fromPayee(payee, timestampNow());
-    if (auto stored = PayeeRecord::fetchOne(db, record.id)) record.createdAt = stored->createdAt;
-    record.save(db);
-  });
+  database.writer().write([&](Connection& db) { savePayee(db, payee); });
+}
+
+std::optional<Payee> SqlPayeeRepository::payeeNamed(Connection& db, std::string_view name) {
+  const std::string_view trimmed = text::trimmed(name);
+  if (trimmed.empty()) return std::nullopt;
+  Statement row = db.prepare(PayeeRecord::selectAllSQL() + kNamed);
+  row.bind(1, trimmed);
+  if (!row.step()) return std::nullopt;
+  return PayeeRecord::fromRow(row).toModel();
 }
 
 std::optional<Payee> SqlPayeeRepository::payeeNamed(std::string_view name) {
-  const std::string_view trimmed = text::trimmed(name);
-  if (trimmed.empty()) return std::nullopt;
-  return database.writer().read([&](Connection& db) -> std::optional<Payee> {
-    Statement row = db.prepare(PayeeRecord::selectAllSQL() + kNamed);
-    row.bind(1, trimmed);
-    if (!row.step()) return std::nullopt;
-    return PayeeRecord::fromRow(row).toModel();
-  });
+  if (text::trimmed(name).empty()) return std::nullopt;
+  return database.writer().read(
+      [&](Connection& db) -> std::optional<Payee> { return payeeNamed(db, name); });
 }
 
 void SqlPayeeRepository::mergePayees(const std::vector<Uuid>& payeeIDs, const Uuid& keptID) {
@@ -210,15 +218,18 @@ std::vector<PayeeAlias> SqlPayeeRepository::aliases() {
   });
 }
 
-void SqlPayeeRepository::addAlias(const PayeeAlias& alias) {
+void SqlPayeeRepository::addAlias(Connection& db, const PayeeAlias& alias) {
   PayeeAlias trimmed = alias;
   trimmed.rawText = std::string(text::trimmed(alias.rawText));
   if (trimmed.rawText.empty()) throw CofferDBError(CofferDBError::EmptyPayeeAlias{});
-  database.writer().write([&](Connection& db) {
-    requireStoredPayee(db, trimmed.payeeID);
-    db.prepare(kDeleteAliasesOfText).bind(1, trimmed.rawText).run();
-    PayeeAliasRecord::fromAlias(trimmed, timestampNow()).insert(db);
-  });
+  requireStoredPayee(db, trimmed.payeeID);
+  db.prepare(kDeleteAliasesOfText).bind(1, trimmed.rawText).run();
+  PayeeAliasRecord::fromAlias(trimmed, timestampNow()).insert(db);
+}
+
+void SqlPayeeRepository::addAlias(const PayeeAlias& alias) {
+  if (text::trimmed(alias.rawText).empty()) throw CofferDBError(CofferDBError::EmptyPayeeAlias{});
+  database.writer().write([&](Connection& db) { addAlias(db, alias); });
 }
 
 void SqlPayeeRepository::removeAlias(std::string_view rawText) {

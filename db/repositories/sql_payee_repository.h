@@ -54,6 +54,13 @@ class SqlPayeeRepository final : public PayeeRepository {
   // An id that is not stored is no error.
   void deleteAlias(const Uuid& aliasID) override;
 
+  // Inside the caller's write (or read), the same as the methods above, so
+  // that several of them commit together.
+  static std::vector<Payee> livePayees(Connection& db);
+  static std::optional<Payee> payeeNamed(Connection& db, std::string_view name);
+  static void savePayee(Connection& db, const Payee& payee);
+  static void addAlias(Connection& db, const PayeeAlias& alias);
+
   // Inside the caller's write: moves the transactions, commitment templates
   // and rule actions naming each source to the target (or clears them), and
   // with a target also the source's payee, product and receipt-kind

@@ -74,7 +74,7 @@ std::optional<StatementImport> summary(Connection& db, const std::string& idText
 }  // namespace
 
 Uuid SqlStatementImportRepository::recordImport(
-    const std::vector<LedgerTransaction>& transactions,
+    Connection& db, const std::vector<LedgerTransaction>& transactions,
     const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
     const std::unordered_map<Uuid, std::string>& bankReferences, const Uuid& accountID,
     Timestamp now) {
@@ -84,25 +84,33 @@ Uuid SqlStatementImportRepository::recordImport(
   const std::string accountText = accountID.uuidString();
   const std::string at = storedTimestampText(now);
 
-  database.writer().write([&](Connection& db) {
-    db.prepare(kInsertImport).bindAll(importText, accountText, at).run();
-    Statement item = db.prepare(kInsertItem);
-    Statement reference = db.prepare(kInsertReference);
-    for (const LedgerTransaction& transaction : transactions) {
-      SqlTransactionRepository::upsert(db, transaction);
-      const std::string transactionText = transaction.id.uuidString();
-      item.bindAll(importText, transactionText, at).run();
-      item.reset();
-      if (auto names = tagNames.find(transaction.id);
-          names != tagNames.end() && !names->second.empty())
-        SqlTagRepository::setTags(db, names->second, transaction.id);
-      if (auto found = bankReferences.find(transaction.id); found != bankReferences.end()) {
-        reference.bindAll(accountText, found->second, transactionText, at).run();
-        reference.reset();
-      }
+  db.prepare(kInsertImport).bindAll(importText, accountText, at).run();
+  Statement item = db.prepare(kInsertItem);
+  Statement reference = db.prepare(kInsertReference);
+  for (const LedgerTransaction& transaction : transactions) {
+    SqlTransactionRepository::upsert(db, transaction);
+    const std::string transactionText = transaction.id.uuidString();
+    item.bindAll(importText, transactionText, at).run();
+    item.reset();
+    if (auto names = tagNames.find(transaction.id);
+        names != tagNames.end() && !names->second.empty())
+      SqlTagRepository::setTags(db, names->second, transaction.id);
+    if (auto found = bankReferences.find(transaction.id); found != bankReferences.end()) {
+      reference.bindAll(accountText, found->second, transactionText, at).run();
+      reference.reset();
     }
-  });
+  }
   return importID;
+}
+
+Uuid SqlStatementImportRepository::recordImport(
+    const std::vector<LedgerTransaction>& transactions,
+    const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
+    const std::unordered_map<Uuid, std::string>& bankReferences, const Uuid& accountID,
+    Timestamp now) {
+  return database.writer().write([&](Connection& db) {
+    return recordImport(db, transactions, tagNames, bankReferences, accountID, now);
+  });
 }
 
 std::optional<StatementImport> SqlStatementImportRepository::latestImport() {

@@ -22,6 +22,7 @@
 #include "core/support/hashing.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/access/connection.h"
 
 namespace coffer {
 
@@ -83,6 +84,12 @@ class SqlStatementImportRepository {
                     const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
                     const std::unordered_map<Uuid, std::string>& bankReferences,
                     const Uuid& accountID, Timestamp now);
+  // The same inside the caller's write, which any failure leaves to the
+  // caller to roll back.
+  static Uuid recordImport(Connection& db, const std::vector<LedgerTransaction>& transactions,
+                           const std::unordered_map<Uuid, std::vector<std::string>>& tagNames,
+                           const std::unordered_map<Uuid, std::string>& bankReferences,
+                           const Uuid& accountID, Timestamp now);
 
   // The latest undoable import with its counts; none when there is none. An
   // accountId that is not a UUID fails the read with CofferDBError

@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "core/support/checked_int.h"
+
 namespace coffer {
 namespace {
 
@@ -83,6 +85,8 @@ TEST(RecognizedText, QuadsAndBoxes) {
   EXPECT_EQ(TextQuad::ofBox(box).boundingBox(), box);
   const TextQuad rotated{{100, 200}, {400, 180}, {403, 220}, {103, 240}};
   EXPECT_EQ(rotated.boundingBox(), (TextBox{100, 180, 303, 60}));
+  const TextQuad spread{{kInt64Min, 0}, {kInt64Max, 0}, {kInt64Max, 5}, {kInt64Min, 5}};
+  EXPECT_EQ(spread.boundingBox(), (TextBox{kInt64Min, 0, kInt64Max, 5}));
 
   EXPECT_EQ((TextQuad{{100, 200}, {900, 180}, {}, {}}).topSlope(), -25);
   EXPECT_EQ((TextQuad{{100, 200}, {100, 150}, {}, {}}).topSlope(), 0);

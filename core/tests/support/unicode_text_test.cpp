@@ -37,6 +37,42 @@ TEST(UnicodeText, CharacterPrefix) {
             "a\uFFFD");
 }
 
+TEST(UnicodeText, SplitIntoWords) {
+  using Words = std::vector<std::string>;
+  const std::size_t all = text::kUnlimitedSplits;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t maxSplits;
+    bool omitEmpty;
+    Words words;
+  };
+  const std::vector<Case> cases = {
+      {"punctuation cuts", "COMPRA TARJ. EN ACME", all, true, {"COMPRA", "TARJ", "EN", "ACME"}},
+      {"empty pieces kept", "-a--b-", all, false, {"", "a", "", "b", ""}},
+      {"empty text omitted", "", all, true, {}},
+      {"empty text kept", "", all, false, {""}},
+      {"punctuation alone", "..., !", all, true, {}},
+      {"limit keeps the rest", "a b  c d", 2, false, {"a", "b", " c d"}},
+      {"omitted pieces do not count", "  a  b c", 1, true, {"a", " b c"}},
+      {"no split", "a b", 0, true, {"a b"}},
+      {"underscore and symbols cut", "a_b+c€d", all, true, {"a", "b", "c", "d"}},
+      // A combining mark belongs to its letter; a mark on a blank cuts.
+      {"marks stay with letters", "Cafe\u0301 \u0301x", all, true, {"Cafe\u0301", "x"}},
+      {"numbers of any kind", "\u00BD \u216B 12", all, true, {"\u00BD", "\u216B", "12"}},
+      {"other scripts", "\u0416\u0416-\u4E2D", all, true, {"\u0416\u0416", "\u4E2D"}},
+      {"CR LF is one cut", "a\r\nb", all, false, {"a", "b"}},
+      {"invalid bytes cut",
+       "a\xFF"
+       "b",
+       all,
+       true,
+       {"a", "b"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(text::splitIntoWords(c.text, c.maxSplits, c.omitEmpty), c.words) << c.name;
+}
+
 }  // namespace
 TEST(UnicodeText, Utf8ValidityAndRepair) {
   using namespace std::string_literals;

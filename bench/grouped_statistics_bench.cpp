@@ -1,0 +1,98 @@
+// Grouped statistics answers on the ten-year ledger of bench/ledger_fixture.h
+// with tags and 300,000 receipt lines (bench/statistics_ledger.h), in EUR:
+// movements by payee, category and month with the median and the change
+// (the change reads the previous period too), receipt lines by product with
+// the minimum, and tag questions with their coverage, each over 2024 and
+// over all time.
+//
+// Measured (RelWithDebInfo, 8 cores shared with six other builds, load
+// average 17 to 21; one repetition, so figures are rough):
+//   movements by payee, median, 2024        130 to 420 ms wall (135 to 175 ms CPU)
+//   movements by payee, median, all time    2.3 s at lower load, 8.8 s at load 20
+//   by category / month, median, 2024       190 to 295 ms wall
+//   change, 2024 (a second period read)     420 to 600 ms wall
+//   lines by product, minimum, all time     13.5 s at load 20 (267,000 lines)
+//   tags with coverage, 2024 / all time     178 ms / 5.6 s at load 20
+// The repository's reads alone (BM_Reads: the grouped observations and the
+// universe's) take 124 ms of the 132 ms over 2024 and 2.8 s over all time:
+// grouping, sorting and ordering the rows are a few per cent of an answer.
+#include <benchmark/benchmark.h>
+
+#include "bench/statistics_ledger.h"
+#include "db/repositories/sql_grouping_repository.h"
+#include "services/reports/grouped_statistics.h"
+
+namespace {
+
+using namespace coffer;
+using D = GroupDimension;
+using S = GroupStatistic;
+using U = StatisticsUniverse;
+
+// A year of movements; receipt lines sit on the ledger's first entries, so
+// their year is the first one.
+constexpr std::int64_t kYear = 2024;
+constexpr std::int64_t kLinesYear = 2015;
+constexpr std::int64_t kAllTime = 0;
+
+GroupedQuery question(U universe, D dimension, S statistic, std::int64_t year) {
+  TransactionFilter filter;
+  if (year != kAllTime) filter = TransactionFilter::fromThrough({year, 1, 1}, {year, 12, 31});
+  return GroupedQuery{universe, filter, dimension, statistic, CurrencyCode::eur(), {2024, 12, 31}};
+}
+
+// The repository's reads alone: the grouped observations and the universe's.
+void BM_Reads(benchmark::State& state, U universe, D dimension, S statistic, std::int64_t year) {
+  SqlGroupingRepository grouping(bench::statisticsLedger().db());
+  GroupedQuery query = question(universe, dimension, statistic, year);
+  GroupedQuery whole = query;
+  whole.dimension = D::none;
+  whole.statistic = S::total;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(grouping.observations(query).value.data());
+    benchmark::DoNotOptimize(grouping.observations(whole).value.data());
+  }
+}
+
+void BM_Answer(benchmark::State& state, U universe, D dimension, S statistic, std::int64_t year) {
+  auto& ledger = bench::statisticsLedger();
+  const GroupedStatistics engine(ledger.db());
+  const GroupedQuery query = question(universe, dimension, statistic, year);
+  std::size_t rows = 0;
+  std::int64_t observations = 0;
+  for (auto _ : state) {
+    GroupedAnswer answer = engine.answer(query);
+    rows = answer.rows.size();
+    observations = answer.universeTotal.n;
+    benchmark::DoNotOptimize(answer.rows.data());
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["observations"] = static_cast<double>(observations);
+  if (rows == 0) state.SkipWithError("no rows");
+}
+
+BENCHMARK_CAPTURE(BM_Reads, PayeeMedianYear, U::movements, D::payee, S::median, kYear)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Reads, PayeeMedianAllTime, U::movements, D::payee, S::median, kAllTime)
+    ->Unit(benchmark::kMillisecond);
+
+#define COFFER_ANSWER(name, ...) \
+  BENCHMARK_CAPTURE(BM_Answer, name, __VA_ARGS__)->Unit(benchmark::kMillisecond)
+
+COFFER_ANSWER(PayeeMedianYear, U::movements, D::payee, S::median, kYear);
+COFFER_ANSWER(PayeeMedianAllTime, U::movements, D::payee, S::median, kAllTime);
+COFFER_ANSWER(PayeeChangeYear, U::movements, D::payee, S::change, kYear);
+COFFER_ANSWER(PayeeChangeAllTime, U::movements, D::payee, S::change, kAllTime);
+COFFER_ANSWER(CategoryMedianYear, U::movements, D::category, S::median, kYear);
+COFFER_ANSWER(CategoryMedianAllTime, U::movements, D::category, S::median, kAllTime);
+COFFER_ANSWER(CategoryChangeYear, U::movements, D::category, S::change, kYear);
+COFFER_ANSWER(MonthMedianYear, U::movements, D::month, S::median, kYear);
+COFFER_ANSWER(MonthMedianAllTime, U::movements, D::month, S::median, kAllTime);
+COFFER_ANSWER(MonthChangeYear, U::movements, D::month, S::change, kYear);
+COFFER_ANSWER(LinesProductMinimumYear, U::lines, D::product, S::minimum, kLinesYear);
+COFFER_ANSWER(LinesProductMinimumAllTime, U::lines, D::product, S::minimum, kAllTime);
+COFFER_ANSWER(TagsCoverageYear, U::tags, D::none, S::total, kYear);
+COFFER_ANSWER(TagsCoverageAllTime, U::tags, D::none, S::total, kAllTime);
+COFFER_ANSWER(MovementsByTagAllTime, U::movements, D::tag, S::total, kAllTime);
+
+}  // namespace

@@ -1,0 +1,175 @@
+// A statement commit of 5,000 selected candidates carrying 1,000 distinct
+// payee texts, over 5,000 payees and 20,000 aliases (bench/statement_payee_
+// ledger.h) on the ten-year ledger of 100,000 transactions: the matcher
+// built from the stored payees, the proposals, 334 texts made into payees,
+// 333 linked through their alias and 333 through a payee's name in another
+// letter case (each remembered as an alias), the sorting and the one write
+// of the import. Each round uses texts of its own and is undone outside the
+// timing. The counter made is the number of payees a round made.
+//
+// BM_PlanAndCommit10k and BM_RawInsert10k measure, in one run, a statement
+// of 10,000 rows (600 distinct payee texts) planned against the account's
+// fingerprints (read in the timing) and committed, against inserting the
+// same 10,000 transactions with their two entries through plain INSERT
+// statements in one write. The target is at most twice the raw time.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/statement_payee_ledger.h"
+#include "core/support/unicode_text.h"
+#include "db/access/stored_time.h"
+#include "db/repositories/sql_statement_import_repository.h"
+#include "services/importexport/statement_commit.h"
+#include "services/importexport/statement_file.h"
+
+namespace {
+
+using namespace coffer;
+
+constexpr int kCandidates = 5000;
+constexpr int kTexts = 1000;
+
+std::vector<ImportCandidate> candidates(const bench::StatementPayeeLedger& grown,
+                                        const Account& account, int round) {
+  std::vector<ImportCandidate> made;
+  for (int i = 0; i < kCandidates; ++i) {
+    const int t = i % kTexts;
+    const Payee& payee =
+        grown.payees[static_cast<std::size_t>(t * 3 + round) % grown.payees.size()];
+    std::string text;
+    if (t % 3 == 0)
+      text = "NEW SHOP " + std::to_string(round) + "-" + std::to_string(t);
+    else if (t % 3 == 1)
+      text =
+          "COMPRA TARJ " + std::to_string((t * 3 + round) % grown.payees.size()) + " " + payee.name;
+    else
+      text = text::upperCased(payee.name);
+    ImportCandidate c;
+    c.id = Uuid::random();
+    c.line = i + 2;
+    c.accountID = account.id;
+    c.date = CalendarDate{2024, 12, 31}.addingDays(-(i % 365));
+    c.payee = text;
+    c.amount = Money(-(100 + (i * 37) % 20000), account.currency);
+    c.isSelected = true;
+    made.push_back(std::move(c));
+  }
+  return made;
+}
+
+void BM_StatementCommit(benchmark::State& state) {
+  bench::StatementPayeeLedger& grown = bench::statementPayeeLedger();
+  const AppDatabase& database = grown.ledger.db();
+  const Account& account = grown.ledger.accounts.front();
+  const Uuid category = grown.ledger.categories[1].id;
+  const std::int64_t payeesBefore = database.writer().read(
+      [](Connection& db) { return db.queryInt64("SELECT COUNT(*) FROM payee").value_or(0); });
+  int round = 0;
+  std::int64_t made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::vector<ImportCandidate> list = candidates(grown, account, round++);
+    state.ResumeTiming();
+
+    const StatementCommit::Result result = StatementCommit::commit(
+        list, account.id, database, {}, {}, [&](const ImportCandidate&) { return category; });
+
+    state.PauseTiming();
+    if (result.imported != kCandidates) state.SkipWithError("the commit missed candidates");
+    made = database.writer().read([](Connection& db) {
+      return db.queryInt64("SELECT COUNT(*) FROM payee").value_or(0);
+    }) - payeesBefore;
+    SqlStatementImportRepository(database).undoImport(*result.importID);
+    state.ResumeTiming();
+  }
+  state.counters["made"] = static_cast<double>(made) / static_cast<double>(round);
+}
+BENCHMARK(BM_StatementCommit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kRows = 10000;
+
+StatementFile statementFile(int round) {
+  StatementFile file;
+  for (int i = 0; i < kRows; ++i) {
+    StatementEntry entry;
+    entry.line = i + 1;
+    entry.rawDate = CalendarDate{2025, 1, 1}.addingDays(i % 300).isoString();
+    const int cents = 100 + (i * 53) % 90000;
+    entry.rawAmount = "-" + std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
+                      std::to_string(cents % 100);
+    entry.payee = "SHOP " + std::to_string(i % 600) + " R" + std::to_string(round);
+    entry.externalID = "F" + std::to_string(round) + "-" + std::to_string(i);
+    file.entries.push_back(std::move(entry));
+  }
+  return file;
+}
+
+std::vector<ImportFingerprint> accountFingerprints(const AppDatabase& database,
+                                                   const Account& account) {
+  return database.writer().read([&](Connection& db) {
+    std::vector<ImportFingerprint> out;
+    Statement rows = db.prepare(
+        "SELECT t.date, SUM(e.amountMinor) FROM entry e JOIN ledgerTransaction t ON t.id = "
+        "e.transactionId WHERE e.accountId = ?1 AND e.categoryId IS NULL AND t.deletedAt IS NULL "
+        "GROUP BY t.id");
+    rows.bind(1, account.id.uuidString());
+    while (rows.step()) {
+      const std::string date = rows.text(0);
+      out.push_back({CalendarDate{std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)),
+                                  std::stoi(date.substr(8, 2))},
+                     Money(rows.int64(1), account.currency)});
+    }
+    return out;
+  });
+}
+
+void BM_PlanAndCommit10k(benchmark::State& state) {
+  bench::Ledger& ledger = bench::sharedLedger();
+  const Account& account = ledger.accounts.front();
+  const Uuid category = ledger.categories[1].id;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const StatementFile file = statementFile(100 + round++);
+    state.ResumeTiming();
+
+    const ImportPlan plan =
+        StatementImporter::plan(file, DateFormatHint::iso, account.id, account.currency,
+                                accountFingerprints(ledger.db(), account));
+    const StatementCommit::Result result =
+        StatementCommit::commit(plan.candidates, account.id, ledger.db(), {}, {},
+                                [&](const ImportCandidate&) { return category; });
+
+    state.PauseTiming();
+    if (result.importID) SqlStatementImportRepository(ledger.db()).undoImport(*result.importID);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PlanAndCommit10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RawInsert10k(benchmark::State& state) {
+  bench::Ledger& ledger = bench::sharedLedger();
+  const Account& account = ledger.accounts.front();
+  const std::string accountText = account.id.uuidString();
+  const std::string categoryText = ledger.categories[1].id.uuidString();
+  const std::string currency = account.currency.code();
+  for (auto _ : state) {
+    ledger.db().writer().write([&](Connection& db) {
+      bench::detail::LedgerWriter writer(db, storedTimestampText(timestampNow()));
+      for (int i = 0; i < kRows; ++i) {
+        const std::string id = Uuid::random().uuidString();
+        const std::int64_t minor = 100 + (i * 53) % 90000;
+        writer.transaction(id, CalendarDate{2025, 1, 1}.addingDays(i % 300).isoString(),
+                           std::nullopt, std::nullopt, "cleared", false);
+        writer.entry(Uuid::random().uuidString(), id, accountText, std::nullopt, -minor, currency);
+        writer.entry(Uuid::random().uuidString(), id, accountText, categoryText, minor, currency);
+      }
+    });
+  }
+}
+BENCHMARK(BM_RawInsert10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Statement readers on 20,000 records each, and a CSV statement of 100,000
+// rows planned against 50,000 fingerprints of the account.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "services/importexport/csv_importer.h"
+#include "services/importexport/norma43_reader.h"
+#include "services/importexport/ofx_reader.h"
+#include "services/importexport/qif_reader.h"
+
+namespace {
+
+using namespace coffer;
+
+constexpr int kRecords = 20000;
+
+std::string ofxText() {
+  std::string text =
+      "OFXHEADER:100\nDATA:OFXSGML\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+      "<CURDEF>EUR\n<BANKTRANLIST>\n";
+  char buffer[256];
+  for (int i = 0; i < kRecords; ++i) {
+    std::snprintf(buffer, sizeof buffer,
+                  "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>2024%02d%02d120000[-5:EST]\n"
+                  "<TRNAMT>-%d.%02d\n<FITID>F%d\n<NAME>Shop &amp; Co %d\n<MEMO>Card %d\n"
+                  "</STMTTRN>\n",
+                  i % 12 + 1, i % 28 + 1, i % 500, i % 100, i, i % 300, i);
+    text += buffer;
+  }
+  return text + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n";
+}
+
+std::string qifText() {
+  std::string text = "!Type:Bank\n";
+  char buffer[160];
+  for (int i = 0; i < kRecords; ++i) {
+    std::snprintf(buffer, sizeof buffer, "D%d/%d'24\nT-%d.%02d\nPShop %d\nMCard %d\nL[Food]\n^\n",
+                  i % 12 + 1, i % 28 + 1, i % 500, i % 100, i % 300, i);
+    text += buffer;
+  }
+  return text;
+}
+
+std::string norma43Text() {
+  auto pad = [](std::string line) {
+    line.resize(80, ' ');
+    return line + "\r\n";
+  };
+  std::string text =
+      pad("11210004180200051332240101241231200000000100000978"
+          "3CUENTA NOMINA");
+  char buffer[96];
+  for (int i = 0; i < kRecords; ++i) {
+    std::snprintf(buffer, sizeof buffer, "22    041824%02d%02d24%02d%02d12345%d%014d0000000000",
+                  i % 12 + 1, i % 28 + 1, i % 12 + 1, i % 28 + 1, i % 2 + 1, i % 100000);
+    text += pad(buffer);
+    std::snprintf(buffer, sizeof buffer, "2301SHOP %-33dCARD %d", i % 300, i);
+    text += pad(buffer);
+  }
+  return text + pad("88");
+}
+
+void BM_OFXParse(benchmark::State& state) {
+  const std::string text = ofxText();
+  for (auto _ : state) benchmark::DoNotOptimize(OFXParser::parse(text));
+}
+BENCHMARK(BM_OFXParse)->Unit(benchmark::kMillisecond);
+
+void BM_QIFParse(benchmark::State& state) {
+  const std::string text = qifText();
+  for (auto _ : state) benchmark::DoNotOptimize(QIFParser::parse(text));
+}
+BENCHMARK(BM_QIFParse)->Unit(benchmark::kMillisecond);
+
+void BM_Norma43Parse(benchmark::State& state) {
+  const std::string text = norma43Text();
+  for (auto _ : state) benchmark::DoNotOptimize(Norma43Parser::parse(text));
+}
+BENCHMARK(BM_Norma43Parse)->Unit(benchmark::kMillisecond);
+
+void BM_CSVRead20k(benchmark::State& state) {
+  std::string text = "Fecha;Concepto;Importe;Notas\r\n";
+  char buffer[96];
+  for (int i = 0; i < kRecords; ++i) {
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d/2024;\"Shop; %d\";-%d,%02d;card %d\r\n",
+                  i % 28 + 1, i % 12 + 1, i % 300, i % 500, i % 100, i);
+    text += buffer;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(CSVDocument::read(text));
+}
+BENCHMARK(BM_CSVRead20k)->Unit(benchmark::kMillisecond);
+
+// 100,000 rows over four years against 50,000 fingerprints of similar
+// amounts: about a third of the rows find a duplicate.
+void BM_CSVPlan100kRowsAgainst50kFingerprints(benchmark::State& state) {
+  CSVDocument document;
+  document.headers = {"Date", "Payee", "Amount"};
+  document.rows.reserve(100000);
+  char date[16], amount[16];
+  for (int i = 0; i < 100000; ++i) {
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", 2021 + i % 4, i % 12 + 1, i % 28 + 1);
+    std::snprintf(amount, sizeof amount, "-%d.%02d", i % 900, i % 100);
+    document.rows.push_back({date, "Shop " + std::to_string(i % 700), amount});
+  }
+  std::vector<ImportFingerprint> existing;
+  existing.reserve(50000);
+  for (int i = 0; i < 50000; ++i) {
+    existing.push_back({CalendarDate{2021 + i % 4, i % 12 + 1, i % 28 + 1}.addingDays(i % 5),
+                        Money(-(i % 900) * 100 - (i * 7) % 100, CurrencyCode::eur())});
+  }
+  ImportMapping mapping;
+  mapping.payeeColumn = 1;
+  mapping.amountColumn = 2;
+  std::int64_t duplicates = 0;
+  for (auto _ : state) {
+    auto plan = CSVImporter::plan(document, mapping, Uuid{}, CurrencyCode::eur(), existing);
+    duplicates = plan.duplicateCount();
+    benchmark::DoNotOptimize(plan);
+  }
+  state.counters["duplicates"] = static_cast<double>(duplicates);
+}
+BENCHMARK(BM_CSVPlan100kRowsAgainst50kFingerprints)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "core/rules/rules_engine.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "core/support/icu_text_internal.h"
+#include "core/support/unicode_text.h"
+
+namespace coffer {
+
+namespace {
+
+using Field = RuleCondition::Field;
+using Comparison = RuleCondition::Comparison;
+
+bool isAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The form both sides of a text condition are compared in: the full Unicode
+// lower-case mapping of the root locale (no folding, no accents dropped),
+// then canonical composition.
+std::string comparable(std::string_view s) {
+  if (isAscii(s)) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  icu::UnicodeString u = text::detail::fromUtf8(s);
+  u.toLower(icu::Locale::getRoot());
+  return text::nfc(text::detail::toUtf8(u));
+}
+
+bool textHolds(const RuleCondition& condition, const std::optional<std::string>& value) {
+  if (!value) return false;
+  const std::string wanted = comparable(condition.text);
+  if (wanted.empty()) return false;
+  const std::string subject = comparable(*value);
+  switch (condition.comparison) {
+    case Comparison::contains:
+      return subject.find(wanted) != std::string::npos;
+    case Comparison::equals:
+      return subject == wanted;
+    case Comparison::beginsWith:
+      return subject.starts_with(wanted);
+    case Comparison::greaterThan:
+    case Comparison::lessThan:
+      return false;
+  }
+  return false;
+}
+
+// The size of a minor-unit count; widened so the most negative count has one.
+__int128 magnitude(std::int64_t minorUnits) {
+  const __int128 wide = minorUnits;
+  return wide < 0 ? -wide : wide;
+}
+
+bool amountHolds(const RuleCondition& condition, const Money& amount) {
+  if (!condition.amount || condition.amount->currency != amount.currency) return false;
+  const __int128 subject = magnitude(amount.minorUnits);
+  const __int128 wanted = magnitude(condition.amount->minorUnits);
+  switch (condition.comparison) {
+    case Comparison::equals:
+      return subject == wanted;
+    case Comparison::greaterThan:
+      return subject > wanted;
+    case Comparison::lessThan:
+      return subject < wanted;
+    case Comparison::contains:
+    case Comparison::beginsWith:
+      return false;
+  }
+  return false;
+}
+
+// Priority, then name by code points (UTF-8 bytes sort in code point order),
+// then identifier (its bytes sort as its upper-case hexadecimal text).
+bool triedBefore(const Rule* a, const Rule* b) {
+  if (a->priority != b->priority) return a->priority < b->priority;
+  if (const auto c = a->name.compare(b->name); c != 0) return c < 0;
+  return a->id < b->id;
+}
+
+}  // namespace
+
+std::optional<Rule> RulesEngine::firstMatchingRule(const std::vector<Rule>& rules,
+                                                   const RuleSubject& subject) {
+  std::vector<const Rule*> candidates;
+  candidates.reserve(rules.size());
+  for (const Rule& rule : rules)
+    if (rule.isEnabled && rule.isValid()) candidates.push_back(&rule);
+  std::sort(candidates.begin(), candidates.end(), triedBefore);
+  for (const Rule* rule : candidates)
+    if (matches(*rule, subject)) return *rule;
+  return std::nullopt;
+}
+
+std::optional<RuleOutcome> RulesEngine::apply(const std::vector<Rule>& rules,
+                                              const LedgerTransaction& transaction,
+                                              const RuleSubject& subject) {
+  std::optional<Rule> rule = firstMatchingRule(rules, subject);
+  if (!rule) return std::nullopt;
+  if (transaction.entries.size() > 2 || transaction.isTransfer()) return std::nullopt;
+
+  LedgerTransaction changed = transaction;
+  const RuleAction& action = rule->action;
+  if (action.categoryID)
+    for (Entry& entry : changed.entries)
+      if (entry.categoryID) entry.categoryID = action.categoryID;
+  if (action.payeeID) changed.payeeID = action.payeeID;
+  if (action.memo && !action.memo->empty()) changed.memo = action.memo;
+  std::vector<std::string> tagNames = action.tagNames;
+  return RuleOutcome{std::move(*rule), std::move(changed), std::move(tagNames)};
+}
+
+bool RulesEngine::matches(const Rule& rule, const RuleSubject& subject) {
+  return std::all_of(rule.conditions.begin(), rule.conditions.end(),
+                     [&](const RuleCondition& condition) { return holds(condition, subject); });
+}
+
+bool RulesEngine::holds(const RuleCondition& condition, const RuleSubject& subject) {
+  switch (condition.field) {
+    case Field::payee:
+      return textHolds(condition, subject.payeeName);
+    case Field::memo:
+      return textHolds(condition, subject.memo);
+    case Field::amount:
+      return amountHolds(condition, subject.amount);
+    case Field::account:
+      return condition.comparison == Comparison::equals &&
+             condition.text == subject.accountID.uuidString();
+  }
+  return false;
+}
+
+std::vector<Uuid> RulesEngine::matchingIDs(
+    const Rule& rule, const std::vector<std::pair<Uuid, RuleSubject>>& subjects) {
+  std::vector<Uuid> ids;
+  if (!rule.isValid()) return ids;
+  for (const auto& [id, subject] : subjects)
+    if (matches(rule, subject)) ids.push_back(id);
+  return ids;
+}
+
+}  // namespace coffer

@@ -1,0 +1,57 @@
+// Receipt rows from stored recognised text (an array of pages of lines):
+// every page that reads becomes rows holding each of its lines exactly once,
+// in ascending position, and the row queries answer without failing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "core/receipts/receipt_rows.h"
+#include "core/support/json_support.h"
+
+namespace {
+
+using namespace coffer;
+
+constexpr std::size_t kMaxInput = 16384;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+using Pages = std::vector<std::vector<RecognizedTextLine>>;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kMaxInput) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  Pages pages;
+  try {
+    pages = json::decodeValue<Pages>(json::parse(text));
+  } catch (const DecodingError&) {
+    return 0;
+  }
+  // The first byte picks the currency, so amounts of 0 and 3 decimals occur.
+  static const CurrencyCode currencies[] = {CurrencyCode::eur(), CurrencyCode::jpy(),
+                                            CurrencyCode::kwd(), CurrencyCode("IDR")};
+  const CurrencyCode& currency = currencies[size > 0 ? data[0] % 4 : 0];
+  for (const auto& page : pages) {
+    const auto rows = ReceiptRows::build(page, currency);
+    std::size_t placed = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      check(!rows[r].boxes.empty());
+      check(r == 0 || rows[r - 1].position <= rows[r].position);
+      placed += rows[r].boxes.size() + rows[r].annotations.size();
+    }
+    check(placed == page.size());
+    (void)ReceiptRows::itemHeaderPosition(rows, currency);
+    (void)ReceiptRows::subtotalPosition(rows, currency);
+    std::set<std::int64_t> skip;
+    if (!rows.empty()) skip.insert(rows.front().position);
+    (void)ReceiptRows::lastAmounts(rows, INT64_MIN, INT64_MAX, skip, currency);
+  }
+  return 0;
+}

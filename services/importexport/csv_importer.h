@@ -1,0 +1,37 @@
+// Planning the import of a read CSV statement into one account: one
+// candidate per readable row, one failure per row that is not, and every
+// candidate flagged when the account already holds its movement. Changes
+// nothing and throws nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/money/money.h"
+#include "core/support/uuid.h"
+#include "services/importexport/csv_document.h"
+#include "services/importexport/import_records.h"
+
+namespace coffer::CSVImporter {
+
+using AmountResult = std::variant<Money, ImportFailure::Reason>;
+
+// Rows in order; row i is line i + 2 (the header is line 1).
+ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const Uuid& accountID,
+                const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing);
+
+// The row's signed amount: the amount column as written, or a debit (always
+// leaving the account) or else a credit (always entering it). A debit that
+// reads as zero beside a credit text counts as absent, so a statement that
+// writes 0,00 in its debit column for every credit keeps its credits.
+AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping& mapping,
+                        const CurrencyCode& currency);
+
+// The money parser, not strict, its ambiguous-format error told apart.
+AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
+                         std::optional<char> decimalSeparator);
+
+}  // namespace coffer::CSVImporter

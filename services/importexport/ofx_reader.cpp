@@ -1,0 +1,191 @@
+#include "services/importexport/ofx_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "core/support/blank_text.h"
+#include "core/support/unicode_text.h"
+#include "services/importexport/statement_text.h"
+
+namespace coffer::OFXParser {
+
+namespace {
+
+constexpr std::string_view kOpening = "<STMTTRN>";
+constexpr std::string_view kClosing = "</STMTTRN>";
+
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The position of `needle` (upper-case ASCII) in `text` from `from`, ignoring
+// letter case; npos when absent.
+std::size_t findIgnoringCase(std::string_view text, std::string_view needle, std::size_t from) {
+  if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
+  const char first = needle.front();
+  for (std::size_t pos = from; pos + needle.size() <= text.size(); ++pos) {
+    // The needles all begin with '<', found quickly.
+    const void* hit = std::memchr(text.data() + pos, first, text.size() - needle.size() + 1 - pos);
+    if (!hit) return std::string_view::npos;
+    pos = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    bool same = true;
+    for (std::size_t i = 1; i < needle.size() && same; ++i) {
+      same = asciiUpper(text[pos + i]) == needle[i];
+    }
+    if (same) return pos;
+  }
+  return std::string_view::npos;
+}
+
+std::string upperCasedName(std::string_view name) {
+  if (std::all_of(name.begin(), name.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string result(name);
+    for (char& c : result) c = asciiUpper(c);
+    return result;
+  }
+  return text::upperCased(name);
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::size_t pos = 0;
+  while ((pos = text.find(from, pos)) != std::string::npos) {
+    text.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+const std::string* valueOf(const std::unordered_map<std::string, std::string>& tags,
+                           const std::string& name) {
+  auto found = tags.find(name);
+  return found == tags.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+StatementFile parse(std::string_view text) {
+  text = statementtext::withoutByteOrderMark(text);
+  if (findIgnoringCase(text, "<OFX", 0) == std::string_view::npos) {
+    throw ImportError(ImportError::NotAStatement{});
+  }
+  auto found = blocks(text);
+  if (found.empty()) throw ImportError(ImportError::EmptyFile{});
+  if (static_cast<std::int64_t>(found.size()) > maxRecords) {
+    throw ImportError(ImportError::TooManyRecords{static_cast<std::int64_t>(found.size())});
+  }
+  StatementFile file;
+  file.format = StatementFormat::ofx;
+  file.currency = currency(text);
+  file.entries.reserve(found.size());
+  for (const auto& block : found) file.entries.push_back(entry(tags(block.text), block.line));
+  file.suggestedDateFormat = DateFormatHint::iso;
+  return file;
+}
+
+std::vector<Block> blocks(std::string_view text) {
+  std::vector<Block> result;
+  std::int64_t line = 1;
+  std::size_t counted = 0;  // line breaks are counted up to here
+  std::size_t from = 0;
+  while (true) {
+    std::size_t open = findIgnoringCase(text, kOpening, from);
+    if (open == std::string_view::npos) break;
+    line += static_cast<std::int64_t>(
+        statementtext::lineBreakCount(text.substr(counted, open - counted)));
+    counted = open;
+    std::size_t start = open + kOpening.size();
+    std::size_t close = findIgnoringCase(text, kClosing, start);
+    if (close == std::string_view::npos) break;
+    result.push_back({text.substr(start, close - start), line});
+    from = close + kClosing.size();
+  }
+  return result;
+}
+
+std::unordered_map<std::string, std::string> tags(std::string_view block) {
+  std::unordered_map<std::string, std::string> result;
+  std::size_t open = block.find('<');
+  while (open != std::string_view::npos) {
+    std::size_t close = block.find('>', open + 1);
+    if (close == std::string_view::npos) break;
+    std::size_t next = block.find('<', close + 1);
+    std::string_view name = block.substr(open + 1, close - open - 1);
+    std::string_view value =
+        block.substr(close + 1, (next == std::string_view::npos ? block.size() : next) - close - 1);
+    if (!name.starts_with('/') && !name.starts_with('?')) {
+      std::string key = upperCasedName(name);
+      if (!result.contains(key)) {
+        std::string decoded = decodeEntities(value);
+        auto trimmed = text::trimmed(decoded);
+        if (!trimmed.empty()) result.emplace(std::move(key), std::string(trimmed));
+      }
+    }
+    open = next;
+  }
+  return result;
+}
+
+std::string decodeEntities(std::string_view text) {
+  std::string result(text);
+  if (text.find('&') == std::string_view::npos) return result;
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 6> replacements = {{
+      {"&lt;", "<"},
+      {"&gt;", ">"},
+      {"&quot;", "\""},
+      {"&apos;", "'"},
+      {"&#38;", "&"},
+      {"&amp;", "&"},
+  }};
+  for (const auto& [from, to] : replacements) replaceAll(result, from, to);
+  return result;
+}
+
+std::string isoDate(std::string_view text) {
+  if (text.size() < 8 ||
+      !std::all_of(text.begin(), text.begin() + 8, [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::string(text);
+  }
+  std::string result;
+  result.reserve(10);
+  result.append(text.substr(0, 4)).append("-").append(text.substr(4, 2)).append("-");
+  result.append(text.substr(6, 2));
+  return result;
+}
+
+StatementEntry entry(const std::unordered_map<std::string, std::string>& tags, std::int64_t line) {
+  StatementEntry result;
+  result.line = line;
+  const std::string* posted = valueOf(tags, "DTPOSTED");
+  result.rawDate = isoDate(posted ? std::string_view(*posted) : std::string_view());
+  if (const std::string* amount = valueOf(tags, "TRNAMT")) {
+    result.rawAmount = std::string(text::trimmedBlanks(*amount));
+  }
+  const std::string* memo = valueOf(tags, "MEMO");
+  const std::string* name = valueOf(tags, "NAME");
+  auto nameText = name ? nonEmptyTrimmed(*name) : std::nullopt;
+  if (nameText) {
+    result.payee = std::move(nameText);
+    if (memo) result.memo = *memo;
+  } else if (memo) {
+    result.payee = *memo;
+  }
+  if (const std::string* id = valueOf(tags, "FITID")) result.externalID = nonEmptyTrimmed(*id);
+  return result;
+}
+
+std::optional<CurrencyCode> currency(std::string_view text) {
+  constexpr std::string_view tag = "<CURDEF>";
+  std::size_t at = findIgnoringCase(text, tag, 0);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t start = at + tag.size(), end = start;
+  while (end < text.size() && text[end] != '<' && !statementtext::lineBreakLength(text, end)) ++end;
+  auto code = text::trimmedBlanks(text.substr(start, end - start));
+  if (code.size() != 3 || !std::all_of(code.begin(), code.end(), isAsciiLetter)) {
+    return std::nullopt;
+  }
+  return CurrencyCode(code);
+}
+
+}  // namespace coffer::OFXParser

@@ -1,0 +1,83 @@
+#include "services/importexport/statement_commit.h"
+
+#include "core/dates/timestamp.h"
+#include "db/repositories/sql_category_repository.h"
+#include "db/repositories/sql_payee_repository.h"
+#include "db/repositories/sql_rule_repository.h"
+#include "db/repositories/sql_statement_import_repository.h"
+#include "db/repositories/sql_suggestion_repository.h"
+
+namespace coffer::StatementCommit {
+
+PayeeMatcher matcher(const AppDatabase& database) {
+  SqlPayeeRepository payees(database);
+  std::vector<Payee> stored = payees.payees();
+  std::vector<PayeeAlias> aliases = payees.aliases();
+  return PayeeMatcher(std::move(stored), aliases,
+                      SqlSuggestionRepository(database).declinedSuggestions(),
+                      PayeeTextSource::receipt);
+}
+
+Result commit(const std::vector<ImportCandidate>& candidates, const Uuid& accountID,
+              const AppDatabase& database, const StatementPayeeDecisions& decisions,
+              const std::unordered_map<Uuid, std::string>& references,
+              const ImportSorting::CategoryChooser& chooser) {
+  std::vector<ImportCandidate> selected;
+  std::vector<std::string> texts;
+  for (const ImportCandidate& candidate : candidates) {
+    if (!candidate.isSelected) continue;
+    selected.push_back(candidate);
+    if (candidate.payee) texts.push_back(*candidate.payee);
+  }
+
+  const std::vector<StatementPayeeProposal> proposals =
+      StatementPayees::proposals(texts, matcher(database));
+  StatementPayeeDecisions final;
+  for (const StatementPayeeProposal& proposal : proposals) {
+    auto chosen = decisions.find(proposal.rawText);
+    final.emplace(proposal.rawText,
+                  chosen != decisions.end() ? chosen->second : proposal.defaultDecision);
+  }
+
+  // Neither changes in the write below.
+  std::vector<Rule> rules = SqlRuleRepository(database).rules();
+  const std::vector<Category> categories =
+      SqlCategoryRepository(database).categories(/*includingArchived=*/true);
+
+  return database.writer().write([&](Connection& db) {
+    // In the proposals' order, so that of texts differing only in letter
+    // case the first one names the payee the others then find.
+    std::unordered_map<std::string, Uuid> created;
+    for (const StatementPayeeProposal& proposal : proposals) {
+      if (!std::holds_alternative<StatementPayeeDecision::Create>(final.at(proposal.rawText).value))
+        continue;
+      Payee payee = SqlPayeeRepository::payeeNamed(db, proposal.rawText)
+                        .value_or(Payee{Uuid::random(), proposal.rawText, std::nullopt});
+      SqlPayeeRepository::savePayee(db, payee);
+      created.emplace(proposal.rawText, payee.id);
+    }
+    const std::unordered_map<std::string, Uuid> payeeIDs =
+        StatementPayees::payeeIDs(final, created);
+
+    const ImportSorting sorting(std::move(rules), SqlPayeeRepository::livePayees(db), categories);
+    ImportSorting::Sorted sorted = sorting.sorted(selected, payeeIDs, chooser);
+
+    std::unordered_map<Uuid, std::string> transactionReferences;
+    for (std::size_t i = 0; i < selected.size() && i < sorted.transactions.size(); ++i)
+      if (auto reference = references.find(selected[i].id); reference != references.end())
+        transactionReferences.emplace(sorted.transactions[i].id, reference->second);
+
+    Result result;
+    if (!sorted.transactions.empty()) {
+      result.importID = SqlStatementImportRepository::recordImport(
+          db, sorted.transactions, sorted.tags, transactionReferences, accountID, timestampNow());
+      result.imported = static_cast<std::int64_t>(sorted.transactions.size());
+    }
+
+    for (const PayeeAlias& alias : StatementPayees::newAliases(final))
+      SqlPayeeRepository::addAlias(db, alias);
+    return result;
+  });
+}
+
+}  // namespace coffer::StatementCommit

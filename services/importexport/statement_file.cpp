@@ -1,0 +1,84 @@
+#include "services/importexport/statement_file.h"
+
+#include <unordered_set>
+
+#include "core/support/closed_set.h"
+#include "core/support/unicode_text.h"
+#include "services/importexport/csv_importer.h"
+#include "services/importexport/import_duplicates.h"
+#include "services/importexport/import_internal.h"
+
+namespace coffer {
+
+std::string_view toText(StatementFormat format) {
+  switch (format) {
+    case StatementFormat::ofx:
+      return "ofx";
+    case StatementFormat::qif:
+      return "qif";
+    case StatementFormat::norma43:
+      return "norma43";
+  }
+  return "ofx";
+}
+
+std::optional<StatementFormat> statementFormatFromText(std::string_view text) {
+  return caseFromText<StatementFormat>(statementFormatAllCases, text);
+}
+
+namespace StatementImporter {
+
+namespace {
+
+std::optional<std::string> keptText(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  auto trimmed = nonEmptyTrimmed(*text);
+  if (trimmed && trimmed->size() > maximumTextLength) {
+    trimmed = text::characterPrefix(*trimmed, maximumTextLength);
+  }
+  return trimmed;
+}
+
+}  // namespace
+
+ImportPlan plan(const StatementFile& file, DateFormatHint dateFormat, const Uuid& accountID,
+                const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing) {
+  ImportPlan result;
+  const ImportDuplicates::Index index(existing);
+  detail::FreshIdentifiers identifiers;
+  std::unordered_set<std::string> identifiersMet;
+  for (const auto& entry : file.entries) {
+    auto fail = [&](ImportFailure::Reason reason) {
+      result.failures.push_back({identifiers.next(), entry.line, std::move(reason), false});
+    };
+    auto date = DateFormatDetector::parseDate(entry.rawDate, dateFormat);
+    if (!date) {
+      fail(ImportFailure::UnreadableDate{entry.rawDate});
+      continue;
+    }
+    const std::string amountText(text::trimmed(entry.rawAmount));
+    if (amountText.empty()) {
+      fail(ImportFailure::MissingAmount{});
+      continue;
+    }
+    auto amount = CSVImporter::parseAmount(amountText, currency, std::nullopt);
+    if (auto* reason = std::get_if<ImportFailure::Reason>(&amount)) {
+      fail(std::move(*reason));
+      continue;
+    }
+    bool isDuplicate = false;
+    if (entry.externalID && !identifiersMet.insert(*entry.externalID).second) {
+      isDuplicate = true;
+    } else {
+      isDuplicate = index.isDuplicate(*date, std::get<Money>(amount));
+    }
+    result.candidates.push_back({identifiers.next(), entry.line, accountID, *date,
+                                 keptText(entry.payee), std::get<Money>(std::move(amount)),
+                                 keptText(entry.memo), isDuplicate, !isDuplicate});
+  }
+  return result;
+}
+
+}  // namespace StatementImporter
+
+}  // namespace coffer

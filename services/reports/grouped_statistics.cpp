@@ -1,0 +1,282 @@
+#include "services/reports/grouped_statistics.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/money/dated_money.h"
+#include "core/support/checked_int.h"
+#include "db/repositories/sql_grouping_repository.h"
+#include "db/repositories/sql_schedule_repository.h"
+#include "services/reports/annualized_commitments.h"
+
+namespace coffer {
+
+namespace {
+
+using Observations = std::vector<GroupedObservation>;
+
+// One group while it is collected: the first key met, the checked sum of the
+// totals, the sightings and whether every unit so far was the same.
+struct Collecting {
+  GroupKey key;
+  std::int64_t total = 0;
+  std::vector<Sighting> sightings;
+  std::optional<PackageUnit> unit;
+  bool sameUnit = true;
+};
+
+struct Group {
+  GroupKey key;
+  Money total;
+  Statistics statistics;
+  std::optional<PackageUnit> unit;
+};
+
+std::int64_t added(std::int64_t sum, const Money& amount, const CurrencyCode& currency) {
+  if (amount.currency != currency)
+    throw MoneyError(MoneyError::CurrencyMismatch{currency, amount.currency});
+  std::optional<std::int64_t> result = checkedAdd(sum, amount.minorUnits);
+  if (!result) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(amount.minorUnits)});
+  return *result;
+}
+
+// The observations by the identifier text of their key, in the order met.
+std::vector<Group> grouped(const Observations& observations, const CurrencyCode& currency) {
+  std::vector<Collecting> collecting;
+  std::unordered_map<std::string, std::size_t> index;
+  for (const GroupedObservation& o : observations) {
+    auto [found, isNew] = index.try_emplace(o.key.id, collecting.size());
+    if (isNew) collecting.push_back({o.key, 0, {}, o.unit, true});
+    Collecting& group = collecting[found->second];
+    group.total = added(group.total, o.total, currency);
+    group.sightings.push_back({o.amount, o.date});
+    if (group.unit != o.unit) group.sameUnit = false;
+  }
+  std::vector<Group> groups;
+  groups.reserve(collecting.size());
+  for (Collecting& c : collecting)
+    groups.push_back({std::move(c.key), Money(c.total, currency), Statistics(c.sightings, currency),
+                      c.sameUnit ? c.unit : std::nullopt});
+  return groups;
+}
+
+// The query's universe, ungrouped: only the total is read of it.
+GroupedQuery wholeUniverse(const GroupedQuery& query) {
+  GroupedQuery whole = query;
+  whole.dimension = GroupDimension::none;
+  whole.statistic = GroupStatistic::total;
+  return whole;
+}
+
+// The movements under the query's filter, grouped by `dimension`.
+GroupedQuery movements(const GroupedQuery& query, GroupDimension dimension) {
+  GroupedQuery movements = query;
+  movements.universe = StatisticsUniverse::movements;
+  movements.dimension = dimension;
+  movements.statistic = GroupStatistic::total;
+  return movements;
+}
+
+bool isTagQuestion(const GroupedQuery& query) {
+  return query.universe == StatisticsUniverse::tags || query.dimension == GroupDimension::tag;
+}
+
+bool isCommitmentQuestion(const GroupedQuery& query) {
+  return query.universe == StatisticsUniverse::commitments ||
+         query.dimension == GroupDimension::commitment;
+}
+
+void addAll(CurrencyCodeSet& to, const CurrencyCodeSet& from) {
+  to.insert(from.begin(), from.end());
+}
+
+// Some groups add up above zero and others below.
+bool mixedSigns(const std::vector<Group>& groups) {
+  bool positive = false, negative = false;
+  for (const Group& g : groups) {
+    positive = positive || g.total.minorUnits > 0;
+    negative = negative || g.total.minorUnits < 0;
+  }
+  return positive && negative;
+}
+
+using PreviousPeriod = std::optional<std::unordered_map<std::string, Statistics>>;
+
+Evidence<std::int64_t> changeOf(const GroupedRow& row, const PreviousPeriod& previous) {
+  if (!previous) return Evidence<std::int64_t>::undefined();
+  auto found = previous->find(row.key.id);
+  if (found == previous->end()) return Evidence<std::int64_t>::notEnough({0, GroupedRow::kNeeded});
+  return row.statistics.change(found->second, GroupedRow::kNeeded);
+}
+
+std::optional<Measured<std::int64_t>> tagCoverage(GroupingRepository& repository,
+                                                  const GroupedQuery& query) {
+  const Observations all = repository.observations(movements(query, GroupDimension::none)).value;
+  const Observations tagged = repository.observations(movements(query, GroupDimension::tag)).value;
+  std::unordered_set<std::string> movementIDs;
+  for (const GroupedObservation& o : all) movementIDs.insert(o.observation);
+  if (movementIDs.empty()) return std::nullopt;
+  std::unordered_set<std::string> taggedIDs;
+  for (const GroupedObservation& o : tagged)
+    if (movementIDs.contains(o.observation)) taggedIDs.insert(o.observation);
+  const auto n = static_cast<std::int64_t>(movementIDs.size());
+  return Measured<std::int64_t>{static_cast<std::int64_t>(taggedIDs.size()) * 10000 / n, n};
+}
+
+// ---- Order of the rows ----
+
+// A row's figure for the asked statistic as one integer, larger or smaller
+// first as the statistic wants; nothing when the row lacks it.
+struct SortKey {
+  std::optional<std::int64_t> figure;
+  const std::string* name = nullptr;
+};
+
+std::int64_t dayNumber(const CalendarDate& date) { return date.daysSinceEpoch(); }
+
+// Larger first: every order below is ascending, so the figure is turned
+// around (~x is -x - 1, defined over the whole int64 range).
+std::int64_t descending(std::int64_t value) { return ~value; }
+
+std::optional<std::int64_t> figureOf(const GroupedRow& row, GroupStatistic statistic) {
+  using S = GroupStatistic;
+  switch (statistic) {
+    case S::total:
+    case S::share:
+      return descending(row.total.value.minorUnits);
+    case S::count:
+      return descending(row.count());
+    case S::median:
+      if (auto m = row.median().measured()) return m->value.minorUnits;
+      return std::nullopt;
+    case S::minimum:
+      if (auto m = row.statistics.minimum()) return m->value.amount.minorUnits;
+      return std::nullopt;
+    case S::maximum:
+      if (auto m = row.statistics.maximum()) return descending(m->value.amount.minorUnits);
+      return std::nullopt;
+    case S::cadence:
+      if (auto m = row.cadence().measured()) return m->value;
+      return std::nullopt;
+    case S::change:
+      if (auto m = row.change.measured()) return descending(m->value);
+      return std::nullopt;
+    case S::firstSeen:
+      if (auto m = row.statistics.firstSeen()) return dayNumber(m->value);
+      return std::nullopt;
+    case S::lastSeen:
+      if (auto m = row.statistics.lastSeen()) return descending(dayNumber(m->value));
+      return std::nullopt;
+    case S::annualized:
+      if (row.annualized) return descending(row.annualized->minorUnits);
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::vector<GroupedRow> ordered(std::vector<GroupedRow> rows, GroupStatistic statistic) {
+  std::vector<SortKey> keys;
+  keys.reserve(rows.size());
+  for (const GroupedRow& row : rows)
+    keys.push_back({figureOf(row, statistic), row.key.label ? &*row.key.label : &row.key.id});
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const SortKey& x = keys[a];
+    const SortKey& y = keys[b];
+    if (x.figure.has_value() != y.figure.has_value()) return x.figure.has_value();
+    if (x.figure && *x.figure != *y.figure) return *x.figure < *y.figure;
+    return *x.name < *y.name;
+  });
+  std::vector<GroupedRow> result;
+  result.reserve(rows.size());
+  for (std::size_t i : order) result.push_back(std::move(rows[i]));
+  return result;
+}
+
+}  // namespace
+
+GroupedStatistics::GroupedStatistics(AppDatabase database)
+    : repository(std::make_shared<SqlGroupingRepository>(database)),
+      schedules(std::make_shared<SqlScheduleRepository>(std::move(database))) {}
+
+GroupedStatistics::GroupedStatistics(std::shared_ptr<GroupingRepository> repository,
+                                     std::shared_ptr<ScheduleRepository> schedules)
+    : repository(std::move(repository)), schedules(std::move(schedules)) {}
+
+GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
+  query.validated();
+  const CurrencyCode& currency = query.currency;
+
+  AggregateOutcome<Observations> current = repository->observations(query);
+  CurrencyCodeSet unconvertible = std::move(current.unconvertible);
+
+  PreviousPeriod previous;
+  if (query.statistic == GroupStatistic::change) {
+    if (std::optional<GroupedQuery> earlier = query.previousPeriod()) {
+      AggregateOutcome<Observations> before = repository->observations(*earlier);
+      addAll(unconvertible, before.unconvertible);
+      previous.emplace();
+      for (Group& group : grouped(before.value, currency))
+        previous->emplace(std::move(group.key.id), std::move(group.statistics));
+    }
+  }
+
+  std::vector<Group> groups = grouped(current.value, currency);
+
+  Measured<Money> universeTotal{Money::zero(currency), 0};
+  if (query.dimension == GroupDimension::none) {
+    std::int64_t sum = 0;
+    for (const Group& g : groups) {
+      sum = added(sum, g.total, currency);
+      universeTotal.n += static_cast<std::int64_t>(g.statistics.count());
+    }
+    universeTotal.value = Money(sum, currency);
+  } else {
+    AggregateOutcome<Observations> whole = repository->observations(wholeUniverse(query));
+    addAll(unconvertible, whole.unconvertible);
+    std::int64_t sum = 0;
+    for (const GroupedObservation& o : whole.value) sum = added(sum, o.total, currency);
+    universeTotal = {Money(sum, currency), static_cast<std::int64_t>(whole.value.size())};
+  }
+
+  std::optional<AnnualizedCommitments> annual;
+  if (isCommitmentQuestion(query)) {
+    annual = annualizedCommitments(schedules->schedules(), currency);
+    addAll(unconvertible, annual->unconvertible);
+  }
+
+  const bool withShares = query.dimension != GroupDimension::none &&
+                          universeTotal.value.minorUnits != 0 && !mixedSigns(groups);
+  std::vector<GroupedRow> rows;
+  rows.reserve(groups.size());
+  for (Group& group : groups) {
+    const auto n = static_cast<std::int64_t>(group.statistics.count());
+    GroupedRow row{group.key,
+                   {group.total, n},
+                   std::move(group.statistics),
+                   std::nullopt,
+                   Evidence<std::int64_t>::undefined(),
+                   group.unit,
+                   std::nullopt};
+    if (withShares) row.share = share(row.total, universeTotal.value);
+    row.change = changeOf(row, previous);
+    if (annual) {
+      auto found = annual->amounts.find(row.key.outerID());
+      if (found != annual->amounts.end()) row.annualized = found->second;
+    }
+    rows.push_back(std::move(row));
+  }
+
+  std::optional<Measured<std::int64_t>> coverage;
+  if (isTagQuestion(query)) coverage = tagCoverage(*repository, query);
+
+  return GroupedAnswer{query, ordered(std::move(rows), query.statistic), universeTotal,
+                       std::move(unconvertible), coverage};
+}
+
+}  // namespace coffer

@@ -1,0 +1,35 @@
+#include "services/rules/detected_subscriptions.h"
+
+#include <unordered_set>
+
+#include "core/rules/recurrence_detector.h"
+#include "core/support/uuid.h"
+#include "db/repositories/sql_report_repository.h"
+#include "db/repositories/sql_schedule_repository.h"
+
+namespace coffer {
+
+std::vector<SubscriptionCandidate> DetectedSubscriptions::load(
+    const AppDatabase& database, const CalendarDate& today, const CurrencyCode& base,
+    const std::optional<std::vector<ScheduledTransaction>>& schedules) {
+  SqlScheduleRepository scheduleRepository(database);
+  SqlReportRepository reports(database);
+  return load(scheduleRepository, reports, today, base, schedules);
+}
+
+std::vector<SubscriptionCandidate> DetectedSubscriptions::load(
+    ScheduleRepository& scheduleRepository, ReportRepository& reports, const CalendarDate& today,
+    const CurrencyCode& base, const std::optional<std::vector<ScheduledTransaction>>& schedules) {
+  std::vector<ScheduledTransaction> stored;
+  if (!schedules) stored = scheduleRepository.schedules();
+  const std::vector<ScheduledTransaction>& commitments = schedules ? *schedules : stored;
+  const auto observations = reports.recurrenceObservations(today.addingDays(-730), today, base);
+  std::unordered_set<Uuid> excluded;
+  for (const ScheduledTransaction& schedule : commitments)
+    if (schedule.template_.payeeID) excluded.insert(*schedule.template_.payeeID);
+  return RecurrenceDetector::subscriptionCandidates(observations.value, today, excluded,
+                                                    RecurrenceDetector::kMinimumCount,
+                                                    RecurrenceDetector::kTolerancePercent);
+}
+
+}  // namespace coffer

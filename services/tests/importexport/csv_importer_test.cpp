@@ -1,0 +1,168 @@
+#include "services/importexport/csv_importer.h"
+
+#include <gtest/gtest.h>
+
+#include "services/importexport/import_duplicates.h"
+
+namespace coffer {
+namespace {
+
+using Reason = ImportFailure::Reason;
+using CSVImporter::AmountResult;
+
+Money eur(std::int64_t minor) { return {minor, CurrencyCode::eur()}; }
+
+ImportMapping debitCredit() {
+  ImportMapping m;
+  m.debitColumn = 0;
+  m.creditColumn = 1;
+  return m;
+}
+
+TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
+  ImportMapping single;
+  single.amountColumn = 1;
+  struct Case {
+    std::vector<std::string> row;
+    ImportMapping mapping;
+    AmountResult expected;
+  };
+  const Case cases[] = {
+      {{"x", " -12.50 "}, single, eur(-1250)},
+      {{"x", "(3,00)"}, single, eur(-300)},
+      {{"x", "  "}, single, Reason{ImportFailure::MissingColumn{1}}},
+      {{"x"}, single, Reason{ImportFailure::MissingColumn{1}}},
+      {{"x", "1.234"}, single, Reason{ImportFailure::AmbiguousAmount{"1.234"}}},
+      {{"x", "12,500"}, single, Reason{ImportFailure::AmbiguousAmount{"12,500"}}},
+      {{"x", "1.234,56"}, single, eur(123456)},
+      {{"x", " abc "}, single, Reason{ImportFailure::UnreadableAmount{"abc"}}},
+      {{"40.00", ""}, debitCredit(), eur(-4000)},
+      {{"", "40.00"}, debitCredit(), eur(4000)},
+      {{"-40.00", ""}, debitCredit(), eur(-4000)},
+      {{"", "-40.00"}, debitCredit(), eur(4000)},
+      {{"", " "}, debitCredit(), Reason{ImportFailure::UnreadableAmount{""}}},
+      {{"10.00", "40.00"}, debitCredit(), eur(-1000)},
+      {{"x", "40.00"}, debitCredit(), Reason{ImportFailure::UnreadableAmount{"x"}}},
+      // A debit of zero beside a credit is no debit: the credit counts.
+      {{"0,00", "40,00"}, debitCredit(), eur(4000)},
+      {{"0,00", ""}, debitCredit(), eur(0)},
+      {{"0,00", "y"}, debitCredit(), Reason{ImportFailure::UnreadableAmount{"y"}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CSVImporter::readAmount(c.row, c.mapping, CurrencyCode::eur()), c.expected)
+        << testing::PrintToString(c.row);
+  }
+  ImportMapping creditOnly;
+  creditOnly.creditColumn = 5;
+  creditOnly.debitColumn = -1;
+  EXPECT_EQ(CSVImporter::readAmount({"1"}, creditOnly, CurrencyCode::eur()),
+            AmountResult{Reason{ImportFailure::UnreadableAmount{""}}});
+}
+
+TEST(CSVImporter, HandsTheDecimalSeparatorToTheParser) {
+  EXPECT_EQ(CSVImporter::parseAmount("1.234", CurrencyCode::eur(), ','), AmountResult{eur(123400)});
+  EXPECT_EQ(CSVImporter::parseAmount("1.234", CurrencyCode::eur(), '.'), AmountResult{eur(123)});
+  EXPECT_EQ(CSVImporter::parseAmount("12", CurrencyCode::jpy(), std::nullopt),
+            AmountResult{Money(12, CurrencyCode::jpy())});
+}
+
+TEST(CSVImporter, PlansRowsInOrderWithLinesAndFirstReasons) {
+  const Uuid account = Uuid::random();
+  CSVDocument document;
+  document.headers = {"Date", "Payee", "Amount", "Memo"};
+  document.rows = {
+      {"10/05/2024", "  Café Roma\n", "-12,50", " "},  // line 2
+      {"31/02/2024", "", "-1,00", ""},                 // 3: no such date
+      {"11/05/2024", "Shop", "", "m"},                 // 4: blank amount
+      {"12/05/2024", "", "7", "  rent  ", "extra"},    // 5
+      {"13/05/2024 ", "Dup", "-12,50", ""},            // 6: duplicate
+  };
+  ImportMapping mapping;
+  mapping.dateColumn = 0;
+  mapping.payeeColumn = 1;
+  mapping.amountColumn = 2;
+  mapping.memoColumn = 3;
+  mapping.dateFormat = DateFormatHint::dayFirst;
+  const std::vector<ImportFingerprint> existing = {{{2024, 5, 16}, eur(-1250)}};
+  auto plan = CSVImporter::plan(document, mapping, account, CurrencyCode::eur(), existing);
+
+  ASSERT_EQ(plan.candidates.size(), 3u);
+  const auto& first = plan.candidates[0];
+  EXPECT_EQ(first.line, 2);
+  EXPECT_EQ(first.accountID, account);
+  EXPECT_EQ(first.date, (CalendarDate{2024, 5, 10}));
+  EXPECT_EQ(first.payee, "Café Roma");
+  EXPECT_EQ(first.amount, eur(-1250));
+  EXPECT_EQ(first.memo, std::nullopt);
+  EXPECT_FALSE(first.isDuplicate);
+  EXPECT_TRUE(first.isSelected);
+  EXPECT_EQ(plan.candidates[1].line, 5);
+  EXPECT_EQ(plan.candidates[1].payee, std::nullopt);
+  EXPECT_EQ(plan.candidates[1].memo, "rent");
+  EXPECT_EQ(plan.candidates[2].line, 6);
+  EXPECT_TRUE(plan.candidates[2].isDuplicate);
+  EXPECT_FALSE(plan.candidates[2].isSelected);
+  EXPECT_NE(plan.candidates[0].id, plan.candidates[1].id);
+
+  ASSERT_EQ(plan.failures.size(), 2u);
+  EXPECT_EQ(plan.failures[0].line, 3);
+  EXPECT_EQ(plan.failures[0].reason, Reason{ImportFailure::UnreadableDate{"31/02/2024"}});
+  EXPECT_FALSE(plan.failures[0].inSecondFile);
+  EXPECT_EQ(plan.failures[1].line, 4);
+  EXPECT_EQ(plan.failures[1].reason, Reason{ImportFailure::MissingColumn{2}});
+}
+
+TEST(CSVImporter, MappingErrorsFailEveryRow) {
+  CSVDocument document;
+  document.headers = {"a", "b"};
+  document.rows = {{"not a date", "1"}, {"2024-01-01", "2"}};
+  ImportMapping noAmount;
+  auto plan = CSVImporter::plan(document, noAmount, Uuid::random(), CurrencyCode::eur(), {});
+  EXPECT_TRUE(plan.candidates.empty());
+  ASSERT_EQ(plan.failures.size(), 2u);
+  for (const auto& f : plan.failures) EXPECT_EQ(f.reason, Reason{ImportFailure::NoAmountColumn{}});
+
+  ImportMapping pastTheRow;
+  pastTheRow.dateColumn = 2;
+  pastTheRow.amountColumn = 1;
+  plan = CSVImporter::plan(document, pastTheRow, Uuid::random(), CurrencyCode::eur(), {});
+  ASSERT_EQ(plan.failures.size(), 2u);
+  EXPECT_EQ(plan.failures[1].reason, Reason{ImportFailure::MissingColumn{2}});
+  EXPECT_EQ(plan.failures[1].line, 3);
+
+  EXPECT_EQ(CSVImporter::plan(CSVDocument{}, noAmount, Uuid::random(), CurrencyCode::eur(), {}),
+            ImportPlan{});
+}
+
+TEST(ImportDuplicates, MatchesSameAmountAndCurrencyWithinThreeDays) {
+  const CalendarDate may10{2024, 5, 10};
+  struct Case {
+    ImportFingerprint fingerprint;
+    bool expected;
+  };
+  const Case cases[] = {
+      {{{2024, 5, 7}, eur(-1250)}, true},
+      {{{2024, 5, 13}, eur(-1250)}, true},
+      {{{2024, 5, 6}, eur(-1250)}, false},
+      {{{2024, 5, 14}, eur(-1250)}, false},
+      {{{2024, 5, 10}, eur(1250)}, false},
+      {{{2024, 5, 10}, Money(-1250, CurrencyCode::usd())}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<ImportFingerprint> existing = {c.fingerprint};
+    EXPECT_EQ(ImportDuplicates::isDuplicate(may10, eur(-1250), existing), c.expected)
+        << c.fingerprint.date.isoString();
+    EXPECT_EQ(ImportDuplicates::Index(existing).isDuplicate(may10, eur(-1250)), c.expected);
+  }
+  // Across a year end, among many fingerprints.
+  std::vector<ImportFingerprint> many;
+  for (int day = 1; day <= 28; day += 10) many.push_back({{2024, 1, day}, eur(-1250)});
+  many.push_back({{2023, 12, 30}, eur(-99)});
+  EXPECT_TRUE(ImportDuplicates::Index(many).isDuplicate({2024, 1, 2}, eur(-99)));
+  EXPECT_FALSE(ImportDuplicates::Index(many).isDuplicate({2024, 1, 3}, eur(-99)));
+  EXPECT_FALSE(ImportDuplicates::Index(many).isDuplicate({2024, 1, 6}, eur(-1250)));
+  EXPECT_TRUE(ImportDuplicates::Index(many).isDuplicate({2024, 1, 8}, eur(-1250)));
+}
+
+}  // namespace
+}  // namespace coffer

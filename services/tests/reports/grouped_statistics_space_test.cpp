@@ -1,0 +1,88 @@
+// The engine over a real encrypted ledger: its own repositories, one
+// database handle.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "db/repositories/sql_schedule_repository.h"
+#include "db/tests/support/ledger_seed.h"
+#include "db/tests/support/test_space.h"
+#include "services/reports/grouped_statistics.h"
+
+namespace coffer {
+namespace {
+
+using U = StatisticsUniverse;
+using D = GroupDimension;
+using S = GroupStatistic;
+
+const CurrencyCode kEUR("EUR");
+
+TEST(GroupedStatisticsSpace, CommitmentsAndPayeesFromTheLedger) {
+  testing::TestSpace space(71);
+  Account account = testing::makeAccount("Current");
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Category rent = testing::makeCategory("Rent");
+  Category food = testing::makeCategory("Food");
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  space.write([&](Connection& db) {
+    testing::seedAccount(db, account);
+    testing::seedAccount(db, dollars);
+    testing::seedCategory(db, rent);
+    testing::seedCategory(db, food);
+    testing::seedPayee(db, shop);
+  });
+  ScheduledTransaction lease{
+      .id = Uuid::random(),
+      .name = "Lease",
+      .recurrence = Recurrence(Recurrence::Frequency::monthly, 1, Recurrence::End::never()),
+      .startDate = {2025, 1, 1},
+      .template_ = testing::makeCategorised(account.id, rent.id, -90000, {2025, 1, 1})};
+  ScheduledTransaction club = lease;
+  club.id = Uuid::random();
+  club.name = "Club";
+  club.template_ = testing::makeCategorised(dollars.id, food.id, -1500, {2025, 1, 1}, "USD");
+  SqlScheduleRepository schedules(space.database);
+  schedules.save(lease);
+  schedules.save(club);
+  space.write([&](Connection& db) {
+    for (int month = 1; month <= 3; ++month) {
+      testing::seedTransaction(
+          db, testing::makeCategorised(account.id, rent.id, -90000, {2025, month, 1}),
+          testing::TransactionSeed{.schedule = lease.id});
+      LedgerTransaction groceries =
+          testing::makeCategorised(account.id, food.id, -1000 * month, {2025, month, 5});
+      groceries.payeeID = shop.id;
+      testing::seedTransaction(db, groceries);
+    }
+  });
+
+  GroupedStatistics engine(space.database);
+  const TransactionFilter firstQuarter =
+      TransactionFilter::fromThrough({2025, 1, 1}, {2025, 3, 31});
+
+  GroupedAnswer commitments = engine.answer(
+      GroupedQuery{U::movements, firstQuarter, D::commitment, S::annualized, kEUR, {2025, 4, 1}});
+  ASSERT_EQ(commitments.rows.size(), 1u);
+  const GroupedRow& row = commitments.rows[0];
+  EXPECT_EQ(row.key.id, lease.id.uuidString());
+  EXPECT_EQ(row.key.label, "Lease");
+  EXPECT_EQ(row.annualized, Money(1080000, kEUR));
+  EXPECT_EQ(row.total, (Measured<Money>{Money(270000, kEUR), 3}));
+  // Rent over everything spent: 2700 of 2760.
+  EXPECT_EQ(row.share, (Measured<std::int64_t>{9782, 3}));
+  EXPECT_EQ(commitments.universeTotal, (Measured<Money>{Money(276000, kEUR), 6}));
+  EXPECT_EQ(commitments.unconvertible, CurrencyCodeSet{CurrencyCode("USD")});
+
+  GroupedAnswer payees =
+      engine.answer(GroupedQuery{U::payees, firstQuarter, D::none, S::median, kEUR, {2025, 4, 1}});
+  ASSERT_EQ(payees.rows.size(), 1u);
+  EXPECT_EQ(payees.rows[0].key.id, shop.id.uuidString());
+  EXPECT_EQ(payees.rows[0].median(), Evidence<Money>::enough({Money(2000, kEUR), 3}));
+  EXPECT_EQ(payees.rows[0].key.narrowedFilter(payees.query).payeeIDs, std::set<Uuid>{shop.id});
+  EXPECT_TRUE(payees.isFullyConverted());
+}
+
+}  // namespace
+}  // namespace coffer
