@@ -20,8 +20,11 @@ constexpr const char* kDeleteSameFamily =
 
 constexpr const char* kDeleteRate = "DELETE FROM exchangeRate WHERE id = ?1";
 
-constexpr const char* kPairOnOrBefore =
-    " WHERE date <= ?1 AND ((base = ?2 AND quote = ?3) OR (base = ?4 AND quote = ?5))";
+// Rates older than the age limit can never be in force, so the lookup reads
+// only the window of the limit: one range of the pair index per direction.
+constexpr const char* kPairInWindow =
+    " WHERE date <= ?1 AND date >= ?6 AND ((base = ?2 AND quote = ?3) OR (base = ?4 AND quote = "
+    "?5))";
 
 // The sources a saved rate replaces on its date and pair.
 std::vector<std::string_view> family(FXRate::Source source) {
@@ -71,8 +74,9 @@ std::optional<FXRate> SqlFXRepository::rate(const CurrencyCode& from, const Curr
                                             const CalendarDate& on) {
   if (from == to) return std::nullopt;
   auto candidates = database_.writer().read([&](Connection& db) {
-    Statement rows = db.prepare(ExchangeRateRecord::selectAllSQL() + kPairOnOrBefore);
-    rows.bindAll(on.isoString(), from.code(), to.code(), to.code(), from.code());
+    Statement rows = db.prepare(ExchangeRateRecord::selectAllSQL() + kPairInWindow);
+    rows.bindAll(on.isoString(), from.code(), to.code(), to.code(), from.code(),
+                 on.addingDays(-kMaxRateAgeDays).isoString());
     return readRates(rows);
   });
   return FXRate::preferred(candidates, to, on, kMaxRateAgeDays);

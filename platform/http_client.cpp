@@ -1,0 +1,97 @@
+#include "platform/http_client.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace coffer {
+
+namespace {
+
+void initialiseOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+struct Reading {
+  std::string* body;
+  std::size_t cap;
+  bool tooLarge = false;
+};
+
+std::size_t appendCapped(char* data, std::size_t size, std::size_t count, void* context) {
+  auto* reading = static_cast<Reading*>(context);
+  std::size_t n = size * count;
+  std::size_t room = reading->cap - reading->body->size();
+  if (n > room) {
+    reading->body->append(data, room);
+    reading->tooLarge = true;
+    return 0;  // stops the transfer
+  }
+  reading->body->append(data, n);
+  return n;
+}
+
+// The parsed address, or nothing when it is not absolute or its scheme is
+// not allowed.
+std::unique_ptr<CURLU, UrlDeleter> parsedAddress(const std::string& address, bool httpsOnly) {
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
+    return nullptr;
+  char* scheme = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return nullptr;
+  std::string_view text(scheme);
+  bool allowed = text == "https" || (!httpsOnly && text == "http");
+  curl_free(scheme);
+  return allowed ? std::move(url) : nullptr;
+}
+
+void check(CURLcode code) {
+  if (code != CURLE_OK) throw HttpError(HttpError::Transport{curl_easy_strerror(code)});
+}
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient(HttpClientOptions options) : options_(options) { initialiseOnce(); }
+
+HttpResponse CurlHttpClient::get(const std::string& address) {
+  auto url = parsedAddress(address, options_.httpsOnly);
+  if (!url) throw HttpError(HttpError::InvalidAddress{});
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) throw HttpError(HttpError::Transport{"no transfer handle"});
+  CURL* h = easy.get();
+
+  HttpResponse response;
+  Reading reading{&response.body, options_.maxBodyBytes};
+  const char* protocols = options_.httpsOnly ? "https" : "http,https";
+  long timeout = static_cast<long>(options_.timeout.count());
+  check(curl_easy_setopt(h, CURLOPT_CURLU, url.get()));
+  check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols));
+  check(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L));
+  check(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L));
+  check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+  check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout));
+  check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeout));
+  check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
+  check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
+  check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendCapped));
+  check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &reading));
+  // No cookie file is named, so the cookie engine stays off.
+
+  CURLcode result = curl_easy_perform(h);
+  if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reading.tooLarge)) check(result);
+  check(curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status));
+  response.bodyTooLarge = reading.tooLarge;
+  return response;
+}
+
+}  // namespace coffer

@@ -1,0 +1,74 @@
+// Plain HTTP GET requests for the services that fetch data from the network.
+//
+// A client keeps nothing between requests: no cookies, no cache, nothing on
+// disk. Every request has one time-out for the whole exchange and a cap on
+// the body it reads; a longer body is cut at the cap and marked, so a caller
+// never holds more than it asked for.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include "core/support/error.h"
+
+namespace coffer {
+
+struct HttpErrorCases {
+  // The address could not be read as an absolute address of an allowed scheme.
+  struct InvalidAddress {
+    static constexpr const char* description = "invalid address";
+    bool operator==(const InvalidAddress&) const = default;
+  };
+  // No answer: offline, refused, timed out, TLS failure.
+  struct Transport {
+    static constexpr const char* description = "transport failure";
+    std::string reason;  // the transport library's message; holds no user data
+    bool operator==(const Transport&) const = default;
+  };
+};
+
+class HttpError final : public CaseError<HttpErrorCases::InvalidAddress, HttpErrorCases::Transport>,
+                        public HttpErrorCases {
+ public:
+  using CaseError::CaseError;
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;           // at most the client's body cap
+  bool bodyTooLarge = false;  // more bytes came than the cap; the rest was not read
+
+  friend bool operator==(const HttpResponse&, const HttpResponse&) = default;
+};
+
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+
+  // A GET of `address` with no headers added. Throws HttpError.
+  virtual HttpResponse get(const std::string& address) = 0;
+};
+
+struct HttpClientOptions {
+  // The whole exchange, connection included.
+  std::chrono::milliseconds timeout{15'000};
+  std::size_t maxBodyBytes = 524'288;
+  // Plain http is for tests against a loopback server only.
+  bool httpsOnly = true;
+};
+
+// On libcurl: the cookie engine off, redirects not followed, certificates
+// verified.
+class CurlHttpClient final : public HttpClient {
+ public:
+  explicit CurlHttpClient(HttpClientOptions options = {});
+
+  const HttpClientOptions& options() const noexcept { return options_; }
+  HttpResponse get(const std::string& address) override;
+
+ private:
+  HttpClientOptions options_;
+};
+
+}  // namespace coffer
