@@ -6,7 +6,7 @@
 //
 // Measured (RelWithDebInfo, -O2, 8 shared cores under other builds; medians
 // of 3 runs, so rough):
-//   BM_EnableSeedOutbox   561 ms  (about 102,000 outbox rows)
+//   BM_EnableSeedOutbox   561 ms  (one outbox row per synced main row)
 //   BM_PendingChanges     8.7 ms  (a top-500 sort of the whole outbox: there
 //                                  is no index on changedAt)
 #include <benchmark/benchmark.h>
