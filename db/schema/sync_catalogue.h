@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/access/connection.h"
@@ -22,6 +23,12 @@ struct SyncCatalogue {
     std::vector<Child> children;
     bool operator==(const RecordType&) const = default;
   };
+
+  // Every record type that syncs, in the order the sync store walks them
+  // (db/sync/sync_catalogue.cpp). Built once, never changed.
+  static const std::vector<RecordType>& recordTypes();
+  // The record type whose main table is exactly `name`, or null.
+  static const RecordType* recordType(std::string_view name);
 };
 
 // The record types migration v030 installs triggers for, in order.

@@ -1,0 +1,41 @@
+// The sync store on the generated ten-year ledger (bench/ledger_fixture.h),
+// in an encrypted file that ran every migration: turning sync on with every
+// row queued (about 100,000 transactions and the rows of the other record
+// types, one outbox row each, in one write), and reading the 500 oldest
+// outbox rows as the engine does.
+//
+// Measured (RelWithDebInfo, -O2, 8 shared cores under other builds; medians
+// of 3 runs, so rough):
+//   BM_EnableSeedOutbox   561 ms  (one outbox row per synced main row)
+//   BM_PendingChanges     8.7 ms  (a top-500 sort of the whole outbox: there
+//                                  is no index on changedAt)
+#include <benchmark/benchmark.h>
+
+#include "bench/ledger_fixture.h"
+#include "db/sync/sql_sync_store.h"
+
+namespace {
+
+using namespace coffer;
+using bench::sharedLedger;
+
+void BM_EnableSeedOutbox(benchmark::State& state) {
+  SqlSyncStore store(sharedLedger().db());
+  for (auto _ : state) {
+    store.enable(true);
+    state.PauseTiming();
+    store.turnOff();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_EnableSeedOutbox)->Unit(benchmark::kMillisecond);
+
+void BM_PendingChanges(benchmark::State& state) {
+  SqlSyncStore store(sharedLedger().db());
+  store.enable(true);
+  for (auto _ : state) benchmark::DoNotOptimize(store.pendingChanges(500));
+  store.turnOff();
+}
+BENCHMARK(BM_PendingChanges)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "db/sync/sync_payload.h"
+
+#include <array>
+
+#include "core/support/hashing.h"
+
+namespace coffer {
+
+namespace {
+
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64Encode(const SyncValue::Bytes& bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const std::uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+    for (int shift : {18, 12, 6, 0}) out += kAlphabet[(n >> shift) & 63];
+  }
+  const std::size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    std::uint32_t n = bytes[i] << 16;
+    if (rest == 2) n |= bytes[i + 1] << 8;
+    out += kAlphabet[(n >> 18) & 63];
+    out += kAlphabet[(n >> 12) & 63];
+    out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+// Standard Base64, padded, nothing but the alphabet: no white space, no
+// line breaks, and no stray bits in the last group.
+SyncValue::Bytes base64Decode(std::string_view text) {
+  static const std::array<int, 256> values = [] {
+    std::array<int, 256> table{};
+    table.fill(-1);
+    for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+      table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
+    return table;
+  }();
+  if (text.size() % 4 != 0) throw DecodingError("invalid Base64");
+  std::size_t padding = 0;
+  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  SyncValue::Bytes out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    std::uint32_t n = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const char c = text[i + k];
+      int v = 0;
+      if (c == '=') {
+        if (!last || k < 4 - padding) throw DecodingError("invalid Base64");
+      } else {
+        v = values[static_cast<unsigned char>(c)];
+        if (v < 0) throw DecodingError("invalid Base64");
+      }
+      n = (n << 6) | static_cast<std::uint32_t>(v);
+    }
+    const std::size_t count = last ? 3 - padding : 3;
+    if (last && (n & ((1u << (8 * padding)) - 1)) != 0) throw DecodingError("invalid Base64");
+    for (std::size_t k = 0; k < count; ++k)
+      out.push_back(static_cast<std::uint8_t>(n >> (16 - 8 * k)));
+  }
+  return out;
+}
+
+// The member `key` when it is present and not null.
+const json::Json* present(const json::Json& j, std::string_view key) {
+  auto it = j.find(key);
+  return it == j.end() || it->is_null() ? nullptr : &*it;
+}
+
+}  // namespace
+
+json::Json SyncValue::toJson() const {
+  json::Json j = json::Json::object();
+  if (const auto* n = asInteger()) j["i"] = *n;
+  if (const auto* t = asText()) j["t"] = *t;
+  if (const auto* b = asBlob()) j["b"] = base64Encode(*b);
+  return j;
+}
+
+SyncValue SyncValue::fromJson(const json::Json& j) {
+  json::requireObject(j);
+  if (const auto* i = present(j, "i")) return integer(json::decodeInt64(*i));
+  if (const auto* t = present(j, "t")) return text(json::decodeString(*t));
+  if (const auto* b = present(j, "b")) return blob(base64Decode(json::decodeString(*b)));
+  return null();
+}
+
+std::string SyncPayload::encoded() const {
+  json::Json j = json::Json::object();
+  j["schema"] = schema;
+  json::putOptional(j, "modifiedAt", modifiedAt);
+  json::Json tables = json::Json::object();
+  for (const auto& [table, list] : rows) {
+    json::Json images = json::Json::array();
+    for (const auto& row : list) {
+      json::Json image = json::Json::object();
+      for (const auto& [column, value] : row) image[column] = value.toJson();
+      images.push_back(std::move(image));
+    }
+    tables[table] = std::move(images);
+  }
+  j["rows"] = std::move(tables);
+  try {
+    // nlohmann keeps object members in key order, so the text is sorted.
+    return j.dump();
+  } catch (const nlohmann::json::exception&) {
+    throw EncodingError("sync payload holds a text that is not UTF-8");
+  }
+}
+
+SyncPayload SyncPayload::decoded(std::string_view bytes) {
+  if (bytes.size() > kMaxEncodedBytes) throw DecodingError("sync payload too large");
+  const json::Json j = json::parse(bytes);
+  json::requireObject(j);
+  SyncPayload payload;
+  payload.schema = json::required<std::int64_t>(j, "schema");
+  payload.modifiedAt = json::optional<std::string>(j, "modifiedAt");
+  const json::Json* tables = present(j, "rows");
+  if (tables == nullptr) throw DecodingError("missing key \"rows\"");
+  if (!tables->is_object()) throw DecodingError("key \"rows\": expected a JSON object");
+  for (const auto& [table, list] : tables->items()) {
+    if (!list.is_array()) throw DecodingError("key \"rows\": expected arrays of rows");
+    auto& images = payload.rows[table];
+    images.reserve(list.size());
+    for (const auto& image : list) {
+      if (!image.is_object()) throw DecodingError("key \"rows\": expected row objects");
+      SyncRow row;
+      for (const auto& [column, value] : image.items()) {
+        try {
+          row.emplace(column, SyncValue::fromJson(value));
+        } catch (const DecodingError& e) {
+          throw DecodingError("key \"rows\": " + e.message());
+        }
+      }
+      images.push_back(std::move(row));
+    }
+  }
+  return payload;
+}
+
+}  // namespace coffer
+
+std::size_t std::hash<coffer::SyncValue>::operator()(
+    const coffer::SyncValue& value) const noexcept {
+  std::size_t h = value.value().index();
+  if (const auto* n = value.asInteger()) coffer::hashing::mix(h, std::hash<std::int64_t>{}(*n));
+  if (const auto* t = value.asText()) coffer::hashing::mix(h, std::hash<std::string>{}(*t));
+  if (const auto* b = value.asBlob()) coffer::hashing::mix(h, coffer::hashing::ofRange(*b));
+  return h;
+}
+
+std::size_t std::hash<coffer::SyncPayload>::operator()(
+    const coffer::SyncPayload& payload) const noexcept {
+  std::size_t h = coffer::hashing::of(payload.schema);
+  coffer::hashing::mix(h, payload.modifiedAt ? std::hash<std::string>{}(*payload.modifiedAt) : 0);
+  for (const auto& [table, list] : payload.rows) {
+    coffer::hashing::mix(h, std::hash<std::string>{}(table));
+    coffer::hashing::mix(h, list.size());
+    for (const auto& row : list) {
+      for (const auto& [column, value] : row) {
+        coffer::hashing::mix(h, std::hash<std::string>{}(column));
+        coffer::hashing::mix(h, std::hash<coffer::SyncValue>{}(value));
+      }
+    }
+  }
+  return h;
+}
+
+std::size_t std::hash<coffer::SyncChange>::operator()(
+    const coffer::SyncChange& change) const noexcept {
+  std::size_t h = coffer::hashing::of(change.recordType, change.recordID);
+  coffer::hashing::mix(h, change.payload ? std::hash<coffer::SyncPayload>{}(*change.payload) : 0);
+  return h;
+}
