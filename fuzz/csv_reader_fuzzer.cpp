@@ -2,28 +2,15 @@
 // planning a read document never throws.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string_view>
 
+#include "fuzz/statement_fuzzing.h"
 #include "services/importexport/csv_importer.h"
-#include "services/importexport/statement_text.h"
-
-namespace {
 
 using namespace coffer;
-
-constexpr std::size_t kMaxInput = 16384;
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kMaxInput) size = kMaxInput;
-  const std::string text =
-      statementtext::decoded(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string text = fuzzing::statementText(data, size);
   CSVDocument document;
   try {
     document = CSVDocument::read(text);
@@ -35,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mapping.payeeColumn = 1;
   mapping.amountColumn = 2;
   mapping.memoColumn = 3;
-  const std::vector<ImportFingerprint> existing = {{{2024, 1, 5}, {-1250, CurrencyCode::eur()}}};
+  const auto& existing = fuzzing::existingFingerprints();
   for (auto format : dateFormatHintAllCases) {
     mapping.dateFormat = format;
     auto plan = CSVImporter::plan(document, mapping, Uuid{}, CurrencyCode::eur(), existing);
