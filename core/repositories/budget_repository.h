@@ -1,6 +1,7 @@
 // Budget assignments, targets and the month's activity.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -12,6 +13,16 @@
 
 namespace coffer {
 
+// The assignments as seen inside one write transaction.
+class BudgetWriteScope {
+ public:
+  virtual ~BudgetWriteScope() = default;
+
+  virtual std::unordered_map<Uuid, Money> assignments(const YearMonth& month) = 0;
+  virtual void setAssignment(const Uuid& categoryID, const YearMonth& month,
+                             const Money& amount) = 0;
+};
+
 class BudgetRepository {
  public:
   virtual ~BudgetRepository() = default;
@@ -20,6 +31,9 @@ class BudgetRepository {
   // One assignment per month and category: zero removes it.
   virtual void setAssignment(const Uuid& categoryID, const YearMonth& month,
                              const Money& amount) = 0;
+  // Runs `change` in one write transaction: its reads see the writes made
+  // before them, and all of it commits together or, when it throws, not at all.
+  virtual void changeAssignments(const std::function<void(BudgetWriteScope&)>& change) = 0;
   // The month's activity per category converted into `currency`.
   virtual BudgetActivity activity(const YearMonth& month, const CurrencyCode& currency) = 0;
   // The earlier of the first transaction's and the first assignment's month.

@@ -35,40 +35,66 @@ constexpr const char* kEntryTable = "entry";
   throw CofferDBError(CofferDBError::CorruptRow{table, std::move(text), field});
 }
 
+std::unordered_map<Uuid, Money> monthAssignments(Connection& db, const YearMonth& month) {
+  std::unordered_map<Uuid, Money> result;
+  Statement rows = db.prepare(kMonthAssignments);
+  rows.bind(1, month.isoString());
+  while (rows.step()) {
+    RowReader read(rows, kAssignmentTable);
+    std::string categoryText = read.text("categoryId");
+    auto categoryID = Uuid::parse(categoryText);
+    if (!categoryID) corrupt(kAssignmentTable, std::move(categoryText), "categoryId");
+    result.insert_or_assign(
+        *categoryID, Money(read.int64("assignedMinor"), CurrencyCode(read.text("currency"))));
+  }
+  return result;
+}
+
+void storeAssignment(Connection& db, const Uuid& categoryID, const YearMonth& month,
+                     const Money& amount) {
+  std::string monthText = month.isoString();
+  std::string categoryText = categoryID.uuidString();
+  if (amount.minorUnits == 0) {
+    db.prepare(kDeleteAssignment).bindAll(monthText, categoryText).run();
+    return;
+  }
+  std::string now = storedTimestampNow();
+  db.prepare(kUpsertAssignment)
+      .bindAll(Uuid::random().uuidString(), monthText, categoryText, amount.minorUnits,
+               amount.currency.code(), now, now)
+      .run();
+}
+
+class WriteScope final : public BudgetWriteScope {
+ public:
+  explicit WriteScope(Connection& db) : db_(db) {}
+
+  std::unordered_map<Uuid, Money> assignments(const YearMonth& month) override {
+    return monthAssignments(db_, month);
+  }
+  void setAssignment(const Uuid& categoryID, const YearMonth& month, const Money& amount) override {
+    storeAssignment(db_, categoryID, month, amount);
+  }
+
+ private:
+  Connection& db_;
+};
+
 }  // namespace
 
 std::unordered_map<Uuid, Money> SqlBudgetRepository::assignments(const YearMonth& month) {
-  std::string monthText = month.isoString();
-  return database_.writer().read([&](Connection& db) {
-    std::unordered_map<Uuid, Money> result;
-    Statement rows = db.prepare(kMonthAssignments);
-    rows.bind(1, monthText);
-    while (rows.step()) {
-      RowReader read(rows, kAssignmentTable);
-      std::string categoryText = read.text("categoryId");
-      auto categoryID = Uuid::parse(categoryText);
-      if (!categoryID) corrupt(kAssignmentTable, std::move(categoryText), "categoryId");
-      result.insert_or_assign(
-          *categoryID, Money(read.int64("assignedMinor"), CurrencyCode(read.text("currency"))));
-    }
-    return result;
-  });
+  return database_.writer().read([&](Connection& db) { return monthAssignments(db, month); });
 }
 
 void SqlBudgetRepository::setAssignment(const Uuid& categoryID, const YearMonth& month,
                                         const Money& amount) {
-  std::string monthText = month.isoString();
-  std::string categoryText = categoryID.uuidString();
+  database_.writer().write([&](Connection& db) { storeAssignment(db, categoryID, month, amount); });
+}
+
+void SqlBudgetRepository::changeAssignments(const std::function<void(BudgetWriteScope&)>& change) {
   database_.writer().write([&](Connection& db) {
-    if (amount.minorUnits == 0) {
-      db.prepare(kDeleteAssignment).bindAll(monthText, categoryText).run();
-      return;
-    }
-    std::string now = storedTimestampNow();
-    db.prepare(kUpsertAssignment)
-        .bindAll(Uuid::random().uuidString(), monthText, categoryText, amount.minorUnits,
-                 amount.currency.code(), now, now)
-        .run();
+    WriteScope scope(db);
+    change(scope);
   });
 }
 

@@ -22,6 +22,9 @@ class SqlBudgetRepository final : public BudgetRepository {
   // zero deletes it. The currency is stored as given; negative amounts are
   // allowed.
   void setAssignment(const Uuid& categoryID, const YearMonth& month, const Money& amount) override;
+  // One IMMEDIATE transaction on the writer; the scope is valid only during
+  // the call.
+  void changeAssignments(const std::function<void(BudgetWriteScope&)>& change) override;
   // The signed sums of the categorised entries of live transactions dated
   // in the month, converted into `base` at each transaction's date. Throws
   // CofferDBError CorruptRow("entry", text, "categoryId" or "date").

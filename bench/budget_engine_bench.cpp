@@ -1,0 +1,183 @@
+// A budget month's category states on the generated ten-year ledger
+// (bench/ledger_fixture.h) after 1, 5 and 10 years of history: the engine,
+// which reads each carried month's assignments and activity one after
+// another (2N + 5 reads), against one grouped query over the whole history
+// (GROUP BY month and category) whose figures it must equal.
+//
+// Measured (Release, 8 shared cores, load average 7 to 12; mean of 3):
+//   BM_CategoryStates      1 / 5 / 10 years:  92 / 313 / 811 ms
+//   BM_SingleGroupedQuery  1 / 5 / 10 years: 151 / 474 / 865 ms
+//   BM_MonthParts          one month's activity 6.2 ms, budgetable total 40 ms
+// Nearly all the time is the month-by-month activity (about 6 ms each, 120
+// of them at ten years); one grouped query over the same entries is no
+// faster, so the cost is the scan and conversion of the history itself.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "bench/ledger_fixture.h"
+#include "db/repositories/currency_rollup.h"
+#include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_budget_repository.h"
+#include "db/repositories/sql_category_repository.h"
+#include "services/budget/budget_engine.h"
+
+namespace {
+
+using namespace coffer;
+using bench::sharedLedger;
+
+// Per month and category, in minor units of the base currency.
+using MonthFigures = std::map<YearMonth, std::unordered_map<Uuid, std::int64_t>>;
+
+constexpr const char* kHistoryActivity =
+    "SELECT substr(t.date, 1, 7) AS month, e.categoryId AS categoryId, e.currency AS curr, "
+    "CASE WHEN e.currency = ?1 THEN '' ELSE t.date END AS rateBucket, "
+    "SUM(e.amountMinor) AS total "
+    "FROM ledgerTransaction AS t CROSS JOIN entry AS e "
+    "WHERE e.transactionId = t.id AND t.date <= ?2 AND t.deletedAt IS NULL "
+    "AND e.categoryId IS NOT NULL "
+    "GROUP BY month, e.categoryId, curr, rateBucket";
+constexpr const char* kHistoryAssignments =
+    "SELECT month, categoryId, assignedMinor, currency FROM budgetAssignment WHERE month <= ?";
+
+YearMonth monthAfter(int years) { return sharedLedger().firstMonth.addingMonths(12 * years); }
+
+BudgetEngine engineOver(const bench::Ledger& ledger) {
+  return BudgetEngine(std::make_shared<SqlBudgetRepository>(ledger.db()),
+                      std::make_shared<SqlAccountRepository>(ledger.db()),
+                      std::make_shared<SqlCategoryRepository>(ledger.db()), ledger.base);
+}
+
+// The same summary from one read of the whole history up to the month.
+BudgetMonthSummary groupedSummary(const bench::Ledger& ledger, const YearMonth& month) {
+  const CurrencyCode& base = ledger.base;
+  std::vector<Category> all = SqlCategoryRepository(ledger.db()).categories(true);
+  std::unordered_set<Uuid> parents;
+  for (const Category& c : all)
+    if (c.parentID) parents.insert(*c.parentID);
+  std::vector<Category> envelopes;
+  for (const Category& c : all)
+    if (c.kind == CategoryKind::expense && !parents.contains(c.id)) envelopes.push_back(c);
+
+  MonthFigures activity, assigned;
+  CurrencyCodeSet unconvertible;
+  ledger.db().writer().read([&](Connection& db) {
+    CurrencyRollup rollup = CurrencyRollup::load(db, base);
+    std::map<std::pair<YearMonth, Uuid>, CurrencyRollup::Accumulator> sums;
+    Statement rows = db.prepare(kHistoryActivity);
+    rows.bindAll(base.code(), month.lastDay().isoString());
+    while (rows.step()) {
+      Money total(rows.int64(4), CurrencyCode(rows.text(2)));
+      std::optional<CalendarDate> on;
+      if (total.currency != base) on = CalendarDate::fromISOString(rows.text(3));
+      auto key =
+          std::make_pair(*YearMonth::fromISOString(rows.text(0)), *Uuid::parse(rows.text(1)));
+      rollup.add(total, on, sums[key]);
+    }
+    for (const auto& [key, sum] : sums) {
+      activity[key.first][key.second] = sum.minorUnits;
+      unconvertible.insert(sum.unconvertible.begin(), sum.unconvertible.end());
+    }
+    Statement stored = db.prepare(kHistoryAssignments);
+    stored.bind(1, month.isoString());
+    while (stored.step())
+      if (CurrencyCode(stored.text(3)) == base)
+        assigned[*YearMonth::fromISOString(stored.text(0))][*Uuid::parse(stored.text(1))] =
+            stored.int64(2);
+  });
+
+  auto units = [](const MonthFigures& figures, const YearMonth& m, const Uuid& id) {
+    auto inMonth = figures.find(m);
+    if (inMonth == figures.end()) return std::int64_t{0};
+    auto found = inMonth->second.find(id);
+    return found == inMonth->second.end() ? std::int64_t{0} : found->second;
+  };
+  std::optional<YearMonth> earliest;
+  for (const auto* figures : {&activity, &assigned})
+    if (!figures->empty() && (!earliest || figures->begin()->first < *earliest))
+      earliest = figures->begin()->first;
+
+  std::vector<std::int64_t> carried(envelopes.size(), 0);
+  for (YearMonth m = earliest.value_or(month); m < month; m = m.next())
+    for (std::size_t i = 0; i < envelopes.size(); ++i)
+      carried[i] = envelopes[i].rollsOver ? carried[i] + units(assigned, m, envelopes[i].id) -
+                                                units(activity, m, envelopes[i].id)
+                                          : 0;
+
+  std::vector<BudgetCategoryState> states;
+  std::int64_t held = 0;
+  for (std::size_t i = 0; i < envelopes.size(); ++i) {
+    const Category& c = envelopes[i];
+    std::int64_t a = units(assigned, month, c.id), s = units(activity, month, c.id);
+    held += carried[i] + a - s;
+    states.push_back({c.id, c.name, c.colorIndex, c.rollsOver, c.isArchived,
+                      Money(carried[i], base), Money(a, base), Money(s, base)});
+  }
+  ConvertedTotal total =
+      SqlAccountRepository(ledger.db()).convertedBudgetableBalance(base, month.lastDay());
+  unconvertible.insert(total.unconvertible.begin(), total.unconvertible.end());
+  return {month, base, std::move(states), Money(total.total.minorUnits - held, base),
+          std::move(unconvertible)};
+}
+
+// The engine's states in the grouped summary's order, to compare figures.
+bool sameFigures(BudgetMonthSummary engine, const BudgetMonthSummary& grouped) {
+  std::unordered_map<Uuid, BudgetCategoryState> byID;
+  for (auto& state : engine.categories) byID.emplace(state.categoryID, state);
+  if (byID.size() != grouped.categories.size()) return false;
+  for (const auto& state : grouped.categories) {
+    auto found = byID.find(state.categoryID);
+    if (found == byID.end() || !(found->second == state)) return false;
+  }
+  return engine.toBeBudgeted == grouped.toBeBudgeted &&
+         engine.unconvertible == grouped.unconvertible;
+}
+
+void BM_CategoryStates(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  BudgetEngine engine = engineOver(ledger);
+  const YearMonth month = monthAfter(static_cast<int>(state.range(0)));
+  BudgetMonthSummary summary = engine.categoryStates(month);
+  if (!sameFigures(summary, groupedSummary(ledger, month)))
+    state.SkipWithError("the engine and the grouped query disagree");
+  for (auto _ : state) {
+    summary = engine.categoryStates(month);
+    benchmark::DoNotOptimize(summary.toBeBudgeted.minorUnits);
+  }
+  state.counters["categories"] = static_cast<double>(summary.categories.size());
+}
+BENCHMARK(BM_CategoryStates)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_SingleGroupedQuery(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  const YearMonth month = monthAfter(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    BudgetMonthSummary summary = groupedSummary(ledger, month);
+    benchmark::DoNotOptimize(summary.toBeBudgeted.minorUnits);
+  }
+}
+BENCHMARK(BM_SingleGroupedQuery)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The parts of one month: its activity and the budgetable total.
+void BM_MonthParts(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  SqlBudgetRepository budgets(ledger.db());
+  SqlAccountRepository accounts(ledger.db());
+  const YearMonth month = monthAfter(10).previous();
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      benchmark::DoNotOptimize(budgets.activity(month, ledger.base).byCategory.size());
+    else
+      benchmark::DoNotOptimize(accounts.convertedBudgetableBalance(ledger.base, month.lastDay()));
+  }
+}
+BENCHMARK(BM_MonthParts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
