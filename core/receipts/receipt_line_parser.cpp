@@ -344,7 +344,7 @@ std::optional<ReceiptLineCandidate> candidate(const Boxes& boxes, const Currency
           ReceiptLineArithmetic::agrees(*price, *count * 1000, total)) {
         const std::string& match = *(*groups)[0];
         std::string cut = text;
-        cut.erase(cut.find(match), match.size());
+        if (const auto at = cut.find(match); at != std::string::npos) cut.erase(at, match.size());
         text = joined(blankSplit(cut));
         quantity = *count * 1000;
         unitPrice = price;
