@@ -1,13 +1,17 @@
 // Receipt rows from stored recognised text (an array of pages of lines):
 // every page that reads becomes rows holding each of its lines exactly once,
-// in ascending position, and the row queries answer without failing.
+// in ascending position, the row queries answer without failing, and the
+// line parser and the merchant reading read the rows without failing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/receipts/receipt_line_parser.h"
+#include "core/receipts/receipt_merchant.h"
 #include "core/receipts/receipt_rows.h"
 #include "core/support/json_support.h"
 
@@ -47,8 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       placed += rows[r].boxes.size() + rows[r].annotations.size();
     }
     check(placed == page.size());
-    (void)ReceiptRows::itemHeaderPosition(rows, currency);
-    (void)ReceiptRows::subtotalPosition(rows, currency);
+    const auto header = ReceiptRows::itemHeaderPosition(rows, currency);
+    const auto subtotal = ReceiptRows::subtotalPosition(rows, currency);
+    for (const auto& bounds :
+         {std::pair{subtotal, header}, std::pair{decltype(subtotal){}, decltype(header){}}}) {
+      const auto reading = ReceiptLineParser::lines(rows, bounds.first, bounds.second, currency);
+      check(reading.roles.empty() || reading.roles.rbegin()->first < rows.size());
+      check(reading.lines.empty() == !reading.lastLinePosition);
+      for (const auto& line : reading.lines) {
+        check(line.lineTotal.minorUnits != 0);
+        check(line.quantityMilli > 0);
+      }
+    }
+    const auto shop = ReceiptLineParser::merchant(rows, subtotal, currency);
+    check(shop.name || !shop.uncertain);
     std::set<std::int64_t> skip;
     if (!rows.empty()) skip.insert(rows.front().position);
     (void)ReceiptRows::lastAmounts(rows, INT64_MIN, INT64_MAX, skip, currency);

@@ -131,6 +131,25 @@ bool Pattern::matchesWhole(std::string_view text) const {
   return U_SUCCESS(status) && found;
 }
 
+namespace {
+
+std::optional<std::vector<std::optional<std::string>>> groupsOf(icu::RegexMatcher& matcher) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::vector<std::optional<std::string>> groups;
+  for (int32_t g = 0; g <= matcher.groupCount(); ++g) {
+    if (matcher.start(g, status) < 0 || U_FAILURE(status)) {
+      status = U_ZERO_ERROR;
+      groups.emplace_back(std::nullopt);
+    } else {
+      groups.emplace_back(toUtf8(matcher.group(g, status)));
+    }
+  }
+  if (U_FAILURE(status)) return std::nullopt;
+  return groups;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::optional<std::string>>> Pattern::firstMatch(
     std::string_view text) const {
   if (!impl_) return std::nullopt;
@@ -139,17 +158,21 @@ std::optional<std::vector<std::optional<std::string>>> Pattern::firstMatch(
   std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
   if (U_FAILURE(status)) return std::nullopt;
   if (!matcher->find(status) || U_FAILURE(status)) return std::nullopt;
-  std::vector<std::optional<std::string>> groups;
-  for (int32_t g = 0; g <= matcher->groupCount(); ++g) {
-    if (matcher->start(g, status) < 0 || U_FAILURE(status)) {
-      status = U_ZERO_ERROR;
-      groups.emplace_back(std::nullopt);
-    } else {
-      groups.emplace_back(toUtf8(matcher->group(g, status)));
-    }
+  return groupsOf(*matcher);
+}
+
+std::vector<std::vector<std::optional<std::string>>> Pattern::allMatches(
+    std::string_view text) const {
+  std::vector<std::vector<std::optional<std::string>>> matches;
+  if (!impl_) return matches;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString input = fromUtf8(text);
+  std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
+  if (U_FAILURE(status)) return matches;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    if (auto groups = groupsOf(*matcher)) matches.push_back(std::move(*groups));
   }
-  if (U_FAILURE(status)) return std::nullopt;
-  return groups;
+  return matches;
 }
 
 }  // namespace coffer::ReceiptText::detail

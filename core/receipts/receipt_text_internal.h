@@ -46,6 +46,8 @@ class Pattern {
   // The groups of the first match (index 0 the whole match); an unmatched
   // group is absent.
   std::optional<std::vector<std::optional<std::string>>> firstMatch(std::string_view text) const;
+  // The groups of every match, in order.
+  std::vector<std::vector<std::optional<std::string>>> allMatches(std::string_view text) const;
 
  private:
   struct Impl;
