@@ -1,0 +1,37 @@
+#include "core/assistant/figure_cues.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/tests/assistant/figure_cue_cases.h"
+
+namespace coffer::AssistantCues {
+namespace {
+
+using F = AssistantFunction;
+using testing::CueCase;
+
+std::optional<FigureCue> readAll(const Words& folded) {
+  return readFigure(AssistantReading{}, folded.text, folded.words);
+}
+
+TEST(FigureCues, OwnPhrases) {
+  const std::vector<CueCase> cases = {
+      {"help me with my budget", F::help},
+      {"¿Qué puedo preguntarte?", F::help},
+      {"¿Cuánto gasto al día en café?", F::total, "perDay"},
+      {"what do i spend on a typical month", F::total, "typicalMonth"},
+      {"que dia de la semana gasto mas", F::breakdown},
+      {"weekends vs weekdays", F::breakdown},
+      // Whole words only.
+      {"is this helpful", std::nullopt},
+      {"dailies", std::nullopt},
+      {"¿?¡! ...", std::nullopt},
+      {"", std::nullopt},
+  };
+  testing::expectCues(readAll, cases);
+}
+
+}  // namespace
+}  // namespace coffer::AssistantCues
