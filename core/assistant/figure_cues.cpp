@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/assistant/figure_cues_internal.h"
+#include "core/assistant/ledger_cues.h"
 
 namespace coffer::AssistantCues {
 
@@ -50,8 +51,10 @@ constexpr std::array<std::string_view, 14> kWeekday = {
 std::optional<FigureCue> readFigure(const AssistantReading& reading, std::string_view text,
                                     std::span<const std::string> words) {
   (void)reading;
-  (void)words;
   if (holds(text, kHelp)) return FigureCue{AssistantFunction::help, std::nullopt};
+  if (auto cue = readLedgerFacts(text)) return cue;
+  if (auto cue = readReceipts(text, words)) return cue;
+  if (auto cue = readShare(text, words)) return cue;
   if (holds(text, kPerDay)) return detail::cue(AssistantFunction::total, "perDay");
   if (holds(text, kTypicalMonth)) return detail::cue(AssistantFunction::total, "typicalMonth");
   if (holds(text, kWeekday)) return FigureCue{AssistantFunction::breakdown, std::nullopt};

@@ -33,5 +33,17 @@ TEST(FigureCues, OwnPhrases) {
   testing::expectCues(readAll, cases);
 }
 
+// Help comes first, then the readers in turn, then the phrases of readFigure.
+TEST(FigureCues, ReaderOrder) {
+  const std::vector<CueCase> cases = {
+      {"help with the exchange rate", F::help},
+      {"exchange rate on receipts", F::ledgerFacts, "exchangeRate"},
+      {"what share of my receipts have i scanned", F::receipts, "coveredShare"},
+      {"what share do i spend per day", F::shareOf, "ofSpending"},
+      {"how many receipts per day", F::receipts, "scanned"},
+  };
+  testing::expectCues(readAll, cases);
+}
+
 }  // namespace
 }  // namespace coffer::AssistantCues
