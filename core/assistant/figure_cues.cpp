@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/assistant/commitment_cues.h"
 #include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/ledger_cues.h"
 
@@ -55,6 +56,8 @@ std::optional<FigureCue> readFigure(const AssistantReading& reading, std::string
   if (auto cue = readLedgerFacts(text)) return cue;
   if (auto cue = readReceipts(text, words)) return cue;
   if (auto cue = readShare(text, words)) return cue;
+  if (auto cue = readUpcoming(text, words)) return cue;
+  if (auto cue = readSubscriptions(text, words)) return cue;
   if (holds(text, kPerDay)) return detail::cue(AssistantFunction::total, "perDay");
   if (holds(text, kTypicalMonth)) return detail::cue(AssistantFunction::total, "typicalMonth");
   if (holds(text, kWeekday)) return FigureCue{AssistantFunction::breakdown, std::nullopt};

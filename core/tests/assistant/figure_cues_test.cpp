@@ -41,6 +41,8 @@ TEST(FigureCues, ReaderOrder) {
       {"what share of my receipts have i scanned", F::receipts, "coveredShare"},
       {"what share do i spend per day", F::shareOf, "ofSpending"},
       {"how many receipts per day", F::receipts, "scanned"},
+      {"overdue subscriptions", F::upcoming, "overdue"},
+      {"what subscriptions do i pay each day", F::subscriptions, "list"},
   };
   testing::expectCues(readAll, cases);
 }
