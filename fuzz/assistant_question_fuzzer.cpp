@@ -1,6 +1,7 @@
 // Question text from outside: folding and every period, number and name
 // reader take any bytes without failing, the folded words keep their shape,
-// and the period read survives the reading's JSON round trip.
+// the period read survives the reading's JSON round trip, and every figure
+// cue names a figure its function reports.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +10,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/assistant/assistant_reading.h"
+#include "core/assistant/assistant_vocabulary.h"
+#include "core/assistant/commitment_cues.h"
+#include "core/assistant/figure_cues.h"
+#include "core/assistant/ledger_cues.h"
 #include "core/assistant/name_cues.h"
 #include "core/assistant/period_reading.h"
 #include "core/assistant/period_words.h"
@@ -22,6 +28,11 @@ constexpr std::size_t kMaxInput = 4096;
 
 void check(bool condition) {
   if (!condition) std::abort();
+}
+
+void checkCue(const std::optional<coffer::AssistantCues::FigureCue>& cue) {
+  if (cue && cue->figure)
+    check(coffer::AssistantFunctions::chooseFigure(cue->figure, cue->function) == cue->figure);
 }
 
 constexpr std::array<std::string_view, 8> kStartKinds = {
@@ -64,6 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)AssistantCues::isGenericPhrase(words.words.front());
   }
   (void)AssistantCues::mentionsComparison(words);
+
+  checkCue(AssistantCues::readLedgerFacts(words.text));
+  checkCue(AssistantCues::readReceipts(words.text, words.words));
+  checkCue(AssistantCues::readShare(words.text, words.words));
+  checkCue(AssistantCues::readUpcoming(words.text, words.words));
+  checkCue(AssistantCues::readSubscriptions(words.text, words.words));
+  AssistantReading named;
+  if (!words.words.empty()) {
+    named.categories = std::vector<std::string>{words.words.front()};
+    named.payees = std::vector<std::string>{words.words.back()};
+    named.products =
+        std::vector<std::string>{question.empty() ? std::string() : std::string(question)};
+  }
+  checkCue(AssistantCues::readFigure(named, words.text, words.words));
 
   std::optional<AssistantReadingPeriod> start;
   if (shape & 0x80) {

@@ -1,0 +1,67 @@
+#include "core/assistant/figure_cues.h"
+
+#include <array>
+
+#include "core/assistant/commitment_cues.h"
+#include "core/assistant/figure_cues_internal.h"
+#include "core/assistant/ledger_cues.h"
+
+namespace coffer::AssistantCues {
+
+namespace {
+
+using detail::holds;
+
+constexpr std::array<std::string_view, 19> kHelp = {"que puedo preguntar",
+                                                    "que puedo preguntarte",
+                                                    "que te puedo preguntar",
+                                                    "que sabes hacer",
+                                                    "que puedes hacer",
+                                                    "en que me puedes ayudar",
+                                                    "ayuda",
+                                                    "ayudame",
+                                                    "what can i ask",
+                                                    "what can you do",
+                                                    "puedo preguntarte",
+                                                    "puedo preguntar",
+                                                    "can i ask",
+                                                    "te puedo preguntar",
+                                                    "what do you know",
+                                                    "help",
+                                                    "how does this work",
+                                                    "como funciona esto",
+                                                    "que preguntas"};
+constexpr std::array<std::string_view, 9> kPerDay = {"al dia",  "por dia",     "cada dia",
+                                                     "diario",  "diariamente", "a day",
+                                                     "per day", "each day",    "daily"};
+constexpr std::array<std::string_view, 11> kTypicalMonth = {
+    "mes normal",          "mes tipico",
+    "un mes normal",       "normalmente al mes",
+    "suelo gastar al mes", "de normal al mes",
+    "typical month",       "normal month",
+    "usually a month",     "usually spend a month",
+    "usually per month"};
+constexpr std::array<std::string_view, 14> kWeekday = {
+    "dia de la semana", "dias de la semana", "que dia gasto", "que dias gasto",
+    "que dia de la",    "weekday",           "weekdays",      "day of the week",
+    "which day do i",   "what day do i",     "entre semana",  "fin de semana contra",
+    "weekend vs",       "weekends vs"};
+
+}  // namespace
+
+std::optional<FigureCue> readFigure(const AssistantReading& reading, std::string_view text,
+                                    std::span<const std::string> words) {
+  (void)reading;
+  if (holds(text, kHelp)) return FigureCue{AssistantFunction::help, std::nullopt};
+  if (auto cue = readLedgerFacts(text)) return cue;
+  if (auto cue = readReceipts(text, words)) return cue;
+  if (auto cue = readShare(text, words)) return cue;
+  if (auto cue = readUpcoming(text, words)) return cue;
+  if (auto cue = readSubscriptions(text, words)) return cue;
+  if (holds(text, kPerDay)) return detail::cue(AssistantFunction::total, "perDay");
+  if (holds(text, kTypicalMonth)) return detail::cue(AssistantFunction::total, "typicalMonth");
+  if (holds(text, kWeekday)) return FigureCue{AssistantFunction::breakdown, std::nullopt};
+  return std::nullopt;
+}
+
+}  // namespace coffer::AssistantCues
