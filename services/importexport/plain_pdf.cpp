@@ -13,7 +13,6 @@ namespace {
 // (every leading, 1.4 × a whole size, is a whole number of tenths).
 constexpr std::int64_t kPageWidth = 595;
 constexpr std::int64_t kPageHeight = 842;
-constexpr std::int64_t kLeft = 500;
 constexpr std::int64_t kFigureRight = 5450;
 constexpr std::int64_t kTop = 7920;
 constexpr std::int64_t kBottom = 500;
@@ -79,6 +78,7 @@ std::vector<std::string> pageContents(const std::vector<PlainPDF::Line>& lines) 
       y -= leading;
       page += "BT /";
       page += m.font;
+      // Text starts at the 50-point left margin.
       page += ' ' + sizeText + " Tf 50.0 " + twoDecimals(y) + " Td " +
               PlainPDF::pdfString(wrapped[j]) + " Tj ET\n";
       if (j == 0 && line.figure) {
