@@ -1,7 +1,8 @@
 // Receipt rows from stored recognised text (an array of pages of lines):
 // every page that reads becomes rows holding each of its lines exactly once,
 // in ascending position, the row queries answer without failing, and the
-// line parser and the merchant reading read the rows without failing.
+// line parser, the merchant reading and the charges after the subtotal read
+// the rows without failing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/receipts/receipt_charges.h"
 #include "core/receipts/receipt_line_parser.h"
 #include "core/receipts/receipt_merchant.h"
 #include "core/receipts/receipt_rows.h"
@@ -65,6 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto shop = ReceiptLineParser::merchant(rows, subtotal, currency);
     check(shop.name || !shop.uncertain);
+    // Charges after the subtotal: positive adjustment lines.
+    const std::int64_t itemsSum = size > 1 ? data[1] * 100 : 0;
+    for (const auto& total : {Money(100000, currency), Money(INT64_MAX, currency)})
+      for (const auto& line :
+           ReceiptScanner::chargesAfterSubtotal(rows, subtotal, itemsSum, total, currency))
+        check(line.lineTotal.minorUnits > 0 && line.kind == ReceiptLineKind::adjustment);
     std::set<std::int64_t> skip;
     if (!rows.empty()) skip.insert(rows.front().position);
     (void)ReceiptRows::lastAmounts(rows, INT64_MIN, INT64_MAX, skip, currency);

@@ -1,0 +1,24 @@
+// Charges printed between a receipt's subtotal and its total (a service
+// charge with its percentage, a tax) that make the item lines reach the total.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/money/currency_code.h"
+#include "core/money/money.h"
+#include "core/receipts/receipt_line_candidates.h"
+#include "core/receipts/receipt_rows.h"
+
+namespace coffer::ReceiptScanner {
+
+// One adjustment line per chosen charge, in row order; empty when the items
+// already reach the total or no charge (or set of all charges) closes a gap.
+std::vector<ReceiptLineCandidate> chargesAfterSubtotal(const std::vector<ReceiptRows::Row>& rows,
+                                                       std::optional<std::int64_t> subtotalPosition,
+                                                       std::int64_t itemsSumMinor,
+                                                       const std::optional<Money>& total,
+                                                       const CurrencyCode& currency);
+
+}  // namespace coffer::ReceiptScanner
