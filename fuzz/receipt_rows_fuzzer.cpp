@@ -1,8 +1,8 @@
 // Receipt rows from stored recognised text (an array of pages of lines):
-// every page that reads becomes rows holding each of its lines exactly once,
-// in ascending position, the row queries answer without failing, and the
-// line parser, the merchant reading and the charges after the subtotal read
-// the rows without failing.
+// every page that reads is made upright and becomes rows holding each of its
+// lines exactly once, in ascending position; the row queries, the line
+// parser, the merchant reading and the charges after the subtotal read the
+// rows without failing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "core/receipts/receipt_charges.h"
 #include "core/receipts/receipt_line_parser.h"
 #include "core/receipts/receipt_merchant.h"
+#include "core/receipts/receipt_orientation.h"
 #include "core/receipts/receipt_rows.h"
 #include "core/support/json_support.h"
 
@@ -44,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const CurrencyCode currencies[] = {CurrencyCode::eur(), CurrencyCode::jpy(),
                                             CurrencyCode::kwd(), CurrencyCode("IDR")};
   const CurrencyCode& currency = currencies[size > 0 ? data[0] % 4 : 0];
-  for (const auto& page : pages) {
+  for (const auto& photographed : pages) {
+    const auto page = ReceiptOrientation::upright(photographed);
+    check(page.size() == photographed.size());
     const auto rows = ReceiptRows::build(page, currency);
     std::size_t placed = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
