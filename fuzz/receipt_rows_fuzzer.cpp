@@ -1,8 +1,9 @@
 // Receipt rows from stored recognised text (an array of pages of lines):
 // every page that reads is made upright and becomes rows holding each of its
-// lines exactly once, in ascending position; the row queries, the line
-// parser, the merchant reading and the charges after the subtotal read the
-// rows without failing.
+// lines exactly once, in ascending position; the dates of its lines, the
+// row queries, the line parser, the merchant reading and the charges after
+// the subtotal read them without failing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/receipts/receipt_charges.h"
+#include "core/receipts/receipt_dates.h"
 #include "core/receipts/receipt_line_parser.h"
 #include "core/receipts/receipt_merchant.h"
 #include "core/receipts/receipt_orientation.h"
@@ -48,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& photographed : pages) {
     const auto page = ReceiptOrientation::upright(photographed);
     check(page.size() == photographed.size());
+    for (const auto& line : page) {
+      const auto written = ReceiptText::writtenDate(line.text);
+      check(!written || (written->year >= 1990 && written->year <= 2100));
+      for (const auto& token : ReceiptText::dateTokens(line.text)) {
+        const auto dates = ReceiptText::candidateDates(token);
+        check(std::is_sorted(dates.begin(), dates.end()) &&
+              std::adjacent_find(dates.begin(), dates.end()) == dates.end());
+      }
+    }
     const auto rows = ReceiptRows::build(page, currency);
     std::size_t placed = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
