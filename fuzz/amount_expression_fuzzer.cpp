@@ -2,13 +2,13 @@
 // any text, and adding zero or negating the whole expression behaves.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/money/amount_expression.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ using AmountExpression::Result;
 
 constexpr std::size_t kMaxInput = 8192;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 const CurrencyCode& customCurrency() {
   static const CurrencyCode code = [] {

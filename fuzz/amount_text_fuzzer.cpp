@@ -2,12 +2,12 @@
 // and what it reads survives a round trip through the plain text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/money/amount_text.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -15,9 +15,7 @@ using namespace coffer;
 
 constexpr std::size_t kMaxInput = 4096;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 const CurrencyCode& customCurrency() {
   static const CurrencyCode code = [] {

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -21,14 +20,13 @@
 #include "core/assistant/period_reading.h"
 #include "core/assistant/period_words.h"
 #include "core/assistant/question_words.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
 constexpr std::size_t kMaxInput = 4096;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 void checkCue(const std::optional<coffer::AssistantCues::FigureCue>& cue) {
   if (cue && cue->figure)

@@ -2,20 +2,18 @@
 // lenient reader never throws, and what it reads survives a round trip.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "core/assistant/assistant_reading.h"
 #include "core/support/json_support.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
 constexpr std::size_t kMaxInput = 8192;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 }  // namespace
 

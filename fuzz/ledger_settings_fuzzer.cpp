@@ -4,10 +4,10 @@
 // reads survives being written and read again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "db/repositories/ledger_setting_values.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -16,9 +16,7 @@ namespace values = ledger_setting_values;
 
 constexpr std::size_t kMaxInput = 16384;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 //             against a computation one word pair at a time
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "db/cipher/cipher_file.h"
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/page_codec.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -37,9 +37,7 @@ coffer::PageCodec& codec() {
   return *instance;
 }
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 coffer::cipher_file::WalSums walSumsByPairs(bool bigEndian, const std::uint8_t* data,
                                             std::size_t size) {

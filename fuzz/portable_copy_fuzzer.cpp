@@ -21,14 +21,13 @@
 #include "db/access/app_database.h"
 #include "db/files/database_restorer.h"
 #include "db/files/portable_backup.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 const fs::path& workFolder() {
   static const fs::path folder = [] {

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <tuple>
@@ -20,6 +19,7 @@
 #include "core/money/money.h"
 #include "db/access/coffer_db_error.h"
 #include "db/tests/support/investment_space.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ constexpr std::size_t kMaxInput = 2048;
 constexpr std::size_t kMaxRows = 24;
 constexpr int kIDs = 8;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 struct World {
   InvestmentSpace space;

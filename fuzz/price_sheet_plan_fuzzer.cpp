@@ -4,21 +4,19 @@
 // security and day, while every line it cannot use is skipped in line order.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "services/importexport/price_sheet_plan.h"
 
 namespace {
 
 using namespace coffer;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 const std::vector<Security>& securities() {
   static const std::vector<Security> list = {

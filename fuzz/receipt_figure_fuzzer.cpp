@@ -3,13 +3,13 @@
 // is read the same way by the figure reader.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/receipts/receipt_amounts.h"
 #include "core/receipts/receipt_words.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ using namespace coffer;
 
 constexpr std::size_t kMaxInput = 2048;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 }  // namespace
 

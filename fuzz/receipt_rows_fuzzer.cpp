@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -18,31 +18,21 @@
 #include "core/receipts/receipt_merchant.h"
 #include "core/receipts/receipt_orientation.h"
 #include "core/receipts/receipt_rows.h"
-#include "core/support/json_support.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/recognized_pages.h"
 
 namespace {
 
 using namespace coffer;
-
-constexpr std::size_t kMaxInput = 16384;
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-using Pages = std::vector<std::vector<RecognizedTextLine>>;
+using coffer::fuzzing::check;
+using Pages = fuzzing::RecognizedPages;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kMaxInput) return 0;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  Pages pages;
-  try {
-    pages = json::decodeValue<Pages>(json::parse(text));
-  } catch (const DecodingError&) {
-    return 0;
-  }
+  const std::optional<Pages> read = fuzzing::recognizedPages(data, size);
+  if (!read) return 0;
+  const Pages& pages = *read;
   // The first byte picks the currency, so amounts of 0 and 3 decimals occur.
   static const CurrencyCode currencies[] = {CurrencyCode::eur(), CurrencyCode::jpy(),
                                             CurrencyCode::kwd(), CurrencyCode("IDR")};

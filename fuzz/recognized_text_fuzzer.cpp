@@ -2,36 +2,27 @@
 // throws DecodingError, and what it reads survives writing and reading again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/receipts/recognized_text.h"
 #include "core/support/json_support.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/recognized_pages.h"
 
 namespace {
 
 using namespace coffer;
-
-constexpr std::size_t kMaxInput = 16384;
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-using Pages = std::vector<std::vector<RecognizedTextLine>>;
+using coffer::fuzzing::check;
+using Pages = fuzzing::RecognizedPages;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kMaxInput) return 0;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  Pages pages;
-  try {
-    pages = json::decodeValue<Pages>(json::parse(text));
-  } catch (const DecodingError&) {
-    return 0;
-  }
+  const std::optional<Pages> read = fuzzing::recognizedPages(data, size);
+  if (!read) return 0;
+  const Pages& pages = *read;
   for (const auto& page : pages)
     for (const auto& line : page)
       if (line.confidence) check(*line.confidence >= 0 && *line.confidence <= 1000);

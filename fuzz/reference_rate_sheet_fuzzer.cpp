@@ -5,18 +5,16 @@
 // crossed through the base or after a merge, comes without a throw.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "core/money/reference_rate_sheet.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
 using namespace coffer;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 }  // namespace
 

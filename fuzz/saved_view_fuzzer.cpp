@@ -4,12 +4,12 @@
 // being written and read again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "core/reports/saved_view.h"
 #include "core/support/json_support.h"
 #include "db/repositories/transaction_filter_sql.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ using namespace coffer;
 
 constexpr std::size_t kMaxInput = 16384;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 }  // namespace
 

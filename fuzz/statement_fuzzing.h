@@ -9,16 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "services/importexport/statement_file.h"
 #include "services/importexport/statement_text.h"
 
 namespace coffer::fuzzing {
 
 inline constexpr std::size_t kMaxStatementInput = 16384;
-
-inline void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 inline std::string statementText(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxStatementInput) size = kMaxStatementInput;

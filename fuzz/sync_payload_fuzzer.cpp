@@ -12,6 +12,7 @@
 #include "db/schema/sync_catalogue.h"
 #include "db/sync/sql_sync_store_internal.h"
 #include "db/sync/sync_payload.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ using namespace coffer;
 
 constexpr std::size_t kMaxInput = 65536;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+using coffer::fuzzing::check;
 
 struct Rollback {};
 

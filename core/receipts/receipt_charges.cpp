@@ -22,11 +22,6 @@ bool sharesWord(const ReceiptText::WordSet& words, const ReceiptText::WordSet& l
                      [&](const std::string& word) { return list.contains(word); });
 }
 
-bool hasLetter(std::string_view text) {
-  const std::u32string s = ReceiptText::detail::scalars(text);
-  return std::any_of(s.begin(), s.end(), ReceiptText::detail::isLetter);
-}
-
 // The texts of the boxes that hold no figure, trimmed and joined.
 std::string label(const ReceiptRows::Row& row, const CurrencyCode& currency) {
   std::string out;
@@ -49,7 +44,7 @@ std::optional<Charge> chargeOf(const ReceiptRows::Row& row, const CurrencyCode& 
   const std::vector<Money> amounts = ReceiptRows::amounts(row.boxes, currency);
   if (amounts.empty() || amounts.back().minorUnits < 1) return std::nullopt;
   std::string name = label(row, currency);
-  if (!hasLetter(name)) return std::nullopt;
+  if (!ReceiptText::detail::hasLetter(name)) return std::nullopt;
   return Charge{std::move(name), amounts.back()};
 }
 

@@ -12,13 +12,8 @@ namespace coffer {
 
 namespace {
 
-using ReceiptText::detail::isLetter;
+using ReceiptText::detail::hasLetter;
 using ReceiptText::detail::scalars;
-
-bool hasLetter(std::string_view text) {
-  const std::u32string s = scalars(text);
-  return std::any_of(s.begin(), s.end(), isLetter);
-}
 
 __int128 magnitude(__int128 value) { return value < 0 ? -value : value; }
 

@@ -18,15 +18,11 @@ namespace coffer::ReceiptLineParser {
 namespace {
 
 using Boxes = std::vector<RecognizedTextLine>;
+using ReceiptText::detail::hasLetter;
 using ReceiptText::detail::isLetter;
 using ReceiptText::detail::isNumberCharacter;
 using ReceiptText::detail::Pattern;
 using ReceiptText::detail::scalars;
-
-bool hasLetter(std::string_view text) {
-  const std::u32string s = scalars(text);
-  return std::any_of(s.begin(), s.end(), isLetter);
-}
 
 bool allNumeric(std::string_view text) {
   const std::u32string s = scalars(text);

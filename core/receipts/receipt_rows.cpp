@@ -14,7 +14,7 @@ namespace coffer::ReceiptRows {
 
 namespace {
 
-using ReceiptText::detail::isLetter;
+using ReceiptText::detail::hasLetter;
 using ReceiptText::detail::isNumberCharacter;
 using ReceiptText::detail::isWhitespace;
 using ReceiptText::detail::scalars;
@@ -58,8 +58,6 @@ bool startsWithDetailMark(std::string_view text) {
   }
   return false;
 }
-
-bool hasLetter(std::u32string_view text) { return std::any_of(text.begin(), text.end(), isLetter); }
 
 std::optional<std::size_t> nearestIn(const std::vector<std::int64_t>& positions, std::int64_t level,
                                      std::int64_t limit) {

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/receipts/receipt_words.h"
@@ -70,6 +71,10 @@ bool isNumberCharacter(char32_t c) {
 }
 
 bool isLetter(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0; }
+
+bool hasLetter(std::u32string_view text) { return std::any_of(text.begin(), text.end(), isLetter); }
+
+bool hasLetter(std::string_view utf8) { return hasLetter(scalars(utf8)); }
 
 bool isMark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
 

@@ -20,6 +20,9 @@ bool isLetter(char32_t c);
 bool isWhitespace(char32_t c);
 // General category M.
 bool isMark(char32_t c);
+// Whether any character is a letter.
+bool hasLetter(std::u32string_view text);
+bool hasLetter(std::string_view utf8);
 
 // "." or ",".
 inline bool isSeparator(char32_t c) { return c == U'.' || c == U','; }
