@@ -58,6 +58,23 @@ Money ReceiptProposal::linesTotal(const CurrencyCode& currency) const {
   return Money(saturatedInt64(sum), currency);
 }
 
+std::optional<std::set<std::string>> ReceiptProposal::printedCurrencyCodes() const {
+  if (!printedCurrency) return std::nullopt;
+  static const std::vector<std::pair<std::string, std::set<std::string>>> table = {
+      {"€", {"EUR"}},
+      {"£", {"GBP"}},
+      {"$", {"USD", "CAD", "AUD", "NZD", "MXN", "ARS", "CLP", "COP", "HKD", "SGD", "UYU", "CUP"}},
+  };
+  for (const auto& [mark, codes] : table)
+    if (mark == *printedCurrency) return codes;
+  return std::set<std::string>{text::upperCased(*printedCurrency)};
+}
+
+bool ReceiptProposal::printedCurrencyDiffers(const CurrencyCode& currency) const {
+  const auto codes = printedCurrencyCodes();
+  return codes && !codes->contains(currency.code());
+}
+
 void sortInReadingOrder(std::vector<RecognizedTextLine>& lines) {
   std::sort(
       lines.begin(), lines.end(), [](const RecognizedTextLine& a, const RecognizedTextLine& b) {

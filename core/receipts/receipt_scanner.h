@@ -62,6 +62,11 @@ struct ReceiptProposal {
   // The lines' totals summed (minor units only) in `currency`; a sum beyond
   // the int64 range stops at its ends.
   Money linesTotal(const CurrencyCode& currency) const;
+  // The codes the printed currency can stand for: "$" many dollars, "€"
+  // EUR, "£" GBP, any other mark itself upper-cased; nothing without one.
+  std::optional<std::set<std::string>> printedCurrencyCodes() const;
+  // A printed currency that cannot stand for `currency`.
+  bool printedCurrencyDiffers(const CurrencyCode& currency) const;
 
   friend bool operator==(const ReceiptProposal&, const ReceiptProposal&) = default;
 };
