@@ -1,0 +1,118 @@
+#include "services/otherapps/app_importer.h"
+
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/search/transaction_filter.h"
+#include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_app_import_repository.h"
+#include "db/repositories/sql_category_repository.h"
+#include "db/repositories/sql_currency_repository.h"
+#include "db/repositories/sql_ledger_settings.h"
+#include "db/repositories/sql_payee_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
+#include "services/otherapps/otherapps_internal.h"
+
+namespace coffer::AppImporter {
+
+using otherapps::foldedText;
+
+AppImportLedger loadLedger(const AppDatabase& database) {
+  AppImportLedger ledger;
+  ledger.accounts = SqlAccountRepository(database).accounts(/*includeArchived=*/true);
+  ledger.categories = SqlCategoryRepository(database).categories(/*includingArchived=*/true);
+  SqlPayeeRepository payees(database);
+  ledger.payees = payees.payees();
+  ledger.aliases = payees.aliases();
+  for (const auto& currency : SqlCurrencyRepository(database).customCurrencies())
+    ledger.customCurrencies.insert(currency.code.code());
+  ledger.baseCurrency = SqlLedgerSettings(database).baseCurrency();
+  return ledger;
+}
+
+AppImportSurvey survey(AppExportSource source, const std::vector<AppExportRow>& rows,
+                       const std::vector<ImportFailure>& skipped, const AppImportLedger& ledger,
+                       const CurrencyCode& fallbackCurrency) {
+  AppImportSurvey out;
+  out.source = source;
+  out.movements = static_cast<std::int64_t>(rows.size() + skipped.size());
+  AppExport exported;
+  exported.source = source;
+  exported.rows = rows;
+  out.dateFormats = exported.dateOrders();
+
+  std::unordered_set<std::string> categories;
+  std::unordered_map<std::string, std::int64_t> rowCounts;
+  for (const auto& row : rows) {
+    if (row.category) categories.insert(foldedText(*row.category));
+    ++rowCounts[foldedText(row.account)];
+  }
+  out.categories = static_cast<std::int64_t>(categories.size());
+  const auto stated = AppImportPlanner::statedCurrencies(rows, ledger);
+
+  for (const auto& name : exported.accountNames()) {
+    const auto key = foldedText(name);
+    AppImportSurvey::AccountLine line;
+    line.name = name;
+    if (auto found = stated.find(key); found != stated.end()) line.currency = found->second;
+    const CurrencyCode matching = line.currency.value_or(fallbackCurrency);
+    for (const auto& account : ledger.accounts) {
+      if (account.isArchived || account.type == AccountType::person ||
+          account.currency != matching || foldedText(account.name) != key)
+        continue;
+      line.match = account.id;
+      break;
+    }
+    if (auto count = rowCounts.find(key); count != rowCounts.end()) line.movements = count->second;
+    line.guessedType = AppAccountKind::guess(name);
+    out.accounts.push_back(std::move(line));
+  }
+  out.statesCurrency = !out.accounts.empty();
+  for (const auto& line : out.accounts)
+    if (!line.currency) out.statesCurrency = false;
+  return out;
+}
+
+AppImportOutcome run(AppExportSource source, const std::vector<AppExportRow>& rows,
+                     const std::vector<ImportFailure>& skipped, const AppImportOptions& options,
+                     const AppDatabase& database) {
+  const auto ledger = loadLedger(database);
+
+  HeldFingerprints held;
+  std::set<Uuid> targets;
+  for (const auto& [name, id] : options.targets) targets.insert(id);
+  if (!targets.empty()) {
+    TransactionFilter filter;
+    filter.accountIDs = targets;
+    const auto existing = SqlTransactionRepository(database).filteredTransactions(filter);
+    for (const auto& id : targets) held[id] = ImportFingerprint::fingerprints(existing, id);
+  }
+
+  AppExport exported;
+  exported.source = source;
+  exported.rows = rows;
+  exported.skipped = skipped;
+  const auto plan = AppImportPlanner::plan(exported, ledger, options, held);
+  const auto [importID, stored] =
+      SqlAppImportRepository(database).write(plan.write(source), timestampNow());
+
+  AppImportOutcome out;
+  out.importID = importID;
+  out.movements = static_cast<std::int64_t>(plan.transactions.size());
+  out.accounts = static_cast<std::int64_t>(plan.accounts.size());
+  out.categories = static_cast<std::int64_t>(plan.categories.size());
+  out.duplicates = plan.duplicates;
+  out.duplicateLines = plan.duplicateLines;
+  out.unpairedTransfers = plan.unpairedTransfers;
+  out.openingsKept = plan.openingsKept;
+  out.openingsFromBalances = plan.openingsFromBalances;
+  out.assignments = stored;
+  out.assignmentsKept = static_cast<std::int64_t>(plan.assignments.size()) - stored;
+  out.failures = plan.failures;
+  out.targetsInOtherCurrency = plan.targetsInOtherCurrency;
+  out.balancesTakenAsOwed = plan.balancesTakenAsOwed;
+  return out;
+}
+
+}  // namespace coffer::AppImporter

@@ -1,0 +1,163 @@
+#include "services/otherapps/import_planner.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/support/checked_int.h"
+#include "core/support/unicode_text.h"
+#include "services/otherapps/otherapps_internal.h"
+
+namespace coffer {
+
+using otherapps::foldedText;
+
+namespace {
+
+std::string joinedTexts(const AppExportRow::Amount& amount) {
+  std::string out;
+  for (const auto& t : amount.texts()) {
+    if (!out.empty()) out += ' ';
+    out += t;
+  }
+  return out;
+}
+
+}  // namespace
+
+void AppImportState::parseRows() {
+  rows.reserve(exported.rows.size());
+  for (const auto& row : exported.rows) {
+    const auto found = accounts.find(foldedText(row.account));
+    if (found == accounts.end()) continue;  // settleAccounts names every account
+    const Account& account = found->second;
+    const auto date = DateFormatDetector::parseDate(row.rawDate, options.dateFormat);
+    if (!date) {
+      fail(row.line, ImportFailure::UnreadableDate{row.rawDate});
+      continue;
+    }
+    if (row.currency) {
+      auto code = text::upperCased(*row.currency);
+      if (AppImportPlanner::isKnownCurrency(code, ledger) && code != account.currency.code()) {
+        fail(row.line, ImportFailure::OtherCurrency{std::move(code)});
+        continue;
+      }
+    }
+    auto read = row.amount.money(account.currency, separator);
+    if (auto* reason = std::get_if<ImportFailure::Reason>(&read)) {
+      fail(row.line, std::move(*reason));
+      continue;
+    }
+    auto& amount = std::get<Money>(read);
+    if (amount.minorUnits == 0) continue;
+    rows.push_back(ParsedRow{row, *date, std::move(amount), account.id});
+  }
+}
+
+void AppImportState::takeOpenings() {
+  for (const auto& parsed : rows) {
+    if (!parsed.row.isOpeningBalance) continue;
+    if (!newAccountIDs.contains(parsed.account)) {
+      ++openingsKept;
+      continue;
+    }
+    auto existing = openings.find(parsed.account);
+    if (existing == openings.end()) {
+      openings.emplace(parsed.account, std::pair{parsed.amount, parsed.date});
+      continue;
+    }
+    auto sum = checkedAdd(existing->second.first.minorUnits, parsed.amount.minorUnits);
+    if (!sum) {
+      fail(parsed.row.line, ImportFailure::UnreadableAmount{joinedTexts(parsed.row.amount)});
+      continue;
+    }
+    existing->second = {Money(*sum, parsed.amount.currency),
+                        std::min(existing->second.second, parsed.date)};
+  }
+  std::erase_if(rows, [](const ParsedRow& parsed) { return parsed.row.isOpeningBalance; });
+}
+
+namespace {
+
+AppImportPlan finish(AppImportState& state) {
+  std::unordered_map<Uuid, CalendarDate> earliest;
+  for (const auto& transaction : state.transactions)
+    for (const auto& entry : transaction.entries) {
+      auto [it, added] = earliest.try_emplace(entry.accountID, transaction.date);
+      if (!added) it->second = std::min(it->second, transaction.date);
+    }
+  AppImportPlan plan;
+  for (const auto& [key, account] : state.accounts) {
+    if (!state.newAccountIDs.contains(account.id)) continue;
+    const auto opening = state.openings.find(account.id);
+    const auto first = earliest.find(account.id);
+    if (opening == state.openings.end() && first == earliest.end()) continue;
+    Account kept = account;
+    if (opening != state.openings.end()) {
+      kept.openingBalance = opening->second.first;
+      kept.openingDate = opening->second.second;
+      if (first != earliest.end()) kept.openingDate = std::min(kept.openingDate, first->second);
+    } else {
+      kept.openingDate = first->second;
+    }
+    plan.accounts.push_back(std::move(kept));
+  }
+  std::sort(plan.accounts.begin(), plan.accounts.end(),
+            [](const Account& a, const Account& b) { return a.sortOrder < b.sortOrder; });
+  plan.categories = std::move(state.categories.made);
+  plan.payees = std::move(state.payees.made);
+  plan.transactions = std::move(state.transactions);
+  plan.tags = std::move(state.tags);
+  plan.duplicateLines = std::move(state.duplicateLines);
+  std::sort(plan.duplicateLines.begin(), plan.duplicateLines.end());
+  plan.duplicates = static_cast<std::int64_t>(plan.duplicateLines.size());
+  plan.unpairedTransfers = state.unpaired;
+  plan.openingsKept = state.openingsKept;
+  plan.openingsFromBalances = state.balancedAccounts;
+  plan.assignments = std::move(state.assignments);
+  plan.failures = std::move(state.failures);
+  std::stable_sort(plan.failures.begin(), plan.failures.end(),
+                   [](const ImportFailure& a, const ImportFailure& b) { return a.line < b.line; });
+  plan.targetsInOtherCurrency = std::move(state.targetsInOtherCurrency);
+  plan.balancesTakenAsOwed = std::move(state.balancesTakenAsOwed);
+  return plan;
+}
+
+}  // namespace
+
+AppImportWrite AppImportPlan::write(AppExportSource source) const {
+  return AppImportWrite{
+      std::string(toText(source)), accounts, categories, payees, transactions, tags, assignments};
+}
+
+namespace AppImportPlanner {
+
+AppImportPlan plan(const AppExport& exported, const AppImportLedger& ledger,
+                   const AppImportOptions& options, const HeldFingerprints& held) {
+  AppImportState state;
+  state.exported = exported;
+  state.ledger = ledger;
+  state.options = options;
+  state.held = held;
+  state.separator = exported.decimalSeparator();
+  state.failures = exported.skipped;
+  state.categories = AppImportCategories(ledger.categories);
+  state.payees = AppImportPayees(ledger.payees, ledger.aliases);
+
+  state.settleAccounts();
+  state.parseRows();
+  state.takeOpenings();
+  state.categories.learnKinds(state.rows);
+  state.pairTransfers();
+  state.addMovements();
+  for (const auto& extra : options.extras) {
+    if (const auto* balances = std::get_if<AppExtraFile::Balances>(&extra.rows))
+      state.applyBalances(*balances);
+    else
+      state.applyPlan(std::get<AppExtraFile::Plan>(extra.rows));
+  }
+  return finish(state);
+}
+
+}  // namespace AppImportPlanner
+
+}  // namespace coffer

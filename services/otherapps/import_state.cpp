@@ -1,0 +1,56 @@
+#include "services/otherapps/import_state.h"
+
+#include <unordered_set>
+
+#include "services/otherapps/otherapps_internal.h"
+
+namespace coffer {
+
+namespace {
+
+std::string bucketKey(const Money& amount) {
+  return amount.currency.code() + ' ' + std::to_string(amount.minorUnits);
+}
+
+}  // namespace
+
+bool AppImportState::takeHeldDuplicate(const Uuid& account, const Money& amount,
+                                       const CalendarDate& date) {
+  if (!options.skipDuplicates || newAccountIDs.contains(account)) return false;
+  auto indexed = heldIndex.find(account);
+  if (indexed == heldIndex.end()) {
+    const auto list = held.find(account);
+    if (list == held.end()) return false;
+    HeldBuckets buckets;
+    for (const auto& fingerprint : list->second)
+      buckets[bucketKey(fingerprint.amount)].push_back({fingerprint.date, false});
+    indexed = heldIndex.emplace(account, std::move(buckets)).first;
+  }
+  const auto bucket = indexed->second.find(bucketKey(amount));
+  if (bucket == indexed->second.end()) return false;
+  for (auto& entry : bucket->second) {
+    if (entry.used) continue;
+    const auto days = entry.date.days(date);
+    if (days < 4 && days > -4) {
+      entry.used = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+void AppImportState::record(LedgerTransaction transaction,
+                            const std::vector<std::string>& tagNames) {
+  std::vector<std::string> taken;
+  std::unordered_set<std::string> seen;
+  for (const auto& name : tagNames)
+    if (seen.insert(otherapps::foldedText(name)).second) taken.push_back(name);
+  if (!taken.empty()) tags[transaction.id] = std::move(taken);
+  transactions.push_back(std::move(transaction));
+}
+
+void AppImportState::fail(std::int64_t line, ImportFailure::Reason reason, bool inSecondFile) {
+  failures.push_back({Uuid::random(), line, std::move(reason), inSecondFile});
+}
+
+}  // namespace coffer
