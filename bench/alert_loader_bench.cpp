@@ -1,6 +1,16 @@
 // The ledger alerts loaded end to end from the ten-year ledger grown to 30
 // outflows a day over the last 730 days with 200 regular payees
-// (bench/alert_ledger.h), and the detectors alone over the same outflows.
+// (bench/alert_ledger.h), and the parts of one load on their own.
+//
+// Measured (Release, 8 shared cores, load average about 15; medians of 3,
+// rough): 22,573 outflows in the 730 days, 200 recurring payments found,
+// 20 alerts.
+//   BM_AlertLoaderLoad                  1,028 ms
+//   BM_AlertLoaderParts  observations     277 ms  (the repository's read and conversion)
+//                        detector           2 ms
+//                        budget month     718 ms  (ten years of carry-over, month by month)
+//                        alerts            13 ms  (duplicates, unusual charges, rises, limits)
+// The load is the two repository reads; the alert detectors take 13 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
