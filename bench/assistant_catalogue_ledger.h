@@ -59,7 +59,7 @@ inline void growAssistantCatalogue(Ledger& ledger) {
     for (int p = 0; p < AssistantCatalogueShape::products; ++p) {
       product
           .bindAll(uuidFrom(random).uuidString(),
-                   productNames[static_cast<std::size_t>(p)] + " " + std::to_string(p % 500), stamp)
+                   productNames[static_cast<std::size_t>(p)] + " " + std::to_string(p), stamp)
           .run();
       product.reset();
     }
