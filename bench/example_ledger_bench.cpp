@@ -6,8 +6,9 @@
 //
 // Measured (Release, 8 shared cores, load average 11 to 14 from other
 // builds; figures rough), wall time per build with its add-ons:
-//   BM_SpanishExample  15 months, 690 transactions, 900 receipt lines  138 ms
-//   BM_EnglishExample   6 months, 197 transactions                       58 ms
+//   BM_SpanishExample  15 months, about 690 transactions and 900 receipt
+//                      lines                                           138 ms
+//   BM_EnglishExample   6 months, 194 transactions                       53 ms
 //   BM_SeededDraws      8 ns for five draws
 // Peak resident memory of the whole program 18 MiB. Each transaction is its
 // own write, so the time is mostly the per-write cost of the repositories.
