@@ -106,6 +106,9 @@ TEST(LedgerAlerts, PaceInFebruaryRunsThroughDay27) {
   // A pace that leaves int64 is passed over.
   BudgetMonthSummary huge{{2025, 2}, kEur, {envelope(1, 0, INT64_MAX, INT64_MAX - 1)}, eur(0), {}};
   EXPECT_TRUE(LedgerAlerts::limits(huge, {2025, 2, 7}).empty());
+  // So is an envelope whose carry plus assignment leaves int64.
+  BudgetMonthSummary wide{{2025, 2}, kEur, {envelope(1, INT64_MAX, 1, INT64_MAX)}, eur(0), {}};
+  EXPECT_TRUE(LedgerAlerts::limits(wide, {2025, 2, 3}).empty());
 }
 
 RecurrenceObservation charge(int tx, int payee, CalendarDate date, std::int64_t minor) {
