@@ -78,14 +78,18 @@ bool triedBefore(const Rule* a, const Rule* b) {
 
 }  // namespace
 
-std::optional<Rule> RulesEngine::firstMatchingRule(const std::vector<Rule>& rules,
-                                                   const RuleSubject& subject) {
+std::vector<const Rule*> RulesEngine::triedInOrder(const std::vector<Rule>& rules) {
   std::vector<const Rule*> candidates;
   candidates.reserve(rules.size());
   for (const Rule& rule : rules)
     if (rule.isEnabled && rule.isValid()) candidates.push_back(&rule);
   std::sort(candidates.begin(), candidates.end(), triedBefore);
-  for (const Rule* rule : candidates)
+  return candidates;
+}
+
+std::optional<Rule> RulesEngine::firstMatchingRule(const std::vector<Rule>& rules,
+                                                   const RuleSubject& subject) {
+  for (const Rule* rule : triedInOrder(rules))
     if (matches(*rule, subject)) return *rule;
   return std::nullopt;
 }

@@ -52,6 +52,10 @@ struct RulesEngine {
   static std::optional<Rule> firstMatchingRule(const std::vector<Rule>& rules,
                                                const RuleSubject& subject);
 
+  // The enabled, valid rules in the order firstMatchingRule tries them, for
+  // callers that match many subjects against one list.
+  static std::vector<const Rule*> triedInOrder(const std::vector<Rule>& rules);
+
   // The first matching rule's action carried out on a copy of `transaction`.
   // Nothing when no rule matches, or when the transaction is split (more than
   // two entries) or a transfer: no other rule is tried then.

@@ -12,6 +12,9 @@ namespace coffer {
 
 namespace {
 
+// Transactions looked at per round of reads and writes.
+constexpr std::size_t kChunk = 500;
+
 std::optional<RuleSubject> subjectOf(const LedgerTransaction& transaction,
                                      const std::unordered_map<Uuid, std::string>& payeeNames) {
   std::vector<Money> amounts;
@@ -55,11 +58,115 @@ bool carriesTags(const std::vector<Tag>& current, const std::vector<std::string>
   return true;
 }
 
-std::vector<Tag> currentTags(TagRepository& tags, const Uuid& transactionID) {
-  auto found = tags.tagsByTransaction({transactionID});
-  auto it = found.find(transactionID);
-  return it == found.end() ? std::vector<Tag>{} : it->second;
-}
+// A transaction some rule would change.
+struct Candidate {
+  const LedgerTransaction* stored;
+  RuleOutcome outcome;
+  bool changesTransaction;
+  std::vector<Tag> tags;
+};
+
+class Run {
+ public:
+  Run(TransactionRepository& transactions, ReceiptLineRepository& receiptLines, TagRepository& tags)
+      : transactions(transactions), receiptLines(receiptLines), tags(tags) {}
+
+  RuleBackfill::Outcome outcome;
+
+  // Reads what the chunk needs in one call per kind, stores the surviving
+  // transactions in one write (one by one when that write is refused), then
+  // adds their tags.
+  void process(std::vector<Candidate>& chunk) {
+    std::vector<Candidate*> live;
+    for (auto& c : chunk) live.push_back(&c);
+
+    std::unordered_set<Uuid> tagged;
+    for (auto* c : live)
+      if (!c->outcome.tagNames.empty()) tagged.insert(c->stored->id);
+    if (!tagged.empty()) {
+      try {
+        auto found = tags.tagsByTransaction(tagged);
+        for (auto* c : live)
+          if (auto it = found.find(c->stored->id); it != found.end()) c->tags = it->second;
+      } catch (const std::exception&) {
+        live = dropping(live, [&](Candidate* c) { return tagged.contains(c->stored->id); });
+      }
+    }
+    // Tags only, and already there: nothing to do, nothing to count.
+    std::erase_if(live, [](Candidate* c) {
+      return !c->changesTransaction && carriesTags(c->tags, c->outcome.tagNames);
+    });
+
+    std::unordered_set<Uuid> recategorised;
+    for (auto* c : live)
+      if (categoriesOf(*c->stored) != categoriesOf(c->outcome.transaction))
+        recategorised.insert(c->stored->id);
+    std::unordered_map<Uuid, std::vector<ReceiptLineItem>> lines;
+    if (!recategorised.empty()) {
+      try {
+        lines = receiptLines.linesByTransaction(recategorised);
+      } catch (const std::exception&) {
+        live = dropping(live, [&](Candidate* c) { return recategorised.contains(c->stored->id); });
+      }
+    }
+    live = dropping(live, [&](Candidate* c) {
+      return c->stored->status == TransactionStatus::reconciled ||
+             (recategorised.contains(c->stored->id) && lines.contains(c->stored->id));
+    });
+
+    std::vector<LedgerTransaction> toStore;
+    for (auto* c : live) toStore.push_back(c->outcome.transaction);
+    try {
+      if (!toStore.empty()) transactions.saveAll(toStore);
+    } catch (const std::exception&) {
+      live = dropping(live, [&](Candidate* c) {
+        try {
+          transactions.save(c->outcome.transaction);
+          return false;
+        } catch (const std::exception&) {
+          return true;
+        }
+      });
+    }
+
+    for (auto* c : live) {
+      if (!c->outcome.tagNames.empty()) {
+        try {
+          std::vector<std::string> names;
+          for (const auto& tag : c->tags) names.push_back(tag.name);
+          names.insert(names.end(), c->outcome.tagNames.begin(), c->outcome.tagNames.end());
+          tags.setTags(names, c->stored->id);
+        } catch (const std::exception&) {
+          // A stored change of the transaction itself stays counted as such.
+          if (!c->changesTransaction) {
+            ++outcome.skipped;
+            continue;
+          }
+          ++outcome.tagsFailed;
+        }
+      }
+      ++outcome.changed;
+    }
+  }
+
+ private:
+  TransactionRepository& transactions;
+  ReceiptLineRepository& receiptLines;
+  TagRepository& tags;
+
+  // The candidates `left` does not leave alone; those it does count as skipped.
+  template <class Left>
+  std::vector<Candidate*> dropping(const std::vector<Candidate*>& candidates, Left left) {
+    std::vector<Candidate*> kept;
+    for (auto* c : candidates) {
+      if (left(c))
+        ++outcome.skipped;
+      else
+        kept.push_back(c);
+    }
+    return kept;
+  }
+};
 
 }  // namespace
 
@@ -67,63 +174,40 @@ RuleBackfill::Outcome RuleBackfill::run(const std::vector<Rule>& rules,
                                         TransactionRepository& transactions,
                                         ReceiptLineRepository& receiptLines, TagRepository& tags,
                                         const std::unordered_map<Uuid, std::string>& payeeNames) {
-  Outcome outcome;
+  Run run(transactions, receiptLines, tags);
   std::vector<LedgerTransaction> ledger;
   try {
     ledger = transactions.filteredTransactions(TransactionFilter{});
   } catch (const std::exception&) {
-    return outcome;
+    return run.outcome;
   }
 
+  const std::vector<const Rule*> ordered = RulesEngine::triedInOrder(rules);
+  std::vector<Candidate> chunk;
   for (const auto& stored : ledger) {
+    // Split transactions and transfers are never changed.
+    if (stored.entries.size() > 2 || stored.isTransfer()) continue;
     auto subject = subjectOf(stored, payeeNames);
     if (!subject) continue;
-    auto applied = RulesEngine::apply(rules, stored, *subject);
+    const Rule* first = nullptr;
+    for (const Rule* rule : ordered)
+      if (RulesEngine::matches(*rule, *subject)) {
+        first = rule;
+        break;
+      }
+    if (first == nullptr) continue;
+    auto applied = RulesEngine::apply({*first}, stored, *subject);
     if (!applied) continue;
-    bool transactionChanges = applied->transaction != stored;
-    if (!transactionChanges && applied->tagNames.empty()) continue;
-
-    std::optional<std::vector<Tag>> tagsRead;
-    try {
-      // Tags only: nothing to do when the transaction already has them.
-      if (!transactionChanges) {
-        tagsRead = currentTags(tags, stored.id);
-        if (carriesTags(*tagsRead, applied->tagNames)) continue;
-      }
-
-      bool itemised = false;
-      if (categoriesOf(stored) != categoriesOf(applied->transaction))
-        itemised = !receiptLines.lines(stored.id).empty();
-      if (stored.status == TransactionStatus::reconciled || itemised) {
-        ++outcome.skipped;
-        continue;
-      }
-
-      transactions.save(applied->transaction);
-    } catch (const std::exception&) {
-      ++outcome.skipped;
-      continue;
+    bool changesTransaction = applied->transaction != stored;
+    if (!changesTransaction && applied->tagNames.empty()) continue;
+    chunk.push_back({&stored, std::move(*applied), changesTransaction, {}});
+    if (chunk.size() == kChunk) {
+      run.process(chunk);
+      chunk.clear();
     }
-
-    if (!applied->tagNames.empty()) {
-      try {
-        std::vector<std::string> names;
-        for (const auto& tag : tagsRead ? *tagsRead : currentTags(tags, stored.id))
-          names.push_back(tag.name);
-        names.insert(names.end(), applied->tagNames.begin(), applied->tagNames.end());
-        tags.setTags(names, stored.id);
-      } catch (const std::exception&) {
-        // A stored change of the transaction itself stays counted as such.
-        if (!transactionChanges) {
-          ++outcome.skipped;
-          continue;
-        }
-        ++outcome.tagsFailed;
-      }
-    }
-    ++outcome.changed;
   }
-  return outcome;
+  if (!chunk.empty()) run.process(chunk);
+  return run.outcome;
 }
 
 }  // namespace coffer

@@ -36,7 +36,10 @@ struct RuleBackfill {
   // carries the rule's effect (its tags compared ignoring case) is not
   // written or counted. Reconciled and itemised transactions whose
   // categories a rule would change are skipped. Never throws: failures are
-  // counted; a failed read of the ledger gives zero counts.
+  // counted; a failed read of the ledger gives zero counts. Transactions
+  // are read and stored in chunks: one read of tags and of receipt lines and
+  // one write per chunk, each transaction stored on its own only when the
+  // chunk's write is refused; tags are set one transaction at a time.
   static Outcome run(const std::vector<Rule>& rules, TransactionRepository& transactions,
                      ReceiptLineRepository& receiptLines, TagRepository& tags,
                      const std::unordered_map<Uuid, std::string>& payeeNames);

@@ -141,6 +141,23 @@ TEST(RuleBackfillTest, StoresOnlyWhatARuleChanges) {
   EXPECT_EQ(space.run({}), Outcome{});
 }
 
+TEST(RuleBackfillTest, ARefusedSaveSkipsOnlyItsTransaction) {
+  BackfillSpace space;
+  auto good = space.seeded(space.a.id, space.shop.id);
+  // Dollars on a euro account: stored behind the repository's back, so its
+  // save is refused.
+  auto refused = testing::makeCategorised(space.account.id, space.a.id, -700, {2025, 3, 9}, "USD");
+  refused.payeeID = space.shop.id;
+  space.database.writer().write([&](Connection& db) { testing::seedTransaction(db, refused); });
+  auto later = space.seeded(space.a.id, space.shop.id);
+
+  EXPECT_EQ(space.run({rule({payeeIs("Shop")}, {.categoryID = space.b.id})}),
+            (Outcome{.changed = 2, .skipped = 1}));
+  EXPECT_EQ(space.categoryOf(good), space.b.id);
+  EXPECT_EQ(space.categoryOf(later), space.b.id);
+  EXPECT_EQ(space.categoryOf(refused), space.a.id);
+}
+
 TEST(RuleBackfillTest, ItemisedTransactionsTakeChangesThatKeepTheirCategories) {
   BackfillSpace space;
   auto itemised = space.seeded(space.a.id, space.shop.id);

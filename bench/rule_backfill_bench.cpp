@@ -1,0 +1,179 @@
+// Applying 500 rules to the 100,000 transactions of the shared ledger, with
+// one transaction in ten changed on every run.
+//
+// The rules that match file the transactions of a few payees (chosen so that
+// about 10,000 of their categorised transactions are not reconciled) into
+// one of two categories; each run swaps the two, so every run changes the
+// same transactions again. The other rules never match and are tried
+// against every transaction. Counters: changed, skipped, the transactions
+// stored and the write transactions that stored them, per run.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/ledger_fixture.h"
+#include "db/repositories/sql_payee_repository.h"
+#include "db/repositories/sql_receipt_line_repository.h"
+#include "db/repositories/sql_tag_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
+#include "services/rules/rule_backfill.h"
+
+namespace coffer::bench {
+namespace {
+
+constexpr int kRules = 500;
+constexpr std::int64_t kChangedTarget = LedgerShape::transactions / 10;
+
+// Counts the saves on their way to the stored ledger.
+class CountingTransactions final : public TransactionRepository {
+ public:
+  explicit CountingTransactions(SqlTransactionRepository& inner) : inner(inner) {}
+  std::int64_t saves = 0;
+  std::int64_t writes = 0;
+
+  void save(const LedgerTransaction& t) override {
+    ++writes;
+    ++saves;
+    inner.save(t);
+  }
+  void save(const LedgerTransaction& t, const std::vector<ReceiptLineItem>& l) override {
+    inner.save(t, l);
+  }
+  void saveAll(const std::vector<LedgerTransaction>& t) override {
+    ++writes;
+    saves += static_cast<std::int64_t>(t.size());
+    inner.saveAll(t);
+  }
+  void save(const LedgerTransaction& t, const std::vector<ReceiptLineItem>& l,
+            const std::vector<Receipt>& r) override {
+    inner.save(t, l, r);
+  }
+  bool deletePermanently(const Uuid& id) override { return inner.deletePermanently(id); }
+  TrashedTransaction trashTransaction(const Uuid& id) override {
+    return inner.trashTransaction(id);
+  }
+  void restoreTrashed(const TrashedTransaction& t) override { inner.restoreTrashed(t); }
+  bool purgeTrashed(const TrashedTransaction& t) override { return inner.purgeTrashed(t); }
+  std::int64_t finishAbandonedDeletions(Timestamp cutoff) override {
+    return inner.finishAbandonedDeletions(cutoff);
+  }
+  TransactionMergePreview mergePreview(const std::vector<Uuid>& ids) override {
+    return inner.mergePreview(ids);
+  }
+  LedgerTransaction merge(const std::vector<Uuid>& ids,
+                          const std::optional<TransactionMergeHeader>& h) override {
+    return inner.merge(ids, h);
+  }
+  TransactionMergeOutcome mergeWithUndo(const std::vector<Uuid>& ids,
+                                        const std::optional<TransactionMergeHeader>& h) override {
+    return inner.mergeWithUndo(ids, h);
+  }
+  void undoMerge(const TransactionMergeUndo& undo) override { inner.undoMerge(undo); }
+  std::optional<LedgerTransaction> transaction(const Uuid& id) override {
+    return inner.transaction(id);
+  }
+  std::vector<LedgerTransaction> filteredTransactions(const TransactionFilter& f) override {
+    return inner.filteredTransactions(f);
+  }
+  std::vector<LedgerTransaction> filteredTransactionsAsOf(const TransactionFilter& f,
+                                                          const CalendarDate& today) override {
+    return inner.filteredTransactionsAsOf(f, today);
+  }
+  std::vector<LedgerTransaction> searchTransactions(std::string_view text,
+                                                    std::int64_t limit) override {
+    return inner.searchTransactions(text, limit);
+  }
+
+ private:
+  SqlTransactionRepository& inner;
+};
+
+RuleCondition payeeIs(std::string name) {
+  return {RuleCondition::Field::payee, RuleCondition::Comparison::equals, std::move(name),
+          std::nullopt};
+}
+
+struct Setup {
+  std::vector<Rule> toFirst;
+  std::vector<Rule> toSecond;
+  std::unordered_map<Uuid, std::string> payeeNames;
+};
+
+Setup makeSetup(Ledger& ledger, SqlTransactionRepository& transactions) {
+  Setup setup;
+  for (const auto& payee : SqlPayeeRepository(ledger.db()).payees())
+    setup.payeeNames[payee.id] = payee.name;
+
+  // Categorised, not reconciled transactions per payee.
+  std::map<std::string, std::int64_t> changeable;
+  for (const auto& t : transactions.filteredTransactions(TransactionFilter{}))
+    if (t.payeeID && t.entries.size() == 2 && !t.isTransfer() &&
+        t.status != TransactionStatus::reconciled)
+      ++changeable[setup.payeeNames[*t.payeeID]];
+
+  std::vector<Uuid> expense;
+  for (const auto& c : ledger.categories)
+    if (c.kind == CategoryKind::expense && c.parentID) expense.push_back(c.id);
+
+  std::vector<Rule> matching;
+  std::int64_t covered = 0;
+  for (const auto& [name, count] : changeable) {
+    if (covered >= kChangedTarget) break;
+    covered += count;
+    matching.push_back(
+        {Uuid::random(), "file " + name, 1, true, {payeeIs(name)}, {.categoryID = expense[0]}});
+  }
+  std::vector<Rule> rules;
+  for (int i = static_cast<int>(matching.size()); i < kRules; ++i)
+    rules.push_back(
+        {Uuid::random(),
+         "never " + std::to_string(i),
+         i % 3,
+         true,
+         {i % 2 == 0
+              ? payeeIs("Nobody " + std::to_string(i))
+              : RuleCondition{RuleCondition::Field::memo, RuleCondition::Comparison::contains,
+                              "no such memo " + std::to_string(i), std::nullopt}},
+         {.categoryID = expense[1]}});
+  setup.toFirst = rules;
+  setup.toSecond = rules;
+  for (auto rule : matching) {
+    setup.toFirst.push_back(rule);
+    rule.action.categoryID = expense[1];
+    setup.toSecond.push_back(rule);
+  }
+  return setup;
+}
+
+void BM_RuleBackfillRun(benchmark::State& state) {
+  Ledger& ledger = sharedLedger();
+  SqlTransactionRepository stored(ledger.db());
+  CountingTransactions transactions(stored);
+  SqlReceiptLineRepository lines(ledger.db());
+  SqlTagRepository tags(ledger.db());
+  Setup setup = makeSetup(ledger, stored);
+  // Bring every matching transaction to the first category outside the timing.
+  RuleBackfill::run(setup.toFirst, transactions, lines, tags, setup.payeeNames);
+
+  bool second = true;
+  RuleBackfill::Outcome outcome;
+  transactions.saves = 0;
+  transactions.writes = 0;
+  for (auto _ : state) {
+    outcome = RuleBackfill::run(second ? setup.toSecond : setup.toFirst, transactions, lines, tags,
+                                setup.payeeNames);
+    second = !second;
+  }
+  state.counters["changed"] = static_cast<double>(outcome.changed);
+  state.counters["skipped"] = static_cast<double>(outcome.skipped);
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["saves/run"] = static_cast<double>(transactions.saves) / runs;
+  state.counters["writes/run"] = static_cast<double>(transactions.writes) / runs;
+}
+BENCHMARK(BM_RuleBackfillRun)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace coffer::bench
