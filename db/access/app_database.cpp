@@ -119,6 +119,7 @@ const Migrator& AppDatabase::migrator() {
       {"v042_accountSideByTransaction", v042_accountSideByTransaction},
       {"v043_transactionSearchKey", v043_transactionSearchKey},
       {"v044_entryCategorySide", v044_entryCategorySide},
+      {"v045_correctionSequence", v045_correctionSequence},
   });
   return m;
 }

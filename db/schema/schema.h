@@ -50,5 +50,6 @@ void v041_readIndexes(Connection& db);
 void v042_accountSideByTransaction(Connection& db);
 void v043_transactionSearchKey(Connection& db);
 void v044_entryCategorySide(Connection& db);
+void v045_correctionSequence(Connection& db);
 
 }  // namespace coffer::schema

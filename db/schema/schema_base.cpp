@@ -203,4 +203,11 @@ CREATE INDEX idx_entry_categorySide ON entry(transactionId, currency, amountMino
 )sql");
 }
 
+// Corrections are numbered by taking the greatest sequence so far; without
+// an index of its own that read scanned the whole table on every save that
+// records a correction.
+void v045_correctionSequence(Connection& db) {
+  db.exec("CREATE INDEX idx_correction_sequence ON categoryCorrection(sequence);");
+}
+
 }  // namespace coffer::schema

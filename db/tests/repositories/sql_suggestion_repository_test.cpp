@@ -150,5 +150,18 @@ TEST(SqlSuggestionRepository, RecordingInsideASaveSurvivesOnlyFailuresThatKeepTh
   }
 }
 
+// The next sequence number is one index step, however many corrections are
+// stored, not a scan of the table.
+TEST(SqlSuggestionRepository, NextSequenceIsReadFromItsIndex) {
+  Space space;
+  const std::string plan = space.database.writer().read([](Connection& db) {
+    Statement rows = db.prepare("EXPLAIN QUERY PLAN SELECT MAX(sequence) FROM categoryCorrection");
+    std::string details;
+    while (rows.step()) details += rows.text(3) + "\n";
+    return details;
+  });
+  EXPECT_NE(plan.find("USING COVERING INDEX idx_correction_sequence"), std::string::npos) << plan;
+}
+
 }  // namespace
 }  // namespace coffer
