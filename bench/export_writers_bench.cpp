@@ -3,22 +3,20 @@
 // - BM_LedgerJson: the JSON snapshot of the whole ledger, 100,000
 //   transactions (300,000 entries) and 300,000 receipt lines (less those in
 //   the trash, about one in a hundred) with the accounts, categories, payees
-//   and products, read once through the repositories. Counters: the
-//   megabytes written, the resident memory of the program with the snapshot
-//   loaded (snapshotMB: the generated database's caches too) and the peak
-//   resident memory while exporting, the snapshot included (peakMB: the
-//   kernel's high-water mark, reset before the first export).
+//   and products, read once through the repositories, streamed to a file.
+//   Counters: the megabytes written, the resident memory of the program with
+//   the snapshot loaded (snapshotMB: the generated database's caches too) and
+//   the peak resident memory while exporting, the snapshot included (peakMB:
+//   the kernel's high-water mark, reset before the first export).
 // - BM_Xlsx5000Rows: a workbook of one sheet of 5,000 rows of 12 columns
 //   (dates, texts, amounts, numbers, percentages and an empty cell) made
 //   from the ledger's first transactions.
 //
 // Measured (Release, 8 cores shared with other builds, load average 17 to
 // 20, so wall times are rough; CPU time is the steadier figure):
-//   BM_LedgerJson     2.3 s wall, 2.2 s CPU an export (3.3 to 4.2 s wall
-//                     while a build ran beside it); 249 MB written;
-//                     snapshotMB 294, peakMB 544: the export adds 250 MB,
-//                     the text it returns, reserved once from a bound on
-//                     each record so it never moves while it grows
+//   BM_LedgerJson     0.46 s wall, 0.42 s CPU an export; 249 MB written;
+//                     snapshotMB 295, peakMB 296: streaming in chunks of a
+//                     megabyte adds about one megabyte to the snapshot
 //   BM_Xlsx5000Rows   13 ms wall (14 to 34 ms under load), 12 to 14 ms CPU;
 //                     1.9 MB written
 // In a profile of an export, writing the 1.3 million identifiers is the
@@ -29,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unordered_map>
@@ -93,11 +92,16 @@ void BM_LedgerJson(benchmark::State& state) {
   const double snapshotMB = statusMegabytes("VmRSS");
   resetPeakMemory();
   std::size_t bytes = 0;
+  const auto path = std::filesystem::temp_directory_path() / "ledger-export-bench.json";
   for (auto _ : state) {
-    const std::string json = LedgerExporter::json(snapshot);
-    bytes = json.size();
-    benchmark::DoNotOptimize(json.data());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    bytes = 0;
+    LedgerExporter::writeJson(snapshot, [&](std::string_view chunk) {
+      file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      bytes += chunk.size();
+    });
   }
+  std::filesystem::remove(path);
   state.counters["transactions"] = static_cast<double>(snapshot.transactions.size());
   state.counters["receiptLines"] = static_cast<double>(snapshot.receiptLines.size());
   state.counters["MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);

@@ -1,7 +1,7 @@
-// Question text from outside: folding and every period, number and name
-// reader take any bytes without failing, the folded words keep their shape,
-// the period read survives the reading's JSON round trip, and every figure
-// cue names a figure its function reports.
+// Question text from outside: folding and every period, number, name, kind
+// and cue reader take any bytes without failing, the folded words keep their
+// shape, every figure cue names a figure its function reports, and the
+// settled reading survives its JSON round trip.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +11,25 @@
 #include <string_view>
 #include <vector>
 
+#include "core/assistant/alert_cues.h"
+#include "core/assistant/assistant_catalogue.h"
 #include "core/assistant/assistant_reading.h"
 #include "core/assistant/assistant_vocabulary.h"
+#include "core/assistant/balance_cues.h"
+#include "core/assistant/change_cues.h"
 #include "core/assistant/commitment_cues.h"
 #include "core/assistant/figure_cues.h"
 #include "core/assistant/ledger_cues.h"
 #include "core/assistant/name_cues.h"
+#include "core/assistant/names_written.h"
 #include "core/assistant/period_reading.h"
 #include "core/assistant/period_words.h"
+#include "core/assistant/product_cues.h"
+#include "core/assistant/question_kinds.h"
 #include "core/assistant/question_words.h"
+#include "core/assistant/reading_settling.h"
+#include "core/support/unicode_text.h"
+#include "core/support/uuid.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -35,6 +45,10 @@ void checkCue(const std::optional<coffer::AssistantCues::FigureCue>& cue) {
 
 constexpr std::array<std::string_view, 8> kStartKinds = {
     "thisMonth", "lastMonth", "month", "year", "between", "lastDays", "lastMonths", "nextDays"};
+
+constexpr std::array<std::string_view, 7> kMeasures = {"cadence", "count", "median", "minimum",
+                                                       "maximum", "share", "total"};
+constexpr std::array<std::string_view, 3> kSubjects = {"spending", "income", "balance"};
 
 }  // namespace
 
@@ -86,7 +100,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     named.products =
         std::vector<std::string>{question.empty() ? std::string() : std::string(question)};
   }
+  checkCue(AssistantCues::readAlerts(words.text, words.words));
+  checkCue(AssistantCues::readBudget(words.text, words.words, named));
+  checkCue(AssistantCues::readEndOfMonth(words.text, words.words));
+  checkCue(AssistantCues::readBalances(words.text, words.words));
+  checkCue(AssistantCues::readSavings(words.text, words.words));
+  checkCue(AssistantCues::readProducts(words.text, words.words, named));
+  checkCue(AssistantCues::readChanges(words.text, words.words));
+  checkCue(AssistantCues::readFind(words.text, words.words));
+  checkCue(AssistantCues::readWhen(words.text, words.words));
+  checkCue(AssistantCues::readLargest(words.text, words.words, named));
   checkCue(AssistantCues::readFigure(named, words.text, words.words));
+  (void)AssistantCues::groupByNamed(words.text);
+  for (AssistantFunction function : assistantFunctionAllCases)
+    (void)AssistantCues::fitsFunction(function, words.text, words.words);
+  (void)AssistantCues::mentionsQuantity(words.text, words.words);
+  (void)AssistantCues::asksMostExpensive(words.text);
+  (void)AssistantCues::aboutProducts(words.words, named);
+  (void)AssistantCues::asksPriceMoveOrFuture(words.text, words.words);
+  (void)AssistantCues::asksForAction(words.text);
+  (void)AssistantCues::soundsFinancial(words.text, words.words, question);
+
+  // The question's own words as the user's names: each found name is one of
+  // the catalogue's, and a name written whole is looked up to itself.
+  AssistantCatalogue catalogue;
+  for (std::size_t i = 0; i < words.words.size() && i < 16; ++i) {
+    const AssistantCatalogue::Entry entry{Uuid::random(), words.words[i], std::nullopt, {}};
+    (i % 2 == 0 ? catalogue.payees : catalogue.products).push_back(entry);
+    if (i % 3 == 0) catalogue.accounts.push_back(entry);
+    if (i % 5 == 0) catalogue.commitments.push_back(entry);
+  }
+  for (const AssistantCues::FoundName& found : AssistantCues::namesWritten(words.text, catalogue))
+    check(catalogue.hasName(found.text, found.kind));
+  (void)AssistantCues::conceptNames(words.words, catalogue);
+  (void)AssistantCues::commitmentsNamed(words.text, words.words, catalogue.commitments);
+  for (const AssistantCatalogue::Entry& entry : catalogue.payees)
+    check(!catalogue.lookUp(entry.name, AssistantNameKind::payee).empty());
 
   std::optional<AssistantReadingPeriod> start;
   if (shape & 0x80) {
@@ -108,5 +157,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reading.period = period;
   const std::string written = writeReadingJSON(reading);
   check(readReadingJSON(written) == reading);
+
+  // The whole reading settled from a start cut from the question, then
+  // written and read back.
+  AssistantReading given = named;
+  // Written back as JSON, so kept to valid UTF-8.
+  if (given.products) given.products = std::vector<std::string>{text::validUtf8(question)};
+  given.period = start;
+  given.compareWithPrevious = compare;
+  given.groupBy = groupBy;
+  if (!words.words.empty()) {
+    given.minimumAmount = words.words.front();
+    given.maximumAmount = words.words.back();
+    given.measure = std::string(kMeasures[shape % kMeasures.size()]);
+    given.subject = std::string(kSubjects[shape % kSubjects.size()]);
+    given.top = static_cast<std::int64_t>(size);
+  }
+  const AssistantReading settled = AssistantCues::settleReading(given, words, today);
+  check(settled.period.has_value());
+  check(readReadingJSON(writeReadingJSON(settled)) == settled);
   return 0;
 }

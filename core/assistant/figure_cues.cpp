@@ -2,9 +2,13 @@
 
 #include <array>
 
+#include "core/assistant/alert_cues.h"
+#include "core/assistant/balance_cues.h"
+#include "core/assistant/change_cues.h"
 #include "core/assistant/commitment_cues.h"
 #include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/ledger_cues.h"
+#include "core/assistant/product_cues.h"
 
 namespace coffer::AssistantCues {
 
@@ -51,13 +55,22 @@ constexpr std::array<std::string_view, 14> kWeekday = {
 
 std::optional<FigureCue> readFigure(const AssistantReading& reading, std::string_view text,
                                     std::span<const std::string> words) {
-  (void)reading;
   if (holds(text, kHelp)) return FigureCue{AssistantFunction::help, std::nullopt};
   if (auto cue = readLedgerFacts(text)) return cue;
   if (auto cue = readReceipts(text, words)) return cue;
   if (auto cue = readShare(text, words)) return cue;
+  if (auto cue = readAlerts(text, words)) return cue;
+  if (auto cue = readBudget(text, words, reading)) return cue;
+  if (auto cue = readEndOfMonth(text, words)) return cue;
   if (auto cue = readUpcoming(text, words)) return cue;
   if (auto cue = readSubscriptions(text, words)) return cue;
+  if (auto cue = readBalances(text, words)) return cue;
+  if (auto cue = readSavings(text, words)) return cue;
+  if (auto cue = readProducts(text, words, reading)) return cue;
+  if (auto cue = readChanges(text, words)) return cue;
+  if (auto cue = readFind(text, words)) return cue;
+  if (auto cue = readWhen(text, words)) return cue;
+  if (auto cue = readLargest(text, words, reading)) return cue;
   if (holds(text, kPerDay)) return detail::cue(AssistantFunction::total, "perDay");
   if (holds(text, kTypicalMonth)) return detail::cue(AssistantFunction::total, "typicalMonth");
   if (holds(text, kWeekday)) return FigureCue{AssistantFunction::breakdown, std::nullopt};

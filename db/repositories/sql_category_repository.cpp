@@ -86,11 +86,13 @@ std::vector<Category> SqlCategoryRepository::categories(bool includingArchived) 
 }
 
 void SqlCategoryRepository::saveCategory(const Category& category) {
-  database.writer().write([&](Connection& db) {
-    CategoryRecord record = CategoryRecord::fromCategory(category, timestampNow());
-    if (auto stored = CategoryRecord::fetchOne(db, record.id)) record.createdAt = stored->createdAt;
-    record.save(db);
-  });
+  database.writer().write([&](Connection& db) { saveCategory(db, category); });
+}
+
+void SqlCategoryRepository::saveCategory(Connection& db, const Category& category) {
+  CategoryRecord record = CategoryRecord::fromCategory(category, timestampNow());
+  if (auto stored = CategoryRecord::fetchOne(db, record.id)) record.createdAt = stored->createdAt;
+  record.save(db);
 }
 
 void SqlCategoryRepository::archiveCategory(const Uuid& categoryID,

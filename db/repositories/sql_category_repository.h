@@ -12,6 +12,7 @@
 #include "core/repositories/category_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/access/connection.h"
 
 namespace coffer {
 
@@ -26,6 +27,8 @@ class SqlCategoryRepository final : public CategoryRepository {
   // Replaces every stored field of the category (reviving a soft-deleted
   // row) and keeps the first createdAt. Nothing else is checked.
   void saveCategory(const Category& category);
+  // The same inside the caller's write.
+  static void saveCategory(Connection& db, const Category& category);
   // Sets the archived flag. With a replacement, first moves every entry
   // (deleted transactions' included), every receipt line and every payee
   // default from the category to the replacement. UnknownCategory for a

@@ -58,8 +58,11 @@ std::optional<CurrencyCode> SqlLedgerSettings::baseCurrency() {
 }
 
 void SqlLedgerSettings::setBaseCurrency(const CurrencyCode& code, Timestamp at) {
-  database.writer().write(
-      [&](Connection& db) { upsertSetting(db, kBaseCurrency, code.code(), at); });
+  database.writer().write([&](Connection& db) { setBaseCurrency(db, code, at); });
+}
+
+void SqlLedgerSettings::setBaseCurrency(Connection& db, const CurrencyCode& code, Timestamp at) {
+  upsertSetting(db, kBaseCurrency, code.code(), at);
 }
 
 std::optional<TaxRules> SqlLedgerSettings::taxSetup(const CurrencyCode& currency) {
@@ -129,16 +132,18 @@ void SqlLedgerSettings::savePanelLayout(const PanelLayout& layout, PanelPlace pl
 }
 
 bool SqlLedgerSettings::isLedgerEmpty() {
-  return database.writer().read([](Connection& db) {
-    Statement settings = db.prepare("SELECT COUNT(*) FROM ledgerSetting WHERE key NOT LIKE ?");
-    settings.bind(1, "panel.%");
-    if (settings.step() && settings.int64(0) > 0) return false;
-    for (const char* sql : {"SELECT COUNT(*) FROM account", "SELECT COUNT(*) FROM category",
-                            "SELECT COUNT(*) FROM ledgerTransaction"}) {
-      if (db.queryInt64(sql).value_or(0) > 0) return false;
-    }
-    return true;
-  });
+  return database.writer().read([](Connection& db) { return isLedgerEmpty(db); });
+}
+
+bool SqlLedgerSettings::isLedgerEmpty(Connection& db) {
+  Statement settings = db.prepare("SELECT COUNT(*) FROM ledgerSetting WHERE key NOT LIKE ?");
+  settings.bind(1, "panel.%");
+  if (settings.step() && settings.int64(0) > 0) return false;
+  for (const char* sql : {"SELECT COUNT(*) FROM account", "SELECT COUNT(*) FROM category",
+                          "SELECT COUNT(*) FROM ledgerTransaction"}) {
+    if (db.queryInt64(sql).value_or(0) > 0) return false;
+  }
+  return true;
 }
 
 }  // namespace coffer

@@ -19,6 +19,7 @@
 #include "core/reports/panel_layout.h"
 #include "core/taxes/tax_rule.h"
 #include "db/access/app_database.h"
+#include "db/access/connection.h"
 
 namespace coffer {
 
@@ -54,6 +55,11 @@ class SqlLedgerSettings {
   // True while the ledger holds no setting but panel layouts, and no
   // account, category or transaction, deleted ones included.
   bool isLedgerEmpty();
+
+  // Inside the caller's write (or read), so that a start of the ledger
+  // commits as one.
+  static bool isLedgerEmpty(Connection& db);
+  static void setBaseCurrency(Connection& db, const CurrencyCode& code, Timestamp at);
 
  private:
   AppDatabase database;

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/support/error.h"
 #include "db/access/app_database.h"
+#include "db/sync/sync_payload.h"
 
 namespace coffer {
 
@@ -33,6 +35,11 @@ struct SqlSyncStoreFailureCases {
     std::string name;
     bool operator==(const UnknownTable&) const = default;
   };
+  // A ledger transaction written by a change does not balance.
+  struct Inconsistent {
+    static constexpr const char* description = "unbalanced transaction";
+    bool operator==(const Inconsistent&) const = default;
+  };
 };
 
 class SqlSyncStore {
@@ -43,7 +50,8 @@ class SqlSyncStore {
   static constexpr const char* fileRecordType = "attachmentFile";
 
   class Failure final : public CaseError<SqlSyncStoreFailureCases::UnknownType,
-                                         SqlSyncStoreFailureCases::UnknownTable>,
+                                         SqlSyncStoreFailureCases::UnknownTable,
+                                         SqlSyncStoreFailureCases::Inconsistent>,
                         public SqlSyncStoreFailureCases {
    public:
     using CaseError::CaseError;
@@ -62,6 +70,39 @@ class SqlSyncStore {
     std::string recordID;
     bool isDeletion = false;
     bool operator==(const PendingChange&) const = default;
+  };
+
+  // An attachment whose file is to be sent.
+  struct FileToSend {
+    std::string id;
+    std::string fileName;
+    bool operator==(const FileToSend&) const = default;
+  };
+  // The next file uploads and the cloud files of deleted attachments.
+  struct FileWork {
+    std::vector<FileToSend> toSend;
+    std::vector<std::string> toDelete;
+    bool operator==(const FileWork&) const = default;
+  };
+  static constexpr std::int64_t fileBatchLimit = 20;
+  // How long a file found missing on disk waits before it is offered again.
+  static constexpr std::int64_t missingFileRetrySeconds = 86400;
+
+  // One outbox entry as the engine sends it: the record's content (none
+  // when its main row is gone) and the entry's stamp when it was read.
+  struct Outgoing {
+    std::optional<SyncPayload> payload;
+    std::optional<std::string> noted;
+    bool operator==(const Outgoing&) const = default;
+  };
+
+  // What one apply did with its changes.
+  struct Outcome {
+    std::int64_t applied = 0;
+    std::int64_t parked = 0;
+    std::int64_t refused = 0;
+    std::int64_t keptLocal = 0;
+    bool operator==(const Outcome&) const = default;
   };
 
   explicit SqlSyncStore(AppDatabase database);
@@ -86,6 +127,37 @@ class SqlSyncStore {
                 const std::optional<std::string>& noted) const;
   // Removes the outbox row only while it is a deletion.
   void dropSentDeletion(const std::string& recordType, const std::string& recordID) const;
+
+  // The bytes stored under `key`, or none.
+  std::optional<std::vector<std::uint8_t>> stateValue(const std::string& key) const;
+  void setState(const std::vector<std::uint8_t>& value, const std::string& key) const;
+
+  // Promotes waiting files whose attachment arrived to held, then lists the
+  // oldest files not yet sent and the held files of deleted attachments.
+  FileWork fileWork() const;
+  // Every attachment whose file is held, oldest first.
+  std::vector<FileToSend> heldFiles() const;
+  // The file names of downloads still waiting for their attachment.
+  std::set<std::string> waitingFileNames() const;
+  std::optional<std::string> attachmentFileName(const std::string& id) const;
+  void markFileHeld(const std::string& id) const;
+  // The attachment's file is not on disk: it leaves the upload list until
+  // `missingFileRetrySeconds` have passed.
+  void markFileMissing(const std::string& id) const;
+  // A downloaded file was stored under `fileName`: held when its attachment
+  // exists, else waiting for it.
+  void noteFetchedFile(const std::string& id, const std::string& fileName) const;
+  void forgetFile(const std::string& id) const;
+
+  // The record's content and its outbox stamp, read together. Failure
+  // UnknownType for a name the catalogue does not hold.
+  Outgoing outgoing(const std::string& recordType, const std::string& recordID) const;
+
+  // Writes a batch of changes from the cloud in one transaction; changes
+  // that cannot be written yet are parked and retried by every later apply.
+  Outcome apply(const std::vector<SyncChange>& changes) const;
+  // The number of refused changes kept for inspection.
+  std::int64_t refusedCount() const;
 
  private:
   AppDatabase database;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/access/connection.h"
+#include "db/schema/sync_catalogue.h"
 #include "db/sync/sql_sync_store.h"
 #include "db/sync/sync_payload.h"
 
@@ -65,5 +66,50 @@ void deleteRecord(const std::string& recordID, const std::string& table, const s
 // Queues an upsert of the record, or renews its entry (a deletion becomes
 // an upsert).
 void queueForSending(const std::string& recordType, const std::string& recordID, Connection& db);
+
+// Writes one syncState entry with the current time.
+void writeState(const std::string& key, const std::vector<std::uint8_t>& value, Connection& db);
+
+// The record's main row and its children as a payload; none when the main
+// row does not exist.
+std::optional<SyncPayload> buildPayload(const SyncCatalogue::RecordType& type,
+                                        const std::string& recordID, Connection& db);
+
+// MARK: twins (rows made twice, colliding on a unique index)
+
+// The key of a local row, other than `incomingKey`, equal to `row` on the
+// columns of a unique index; none when no index finds one.
+std::optional<std::string> findTwin(const SyncRow& row, const std::string& table,
+                                    const std::string& key, const std::string& incomingKey,
+                                    Connection& db);
+// Moves every reference from the losing row to the surviving one (merging
+// the referring rows that cannot move) and deletes the losing row, with the
+// outbox triggers recording it.
+void absorbTwin(const std::string& losing, const std::string& surviving, const std::string& table,
+                const std::string& key, Connection& db);
+// Constraint "dangling reference" (787) when the table or a table that
+// refers to it holds a reference to a missing row.
+void checkReferences(const std::string& table, const std::string& key, Connection& db);
+// Merges the incoming row with its local twin: the smaller key survives,
+// the newer content wins. "unresolved twin" (2067) when there is none.
+void resolveTwin(const SyncRow& row, const std::string& table, const std::string& key,
+                 const std::string& incomingKey, const std::optional<std::string>& incomingStamp,
+                 Connection& db, SyncColumnCache& columns);
+
+// MARK: applying
+
+// Whether the rows have the record type's shape: one main row keyed by the
+// record id, every child row naming it as its parent.
+bool isWellFormed(const std::map<std::string, std::vector<SyncRow>>& rows,
+                  const std::string& recordID, const SyncCatalogue::RecordType& type);
+// At least two entries, each currency's summing to zero.
+bool isBalanced(const std::string& transactionID, Connection& db);
+// Applies one change inside the open transaction, counting it once.
+void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome& outcome,
+                 bool mayPark, bool longParked, SyncColumnCache& columns);
+// Writes or replaces the change's parked row (the first parking time stays).
+void park(const SyncChange& change, Connection& db);
+// Retries the parked changes in passes until a pass applies nothing.
+void retryParked(Connection& db, SqlSyncStore::Outcome& outcome, SyncColumnCache& columns);
 
 }  // namespace coffer::detail

@@ -254,9 +254,32 @@ void writeRecord(std::string& out, const T& record, int depth) {
   writeValue(out, record.toJson(), depth);
 }
 
-// A top-level list, at depth 1.
+// Hands the text written so far to the sink once it passes a chunk, so a
+// file export never holds more than a chunk of text.
+class ChunkedOut {
+ public:
+  explicit ChunkedOut(const LedgerExporter::JsonSink& sink) : sink_(sink) {
+    text_.reserve(kChunk + kChunk / 4);
+  }
+  std::string& text() { return text_; }
+  void flushIfFull() {
+    if (text_.size() >= kChunk) flush();
+  }
+  void flush() {
+    if (text_.empty()) return;
+    sink_(text_);
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  const LedgerExporter::JsonSink& sink_;
+  std::string text_;
+};
+
+// A top-level list, at depth 1; flushed between records when chunked.
 template <class T>
-void writeList(std::string& out, const std::vector<T>& records) {
+void writeList(std::string& out, const std::vector<T>& records, ChunkedOut* chunked = nullptr) {
   if (records.empty()) {
     out += "[]";
     return;
@@ -266,41 +289,9 @@ void writeList(std::string& out, const std::vector<T>& records) {
     indent(out, 2);
     writeRecord(out, records[i], 2);
     out += i + 1 < records.size() ? ",\n" : "\n";
+    if (chunked) chunked->flushIfFull();
   }
   out += "  ]";
-}
-
-// More than the pretty text of the record can take: indentation and members
-// at their longest, plus six bytes for each byte of its texts (the longest
-// escape). The whole file is reserved at once from these, so the text never
-// moves while it grows; pages reserved and never written take no memory.
-std::size_t sizeBound(const Entry& e) { return 420 + 6 * e.amount.currency.code().size(); }
-
-std::size_t sizeBound(const LedgerTransaction& t) {
-  std::size_t bound = 720 + 6 * t.memo.value_or("").size();
-  for (const auto& e : t.entries) bound += sizeBound(e);
-  return bound;
-}
-
-std::size_t sizeBound(const ReceiptLineItem& l) {
-  return 1000 + 6 * (l.rawText.size() + l.lineTotal.currency.code().size() +
-                     (l.unitPrice ? l.unitPrice->currency.code().size() : 0));
-}
-
-template <class T>
-std::size_t listBound(const std::vector<T>& records) {
-  std::size_t bound = 16;
-  for (const auto& r : records) bound += sizeBound(r);
-  return bound;
-}
-
-// A short list written through toJson, kept apart until the whole file's
-// size is known.
-template <class T>
-std::string listText(const std::vector<T>& records) {
-  std::string text;
-  writeList(text, records);
-  return text;
 }
 
 std::string isoTimestamp(Timestamp t) {
@@ -427,33 +418,32 @@ std::string csvTextField(std::string_view text) {
   return csvField(text);
 }
 
-std::string json(const LedgerSnapshot& snapshot) {
-  const std::string accounts = listText(snapshot.accounts);
-  const std::string categories = listText(snapshot.categories);
-  const std::string payees = listText(snapshot.payees);
-  const std::string products = listText(snapshot.products);
-  const std::string tags = listText(snapshot.tags);
-
-  std::string out;
-  out.reserve(256 + accounts.size() + categories.size() + payees.size() + products.size() +
-              tags.size() + listBound(snapshot.receiptLines) + listBound(snapshot.transactions));
+void writeJson(const LedgerSnapshot& snapshot, const JsonSink& sink) {
+  ChunkedOut chunked(sink);
+  std::string& out = chunked.text();
   out += "{\n  \"accounts\": ";
-  out += accounts;
+  writeList(out, snapshot.accounts);
   out += ",\n  \"categories\": ";
-  out += categories;
+  writeList(out, snapshot.categories);
   out += ",\n  \"exportedAt\": ";
   writeString(out, isoTimestamp(snapshot.exportedAt));
   out += ",\n  \"payees\": ";
-  out += payees;
+  writeList(out, snapshot.payees);
   out += ",\n  \"products\": ";
-  out += products;
+  writeList(out, snapshot.products, &chunked);
   out += ",\n  \"receiptLines\": ";
-  writeList(out, snapshot.receiptLines);
+  writeList(out, snapshot.receiptLines, &chunked);
   out += ",\n  \"tags\": ";
-  out += tags;
+  writeList(out, snapshot.tags);
   out += ",\n  \"transactions\": ";
-  writeList(out, snapshot.transactions);
+  writeList(out, snapshot.transactions, &chunked);
   out += "\n}";
+  chunked.flush();
+}
+
+std::string json(const LedgerSnapshot& snapshot) {
+  std::string out;
+  writeJson(snapshot, [&](std::string_view chunk) { out += chunk; });
   return out;
 }
 

@@ -10,6 +10,7 @@
 // formulas; identifiers, dates, amounts and codes are written as they are.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,15 @@ namespace LedgerExporter {
 // "2024-03-07T18:45:02Z"; each record in its own JSON form. Throws
 // EncodingError for text that is not valid UTF-8.
 std::string json(const LedgerSnapshot& snapshot);
+
+// Receives the JSON text in order, a chunk of about a megabyte at a time.
+using JsonSink = std::function<void(std::string_view chunk)>;
+
+// The same text as json(), handed to the sink as it is written, so a file
+// export holds one chunk rather than the whole text. On EncodingError the
+// sink has had part of the text: write to a temporary file and keep it only
+// when this returns.
+void writeJson(const LedgerSnapshot& snapshot, const JsonSink& sink);
 
 // Reads a snapshot back. exportedAt (ISO 8601 with Z or an offset), accounts,
 // categories, payees, tags and transactions are required; receiptLines and

@@ -43,6 +43,15 @@ TEST(FigureCues, ReaderOrder) {
       {"how many receipts per day", F::receipts, "scanned"},
       {"overdue subscriptions", F::upcoming, "overdue"},
       {"what subscriptions do i pay each day", F::subscriptions, "list"},
+      {"how much is my daily budget", F::budget, "remaining"},
+      {"duplicate charges this month", F::alerts, "duplicate"},
+      {"when do i pay the card", F::balances, "dueDate"},
+      {"how much did i save per day", F::savings, "net"},
+      {"how much is milk per kilo each day", F::price, "perPackage"},
+      {"what went up each day", F::whatChanged, "up"},
+      {"show me my payments each day", F::findMovements},
+      {"when did i last pay each day", F::whenLast, "last"},
+      {"my biggest expenses per day", F::largestMovements, "largest"},
   };
   testing::expectCues(readAll, cases);
 }

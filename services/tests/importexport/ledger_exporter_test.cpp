@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -283,6 +284,27 @@ TEST(LedgerExporter, ReadingTakesOffsetsAndMissingOptionalLists) {
       R"({"exportedAt": )",
   };
   for (const auto& text : bad) EXPECT_THROW(LedgerExporter::snapshot(text), DecodingError) << text;
+}
+
+// A file export gets the text in chunks of about a megabyte, never the whole.
+TEST(LedgerExporter, WriteJsonStreamsTheSameTextInBoundedChunks) {
+  LedgerSnapshot s = sample();
+  const auto first = s.transactions[0];
+  for (int i = 0; i < 20000; ++i) s.transactions.push_back(first);
+  const std::string whole = LedgerExporter::json(s);
+  ASSERT_GT(whole.size(), 3u << 20);
+
+  std::string joined;
+  std::size_t chunks = 0;
+  std::size_t largest = 0;
+  LedgerExporter::writeJson(s, [&](std::string_view chunk) {
+    ++chunks;
+    largest = std::max(largest, chunk.size());
+    joined += chunk;
+  });
+  EXPECT_EQ(joined, whole);
+  EXPECT_GE(chunks, 3u);
+  EXPECT_LT(largest, 2u << 20);
 }
 
 TEST(LedgerExporter, JsonRefusesTextThatIsNotUtf8) {

@@ -1,0 +1,186 @@
+#include "core/assistant/assistant_catalogue.h"
+
+#include <cstddef>
+#include <functional>
+#include <unordered_set>
+
+#include "core/assistant/question_words.h"
+#include "core/support/hashing.h"
+#include "core/support/unicode_text.h"
+
+namespace coffer {
+
+namespace {
+
+using CatalogueEntry = AssistantCatalogue::Entry;
+
+std::vector<std::string_view> wordsOf(std::string_view folded) {
+  std::vector<std::string_view> words;
+  std::size_t from = 0;
+  while (from <= folded.size()) {
+    const std::size_t blank = folded.find(' ', from);
+    const std::size_t to = blank == std::string_view::npos ? folded.size() : blank;
+    if (to > from) words.push_back(folded.substr(from, to - from));
+    if (blank == std::string_view::npos) break;
+    from = blank + 1;
+  }
+  return words;
+}
+
+// The entries of which some folded name passes the test, in list order.
+template <class Test>
+std::vector<CatalogueEntry> entriesWhere(const std::vector<CatalogueEntry>& list,
+                                         const Test& test) {
+  std::vector<CatalogueEntry> found;
+  for (const CatalogueEntry& entry : list) {
+    if (test(text::normalizedSearchText(entry.name))) {
+      found.push_back(entry);
+      continue;
+    }
+    for (const std::string& alias : entry.aliases)
+      if (test(text::normalizedSearchText(alias))) {
+        found.push_back(entry);
+        break;
+      }
+  }
+  return found;
+}
+
+bool namedBy(std::string_view name, std::string_view term) {
+  return name == term || AssistantCues::sameWords(name, term);
+}
+
+CatalogueEntry plainEntry(const Uuid& id, const std::string& name) {
+  return CatalogueEntry{id, name, {}, {}};
+}
+
+}  // namespace
+
+std::unordered_map<Uuid, std::vector<PayeeAlias>> payeeAliasesByPayee(
+    std::span<const PayeeAlias> aliases) {
+  std::unordered_map<Uuid, std::vector<PayeeAlias>> groups;
+  for (const PayeeAlias& alias : aliases) groups[alias.payeeID].push_back(alias);
+  return groups;
+}
+
+AssistantCatalogue AssistantCatalogue::make(const std::vector<Category>& categories,
+                                            const std::vector<Payee>& payees,
+                                            const std::vector<PayeeAlias>& payeeAliases,
+                                            const std::vector<Account>& accounts,
+                                            const std::vector<Tag>& tags,
+                                            const std::vector<Product>& products,
+                                            const std::vector<ScheduledTransaction>& commitments) {
+  const auto groups = payeeAliasesByPayee(payeeAliases);
+  AssistantCatalogue catalogue;
+  catalogue.categories.reserve(categories.size());
+  for (const Category& category : categories)
+    catalogue.categories.push_back(
+        CatalogueEntry{category.id, category.name, category.parentID, {}});
+  catalogue.payees.reserve(payees.size());
+  for (const Payee& payee : payees) {
+    CatalogueEntry entry = plainEntry(payee.id, payee.name);
+    if (const auto group = groups.find(payee.id); group != groups.end()) {
+      entry.aliases.reserve(group->second.size());
+      for (const PayeeAlias& alias : group->second) entry.aliases.push_back(alias.rawText);
+    }
+    catalogue.payees.push_back(std::move(entry));
+  }
+  for (const Account& account : accounts)
+    catalogue.accounts.push_back(plainEntry(account.id, account.name));
+  for (const Tag& tag : tags) catalogue.tags.push_back(plainEntry(tag.id, tag.name));
+  for (const Product& product : products)
+    catalogue.products.push_back(plainEntry(product.id, product.name));
+  for (const ScheduledTransaction& commitment : commitments)
+    catalogue.commitments.push_back(plainEntry(commitment.id, commitment.name));
+  return catalogue;
+}
+
+const std::vector<CatalogueEntry>& AssistantCatalogue::entries(AssistantNameKind kind) const {
+  switch (kind) {
+    case AssistantNameKind::category:
+      return categories;
+    case AssistantNameKind::payee:
+      return payees;
+    case AssistantNameKind::account:
+      return accounts;
+    case AssistantNameKind::tag:
+      return tags;
+    case AssistantNameKind::product:
+      return products;
+  }
+  return categories;
+}
+
+std::vector<CatalogueEntry> AssistantCatalogue::lookUp(std::string_view term,
+                                                       AssistantNameKind kind) const {
+  const std::string folded = text::normalizedSearchText(term);
+  if (folded.empty()) return {};
+  const std::vector<CatalogueEntry>& list = entries(kind);
+  std::vector<CatalogueEntry> found =
+      entriesWhere(list, [&](const std::string& name) { return name == folded; });
+  if (!found.empty()) return found;
+  found = entriesWhere(
+      list, [&](const std::string& name) { return AssistantCues::sameWords(name, folded); });
+  if (!found.empty() || text::characterCount(folded) < 3) return found;
+  found = entriesWhere(list, [&](const std::string& name) {
+    return name.find(folded) != std::string::npos ||
+           (text::characterCount(name) >= 3 && folded.find(name) != std::string::npos);
+  });
+  if (!found.empty()) return found;
+  return entriesWhere(list, [&](const std::string& name) {
+    for (std::string_view word : wordsOf(name))
+      if (word.starts_with(folded)) return true;
+    return false;
+  });
+}
+
+std::vector<CatalogueEntry> AssistantCatalogue::entriesNamed(std::string_view term,
+                                                             AssistantNameKind kind) const {
+  const std::string folded = text::normalizedSearchText(term);
+  return entriesWhere(entries(kind),
+                      [&](const std::string& name) { return namedBy(name, folded); });
+}
+
+bool AssistantCatalogue::hasName(std::string_view term, AssistantNameKind kind) const {
+  const std::string folded = text::normalizedSearchText(term);
+  for (const CatalogueEntry& entry : entries(kind)) {
+    if (namedBy(text::normalizedSearchText(entry.name), folded)) return true;
+    for (const std::string& alias : entry.aliases)
+      if (namedBy(text::normalizedSearchText(alias), folded)) return true;
+  }
+  return false;
+}
+
+AssistantCandidate AssistantCatalogue::candidate(const CatalogueEntry& entry,
+                                                 AssistantNameKind kind) const {
+  AssistantCandidate candidate{entry.id, entry.name, std::nullopt};
+  if (kind == AssistantNameKind::category && entry.parentID)
+    for (const CatalogueEntry& category : categories)
+      if (category.id == *entry.parentID) {
+        candidate.parentName = category.name;
+        break;
+      }
+  return candidate;
+}
+
+namespace AssistantCues {
+
+bool sameWords(std::string_view a, std::string_view b) {
+  const std::vector<std::string_view> left = wordsOf(a);
+  const std::vector<std::string_view> right = wordsOf(b);
+  if (left.size() != right.size()) return false;
+  for (std::size_t i = 0; i < left.size(); ++i)
+    if (!sameWordForm(left[i], right[i])) return false;
+  return true;
+}
+
+}  // namespace AssistantCues
+
+}  // namespace coffer
+
+std::size_t std::hash<coffer::AssistantCatalogue::Entry>::operator()(
+    const coffer::AssistantCatalogue::Entry& e) const noexcept {
+  std::size_t h = coffer::hashing::of(e.id, e.name, e.parentID);
+  coffer::hashing::mix(h, coffer::hashing::ofRange(e.aliases));
+  return h;
+}

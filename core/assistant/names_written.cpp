@@ -1,0 +1,137 @@
+#include "core/assistant/names_written.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "core/assistant/name_cues.h"
+#include "core/assistant/question_words.h"
+#include "core/assistant/word_families.h"
+#include "core/support/unicode_text.h"
+
+namespace coffer::AssistantCues {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kAccountPrepositions = {
+    "en", "con", "de", "desde", "la", "el", "mi", "from", "with", "on", "in", "my"};
+constexpr std::array<std::string_view, 3> kEndings = {"", "s", "es"};
+
+struct Recorded {
+  AssistantNameKind kind;
+  const std::string* name;
+  std::string folded;
+};
+
+// The text holds the name, or the name with "s" or "es", after one of the
+// prepositions when there are any.
+bool written(std::string_view text, std::string_view folded,
+             std::span<const std::string_view> prepositions) {
+  std::string probe;
+  for (std::string_view ending : kEndings) {
+    if (prepositions.empty()) {
+      probe.assign(" ").append(folded).append(ending).append(" ");
+      if (text.find(probe) != std::string_view::npos) return true;
+      continue;
+    }
+    for (std::string_view preposition : prepositions) {
+      probe.assign(" ").append(preposition).append(" ").append(folded).append(ending).append(" ");
+      if (text.find(probe) != std::string_view::npos) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<FoundName> namesWritten(std::string_view text, const AssistantCatalogue& catalogue) {
+  std::vector<Recorded> recorded;
+  for (AssistantNameKind kind : assistantNameKindAllCases) {
+    const std::span<const std::string_view> prepositions =
+        kind == AssistantNameKind::account ? std::span<const std::string_view>(kAccountPrepositions)
+                                           : std::span<const std::string_view>();
+    for (const AssistantCatalogue::Entry& entry : catalogue.entries(kind)) {
+      std::string folded = text::normalizedSearchText(entry.name);
+      if (text::characterCount(folded) < 3) continue;
+      // A generic name records nothing; it is tested only once written.
+      if (!written(text, folded, prepositions) || isGenericPhrase(folded)) continue;
+      recorded.push_back({kind, &entry.name, std::move(folded)});
+    }
+  }
+  std::vector<FoundName> found;
+  for (const Recorded& item : recorded) {
+    bool inside = false;
+    for (const Recorded& other : recorded)
+      if (other.folded != item.folded && other.folded.find(item.folded) != std::string::npos) {
+        inside = true;
+        break;
+      }
+    if (!inside) found.push_back({item.kind, *item.name});
+  }
+  return found;
+}
+
+std::vector<FoundName> conceptNames(std::span<const std::string> words,
+                                    const AssistantCatalogue& catalogue) {
+  std::vector<FoundName> found;
+  const auto alreadyFound = [&](const std::string& phrase) {
+    for (const FoundName& name : found)
+      if (name.text == phrase) return true;
+    return false;
+  };
+  for (std::size_t start = 0; start < words.size(); ++start) {
+    std::string phrase;
+    for (std::size_t length = 1; length <= 3 && start + length <= words.size(); ++length) {
+      if (length > 1) phrase += ' ';
+      phrase += words[start + length - 1];
+      if (text::characterCount(phrase) < 3 || isGenericPhrase(phrase)) continue;
+      for (const std::string& expansion : synonymsOf(phrase)) {
+        std::optional<AssistantNameKind> only;
+        std::size_t kinds = 0;
+        for (AssistantNameKind kind : assistantNameKindAllCases)
+          if (catalogue.hasName(expansion, kind)) {
+            ++kinds;
+            only = kind;
+          }
+        if (kinds == 1 && !alreadyFound(phrase)) {
+          found.push_back({*only, phrase});
+          break;
+        }
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<AssistantCatalogue::Entry> commitmentsNamed(
+    std::string_view text, std::span<const std::string> names,
+    std::span<const AssistantCatalogue::Entry> commitments) {
+  std::vector<std::string> folded;
+  folded.reserve(names.size());
+  for (const std::string& name : names) folded.push_back(text::normalizedSearchText(name));
+  std::vector<AssistantCatalogue::Entry> named;
+  for (const AssistantCatalogue::Entry& commitment : commitments) {
+    const std::string v = text::normalizedSearchText(commitment.name);
+    if (text::characterCount(v) < 3) continue;
+    bool hit = written(text, v, {});
+    for (std::size_t i = 0; !hit && i < folded.size(); ++i)
+      hit = folded[i] == v || sameWords(folded[i], v);
+    if (hit) named.push_back(commitment);
+  }
+  return named;
+}
+
+std::unordered_set<Uuid> descendantIDs(const Uuid& id,
+                                       std::span<const AssistantCatalogue::Entry> entries) {
+  std::unordered_set<Uuid> ids{id};
+  std::vector<Uuid> work{id};
+  while (!work.empty()) {
+    const Uuid parent = work.back();
+    work.pop_back();
+    for (const AssistantCatalogue::Entry& entry : entries)
+      if (entry.parentID == parent && ids.insert(entry.id).second) work.push_back(entry.id);
+  }
+  return ids;
+}
+
+}  // namespace coffer::AssistantCues

@@ -1,0 +1,48 @@
+// The user's own names written in a question: catalogue names, everyday
+// concept words that stand for names of one kind, the commitments named, and
+// a category widened to everything below it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "core/assistant/assistant_catalogue.h"
+#include "core/assistant/assistant_vocabulary.h"
+#include "core/support/uuid.h"
+
+namespace coffer::AssistantCues {
+
+// A name found in the question, with the kind of list it came from.
+struct FoundName {
+  AssistantNameKind kind = AssistantNameKind::category;
+  std::string text;
+
+  friend bool operator==(const FoundName&, const FoundName&) = default;
+};
+
+// The catalogue names (as stored) written in the padded folded text, kind by
+// kind and entry by entry: names of 3 characters or more that are not
+// generic, also with "s" or "es" added; an account only after one of a few
+// prepositions ("en", "mi", "from", ...). A name inside a longer found name
+// is dropped.
+std::vector<FoundName> namesWritten(std::string_view text, const AssistantCatalogue& catalogue);
+
+// Phrases of one to three words that are everyday concept words whose
+// expansions name entries of exactly one kind, with that kind.
+std::vector<FoundName> conceptNames(std::span<const std::string> words,
+                                    const AssistantCatalogue& catalogue);
+
+// The commitments whose name the text holds (also with "s" or "es"), or
+// that one of the names already read names, up to plural endings.
+std::vector<AssistantCatalogue::Entry> commitmentsNamed(
+    std::string_view text, std::span<const std::string> names,
+    std::span<const AssistantCatalogue::Entry> commitments);
+
+// The id and the ids of every entry below it, at any depth.
+std::unordered_set<Uuid> descendantIDs(const Uuid& id,
+                                       std::span<const AssistantCatalogue::Entry> entries);
+
+}  // namespace coffer::AssistantCues

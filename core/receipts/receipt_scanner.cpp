@@ -1,0 +1,400 @@
+#include "core/receipts/receipt_scanner.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "core/receipts/receipt_amounts.h"
+#include "core/receipts/receipt_charges.h"
+#include "core/receipts/receipt_dates.h"
+#include "core/receipts/receipt_line_parser.h"
+#include "core/receipts/receipt_merchant.h"
+#include "core/receipts/receipt_orientation.h"
+#include "core/receipts/receipt_words.h"
+#include "core/support/checked_int.h"
+#include "core/support/json_support.h"
+#include "core/support/unicode_text.h"
+
+namespace coffer {
+
+std::string_view toText(ReceiptField field) {
+  switch (field) {
+    case ReceiptField::merchant:
+      return "merchant";
+    case ReceiptField::date:
+      return "date";
+    case ReceiptField::total:
+      return "total";
+  }
+  return "merchant";
+}
+
+std::optional<ReceiptField> receiptFieldFromText(std::string_view text) {
+  for (ReceiptField field : receiptFieldAllCases)
+    if (toText(field) == text) return field;
+  return std::nullopt;
+}
+
+void to_json(nlohmann::json& j, ReceiptField field) { j = std::string(toText(field)); }
+
+void from_json(const nlohmann::json& j, ReceiptField& field) {
+  auto decoded = receiptFieldFromText(json::decodeString(j));
+  if (!decoded) throw DecodingError("unknown receipt field");
+  field = *decoded;
+}
+
+bool ReceiptProposal::isEmpty() const {
+  return !merchant && !total && !date && dateAlternatives.empty() && lines.empty() &&
+         unread.empty();
+}
+
+bool ReceiptProposal::hasOnlyUnread() const { return lines.empty() && !unread.empty(); }
+
+Money ReceiptProposal::linesTotal(const CurrencyCode& currency) const {
+  __int128 sum = 0;
+  for (const ReceiptLineCandidate& line : lines) sum += line.lineTotal.minorUnits;
+  return Money(saturatedInt64(sum), currency);
+}
+
+std::optional<std::set<std::string>> ReceiptProposal::printedCurrencyCodes() const {
+  if (!printedCurrency) return std::nullopt;
+  static const std::vector<std::pair<std::string, std::set<std::string>>> table = {
+      {"€", {"EUR"}},
+      {"£", {"GBP"}},
+      {"$", {"USD", "CAD", "AUD", "NZD", "MXN", "ARS", "CLP", "COP", "HKD", "SGD", "UYU", "CUP"}},
+  };
+  for (const auto& [mark, codes] : table)
+    if (mark == *printedCurrency) return codes;
+  return std::set<std::string>{text::upperCased(*printedCurrency)};
+}
+
+bool ReceiptProposal::printedCurrencyDiffers(const CurrencyCode& currency) const {
+  const auto codes = printedCurrencyCodes();
+  return codes && !codes->contains(currency.code());
+}
+
+void sortInReadingOrder(std::vector<RecognizedTextLine>& lines) {
+  std::sort(
+      lines.begin(), lines.end(), [](const RecognizedTextLine& a, const RecognizedTextLine& b) {
+        return std::tie(a.box.top, a.box.left, a.text) < std::tie(b.box.top, b.box.left, b.text);
+      });
+}
+
+namespace ReceiptScanner {
+
+namespace {
+
+bool isUncertain(const RecognizedTextLine& line) {
+  return line.confidence && *line.confidence < 1000;
+}
+
+bool anyUncertain(const std::vector<RecognizedTextLine>& boxes) {
+  return std::any_of(boxes.begin(), boxes.end(), isUncertain);
+}
+
+std::string_view trimmedSpacesAndTabs(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool isDetailText(std::string_view trimmed) {
+  return trimmed.starts_with("›") || trimmed.starts_with("»") || trimmed.starts_with(">");
+}
+
+bool namesTotal(std::string_view text) {
+  const ReceiptText::WordSet words = ReceiptText::keywords(text);
+  if (!ReceiptText::mentionsTotal(words, ReceiptText::totalWords())) return false;
+  const ReceiptText::WordSet& excluded = ReceiptText::notTotalWords();
+  return std::none_of(words.begin(), words.end(),
+                      [&](const std::string& word) { return excluded.contains(word); });
+}
+
+// A piece split at "/", "-" and ".", empty parts dropped.
+std::vector<std::string_view> dateParts(std::string_view text) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '/' && text[i] != '-' && text[i] != '.') continue;
+    if (i > start) parts.push_back(text.substr(start, i - start));
+    start = i + 1;
+  }
+  return parts;
+}
+
+// ASCII digits only; a value too large for a day or month stops at 1000.
+std::optional<int> smallNumber(std::string_view part) {
+  if (part.empty()) return std::nullopt;
+  int value = 0;
+  for (char c : part) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = std::min(value * 10 + (c - '0'), 1000);
+  }
+  return value;
+}
+
+__int128 sumOf(const std::vector<ReceiptLineCandidate>& lines) {
+  __int128 sum = 0;
+  for (const ReceiptLineCandidate& line : lines) sum += line.lineTotal.minorUnits;
+  return sum;
+}
+
+std::string decimalDigits(__int128 value) { return decimalText(value < 0 ? -value : value); }
+
+// What the total choice settles on.
+struct TotalChoice {
+  std::optional<Money> total;
+  bool uncertain = false;
+};
+
+// The lines and unread rows as the total choice may repair them, with the
+// rows and bounds the charges after the subtotal are read from.
+struct Reading {
+  const std::vector<ReceiptRows::Row>& rows;
+  std::optional<std::int64_t> subtotal;
+  const CurrencyCode& currency;
+  std::vector<ReceiptLineCandidate> lines;
+  std::vector<UnreadReceiptRow> unread;
+
+  std::vector<ReceiptLineCandidate> extras(const Money& total) const {
+    return chargesAfterSubtotal(rows, subtotal, saturatedInt64(sumOf(lines)), total, currency);
+  }
+
+  // The items plus the charges that an amount brings make exactly it.
+  bool fits(const Money& amount) const {
+    return sumOf(lines) + sumOf(extras(amount)) == amount.minorUnits;
+  }
+};
+
+TotalChoice chooseTotal(Reading& reading, const std::vector<TotalCandidate>& candidates,
+                        std::optional<std::int64_t> lastLinePosition) {
+  const __int128 itemsSum = sumOf(reading.lines);
+  const bool hasLines = !reading.lines.empty();
+
+  // A: the items (with their charges) make a printed total.
+  for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+    if (reading.fits(it->amount)) return {it->amount, it->uncertain};
+
+  // B: no total row, but the items' sum is printed below the last item.
+  if (candidates.empty() && hasLines && itemsSum > 0 && fitsInt64(itemsSum))
+    if (auto later = laterSameAmount(static_cast<std::int64_t>(itemsSum), reading.rows,
+                                     lastLinePosition, reading.currency))
+      return {later->amount, later->uncertain};
+
+  // C: one change to the lines, or one misread digit of the total.
+  if (hasLines) {
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+      if (!it->alone) continue;
+      const __int128 target = it->amount.minorUnits - sumOf(reading.extras(it->amount));
+      if (fitsInt64(target))
+        if (auto balanced = ReceiptLineArithmetic::balance(
+                reading.lines, static_cast<std::int64_t>(target), reading.unread)) {
+          reading.lines = std::move(balanced->lines);
+          reading.unread = std::move(balanced->unread);
+          return {it->amount, it->uncertain};
+        }
+      std::optional<Money> fitting;
+      int fits = 0;
+      for (const Money& misread : ReceiptLineArithmetic::misreadings(it->amount))
+        if (reading.fits(misread) && fits++ == 0) fitting = misread;
+      if (fits == 1) return {fitting, it->uncertain};
+    }
+  }
+
+  // D: the items' sum, when the printed total lost its leading digits or
+  // was not read at all.
+  if (itemsSum > 0 && hasLines && fitsInt64(itemsSum)) {
+    const Money sum(static_cast<std::int64_t>(itemsSum), reading.currency);
+    if (!candidates.empty()) {
+      const std::string sumDigits = decimalDigits(itemsSum);
+      for (const TotalCandidate& candidate : candidates) {
+        const std::int64_t amount = candidate.amount.minorUnits;
+        if (amount > 0 && amount < itemsSum && sumDigits.ends_with(decimalDigits(amount)))
+          return {sum, true};
+      }
+    } else if (hasTotalRowWithoutAmount(reading.rows, reading.currency)) {
+      return {sum, true};
+    }
+  }
+
+  // E: the last printed total, one alone on its row first.
+  if (candidates.empty()) return {};
+  const auto alone = std::find_if(candidates.rbegin(), candidates.rend(),
+                                  [](const TotalCandidate& c) { return c.alone; });
+  const TotalCandidate& chosen = alone != candidates.rend() ? *alone : candidates.back();
+  return {chosen.amount, chosen.uncertain};
+}
+
+}  // namespace
+
+ReceiptProposal propose(const std::vector<RecognizedTextLine>& lines,
+                        const CurrencyCode& currency) {
+  if (lines.empty()) return {};
+  std::vector<RecognizedTextLine> sorted = ReceiptOrientation::upright(lines);
+  sortInReadingOrder(sorted);
+
+  const std::vector<ReceiptRows::Row> rows = ReceiptRows::build(sorted, currency);
+  const std::optional<std::int64_t> header = ReceiptRows::itemHeaderPosition(rows, currency);
+  std::vector<ReceiptRows::Row> body;
+  for (const ReceiptRows::Row& row : rows)
+    if (!header || row.position > *header) body.push_back(row);
+  const std::optional<std::int64_t> subtotal = ReceiptRows::subtotalPosition(body, currency);
+
+  const DateChoice date = chooseDate(sorted);
+  const ReceiptLineParser::MerchantReading merchant =
+      ReceiptLineParser::merchant(rows, subtotal, currency);
+  const std::vector<TotalCandidate> candidates = totalCandidates(rows, currency);
+  ReceiptLineParser::LineReading read = ReceiptLineParser::lines(rows, subtotal, header, currency);
+
+  Reading reading{rows, subtotal, currency, std::move(read.lines), std::move(read.unread)};
+  const TotalChoice total = chooseTotal(reading, candidates, read.lastLinePosition);
+  if (total.total)
+    for (ReceiptLineCandidate& extra : reading.extras(*total.total))
+      reading.lines.push_back(std::move(extra));
+
+  ReceiptProposal proposal;
+  proposal.merchant = merchant.name;
+  proposal.total = total.total;
+  proposal.date = date.date;
+  proposal.dateAlternatives = date.alternatives;
+  if (merchant.uncertain) proposal.uncertain.insert(ReceiptField::merchant);
+  if (total.uncertain) proposal.uncertain.insert(ReceiptField::total);
+  if (date.uncertain) proposal.uncertain.insert(ReceiptField::date);
+  proposal.lines = ReceiptLineGrouper::merged(reading.lines);
+  proposal.unread = std::move(reading.unread);
+  std::vector<std::string> texts;
+  texts.reserve(sorted.size());
+  for (const RecognizedTextLine& line : sorted) texts.push_back(line.text);
+  proposal.printedCurrency = ReceiptText::printedCurrency(texts);
+  return proposal;
+}
+
+ReceiptProposal combine(const std::vector<ReceiptProposal>& pages) {
+  if (pages.empty()) return {};
+  if (pages.size() == 1) return pages.front();
+
+  ReceiptProposal joined;
+  // A field and its uncertainty come from one page.
+  const auto take = [&](auto field, ReceiptField name, auto first, auto last) {
+    for (auto it = first; it != last; ++it)
+      if ((*it).*field) {
+        joined.*field = (*it).*field;
+        if (it->uncertain.contains(name)) joined.uncertain.insert(name);
+        return;
+      }
+  };
+  take(&ReceiptProposal::merchant, ReceiptField::merchant, pages.begin(), pages.end());
+  take(&ReceiptProposal::total, ReceiptField::total, pages.rbegin(), pages.rend());
+  take(&ReceiptProposal::date, ReceiptField::date, pages.begin(), pages.end());
+
+  std::vector<ReceiptLineCandidate> lines;
+  for (const ReceiptProposal& page : pages) {
+    if (joined.dateAlternatives.empty()) joined.dateAlternatives = page.dateAlternatives;
+    if (!joined.printedCurrency) joined.printedCurrency = page.printedCurrency;
+    lines.insert(lines.end(), page.lines.begin(), page.lines.end());
+    joined.unread.insert(joined.unread.end(), page.unread.begin(), page.unread.end());
+  }
+  joined.lines = ReceiptLineGrouper::merged(lines);
+  return joined;
+}
+
+DateChoice chooseDate(const std::vector<RecognizedTextLine>& lines) {
+  struct Slot {
+    std::vector<CalendarDate> dates;
+    bool uncertain = false;
+  };
+  std::optional<Slot> firm;
+  std::optional<Slot> loose;
+  for (const RecognizedTextLine& line : lines) {
+    const bool uncertain = isUncertain(line);
+    if (auto written = ReceiptText::writtenDate(line.text)) {
+      firm = Slot{{*written}, uncertain};
+      break;
+    }
+    for (const std::string& piece : ReceiptText::dateTokens(line.text)) {
+      std::vector<CalendarDate> dates = dottedDayFirst(ReceiptText::candidateDates(piece), piece);
+      if (dates.empty()) continue;
+      const std::vector<std::string_view> parts = dateParts(piece);
+      const bool fullYear = std::any_of(parts.begin(), parts.end(), [](std::string_view part) {
+        return text::characterCount(part) == 4;
+      });
+      if (fullYear) {
+        firm = Slot{std::move(dates), uncertain};
+        break;
+      }
+      if (!loose) loose = Slot{std::move(dates), uncertain};
+    }
+    // Nothing read later can replace a firm date.
+    if (firm) break;
+  }
+
+  const std::optional<Slot>& chosen = firm ? firm : loose;
+  if (!chosen) return {};
+  DateChoice choice;
+  choice.uncertain = chosen->uncertain;
+  if (chosen->dates.size() == 1) {
+    choice.date = chosen->dates.front();
+  } else {
+    choice.alternatives = chosen->dates;
+  }
+  return choice;
+}
+
+std::vector<CalendarDate> dottedDayFirst(const std::vector<CalendarDate>& candidates,
+                                         std::string_view text) {
+  if (candidates.size() < 2 || text.find('.') == std::string_view::npos ||
+      text.find('/') != std::string_view::npos)
+    return candidates;
+  std::vector<int> numbers;
+  for (std::string_view part : dateParts(text))
+    if (auto number = smallNumber(part)) numbers.push_back(*number);
+  if (numbers.size() != 3 || numbers[0] > 31 || numbers[1] > 12) return candidates;
+  std::vector<CalendarDate> kept;
+  for (const CalendarDate& date : candidates)
+    if (date.day == numbers[0] && date.month == numbers[1]) kept.push_back(date);
+  return kept.size() == 1 ? kept : candidates;
+}
+
+std::vector<TotalCandidate> totalCandidates(const std::vector<ReceiptRows::Row>& rows,
+                                            const CurrencyCode& currency) {
+  std::vector<TotalCandidate> candidates;
+  for (const ReceiptRows::Row& row : rows) {
+    const std::string text = row.text();
+    const std::string_view trimmed = trimmedSpacesAndTabs(text);
+    if (isDetailText(trimmed) || !namesTotal(trimmed)) continue;
+    std::vector<Money> amounts = ReceiptRows::amounts(row.boxes, currency);
+    std::erase_if(amounts, [](const Money& amount) { return amount.minorUnits < 0; });
+    if (amounts.empty()) continue;
+    candidates.push_back({amounts.back(), anyUncertain(row.boxes), amounts.size() == 1});
+  }
+  return candidates;
+}
+
+std::optional<LaterAmount> laterSameAmount(std::int64_t minorUnits,
+                                           const std::vector<ReceiptRows::Row>& rows,
+                                           std::optional<std::int64_t> after,
+                                           const CurrencyCode& currency) {
+  if (!after) return std::nullopt;
+  for (const ReceiptRows::Row& row : rows) {
+    if (row.position <= *after) continue;
+    for (const Money& amount : ReceiptRows::amounts(row.boxes, currency))
+      if (amount.minorUnits == minorUnits) return LaterAmount{amount, anyUncertain(row.boxes)};
+  }
+  return std::nullopt;
+}
+
+bool hasTotalRowWithoutAmount(const std::vector<ReceiptRows::Row>& rows,
+                              const CurrencyCode& currency) {
+  return std::any_of(rows.begin(), rows.end(), [&](const ReceiptRows::Row& row) {
+    const std::string text = row.text();
+    const std::string_view trimmed = trimmedSpacesAndTabs(text);
+    return !isDetailText(trimmed) && namesTotal(trimmed) &&
+           ReceiptRows::amounts(row.boxes, currency).empty();
+  });
+}
+
+}  // namespace ReceiptScanner
+
+}  // namespace coffer

@@ -1,0 +1,292 @@
+#include "core/receipts/receipt_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/receipts/receipt_orientation.h"
+#include "core/support/json_support.h"
+
+namespace coffer::ReceiptScanner {
+
+void PrintTo(const DateChoice& choice, std::ostream* out) {
+  *out << (choice.date ? choice.date->isoString() : "no date") << " [";
+  for (const auto& date : choice.alternatives) *out << date.isoString() << ' ';
+  *out << "]" << (choice.uncertain ? " uncertain" : "");
+}
+
+namespace {
+
+const CurrencyCode& euro() { return CurrencyCode::eur(); }
+Money eur(std::int64_t minor) { return Money(minor, euro()); }
+CalendarDate day(std::int64_t y, std::int64_t m, std::int64_t d) { return {y, m, d}; }
+
+// One printed row: a text at the left and, when given, a price in the
+// column ending at 900; the price may be read with a confidence.
+struct Printed {
+  std::string text;
+  std::string price = "";
+  std::optional<std::int64_t> confidence = std::nullopt;
+};
+
+// Rows 40 apart from the top, 20 high.
+std::vector<RecognizedTextLine> page(const std::vector<Printed>& rows) {
+  std::vector<RecognizedTextLine> lines;
+  std::int64_t top = 50;
+  for (const Printed& row : rows) {
+    lines.push_back(RecognizedTextLine::withBox(row.text, {100, top, 300, 20}));
+    if (!row.price.empty())
+      lines.push_back(RecognizedTextLine::withBox(row.price, {830, top, 70, 20}, row.confidence));
+    top += 40;
+  }
+  return lines;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> readings(
+    const std::vector<ReceiptLineCandidate>& lines) {
+  std::vector<std::pair<std::string, std::int64_t>> out;
+  for (const auto& line : lines) out.emplace_back(line.rawText, line.lineTotal.minorUnits);
+  return out;
+}
+
+using Readings = std::vector<std::pair<std::string, std::int64_t>>;
+
+TEST(ReceiptScanner, ProposesAPage) {
+  // Read in any order: the scanner sorts the lines itself.
+  std::vector<RecognizedTextLine> lines = page({
+      {"PANADERIA LOPEZ"},
+      {"C/ MAYOR 12, MADRID"},
+      {"FECHA 12.03.2024 10:31"},
+      {"PAN INTEGRAL", "10,00 €"},
+      {"LECHE ENTERA", "2,50 €"},
+      {"TOTAL", "12,50 €"},
+  });
+  std::reverse(lines.begin(), lines.end());
+  const ReceiptProposal proposal = propose(lines, euro());
+  EXPECT_EQ(proposal.merchant, "PANADERIA LOPEZ");
+  EXPECT_EQ(proposal.date, day(2024, 3, 12));
+  EXPECT_TRUE(proposal.dateAlternatives.empty());
+  EXPECT_EQ(proposal.total, eur(1250));
+  EXPECT_EQ(readings(proposal.lines), (Readings{{"PAN INTEGRAL", 1000}, {"LECHE ENTERA", 250}}));
+  EXPECT_TRUE(proposal.uncertain.empty());
+  EXPECT_TRUE(proposal.unread.empty());
+  EXPECT_EQ(proposal.printedCurrency, "€");
+  EXPECT_EQ(proposal.linesTotal(CurrencyCode::usd()), Money(1250, CurrencyCode::usd()));
+  EXPECT_FALSE(proposal.isEmpty());
+  EXPECT_FALSE(proposal.hasOnlyUnread());
+
+  // Photographed upside down: turned upright first.
+  std::vector<RecognizedTextLine> turned;
+  const auto half = [](const PagePoint& p) {
+    return ReceiptOrientation::turned(p, ReceiptOrientation::Turn::half);
+  };
+  for (const auto& line : lines) {
+    const TextQuad quad = TextQuad::ofBox(line.box);
+    turned.push_back(RecognizedTextLine::withQuad(
+        line.text,
+        {half(quad.topLeft), half(quad.topRight), half(quad.bottomRight), half(quad.bottomLeft)}));
+  }
+  EXPECT_EQ(propose(turned, euro()), proposal);
+}
+
+TEST(ReceiptScanner, ChoosingTheTotal) {
+  const std::vector<Printed> items = {{"SUPERMERCADO SOL"}, {"PAN", "10,00"}, {"LECHE", "2,50"}};
+  const auto with = [&](std::vector<Printed> tail) {
+    std::vector<Printed> rows = items;
+    rows.insert(rows.end(), tail.begin(), tail.end());
+    return page(rows);
+  };
+  const struct {
+    const char* name;
+    std::vector<RecognizedTextLine> lines;
+    std::optional<Money> total;
+    bool uncertain;
+    Readings lines_;
+  } cases[] = {
+      {"exact fit", with({{"TOTAL", "12,50"}}), eur(1250), false, {{"PAN", 1000}, {"LECHE", 250}}},
+      {"exact fit read unsure",
+       with({{"TOTAL", "12,50", 900}}),
+       eur(1250),
+       true,
+       {{"PAN", 1000}, {"LECHE", 250}}},
+      {"charges after the subtotal",
+       with({{"SUBTOTAL", "12,50"}, {"SERVICE 10%", "1,25"}, {"TOTAL", "13,75"}}),
+       eur(1375),
+       false,
+       {{"PAN", 1000}, {"LECHE", 250}, {"SERVICE 10%", 125}}},
+      {"total lost its leading digit",
+       with({{"TOTAL", "2,50"}}),
+       eur(1250),
+       true,
+       {{"PAN", 1000}, {"LECHE", 250}}},
+      {"total row without amount",
+       with({{"TOTAL"}}),
+       eur(1250),
+       true,
+       {{"PAN", 1000}, {"LECHE", 250}}},
+      {"a misread line repaired",
+       with({{"TOTAL", "18,50"}}),
+       eur(1850),
+       false,
+       {{"PAN", 1600}, {"LECHE", 250}}},
+      // 6 read as 0 on either line would do: only the total is corrected.
+      {"misread digit of the total",
+       with({{"TOTAL", "12,56"}}),
+       eur(1250),
+       false,
+       {{"PAN", 1000}, {"LECHE", 250}}},
+      {"items sum printed later",
+       with({{"EFECTIVO", "12,50"}}),
+       eur(1250),
+       false,
+       {{"PAN", 1000}, {"LECHE", 250}}},
+      {"last resort",
+       with({{"TOTAL", "30,00"}}),
+       eur(3000),
+       false,
+       {{"PAN", 1000}, {"LECHE", 250}}},
+  };
+  for (const auto& c : cases) {
+    const ReceiptProposal proposal = propose(c.lines, euro());
+    EXPECT_EQ(proposal.total, c.total) << c.name;
+    EXPECT_EQ(proposal.uncertain.contains(ReceiptField::total), c.uncertain) << c.name;
+    EXPECT_EQ(readings(proposal.lines), c.lines_) << c.name;
+  }
+}
+
+TEST(ReceiptScanner, TotalCandidatesAndLaterAmounts) {
+  const std::vector<ReceiptRows::Row> rows = {
+      {{RecognizedTextLine::withBox("TOTAL", {100, 0, 300, 20}),
+        RecognizedTextLine::withBox("9,99", {600, 0, 70, 20}),
+        RecognizedTextLine::withBox("20,00", {830, 0, 70, 20}, 700)},
+       {},
+       10},
+      {{RecognizedTextLine::withBox("› TOTAL 5,00", {100, 40, 300, 20})}, {}, 50},
+      {{RecognizedTextLine::withBox("SUBTOTAL 4,00", {100, 80, 300, 20})}, {}, 90},
+      {{RecognizedTextLine::withBox("A PAGAR -1,00 3,00", {100, 120, 300, 20})}, {}, 130},
+  };
+  EXPECT_EQ(totalCandidates(rows, euro()),
+            (std::vector<TotalCandidate>{{eur(2000), true, false}, {eur(300), false, true}}));
+  EXPECT_EQ(laterSameAmount(300, rows, 90, euro()), (LaterAmount{eur(300), false}));
+  EXPECT_EQ(laterSameAmount(2000, rows, 10, euro()), std::nullopt);
+  EXPECT_EQ(laterSameAmount(2000, rows, std::nullopt, euro()), std::nullopt);
+  EXPECT_FALSE(hasTotalRowWithoutAmount(rows, euro()));
+}
+
+TEST(ReceiptScanner, ChoosingTheDate) {
+  const auto lines = [](std::vector<std::pair<std::string, std::optional<std::int64_t>>> texts) {
+    std::vector<RecognizedTextLine> out;
+    for (auto& [text, confidence] : texts)
+      out.push_back(RecognizedTextLine::withBox(text, {0, 0, 10, 10}, confidence));
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::vector<RecognizedTextLine> lines;
+    DateChoice expected;
+  } cases[] = {
+      {"nothing", lines({{"PAN 1,00", std::nullopt}}), {}},
+      {"a four-digit year beats an earlier short date",
+       lines({{"TICKET 05/06/25", std::nullopt}, {"FECHA 12.03.2024", 800}}),
+       {day(2024, 3, 12), {}, true}},
+      {"a short date alone gives its readings",
+       lines({{"05/06/25", std::nullopt}}),
+       {std::nullopt, {day(2005, 6, 25), day(2025, 5, 6), day(2025, 6, 5)}, false}},
+      {"the first short date wins over a later one",
+       lines({{"05/06/25", 500}, {"07.08.26", std::nullopt}}),
+       {std::nullopt, {day(2005, 6, 25), day(2025, 5, 6), day(2025, 6, 5)}, true}},
+      {"dotted dates are read day first", lines({{"03.04.25", 999}}), {day(2025, 4, 3), {}, true}},
+      {"a written date is firm",
+       lines({{"01/02/25", std::nullopt}, {"7 MARZO 2024", {}}}),
+       {day(2024, 3, 7), {}, false}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(chooseDate(c.lines), c.expected) << c.name;
+}
+
+TEST(ReceiptScanner, DottedDayFirst) {
+  const std::vector<CalendarDate> both = {day(2025, 3, 4), day(2025, 4, 3)};
+  EXPECT_EQ(dottedDayFirst(both, "03.04.25"), std::vector<CalendarDate>{day(2025, 4, 3)});
+  EXPECT_EQ(dottedDayFirst(both, "03/04/25"), both);
+  EXPECT_EQ(dottedDayFirst(both, "03.04/25"), both);
+  EXPECT_EQ(dottedDayFirst(both, "13.14.25"), both);  // no month 14
+  EXPECT_EQ(dottedDayFirst(both, "05.06.25"), both);  // neither candidate
+  EXPECT_EQ(dottedDayFirst({day(2025, 4, 3)}, "04.03.25"),
+            std::vector<CalendarDate>{day(2025, 4, 3)});
+}
+
+TEST(ReceiptScanner, CombiningPages) {
+  ReceiptProposal first;
+  first.merchant = "FRUTAS PEPE";
+  first.uncertain = {ReceiptField::merchant, ReceiptField::total};
+  first.total = eur(100);
+  first.dateAlternatives = {day(2025, 3, 4), day(2025, 4, 3)};
+  first.lines = {
+      ReceiptLineCandidate("MANZANAS", 1000, eur(300), eur(300), ReceiptLineKind::product)};
+  first.unread = {{"???", eur(5)}};
+  ReceiptProposal second;
+  second.total = eur(600);
+  second.date = day(2025, 4, 3);
+  second.uncertain = {ReceiptField::date};
+  second.printedCurrency = "€";
+  second.lines = {
+      ReceiptLineCandidate("MANZANAS", 1000, eur(300), eur(300), ReceiptLineKind::product)};
+
+  const ReceiptProposal joined = combine({first, second});
+  EXPECT_EQ(joined.merchant, "FRUTAS PEPE");
+  EXPECT_EQ(joined.total, eur(600));
+  EXPECT_EQ(joined.date, day(2025, 4, 3));
+  EXPECT_EQ(joined.dateAlternatives, first.dateAlternatives);
+  EXPECT_EQ(joined.uncertain, (std::set<ReceiptField>{ReceiptField::merchant, ReceiptField::date}));
+  EXPECT_EQ(joined.printedCurrency, "€");
+  ASSERT_EQ(joined.lines.size(), 1u);  // one article at one price, merged
+  EXPECT_EQ(joined.lines[0].quantityMilli, 2000);
+  EXPECT_EQ(joined.lines[0].lineTotal, eur(600));
+  EXPECT_EQ(joined.unread, first.unread);
+
+  EXPECT_EQ(combine({}), ReceiptProposal{});
+  EXPECT_EQ(combine({first}), first);
+}
+
+TEST(ReceiptScanner, EmptyAndUnreadProposals) {
+  EXPECT_EQ(propose({}, euro()), ReceiptProposal{});
+  EXPECT_TRUE(ReceiptProposal{}.isEmpty());
+
+  ReceiptProposal unreadOnly;
+  unreadOnly.unread = {{"ARTICULO", std::nullopt}};
+  unreadOnly.uncertain = {ReceiptField::total};
+  EXPECT_TRUE(unreadOnly.hasOnlyUnread());
+  EXPECT_FALSE(unreadOnly.isEmpty());
+  ReceiptProposal signOnly;
+  signOnly.printedCurrency = "$";
+  signOnly.uncertain = {ReceiptField::date};
+  EXPECT_TRUE(signOnly.isEmpty());
+  EXPECT_FALSE(signOnly.hasOnlyUnread());
+}
+
+TEST(ReceiptScanner, FieldTexts) {
+  for (ReceiptField field : receiptFieldAllCases) {
+    EXPECT_EQ(receiptFieldFromText(toText(field)), field);
+    EXPECT_EQ(json::decodeValue<ReceiptField>(nlohmann::json(field)), field);
+  }
+  EXPECT_EQ(nlohmann::json(ReceiptField::total).dump(), "\"total\"");
+  EXPECT_EQ(receiptFieldFromText("Total"), std::nullopt);
+  EXPECT_THROW(json::decodeValue<ReceiptField>(nlohmann::json("payee")), DecodingError);
+}
+
+TEST(ReceiptScanner, SortInReadingOrder) {
+  std::vector<RecognizedTextLine> lines = {RecognizedTextLine::withBox("b", {10, 5, 1, 1}),
+                                           RecognizedTextLine::withBox("a", {10, 5, 1, 1}),
+                                           RecognizedTextLine::withBox("c", {0, 5, 1, 1}),
+                                           RecognizedTextLine::withBox("d", {50, 1, 1, 1})};
+  sortInReadingOrder(lines);
+  std::string order;
+  for (const auto& line : lines) order += line.text;
+  EXPECT_EQ(order, "dcab");
+}
+
+}  // namespace
+}  // namespace coffer::ReceiptScanner

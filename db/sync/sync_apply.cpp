@@ -1,0 +1,389 @@
+// Applying changes from the cloud: one write transaction per batch with the
+// outbox triggers silenced, one savepoint per change. A change that refers
+// to a row not there yet is parked and retried by every later apply; a
+// refused change is kept under "refused." in the sync state.
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <unordered_map>
+
+#include "core/support/json_support.h"
+#include "db/access/stored_time.h"
+#include "db/repositories/sql_app_import_repository.h"
+#include "db/repositories/sql_investment_repository.h"
+#include "db/sync/sql_sync_store.h"
+#include "db/sync/sql_sync_store_internal.h"
+
+namespace coffer {
+
+namespace {
+
+// The position of a record type in the catalogue; unknown types last.
+std::size_t catalogueRank(const std::string& recordType) {
+  static const std::unordered_map<std::string, std::size_t> ranks = [] {
+    std::unordered_map<std::string, std::size_t> map;
+    const auto& types = SyncCatalogue::recordTypes();
+    for (std::size_t at = 0; at < types.size(); ++at) map.emplace(types[at].table, at);
+    return map;
+  }();
+  const auto found = ranks.find(recordType);
+  return found == ranks.end() ? std::numeric_limits<std::size_t>::max() : found->second;
+}
+
+template <class Item, class TypeOf>
+void sortByCatalogue(std::vector<Item>& items, TypeOf typeOf) {
+  std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    return catalogueRank(typeOf(a)) < catalogueRank(typeOf(b));
+  });
+}
+
+bool isInvestmentType(const std::string& recordType) {
+  return recordType == "trade" || recordType == "securityPrice" || recordType == "security";
+}
+
+std::string refusedKey(const SyncChange& change) {
+  return "refused." + change.recordType + "." + change.recordID;
+}
+
+void bindBytes(Statement& statement, int index, std::string_view bytes, Connection& db) {
+  const int rc =
+      sqlite3_bind_blob64(statement.handle(), index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
+}
+
+// Keeps a refused change from the cloud (its payload, or nothing for a
+// deletion) so that it is not lost without a trace.
+void keepRefused(const SyncChange& change, Connection& db) {
+  std::vector<std::uint8_t> bytes;
+  if (change.payload) {
+    try {
+      const std::string text = change.payload->encoded();
+      bytes.assign(text.begin(), text.end());
+    } catch (const EncodingError&) {
+      // Kept by name only.
+    }
+  }
+  detail::writeState(refusedKey(change), bytes, db);
+}
+
+// What every applied path does: the record leaves the parked table and
+// forgets an earlier refusal.
+void settled(const SyncChange& change, Connection& db) {
+  db.prepare("DELETE FROM syncParked WHERE recordType = ? AND recordID = ?")
+      .bindAll(change.recordType, change.recordID)
+      .run();
+  db.prepare("DELETE FROM syncState WHERE key = ?").bind(1, refusedKey(change)).run();
+}
+
+void refuse(const SyncChange& change, Connection& db, SqlSyncStore::Outcome& outcome,
+            bool mayPark) {
+  // A retried change that still fails stays parked; only fresh ones are kept.
+  if (mayPark) keepRefused(change, db);
+  ++outcome.refused;
+}
+
+void classify(const SQLiteError& error, const SyncChange& change, Connection& db,
+              SqlSyncStore::Outcome& outcome, bool mayPark) {
+  if (error.extendedCode() == SQLITE_CONSTRAINT_FOREIGNKEY) {
+    if (mayPark) detail::park(change, db);
+    ++outcome.parked;
+  } else if (error.code() == SQLITE_CONSTRAINT) {
+    refuse(change, db, outcome, mayPark);
+  } else {
+    throw error;
+  }
+}
+
+bool queryFlag(Connection& db, const std::string& sql, const std::string& first,
+               const std::optional<std::string>& second = std::nullopt) {
+  Statement statement = db.prepare(sql);
+  statement.bind(1, first);
+  if (second) statement.bind(2, *second);
+  return statement.step() && !statement.isNull(0) && statement.int64(0) != 0;
+}
+
+bool importIsUndone(Connection& db, const std::string& importID) {
+  return queryFlag(db, "SELECT undoneAt IS NOT NULL FROM appImport WHERE id = ?", importID);
+}
+
+void writeRecord(const SyncChange& change, const SyncCatalogue::RecordType& type, bool longParked,
+                 Connection& db, detail::SyncColumnCache& columns) {
+  const auto& rows = change.payload->rows;
+  const SyncRow& main = rows.at(type.table).front();
+  try {
+    detail::upsertRow(main, type.table, type.key, db, columns);
+  } catch (const SQLiteError& error) {
+    if (error.extendedCode() != SQLITE_CONSTRAINT_UNIQUE) throw;
+    detail::resolveTwin(main, type.table, type.key, change.recordID, change.payload->modifiedAt, db,
+                        columns);
+  }
+  for (auto child = type.children.rbegin(); child != type.children.rend(); ++child) {
+    db.prepare("DELETE FROM " + detail::quotedName(child->table) + " WHERE " +
+               detail::quotedName(child->parentColumn) + " = ?")
+        .bind(1, change.recordID)
+        .run();
+  }
+  for (const auto& child : type.children) {
+    const auto list = rows.find(child.table);
+    if (list == rows.end()) continue;
+    for (const auto& row : list->second) {
+      if (longParked && child.table == "sharingGroupMember") {
+        const auto person = row.find("personId");
+        if (person != row.end() && person->second.asText() != nullptr &&
+            !queryFlag(db, "SELECT EXISTS (SELECT 1 FROM account WHERE id = ?)",
+                       *person->second.asText()))
+          continue;
+      }
+      detail::insertRow(row, child.table, db, columns);
+    }
+  }
+  if (type.table == "ledgerTransaction" && !detail::isBalanced(change.recordID, db))
+    throw SqlSyncStore::Failure(SqlSyncStore::Failure::Inconsistent{});
+}
+
+}  // namespace
+
+namespace detail {
+
+bool isWellFormed(const std::map<std::string, std::vector<SyncRow>>& rows,
+                  const std::string& recordID, const SyncCatalogue::RecordType& type) {
+  const auto names = [&](const SyncRow& row, const std::string& column) {
+    const auto found = row.find(column);
+    return found != row.end() && found->second.asText() != nullptr &&
+           *found->second.asText() == recordID;
+  };
+  const auto main = rows.find(type.table);
+  if (main == rows.end() || main->second.size() != 1 || !names(main->second.front(), type.key))
+    return false;
+  for (const auto& child : type.children) {
+    const auto list = rows.find(child.table);
+    if (list == rows.end()) continue;
+    for (const auto& row : list->second)
+      if (!names(row, child.parentColumn)) return false;
+  }
+  return true;
+}
+
+bool isBalanced(const std::string& transactionID, Connection& db) {
+  Statement sums = db.prepare(
+      "SELECT SUM(amountMinor) AS total, COUNT(*) AS count FROM entry WHERE transactionId = ? "
+      "GROUP BY currency");
+  sums.bind(1, transactionID);
+  std::int64_t count = 0;
+  bool any = false;
+  while (sums.step()) {
+    any = true;
+    count += sums.int64(1);
+    // An integer sum beyond 64 bits reads back as a real: not zero.
+    if (sqlite3_column_type(sums.handle(), 0) != SQLITE_INTEGER || sums.int64(0) != 0) return false;
+  }
+  return any && count >= 2;
+}
+
+void park(const SyncChange& change, Connection& db) {
+  Statement statement = db.prepare(
+      "INSERT INTO syncParked (recordType, recordID, payload, isDeletion, parkedAt) VALUES (?, ?, "
+      "?, ?, ?)\n"
+      "ON CONFLICT (recordType, recordID) DO UPDATE SET payload = excluded.payload, isDeletion = "
+      "excluded.isDeletion");
+  statement.bindAll(change.recordType, change.recordID);
+  if (change.payload)
+    bindBytes(statement, 3, change.payload->encoded(), db);
+  else
+    statement.bindNull(3);
+  statement.bind(4, change.isDeletion());
+  statement.bind(5, storedTimestampNow());
+  statement.run();
+}
+
+void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome& outcome,
+                 bool mayPark, bool longParked, SyncColumnCache& columns) {
+  const auto* type = SyncCatalogue::recordType(change.recordType);
+  if (type == nullptr) {
+    if (mayPark) park(change, db);
+    ++outcome.parked;
+    return;
+  }
+  const bool pending = queryFlag(
+      db, "SELECT EXISTS (SELECT 1 FROM syncOutbox WHERE recordType = ? AND recordID = ?)",
+      change.recordType, change.recordID);
+
+  if (change.isDeletion()) {
+    if (pending) {
+      ++outcome.keptLocal;
+      return;
+    }
+    try {
+      withSavepoint(db, "sync_change", [&](Connection& c) {
+        deleteRecord(change.recordID, type->table, type->key, c);
+      });
+    } catch (const SQLiteError& error) {
+      classify(error, change, db, outcome, mayPark);
+      return;
+    }
+    settled(change, db);
+    ++outcome.applied;
+    return;
+  }
+
+  const auto& rows = change.payload->rows;
+  const auto main = rows.find(type->table);
+  if (main == rows.end() || main->second.empty() || !isWellFormed(rows, change.recordID, *type)) {
+    refuse(change, db, outcome, mayPark);
+    return;
+  }
+  const SyncRow& row = main->second.front();
+
+  if (type->table == "ledgerTransaction") {
+    const auto import = row.find("appImportId");
+    if (import != row.end() && import->second.asText() != nullptr &&
+        importIsUndone(db, *import->second.asText())) {
+      db.prepare("DELETE FROM ledgerTransaction WHERE id = ?").bind(1, change.recordID).run();
+      settled(change, db);
+      ++outcome.applied;
+      return;
+    }
+  }
+
+  {
+    Statement local = db.prepare("SELECT * FROM " + quotedName(type->table) + " WHERE " +
+                                 quotedName(type->key) + " = ?");
+    local.bind(1, change.recordID);
+    if (local.step()) {
+      const auto localStamp = modifiedAt(local);
+      const auto& incoming = change.payload->modifiedAt;
+      if (localStamp && incoming && *incoming < *localStamp) {
+        local.reset();
+        if (!pending) queueForSending(type->table, change.recordID, db);
+        ++outcome.keptLocal;
+        return;
+      }
+    }
+  }
+
+  try {
+    withSavepoint(db, "sync_change",
+                  [&](Connection& c) { writeRecord(change, *type, longParked, c, columns); });
+  } catch (const SQLiteError& error) {
+    classify(error, change, db, outcome, mayPark);
+    return;
+  } catch (const SqlSyncStore::Failure& failure) {
+    if (!failure.is<SqlSyncStore::Failure::Inconsistent>()) throw;
+    refuse(change, db, outcome, mayPark);
+    return;
+  }
+  settled(change, db);
+  if (pending)
+    db.prepare("DELETE FROM syncOutbox WHERE recordType = ? AND recordID = ? AND isDeletion = 0")
+        .bindAll(change.recordType, change.recordID)
+        .run();
+  ++outcome.applied;
+}
+
+void retryParked(Connection& db, SqlSyncStore::Outcome& outcome, SyncColumnCache& columns) {
+  struct Parked {
+    SyncChange change;
+    bool longParked = false;
+  };
+  while (true) {
+    std::vector<Parked> parked;
+    std::vector<SyncChange> undecodable;
+    const std::string limit = storedTimestampText(timestampNow() - std::chrono::seconds(86400));
+    {
+      Statement rows =
+          db.prepare("SELECT recordType, recordID, payload, isDeletion, parkedAt FROM syncParked");
+      while (rows.step()) {
+        Parked item;
+        item.change.recordType = rows.text(0);
+        item.change.recordID = rows.text(1);
+        if (!rows.isNull(2) && rows.int64(3) == 0) {
+          const auto* data = static_cast<const char*>(sqlite3_column_blob(rows.handle(), 2));
+          const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.handle(), 2));
+          try {
+            item.change.payload =
+                SyncPayload::decoded(std::string_view(data == nullptr ? "" : data, size));
+          } catch (const DecodingError&) {
+            // Quarantined below rather than blocking every later apply.
+            undecodable.push_back(item.change);
+            continue;
+          }
+        }
+        const auto parkedAt = rows.optionalText(4);
+        item.longParked = parkedAt && *parkedAt < limit;
+        parked.push_back(std::move(item));
+      }
+    }
+    for (const auto& change : undecodable) {
+      // The stored bytes move to the refused entries as they were.
+      db.prepare(
+            "INSERT INTO syncState (key, value, updatedAt) SELECT ?, payload, ? FROM syncParked "
+            "WHERE recordType = ? AND recordID = ?\n"
+            "ON CONFLICT (key) DO UPDATE SET value = excluded.value, updatedAt = "
+            "excluded.updatedAt")
+          .bindAll(refusedKey(change), storedTimestampNow(), change.recordType, change.recordID)
+          .run();
+      db.prepare("DELETE FROM syncParked WHERE recordType = ? AND recordID = ?")
+          .bindAll(change.recordType, change.recordID)
+          .run();
+      ++outcome.refused;
+    }
+    if (parked.empty()) return;
+    sortByCatalogue(
+        parked, [](const Parked& item) -> const std::string& { return item.change.recordType; });
+    SqlSyncStore::Outcome pass;
+    for (const auto& item : parked)
+      applyChange(item.change, db, pass, false, item.longParked, columns);
+    if (pass.applied == 0) return;
+    outcome.applied += pass.applied;
+    outcome.parked = std::max<std::int64_t>(0, outcome.parked - pass.applied);
+  }
+}
+
+}  // namespace detail
+
+SqlSyncStore::Outcome SqlSyncStore::apply(const std::vector<SyncChange>& changes) const {
+  return database.writer().write([&](Connection& db) {
+    db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
+    Outcome outcome;
+    try {
+      std::vector<const SyncChange*> sorted;
+      sorted.reserve(changes.size());
+      for (const auto& change : changes) sorted.push_back(&change);
+      sortByCatalogue(sorted, [](const SyncChange* change) -> const std::string& {
+        return change->recordType;
+      });
+      for (const auto* change : sorted)
+        detail::applyChange(*change, db, outcome, true, false, *columns);
+      detail::retryParked(db, outcome, *columns);
+      for (const auto* change : sorted) {
+        if (change->recordType != "appImport" || change->isDeletion()) continue;
+        if (importIsUndone(db, change->recordID))
+          SqlAppImportRepository::removeImportedRows(db, change->recordID);
+      }
+      const bool investments = std::any_of(
+          sorted.begin(), sorted.end(),
+          [](const SyncChange* change) { return isInvestmentType(change->recordType); });
+      if (outcome.applied > 0 && investments) {
+        db.exec("UPDATE syncControl SET applying = 0 WHERE id = 1");
+        SqlInvestmentRepository::revalueAllAccounts(db);
+        db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
+      }
+    } catch (...) {
+      sqlite3_exec(db.handle(), "UPDATE syncControl SET applying = 0 WHERE id = 1", nullptr,
+                   nullptr, nullptr);
+      throw;
+    }
+    db.exec("UPDATE syncControl SET applying = 0 WHERE id = 1");
+    return outcome;
+  });
+}
+
+std::int64_t SqlSyncStore::refusedCount() const {
+  return database.writer().read([](Connection& db) {
+    return db
+        .queryInt64("SELECT count(*) FROM syncState WHERE key >= 'refused.' AND key < 'refused/'")
+        .value_or(0);
+  });
+}
+
+}  // namespace coffer

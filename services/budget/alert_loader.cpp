@@ -1,0 +1,34 @@
+#include "services/budget/alert_loader.h"
+
+#include <optional>
+#include <unordered_set>
+
+#include "core/budget/ledger_alerts.h"
+#include "core/rules/recurrence_detector.h"
+#include "services/budget/budget_engine.h"
+
+namespace coffer {
+
+std::vector<LedgerAlert> AlertLoader::load(const CalendarDate& today,
+                                           const CurrencyCode& currency) const {
+  // Outflows that cannot be converted take no part; their currencies are not reported here.
+  std::vector<RecurrenceObservation> observations =
+      reports->recurrenceObservations(today.addingDays(-historyDays), today, currency).value;
+
+  std::unordered_set<Uuid> scheduledPayees;
+  for (const ScheduledTransaction& schedule : schedules->schedules())
+    if (schedule.template_.payeeID) scheduledPayees.insert(*schedule.template_.payeeID);
+  std::vector<SubscriptionCandidate> candidates = RecurrenceDetector::subscriptionCandidates(
+      observations, today, scheduledPayees, RecurrenceDetector::kMinimumCount,
+      RecurrenceDetector::kTolerancePercent);
+
+  BudgetEngine engine(budgets, accounts, categories, currency);
+  std::optional<BudgetMonthSummary> budget = engine.categoryStates(YearMonth::of(today));
+
+  std::unordered_set<SuggestionKey> declined = suggestions->declinedSuggestions();
+  return LedgerAlerts::build(observations, candidates, budget, declined, today);
+}
+
+void AlertLoader::decline(const LedgerAlert& alert) const { suggestions->decline(alert.key); }
+
+}  // namespace coffer

@@ -1,0 +1,40 @@
+// Loads the ledger alerts of the open space: the outflows of the last two
+// years, the commitments, the budget of today's month and the dismissed
+// alerts, read one after another, then the alerts worked out from them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/budget/ledger_alert.h"
+#include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
+#include "core/repositories/account_repository.h"
+#include "core/repositories/budget_repository.h"
+#include "core/repositories/category_repository.h"
+#include "core/repositories/report_repository.h"
+#include "core/repositories/rule_repository.h"
+
+namespace coffer {
+
+struct AlertLoader {
+  // The detectors see the outflows of this many days up to today.
+  static constexpr std::int64_t historyDays = 730;
+
+  std::shared_ptr<ReportRepository> reports;
+  std::shared_ptr<ScheduleRepository> schedules;
+  std::shared_ptr<SuggestionRepository> suggestions;
+  std::shared_ptr<BudgetRepository> budgets;
+  std::shared_ptr<AccountRepository> accounts;
+  std::shared_ptr<CategoryRepository> categories;
+
+  // The alerts of the last 30 days that are not dismissed, in display order,
+  // every amount in `currency`. All or nothing: the first failing read is
+  // rethrown and nothing after it is read.
+  std::vector<LedgerAlert> load(const CalendarDate& today, const CurrencyCode& currency) const;
+  // Stores the alert's key among the declined suggestions; again is no error.
+  void decline(const LedgerAlert& alert) const;
+};
+
+}  // namespace coffer
