@@ -143,5 +143,26 @@ TEST_F(SyncApplyTest, ATransactionOfAnImportUndoneHereIsRemoved) {
   EXPECT_EQ(space.count("SELECT count(*) FROM ledgerTransaction"), 0);
 }
 
+// The other device undid an import: its record arrives with undoneAt, and
+// this device removes what the import made without sending the removals.
+TEST_F(SyncApplyTest, AnImportUndoneElsewhereIsUndoneHere) {
+  auto import = [](const std::optional<std::string>& undoneAt, const std::string& stamp) {
+    SyncRow row{{"id", text("I1")},
+                {"source", text("other")},
+                {"createdAt", text(kEarly)},
+                {"updatedAt", text(stamp)}};
+    row["undoneAt"] = undoneAt ? text(*undoneAt) : SyncValue::null();
+    return record("appImport", "I1", {{"appImport", {row}}}, stamp);
+  };
+  auto imported = transactionRecord("T1", "AC", "CA", {-500, 500});
+  imported.payload->rows["ledgerTransaction"][0]["appImportId"] = text("I1");
+  EXPECT_EQ(store.apply({imported, import(std::nullopt, kEarly)}), (Outcome{2, 0, 0, 0}));
+  EXPECT_EQ(space.count("SELECT count(*) FROM ledgerTransaction"), 1);
+
+  EXPECT_EQ(store.apply({import(kLate, kLate)}), (Outcome{1, 0, 0, 0}));
+  EXPECT_EQ(space.count("SELECT count(*) FROM ledgerTransaction"), 0);
+  EXPECT_EQ(outbox(), "NULL");
+}
+
 }  // namespace
 }  // namespace coffer

@@ -1,0 +1,160 @@
+// The sync store's two bulk paths on the generated ten-year ledger
+// (bench/ledger_fixture.h):
+//
+// - BM_ApplyFirstDownload: a first download of 150,000 records into an
+//   empty encrypted ledger, applied in batches of 400 as the engine fetches
+//   them. The records are every record of the generated ledger as its
+//   device would send them (catalogue order), topped up with copies of its
+//   transactions under new ids. Decoding the payloads is not timed.
+// - BM_OutgoingPayloads: the outgoing record (payload and outbox stamp, one
+//   read each) of 100,000 transactions, as the engine asks for them.
+// - BM_BuildPayloadsInOneRead: the same payloads built inside one read.
+//
+// Targets: 150,000 records applied in < 30 s; 100,000 payloads in < 5 s.
+//
+// Measured (Release, 8 cores shared with other builds at a load of about
+// 14, so rough; wall time, then CPU time):
+//   BM_ApplyFirstDownload      200-220 s  (86 s CPU; 375 batches, nothing
+//                               parked) - target missed: the time spreads
+//                               over page encryption and log writes, the
+//                               row maps' allocations and SQLite's b-trees,
+//                               with no single hot spot
+//   BM_OutgoingPayloads        8.0 s      (4.7 s CPU; one read each)
+//   BM_BuildPayloadsInOneRead  3.6 s      (2.1 s CPU)
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/ledger_fixture.h"
+#include "db/schema/sync_catalogue.h"
+#include "db/sync/sql_sync_store.h"
+#include "db/sync/sql_sync_store_internal.h"
+
+namespace {
+
+using namespace coffer;
+using bench::sharedLedger;
+
+constexpr std::size_t kDownload = 150000;
+constexpr std::size_t kBatch = 400;
+
+// The record under a new id: its main row and its children renamed.
+SyncChange copied(const SyncChange& change, const SyncCatalogue::RecordType& type) {
+  SyncChange copy = change;
+  copy.recordID += "-copy";
+  auto& rows = copy.payload->rows;
+  rows[type.table][0][type.key] = SyncValue::text(copy.recordID);
+  for (const auto& child : type.children) {
+    for (auto& row : rows[child.table]) {
+      row[child.parentColumn] = SyncValue::text(copy.recordID);
+      auto id = row.find("id");
+      if (id != row.end() && id->second.asText() != nullptr)
+        id->second = SyncValue::text(*id->second.asText() + "-copy");
+    }
+  }
+  return copy;
+}
+
+// The download, encoded as it travels, in arrival order.
+const std::vector<std::pair<std::string, std::string>>& download() {
+  static const auto records = [] {
+    std::vector<SyncChange> changes;
+    sharedLedger().db().writer().read([&](Connection& db) {
+      for (const auto& type : SyncCatalogue::recordTypes()) {
+        std::vector<std::string> ids;
+        {
+          Statement rows = db.prepare("SELECT " + detail::quotedName(type.key) + " FROM " +
+                                      detail::quotedName(type.table));
+          while (rows.step()) ids.push_back(rows.text(0));
+        }
+        for (const auto& id : ids)
+          changes.push_back({type.table, id, detail::buildPayload(type, id, db)});
+      }
+    });
+    const auto& transactionType = *SyncCatalogue::recordType("ledgerTransaction");
+    const std::size_t original = changes.size();
+    for (std::size_t at = 0; at < original && changes.size() < kDownload; ++at)
+      if (changes[at].recordType == "ledgerTransaction")
+        changes.push_back(copied(changes[at], transactionType));
+    std::vector<std::pair<std::string, std::string>> encoded;
+    encoded.reserve(changes.size());
+    for (const auto& change : changes)
+      encoded.emplace_back(change.recordType + '\n' + change.recordID, change.payload->encoded());
+    return encoded;
+  }();
+  return records;
+}
+
+void BM_ApplyFirstDownload(benchmark::State& state) {
+  const auto& records = download();
+  SqlSyncStore::Outcome total;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::PrivateFolder folder;
+    {
+      std::vector<std::uint8_t> key(32, 0x5a);
+      const AppDatabase database =
+          AppDatabase::open(folder.file("download.sqlite"), DatabaseKey::fromBytes(key));
+      const SqlSyncStore store(database);
+      store.enable(false);
+      total = {};
+      // Paused here: only the applies are timed.
+      for (std::size_t start = 0; start < records.size(); start += kBatch) {
+        std::vector<SyncChange> batch;
+        for (std::size_t at = start; at < std::min(records.size(), start + kBatch); ++at) {
+          const auto& [name, payload] = records[at];
+          const auto cut = name.find('\n');
+          batch.push_back(
+              {name.substr(0, cut), name.substr(cut + 1), SyncPayload::decoded(payload)});
+        }
+        state.ResumeTiming();
+        const auto outcome = store.apply(batch);
+        total.applied += outcome.applied;
+        total.parked += outcome.parked;
+        total.refused += outcome.refused;
+        total.keptLocal += outcome.keptLocal;
+        state.PauseTiming();
+      }
+    }
+    state.ResumeTiming();
+  }
+  state.counters["records"] = static_cast<double>(records.size());
+  state.counters["applied"] = static_cast<double>(total.applied);
+  state.counters["parked"] = static_cast<double>(total.parked);
+  state.counters["refused"] = static_cast<double>(total.refused);
+}
+BENCHMARK(BM_ApplyFirstDownload)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+std::vector<std::string> transactionIDs(std::size_t count) {
+  return sharedLedger().db().writer().read([&](Connection& db) {
+    std::vector<std::string> ids;
+    Statement rows = db.prepare("SELECT id FROM ledgerTransaction ORDER BY id LIMIT ?");
+    rows.bind(1, static_cast<std::int64_t>(count));
+    while (rows.step()) ids.push_back(rows.text(0));
+    return ids;
+  });
+}
+
+void BM_OutgoingPayloads(benchmark::State& state) {
+  const auto ids = transactionIDs(100000);
+  const SqlSyncStore store(sharedLedger().db());
+  for (auto _ : state)
+    for (const auto& id : ids) benchmark::DoNotOptimize(store.outgoing("ledgerTransaction", id));
+  state.counters["records"] = static_cast<double>(ids.size());
+}
+BENCHMARK(BM_OutgoingPayloads)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BuildPayloadsInOneRead(benchmark::State& state) {
+  const auto ids = transactionIDs(100000);
+  const auto& type = *SyncCatalogue::recordType("ledgerTransaction");
+  for (auto _ : state) {
+    sharedLedger().db().writer().read([&](Connection& db) {
+      for (const auto& id : ids) benchmark::DoNotOptimize(detail::buildPayload(type, id, db));
+    });
+  }
+  state.counters["records"] = static_cast<double>(ids.size());
+}
+BENCHMARK(BM_BuildPayloadsInOneRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
