@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/sync/sql_sync_store.h"
+#include "db/tests/support/investment_space.h"
 #include "db/tests/support/test_space.h"
 #include "db/tests/sync/sync_apply_support.h"
 
@@ -162,6 +163,41 @@ TEST_F(SyncApplyTest, AnImportUndoneElsewhereIsUndoneHere) {
   EXPECT_EQ(store.apply({import(kLate, kLate)}), (Outcome{1, 0, 0, 0}));
   EXPECT_EQ(space.count("SELECT count(*) FROM ledgerTransaction"), 0);
   EXPECT_EQ(outbox(), "NULL");
+}
+
+// A trade from the other device revalues the account it is in here: the
+// valuation transactions follow the stored prices and are queued to be sent.
+TEST(SyncApplyInvestments, AnIncomingTradeRevaluesItsAccount) {
+  InvestmentSpace space;
+  space.write([&](Connection& db) {
+    seedCategory(db, Category{.id = SqlInvestmentRepository::valuationCategoryID,
+                              .name = "Market change",
+                              .kind = CategoryKind::valuation});
+    SecurityPriceRecord::fromPrice(space.price(2, 120), seedTime()).insert(db);
+  });
+  SqlSyncStore store(space.database);
+  store.enable(false);
+
+  const Trade buy = space.trade(TradeKind::buy, 1, 10, 1000);
+  const std::string id = buy.id.uuidString();
+  const SyncChange change = record("trade", id,
+                                   {{"trade",
+                                     {{{"id", text(id)},
+                                       {"accountId", text(space.broker.id.uuidString())},
+                                       {"securityId", text(space.fund.id.uuidString())},
+                                       {"kind", text("buy")},
+                                       {"date", text("2024-03-01")},
+                                       {"quantityUnits", SyncValue::integer(buy.quantity.units)},
+                                       {"amountMinor", SyncValue::integer(100000)},
+                                       {"currency", text("EUR")},
+                                       {"createdAt", text(kEarly)},
+                                       {"updatedAt", text(kEarly)}}}}});
+  EXPECT_EQ(store.apply({change}).applied, 1);
+  EXPECT_EQ(space.valuations(space.broker),
+            (std::map<std::string, std::int64_t>{{"2024-03-02", 20000}}));
+  EXPECT_EQ(space.count("SELECT count(*) FROM syncOutbox WHERE recordType = 'ledgerTransaction'"),
+            1);
+  EXPECT_EQ(space.count("SELECT count(*) FROM syncOutbox WHERE recordType = 'trade'"), 0);
 }
 
 }  // namespace
