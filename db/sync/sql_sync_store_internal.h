@@ -40,6 +40,9 @@ class SyncColumnCache {
 // the catalogue.
 void requireSyncedTable(std::string_view table);
 
+// Binds a sync value; empty bytes bind an empty blob, never NULL.
+void bindSyncValue(Statement& statement, int index, const SyncValue& value, Connection& db);
+
 // The current row of `row` as a row image, every column by its name.
 SyncRow rowImage(const Statement& row);
 // The later of the row's updatedAt and deletedAt texts (a tie goes to

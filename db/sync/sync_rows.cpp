@@ -18,26 +18,10 @@ std::vector<const SyncRow::value_type*> writtenColumns(const SyncRow& row,
   return written;
 }
 
-void bindValue(Statement& statement, int index, const SyncValue& value, Connection& db) {
-  if (const auto* n = value.asInteger()) {
-    statement.bind(index, *n);
-  } else if (const auto* t = value.asText()) {
-    statement.bind(index, *t);
-  } else if (const auto* b = value.asBlob()) {
-    // A null pointer would bind NULL: empty bytes stay an empty blob.
-    const int rc = b->empty() ? sqlite3_bind_zeroblob(statement.handle(), index, 0)
-                              : sqlite3_bind_blob64(statement.handle(), index, b->data(), b->size(),
-                                                    SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
-  } else {
-    statement.bindNull(index);
-  }
-}
-
 void bindWritten(Statement& statement, const std::vector<const SyncRow::value_type*>& written,
                  Connection& db) {
   int index = 0;
-  for (const auto* entry : written) bindValue(statement, ++index, entry->second, db);
+  for (const auto* entry : written) bindSyncValue(statement, ++index, entry->second, db);
 }
 
 std::string columnList(const std::vector<const SyncRow::value_type*>& written) {
@@ -54,6 +38,22 @@ std::string columnList(const std::vector<const SyncRow::value_type*>& written) {
 }
 
 }  // namespace
+
+void bindSyncValue(Statement& statement, int index, const SyncValue& value, Connection& db) {
+  if (const auto* n = value.asInteger()) {
+    statement.bind(index, *n);
+  } else if (const auto* t = value.asText()) {
+    statement.bind(index, *t);
+  } else if (const auto* b = value.asBlob()) {
+    // A null pointer would bind NULL: empty bytes stay an empty blob.
+    const int rc = b->empty() ? sqlite3_bind_zeroblob(statement.handle(), index, 0)
+                              : sqlite3_bind_blob64(statement.handle(), index, b->data(), b->size(),
+                                                    SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
+  } else {
+    statement.bindNull(index);
+  }
+}
 
 std::string quotedName(std::string_view name) {
   std::string out = "\"";

@@ -15,21 +15,6 @@ namespace {
 
 SQLiteError unresolvedTwin() { return SQLiteError(SQLITE_CONSTRAINT_UNIQUE, "unresolved twin"); }
 
-void bindSyncValue(Statement& statement, int index, const SyncValue& value) {
-  if (const auto* n = value.asInteger()) {
-    statement.bind(index, *n);
-  } else if (const auto* t = value.asText()) {
-    statement.bind(index, *t);
-  } else if (const auto* b = value.asBlob()) {
-    const int rc = b->empty() ? sqlite3_bind_zeroblob(statement.handle(), index, 0)
-                              : sqlite3_bind_blob64(statement.handle(), index, b->data(), b->size(),
-                                                    SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK) throw SQLiteError(rc, "bind");
-  } else {
-    statement.bindNull(index);
-  }
-}
-
 struct IndexColumn {
   std::string name, collation;
 };
@@ -143,7 +128,7 @@ std::optional<std::string> findTwin(const SyncRow& row, const std::string& table
     sql += " AND " + quotedName(key) + " <> ?";
     Statement query = db.prepare(sql);
     int at = 0;
-    for (const auto* value : values) bindSyncValue(query, ++at, *value);
+    for (const auto* value : values) bindSyncValue(query, ++at, *value, db);
     query.bind(++at, incomingKey);
     if (query.step()) return query.text(0);
   }
