@@ -67,6 +67,8 @@ struct AppExportRow {
                                                      std::optional<char> separator) const;
     // Its texts: the one text, or the outflow then the inflow when present.
     std::vector<std::string> texts() const;
+    // Its texts joined by one space.
+    std::string joinedText() const;
 
     bool operator==(const Amount&) const = default;
   };

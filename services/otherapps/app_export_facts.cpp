@@ -106,6 +106,15 @@ std::vector<std::string> AppExportRow::Amount::texts() const {
   return out;
 }
 
+std::string AppExportRow::Amount::joinedText() const {
+  std::string out;
+  for (const auto& t : texts()) {
+    if (!out.empty()) out += ' ';
+    out += t;
+  }
+  return out;
+}
+
 std::optional<char> AppExport::guessSeparator(const std::vector<std::string>& texts) {
   bool dot = false;
   bool comma = false;

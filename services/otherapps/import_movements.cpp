@@ -5,15 +5,6 @@ namespace coffer {
 
 namespace {
 
-std::string joinedTexts(const AppExportRow::Amount& amount) {
-  std::string out;
-  for (const auto& t : amount.texts()) {
-    if (!out.empty()) out += ' ';
-    out += t;
-  }
-  return out;
-}
-
 bool continuesSplit(const ParsedRow& first, const ParsedRow& next, std::int64_t gathered) {
   const auto& mark = next.row.split;
   return mark && mark->count == first.row.split->count && mark->index == gathered + 1 &&
@@ -53,7 +44,7 @@ void AppImportState::addCategorised(const std::vector<const ParsedRow*>& group,
     auto next = checkedAdd(sum, parsed->amount.minorUnits);
     if (!next || parsed->amount.minorUnits == kInt64Min) {
       for (const auto* failed : group)
-        fail(failed->row.line, ImportFailure::UnreadableAmount{joinedTexts(failed->row.amount)});
+        fail(failed->row.line, ImportFailure::UnreadableAmount{failed->row.amount.joinedText()});
       return;
     }
     sum = *next;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/categories/category.h"
 #include "core/support/checked_int.h"
 #include "core/support/hashing.h"
 #include "services/otherapps/import_state.h"
@@ -11,18 +12,6 @@ using otherapps::cut;
 using otherapps::foldedText;
 
 namespace {
-
-std::string_view kindName(CategoryKind kind) {
-  switch (kind) {
-    case CategoryKind::expense:
-      return "expense";
-    case CategoryKind::income:
-      return "income";
-    case CategoryKind::valuation:
-      return "valuation";
-  }
-  return "expense";
-}
 
 std::optional<std::string> foldedPresent(const std::optional<std::string>& s) {
   if (!s) return std::nullopt;
@@ -121,7 +110,7 @@ std::optional<Uuid> AppImportCategories::existing(const std::optional<std::strin
 
 std::optional<Uuid> AppImportCategories::groupParent(const std::string& foldedGroup,
                                                      const AppExportRow& row, CategoryKind kind) {
-  const auto groupKey = std::string(kindName(kind)) + "/" + foldedGroup;
+  const auto groupKey = std::string(toText(kind)) + "/" + foldedGroup;
   if (auto found = groups.find(groupKey); found != groups.end()) return found->second;
   bool candidates = false;
   for (const auto& c : ledger) {

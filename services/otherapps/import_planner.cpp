@@ -11,18 +11,7 @@ namespace coffer {
 
 using otherapps::foldedText;
 
-namespace {
-
-std::string joinedTexts(const AppExportRow::Amount& amount) {
-  std::string out;
-  for (const auto& t : amount.texts()) {
-    if (!out.empty()) out += ' ';
-    out += t;
-  }
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void AppImportState::parseRows() {
   rows.reserve(exported.rows.size());
@@ -67,7 +56,7 @@ void AppImportState::takeOpenings() {
     }
     auto sum = checkedAdd(existing->second.first.minorUnits, parsed.amount.minorUnits);
     if (!sum) {
-      fail(parsed.row.line, ImportFailure::UnreadableAmount{joinedTexts(parsed.row.amount)});
+      fail(parsed.row.line, ImportFailure::UnreadableAmount{parsed.row.amount.joinedText()});
       continue;
     }
     existing->second = {Money(*sum, parsed.amount.currency),

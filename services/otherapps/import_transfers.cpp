@@ -29,15 +29,6 @@ std::int64_t magnitudeOf(std::int64_t units) {
   return units < 0 ? -units : units;
 }
 
-std::string joinedTexts(const AppExportRow::Amount& amount) {
-  std::string out;
-  for (const auto& t : amount.texts()) {
-    if (!out.empty()) out += ' ';
-    out += t;
-  }
-  return out;
-}
-
 bool holdsRun(const std::vector<std::string>& words, const std::vector<std::string>& run) {
   if (run.size() > words.size()) return false;
   for (std::size_t start = 0; start + run.size() <= words.size(); ++start) {
@@ -86,7 +77,7 @@ void AppImportState::pairTransfers() {
     const ParsedRow& r = rows[position];
     if (r.amount.minorUnits == kInt64Min) {
       // Its magnitude does not fit: no transfer can carry it.
-      fail(r.row.line, ImportFailure::UnreadableAmount{joinedTexts(r.row.amount)});
+      fail(r.row.line, ImportFailure::UnreadableAmount{r.row.amount.joinedText()});
       continue;
     }
     const auto target = targetOf(r.row);
