@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/rules/reminder_order_internal.h"
+
 namespace coffer {
 
 std::string DocumentReminderPlan::id() const {
@@ -23,12 +25,7 @@ std::vector<DocumentReminderPlan> DocumentReminderPlanner::plans(
                         endsOn, fire, lead});
     }
   }
-  std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
-    if (a.fireDate != b.fireDate) return a.fireDate < b.fireDate;
-    return a.id() < b.id();
-  });
-  result.resize(
-      std::min(result.size(), static_cast<std::size_t>(std::max<std::int64_t>(limit, 0))));
+  detail::keepSoonest(result, limit);
   return result;
 }
 

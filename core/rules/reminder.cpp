@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <tuple>
 
+#include "core/rules/reminder_order_internal.h"
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
 
@@ -55,12 +56,7 @@ std::vector<ReminderPlan> ReminderPlanner::plans(const std::vector<ScheduledTran
     for (auto& [_, c] : named) plan.commitments.push_back(std::move(c));
     result.push_back(std::move(plan));
   }
-  std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
-    if (a.fireDate != b.fireDate) return a.fireDate < b.fireDate;
-    return a.id() < b.id();
-  });
-  if (static_cast<std::int64_t>(result.size()) > std::max<std::int64_t>(limit, 0))
-    result.resize(static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
+  detail::keepSoonest(result, limit);
   return result;
 }
 
