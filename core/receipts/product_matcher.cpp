@@ -1,0 +1,271 @@
+#include "core/receipts/product_matcher.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "core/receipts/receipt_text_internal.h"
+#include "core/support/unicode_text.h"
+
+namespace coffer {
+
+namespace {
+
+using ReceiptText::detail::isLetter;
+using ReceiptText::detail::isNumberCharacter;
+using ReceiptText::detail::scalars;
+using ReceiptText::detail::utf8;
+
+// Tried in this order; the first that ends a word decides.
+constexpr std::array<std::u32string_view, 12> kUnitEndings = {
+    U"UDS", U"ML", U"CL", U"KG", U"GR", U"MM", U"CM", U"CC", U"UD", U"L", U"G", U"M"};
+
+bool isNumberOnly(std::u32string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), isNumberCharacter);
+}
+
+bool keepsWord(std::u32string_view word) {
+  if (isNumberOnly(word)) return false;
+  for (auto ending : kUnitEndings) {
+    if (word.size() >= ending.size() && word.substr(word.size() - ending.size()) == ending) {
+      auto before = word.substr(0, word.size() - ending.size());
+      return !(before.empty() || ProductMatcher::isQuantityFigure(before));
+    }
+  }
+  return true;
+}
+
+std::set<std::string> wordSet(const std::string& normalizedText) {
+  std::set<std::string> words;
+  std::size_t start = 0;
+  while (start <= normalizedText.size()) {
+    auto end = normalizedText.find(' ', start);
+    if (end == std::string::npos) end = normalizedText.size();
+    if (end > start) words.insert(normalizedText.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+bool isLongWord(const std::string& word) { return text::characterCount(word) >= 4; }
+
+std::string subjectPrefix(const std::optional<Uuid>& payeeID) {
+  return (payeeID ? payeeID->uuidString() : std::string("-")) + "|";
+}
+
+}  // namespace
+
+std::string_view toText(ProductMatchTier tier) {
+  switch (tier) {
+    case ProductMatchTier::alias:
+      return "alias";
+    case ProductMatchTier::name:
+      return "name";
+    case ProductMatchTier::normalized:
+      return "normalized";
+    case ProductMatchTier::similar:
+      return "similar";
+  }
+  return "alias";
+}
+
+std::optional<ProductMatchTier> productMatchTierFromText(std::string_view text) {
+  for (auto tier : {ProductMatchTier::alias, ProductMatchTier::name, ProductMatchTier::normalized,
+                    ProductMatchTier::similar}) {
+    if (toText(tier) == text) return tier;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> splitAtWhitespace(std::string_view text) {
+  std::vector<std::string> pieces;
+  for (const auto& token : ReceiptText::detail::whitespaceTokens(scalars(text))) {
+    pieces.push_back(utf8(token));
+  }
+  return pieces;
+}
+
+std::string ProductMatcher::nameKey(std::string_view text) {
+  std::string key;
+  for (const auto& piece : splitAtWhitespace(ReceiptText::detail::foldedUpper(text))) {
+    if (!key.empty()) key += ' ';
+    key += piece;
+  }
+  return key;
+}
+
+std::string ProductMatcher::normalized(std::string_view text) {
+  const std::u32string s = scalars(ReceiptText::detail::foldedUpper(text));
+  std::u32string passed(s.size(), U' ');
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char32_t c = s[i];
+    if (isLetter(c) || isNumberCharacter(c)) {
+      passed[i] = c;
+    } else if ((c == U'.' || c == U',') && i > 0 && i + 1 < s.size() &&
+               isNumberCharacter(s[i - 1]) && isNumberCharacter(s[i + 1])) {
+      passed[i] = c;
+    }
+  }
+  std::u32string joined;
+  std::size_t start = 0;
+  while (start < passed.size()) {
+    auto end = passed.find(U' ', start);
+    if (end == std::u32string::npos) end = passed.size();
+    std::u32string_view word(passed.data() + start, end - start);
+    if (!word.empty() && keepsWord(word)) {
+      if (!joined.empty()) joined += U' ';
+      joined += word;
+    }
+    start = end + 1;
+  }
+  return utf8(joined);
+}
+
+bool ProductMatcher::isQuantityFigure(std::u32string_view text) {
+  std::vector<std::u32string_view> pieces;
+  std::size_t start = 0;
+  while (true) {
+    auto end = text.find(U'X', start);
+    if (end == std::u32string_view::npos) {
+      pieces.push_back(text.substr(start));
+      break;
+    }
+    pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (pieces.size() > 2) return false;
+  return std::all_of(pieces.begin(), pieces.end(), [](std::u32string_view piece) {
+    return !piece.empty() && std::any_of(piece.begin(), piece.end(), isNumberCharacter) &&
+           std::all_of(piece.begin(), piece.end(),
+                       [](char32_t c) { return isNumberCharacter(c) || c == U'.' || c == U','; });
+  });
+}
+
+int ProductMatcher::similarity(const std::set<std::string>& a, const std::set<std::string>& b) {
+  std::size_t common = 0;
+  bool hasLong = false;
+  for (const auto& word : a) {
+    if (b.count(word) == 0) continue;
+    ++common;
+    hasLong = hasLong || isLongWord(word);
+  }
+  if (!hasLong) return 0;
+  return static_cast<int>(100 * common / std::max(a.size(), b.size()));
+}
+
+ProductMatcher::ProductMatcher(std::vector<Product> products,
+                               const std::vector<ProductAlias>& aliases,
+                               std::unordered_set<SuggestionKey> declined)
+    : products_(std::move(products)), declined_(std::move(declined)) {
+  std::unordered_set<Uuid> listed;
+  for (const auto& product : products_) {
+    listed.insert(product.id);
+    if (namesByID_.count(product.id) == 0) namesByID_.emplace(product.id, text::nfc(product.name));
+    auto key = nameKey(product.name);
+    auto found = productsByName_.find(key);
+    if (found == productsByName_.end()) {
+      productsByName_.emplace(std::move(key), product.id);
+    } else if (product.id.uuidString() < found->second.uuidString()) {
+      found->second = product.id;
+    }
+    addIndexEntry(normalized(product.name), product.id);
+  }
+  for (const auto& alias : aliases) {
+    aliasesByPayee_[alias.payeeID][std::string(text::trimmed(alias.rawText))] = alias.productID;
+  }
+  for (const auto& alias : aliases) {
+    if (listed.count(alias.productID) != 0)
+      addIndexEntry(normalized(alias.rawText), alias.productID);
+  }
+}
+
+void ProductMatcher::addIndexEntry(std::string text, const Uuid& productID) {
+  if (text.empty()) return;
+  const std::size_t position = normalizedIndex_.size();
+  auto words = wordSet(text);
+  for (const auto& word : words) {
+    if (isLongWord(word)) entriesByLongWord_[word].push_back(position);
+  }
+  normalizedIndex_.push_back(IndexEntry{std::move(text), productID});
+  indexWords_.push_back(std::move(words));
+}
+
+bool ProductMatcher::isDeclinedUnder(const std::string& subject, const Uuid& productID) const {
+  if (declined_.empty()) return false;
+  return declined_.count(SuggestionKey(SuggestionKind::productForReceiptLine, subject,
+                                       productID.uuidString())) != 0;
+}
+
+std::optional<Uuid> ProductMatcher::bestCandidate(const std::vector<Uuid>& candidates,
+                                                  const std::string& subject) const {
+  static const std::string kNoName;
+  std::optional<Uuid> best;
+  const std::string* bestName = nullptr;
+  for (const auto& candidate : candidates) {
+    if (isDeclinedUnder(subject, candidate)) continue;
+    auto found = namesByID_.find(candidate);
+    const std::string* name = found == namesByID_.end() ? &kNoName : &found->second;
+    if (!best || *name < *bestName ||
+        (*name == *bestName && candidate.uuidString() < best->uuidString())) {
+      best = candidate;
+      bestName = name;
+    }
+  }
+  return best;
+}
+
+std::optional<ProductMatch> ProductMatcher::match(std::string_view lineText,
+                                                  const std::optional<Uuid>& payeeID) const {
+  if (payeeID) {
+    auto shop = aliasesByPayee_.find(*payeeID);
+    if (shop != aliasesByPayee_.end()) {
+      auto found = shop->second.find(std::string(text::trimmed(lineText)));
+      if (found != shop->second.end()) return ProductMatch{found->second, ProductMatchTier::alias};
+    }
+  }
+  const std::string norm = normalized(lineText);
+  const std::string subject = subjectPrefix(payeeID) + norm;
+  auto named = productsByName_.find(nameKey(lineText));
+  if (named != productsByName_.end() && !isDeclinedUnder(subject, named->second)) {
+    return ProductMatch{named->second, ProductMatchTier::name};
+  }
+  if (norm.empty() || products_.empty()) return std::nullopt;
+
+  std::vector<Uuid> candidates;
+  for (const auto& entry : normalizedIndex_) {
+    if (entry.text == norm) candidates.push_back(entry.productID);
+  }
+  if (auto chosen = bestCandidate(candidates, subject)) {
+    return ProductMatch{*chosen, ProductMatchTier::normalized};
+  }
+
+  // Only entries sharing a word of 4 or more characters can score above 0.
+  const auto lineWords = wordSet(norm);
+  std::vector<std::size_t> positions;
+  for (const auto& word : lineWords) {
+    auto found = entriesByLongWord_.find(word);
+    if (found != entriesByLongWord_.end()) {
+      positions.insert(positions.end(), found->second.begin(), found->second.end());
+    }
+  }
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  candidates.clear();
+  for (auto position : positions) {
+    if (similarity(lineWords, indexWords_[position]) >= 50) {
+      candidates.push_back(normalizedIndex_[position].productID);
+    }
+  }
+  if (auto chosen = bestCandidate(candidates, subject)) {
+    return ProductMatch{*chosen, ProductMatchTier::similar};
+  }
+  return std::nullopt;
+}
+
+bool ProductMatcher::isDeclinedAsNoProduct(std::string_view lineText,
+                                           const std::optional<Uuid>& payeeID) const {
+  if (declined_.empty()) return false;
+  return declined_.count(SuggestionKey::receiptLineDeclined(lineText, payeeID)) != 0;
+}
+
+}  // namespace coffer
