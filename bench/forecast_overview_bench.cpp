@@ -1,0 +1,103 @@
+// The forecast over 24 months and the overview details, loaded end to end
+// from the ten-year ledger grown with 200 commitments and 20 loans
+// (bench/forecast_ledger.h), as of its last day.
+//
+// Measured (RelWithDebInfo, 8 shared cores, load average about 9; rough):
+//   BM_ForecastLoad/24             2,195 ms   (target 100 ms: missed)
+//   BM_OverviewDetailsLoad         p50 377 ms, p95 599 ms (target p95 100 ms: missed)
+//   BM_ForecastOverviewParts  0 detected subscriptions   879 ms
+//                             1 recurrent payees         299 ms
+//                             2 tax outlook              165 ms
+//                             3 category pace             89 ms
+//                             4 until payday             382 ms
+//                             5 stale reconciliation     0.7 ms
+// Both loads are dominated by reading and converting two years of outflows
+// (the subscription and recurrent-payee detection, each its own read) and,
+// for the forecast, the fourteen grouped sums over the ledger.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "bench/forecast_ledger.h"
+#include "db/repositories/sql_report_repository.h"
+#include "services/reports/category_pace_loader.h"
+#include "services/reports/forecast_loader.h"
+#include "services/reports/overview_details_loader.h"
+#include "services/reports/tax_summary_loader.h"
+#include "services/reports/until_payday_loader.h"
+#include "services/rules/detected_subscriptions.h"
+#include "services/rules/recurrent_payees.h"
+
+namespace {
+
+using namespace coffer;
+
+void BM_ForecastLoad(benchmark::State& state) {
+  auto& ledger = bench::forecastLedger();
+  const ForecastLoader loader{ledger.db()};
+  for (auto _ : state) {
+    Forecast forecast = loader.load(ledger.lastDay, state.range(0), ledger.base);
+    benchmark::DoNotOptimize(forecast.months.data());
+  }
+}
+BENCHMARK(BM_ForecastLoad)->Arg(24)->Unit(benchmark::kMillisecond);
+
+void BM_OverviewDetailsLoad(benchmark::State& state) {
+  auto& ledger = bench::forecastLedger();
+  const OverviewDetailsLoader loader{ledger.db()};
+  for (auto _ : state) {
+    OverviewDetails details = loader.load(ledger.lastDay, ledger.base);
+    benchmark::DoNotOptimize(details.topMerchants.data());
+  }
+}
+BENCHMARK(BM_OverviewDetailsLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(20)
+    ->ComputeStatistics("p50",
+                        [](const std::vector<double>& v) {
+                          std::vector<double> s = v;
+                          std::sort(s.begin(), s.end());
+                          return s[s.size() / 2];
+                        })
+    ->ComputeStatistics("p95", [](const std::vector<double>& v) {
+      std::vector<double> s = v;
+      std::sort(s.begin(), s.end());
+      return s[(s.size() * 95) / 100 < s.size() ? (s.size() * 95) / 100 : s.size() - 1];
+    });
+
+}  // namespace
+
+namespace {
+
+// The reads and services behind the two loads, one at a time.
+void BM_ForecastOverviewParts(benchmark::State& state) {
+  auto& ledger = bench::forecastLedger();
+  const CalendarDate today = ledger.lastDay;
+  SqlReportRepository reports(ledger.db());
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        benchmark::DoNotOptimize(DetectedSubscriptions::load(ledger.db(), today, ledger.base));
+        break;
+      case 1:
+        benchmark::DoNotOptimize(RecurrentPayees::load(reports, today, ledger.base));
+        break;
+      case 2:
+        benchmark::DoNotOptimize(TaxSummaryLoader{ledger.db()}.outlook(today, ledger.base));
+        break;
+      case 3:
+        benchmark::DoNotOptimize(CategoryPaceLoader{ledger.db()}.load(today, ledger.base, false));
+        break;
+      case 4:
+        benchmark::DoNotOptimize(UntilPaydayLoader{ledger.db()}.load(today, ledger.base));
+        break;
+      default:
+        benchmark::DoNotOptimize(OverviewDetailsLoader{ledger.db()}.staleReconciliation(today));
+        break;
+    }
+  }
+}
+BENCHMARK(BM_ForecastOverviewParts)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

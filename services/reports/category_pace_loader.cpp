@@ -1,0 +1,131 @@
+#include "services/reports/category_pace_loader.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "core/money/dated_money.h"
+#include "core/statistics/statistics.h"
+#include "db/repositories/sql_category_repository.h"
+#include "db/repositories/sql_report_repository.h"
+
+namespace coffer {
+namespace {
+
+struct CountedMonth {
+  CalendarDate cut;
+  std::unordered_map<Uuid, Money> totals;
+};
+
+void addAll(CurrencyCodeSet& into, const CurrencyCodeSet& from) {
+  into.insert(from.begin(), from.end());
+}
+
+}  // namespace
+
+CategoryPace CategoryPaceLoader::load(const CalendarDate& today, const CurrencyCode& currency,
+                                      bool byFamily) const {
+  SqlReportRepository reports(database);
+  YearMonth month = YearMonth::of(today);
+  CurrencyCodeSet unconvertible;
+  std::optional<Families> families;
+  if (byFamily) families = familyRoots();
+
+  auto current = reports.spendingByCategory(month.firstDay(), today, currency);
+  addAll(unconvertible, current.unconvertible);
+  std::vector<CategorySpend> rows;
+  for (CategorySpend& row : rollUp(current.value, families, currency))
+    if (row.total.minorUnits >= 1) rows.push_back(std::move(row));
+
+  std::vector<CountedMonth> counted;
+  for (std::int64_t k = 1; k <= monthsBack; ++k) {
+    YearMonth earlier = month.addingMonths(-k);
+    CalendarDate last = earlier.lastDay();
+    auto whole = reports.periodSummary(earlier.firstDay(), last, currency);
+    addAll(unconvertible, whole.unconvertible);
+    if (whole.value.expense.minorUnits == 0) continue;
+    CalendarDate cut{earlier.year, earlier.month, std::min(today.day, last.day)};
+    auto spending = reports.spendingByCategory(earlier.firstDay(), cut, currency);
+    addAll(unconvertible, spending.unconvertible);
+    CountedMonth record{cut, {}};
+    for (const CategorySpend& row : rollUp(spending.value, families, currency))
+      record.totals.emplace(row.categoryID, row.total);
+    counted.push_back(std::move(record));
+  }
+
+  CategoryPace pace{{}, month, today.day, std::move(unconvertible)};
+  for (const CategorySpend& row : rows) {
+    std::vector<Sighting> sightings;
+    for (const CountedMonth& m : counted) {
+      auto found = m.totals.find(row.categoryID);
+      sightings.push_back({found == m.totals.end() ? Money::zero(currency) : found->second, m.cut});
+    }
+    pace.lines.push_back({row.categoryID, row.name, row.colorIndex, row.total,
+                          Statistics(sightings, currency).median(needed)});
+  }
+  std::stable_sort(pace.lines.begin(), pace.lines.end(), [](const auto& a, const auto& b) {
+    return a.spent.minorUnits > b.spent.minorUnits;
+  });
+  return pace;
+}
+
+CategoryPaceLoader::Families CategoryPaceLoader::familyRoots() const {
+  std::vector<Category> categories = SqlCategoryRepository(database).categories(true);
+  std::unordered_map<Uuid, Category> all;
+  for (const Category& category : categories) all.emplace(category.id, category);
+  Families families;
+  for (const Category& category : categories) families.emplace(category.id, root(category, all));
+  return families;
+}
+
+Category CategoryPaceLoader::root(const Category& category,
+                                  const std::unordered_map<Uuid, Category>& all) {
+  std::set<Uuid> visited{category.id};
+  const Category* current = &category;
+  while (current->parentID) {
+    auto parent = all.find(*current->parentID);
+    if (parent == all.end() || visited.count(parent->first)) break;
+    visited.insert(parent->first);
+    current = &parent->second;
+  }
+  return *current;
+}
+
+std::vector<CategorySpend> CategoryPaceLoader::rollUp(const std::vector<CategorySpend>& rows,
+                                                      const std::optional<Families>& families,
+                                                      const CurrencyCode& currency) {
+  if (!families) return rows;
+  struct Family {
+    Uuid id;
+    std::optional<Category> top;
+    std::optional<std::string> ownName;
+    std::int64_t colorIndex = 0;
+    Money total;
+  };
+  std::vector<Family> found;
+  std::unordered_map<Uuid, std::size_t> position;
+  for (const CategorySpend& row : rows) {
+    auto entry = families->find(row.categoryID);
+    Uuid id = entry == families->end() ? row.categoryID : entry->second.id;
+    auto [at, added] = position.try_emplace(id, found.size());
+    if (added) {
+      found.push_back({id, std::nullopt, std::nullopt, row.colorIndex, Money::zero(currency)});
+      if (entry != families->end()) found.back().top = entry->second;
+    }
+    Family& family = found[at->second];
+    if (!family.ownName && row.categoryID == id) family.ownName = row.name;
+    family.total = family.total.adding(row.total);
+  }
+  std::vector<CategorySpend> result;
+  for (const Family& family : found) {
+    std::string name = family.top ? family.top->name : family.ownName.value_or("");
+    result.push_back({family.id, std::move(name), family.colorIndex, family.total});
+  }
+  std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+    return a.total.minorUnits > b.total.minorUnits;
+  });
+  return result;
+}
+
+}  // namespace coffer

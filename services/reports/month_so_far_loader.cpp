@@ -1,0 +1,142 @@
+#include "services/reports/month_so_far_loader.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "core/accounts/account_type.h"
+#include "core/money/exchange_rate.h"
+#include "core/reports/grouped_query.h"
+#include "core/rules/recurrence_detector.h"
+#include "core/search/transaction_filter.h"
+#include "core/statistics/statistics.h"
+#include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_account_type_repository.h"
+#include "db/repositories/sql_fx_repository.h"
+#include "db/repositories/sql_report_repository.h"
+#include "db/repositories/sql_schedule_repository.h"
+#include "services/reports/grouped_statistics.h"
+#include "services/rules/recurrent_payees.h"
+
+namespace coffer {
+namespace {
+
+void addAll(CurrencyCodeSet& into, const CurrencyCodeSet& from) {
+  into.insert(from.begin(), from.end());
+}
+
+// The budgetable balances brought into `currency` at today's rate; those
+// without one are listed.
+Money moneyNow(const AppDatabase& database, const CalendarDate& today, const CurrencyCode& currency,
+               CurrencyCodeSet& unconvertible) {
+  AccountTypeCatalog catalog = SqlAccountTypeRepository(database).catalog();
+  std::vector<AccountBalance> balances = SqlAccountRepository(database).balances(false);
+  RateTable rates(SqlFXRepository(database).allRates(), currency);
+  Money now = Money::zero(currency);
+  for (const AccountBalance& balance : balances) {
+    if (!balance.account.type.isBudgetable(catalog)) continue;
+    if (balance.current.currency == currency) {
+      now = now.adding(balance.current);
+    } else if (std::optional<Money> converted = rates.converted(balance.current, today)) {
+      now = now.adding(*converted);
+    } else {
+      unconvertible.insert(balance.current.currency);
+    }
+  }
+  return now;
+}
+
+}  // namespace
+
+MonthSoFar MonthSoFarLoader::load(const CalendarDate& today, const CurrencyCode& currency) const {
+  SqlReportRepository reports(database);
+  YearMonth month = YearMonth::of(today);
+  CurrencyCodeSet unconvertible;
+  std::vector<Sighting> soFar, whole;
+  auto current = reports.periodSummary(month.firstDay(), today, currency);
+  addAll(unconvertible, current.unconvertible);
+  for (std::int64_t k = 1; k <= monthsBack; ++k) {
+    YearMonth earlier = month.addingMonths(-k);
+    CalendarDate last = earlier.lastDay();
+    auto wholeMonth = reports.periodSummary(earlier.firstDay(), last, currency);
+    addAll(unconvertible, wholeMonth.unconvertible);
+    if (wholeMonth.value.expense.minorUnits == 0) continue;
+    CalendarDate cut{earlier.year, earlier.month, std::min(today.day, last.day)};
+    auto upToCut = reports.periodSummary(earlier.firstDay(), cut, currency);
+    addAll(unconvertible, upToCut.unconvertible);
+    soFar.push_back({upToCut.value.expense, cut});
+    whole.push_back({wholeMonth.value.expense, last});
+  }
+  return MonthSoFar{current.value.expense,
+                    month,
+                    today.day,
+                    month.lastDay().day,
+                    Statistics(soFar, currency).median(needed),
+                    Statistics(whole, currency).median(needed),
+                    std::move(unconvertible)};
+}
+
+AggregateOutcome<AssistantProjection> MonthEndProjection::project(
+    const CalendarDate& today, const std::optional<CalendarDate>& through,
+    const CurrencyCode& currency, const std::optional<Money>& asked, bool pace) const {
+  CalendarDate date = through.value_or(YearMonth::of(today).lastDay());
+  CurrencyCodeSet unconvertible;
+  Money now = moneyNow(database, today, currency, unconvertible);
+  std::vector<ScheduledTransaction> schedules = SqlScheduleRepository(database).schedules();
+  SqlReportRepository reports(database);
+  auto observations =
+      reports.recurrenceObservations(today.addingDays(-historyDays), today, currency).value;
+
+  std::unordered_set<Uuid> scheduled;
+  for (const ScheduledTransaction& s : schedules)
+    if (s.template_.payeeID) scheduled.insert(*s.template_.payeeID);
+  std::vector<SubscriptionCandidate> candidates = RecurrenceDetector::subscriptionCandidates(
+      observations, today, scheduled, RecurrenceDetector::kMinimumCount,
+      RecurrenceDetector::kTolerancePercent);
+
+  std::vector<Money> outflows, inflows;
+  std::int64_t items = 0;
+  CalendarDate tomorrow = today.addingDays(1);
+  for (const ScheduledTransaction& s : schedules) {
+    std::optional<Money> amount = s.amount();
+    if (s.isPaused || s.template_.isTransfer() || !amount || amount->currency != currency) continue;
+    std::vector<CalendarDate> due = s.dueDates(tomorrow, date);
+    items += static_cast<std::int64_t>(due.size());
+    for (std::size_t i = 0; i < due.size(); ++i) {
+      if (amount->minorUnits >= 1) {
+        inflows.push_back(*amount);
+      } else {
+        outflows.push_back(Money::zero(currency).subtracting(*amount));
+      }
+    }
+  }
+  for (const SubscriptionCandidate& c : candidates) {
+    if (c.isDormant || c.nextExpected <= today || c.nextExpected > date ||
+        c.amount.currency != currency)
+      continue;
+    outflows.push_back(c.amount);
+    ++items;
+  }
+
+  std::optional<Money> paceOut;
+  std::int64_t remaining = today.days(date);
+  if (today.day >= paceFromDay && remaining > 0) {
+    std::set<Uuid> recurrent = RecurrentPayees::load(reports, today, currency).value;
+    TransactionFilter filter;
+    filter.dates = DateWindow::between(YearMonth::of(today).firstDay(), today);
+    filter.flows = {LedgerFlow::expense, LedgerFlow::refund};
+    filter.recurrence = RecurrenceKind::oneOff;
+    filter.recurrentPayeeIDs = std::move(recurrent);
+    GroupedQuery query{StatisticsUniverse::movements, std::move(filter), GroupDimension::none,
+                       GroupStatistic::total,         currency,          today};
+    Money spent = GroupedStatistics(database).answer(query).universeTotal.value;
+    if (spent.minorUnits >= 1) paceOut = spent.multiplied(remaining, today.day);
+  }
+
+  return {
+      AssistantProjection::make(now, Money::sum(outflows, currency), Money::sum(inflows, currency),
+                                paceOut, date, items, asked, pace),
+      std::move(unconvertible)};
+}
+
+}  // namespace coffer

@@ -1,0 +1,101 @@
+#include "services/reports/tax_summary_loader.h"
+
+#include <map>
+
+#include "core/investments/portfolio.h"
+#include "core/money/money.h"
+#include "core/support/checked_int.h"
+#include "db/repositories/sql_investment_repository.h"
+#include "db/repositories/sql_ledger_settings.h"
+#include "db/repositories/sql_tax_repository.h"
+
+namespace coffer {
+namespace {
+
+struct CurrencyResults {
+  std::int64_t realized = 0;
+  std::int64_t dividends = 0;
+  bool operator==(const CurrencyResults&) const = default;
+};
+
+std::int64_t added(std::int64_t total, std::int64_t amount) {
+  std::optional<std::int64_t> sum = checkedAdd(total, amount);
+  if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
+  return *sum;
+}
+
+// Realised results and dividends per currency of the holdings' cost.
+std::map<CurrencyCode, CurrencyResults, CurrencyCodeOrder> resultsByCurrency(
+    const InvestmentData& data, const CalendarDate& asOf) {
+  std::map<CurrencyCode, CurrencyResults, CurrencyCodeOrder> results;
+  for (const Holding& holding :
+       Portfolio::holdings(data.securities, data.trades, data.prices, asOf)) {
+    CurrencyResults& r = results[holding.cost.currency];
+    r.realized = added(r.realized, holding.realized.minorUnits);
+    r.dividends = added(r.dividends, holding.dividends.minorUnits);
+  }
+  return results;
+}
+
+std::int64_t difference(std::int64_t yearEnd, std::int64_t previous) {
+  std::optional<std::int64_t> d = checkedSubtract(yearEnd, previous);
+  if (!d) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(yearEnd)});
+  return *d;
+}
+
+}  // namespace
+
+TaxSummary TaxSummaryLoader::load(std::int64_t year, const CurrencyCode& baseCurrency) const {
+  SqlTaxRepository taxes(database);
+  SqlLedgerSettings settings(database);
+  std::vector<TaxableTotal> totals = taxes.taxableTotals(year);
+  std::optional<TaxRules> rules = settings.taxSetup(baseCurrency);
+  std::vector<TaxProfile> profiles = taxes.taxProfiles();
+  std::map<std::int64_t, Money> paid = settings.taxPaid(year);
+
+  TaxSummary summary{std::nullopt, Money::zero(baseCurrency), Money::zero(baseCurrency), {}};
+  if (rules) summary.year = TaxYear::make(year, totals, profiles, baseCurrency, *rules, paid);
+
+  InvestmentData investments = SqlInvestmentRepository(database).load();
+  auto yearEnd = resultsByCurrency(investments, {year, 12, 31});
+  auto previousEnd = resultsByCurrency(investments, {year - 1, 12, 31});
+  CurrencyResults base = yearEnd.count(baseCurrency) ? yearEnd[baseCurrency] : CurrencyResults{};
+  CurrencyResults baseBefore =
+      previousEnd.count(baseCurrency) ? previousEnd[baseCurrency] : CurrencyResults{};
+  summary.investmentGains = Money(difference(base.realized, baseBefore.realized), baseCurrency);
+  summary.dividends = Money(difference(base.dividends, baseBefore.dividends), baseCurrency);
+
+  if (summary.year) summary.otherCurrencies = summary.year->otherCurrencies;
+  for (const auto& [currency, results] : yearEnd) {
+    if (currency == baseCurrency) continue;
+    auto before = previousEnd.find(currency);
+    CurrencyResults earlier = before == previousEnd.end() ? CurrencyResults{} : before->second;
+    if (results != earlier) summary.otherCurrencies.insert(currency);
+  }
+  return summary;
+}
+
+std::optional<TaxOutlook> TaxSummaryLoader::outlook(const CalendarDate& today,
+                                                    const CurrencyCode& baseCurrency) const {
+  std::vector<TaxYear> years;
+  for (std::int64_t year : {today.year - 1, today.year}) {
+    TaxSummary summary = load(year, baseCurrency);
+    if (summary.year) years.push_back(*summary.year);
+  }
+  if (years.empty()) return std::nullopt;
+  return TaxOutlook::make(years, today, baseCurrency);
+}
+
+std::pair<std::vector<TaxableEntry>, std::vector<TaxReviewIssue>> TaxSummaryLoader::periodReview(
+    std::int64_t year, std::int64_t firstMonth, std::int64_t lastMonth,
+    const CurrencyCode& baseCurrency) const {
+  CalendarDate from = YearMonth::make(year, firstMonth).firstDay();
+  CalendarDate through = YearMonth::make(year, lastMonth).lastDay();
+  SqlTaxRepository taxes(database);
+  std::vector<TaxableEntry> entries = taxes.taxableEntries(from, through);
+  std::vector<TaxProfile> profiles = taxes.taxProfiles();
+  std::vector<TaxReviewIssue> issues = TaxReview::build(entries, profiles, baseCurrency);
+  return {std::move(entries), std::move(issues)};
+}
+
+}  // namespace coffer

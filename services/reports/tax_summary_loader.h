@@ -1,0 +1,41 @@
+// The taxes screen's figures of one year read from the open space: the tax
+// year worked out from the stored movements, rules, profiles and payments,
+// and what the investments realised and paid out in the calendar year.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
+#include "core/taxes/tax.h"
+#include "core/taxes/tax_outlook.h"
+#include "core/taxes/tax_summary.h"
+#include "db/access/app_database.h"
+
+namespace coffer {
+
+struct TaxSummaryLoader {
+  AppDatabase database;
+
+  // The year's summary in `baseCurrency`. Throws the reads' errors, the
+  // rules' TaxError, a holding's MoneyError and MoneyError
+  // AmountOutOfBounds when the investment sums leave the int64 range.
+  TaxSummary load(std::int64_t year, const CurrencyCode& baseCurrency) const;
+
+  // What is due next from last year's and this year's tax years; none when
+  // neither has one. Both summaries are loaded in full.
+  std::optional<TaxOutlook> outlook(const CalendarDate& today,
+                                    const CurrencyCode& baseCurrency) const;
+
+  // The taxable entries of months `firstMonth` through `lastMonth` of `year`
+  // (a month beyond 12 carries into the next year) and the issues found in
+  // them.
+  std::pair<std::vector<TaxableEntry>, std::vector<TaxReviewIssue>> periodReview(
+      std::int64_t year, std::int64_t firstMonth, std::int64_t lastMonth,
+      const CurrencyCode& baseCurrency) const;
+};
+
+}  // namespace coffer
