@@ -5,6 +5,7 @@
 #include "core/investments/portfolio.h"
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
+#include "db/repositories/sql_category_repository.h"
 #include "db/repositories/sql_investment_repository.h"
 #include "db/repositories/sql_ledger_settings.h"
 #include "db/repositories/sql_tax_repository.h"
@@ -96,6 +97,14 @@ std::pair<std::vector<TaxableEntry>, std::vector<TaxReviewIssue>> TaxSummaryLoad
   std::vector<TaxProfile> profiles = taxes.taxProfiles();
   std::vector<TaxReviewIssue> issues = TaxReview::build(entries, profiles, baseCurrency);
   return {std::move(entries), std::move(issues)};
+}
+
+std::string TaxSummaryLoader::reportCSV(std::int64_t year, std::int64_t firstMonth,
+                                        std::int64_t lastMonth,
+                                        const TaxReport::Headings& headings) const {
+  SqlTaxRepository taxes(database);
+  SqlCategoryRepository categories(database);
+  return TaxReport::load(taxes, categories, year, firstMonth, lastMonth, headings);
 }
 
 }  // namespace coffer

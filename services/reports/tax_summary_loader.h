@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/taxes/tax_outlook.h"
 #include "core/taxes/tax_summary.h"
 #include "db/access/app_database.h"
+#include "services/reports/tax_report.h"
 
 namespace coffer {
 
@@ -36,6 +38,11 @@ struct TaxSummaryLoader {
   std::pair<std::vector<TaxableEntry>, std::vector<TaxReviewIssue>> periodReview(
       std::int64_t year, std::int64_t firstMonth, std::int64_t lastMonth,
       const CurrencyCode& baseCurrency) const;
+
+  // The tax report file of months `firstMonth` through `lastMonth` of
+  // `year`, with the screen's headings (TaxReport::load on this space).
+  std::string reportCSV(std::int64_t year, std::int64_t firstMonth, std::int64_t lastMonth,
+                        const TaxReport::Headings& headings) const;
 };
 
 }  // namespace coffer

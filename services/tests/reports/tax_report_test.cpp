@@ -13,6 +13,7 @@
 #include "db/repositories/sql_category_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
+#include "services/reports/tax_summary_loader.h"
 
 namespace coffer {
 namespace {
@@ -162,6 +163,8 @@ TEST(TaxReportTest, FileFromTheStoredLedger) {
             kHeader + "2025-04-02,,,,Paper,Expense,121.00,21,100.00,21.00,0.00,EUR\n");
   EXPECT_EQ(TaxReport::load(taxes, categories, 2024, 13, 15, headings()),
             TaxReport::load(taxes, categories, 2025, 1, 3, headings()));
+  EXPECT_EQ(TaxSummaryLoader{space.database}.reportCSV(2025, 4, 6, headings()),
+            TaxReport::load(taxes, categories, 2025, 4, 6, headings()));
 }
 
 }  // namespace
