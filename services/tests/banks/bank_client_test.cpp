@@ -296,6 +296,14 @@ TEST(BankClientTest, TransferFailuresAreUnreachable) {
   EXPECT_EQ(bankErrorOf([&] { broken.application(); }), BankError(BankError::Unreadable{}));
 }
 
+TEST(BankClientTest, ABodyThatHasNoJsonTextIsNotSent) {
+  LoopbackHttpServer server([](const std::string&) { return Answer{200, "{}"}; });
+  EnableBankingClient client([] { return std::string("t"); }, server.baseAddress(),
+                             loopbackOptions());
+  EXPECT_THROW(client.openSession("\xff"), EncodingError);
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(BankClientTest, InternetDateTimeIsUtcWithWholeSeconds) {
   EXPECT_EQ(internetDateTime(Timestamp(1'769'851'800'999'999us)), "2026-01-31T09:30:00Z");
   EXPECT_EQ(internetDateTime(Timestamp(0us)), "1970-01-01T00:00:00Z");
