@@ -2,8 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace coffer {
@@ -17,6 +19,9 @@ void initialiseOnce() {
 
 struct EasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 struct UrlDeleter {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
@@ -55,6 +60,13 @@ std::unique_ptr<CURLU, UrlDeleter> parsedAddress(const std::string& address, boo
   return allowed ? std::move(url) : nullptr;
 }
 
+std::string caseFolded(std::string_view ascii) {
+  std::string out(ascii);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 void check(CURLcode code) {
   if (code != CURLE_OK) throw HttpError(HttpError::Transport{curl_easy_strerror(code)});
 }
@@ -64,23 +76,67 @@ void check(CURLcode code) {
 CurlHttpClient::CurlHttpClient(HttpClientOptions options) : options_(options) { initialiseOnce(); }
 
 HttpResponse CurlHttpClient::get(const std::string& address) {
-  auto url = parsedAddress(address, options_.httpsOnly);
+  HttpRequest request;
+  request.address = address;
+  return send(request);
+}
+
+HttpResponse CurlHttpClient::send(const HttpRequest& request) {
+  auto url = parsedAddress(request.address, options_.httpsOnly);
   if (!url) throw HttpError(HttpError::InvalidAddress{});
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) throw HttpError(HttpError::Transport{"no transfer handle"});
   CURL* h = easy.get();
 
+  std::unique_ptr<curl_slist, HeaderListDeleter> headers;
+  for (const auto& [name, value] : request.headers) {
+    std::string line = name + ": " + value;
+    curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
+    if (!extended) throw HttpError(HttpError::Transport{"no header list"});
+    (void)headers.release();
+    headers.reset(extended);
+  }
+  // With a body curl would add a form Content-Type of its own: a request
+  // that names none sends none.
+  bool namesType = std::any_of(request.headers.begin(), request.headers.end(),
+                               [](const auto& h) { return caseFolded(h.first) == "content-type"; });
+  if (request.body && !namesType) {
+    curl_slist* extended = curl_slist_append(headers.get(), "Content-Type:");
+    if (!extended) throw HttpError(HttpError::Transport{"no header list"});
+    (void)headers.release();
+    headers.reset(extended);
+  }
+
   HttpResponse response;
   Reading reading{&response.body, options_.maxBodyBytes};
   const char* protocols = options_.httpsOnly ? "https" : "http,https";
   long timeout = static_cast<long>(options_.timeout.count());
+  long stall = static_cast<long>(options_.stallTimeout.count());
   check(curl_easy_setopt(h, CURLOPT_CURLU, url.get()));
   check(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols));
-  check(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L));
+  if (request.method == "GET") {
+    check(curl_easy_setopt(h, CURLOPT_HTTPGET, 1L));
+  } else if (request.method == "HEAD") {
+    check(curl_easy_setopt(h, CURLOPT_NOBODY, 1L));
+  } else {
+    check(curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str()));
+  }
+  if (request.body) {
+    check(curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                           static_cast<curl_off_t>(request.body->size())));
+    check(curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data()));
+  }
+  if (headers) check(curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()));
   check(curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L));
   check(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
   check(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeout));
-  check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeout));
+  check(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                         stall > 0 ? std::min(stall, timeout) : timeout));
+  if (stall > 0) {
+    // Less than one byte a second for the stall time ends the transfer.
+    check(curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L));
+    check(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, stall / 1000)));
+  }
   check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L));
   check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
   check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendCapped));

@@ -1,4 +1,5 @@
-// Plain HTTP GET requests for the services that fetch data from the network.
+// HTTP requests for the services that talk to the network: plain GETs, and
+// requests with a method, headers and a body.
 //
 // A client keeps nothing between requests: no cookies, no cache, nothing on
 // disk. Every request has one time-out for the whole exchange and a cap on
@@ -8,7 +9,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/support/error.h"
 
@@ -42,17 +46,31 @@ struct HttpResponse {
   friend bool operator==(const HttpResponse&, const HttpResponse&) = default;
 };
 
+struct HttpRequest {
+  std::string method = "GET";
+  std::string address;
+  // Sent as given, in order; nothing else is added but what the transfer
+  // itself needs (Host, Content-Length).
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::optional<std::string> body;
+};
+
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
 
   // A GET of `address` with no headers added. Throws HttpError.
   virtual HttpResponse get(const std::string& address) = 0;
+  // Throws HttpError.
+  virtual HttpResponse send(const HttpRequest& request) = 0;
 };
 
 struct HttpClientOptions {
   // The whole exchange, connection included.
   std::chrono::milliseconds timeout{15'000};
+  // When above zero: the longest wait for the connection or for any data
+  // within the exchange.
+  std::chrono::milliseconds stallTimeout{0};
   std::size_t maxBodyBytes = 524'288;
   // Plain http is for tests against a loopback server only.
   bool httpsOnly = true;
@@ -66,6 +84,7 @@ class CurlHttpClient final : public HttpClient {
 
   const HttpClientOptions& options() const noexcept { return options_; }
   HttpResponse get(const std::string& address) override;
+  HttpResponse send(const HttpRequest& request) override;
 
  private:
   HttpClientOptions options_;

@@ -1,0 +1,183 @@
+#include "services/banks/bank_client.h"
+
+#include <cstdio>
+
+#include "core/support/json_support.h"
+#include "core/support/unicode_text.h"
+#include "services/banks/bank_error.h"
+
+namespace coffer {
+namespace {
+
+bool isUnreserved(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+// Every byte but the unreserved ones is percent-encoded, so no name or value
+// can add a query item or end the query.
+std::string percentEncoded(std::string_view text) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    if (isUnreserved(c)) {
+      out += c;
+    } else {
+      auto byte = static_cast<unsigned char>(c);
+      out += '%';
+      out += digits[byte >> 4];
+      out += digits[byte & 0xF];
+    }
+  }
+  return out;
+}
+
+template <class Record>
+Record readAnswer(const std::string& body) {
+  try {
+    return Record::fromBody(body);
+  } catch (const DecodingError&) {
+    throw BankError(BankError::Unreadable{});
+  }
+}
+
+}  // namespace
+
+std::string internetDateTime(Timestamp moment) {
+  using namespace std::chrono;
+  const auto seconds = floor<std::chrono::seconds>(moment);
+  const auto day = floor<days>(seconds);
+  const year_month_day date{day};
+  const hh_mm_ss time{seconds - day};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
+  return text;
+}
+
+HttpClientOptions EnableBankingClient::sessionOptions() {
+  HttpClientOptions options;
+  options.timeout = resourceTimeout;
+  options.stallTimeout = requestTimeout;
+  options.maxBodyBytes = 32 * 1024 * 1024;
+  options.httpsOnly = true;
+  return options;
+}
+
+EnableBankingClient::EnableBankingClient(BankTokenProvider token, std::string base,
+                                         HttpClientOptions options)
+    : token_(std::move(token)),
+      base_(std::move(base)),
+      session_(std::make_shared<CurlHttpClient>(options)) {}
+
+std::string EnableBankingClient::pathIdentifier(std::string_view text) {
+  if (text.empty()) throw BankError(BankError::Unreadable{});
+  for (char c : text) {
+    bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '-' || c == '_';
+    if (!allowed) throw BankError(BankError::Unreadable{});
+  }
+  return std::string(text);
+}
+
+std::string EnableBankingClient::send(const std::string& method, const std::string& path,
+                                      const Query& query, const json::Json* body) {
+  HttpRequest request;
+  request.method = method;
+  request.address = base_ + path;
+  // The address must not carry a query or fragment of its own before ours.
+  if (request.address.find_first_of("?#") != std::string::npos)
+    throw BankError(BankError::Unreadable{});
+  for (std::size_t i = 0; i < query.size(); ++i) {
+    request.address += i == 0 ? '?' : '&';
+    request.address += percentEncoded(query[i].first) + "=" + percentEncoded(query[i].second);
+  }
+
+  const std::string token = token_();
+  request.headers = {{"Authorization", "Bearer " + token}, {"Accept", "application/json"}};
+  if (body) {
+    request.headers.emplace_back("Content-Type", "application/json");
+    try {
+      request.body = body->dump();
+    } catch (const nlohmann::json::exception&) {
+      throw EncodingError("request body is not valid UTF-8");
+    }
+  }
+
+  HttpResponse response;
+  try {
+    response = session_->send(request);
+  } catch (const HttpError& error) {
+    if (error.is<HttpError::InvalidAddress>()) throw BankError(BankError::Unreadable{});
+    throw BankError(BankError::Unreachable{});
+  }
+  if (response.status < 100) throw BankError(BankError::Unreachable{});
+  if (response.status < 200 || response.status > 299)
+    throw mapBankFailure(response.status, response.body);
+  if (response.bodyTooLarge) throw BankError(BankError::Unreadable{});
+  return std::move(response.body);
+}
+
+BankAPI::Application EnableBankingClient::application() {
+  return readAnswer<BankAPI::Application>(send("GET", "/application", {}, nullptr));
+}
+
+std::vector<BankAPI::Institution> EnableBankingClient::institutions(const std::string& country) {
+  return readAnswer<BankAPI::InstitutionList>(
+             send("GET", "/aspsps", {{"country", country}, {"psu_type", "personal"}}, nullptr))
+      .aspsps;
+}
+
+BankAPI::Authorization EnableBankingClient::authorize(const std::string& bank,
+                                                      const std::string& country,
+                                                      Timestamp validUntil,
+                                                      const std::string& state,
+                                                      const std::string& redirectURL) {
+  const json::Json body = {{"access", {{"valid_until", internetDateTime(validUntil)}}},
+                           {"aspsp", {{"name", bank}, {"country", country}}},
+                           {"state", state},
+                           {"redirect_url", redirectURL},
+                           {"psu_type", "personal"}};
+  return readAnswer<BankAPI::Authorization>(send("POST", "/auth", {}, &body));
+}
+
+BankAPI::Session EnableBankingClient::openSession(const std::string& code) {
+  const json::Json body = {{"code", code}};
+  return readAnswer<BankAPI::Session>(send("POST", "/sessions", {}, &body));
+}
+
+std::vector<BankAPI::Balance> EnableBankingClient::balances(const std::string& account) {
+  const std::string path = "/accounts/" + pathIdentifier(account) + "/balances";
+  return readAnswer<BankAPI::BalanceList>(send("GET", path, {}, nullptr)).balances;
+}
+
+BankTransactions EnableBankingClient::transactions(const std::string& account, CalendarDate since) {
+  const std::string path = "/accounts/" + pathIdentifier(account) + "/transactions";
+  const std::string from = since.isoString();
+  BankTransactions result;
+  Query query{{"date_from", from}};
+  for (int page = 1;; ++page) {
+    auto answer = readAnswer<BankAPI::TransactionPage>(send("GET", path, query, nullptr));
+    if (answer.transactions)
+      result.transactions.insert(result.transactions.end(),
+                                 std::make_move_iterator(answer.transactions->begin()),
+                                 std::make_move_iterator(answer.transactions->end()));
+    if (!answer.continuationKey) break;
+    const std::string key(text::trimmed(*answer.continuationKey));
+    if (key.empty()) break;
+    if (page == maximumPages) {
+      result.truncated = true;
+      break;
+    }
+    query = {{"date_from", from}, {"continuation_key", key}};
+  }
+  return result;
+}
+
+void EnableBankingClient::closeSession(const std::string& id) {
+  send("DELETE", "/sessions/" + pathIdentifier(id), {}, nullptr);
+}
+
+}  // namespace coffer
