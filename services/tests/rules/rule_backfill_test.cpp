@@ -93,7 +93,8 @@ struct BackfillSpace : testing::ReceiptSpace {
 
   std::vector<std::string> tagNames(const LedgerTransaction& t) {
     std::vector<std::string> names;
-    for (const auto& tag : storedTags.tagsByTransaction({t.id})[t.id]) names.push_back(tag.name);
+    auto byTransaction = storedTags.tagsByTransaction({t.id});
+    for (const auto& tag : byTransaction[t.id]) names.push_back(tag.name);
     return names;
   }
 };
