@@ -177,9 +177,10 @@ TEST(BankClientTest, StatusesAndBodies) {
 }
 
 TEST(BankClientTest, CloseSessionAcceptsAnySuccessWithoutReadingItsBody) {
-  for (const auto& [status, body] : std::vector<std::pair<int, std::string>>{
+  for (const auto& answer : std::vector<std::pair<int, std::string>>{
            {204, ""}, {200, "{}"}, {200, ""}, {202, "not json"}}) {
-    LoopbackHttpServer server([&](const Request&) { return Answer{status, body}; });
+    const auto& [status, body] = answer;
+    LoopbackHttpServer server([&](const Request&) { return Answer{answer.first, answer.second}; });
     EnableBankingClient client([] { return std::string("t"); }, server.baseAddress(),
                                loopbackOptions());
     EXPECT_NO_THROW(client.closeSession("S-1_a")) << status << body;
