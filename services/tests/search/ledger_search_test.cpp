@@ -122,7 +122,8 @@ TEST(LedgerSearchTest, GroupsAreCutButCounted) {
   ASSERT_NE(transactions, nullptr);
   EXPECT_EQ(transactions->hits.size(), 1u);
   EXPECT_EQ(transactions->total, 2);
-  const SearchGroup* help = group(space.search("cuenta", kAll, 1), SearchKind::help);
+  const auto helpAnswer = space.search("cuenta", kAll, 1);
+  const SearchGroup* help = group(helpAnswer, SearchKind::help);
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(help->hits.size(), 1u);
   EXPECT_GT(help->total, 1);
