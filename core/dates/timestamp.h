@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 namespace coffer {
 
@@ -12,5 +13,9 @@ using Timestamp = std::chrono::sys_time<std::chrono::microseconds>;
 inline Timestamp timestampNow() {
   return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
 }
+
+// The moment to the second, in UTC: "2024-03-07T18:45:02Z". A fraction of a
+// second is cut off (towards the past).
+std::string utcSecondsText(Timestamp moment);
 
 }  // namespace coffer

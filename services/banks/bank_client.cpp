@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/dates/timestamp.h"
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
 #include "services/banks/bank_error.h"
@@ -43,19 +44,7 @@ Record readAnswer(const std::string& body) {
 
 }  // namespace
 
-std::string internetDateTime(Timestamp moment) {
-  using namespace std::chrono;
-  const auto seconds = floor<std::chrono::seconds>(moment);
-  const auto day = floor<days>(seconds);
-  const year_month_day date{day};
-  const hh_mm_ss time{seconds - day};
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                static_cast<int>(time.seconds().count()));
-  return text;
-}
+std::string internetDateTime(Timestamp moment) { return utcSecondsText(moment); }
 
 HttpClientOptions EnableBankingClient::sessionOptions() {
   HttpClientOptions options;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "core/dates/timestamp.h"
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
 
@@ -294,20 +295,6 @@ void writeList(std::string& out, const std::vector<T>& records, ChunkedOut* chun
   out += "  ]";
 }
 
-std::string isoTimestamp(Timestamp t) {
-  using namespace std::chrono;
-  const auto seconds = floor<std::chrono::seconds>(t);
-  const auto day = floor<days>(seconds);
-  const year_month_day date{day};
-  const hh_mm_ss time{seconds - day};
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                static_cast<int>(time.seconds().count()));
-  return text;
-}
-
 // "YYYY-MM-DDTHH:MM:SS" then "Z" or "+HH:MM" / "-HH:MM".
 Timestamp parseIsoTimestamp(std::string_view text) {
   auto fail = [] { return DecodingError("key \"exportedAt\": expected an ISO 8601 date-time"); };
@@ -426,7 +413,7 @@ void writeJson(const LedgerSnapshot& snapshot, const JsonSink& sink) {
   out += ",\n  \"categories\": ";
   writeList(out, snapshot.categories);
   out += ",\n  \"exportedAt\": ";
-  writeString(out, isoTimestamp(snapshot.exportedAt));
+  writeString(out, utcSecondsText(snapshot.exportedAt));
   out += ",\n  \"payees\": ";
   writeList(out, snapshot.payees);
   out += ",\n  \"products\": ";
