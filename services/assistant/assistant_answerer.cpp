@@ -1,0 +1,171 @@
+#include "services/assistant/assistant_answerer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "db/repositories/sql_report_repository.h"
+#include "services/assistant/changes_facts.h"
+#include "services/assistant/fact_loading_internal.h"
+#include "services/assistant/movements_facts.h"
+#include "services/assistant/per_day_facts.h"
+#include "services/assistant/places_facts.h"
+#include "services/assistant/typical_month_facts.h"
+#include "services/reports/month_so_far_loader.h"
+#include "services/rules/recurrent_payees.h"
+
+namespace coffer {
+
+namespace {
+
+using R = AssistantRequest;
+
+CurrencyCodeSet unionOf(CurrencyCodeSet a, const CurrencyCodeSet& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+AssistantAnswer answerShare(const AssistantAnswerer& answerer, const AssistantPlan& plan,
+                            const AssistantRequest::Share& request) {
+  const GroupedStatistics& statistics = answerer.statistics;
+  GroupedQuery partQuery = plan.query;
+  partQuery.statistic = GroupStatistic::total;
+  const GroupedAnswer part = statistics.answer(partQuery);
+  const GroupedAnswer whole = statistics.answer(request.whole);
+
+  Measured<Money> wholeTotal = whole.universeTotal;
+  if (request.ofIncome) {
+    const auto negated = checkedNegate(wholeTotal.value.minorUnits);
+    if (!negated) throw MoneyError(MoneyError::AmountOutOfBounds{wholeTotal.value.description()});
+    wholeTotal.value.minorUnits = *negated;
+  }
+  if (part.universeTotal.value.currency != wholeTotal.value.currency) {
+    throw MoneyError(
+        MoneyError::CurrencyMismatch{part.universeTotal.value.currency, wholeTotal.value.currency});
+  }
+  std::optional<std::int64_t> basisPoints;
+  if (const auto s = coffer::share(part.universeTotal, wholeTotal.value)) basisPoints = s->value;
+
+  AssistantAnswer answer = AssistantAnswer::of(plan, AssistantShare{.part = part.universeTotal,
+                                                                    .whole = wholeTotal,
+                                                                    .basisPoints = basisPoints,
+                                                                    .ofIncome = request.ofIncome});
+  answer.whole = part.universeTotal;
+  answer.unconvertible = unionOf(part.unconvertible, whole.unconvertible);
+  return answer;
+}
+
+AssistantAnswer answerStatistics(const AssistantAnswerer& answerer, const AssistantPlan& plan) {
+  const GroupedStatistics& statistics = answerer.statistics;
+  GroupedQuery query = plan.query;
+  std::optional<GroupedQuery> previous = plan.previous;
+  if (query.dimension == GroupDimension::recurrence) {
+    SqlReportRepository reports(answerer.database);
+    const auto recurrent = RecurrentPayees::load(reports, query.today, query.currency);
+    query.filter.recurrentPayeeIDs = recurrent.value;
+    if (previous) previous->filter.recurrentPayeeIDs = recurrent.value;
+  }
+
+  const GroupedAnswer current = statistics.answer(query);
+  AssistantAnswer answer = AssistantAnswer::of(plan, AssistantFacts::Statistics{});
+  answer.rows = current.rows;
+  if (plan.smallestFirst) std::reverse(answer.rows.begin(), answer.rows.end());
+  answer.hiddenRows = detail::cutTo(answer.rows, plan.top);
+  answer.whole = current.universeTotal;
+  answer.unconvertible = current.unconvertible;
+  if (previous) {
+    const GroupedAnswer before = statistics.answer(*previous);
+    answer.previousWhole = before.universeTotal;
+    // Row ids are distinct within one answer; should two ever meet, the
+    // first row's total stays.
+    for (const GroupedRow& row : before.rows)
+      answer.previousTotals.emplace(row.key.id, row.total.value);
+    answer.unconvertible = unionOf(std::move(answer.unconvertible), before.unconvertible);
+  }
+  answer.query = std::move(query);
+  return answer;
+}
+
+AssistantAnswer answerProjection(const AssistantAnswerer& answerer, const AssistantPlan& plan,
+                                 const AssistantRequest::Projection& request) {
+  const MonthEndProjection projection{answerer.database};
+  auto outcome = projection.project(plan.query.today, request.through, plan.query.currency,
+                                    request.asked, request.pace);
+  AssistantAnswer answer = AssistantAnswer::of(plan, std::move(outcome.value));
+  // The balances of currencies without a rate are not in the money now.
+  answer.unconvertible = std::move(outcome.unconvertible);
+  return answer;
+}
+
+// One line per request case: the loader that answers it, or `unwired` while
+// none does.
+struct Dispatch {
+  const AssistantAnswerer& answerer;
+  const AssistantPlan& plan;
+
+  [[noreturn]] static AssistantAnswer unwired(const char* request) {
+    throw AssistantAnswerError(AssistantAnswerError::Unsupported{request});
+  }
+
+  // clang-format off
+  AssistantAnswer operator()(const R::Statistics&) const { return answerStatistics(answerer, plan); }
+  AssistantAnswer operator()(const R::Share& r) const { return answerShare(answerer, plan, r); }
+  AssistantAnswer operator()(const R::PerDay&) const { return perDayFacts(answerer, plan); }
+  AssistantAnswer operator()(const R::TypicalMonth& r) const { return typicalMonthFacts(answerer, plan, r.months); }
+  AssistantAnswer operator()(const R::Changes& r) const { return changesFacts(answerer, plan, r.kind, r.against, r.months); }
+  AssistantAnswer operator()(const R::Places& r) const { return placesFacts(answerer, plan, r.isNew); }
+  AssistantAnswer operator()(const R::Movements& r) const { return movementsFacts(answerer, plan, r.largest); }
+  AssistantAnswer operator()(const R::Search&) const { return unwired("search"); }
+  AssistantAnswer operator()(const R::When&) const { return unwired("when"); }
+  AssistantAnswer operator()(const R::Balances&) const { return unwired("balances"); }
+  AssistantAnswer operator()(const R::Budget&) const { return unwired("budget"); }
+  AssistantAnswer operator()(const R::Commitments&) const { return unwired("commitments"); }
+  AssistantAnswer operator()(const R::Subscriptions&) const { return unwired("subscriptions"); }
+  AssistantAnswer operator()(const R::Price&) const { return unwired("price"); }
+  AssistantAnswer operator()(const R::Basket&) const { return unwired("basket"); }
+  AssistantAnswer operator()(const R::ProductChanges&) const { return unwired("productChanges"); }
+  AssistantAnswer operator()(const R::Quantity&) const { return unwired("quantity"); }
+  AssistantAnswer operator()(const R::Flow&) const { return unwired("flow"); }
+  AssistantAnswer operator()(const R::Alerts&) const { return unwired("alerts"); }
+  AssistantAnswer operator()(const R::Usual&) const { return unwired("usual"); }
+  AssistantAnswer operator()(const R::Ledger&) const { return unwired("ledger"); }
+  AssistantAnswer operator()(const R::Projection& r) const { return answerProjection(answerer, plan, r); }
+  AssistantAnswer operator()(const R::Receipts&) const { return unwired("receipts"); }
+  AssistantAnswer operator()(const R::Help&) const { return AssistantAnswer::of(plan, AssistantFacts::Help{}); }
+  // clang-format on
+};
+
+}  // namespace
+
+AssistantAnswerer::AssistantAnswerer(AppDatabase database)
+    : database(database), statistics(std::move(database)) {}
+
+AssistantAnswerer::AssistantAnswerer(AppDatabase database, GroupedStatistics statistics)
+    : database(std::move(database)), statistics(std::move(statistics)) {}
+
+AssistantAnswer AssistantAnswerer::answer(const AssistantPlan& plan) const {
+  return std::visit(Dispatch{*this, plan}, plan.request.requestCase());
+}
+
+std::map<std::string, GroupedRow> AssistantAnswerer::productMedians(
+    const Uuid& payee, const AssistantPlan& plan) const {
+  GroupedQuery query = plan.query;
+  query.filter.payeeIDs = {payee};
+  query.dimension = GroupDimension::product;
+  query.statistic = GroupStatistic::median;
+  GroupedAnswer answer = statistics.answer(query);
+  std::map<std::string, GroupedRow> rows;
+  for (GroupedRow& row : answer.rows) {
+    std::string id = row.key.id;
+    rows.emplace(std::move(id), std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace coffer

@@ -1,0 +1,49 @@
+#include "services/assistant/typical_month_facts.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/statistics/statistics.h"
+#include "services/assistant/fact_loading_internal.h"
+
+namespace coffer {
+
+AssistantAnswer typicalMonthFacts(const AssistantAnswerer& answerer, const AssistantPlan& plan,
+                                  std::int64_t months) {
+  if (months < 1) {
+    throw AssistantAnswerError(AssistantAnswerError::InvalidRequest{"typicalMonth"});
+  }
+  const GroupedQuery& query = plan.query;
+  const GroupedAnswer run = detail::groupedRun(answerer, plan, std::nullopt, GroupDimension::month);
+  std::map<std::string, Money> totals;
+  for (const GroupedRow& row : run.rows) {
+    totals.insert_or_assign(row.key.id, detail::signedAmount(plan, row.total.value));
+  }
+
+  const YearMonth thisMonth = YearMonth::of(query.today);
+  AssistantTypicalMonth facts;
+  std::vector<Sighting> sightings;
+  for (std::int64_t k = months; k >= 1; --k) {
+    const YearMonth month = thisMonth.addingMonths(-k);
+    const auto found = totals.find(month.isoString());
+    Money amount = found == totals.end() ? Money::zero(query.currency) : found->second;
+    sightings.push_back(Sighting{amount, month.firstDay()});
+    facts.months.push_back(AssistantMonthAmount{month, std::move(amount)});
+  }
+  const Statistics statistics(sightings, query.currency);
+  if (statistics.count() >= 3) {
+    if (const auto median = Statistics::sortedMedian(statistics.sortedAmounts())) {
+      facts.median = Measured<Money>{Money(*median, query.currency),
+                                     static_cast<std::int64_t>(statistics.count())};
+    }
+  }
+
+  AssistantAnswer answer = AssistantAnswer::of(plan, std::move(facts));
+  answer.whole = {detail::signedAmount(plan, run.universeTotal.value), run.universeTotal.n};
+  answer.unconvertible = run.unconvertible;
+  return answer;
+}
+
+}  // namespace coffer
