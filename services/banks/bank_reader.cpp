@@ -23,6 +23,26 @@ BankConnection storedConnection(SqlBankRepository& repository, const Uuid& conne
 
 }  // namespace
 
+// The duplicate test looks only within a few days of a candidate's date, so
+// the ledger outside the bank's dates (widened by that window) cannot
+// change a plan and is not loaded.
+std::vector<LedgerTransaction> BankReader::ledgerNear(
+    const std::vector<BankAPI::Transaction>& transactions, const Uuid& accountID) const {
+  std::optional<CalendarDate> first, last;
+  for (const BankAPI::Transaction& transaction : transactions) {
+    const auto date = BankImport::transactionDate(transaction);
+    if (!date) continue;
+    if (!first || *date < *first) first = date;
+    if (!last || *last < *date) last = date;
+  }
+  if (!first) return {};
+  TransactionFilter filter;
+  filter.dates = DateWindow::between(first->addingDays(-ImportDuplicates::windowDays),
+                                     last->addingDays(ImportDuplicates::windowDays));
+  filter.accountIDs = {accountID};
+  return SqlTransactionRepository(database_).filteredTransactions(filter);
+}
+
 BankReader::BankReader(AppDatabase database, BankProvider& provider, std::string timeZone)
     : database_(std::move(database)), provider_(&provider), timeZone_(std::move(timeZone)) {}
 
@@ -42,10 +62,7 @@ std::vector<BankReader::AccountRead> BankReader::read(const Uuid& connectionID,
     const std::vector<BankAPI::Balance> balances = provider_->balances(link.bankAccountID);
     const std::unordered_set<Uuid> imported = banks.importedTransactionIDs(accountID);
 
-    TransactionFilter filter;
-    filter.accountIDs = {accountID};
-    std::vector<LedgerTransaction> ledger =
-        SqlTransactionRepository(database_).filteredTransactions(filter);
+    std::vector<LedgerTransaction> ledger = ledgerNear(transactions.transactions, accountID);
     // Movements that came from the bank are recognised by their references.
     std::erase_if(ledger, [&](const LedgerTransaction& t) { return imported.count(t.id) > 0; });
     const ImportDuplicates::Index fingerprints(BankImport::fingerprints(ledger, accountID));

@@ -18,6 +18,7 @@
 #include "core/accounts/bank_connection.h"
 #include "core/dates/calendar_date.h"
 #include "core/dates/timestamp.h"
+#include "core/ledger/ledger_transaction.h"
 #include "core/money/money.h"
 #include "core/support/error.h"
 #include "core/support/uuid.h"
@@ -152,6 +153,10 @@ class BankReader {
   std::vector<OpenBankSession> closeSessions(const std::vector<OpenBankSession>& sessions) const;
 
  private:
+  // The account's ledger transactions on the days the bank's transactions
+  // could be duplicates of.
+  std::vector<LedgerTransaction> ledgerNear(const std::vector<BankAPI::Transaction>& transactions,
+                                            const Uuid& accountID) const;
   // None when the bank closed it.
   std::optional<OpenBankSession> close(OpenBankSession session) const;
 

@@ -215,20 +215,29 @@ TEST(BankReaderTest, ReadsLinkedAccountsThenCommitsAndRecognisesWhatCameBefore) 
     f.pages["ACC-1"] = {page({transactionJson("R1", "1.00", "DBIT", "2024-06-10"),
                               transactionJson("R3", "30.00", "CRDT", "2024-06-12"),
                               transactionJson("R4", "1.00", "DBIT", "2024-06-10"),
-                              transactionJson("R5", "2.00", "DBIT", "2024-06-09")})};
+                              transactionJson("R5", "2.00", "DBIT", "2024-06-09"),
+                              transactionJson("R6", "5.00", "DBIT", "2024-06-09"),
+                              transactionJson("R7", "6.00", "DBIT", "2024-06-12")})};
+  });
+  // Three days before the bank's first date and after its last: still duplicates.
+  s.write([&](Connection& db) {
+    testing::seedTransaction(
+        db, testing::makeCategorised(s.checking.id, s.spending.id, -500, {2024, 6, 6}));
+    testing::seedTransaction(
+        db, testing::makeCategorised(s.checking.id, s.spending.id, -600, {2024, 6, 15}));
   });
   auto again = s.reader.read(connection.id, {2024, 7, 2}, s.now + 1h);
   EXPECT_EQ(s.transactionTargets().back(), "/accounts/ACC-1/transactions?date_from=2024-06-23");
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].bankPlan.alreadyIn, 2);
-  ASSERT_EQ(again[0].bankPlan.plan.candidates.size(), 2u);
-  EXPECT_FALSE(again[0].bankPlan.plan.candidates[0].isDuplicate);
-  EXPECT_TRUE(again[0].bankPlan.plan.candidates[1].isDuplicate);
+  std::vector<bool> duplicates;
+  for (const auto& c : again[0].bankPlan.plan.candidates) duplicates.push_back(c.isDuplicate);
+  EXPECT_EQ(duplicates, (std::vector<bool>{false, true, true, true}));
 
   // A plan with nothing selected imports nothing but is still counted.
   for (auto& c : again[0].bankPlan.plan.candidates) c.isSelected = false;
   const auto quiet = s.reader.commit(again, connection.id, s.income.id, s.now + 2h);
-  EXPECT_EQ(quiet, (BankReader::Summary{0, 2, 0, 1, 0, {}, 0}));
+  EXPECT_EQ(quiet, (BankReader::Summary{0, 2, 0, 3, 0, {}, 0}));
   EXPECT_EQ(s.banks.connection(connection.id)->lastReadAt, s.now + 2h);
 }
 
