@@ -216,8 +216,11 @@ std::string validUtf8(std::string_view s) {
   return out;
 }
 
-std::string blankNonAlphanumerics(std::string_view s) {
-  constexpr std::uint32_t kWordMask = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
+namespace {
+
+// `s` with every scalar outside the general categories of `keep` replaced by
+// one blank; ASCII letters and digits are always kept.
+std::string blankOutside(std::string_view s, std::uint32_t keep) {
   std::string out;
   out.reserve(s.size());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
@@ -234,7 +237,7 @@ std::string blankNonAlphanumerics(std::string_view s) {
     }
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
-    if (c >= 0 && (U_GET_GC_MASK(c) & kWordMask) != 0)
+    if (c >= 0 && (U_GET_GC_MASK(c) & keep) != 0)
       out.append(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
     else
       out.push_back(' ');
@@ -242,8 +245,8 @@ std::string blankNonAlphanumerics(std::string_view s) {
   return out;
 }
 
-std::vector<std::string> searchWords(std::string_view s) {
-  const std::string blanked = blankNonAlphanumerics(folded(s));
+// The pieces of `blanked` between blanks, empty ones dropped.
+std::vector<std::string> blankSeparated(const std::string& blanked) {
   std::vector<std::string> words;
   std::size_t at = 0;
   while (at < blanked.size()) {
@@ -257,14 +260,34 @@ std::vector<std::string> searchWords(std::string_view s) {
   return words;
 }
 
-std::string normalizedSearchText(std::string_view s) {
+}  // namespace
+
+std::string blankNonAlphanumerics(std::string_view s) {
+  return blankOutside(s, U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK);
+}
+
+std::string blankNonLettersOrDigits(std::string_view s) {
+  return blankOutside(s, U_GC_L_MASK | U_GC_ND_MASK);
+}
+
+std::vector<std::string> searchWords(std::string_view s) {
+  return blankSeparated(blankNonAlphanumerics(folded(s)));
+}
+
+std::vector<std::string> letterOrDigitWords(std::string_view s) {
+  return blankSeparated(blankNonLettersOrDigits(folded(s)));
+}
+
+std::string joinedByBlank(const std::vector<std::string>& words) {
   std::string out;
-  for (const std::string& word : searchWords(s)) {
+  for (const std::string& word : words) {
     if (!out.empty()) out.push_back(' ');
     out += word;
   }
   return out;
 }
+
+std::string normalizedSearchText(std::string_view s) { return joinedByBlank(searchWords(s)); }
 
 std::vector<std::string> fullTextWords(std::string_view s) {
   constexpr std::uint32_t kWordMask = U_GC_L_MASK | U_GC_N_MASK | U_GC_CO_MASK;

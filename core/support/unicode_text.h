@@ -74,6 +74,18 @@ std::vector<std::string> searchWords(std::string_view s);
 // The search words joined by one blank; empty when there are none.
 std::string normalizedSearchText(std::string_view s);
 
+// `s` with every scalar that is not a letter or a decimal digit (general
+// categories L, Nd) replaced by one blank, as `blankNonAlphanumerics` does
+// for its wider class.
+std::string blankNonLettersOrDigits(std::string_view s);
+
+// `s` folded, blanked at everything but letters and decimal digits and cut
+// at blanks, empty pieces dropped.
+std::vector<std::string> letterOrDigitWords(std::string_view s);
+
+// `words` joined by one blank.
+std::string joinedByBlank(const std::vector<std::string>& words);
+
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view s);
