@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "bench/bank_ledger.h"
+#include "core/search/transaction_filter.h"
 #include "db/repositories/sql_bank_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
 #include "services/banks/bank_reader.h"
 
 namespace {
@@ -103,5 +105,39 @@ void BM_BankRead(benchmark::State& state) {
   state.counters["alreadyIn"] = static_cast<double>(alreadyIn);
 }
 BENCHMARK(BM_BankRead)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The parts of a read: the account's ledger on the bank's days through the
+// transaction repository, and the plan of the bank's transactions against
+// its fingerprints (indexed by amount).
+void BM_BankReadLedger(benchmark::State& state) {
+  bench::BankLedger& grown = bench::bankLedger();
+  TransactionFilter filter;
+  filter.accountIDs = {grown.account.id};
+  if (state.range(0) <= 1000)
+    filter.dates = DateWindow::between(grown.ledger.lastDay.addingDays(-93), std::nullopt);
+  std::int64_t loaded = 0;
+  for (auto _ : state) {
+    auto ledger = SqlTransactionRepository(grown.ledger.db()).filteredTransactions(filter);
+    loaded = static_cast<std::int64_t>(ledger.size());
+    benchmark::DoNotOptimize(ledger);
+  }
+  state.counters["loaded"] = static_cast<double>(loaded);
+}
+BENCHMARK(BM_BankReadLedger)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_BankPlan(benchmark::State& state) {
+  bench::BankLedger& grown = bench::bankLedger();
+  TransactionFilter filter;
+  filter.accountIDs = {grown.account.id};
+  const auto ledger = SqlTransactionRepository(grown.ledger.db()).filteredTransactions(filter);
+  const auto known = SqlBankRepository(grown.ledger.db()).references(grown.account.id);
+  const auto list = bankTransactions(grown.ledger, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const ImportDuplicates::Index index(BankImport::fingerprints(ledger, grown.account.id));
+    auto plan = BankImport::plan(list, grown.account.id, CurrencyCode::eur(), known, index);
+    benchmark::DoNotOptimize(plan);
+  }
+}
+BENCHMARK(BM_BankPlan)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
