@@ -1,0 +1,57 @@
+#include "platform/system_log.h"
+
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace coffer::SystemLog {
+
+namespace {
+
+constexpr const char* subsystem = "com.mireval.coffer";
+
+std::mutex& sinkMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+Sink& currentSink() {
+  static Sink sink;
+  return sink;
+}
+
+bool hasJournal() {
+  static const bool present = ::access("/run/systemd/journal/socket", W_OK) == 0;
+  return present;
+}
+
+}  // namespace
+
+void write(Level level, std::string_view category, std::string_view message) {
+  {
+    const std::lock_guard lock(sinkMutex());
+    if (currentSink()) {
+      currentSink()(level, category, message);
+      return;
+    }
+  }
+  const std::string line = std::string("[") + std::string(category) + "] " + std::string(message);
+  if (hasJournal()) {
+    static std::once_flag opened;
+    std::call_once(opened, [] { ::openlog(subsystem, LOG_PID, LOG_USER); });
+    ::syslog(level == Level::error ? LOG_ERR : LOG_INFO, "%s", line.c_str());
+  } else {
+    std::fprintf(stderr, "%s %s: %s\n", subsystem, level == Level::error ? "error" : "info",
+                 line.c_str());
+  }
+}
+
+void setSink(Sink sink) {
+  const std::lock_guard lock(sinkMutex());
+  currentSink() = std::move(sink);
+}
+
+}  // namespace coffer::SystemLog
