@@ -1,40 +1,57 @@
 #include "platform/system_log.h"
 
+#include <syslog.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
-#include <utility>
 
-namespace coffer::system_log {
+namespace coffer::SystemLog {
 
 namespace {
 
-std::mutex sinkMutex;
-Sink& sink() {
-  static Sink current;
-  return current;
+constexpr const char* subsystem = "com.mireval.coffer";
+
+std::mutex& sinkMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+Sink& currentSink() {
+  static Sink sink;
+  return sink;
+}
+
+bool hasJournal() {
+  static const bool present = ::access("/run/systemd/journal/socket", W_OK) == 0;
+  return present;
 }
 
 }  // namespace
 
-void error(std::string_view category, std::string_view message) {
-  std::lock_guard lock(sinkMutex);
-  if (sink()) {
-    sink()(category, message);
-    return;
+void write(Level level, std::string_view category, std::string_view message) {
+  {
+    const std::lock_guard lock(sinkMutex());
+    if (currentSink()) {
+      currentSink()(level, category, message);
+      return;
+    }
   }
-  // Under the journal, "<3>" marks the line's priority as error.
-  const char* journal = std::getenv("JOURNAL_STREAM");
-  const std::string prefix = journal != nullptr && *journal != '\0' ? "<3>" : "";
-  const std::string line = prefix + std::string(kSubsystem) + " [" + std::string(category) + "] " +
-                           std::string(message) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  const std::string line = std::string("[") + std::string(category) + "] " + std::string(message);
+  if (hasJournal()) {
+    static std::once_flag opened;
+    std::call_once(opened, [] { ::openlog(subsystem, LOG_PID, LOG_USER); });
+    ::syslog(level == Level::error ? LOG_ERR : LOG_INFO, "%s", line.c_str());
+  } else {
+    std::fprintf(stderr, "%s %s: %s\n", subsystem, level == Level::error ? "error" : "info",
+                 line.c_str());
+  }
 }
 
-void setSink(Sink replacement) {
-  std::lock_guard lock(sinkMutex);
-  sink() = std::move(replacement);
+void setSink(Sink sink) {
+  const std::lock_guard lock(sinkMutex());
+  currentSink() = std::move(sink);
 }
 
-}  // namespace coffer::system_log
+}  // namespace coffer::SystemLog

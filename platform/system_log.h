@@ -1,21 +1,22 @@
-// The one logging facade: a line at error level in a category of the
-// subsystem "com.mireval.coffer". Lines go to standard error, which the
-// journal collects when the program runs under it. Callers never pass
-// amounts, names or other user data.
+// The system log of subsystem "com.mireval.coffer", one category per area:
+// the journal when the system has one, else standard error.
+//
+// Messages are fixed texts with public arguments only: never amounts, names
+// or other user data. A message is written as given, never used as a format.
 #pragma once
 
 #include <functional>
 #include <string_view>
 
-namespace coffer::system_log {
+namespace coffer::SystemLog {
 
-inline constexpr std::string_view kSubsystem = "com.mireval.coffer";
+enum class Level { info, error };
 
-void error(std::string_view category, std::string_view message);
+void write(Level level, std::string_view category, std::string_view message);
 
-// Where lines go instead of standard error; an empty sink restores it.
-// For tests.
-using Sink = std::function<void(std::string_view category, std::string_view message)>;
+// Every message goes to `sink` instead of the system log until it is
+// replaced; an empty sink restores the system log. For tests.
+using Sink = std::function<void(Level, std::string_view category, std::string_view message)>;
 void setSink(Sink sink);
 
-}  // namespace coffer::system_log
+}  // namespace coffer::SystemLog

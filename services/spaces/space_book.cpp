@@ -125,7 +125,8 @@ SpaceList SpaceBook::loadSpaces(const fs::path& dataHome) {
     try {
       list = decode(*bytes);
     } catch (const DecodingError&) {
-      system_log::error(kLogCategory, "space list unreadable: DecodingError");
+      SystemLog::write(SystemLog::Level::error, kLogCategory,
+                       "space list unreadable: DecodingError");
     }
   }
   const std::vector<Uuid> removed = removedSpaces(dataHome);
@@ -189,7 +190,8 @@ std::vector<Uuid> SpaceBook::removedSpaces(const fs::path& dataHome) {
   if (!bytes) return {};
   auto parsed = nlohmann::json::parse(*bytes, nullptr, false);
   if (!parsed.is_array()) {
-    system_log::error(kLogCategory, "removed space list unreadable: DecodingError");
+    SystemLog::write(SystemLog::Level::error, kLogCategory,
+                     "removed space list unreadable: DecodingError");
     return {};
   }
   std::vector<Uuid> ids;

@@ -46,12 +46,13 @@ std::string readFile(const fs::path& path) {
 class SpaceBookTest : public ::testing::Test {
  protected:
   SpaceBookTest() {
-    system_log::setSink([this](std::string_view category, std::string_view message) {
-      logged.push_back(std::string(category) + ": " + std::string(message));
-    });
+    SystemLog::setSink(
+        [this](SystemLog::Level, std::string_view category, std::string_view message) {
+          logged.push_back(std::string(category) + ": " + std::string(message));
+        });
   }
   ~SpaceBookTest() override {
-    system_log::setSink({});
+    SystemLog::setSink({});
     publishLanguage(AppLanguage::system);
   }
 

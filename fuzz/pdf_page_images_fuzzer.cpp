@@ -1,0 +1,35 @@
+// PDF documents through the page renderer: any bytes give page pictures or a
+// PdfError, never a crash; every picture is a PNG whose longer side is at
+// most 2400 pixels.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "fuzz/fuzz_check.h"
+#include "platform/image_decoder.h"
+#include "platform/pdf_page_images.h"
+
+namespace {
+
+using namespace coffer;
+using coffer::fuzzing::check;
+
+constexpr std::size_t kMaxInput = 65'536;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kMaxInput) size = kMaxInput;
+  try {
+    // One page keeps each run short; the page limit is a plain minimum.
+    const auto images = pdfPageImages(std::span<const std::uint8_t>(data, size), 1);
+    check(images.size() <= 1);
+    for (const auto& png : images) {
+      const ImageHeader header = ImageDecoder::readHeader(png);
+      check(header.format == ImageFormat::png);
+      check(header.width <= 2401 && header.height <= 2401);
+    }
+  } catch (const PdfError&) {
+  }
+  return 0;
+}

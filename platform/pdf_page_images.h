@@ -1,0 +1,43 @@
+// The first pages of a PDF document as PNG pictures for the receipt and
+// invoice readers, each drawn so that its longer side is 2400 pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/support/error.h"
+
+namespace coffer {
+
+struct PdfErrorCases {
+  // The bytes are not a PDF document that can be opened.
+  struct Unreadable {
+    static constexpr const char* description = "not a readable PDF document";
+    bool operator==(const Unreadable&) const = default;
+  };
+  // The document is protected by a password.
+  struct Locked {
+    static constexpr const char* description = "PDF document is protected by a password";
+    bool operator==(const Locked&) const = default;
+  };
+};
+
+class PdfError final : public CaseError<PdfErrorCases::Unreadable, PdfErrorCases::Locked>,
+                       public PdfErrorCases {
+ public:
+  using CaseError::CaseError;
+};
+
+inline constexpr std::size_t pdfPageImagesMax = 8;
+inline constexpr double pdfPageImageLongerSide = 2400;
+
+// One PNG per page of the first min(limit, page count, 8) pages that could be
+// drawn, in page order; a page that is missing, has no width or height, or
+// cannot be drawn or encoded is left out. Throws PdfError when the document
+// itself cannot be opened.
+std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_t> pdf,
+                                                     std::size_t limit);
+
+}  // namespace coffer

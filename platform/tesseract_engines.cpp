@@ -1,0 +1,248 @@
+// The recognition engines of one thread: without dictionary, with
+// dictionary, and orientation detection.
+#include <omp.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/text_recognition_internal.h"
+
+namespace coffer::detail {
+
+namespace {
+
+// How sure the orientation detection must be of a turn. Its confidence runs
+// low on receipts: clean generated pages in capitals score 1.2 to 1.8 for
+// their true turn, mixed case about 6. A page whose turn is not trusted is
+// read as it is.
+constexpr float minOrientationConfidence = 1.0f;
+
+std::atomic<std::uint64_t> runs{0};
+
+using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
+
+Engine startEngine(const char* languages, tesseract::OcrEngineMode mode, bool dictionary) {
+  auto engine = std::make_unique<tesseract::TessBaseAPI>();
+  std::vector<std::string> names = {"debug_file"};
+  std::vector<std::string> values = {"/dev/null"};
+  if (!dictionary) {
+    names.insert(names.end(), {"load_system_dawg", "load_freq_dawg"});
+    values.insert(values.end(), {"0", "0"});
+  }
+  if (engine->Init(nullptr, languages, mode, nullptr, 0, &names, &values, false) != 0)
+    throw RecognitionError(RecognitionError::EngineUnavailable{});
+  engine->SetPageSegMode(tesseract::PSM_AUTO);
+  return engine;
+}
+
+struct ThreadEngines {
+  std::string languages;
+  Engine plain;
+  Engine corrected;
+  Engine orientation;
+};
+
+ThreadEngines& enginesFor(const std::string& languages) {
+  thread_local ThreadEngines engines;
+  if (engines.languages != languages || !engines.plain || !engines.corrected) {
+    engines = ThreadEngines{};
+    engines.plain = startEngine(languages.c_str(), tesseract::OEM_LSTM_ONLY, false);
+    engines.corrected = startEngine(languages.c_str(), tesseract::OEM_LSTM_ONLY, true);
+    engines.languages = languages;
+  }
+  return engines;
+}
+
+tesseract::TessBaseAPI& orientationEngine(ThreadEngines& engines) {
+  if (!engines.orientation) {
+    engines.orientation = startEngine("osd", tesseract::OEM_TESSERACT_ONLY, true);
+    engines.orientation->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+  }
+  return *engines.orientation;
+}
+
+std::string ownText(const char* text) {
+  std::string s = text != nullptr ? text : "";
+  delete[] text;
+  return s;
+}
+
+struct PixelBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct Picture {
+  double width = 1;
+  double height = 1;
+
+  NormPoint point(double x, double y) const { return {x / width, 1.0 - y / height}; }
+  NormRect rect(const PixelBox& b) const {
+    return {b.left / width, 1.0 - b.bottom / height, (b.right - b.left) / width,
+            (b.bottom - b.top) / height};
+  }
+};
+
+// Corners of a slanted line: sides parallel to its baseline, within its box.
+std::array<NormPoint, 4> corners(const PixelBox& box, std::optional<std::array<int, 4>> baseline,
+                                 const Picture& picture) {
+  const double left = box.left, right = box.right, top = box.top, bottom = box.bottom;
+  double rise = 0;  // how far the baseline falls (in picture rows) across the box
+  if (baseline && (*baseline)[2] != (*baseline)[0]) {
+    const double slope = static_cast<double>((*baseline)[3] - (*baseline)[1]) /
+                         static_cast<double>((*baseline)[2] - (*baseline)[0]);
+    rise = slope * (right - left);
+    if (!(std::abs(rise) < (bottom - top) / 2)) rise = 0;  // not a slant this box can hold
+  }
+  if (rise >= 0)
+    return {picture.point(left, top), picture.point(right, top + rise),
+            picture.point(right, bottom), picture.point(left, bottom - rise)};
+  return {picture.point(left, top - rise), picture.point(right, top),
+          picture.point(right, bottom + rise), picture.point(left, bottom)};
+}
+
+// The engine splits its work over OpenMP threads of its own; with two
+// engines per page and pages read side by side those threads only contend
+// (and spin) for the same cores. Each thread that runs an engine runs it
+// alone.
+void oneThreadPerEngine() {
+  thread_local const bool set = [] {
+    omp_set_max_active_levels(0);
+    return true;
+  }();
+  (void)set;
+}
+
+void recognize(tesseract::TessBaseAPI& engine) {
+  oneThreadPerEngine();
+  ++runs;
+  if (engine.Recognize(nullptr) != 0) throw RecognitionError(RecognitionError::Failed{});
+}
+
+// Lines as the engine found them, with their words.
+template <class Visit>
+void eachLine(tesseract::TessBaseAPI& engine, Visit visit) {
+  const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
+  if (!it) return;
+  EngineObservation line;
+  bool open = false;
+  const auto close = [&] {
+    if (open && !line.words.empty()) visit(std::move(line));
+    line = EngineObservation{};
+    open = false;
+  };
+  do {
+    if (it->Empty(tesseract::RIL_WORD)) continue;
+    if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || !open) {
+      close();
+      open = true;
+      PixelBox box;
+      it->BoundingBox(tesseract::RIL_TEXTLINE, &box.left, &box.top, &box.right, &box.bottom);
+      std::array<int, 4> base{};
+      const bool hasBaseline =
+          it->Baseline(tesseract::RIL_TEXTLINE, &base[0], &base[1], &base[2], &base[3]);
+      line.confidence = it->Confidence(tesseract::RIL_TEXTLINE) / 100.0f;
+      visit.begin(line, box, hasBaseline ? std::optional(base) : std::nullopt);
+    }
+    std::string text = ownText(it->GetUTF8Text(tesseract::RIL_WORD));
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) { return c == ' ' || c == '\n' || c == '\r'; }),
+               text.end());
+    if (text.empty()) continue;
+    PixelBox box;
+    const bool hasBox =
+        it->BoundingBox(tesseract::RIL_WORD, &box.left, &box.top, &box.right, &box.bottom);
+    visit.word(line, std::move(text), hasBox ? std::optional(box) : std::nullopt);
+  } while (it->Next(tesseract::RIL_WORD));
+  close();
+}
+
+struct LineCollector {
+  Picture picture;
+  std::vector<EngineObservation>* out = nullptr;
+
+  void begin(EngineObservation& line, const PixelBox& box,
+             std::optional<std::array<int, 4>> baseline) const {
+    line.rect = picture.rect(box);
+    line.corners = corners(box, baseline, picture);
+  }
+  void word(EngineObservation& line, std::string text, std::optional<PixelBox> box) const {
+    if (!line.text.empty()) line.text += ' ';
+    line.text += text;
+    line.words.push_back({std::move(text), box ? std::optional(picture.rect(*box)) : std::nullopt});
+  }
+  void operator()(EngineObservation line) const { out->push_back(std::move(line)); }
+};
+
+std::vector<EngineObservation> observations(tesseract::TessBaseAPI& engine,
+                                            const Picture& picture) {
+  std::vector<EngineObservation> lines;
+  eachLine(engine, LineCollector{picture, &lines});
+  return lines;
+}
+
+}  // namespace
+
+EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
+  ThreadEngines& engines = enginesFor(engineLanguages);
+  const Picture picture{static_cast<double>(std::max(1, pixGetWidth(gray8))),
+                        static_cast<double>(std::max(1, pixGetHeight(gray8)))};
+  // Each engine gets its own copy: Leptonica's reference counts are not
+  // shared safely between threads.
+  const PixPtr copy(pixCopy(nullptr, gray8));
+  if (!copy) throw RecognitionError(RecognitionError::Failed{});
+  engines.plain->SetImage(gray8);
+  engines.corrected->SetImage(copy.get());
+
+  EngineReading reading;
+  auto corrected = std::async(std::launch::async, [&engines, &picture] {
+    recognize(*engines.corrected);
+    return observations(*engines.corrected, picture);
+  });
+  std::exception_ptr failure;
+  try {
+    recognize(*engines.plain);
+    reading.plain = observations(*engines.plain, picture);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    for (auto& line : corrected.get()) reading.corrected.push_back({line.rect, {line.text}});
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  engines.plain->Clear();
+  engines.corrected->Clear();
+  if (failure) std::rethrow_exception(failure);
+  return reading;
+}
+
+PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages) {
+  tesseract::TessBaseAPI& engine = orientationEngine(enginesFor(engineLanguages));
+  engine.SetImage(page.get());
+  int degrees = 0;
+  float confidence = 0, scriptConfidence = 0;
+  const char* script = nullptr;
+  oneThreadPerEngine();
+  ++runs;
+  const bool detected =
+      engine.DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
+  engine.Clear();
+  if (!detected || degrees % 90 != 0 || degrees % 360 == 0 ||
+      !(confidence >= minOrientationConfidence))
+    return page;
+  // The engine reports how far the picture is turned clockwise.
+  const int quarters = (4 - (degrees / 90) % 4) % 4;
+  PixPtr upright(pixRotateOrth(page.get(), quarters));
+  return upright ? std::move(upright) : std::move(page);
+}
+
+std::uint64_t engineRunCount() { return runs.load(); }
+
+}  // namespace coffer::detail

@@ -1,0 +1,89 @@
+#include "platform/pdf_page_images.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/tests/test_pages.h"
+
+namespace coffer {
+namespace {
+
+using testing::bytesOf;
+using testing::makePdf;
+using testing::PdfPageSpec;
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+std::vector<Size> sizesOf(const std::vector<std::vector<std::uint8_t>>& pngs) {
+  std::vector<Size> sizes;
+  for (const auto& png : pngs) {
+    const auto pix = testing::decodedPng(png);
+    sizes.push_back(pix ? Size{pixGetWidth(pix.get()), pixGetHeight(pix.get())} : Size{});
+  }
+  return sizes;
+}
+
+TEST(PdfPageImages, DrawsTheFirstPagesAtTheirLongerSide) {
+  // Twelve small pages, each numbered by its width.
+  std::vector<PdfPageSpec> twelve;
+  for (int i = 0; i < 12; ++i) twelve.push_back({100.0 + i, 200, {{10, 100, 20, "PAGE"}}});
+  const std::string pdf = makePdf(twelve);
+  const struct {
+    std::size_t limit;
+    std::size_t expected;
+  } limits[] = {{0, 0}, {3, 3}, {8, 8}, {20, 8}};
+  for (const auto& l : limits) {
+    const auto images = pdfPageImages(bytesOf(pdf), l.limit);
+    ASSERT_EQ(images.size(), l.expected) << l.limit;
+    const auto sizes = sizesOf(images);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      EXPECT_EQ(sizes[i].height, 2400) << "page " << i;
+      // In page order: 2400 × (100 + i) / 200, within a pixel of rounding.
+      EXPECT_NEAR(sizes[i].width, 1200 + 12 * static_cast<int>(i), 1) << "page " << i;
+    }
+  }
+
+  // A landscape A4 page: 2400 × 1695.96.
+  const auto landscape = sizesOf(pdfPageImages(bytesOf(makePdf({{842, 595, {}}})), 3));
+  ASSERT_EQ(landscape.size(), 1u);
+  EXPECT_EQ(landscape[0].width, 2400);
+  EXPECT_NEAR(landscape[0].height, 1696, 1);
+
+  // A page without width keeps its place: three pages asked, two drawn.
+  const auto skipped =
+      sizesOf(pdfPageImages(bytesOf(makePdf({{100, 200, {}}, {0, 500, {}}, {200, 100, {}}})), 3));
+  EXPECT_EQ(skipped, (std::vector<Size>{{1200, 2400}, {2400, 1200}}));
+
+  // No pages at all.
+  EXPECT_TRUE(pdfPageImages(bytesOf(makePdf({})), 8).empty());
+}
+
+TEST(PdfPageImages, RefusesWhatIsNotAReadableDocument) {
+  const std::string pdf = makePdf({{100, 200, {{10, 100, 20, "PAGE"}}}});
+  const std::string cases[] = {
+      "",
+      "plain text, not a document",
+      "%PDF-1.4\n",
+      "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 9 0 R >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n",
+      pdf.substr(0, 30),
+  };
+  for (const std::string& bytes : cases) {
+    try {
+      const auto images = pdfPageImages(bytesOf(bytes), 8);
+      // A document the library mends while opening may only give no pages.
+      EXPECT_TRUE(images.empty()) << bytes.substr(0, 20);
+    } catch (const PdfError& e) {
+      EXPECT_TRUE(e.is<PdfError::Unreadable>()) << e.what();
+    }
+  }
+  EXPECT_THROW(pdfPageImages(bytesOf("not a document"), 8), PdfError);
+}
+
+}  // namespace
+}  // namespace coffer

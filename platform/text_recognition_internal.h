@@ -1,0 +1,95 @@
+// What the recognizer's files share: the engine's observations in
+// normalised coordinates (0...1 of the picture read, origin at the
+// bottom-left), turning them into page lines, and the engines themselves.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/receipts/recognized_text.h"
+#include "platform/leptonica_internal.h"
+#include "platform/vision_text_recognizer.h"
+
+namespace coffer::detail {
+
+struct NormPoint {
+  double x = 0;
+  double y = 0;
+};
+
+struct NormRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+
+  double maxX() const { return x + width; }
+  double maxY() const { return y + height; }
+  double area() const { return width * height; }
+};
+
+struct EngineWord {
+  std::string text;
+  std::optional<NormRect> rect;
+};
+
+// One line of the engine without dictionary.
+struct EngineObservation {
+  NormRect rect;
+  // Top-left, top-right, bottom-right, bottom-left.
+  std::array<NormPoint, 4> corners;
+  std::string text;
+  // 0...1.
+  float confidence = 0;
+  std::vector<EngineWord> words;
+};
+
+// One line of the engine with dictionary: its rectangle and candidates.
+struct CorrectedObservation {
+  NormRect rect;
+  std::vector<std::string> candidates;
+};
+
+NormPoint mapThroughBand(NormPoint point, const VisionTextRecognizer::Band& band);
+NormRect mapThroughBand(const NormRect& rect, const VisionTextRecognizer::Band& band);
+PagePoint pageThousandths(NormPoint point);
+// confidence × 1000 rounded half away from zero, within 0...1000; 0 for a
+// value that is not a finite number.
+std::int64_t confidenceThousandths(float confidence);
+// Up to four readings of the dictionary engine's line that overlaps more
+// than half of the observation, without the observation's own text.
+std::vector<std::string> alternativesFor(const EngineObservation& observation,
+                                         const std::vector<CorrectedObservation>& corrected);
+RecognizedTextLine lineFromObservation(const EngineObservation& observation,
+                                       const std::vector<CorrectedObservation>& corrected,
+                                       const VisionTextRecognizer::Band& band);
+std::int64_t distanceKey(const RecognizedTextLine& line, const VisionTextRecognizer::Strip& strip);
+
+struct PageReading {
+  std::vector<RecognizedTextLine> lines;
+  bool inStrips = false;
+};
+// The strips win when the whole page's figures × 11 stay below theirs × 10.
+PageReading chooseReading(std::vector<RecognizedTextLine> whole,
+                          std::vector<RecognizedTextLine> strips);
+
+// The engines' readings of one grey picture, both engines at once.
+struct EngineReading {
+  std::vector<EngineObservation> plain;
+  std::vector<CorrectedObservation> corrected;
+};
+// Throws RecognitionError.
+EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages);
+// The page turned upright when the orientation detection is sure of its
+// turn; the picture unchanged otherwise.
+PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages);
+// Engine runs in this process (each engine's reading and each orientation
+// detection count one), for measurements.
+std::uint64_t engineRunCount();
+
+}  // namespace coffer::detail

@@ -1,0 +1,119 @@
+// The receipt page recognizer on the on-device text recognition engine.
+//
+// Each picture is read by two engines at once, one without and one with its
+// dictionary, and their readings are combined per line (the dictionary's
+// reading becomes an alternative). Pages are decoded upright (the picture's
+// orientation, then the engine's orientation detection), at most 8192 pixels
+// on the longer side. A page taller than twice its width is also read in
+// overlapping strips; the strips win only when they find clearly more
+// amounts than the whole page. Reread regions are cut out and enlarged twice.
+//
+// Engines are made once per thread and language list and never shared
+// between threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/support/error.h"
+#include "platform/receipt_text_recognizer.h"
+
+namespace coffer {
+
+struct RecognitionErrorCases {
+  // A language tag the engine has no data for.
+  struct UnsupportedLanguage {
+    static constexpr const char* description = "recognition language not supported";
+    std::string tag;
+    bool operator==(const UnsupportedLanguage&) const = default;
+  };
+  // The engine could not start: its language data is missing or unreadable.
+  struct EngineUnavailable {
+    static constexpr const char* description = "text recognition engine could not start";
+    bool operator==(const EngineUnavailable&) const = default;
+  };
+  struct Failed {
+    static constexpr const char* description = "text recognition failed";
+    bool operator==(const Failed&) const = default;
+  };
+};
+
+class RecognitionError final
+    : public CaseError<RecognitionErrorCases::UnsupportedLanguage,
+                       RecognitionErrorCases::EngineUnavailable, RecognitionErrorCases::Failed>,
+      public RecognitionErrorCases {
+ public:
+  using CaseError::CaseError;
+};
+
+class VisionTextRecognizer final : public ReceiptTextRecognizer {
+ public:
+  // "es-ES", "en-US": Spanish first.
+  static const std::vector<std::string>& defaultLanguages();
+
+  // Recognition languages in order of preference, as language tags; only
+  // Spanish ("es…") and English ("en…") are known.
+  std::vector<std::string> languages;
+
+  VisionTextRecognizer() : languages(defaultLanguages()) {}
+  explicit VisionTextRecognizer(std::vector<std::string> languageTags)
+      : languages(std::move(languageTags)) {}
+
+  // Throws ImageError for bytes that are not a readable picture and
+  // RecognitionError when the engine fails.
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image) override;
+  // Nothing for no regions or bytes that are not a readable picture; a
+  // region wholly outside the page is skipped. Throws RecognitionError.
+  std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t> image,
+                                         const std::vector<TextBox>& regions) override;
+
+  // How a picture that is read relates to the page.
+  struct Strip {
+    // Pixels of the decoded page: the strip's rows, the part not shared with
+    // a neighbour strip, the page's height.
+    std::int64_t top = 0;
+    std::int64_t height = 0;
+    std::int64_t ownTop = 0;
+    std::int64_t ownBottom = 0;
+    std::int64_t pageHeight = 0;
+    friend bool operator==(const Strip&, const Strip&) = default;
+  };
+  struct Region {
+    // Normalised page coordinates, origin at the bottom-left.
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    friend bool operator==(const Region&, const Region&) = default;
+  };
+  struct Whole {
+    friend bool operator==(const Whole&, const Whole&) = default;
+  };
+  using Band = std::variant<Strip, Region, Whole>;
+
+  // The strips of a page of width × height pixels; [Whole] unless the page
+  // is taller than twice its width.
+  static std::vector<Band> bands(std::int64_t width, std::int64_t height);
+
+  struct KeyedLine {
+    RecognizedTextLine line;
+    // Distance of the line's centre from the nearest cut edge of its strip.
+    std::int64_t key = 0;
+  };
+  // Lines far from a cut first; a line covering more than half of a kept
+  // line (of the smaller of the two) is dropped.
+  static std::vector<RecognizedTextLine> mergeStrips(std::vector<KeyedLine> lines);
+  // Two-decimal figures («12,50», «3.99») in the lines' texts.
+  static std::size_t figureCount(const std::vector<RecognizedTextLine>& lines);
+
+  // The engine's language list ("spa+eng") for language tags. Throws
+  // RecognitionError::UnsupportedLanguage.
+  static std::string engineLanguages(const std::vector<std::string>& tags);
+};
+
+}  // namespace coffer
