@@ -3,6 +3,22 @@
 // (bench/receipt_ledger.h), in EUR. The receipt lines sit on the ledger's
 // first 50,000 category entries, so they fall in its first years; "Year"
 // questions ask about 2016, "AllTime" ones about everything.
+//
+// Measured (Release, 8 cores shared with other builds at load average 21
+// to 22, one run each, so figures are rough and likely inflated):
+//   BM_PriceFacts (all time)            2.3 ms
+//   BM_QuantityFacts  2016 / all time   159 ms / 1.24 s
+//   BM_ProductChangesFacts  2016 / all  477 ms / 2.85 s
+//   BM_BasketFacts  2016 / all time     17 ms / 20 ms
+//   BM_ReceiptsFacts  2016 / all time   390 ms / 2.09 s
+//   BM_LedgerFacts                      943 ms
+//   BM_FlowFacts  2016 / all time       809 ms / 1.34 s
+// The loaders add little to their reads: quantities are the one
+// quantities read over every product line, product changes the grouped
+// observations of every line, receipts two grouped counts of the movements
+// and the adjustment read, the ledger facts the unlinked product lines
+// (read whole, with their transactions' other lines) and the counts, and
+// cash flow the report repository's period summary and month flows.
 #include <benchmark/benchmark.h>
 
 #include <optional>
