@@ -13,12 +13,15 @@
 //   BM_ReceiptsFacts  2016 / all time   390 ms / 2.09 s
 //   BM_LedgerFacts                      943 ms
 //   BM_FlowFacts  2016 / all time       809 ms / 1.34 s
-// The loaders add little to their reads: quantities are the one
-// quantities read over every product line, product changes the grouped
-// observations of every line, receipts two grouped counts of the movements
-// and the adjustment read, the ledger facts the unlinked product lines
-// (read whole, with their transactions' other lines) and the counts, and
-// cash flow the report repository's period summary and month flows.
+// The reads alone (BM_Read*, same conditions, one cold run each) take
+// about what the loaders take: the quantities read 1.2 to 1.6 s against the
+// loader's 0.7 to 1.2 s over all time; the product observations 3.4 s
+// against 2.8 to 4.1 s; the unlinked product lines (read whole, with the
+// other lines of their transactions) 0.54 s and the ledger counts 0.8 to
+// 1.5 s cold; the month flows of 12 months 0.9 s against a period summary
+// of 67 ms, so the monthly breakdown is most of BM_FlowFacts. Receipts
+// facts are two grouped counts of the movements and the adjustment read.
+// Those reads belong to the repositories; the loaders were left as asked.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -27,6 +30,10 @@
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
+#include "db/repositories/sql_assistant_queries.h"
+#include "db/repositories/sql_grouping_repository.h"
+#include "db/repositories/sql_product_linking.h"
+#include "db/repositories/sql_report_repository.h"
 #include "services/assistant/assistant_answerer.h"
 #include "services/assistant/basket_facts.h"
 #include "services/assistant/flow_facts.h"
@@ -124,6 +131,51 @@ void BM_FlowFacts(benchmark::State& state, bool allTime) {
   });
 }
 
+// The reads alone, to show where the loaders' time goes.
+void BM_ReadQuantities(benchmark::State& state) {
+  SqlAssistantQueries queries(bench::receiptLedger().db());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        queries.quantities({}, {2024, 12, 31}, CurrencyCode::eur()).value.data());
+  }
+}
+void BM_ReadProductObservations(benchmark::State& state) {
+  SqlGroupingRepository grouping(bench::receiptLedger().db());
+  GroupedQuery query = plan(kAllTime).query;
+  query.dimension = GroupDimension::product;
+  query.statistic = GroupStatistic::median;
+  for (auto _ : state) benchmark::DoNotOptimize(grouping.observations(query).value.data());
+}
+void BM_ReadUnlinkedLines(benchmark::State& state) {
+  SqlProductLinking linking(bench::receiptLedger().db());
+  for (auto _ : state) benchmark::DoNotOptimize(linking.unlinkedProductLines().data());
+}
+void BM_ReadLedgerCounts(benchmark::State& state) {
+  SqlAssistantQueries queries(bench::receiptLedger().db());
+  for (auto _ : state) benchmark::DoNotOptimize(queries.ledgerCounts().movements);
+}
+void BM_ReadPeriodSummary(benchmark::State& state) {
+  SqlReportRepository reports(bench::receiptLedger().db());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        reports.periodSummary({2016, 1, 1}, {2016, 12, 31}, CurrencyCode::eur()).value.days);
+  }
+}
+void BM_ReadMonthFlows(benchmark::State& state) {
+  SqlReportRepository reports(bench::receiptLedger().db());
+  std::vector<YearMonth> months;
+  for (int m = 1; m <= 12; ++m) months.push_back(YearMonth{2016, m});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(reports.monthFlows(months, CurrencyCode::eur()).value.data());
+  }
+}
+
+BENCHMARK(BM_ReadQuantities)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProductObservations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadUnlinkedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLedgerCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPeriodSummary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMonthFlows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PriceFacts)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QuantityFacts, AllTime, kAllTime)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QuantityFacts, Year, kYear)->Unit(benchmark::kMillisecond);
