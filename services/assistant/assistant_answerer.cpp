@@ -11,11 +11,18 @@
 #include <vector>
 
 #include "db/repositories/sql_report_repository.h"
+#include "services/assistant/basket_facts.h"
 #include "services/assistant/changes_facts.h"
 #include "services/assistant/fact_loading_internal.h"
+#include "services/assistant/flow_facts.h"
+#include "services/assistant/ledger_facts.h"
 #include "services/assistant/movements_facts.h"
 #include "services/assistant/per_day_facts.h"
 #include "services/assistant/places_facts.h"
+#include "services/assistant/price_facts.h"
+#include "services/assistant/product_changes_facts.h"
+#include "services/assistant/quantity_facts.h"
+#include "services/assistant/receipts_facts.h"
 #include "services/assistant/typical_month_facts.h"
 #include "services/reports/month_so_far_loader.h"
 #include "services/rules/recurrent_payees.h"
@@ -127,16 +134,16 @@ struct Dispatch {
   AssistantAnswer operator()(const R::Budget&) const { return unwired("budget"); }
   AssistantAnswer operator()(const R::Commitments&) const { return unwired("commitments"); }
   AssistantAnswer operator()(const R::Subscriptions&) const { return unwired("subscriptions"); }
-  AssistantAnswer operator()(const R::Price&) const { return unwired("price"); }
-  AssistantAnswer operator()(const R::Basket&) const { return unwired("basket"); }
-  AssistantAnswer operator()(const R::ProductChanges&) const { return unwired("productChanges"); }
-  AssistantAnswer operator()(const R::Quantity&) const { return unwired("quantity"); }
-  AssistantAnswer operator()(const R::Flow&) const { return unwired("flow"); }
+  AssistantAnswer operator()(const R::Price& r) const { return priceFacts(answerer, plan, r.product, r.payees); }
+  AssistantAnswer operator()(const R::Basket& r) const { return basketFacts(answerer, plan, r.first, r.second); }
+  AssistantAnswer operator()(const R::ProductChanges& r) const { return productChangesFacts(answerer, plan, r.rise); }
+  AssistantAnswer operator()(const R::Quantity& r) const { return quantityFacts(answerer, plan, r.perMonth); }
+  AssistantAnswer operator()(const R::Flow& r) const { return flowFacts(answerer, plan, r.months); }
   AssistantAnswer operator()(const R::Alerts&) const { return unwired("alerts"); }
   AssistantAnswer operator()(const R::Usual&) const { return unwired("usual"); }
-  AssistantAnswer operator()(const R::Ledger&) const { return unwired("ledger"); }
+  AssistantAnswer operator()(const R::Ledger& r) const { return ledgerFacts(answerer, plan, r.rateFor); }
   AssistantAnswer operator()(const R::Projection& r) const { return answerProjection(answerer, plan, r); }
-  AssistantAnswer operator()(const R::Receipts&) const { return unwired("receipts"); }
+  AssistantAnswer operator()(const R::Receipts&) const { return receiptsFacts(answerer, plan); }
   AssistantAnswer operator()(const R::Help&) const { return AssistantAnswer::of(plan, AssistantFacts::Help{}); }
   // clang-format on
 };

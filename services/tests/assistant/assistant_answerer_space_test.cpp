@@ -220,22 +220,26 @@ TEST(AssistantAnswererSpace, EveryKindOfRequestIsAnswered) {
       {R::Commitments{AssistantCommitmentsKind::upcoming, {2025, 3, 31}, {}},
        std::string("commitments")},
       {R::Subscriptions{AssistantSubscriptionsKind::list, {}}, std::string("subscriptions")},
-      {R::Price{l.shop.id, {}}, std::string("price")},
-      {R::Basket{l.shop.id, l.gym.id}, std::string("basket")},
-      {R::ProductChanges{true}, std::string("productChanges")},
-      {R::Quantity{false}, std::string("quantity")},
-      {R::Flow{{{2025, 3}}}, std::string("flow")},
+      {R::Price{l.shop.id, {}}, factsOf<AssistantPrice>()},
+      {R::Basket{l.shop.id, l.gym.id}, factsOf<AssistantBasket>()},
+      {R::ProductChanges{true}, factsOf<AssistantProductChanges>()},
+      {R::Quantity{false}, factsOf<AssistantQuantities>()},
+      {R::Flow{{{2025, 3}}}, factsOf<AssistantFlow>()},
       {R::Projection{{2025, 3, 31}, true, eur(100)}, factsOf<AssistantProjection>()},
       {R::Alerts{std::nullopt, {}}, std::string("alerts")},
       {R::Usual{l.shop.id, eur(2500)}, std::string("usual")},
-      {R::Receipts{}, std::string("receipts")},
-      {R::Ledger{std::nullopt}, std::string("ledger")},
+      {R::Receipts{}, factsOf<AssistantReceipts>()},
+      {R::Ledger{std::nullopt}, factsOf<AssistantLedgerFacts>()},
       {R::Help{}, factsOf<AssistantFacts::Help>()},
   };
   ASSERT_EQ(cases.size(), std::variant_size_v<AssistantRequest::Case>);
   AssistantAnswerer answerer(l.space.database);
   for (const Case& c : cases) {
-    const auto plan = planOf(c.request, DateWindow::thisMonth(), {2025, 3, 20});
+    auto plan = planOf(c.request, DateWindow::thisMonth(), {2025, 3, 20});
+    // Questions about products count receipt lines.
+    if (c.request.is<R::Basket>() || c.request.is<R::ProductChanges>()) {
+      plan.query.universe = StatisticsUniverse::lines;
+    }
     if (const auto* index = std::get_if<std::size_t>(&c.expected)) {
       const auto answer = answerer.answer(plan);
       EXPECT_EQ(answer.facts.factsCase().index(), *index) << c.request.caseIndex();

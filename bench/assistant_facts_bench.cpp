@@ -1,0 +1,192 @@
+// The assistant's fact loaders over receipts, prices and money in and out,
+// on the ten-year ledger grown by 2,000 products and 200,000 receipt lines
+// (bench/receipt_ledger.h), in EUR. The receipt lines sit on the ledger's
+// first 50,000 category entries, so they fall in its first years; "Year"
+// questions ask about 2016, "AllTime" ones about everything.
+//
+// Measured (Release, 8 cores shared with other builds at load average 21
+// to 22, one run each, so figures are rough and likely inflated):
+//   BM_PriceFacts (all time)            2.3 ms
+//   BM_QuantityFacts  2016 / all time   159 ms / 1.24 s
+//   BM_ProductChangesFacts  2016 / all  477 ms / 2.85 s
+//   BM_BasketFacts  2016 / all time     17 ms / 20 ms
+//   BM_ReceiptsFacts  2016 / all time   390 ms / 2.09 s
+//   BM_LedgerFacts                      943 ms
+//   BM_FlowFacts  2016 / all time       809 ms / 1.34 s
+// The reads alone (BM_Read*, same conditions, one cold run each) take
+// about what the loaders take: the quantities read 1.2 to 1.6 s against the
+// loader's 0.7 to 1.2 s over all time; the product observations 3.4 s
+// against 2.8 to 4.1 s; the unlinked product lines (read whole, with the
+// other lines of their transactions) 0.54 s and the ledger counts 0.8 to
+// 1.5 s cold; the month flows of 12 months 0.9 s against a period summary
+// of 67 ms, so the monthly breakdown is most of BM_FlowFacts. Receipts
+// facts are two grouped counts of the movements and the adjustment read.
+// Those reads belong to the repositories; the loaders were left as asked.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/ledger_fixture.h"
+#include "bench/receipt_ledger.h"
+#include "db/repositories/sql_assistant_queries.h"
+#include "db/repositories/sql_grouping_repository.h"
+#include "db/repositories/sql_product_linking.h"
+#include "db/repositories/sql_report_repository.h"
+#include "services/assistant/assistant_answerer.h"
+#include "services/assistant/basket_facts.h"
+#include "services/assistant/flow_facts.h"
+#include "services/assistant/ledger_facts.h"
+#include "services/assistant/price_facts.h"
+#include "services/assistant/product_changes_facts.h"
+#include "services/assistant/quantity_facts.h"
+#include "services/assistant/receipts_facts.h"
+
+namespace {
+
+using namespace coffer;
+
+constexpr bool kYear = false;
+constexpr bool kAllTime = true;
+
+AssistantPlan plan(bool allTime, StatisticsUniverse universe = StatisticsUniverse::lines) {
+  TransactionFilter filter;
+  if (!allTime) filter = TransactionFilter::fromThrough({2016, 1, 1}, {2016, 12, 31});
+  return AssistantPlan{.query = GroupedQuery{universe,
+                                             filter,
+                                             GroupDimension::none,
+                                             GroupStatistic::total,
+                                             CurrencyCode::eur(),
+                                             {2024, 12, 31}},
+                       .top = 10};
+}
+
+// The identifiers of the first rows of a question over the ledger.
+std::vector<Uuid> ids(const char* sql) {
+  return bench::receiptLedger().db().writer().read([&](Connection& db) {
+    std::vector<Uuid> found;
+    Statement rows = db.prepare(sql);
+    while (rows.step()) found.push_back(*Uuid::parse(rows.text(0)));
+    return found;
+  });
+}
+
+// The product with the most lines, and the two payees with the most lines.
+const Uuid& busiestProduct() {
+  static const Uuid product =
+      ids("SELECT productId FROM receiptLineItem WHERE productId IS NOT NULL "
+          "GROUP BY productId ORDER BY COUNT(*) DESC, productId LIMIT 1")[0];
+  return product;
+}
+const std::vector<Uuid>& busiestShops() {
+  static const std::vector<Uuid> shops = ids(
+      "SELECT t.payeeId FROM receiptLineItem l JOIN ledgerTransaction t ON t.id = l.transactionId "
+      "WHERE t.payeeId IS NOT NULL GROUP BY t.payeeId ORDER BY COUNT(*) DESC, t.payeeId LIMIT 2");
+  return shops;
+}
+
+template <class Load>
+void run(benchmark::State& state, Load load) {
+  const AssistantAnswerer answerer(bench::receiptLedger().db());
+  for (auto _ : state) {
+    AssistantAnswer answer = load(answerer);
+    benchmark::DoNotOptimize(&answer);
+  }
+}
+
+void BM_PriceFacts(benchmark::State& state) {
+  const Uuid product = busiestProduct();
+  run(state,
+      [&](const AssistantAnswerer& a) { return priceFacts(a, plan(kAllTime), product, {}); });
+}
+void BM_QuantityFacts(benchmark::State& state, bool allTime) {
+  run(state, [&](const AssistantAnswerer& a) { return quantityFacts(a, plan(allTime), true); });
+}
+void BM_ProductChangesFacts(benchmark::State& state, bool allTime) {
+  run(state,
+      [&](const AssistantAnswerer& a) { return productChangesFacts(a, plan(allTime), true); });
+}
+void BM_BasketFacts(benchmark::State& state, bool allTime) {
+  const std::vector<Uuid> shops = busiestShops();
+  run(state, [&](const AssistantAnswerer& a) {
+    return basketFacts(a, plan(allTime), shops[0], shops[1]);
+  });
+}
+void BM_ReceiptsFacts(benchmark::State& state, bool allTime) {
+  run(state, [&](const AssistantAnswerer& a) {
+    return receiptsFacts(a, plan(allTime, StatisticsUniverse::movements));
+  });
+}
+void BM_LedgerFacts(benchmark::State& state) {
+  run(state, [&](const AssistantAnswerer& a) {
+    return ledgerFacts(a, plan(kAllTime, StatisticsUniverse::movements), CurrencyCode("USD"));
+  });
+}
+void BM_FlowFacts(benchmark::State& state, bool allTime) {
+  std::vector<YearMonth> months;
+  for (int m = 1; m <= 12; ++m) months.push_back(YearMonth{2016, m});
+  run(state, [&](const AssistantAnswerer& a) {
+    return flowFacts(a, plan(allTime, StatisticsUniverse::movements), months);
+  });
+}
+
+// The reads alone, to show where the loaders' time goes.
+void BM_ReadQuantities(benchmark::State& state) {
+  SqlAssistantQueries queries(bench::receiptLedger().db());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        queries.quantities({}, {2024, 12, 31}, CurrencyCode::eur()).value.data());
+  }
+}
+void BM_ReadProductObservations(benchmark::State& state) {
+  SqlGroupingRepository grouping(bench::receiptLedger().db());
+  GroupedQuery query = plan(kAllTime).query;
+  query.dimension = GroupDimension::product;
+  query.statistic = GroupStatistic::median;
+  for (auto _ : state) benchmark::DoNotOptimize(grouping.observations(query).value.data());
+}
+void BM_ReadUnlinkedLines(benchmark::State& state) {
+  SqlProductLinking linking(bench::receiptLedger().db());
+  for (auto _ : state) benchmark::DoNotOptimize(linking.unlinkedProductLines().data());
+}
+void BM_ReadLedgerCounts(benchmark::State& state) {
+  SqlAssistantQueries queries(bench::receiptLedger().db());
+  for (auto _ : state) benchmark::DoNotOptimize(queries.ledgerCounts().movements);
+}
+void BM_ReadPeriodSummary(benchmark::State& state) {
+  SqlReportRepository reports(bench::receiptLedger().db());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        reports.periodSummary({2016, 1, 1}, {2016, 12, 31}, CurrencyCode::eur()).value.days);
+  }
+}
+void BM_ReadMonthFlows(benchmark::State& state) {
+  SqlReportRepository reports(bench::receiptLedger().db());
+  std::vector<YearMonth> months;
+  for (int m = 1; m <= 12; ++m) months.push_back(YearMonth{2016, m});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(reports.monthFlows(months, CurrencyCode::eur()).value.data());
+  }
+}
+
+BENCHMARK(BM_ReadQuantities)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProductObservations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadUnlinkedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLedgerCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPeriodSummary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMonthFlows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PriceFacts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QuantityFacts, AllTime, kAllTime)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QuantityFacts, Year, kYear)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProductChangesFacts, Year, kYear)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProductChangesFacts, AllTime, kAllTime)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BasketFacts, Year, kYear)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BasketFacts, AllTime, kAllTime)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReceiptsFacts, Year, kYear)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReceiptsFacts, AllTime, kAllTime)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerFacts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FlowFacts, Year, kYear)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FlowFacts, AllTime, kAllTime)->Unit(benchmark::kMillisecond);
+
+}  // namespace

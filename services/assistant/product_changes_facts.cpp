@@ -1,0 +1,93 @@
+#include "services/assistant/product_changes_facts.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
+#include "core/support/checked_int.h"
+#include "db/repositories/sql_grouping_repository.h"
+
+namespace coffer {
+
+std::optional<AssistantProductChange> makeProductChange(
+    const std::string& key, std::vector<GroupedObservation> observations, bool rise) {
+  std::stable_sort(
+      observations.begin(), observations.end(),
+      [](const GroupedObservation& a, const GroupedObservation& b) { return a.date < b.date; });
+  if (observations.size() < 2) return std::nullopt;
+  const std::optional<Uuid> product = Uuid::parse(key);
+  if (!product) return std::nullopt;
+  const GroupedObservation& first = observations.front();
+  const GroupedObservation& last = observations.back();
+  if (first.amount.minorUnits <= 0 || first.amount.currency != last.amount.currency) {
+    return std::nullopt;
+  }
+  // Exact in 128 bits; a change beyond int64 makes no row.
+  const __int128 change =
+      (static_cast<__int128>(last.amount.minorUnits) - first.amount.minorUnits) * 10000 /
+      first.amount.minorUnits;
+  if (!fitsInt64(change)) return std::nullopt;
+  if (rise ? change <= 0 : change >= 0) return std::nullopt;
+
+  std::optional<PackageUnit> unit = first.unit;
+  for (const GroupedObservation& observation : observations) {
+    if (observation.unit != first.unit) {
+      unit = std::nullopt;
+      break;
+    }
+  }
+  return AssistantProductChange{.productID = *product,
+                                .name = first.key.label,
+                                .first = {first.amount, first.date},
+                                .last = {last.amount, last.date},
+                                .changeBasisPoints = static_cast<std::int64_t>(change),
+                                .n = static_cast<std::int64_t>(observations.size()),
+                                .unit = unit};
+}
+
+AssistantAnswer productChangesFacts(const AssistantAnswerer& answerer, const AssistantPlan& plan,
+                                    bool rise) {
+  GroupedQuery query = plan.query;
+  query.dimension = GroupDimension::product;
+  query.statistic = GroupStatistic::median;
+  AggregateOutcome<std::vector<GroupedObservation>> read =
+      SqlGroupingRepository(answerer.database).observations(query);
+
+  std::vector<std::string> keys;
+  std::unordered_map<std::string, std::vector<GroupedObservation>> groups;
+  for (GroupedObservation& observation : read.value) {
+    auto [group, added] = groups.try_emplace(observation.key.id);
+    if (added) keys.push_back(observation.key.id);
+    group->second.push_back(std::move(observation));
+  }
+  std::vector<AssistantProductChange> rows;
+  for (const std::string& key : keys) {
+    if (auto row = makeProductChange(key, std::move(groups[key]), rise)) {
+      rows.push_back(std::move(*row));
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [rise](const AssistantProductChange& a, const AssistantProductChange& b) {
+                     if (a.changeBasisPoints != b.changeBasisPoints) {
+                       return rise ? a.changeBasisPoints > b.changeBasisPoints
+                                   : a.changeBasisPoints < b.changeBasisPoints;
+                     }
+                     return a.productID.uuidString() < b.productID.uuidString();
+                   });
+  const auto shown = static_cast<std::size_t>(std::max<std::int64_t>(plan.top, 0));
+  std::int64_t hidden = 0;
+  if (rows.size() > shown) {
+    hidden = static_cast<std::int64_t>(rows.size() - shown);
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(shown), rows.end());
+  }
+
+  AssistantAnswer answer =
+      AssistantAnswer::of(plan, AssistantProductChanges{.rise = rise, .rows = std::move(rows)});
+  answer.hiddenRows = hidden;
+  answer.unconvertible = std::move(read.unconvertible);
+  return answer;
+}
+
+}  // namespace coffer
