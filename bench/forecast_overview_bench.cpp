@@ -2,18 +2,14 @@
 // from the ten-year ledger grown with 200 commitments and 20 loans
 // (bench/forecast_ledger.h), as of its last day.
 //
-// Measured (RelWithDebInfo, 8 shared cores, load average about 9; rough):
-//   BM_ForecastLoad/24             2,195 ms   (target 100 ms: missed)
-//   BM_OverviewDetailsLoad         p50 377 ms, p95 599 ms (target p95 100 ms: missed)
-//   BM_ForecastOverviewParts  0 detected subscriptions   879 ms
-//                             1 recurrent payees         299 ms
-//                             2 tax outlook              165 ms
-//                             3 category pace             89 ms
-//                             4 until payday             382 ms
-//                             5 stale reconciliation     0.7 ms
-// Both loads are dominated by reading and converting two years of outflows
-// (the subscription and recurrent-payee detection, each its own read) and,
-// for the forecast, the fourteen grouped sums over the ledger.
+// Measured (Release, 8 shared cores, load average about 20; rough):
+//   BM_ForecastLoad/24             568 ms CPU  (target 100 ms: missed)
+//   BM_OverviewDetailsLoad         p50 303 ms, p95 349 ms CPU (target p95 100 ms: missed)
+//   BM_ForecastOverviewParts  0 detected subscriptions   207 ms
+//                             1 recurrent payees         206 ms
+// The outflows of the last two years are read once, led by the transactions
+// of the range, and serve both detections; the forecast's remaining time is
+// its grouped sums over the ledger.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

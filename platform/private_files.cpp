@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/support/uuid.h"
+
 namespace coffer {
 
 namespace {
@@ -141,6 +143,19 @@ FileDescriptor openRegularFile(const Path& path, Links links, std::error_code& e
   return file;
 }
 
+std::error_code readAll(const FileDescriptor& file, std::string& bytes) {
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return lastError();
+    }
+    if (got == 0) return {};
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 std::optional<CopyFailure> copy(const Path& from, const Path& to, Links links) {
   std::error_code error;
   FileDescriptor in = openRegularFile(from, links, error);
@@ -215,6 +230,36 @@ std::error_code syncFolder(const Path& folder) {
   if (!opened) return lastError();
   if (::fsync(opened.get()) != 0) return lastError();
   return opened.close();
+}
+
+std::error_code replaceAtomically(const Path& path, std::string_view bytes) {
+  const Path folder = path.parent_path();
+  const std::string name = path.filename().string();
+  if (!isPlainComponent(name)) return std::make_error_code(std::errc::invalid_argument);
+  std::error_code error;
+  FileDescriptor openedFolder = openFolder(folder, error);
+  if (!openedFolder) return error;
+  std::string staging;
+  FileDescriptor file;
+  for (int attempt = 0; attempt < 8 && !file; ++attempt) {
+    staging = "." + name + "." + Uuid::random().uuidString().substr(0, 8);
+    file = createAt(openedFolder, staging, error);
+    if (!file && error != std::errc::file_exists) return error;
+  }
+  if (!file) return error;
+  auto discard = [&] { ::unlinkat(openedFolder.get(), staging.c_str(), 0); };
+  if ((error = writeAll(file, bytes.data(), bytes.size())) || (error = syncAndClose(file))) {
+    closeQuietly(file);
+    discard();
+    return error;
+  }
+  if (::renameat(openedFolder.get(), staging.c_str(), openedFolder.get(), name.c_str()) != 0) {
+    error = lastError();
+    discard();
+    return error;
+  }
+  if (::fsync(openedFolder.get()) != 0) return lastError();
+  return {};
 }
 
 std::error_code removeFile(const Path& path) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -71,6 +72,9 @@ std::error_code syncAndClose(FileDescriptor& file);
 // refused without blocking; with Links::refuse so is a symbolic link.
 FileDescriptor openRegularFile(const Path& path, Links links, std::error_code& error);
 
+// Reads the rest of `file` into `bytes`, retrying interrupted reads.
+std::error_code readAll(const FileDescriptor& file, std::string& bytes);
+
 struct CopyFailure {
   enum class Side { reading, writing };
   Side side;
@@ -91,6 +95,12 @@ FileDescriptor openFolder(const Path& folder, std::error_code& error);
 // Makes entries added, renamed or removed in `folder` durable; an empty path
 // is the working folder.
 std::error_code syncFolder(const Path& folder);
+
+// Replaces the file at `path` whole: the bytes go to a new private file
+// beside it, flushed to disk and renamed over `path`, so a reader finds the
+// old file or the new one, never a part. A link at `path` is replaced, not
+// followed. On failure `path` is as it was and no new file is left behind.
+std::error_code replaceAtomically(const Path& path, std::string_view bytes);
 
 // Removes the file or link at `path`, never a folder. Nothing there counts
 // as removed.

@@ -66,13 +66,15 @@ constexpr std::string_view kMerchantSums =
 constexpr std::string_view kMerchantCounts =
     "SELECT COALESCE(p.id, '-') AS merchantKey, COUNT(DISTINCT x.tid) AS transactionCount\n";
 
+// Led by the transactions of the range: the account side of every entry is
+// far more rows than two years of transactions.
 constexpr const char* kOutflows =
     "SELECT t.id AS transactionId, t.payeeId AS payeeId, t.date AS date,\n"
     "  e.accountId AS accountId, e.amountMinor AS amountMinor, e.currency AS curr,\n"
     "  (SELECT MIN(c.categoryId) FROM entry c\n"
     "    WHERE c.transactionId = t.id AND c.categoryId IS NOT NULL) AS categoryId\n"
-    "FROM entry e\n"
-    "JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+    "FROM ledgerTransaction t\n"
+    "CROSS JOIN entry e ON e.transactionId = t.id\n"
     "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL\n"
     "  AND t.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2\n"
     "ORDER BY t.date, t.id";

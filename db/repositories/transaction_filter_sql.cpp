@@ -128,6 +128,33 @@ Piece amountPiece(const Builder& b, const Money& amount, std::string_view op) {
           {amount.currency.code(), magnitude(amount.minorUnits)}};
 }
 
+// `amountPiece(b, amount, "=")`, led by the transactions that can match: one
+// with an account-side entry of the amount itself, or with two or more
+// same-signed ones each smaller than it. Both come from the account-amount
+// index, so the grouped check runs on a handful of transactions rather than on
+// every one.
+Piece equalAmountPiece(const Builder& b, const Money& amount) {
+  const std::int64_t size = magnitude(amount.minorUnits);
+  const std::string currency = amount.currency.code();
+  Piece exact = amountPiece(b, amount, "=");
+  Piece piece{b.column("id") +
+                  " IN (\n"
+                  "SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount\n"
+                  "WHERE e.categoryId IS NULL AND e.accountId IN (SELECT id FROM account)\n"
+                  "AND e.amountMinor IN (?, ?) AND e.currency = ?\n"
+                  "UNION ALL\n"
+                  "SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount\n"
+                  "WHERE e.categoryId IS NULL AND e.accountId IN (SELECT id FROM account)\n"
+                  "AND e.amountMinor > ? AND e.amountMinor < ? AND e.amountMinor <> 0\n"
+                  "AND e.currency = ?\n"
+                  "GROUP BY e.transactionId, e.amountMinor > 0 HAVING COUNT(*) > 1)\n"
+                  "AND " +
+                  exact.text,
+              {size, -size, currency, -size, size, currency}};
+  Builder::append(piece.arguments, exact.arguments);
+  return piece;
+}
+
 void addDateRange(Builder& b, const DateRange& range) {
   if (range.first) b.add(b.column("date") + " >= ?", {range.first->isoString()});
   if (range.last) b.add(b.column("date") + " <= ?", {range.last->isoString()});
@@ -299,8 +326,8 @@ void addText(Builder& b, const TransactionTextMatch& text, const CalendarDate& t
     if (!alternative.amounts.empty()) {
       std::vector<std::string> amounts;
       for (const Money& amount : alternative.amounts) {
-        Piece piece = amountPiece(b, amount, "=");
-        amounts.push_back(std::move(piece.text));
+        Piece piece = equalAmountPiece(b, amount);
+        amounts.push_back("(" + std::move(piece.text) + ")");
         Builder::append(arguments, piece.arguments);
       }
       parts.push_back("(" + joinedWith(amounts, " OR ") + ")");

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/tests/file_modes.h"
 
@@ -223,6 +225,36 @@ TEST_F(PrivateFilesTest, RestrictToOwnerTakesAwayOnlyGroupAndOtherAccess) {
   EXPECT_TRUE(pf::restrictToOwner(root / "link"));
   EXPECT_EQ(fileMode(root / "target"), 0644u);
   EXPECT_FALSE(pf::restrictToOwner(root / "missing"));
+}
+
+TEST_F(PrivateFilesTest, ReplacesAFileWholeAndPrivatelyLeavingNothingElse) {
+  ScopedUmask umask(022);
+  const fs::path target = root / "list.json";
+  writeText(target, "old");
+  ::chmod(target.c_str(), 0644);
+  ASSERT_FALSE(pf::replaceAtomically(target, "new"));
+  EXPECT_EQ(readText(target), "new");
+  EXPECT_EQ(fileMode(target), 0600u);
+
+  // A link at the path is replaced, and what it pointed at stays.
+  writeText(root / "elsewhere", "kept");
+  const fs::path linked = root / "linked.json";
+  fs::create_symlink(root / "elsewhere", linked);
+  ASSERT_FALSE(pf::replaceAtomically(linked, "mine"));
+  EXPECT_FALSE(fs::is_symlink(linked));
+  EXPECT_EQ(readText(linked), "mine");
+  EXPECT_EQ(readText(root / "elsewhere"), "kept");
+
+  // A folder in the way fails, and no staging file is left behind.
+  fs::create_directory(root / "taken");
+  EXPECT_TRUE(pf::replaceAtomically(root / "taken", "x"));
+  EXPECT_TRUE(pf::replaceAtomically(root / "missing" / "file", "x"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"elsewhere", "linked.json", "list.json", "taken"}));
 }
 
 }  // namespace

@@ -58,10 +58,17 @@ Forecast ForecastLoader::load(const CalendarDate& today, std::int64_t horizon,
   std::vector<FXRate> allRates = SqlFXRepository(database).allRates();
   std::vector<ScheduledTransaction> schedules = SqlScheduleRepository(database).schedules();
   std::vector<DebtTerms> debts = SqlDebtRepository(database).allTerms();
-  std::vector<SubscriptionCandidate> candidates =
-      DetectedSubscriptions::load(database, today, base, schedules);
+  // One read of the outflows serves both detections.
   SqlReportRepository reports(database);
-  std::set<Uuid> recurrentPayees = RecurrentPayees::load(reports, today, base).value;
+  const std::vector<RecurrenceObservation> outflows =
+      reports
+          .recurrenceObservations(
+              std::min(DetectedSubscriptions::firstDay(today), RecurrentPayees::firstDay(today)),
+              today, base)
+          .value;
+  std::vector<SubscriptionCandidate> candidates =
+      DetectedSubscriptions::fromOutflows(outflows, today, schedules);
+  std::set<Uuid> recurrentPayees = RecurrentPayees::fromOutflows(outflows, today);
   std::vector<YearMonth> measured = measuredMonths(today);
   std::vector<Category> categories = SqlCategoryRepository(database).categories(true);
 

@@ -1,6 +1,7 @@
 #include "services/reports/month_so_far_loader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -84,8 +85,20 @@ AggregateOutcome<AssistantProjection> MonthEndProjection::project(
   Money now = moneyNow(database, today, currency, unconvertible);
   std::vector<ScheduledTransaction> schedules = SqlScheduleRepository(database).schedules();
   SqlReportRepository reports(database);
-  auto observations =
-      reports.recurrenceObservations(today.addingDays(-historyDays), today, currency).value;
+  // One read of the outflows serves the detection and, when the pace is
+  // projected, the recurrent payees.
+  const std::int64_t remaining = today.days(date);
+  const bool paced = today.day >= paceFromDay && remaining > 0;
+  const CalendarDate historyStart = today.addingDays(-historyDays);
+  const auto outflowsRead =
+      reports
+          .recurrenceObservations(
+              paced ? std::min(historyStart, RecurrentPayees::firstDay(today)) : historyStart,
+              today, currency)
+          .value;
+  std::vector<RecurrenceObservation> observations;
+  std::copy_if(outflowsRead.begin(), outflowsRead.end(), std::back_inserter(observations),
+               [&](const RecurrenceObservation& o) { return o.date >= historyStart; });
 
   std::unordered_set<Uuid> scheduled;
   for (const ScheduledTransaction& s : schedules)
@@ -119,9 +132,8 @@ AggregateOutcome<AssistantProjection> MonthEndProjection::project(
   }
 
   std::optional<Money> paceOut;
-  std::int64_t remaining = today.days(date);
-  if (today.day >= paceFromDay && remaining > 0) {
-    std::set<Uuid> recurrent = RecurrentPayees::load(reports, today, currency).value;
+  if (paced) {
+    std::set<Uuid> recurrent = RecurrentPayees::fromOutflows(outflowsRead, today);
     TransactionFilter filter;
     filter.dates = DateWindow::between(YearMonth::of(today).firstDay(), today);
     filter.flows = {LedgerFlow::expense, LedgerFlow::refund};

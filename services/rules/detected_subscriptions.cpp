@@ -1,5 +1,7 @@
 #include "services/rules/detected_subscriptions.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "core/rules/recurrence_detector.h"
@@ -23,11 +25,25 @@ std::vector<SubscriptionCandidate> DetectedSubscriptions::load(
   std::vector<ScheduledTransaction> stored;
   if (!schedules) stored = scheduleRepository.schedules();
   const std::vector<ScheduledTransaction>& commitments = schedules ? *schedules : stored;
-  const auto observations = reports.recurrenceObservations(today.addingDays(-730), today, base);
+  const auto observations = reports.recurrenceObservations(firstDay(today), today, base);
+  return fromOutflows(observations.value, today, commitments);
+}
+
+CalendarDate DetectedSubscriptions::firstDay(const CalendarDate& today) {
+  return today.addingDays(-730);
+}
+
+std::vector<SubscriptionCandidate> DetectedSubscriptions::fromOutflows(
+    const std::vector<RecurrenceObservation>& outflows, const CalendarDate& today,
+    const std::vector<ScheduledTransaction>& schedules) {
+  const CalendarDate from = firstDay(today);
+  std::vector<RecurrenceObservation> window;
+  std::copy_if(outflows.begin(), outflows.end(), std::back_inserter(window),
+               [&](const RecurrenceObservation& o) { return o.date >= from && o.date <= today; });
   std::unordered_set<Uuid> excluded;
-  for (const ScheduledTransaction& schedule : commitments)
+  for (const ScheduledTransaction& schedule : schedules)
     if (schedule.template_.payeeID) excluded.insert(*schedule.template_.payeeID);
-  return RecurrenceDetector::subscriptionCandidates(observations.value, today, excluded,
+  return RecurrenceDetector::subscriptionCandidates(window, today, excluded,
                                                     RecurrenceDetector::kMinimumCount,
                                                     RecurrenceDetector::kTolerancePercent);
 }

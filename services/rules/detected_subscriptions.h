@@ -33,6 +33,15 @@ struct DetectedSubscriptions {
       ScheduleRepository& scheduleRepository, ReportRepository& reports, const CalendarDate& today,
       const CurrencyCode& base,
       const std::optional<std::vector<ScheduledTransaction>>& schedules = std::nullopt);
+
+  // The first day of the outflows `load` reads.
+  static CalendarDate firstDay(const CalendarDate& today);
+
+  // The same over outflows already read, in date order; those before
+  // `firstDay(today)` are left out.
+  static std::vector<SubscriptionCandidate> fromOutflows(
+      const std::vector<RecurrenceObservation>& outflows, const CalendarDate& today,
+      const std::vector<ScheduledTransaction>& schedules);
 };
 
 }  // namespace coffer

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <set>
+#include <vector>
 
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
@@ -22,6 +23,14 @@ struct RecurrentPayees {
   // repository throws.
   static AggregateOutcome<std::set<Uuid>> load(ReportRepository& reports, const CalendarDate& today,
                                                const CurrencyCode& base);
+
+  // The first day of the outflows `load` reads.
+  static CalendarDate firstDay(const CalendarDate& today);
+
+  // The same over outflows already read, in date order; those before
+  // `firstDay(today)` are left out.
+  static std::set<Uuid> fromOutflows(const std::vector<RecurrenceObservation>& outflows,
+                                     const CalendarDate& today);
 };
 
 }  // namespace coffer

@@ -131,6 +131,11 @@ std::size_t placeholders(const std::string& sql) {
 const char* const kSize =
     "EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NULL "
     "AND e.currency = ? GROUP BY e.currency HAVING MAX(...)";
+// The transactions that can have a movement of an exact size, read from the
+// account-amount index before the size itself is checked.
+const char* const kSizeCandidates =
+    "t.id IN (SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount "
+    "WHERE e.categoryId IS NULL ... HAVING COUNT(*) > 1) AND ";
 const char* const kKind =
     "EXISTS (SELECT 1 FROM entry e JOIN category c ON c.id = e.categoryId "
     "WHERE e.transactionId = t.id AND c.kind = ?";
@@ -375,15 +380,17 @@ TEST(TransactionFilterSql, TextAlternativesWordsAndAmounts) {
       " OR t.id IN (SELECT transactionId FROM receiptLineSearch WHERE receiptLineSearch MATCH ?)"
       " OR t.payeeId IN (?)"
       " OR t.id IN (SELECT transactionId FROM receiptLineItem WHERE productId IN (?)))"
-      " AND (" +
-      std::string(kSize) +
-      ") = ?))) OR ((t.id IN (SELECT transactionId FROM transactionTag WHERE tagId IN (?)))))";
+      " AND ((" +
+      std::string(kSizeCandidates) + kSize +
+      ") = ?)))) OR ((t.id IN (SELECT transactionId FROM transactionTag WHERE tagId IN (?)))))";
   ASSERT_EQ(built.conditions.size(), 4u);
   EXPECT_EQ(std::vector(built.conditions.begin(), built.conditions.begin() + 3),
             (std::vector<std::string>{"t.deletedAt IS NULL", "t.date >= ?", "t.date <= ?"}));
   EXPECT_TRUE(hasShape(built.conditions[3], expectedText));
-  EXPECT_EQ(built.arguments, (Args{"2025-03-01", "2025-03-31", "\"tea\"*", "\"tea\"*", idText(1),
-                                   idText(2), "EUR", std::int64_t{1250}, idText(3)}));
+  EXPECT_EQ(built.arguments,
+            (Args{"2025-03-01", "2025-03-31", "\"tea\"*", "\"tea\"*", idText(1), idText(2),
+                  std::int64_t{1250}, std::int64_t{-1250}, "EUR", std::int64_t{-1250},
+                  std::int64_t{1250}, "EUR", "EUR", std::int64_t{1250}, idText(3)}));
 }
 
 TEST(TransactionFilterSql, EmptyTextMatchesNothingWithoutAWindowAndOnlyTheWindowWithOne) {
@@ -401,9 +408,11 @@ TEST(TransactionFilterSql, WordsWithoutAPieceOrANameAreLeftOut) {
       {{TransactionTextMatch::Words{.terms = {"\"", " "}}, {Money(100, CurrencyCode("EUR"))}}}, {}};
   SqlConditions built = build(filter);
   ASSERT_EQ(built.conditions.size(), 2u);
-  EXPECT_TRUE(hasShape(built.conditions[1], "(((" + std::string(kSize) + ") = ?))))"));
+  EXPECT_TRUE(
+      hasShape(built.conditions[1], "((((" + std::string(kSizeCandidates) + kSize + ") = ?)))))"));
   EXPECT_EQ(built.conditions[1].find("()"), std::string::npos);
-  EXPECT_EQ(built.arguments, (Args{"EUR", std::int64_t{100}}));
+  EXPECT_EQ(built.arguments, (Args{std::int64_t{100}, std::int64_t{-100}, "EUR", std::int64_t{-100},
+                                   std::int64_t{100}, "EUR", "EUR", std::int64_t{100}}));
 }
 
 TEST(TransactionFilterSql, LargeIdentifierSetsAreSplitIntoListsOfAtMostFiveHundred) {
@@ -686,6 +695,36 @@ TEST(TransactionFilterSql, SelectsWhatTheInMemoryMatcherSelects) {
     EXPECT_EQ(ledger.selectedBySql(filter, "l"), filter.lineCoverage == LineCoverage::hasNoLines
                                                      ? std::set<std::string>{}
                                                      : ledger.selectedBySql(lined));
+  }
+}
+
+// A payment split over two cards is found by its whole size, not by either
+// card's part; other same-signed parts that do not add up are not.
+TEST(TransactionFilterSql, AmountSearchFindsPaymentsSplitOverAccounts) {
+  SeededLedger ledger;
+  const CurrencyCode eur("EUR");
+  LedgerTransaction twoCards;
+  twoCards.date = {2025, 5, 2};
+  twoCards.entries = {makeEntry(ledger.a.id, -700, "EUR"), makeEntry(ledger.b.id, -550, "EUR"),
+                      makeEntry(ledger.a.id, 1250, "EUR", ledger.food.id)};
+  ledger.add("T10", twoCards, {});
+  LedgerTransaction threeParts;
+  threeParts.date = {2025, 5, 3};
+  threeParts.entries = {makeEntry(ledger.a.id, -300, "EUR"), makeEntry(ledger.b.id, -200, "EUR"),
+                        makeEntry(ledger.b.id, -100, "EUR"),
+                        makeEntry(ledger.a.id, 600, "EUR", ledger.food.id)};
+  ledger.add("T11", threeParts, {});
+  const struct {
+    std::int64_t minor;
+    std::set<std::string> expected;
+  } cases[] = {{1250, {"T1", "T10"}}, {700, {}}, {550, {}}, {600, {"T11"}}, {500, {}},
+               {-600, {"T11"}},       {0, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.minor);
+    TransactionFilter filter;
+    filter.text = TransactionTextMatch{{{std::nullopt, {Money(c.minor, eur)}}}, {}};
+    EXPECT_EQ(ledger.selectedBySql(filter), c.expected);
+    EXPECT_EQ(ledger.selectedInMemory(filter), c.expected);
   }
 }
 

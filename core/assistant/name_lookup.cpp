@@ -1,0 +1,114 @@
+#include "core/assistant/name_lookup.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "core/assistant/folded_form.h"
+#include "core/assistant/name_cues.h"
+#include "core/assistant/names_written.h"
+#include "core/assistant/word_families.h"
+#include "core/support/unicode_text.h"
+
+namespace coffer::AssistantResolver {
+
+namespace {
+
+constexpr std::size_t kLongestAlternative = 80;
+
+using Entry = AssistantCatalogue::Entry;
+
+bool hasPin(std::string_view term, AssistantNameKind kind, std::span<const AssistantPin> pins) {
+  return std::any_of(pins.begin(), pins.end(), [&](const AssistantPin& pin) {
+    return pin.kind == kind && text::canonicallyEqual(pin.term, term);
+  });
+}
+
+bool isKnown(const LookUp& result) { return !std::holds_alternative<LookUpCases::Unknown>(result); }
+
+Found inKind(AssistantNameKind kind, LookUp result) {
+  if (auto* found = std::get_if<LookUpCases::Found>(&result))
+    return FoundCases::Found{kind, std::move(found->entry)};
+  if (auto* ambiguous = std::get_if<LookUpCases::Ambiguous>(&result))
+    return FoundCases::Ambiguous{kind, std::move(ambiguous->candidates)};
+  return FoundCases::Unknown{};
+}
+
+}  // namespace
+
+LookUp lookUp(std::string_view term, AssistantNameKind kind, const AssistantCatalogue& catalogue,
+              std::span<const AssistantPin> pins) {
+  const std::vector<Entry>& list = catalogue.entries(kind);
+  const auto pin = std::find_if(pins.begin(), pins.end(), [&](const AssistantPin& p) {
+    return p.kind == kind && text::canonicallyEqual(p.term, term);
+  });
+  if (pin != pins.end()) {
+    const auto pinned =
+        std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.id == pin->id; });
+    if (pinned != list.end()) return LookUpCases::Found{*pinned};
+  }
+  std::vector<Entry> matches = catalogue.lookUp(term, kind);
+  if (matches.empty()) return LookUpCases::Unknown{};
+  if (matches.size() == 1) return LookUpCases::Found{std::move(matches.front())};
+  if (kind == AssistantNameKind::category) {
+    for (const Entry& parent : matches) {
+      const auto subtree = AssistantCues::descendantIDs(parent.id, catalogue.categories);
+      if (std::all_of(matches.begin(), matches.end(),
+                      [&](const Entry& e) { return subtree.contains(e.id); }))
+        return LookUpCases::Found{parent};
+    }
+  }
+  LookUpCases::Ambiguous ambiguous;
+  for (const Entry& e : matches) ambiguous.candidates.push_back(catalogue.candidate(e, kind));
+  return ambiguous;
+}
+
+Found lookUpAcrossKinds(std::string_view term, AssistantNameKind kind,
+                        const AssistantCatalogue& catalogue, std::span<const AssistantPin> pins) {
+  std::optional<LookUp> asked;
+  if (catalogue.entriesNamed(term, kind).empty() && !hasPin(term, kind, pins)) {
+    std::vector<FoundCases::Found> noted;
+    for (AssistantNameKind other : assistantNameKindAllCases) {
+      if (other == kind) continue;
+      std::vector<Entry> exact = catalogue.entriesNamed(term, other);
+      if (exact.size() == 1) noted.push_back({other, std::move(exact.front())});
+    }
+    if (noted.size() == 1) {
+      asked = lookUp(term, kind, catalogue, pins);
+      if (std::holds_alternative<LookUpCases::Found>(*asked)) return noted.front();
+    }
+  }
+  if (!asked) asked = lookUp(term, kind, catalogue, pins);
+  if (isKnown(*asked)) return inKind(kind, std::move(*asked));
+
+  std::vector<Found> others;
+  for (AssistantNameKind other : assistantNameKindAllCases) {
+    if (other == kind) continue;
+    LookUp result = lookUp(term, other, catalogue, pins);
+    if (isKnown(result)) others.push_back(inKind(other, std::move(result)));
+  }
+  if (others.size() == 1) return std::move(others.front());
+  return FoundCases::Unknown{};
+}
+
+Found lookUpWithEquivalents(std::string_view term, AssistantNameKind kind,
+                            const AssistantCatalogue& catalogue, std::span<const AssistantPin> pins,
+                            std::span<const std::string> alsoKnownAs) {
+  Found result = lookUpAcrossKinds(term, kind, catalogue, pins);
+  if (!std::holds_alternative<FoundCases::Unknown>(result)) return result;
+
+  std::vector<std::string> alternatives(alsoKnownAs.begin(), alsoKnownAs.end());
+  for (std::string& synonym : synonymsOf(term)) alternatives.push_back(std::move(synonym));
+  const std::string foldedTerm = AssistantText::foldedForm(term);
+  for (const std::string& alternative : alternatives) {
+    const std::string_view trimmed = text::trimmed(alternative);
+    if (trimmed.empty() || text::characterCount(trimmed) > kLongestAlternative) continue;
+    if (AssistantText::foldedForm(trimmed) == foldedTerm) continue;
+    if (AssistantCues::isGenericPhrase(trimmed)) continue;
+    Found found = lookUpAcrossKinds(trimmed, kind, catalogue, pins);
+    if (std::holds_alternative<FoundCases::Found>(found)) return found;
+  }
+  return FoundCases::Unknown{};
+}
+
+}  // namespace coffer::AssistantResolver

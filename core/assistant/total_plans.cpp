@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "core/assistant/plan_builders.h"
+#include "core/assistant/plan_steps.h"
+
+namespace coffer::AssistantResolver {
+
+namespace {
+
+constexpr std::int64_t kDefaultTypicalMonths = 6;
+constexpr std::int64_t kFewestTypicalMonths = 3;
+constexpr std::int64_t kMostTypicalMonths = 24;
+constexpr std::int64_t kStoppedPlacesMonths = 3;
+constexpr std::int64_t kUsualMonths = 6;
+
+constexpr std::array<std::string_view, 9> kSameTimeLastYearPhrases = {
+    "por estas fechas",        "mismo mes del ano pasado",
+    "mismo mes el ano pasado", "mismo periodo del ano pasado",
+    "el mismo mes de",         "same month last year",
+    "same time last year",     "same period last year",
+    "this time last year"};
+
+std::optional<PeriodWindows> windowsOf(const Context& context) {
+  return periodWindows(context.reading.period, context.today);
+}
+
+PeriodWindows readingWindows(const Context& context) {
+  auto windows = windowsOf(context);
+  if (!windows) throw Declined(AssistantOutcome::NotUnderstood{});
+  return std::move(*windows);
+}
+
+PlanDraft draftOf(const Names& names) {
+  PlanDraft draft;
+  draft.filter = names.filter;
+  draft.filters = names.named;
+  draft.assumed = names.assumed;
+  return draft;
+}
+
+}  // namespace
+
+AssistantOutcome planTotal(const Context& context) {
+  const Names names = context.names();
+  PlanDraft draft = draftOf(names);
+  context.applyAmountBounds(draft.filter);
+  draft.subject = builderSubject(context);
+  if (context.figure == "typicalMonth") {
+    std::int64_t months = kDefaultTypicalMonths;
+    if (context.reading.period && context.reading.period->kind == "lastMonths" &&
+        context.reading.period->months)
+      months =
+          std::clamp(*context.reading.period->months, kFewestTypicalMonths, kMostTypicalMonths);
+    const YearMonth current = YearMonth::of(context.today);
+    draft.filter.dates =
+        daysBetween(current.addingMonths(-months).firstDay(), current.previous().lastDay());
+    applyFlowsBySubject(draft.filter, draft.subject);
+    draft.universe = universeFor(draft.filter);
+    draft.request = AssistantRequest::TypicalMonth{months};
+    draft.dimension = GroupDimension::month;
+    draft.statistic = GroupStatistic::median;
+  } else {
+    const bool tagged = std::any_of(names.found.begin(), names.found.end(), [](const NameGroup& g) {
+      return g.kind == AssistantNameKind::tag && !g.excluded;
+    });
+    std::optional<AssistantReadingPeriod> fallback;
+    if (tagged) fallback = AssistantReadingPeriod{"allTime"};
+    draft.filter.dates = context.windows(fallback).window;
+    applyFlowsBySubject(draft.filter, draft.subject);
+    draft.universe = universeFor(draft.filter);
+    draft.request = AssistantRequest::PerDay{};
+  }
+  return planOutcome(finishPlan(context, std::move(draft)));
+}
+
+AssistantOutcome planShareOf(const Context& context) {
+  const Names names = context.names();
+  if (std::none_of(names.found.begin(), names.found.end(),
+                   [](const NameGroup& g) { return !g.excluded; }))
+    throw Declined(AssistantOutcome::Unsupported{});
+  const PeriodWindows windows = readingWindows(context);
+  PlanDraft draft = draftOf(names);
+  context.applyAmountBounds(draft.filter);
+  draft.filter.dates = windows.window;
+  const bool productNamed = !draft.filter.productIDs.empty();
+  const bool ofIncome = context.figure == "ofIncome";
+  TransactionFilter whole = draft.filter;
+  whole.accountIDs.clear();
+  whole.categoryIDs.clear();
+  whole.payeeIDs.clear();
+  whole.tagIDs.clear();
+  whole.productIDs.clear();
+  if (ofIncome)
+    whole.flows = {LedgerFlow::income};
+  else
+    whole.flows = {LedgerFlow::expense, LedgerFlow::refund};
+  const StatisticsUniverse wholeUniverse =
+      !ofIncome && productNamed ? StatisticsUniverse::lines : StatisticsUniverse::movements;
+  draft.request =
+      AssistantRequest::Share{GroupedQuery{wholeUniverse, std::move(whole), GroupDimension::none,
+                                           GroupStatistic::total, context.currency, context.today},
+                              ofIncome};
+  applySpendingFlows(draft.filter);
+  draft.universe = universeFor(draft.filter);
+  draft.statistic = GroupStatistic::share;
+  draft.subject = AssistantSubject::spending;
+  return planOutcome(finishPlan(context, std::move(draft)));
+}
+
+AssistantOutcome planWhatChanged(const Context& context) {
+  const Names names = context.names();
+  PlanDraft draft = draftOf(names);
+  context.applyAmountBounds(draft.filter);
+  draft.subject = builderSubject(context);
+  draft.statistic = GroupStatistic::total;
+
+  if (context.figure == "newPlaces" || context.figure == "stoppedPlaces") {
+    const bool isNew = context.figure == "newPlaces";
+    std::optional<AssistantReadingPeriod> fallback;
+    if (!isNew) {
+      fallback = AssistantReadingPeriod{"lastMonths"};
+      fallback->months = kStoppedPlacesMonths;
+    }
+    draft.filter.dates = context.windows(fallback).window;
+    applyFlowsBySubject(draft.filter, draft.subject);
+    draft.request = AssistantRequest::Places{isNew};
+    draft.dimension = GroupDimension::payee;
+    return planOutcome(finishPlan(context, std::move(draft)));
+  }
+
+  std::optional<std::string> grouping = context.reading.groupBy;
+  if (!grouping && context.words) grouping = groupingNamed(context.words->text);
+  GroupDimension dimension = GroupDimension::category;
+  if (grouping == "payee")
+    dimension = GroupDimension::payee;
+  else if (grouping == "product" || !draft.filter.productIDs.empty())
+    dimension = GroupDimension::product;
+  if (dimension == GroupDimension::product && draft.subject != AssistantSubject::spending)
+    throw Declined(AssistantOutcome::Unsupported{});
+  draft.universe = dimension == GroupDimension::product ? StatisticsUniverse::lines
+                                                        : StatisticsUniverse::movements;
+  applyFlowsBySubject(draft.filter, draft.subject);
+  draft.dimension = dimension;
+
+  if (context.figure == "aboveUsual") {
+    draft.filter.dates = daysBetween(YearMonth::of(context.today).firstDay(), context.today);
+    draft.request =
+        AssistantRequest::Changes{AssistantChangesKind::aboveUsual, std::nullopt, kUsualMonths};
+    return planOutcome(finishPlan(context, std::move(draft)));
+  }
+
+  const PeriodWindows windows = readingWindows(context);
+  draft.filter.dates = windows.window;
+  std::optional<DateWindow> against;
+  const bool yearAgo = std::any_of(kSameTimeLastYearPhrases.begin(), kSameTimeLastYearPhrases.end(),
+                                   [&](std::string_view p) { return questionHolds(context, p); });
+  if (yearAgo) {
+    const DateRange range = windows.window.range(context.today);
+    if (!range.first || !range.last) throw Declined(AssistantOutcome::Unsupported{});
+    against = daysBetween(range.first->addingMonths(-12), range.last->addingMonths(-12));
+  } else if (windows.previous) {
+    against = windows.previous;
+  } else {
+    const GroupedQuery plain{draft.universe,        draft.filter,     GroupDimension::none,
+                             GroupStatistic::total, context.currency, context.today};
+    const auto before = plain.previousPeriod();
+    if (!before) throw Declined(AssistantOutcome::Unsupported{});
+    against = before->filter.dates;
+  }
+  const AssistantChangesKind kind =
+      context.figure == "down" ? AssistantChangesKind::down : AssistantChangesKind::up;
+  draft.request = AssistantRequest::Changes{kind, against, 0};
+  AssistantPlan plan = finishPlan(context, std::move(draft));
+  plan.previous = plan.query;
+  plan.previous->filter.dates = *against;
+  const DateRange before = against->range(context.today);
+  plan.interpretation.previousEarliest = before.first;
+  plan.interpretation.previousLatest = before.last;
+  return planOutcome(std::move(plan));
+}
+
+}  // namespace coffer::AssistantResolver

@@ -1,0 +1,106 @@
+#include "core/support/interface_texts.h"
+
+#include <unicode/msgfmt.h>
+#include <unicode/unistr.h>
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace coffer {
+
+namespace {
+
+struct Translation {
+  std::string_view english;
+  std::string_view spanish;
+};
+
+// The Spanish catalogue, keyed by the English text.
+constexpr Translation kSpanish[] = {
+    // The list of spaces.
+    {"A space needs a name.", "Un espacio necesita un nombre."},
+    {"There is already a space with that name.", "Ya hay un espacio con ese nombre."},
+    {"The last space cannot be deleted.", "El último espacio no se puede eliminar."},
+    {"The space could not be changed.", "No se ha podido cambiar el espacio."},
+    {"Personal", "Personal"},
+    {"Recovered space", "Espacio recuperado"},
+};
+
+// Made once, on first use, and only read afterwards.
+const std::unordered_map<std::string_view, std::string_view>& spanishTable() {
+  static const auto table = [] {
+    std::unordered_map<std::string_view, std::string_view> map;
+    for (const auto& t : kSpanish) map.emplace(t.english, t.spanish);
+    return map;
+  }();
+  return table;
+}
+
+icu::UnicodeString unicode(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string format(std::string_view pattern, std::string_view key,
+                   std::initializer_list<TextArgument> arguments, const icu::Locale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::MessageFormat formatter(unicode(pattern), locale, status);
+  if (U_FAILURE(status)) return std::string(key);
+  std::vector<icu::UnicodeString> names;
+  std::vector<icu::Formattable> values;
+  names.reserve(arguments.size());
+  values.reserve(arguments.size());
+  for (const auto& argument : arguments) {
+    names.push_back(unicode(argument.name));
+    if (const auto* number = std::get_if<std::int64_t>(&argument.value)) {
+      values.emplace_back(static_cast<int64_t>(*number));
+    } else {
+      values.emplace_back(unicode(std::get<std::string>(argument.value)));
+    }
+  }
+  icu::UnicodeString result;
+  formatter.format(names.data(), values.data(), static_cast<int32_t>(values.size()), result,
+                   status);
+  if (U_FAILURE(status)) return std::string(key);
+  std::string text;
+  result.toUTF8String(text);
+  return text;
+}
+
+}  // namespace
+
+TextCatalogue catalogueForCode(std::string_view languageCode) {
+  return languageCode == "es" ? TextCatalogue::spanish : TextCatalogue::english;
+}
+
+std::string_view catalogueText(TextCatalogue catalogue, std::string_view key) {
+  if (catalogue == TextCatalogue::english) return key;
+  const auto& table = spanishTable();
+  auto found = table.find(key);
+  return found == table.end() ? key : found->second;
+}
+
+std::vector<std::string_view> translatedKeys() {
+  std::vector<std::string_view> keys;
+  for (const auto& t : kSpanish) keys.push_back(t.english);
+  return keys;
+}
+
+TextCatalogue catalogueForLanguage(AppLanguage language, const icu::Locale& base) {
+  return catalogueForCode(appLanguageLocale(language, base).getLanguage());
+}
+
+std::string localizedIn(AppLanguage language, std::string_view key,
+                        std::initializer_list<TextArgument> arguments, const icu::Locale& base) {
+  const icu::Locale locale = appLanguageLocale(language, base);
+  return format(catalogueText(catalogueForCode(locale.getLanguage()), key), key, arguments, locale);
+}
+
+std::string localizedInAppLanguage(std::string_view key,
+                                   std::initializer_list<TextArgument> arguments,
+                                   const icu::Locale& base) {
+  return localizedIn(publishedLanguage(), key, arguments, base);
+}
+
+}  // namespace coffer

@@ -1,0 +1,96 @@
+// The user's settings of this computer: one JSON object in one file, written
+// whole and atomically as a private file, read through one table of keys with
+// their kinds and defaults. A value that is absent or of another kind reads
+// as its key's default; keys the table does not name are kept as they are.
+//
+// A file that cannot be read or is not a JSON object reads as all defaults
+// and stays on disk: the first write moves it aside (its name followed by
+// ".damaged") before the new file takes its place, so nothing in it is lost.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "core/support/error.h"
+
+namespace coffer {
+
+struct UserDefaultKey {
+  std::string_view name;
+  // The kind is the default's: text, flag or integer.
+  std::variant<std::string_view, bool, std::int64_t> defaultValue;
+};
+
+// The one table of keys.
+const std::vector<UserDefaultKey>& userDefaultKeys();
+
+struct UserDefaultsFailureCases {
+  // A key the table does not name, or used as another kind than its own.
+  struct UnknownKey {
+    static constexpr const char* description = "user default key is not in the table";
+    bool operator==(const UnknownKey&) const = default;
+  };
+  // A text that is not valid UTF-8.
+  struct UnreadableValue {
+    static constexpr const char* description = "user default text is not UTF-8";
+    bool operator==(const UnreadableValue&) const = default;
+  };
+  // Writing the file failed with this system error; the value is kept in
+  // memory, ahead of the file.
+  struct WriteFailed {
+    static constexpr const char* description = "user defaults could not be written";
+    std::error_code error;
+    bool operator==(const WriteFailed&) const = default;
+  };
+};
+
+class UserDefaultsError final : public CaseError<UserDefaultsFailureCases::UnknownKey,
+                                                 UserDefaultsFailureCases::UnreadableValue,
+                                                 UserDefaultsFailureCases::WriteFailed>,
+                                public UserDefaultsFailureCases {
+ public:
+  using CaseError::CaseError;
+};
+
+class UserDefaults {
+ public:
+  // "Tallyfern/defaults.json" under the user's configuration folder; none
+  // when there is no home folder.
+  static std::optional<std::filesystem::path> standardFile();
+
+  // Reads `file` once; never fails.
+  explicit UserDefaults(std::filesystem::path file);
+
+  const std::filesystem::path& file() const noexcept { return file_; }
+  // Whether the file was there but could not be read as a JSON object.
+  bool foundDamaged() const;
+
+  std::string text(std::string_view key) const;
+  bool flag(std::string_view key) const;
+  std::int64_t integer(std::string_view key) const;
+
+  // Each stores the value and writes the whole file (making its folder,
+  // private, when missing).
+  void setText(std::string_view key, std::string_view value);
+  void setFlag(std::string_view key, bool value);
+  void setInteger(std::string_view key, std::int64_t value);
+
+ private:
+  const UserDefaultKey& key(std::string_view name, std::size_t kind) const;
+  void store(std::string_view key, nlohmann::json value);
+
+  std::filesystem::path file_;
+  mutable std::mutex mutex_;
+  nlohmann::json stored_ = nlohmann::json::object();
+  bool damaged_ = false;
+};
+
+}  // namespace coffer
