@@ -6,8 +6,8 @@
 // category over the movements and by product over the receipt lines: one
 // grouped run for the month so far and one for each of the six usual months.
 // BM_ChangesAgainstLastMonth: the same groups against the month before (two
-// runs). BM_PlanToAnswer: one answer per kind of plan a typical question
-// gives, repeated, with the 95th percentile of the repetitions.
+// runs). BM_PlacesReads: the reads behind a places answer. BM_PlanToAnswer: one answer per kind of
+// plan a typical question gives, repeated, with the 95th percentile of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/receipt_ledger.h"
+#include "db/repositories/sql_grouping_repository.h"
 #include "services/assistant/assistant_answerer.h"
 
 namespace {
@@ -92,6 +93,21 @@ void BM_ChangesAgainstLastMonth(benchmark::State& state, bool byProduct) {
 }
 BENCHMARK_CAPTURE(BM_ChangesAgainstLastMonth, category, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ChangesAgainstLastMonth, product, true)->Unit(benchmark::kMillisecond);
+
+// Where a places answer's time goes: the grouping repository's two reads of
+// the whole history (the payees' observations and the universe's).
+void BM_PlacesReads(benchmark::State& state) {
+  SqlGroupingRepository grouping(bench::receiptLedger().db());
+  GroupedQuery query =
+      planOf(AssistantRequest::Places{true}, DateWindow::allTime(), D::payee, kToday).query;
+  GroupedQuery whole = query;
+  whole.dimension = D::none;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(grouping.observations(query).value.data());
+    benchmark::DoNotOptimize(grouping.observations(whole).value.data());
+  }
+}
+BENCHMARK(BM_PlacesReads)->Unit(benchmark::kMillisecond);
 
 // What typical questions ask: spending by category this month, what went up
 // against last month, per day, a typical month, new places this month, the
