@@ -2,6 +2,13 @@
 // ten-year ledger: balances over 60 accounts (bench/assistant_facts_ledger.h),
 // and the 730-day detection of recurring payments over the ledger grown to
 // 30 outflows a day with 200 regular payees (bench/alert_ledger.h).
+//
+// Measured (Release, 8 shared cores, load average about 21; one run, rough):
+//   BM_BalancesFacts/0        77 ms  (58 unarchived accounts listed)
+//   BM_BalancesFacts/1       558 ms  (+ one balance read per account on the
+//                                     day, and the net worth of a month)
+//   BM_SubscriptionsFacts    363 ms  (200 rows; the 730-day outflow read)
+//   BM_CommitmentsFacts      554 ms  (200 items; the same read, then the rest)
 #include <benchmark/benchmark.h>
 
 #include "bench/alert_ledger.h"
