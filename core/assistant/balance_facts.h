@@ -25,8 +25,8 @@ struct AssistantAccountFact {
   std::string name;
   Money current;
   Money cleared;
-  // current − cleared.
-  Money pending;
+  // current − cleared; absent when that leaves the int64 range.
+  std::optional<Money> pending;
   bool isLiability = false;
   bool isBudgetable = false;
   // Card terms only: what is owed, never below zero.

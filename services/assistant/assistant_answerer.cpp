@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "db/repositories/sql_report_repository.h"
+#include "services/assistant/alerts_facts.h"
+#include "services/assistant/balances_facts.h"
 #include "services/assistant/basket_facts.h"
+#include "services/assistant/budget_facts.h"
 #include "services/assistant/changes_facts.h"
+#include "services/assistant/commitments_facts.h"
 #include "services/assistant/fact_loading_internal.h"
 #include "services/assistant/flow_facts.h"
 #include "services/assistant/ledger_facts.h"
@@ -23,7 +27,11 @@
 #include "services/assistant/product_changes_facts.h"
 #include "services/assistant/quantity_facts.h"
 #include "services/assistant/receipts_facts.h"
+#include "services/assistant/search_facts.h"
+#include "services/assistant/subscriptions_facts.h"
 #include "services/assistant/typical_month_facts.h"
+#include "services/assistant/usual_facts.h"
+#include "services/assistant/when_facts.h"
 #include "services/reports/month_so_far_loader.h"
 #include "services/rules/recurrent_payees.h"
 
@@ -128,19 +136,19 @@ struct Dispatch {
   AssistantAnswer operator()(const R::Changes& r) const { return changesFacts(answerer, plan, r.kind, r.against, r.months); }
   AssistantAnswer operator()(const R::Places& r) const { return placesFacts(answerer, plan, r.isNew); }
   AssistantAnswer operator()(const R::Movements& r) const { return movementsFacts(answerer, plan, r.largest); }
-  AssistantAnswer operator()(const R::Search&) const { return unwired("search"); }
-  AssistantAnswer operator()(const R::When&) const { return unwired("when"); }
-  AssistantAnswer operator()(const R::Balances&) const { return unwired("balances"); }
-  AssistantAnswer operator()(const R::Budget&) const { return unwired("budget"); }
-  AssistantAnswer operator()(const R::Commitments&) const { return unwired("commitments"); }
-  AssistantAnswer operator()(const R::Subscriptions&) const { return unwired("subscriptions"); }
+  AssistantAnswer operator()(const R::Search& r) const { return searchFacts(answerer, plan, r.text); }
+  AssistantAnswer operator()(const R::When& r) const { return whenFacts(answerer, plan, r.first); }
+  AssistantAnswer operator()(const R::Balances& r) const { return balancesFacts(answerer, plan, r.accounts, r.on, r.since); }
+  AssistantAnswer operator()(const R::Budget& r) const { return budgetFacts(answerer, plan, r.month, r.categories); }
+  AssistantAnswer operator()(const R::Commitments& r) const { return commitmentsFacts(answerer, plan, r.kind, r.through, r.narrowedTo); }
+  AssistantAnswer operator()(const R::Subscriptions& r) const { return subscriptionsFacts(answerer, plan, r.kind, r.narrowedTo); }
   AssistantAnswer operator()(const R::Price& r) const { return priceFacts(answerer, plan, r.product, r.payees); }
   AssistantAnswer operator()(const R::Basket& r) const { return basketFacts(answerer, plan, r.first, r.second); }
   AssistantAnswer operator()(const R::ProductChanges& r) const { return productChangesFacts(answerer, plan, r.rise); }
   AssistantAnswer operator()(const R::Quantity& r) const { return quantityFacts(answerer, plan, r.perMonth); }
   AssistantAnswer operator()(const R::Flow& r) const { return flowFacts(answerer, plan, r.months); }
-  AssistantAnswer operator()(const R::Alerts&) const { return unwired("alerts"); }
-  AssistantAnswer operator()(const R::Usual&) const { return unwired("usual"); }
+  AssistantAnswer operator()(const R::Alerts& r) const { return alertsFacts(answerer, plan, r.kind, r.payees); }
+  AssistantAnswer operator()(const R::Usual& r) const { return usualFacts(answerer, plan, r.payee, r.amount); }
   AssistantAnswer operator()(const R::Ledger& r) const { return ledgerFacts(answerer, plan, r.rateFor); }
   AssistantAnswer operator()(const R::Projection& r) const { return answerProjection(answerer, plan, r); }
   AssistantAnswer operator()(const R::Receipts&) const { return receiptsFacts(answerer, plan); }

@@ -1,0 +1,85 @@
+// The assistant's balance, subscription and commitment answers on the
+// ten-year ledger: balances over 60 accounts (bench/assistant_facts_ledger.h),
+// and the 730-day detection of recurring payments over the ledger grown to
+// 30 outflows a day with 200 regular payees (bench/alert_ledger.h).
+//
+// Measured (Release, 8 shared cores, load average about 21; one run, rough):
+//   BM_BalancesFacts/0        77 ms  (58 unarchived accounts listed)
+//   BM_BalancesFacts/1       558 ms  (+ one balance read per account on the
+//                                     day, and the net worth of a month)
+//   BM_SubscriptionsFacts    363 ms  (200 rows; the 730-day outflow read)
+//   BM_CommitmentsFacts      554 ms  (200 items; the same read, then the rest)
+#include <benchmark/benchmark.h>
+
+#include "bench/alert_ledger.h"
+#include "bench/assistant_facts_ledger.h"
+#include "core/assistant/assistant_plan.h"
+#include "core/assistant/balance_facts.h"
+#include "core/assistant/commitment_facts.h"
+#include "services/assistant/assistant_answerer.h"
+#include "services/assistant/balances_facts.h"
+#include "services/assistant/commitments_facts.h"
+#include "services/assistant/subscriptions_facts.h"
+
+namespace {
+
+using namespace coffer;
+
+AssistantPlan planOn(const bench::Ledger& ledger) {
+  return AssistantPlan{.query = GroupedQuery{.currency = ledger.base, .today = ledger.lastDay},
+                       .top = 10};
+}
+
+void BM_BalancesFacts(benchmark::State& state) {
+  auto& ledger = bench::assistantFactsLedger();
+  const AssistantAnswerer answerer(ledger.db());
+  const AssistantPlan plan = planOn(ledger);
+  const bool dated = state.range(0) != 0;
+  const std::optional<CalendarDate> on =
+      dated ? std::optional(ledger.lastDay.addingDays(-365)) : std::nullopt;
+  const std::optional<YearMonth> since =
+      dated ? std::optional(ledger.lastMonth.addingMonths(-12)) : std::nullopt;
+  std::size_t accounts = 0;
+  for (auto _ : state) {
+    const AssistantAnswer answer = balancesFacts(answerer, plan, {}, on, since);
+    accounts = (*answer.facts.get<AssistantBalances>()).accounts.size();
+    benchmark::DoNotOptimize(accounts);
+  }
+  state.counters["accounts"] = static_cast<double>(accounts);
+}
+// 0: now; 1: also on a day a year back and against the net worth of a year back.
+BENCHMARK(BM_BalancesFacts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SubscriptionsFacts(benchmark::State& state) {
+  auto& ledger = bench::alertLedger();
+  const AssistantAnswerer answerer(ledger.db());
+  const AssistantPlan plan = planOn(ledger);
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    const AssistantAnswer answer =
+        subscriptionsFacts(answerer, plan, AssistantSubscriptionsKind::list, {});
+    rows = (*answer.facts.get<AssistantSubscriptions>()).rows.size() +
+           static_cast<std::size_t>(answer.hiddenRows);
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_SubscriptionsFacts)->Unit(benchmark::kMillisecond);
+
+void BM_CommitmentsFacts(benchmark::State& state) {
+  auto& ledger = bench::alertLedger();
+  const AssistantAnswerer answerer(ledger.db());
+  const AssistantPlan plan = planOn(ledger);
+  std::size_t items = 0;
+  for (auto _ : state) {
+    const AssistantAnswer answer = commitmentsFacts(
+        answerer, plan, AssistantCommitmentsKind::upcoming, ledger.lastDay.addingDays(30), {});
+    items = (*answer.facts.get<AssistantCommitments>()).items.size() +
+            static_cast<std::size_t>(answer.hiddenRows);
+    benchmark::DoNotOptimize(items);
+  }
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_CommitmentsFacts)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "services/assistant/balances_facts.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/accounts/account.h"
+#include "core/accounts/account_type.h"
+#include "core/assistant/balance_facts.h"
+#include "core/money/currency_converter.h"
+#include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_account_type_repository.h"
+#include "db/repositories/sql_assistant_queries.h"
+#include "db/repositories/sql_fx_repository.h"
+#include "db/repositories/sql_reconciliation_repository.h"
+#include "db/repositories/sql_report_repository.h"
+#include "services/assistant/facts_internal.h"
+
+namespace coffer {
+
+namespace {
+
+bool asksCreditFigure(const std::string& figure) {
+  return figure == "owed" || figure == "available" || figure == "utilization" ||
+         figure == "dueDate" || figure == "minimumPayment" || figure == "statementDate";
+}
+
+// The latest statement date; of equal dates the first read (the last made).
+std::optional<Reconciliation> latestReconciliation(const std::vector<Reconciliation>& all) {
+  const Reconciliation* latest = nullptr;
+  for (const Reconciliation& r : all)
+    if (!latest || latest->statementDate < r.statementDate) latest = &r;
+  if (!latest) return std::nullopt;
+  return *latest;
+}
+
+AssistantAccountFact accountFact(const AccountBalance& balance, const AccountTypeCatalog& catalog,
+                                 const CalendarDate& today) {
+  const Account& account = balance.account;
+  AssistantAccountFact fact{
+      .id = account.id,
+      .name = account.name,
+      .current = balance.current,
+      .cleared = balance.cleared,
+      .pending = detail::figureWithinBounds([&] { return balance.pending(); }),
+      .isLiability = account.type.isLiability(catalog),
+      .isBudgetable = account.type.isBudgetable(catalog)};
+  fact.owed = detail::figureWithinBounds([&] { return balance.owed(); });
+  fact.available = detail::figureWithinBounds([&] { return balance.availableCredit(); });
+  fact.utilizationBasisPoints = detail::figureWithinBounds([&] { return balance.creditUsage(); });
+  if (auto terms = account.creditCardTerms()) {
+    fact.creditLimit = terms->creditLimit;
+    fact.minimumPayment = terms->minimumPayment;
+    fact.dueDate = terms->nextPaymentDueDate(today);
+    fact.statementDate = terms->nextStatementDate(today);
+  }
+  return fact;
+}
+
+}  // namespace
+
+AssistantAnswer balancesFacts(const AssistantAnswerer& answerer, const AssistantPlan& plan,
+                              const std::set<Uuid>& accounts, const std::optional<CalendarDate>& on,
+                              const std::optional<YearMonth>& since) {
+  const CalendarDate& today = plan.query.today;
+  const CurrencyCode& base = plan.query.currency;
+  SqlAccountRepository accountRepository(answerer.database);
+  const std::vector<AccountBalance> balances = accountRepository.balances(false);
+  const AccountTypeCatalog catalog = SqlAccountTypeRepository(answerer.database).catalog();
+
+  const bool lastReconciled = plan.figure == "lastReconciled";
+  SqlReconciliationRepository reconciliations(answerer.database);
+  SqlAssistantQueries queries(answerer.database);
+  AssistantBalances facts;
+  for (const AccountBalance& balance : balances) {
+    if (!accounts.empty() && !accounts.contains(balance.account.id)) continue;
+    AssistantAccountFact fact = accountFact(balance, catalog, today);
+    if (lastReconciled) {
+      if (auto latest = latestReconciliation(reconciliations.reconciliations(fact.id))) {
+        fact.reconciledOn = latest->statementDate;
+        fact.reconciledBalance = latest->statementBalance;
+      }
+    }
+    if (on) fact.onDate = queries.accountBalance(fact.id, *on);
+    facts.accounts.push_back(std::move(fact));
+  }
+  if (accounts.empty() && asksCreditFigure(plan.figure))
+    std::erase_if(facts.accounts, [](const AssistantAccountFact& f) {
+      return !f.owed.has_value() && !f.isLiability;
+    });
+  if (accounts.empty() && plan.figure == "cash")
+    std::erase_if(facts.accounts, [](const AssistantAccountFact& f) { return !f.isBudgetable; });
+
+  const CurrencyConverter converter(std::make_shared<SqlFXRepository>(answerer.database), base);
+  std::vector<Money> currents;
+  currents.reserve(balances.size());
+  for (const AccountBalance& balance : balances) currents.push_back(balance.current);
+  const CurrencyConverter::Rollup netWorth = converter.rollUp(currents, today);
+  std::vector<Money> listed;
+  listed.reserve(facts.accounts.size());
+  for (const AssistantAccountFact& fact : facts.accounts)
+    listed.push_back(on && fact.onDate ? *fact.onDate : fact.current);
+  const CurrencyConverter::Rollup total = converter.rollUp(listed, on.value_or(today));
+
+  facts.netWorth = netWorth.total;
+  facts.total = total.total;
+  facts.unconvertible = netWorth.unconvertible;
+  facts.unconvertible.insert(total.unconvertible.begin(), total.unconvertible.end());
+  if (since) {
+    const auto points = SqlReportRepository(answerer.database).netWorthHistory({*since}, base);
+    if (!points.value.empty()) {
+      facts.netWorthBefore = points.value.front().total;
+      // The earlier figure is missing the same currencies; say so.
+      facts.unconvertible.insert(points.value.front().unconvertible.begin(),
+                                 points.value.front().unconvertible.end());
+    }
+    facts.unconvertible.insert(points.unconvertible.begin(), points.unconvertible.end());
+  }
+  facts.cash = accountRepository.budgetableBalance(base);
+  facts.beforeMonth = since;
+  facts.on = on;
+
+  AssistantAnswer answer = AssistantAnswer::of(plan, facts);
+  answer.unconvertible = facts.unconvertible;
+  return answer;
+}
+
+}  // namespace coffer
