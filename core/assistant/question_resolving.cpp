@@ -1,0 +1,246 @@
+#include "core/assistant/question_resolving.h"
+
+#include <array>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "core/assistant/follow_ups.h"
+#include "core/assistant/how_to.h"
+#include "core/assistant/period_reading.h"
+#include "core/assistant/period_words.h"
+#include "core/assistant/plan_builders.h"
+#include "core/assistant/plan_steps.h"
+#include "core/assistant/question_kinds.h"
+#include "core/assistant/resolver_context.h"
+#include "core/assistant/statistics_questions.h"
+
+namespace coffer {
+
+namespace {
+
+using AssistantCues::containsPhrase;
+using AssistantCues::Words;
+using Outcome = AssistantOutcome;
+
+constexpr std::array<std::string_view, 11> kTimeOfDayPhrases = {
+    "a que hora",        "que hora",
+    "a que horas",       "horas del dia",
+    "hora del dia",      "what time",
+    "which hour",        "what hour",
+    "time of day",       "por la manana o por la tarde",
+    "morning or evening"};
+
+constexpr std::array<std::string_view, 41> kOutsidePhrases = {"la media de la gente",
+                                                              "la gente normal",
+                                                              "otras personas",
+                                                              "los demas",
+                                                              "media nacional",
+                                                              "media espanola",
+                                                              "gente como yo",
+                                                              "other people",
+                                                              "average person",
+                                                              "people like me",
+                                                              "national average",
+                                                              "everyone else",
+                                                              "cuanto gana un",
+                                                              "cuanto gana una",
+                                                              "cuanto cobra un",
+                                                              "cuanto cobra una",
+                                                              "cuanto gasta un",
+                                                              "cuanto gasta una",
+                                                              "how much do doctors",
+                                                              "how much does a doctor",
+                                                              "salario medio",
+                                                              "average salary",
+                                                              "que es paypal",
+                                                              "que es este cargo",
+                                                              "what is this charge",
+                                                              "que significa este cargo",
+                                                              "mi vecino",
+                                                              "mis vecinos",
+                                                              "mi vecina",
+                                                              "mi amigo",
+                                                              "mis amigos",
+                                                              "mi hermano",
+                                                              "mi hermana",
+                                                              "my neighbour",
+                                                              "my neighbor",
+                                                              "my neighbours",
+                                                              "my neighbors",
+                                                              "my friend",
+                                                              "my friends",
+                                                              "my brother",
+                                                              "my sister"};
+
+constexpr std::array<std::string_view, 32> kSmallTalkPhrases = {"que tiempo hace",
+                                                                "que tiempo va a hacer",
+                                                                "el tiempo manana",
+                                                                "clima",
+                                                                "temperatura",
+                                                                "llover",
+                                                                "llueve",
+                                                                "weather",
+                                                                "forecast",
+                                                                "temperature",
+                                                                "rain",
+                                                                "chiste",
+                                                                "joke",
+                                                                "quien eres",
+                                                                "who are you",
+                                                                "como estas",
+                                                                "how are you",
+                                                                "cuentame algo",
+                                                                "tell me something",
+                                                                "que hora es",
+                                                                "what time is it",
+                                                                "poema",
+                                                                "poem",
+                                                                "cancion",
+                                                                "song",
+                                                                "partido",
+                                                                "futbol",
+                                                                "quien gano",
+                                                                "quien va ganando",
+                                                                "match",
+                                                                "football",
+                                                                "who won"};
+
+constexpr std::array<std::string_view, 9> kSameTimeLastYearPhrases = {
+    "por estas fechas",        "mismo mes del ano pasado",
+    "mismo mes el ano pasado", "mismo periodo del ano pasado",
+    "el mismo mes de",         "same month last year",
+    "same time last year",     "same period last year",
+    "this time last year"};
+
+template <std::size_t N>
+bool anyOccurs(std::string_view text, const std::array<std::string_view, N>& phrases) {
+  for (std::string_view p : phrases)
+    if (containsPhrase(text, p)) return true;
+  return false;
+}
+
+// The given pins, then the previous ones whose kind and term differ from
+// every given pin's.
+std::vector<AssistantPin> mergedPins(std::span<const AssistantPin> pins,
+                                     const std::vector<AssistantPin>& previous) {
+  std::vector<AssistantPin> merged(pins.begin(), pins.end());
+  for (const AssistantPin& p : previous) {
+    bool shadowed = false;
+    for (const AssistantPin& given : pins)
+      if (given.kind == p.kind && given.term == p.term) {
+        shadowed = true;
+        break;
+      }
+    if (!shadowed) merged.push_back(p);
+  }
+  return merged;
+}
+
+Outcome runBuilder(const AssistantResolver::Context& context) {
+  const AssistantResolver::PlanBuilder builder =
+      AssistantResolver::planBuilderFor(context.function);
+  if (!builder) return Outcome::NotUnderstood{};
+  try {
+    return builder(context);
+  } catch (const AssistantResolver::Declined& declined) {
+    return declined.outcome();
+  } catch (const std::exception&) {
+    return Outcome::NotUnderstood{};
+  }
+}
+
+}  // namespace
+
+namespace AssistantCues {
+
+bool asksTimeOfDay(std::string_view text) { return anyOccurs(text, kTimeOfDayPhrases); }
+
+}  // namespace AssistantCues
+
+namespace AssistantResolver {
+
+AssistantOutcome resolveReading(const AssistantReading& given,
+                                const std::optional<std::string>& question,
+                                const std::optional<Words>& words,
+                                const AssistantCatalogue& catalogue,
+                                std::span<const AssistantPin> pins, const CurrencyCode& currency,
+                                const CalendarDate& today) {
+  const FunctionAndFigure ff = functionAndFigure(given, words);
+  AssistantReading reading = given;
+  reading.function = std::string(toText(ff.function));
+  reading.figure = ff.figure;
+
+  if (AssistantFunctions::isStatisticsQuestion(ff.function, ff.figure)) {
+    const AssistantReading statistics =
+        statisticsReading(reading, ff.function, ff.figure, ff.figureGiven, words);
+    return resolveStatistics(statistics, question, words, catalogue, pins, currency, today);
+  }
+
+  const Context context{.function = ff.function,
+                        .figure = ff.figure,
+                        .reading = builderReading(reading, words, today),
+                        .question = question,
+                        .words = words,
+                        .catalogue = catalogue,
+                        .pins = {pins.begin(), pins.end()},
+                        .currency = currency,
+                        .today = today};
+  Outcome outcome = runBuilder(context);
+
+  if (ff.settled || !(outcome.is<Outcome::NotUnderstood>() || outcome.is<Outcome::Unsupported>()))
+    return outcome;
+
+  AssistantReading total = std::move(reading);
+  total.function = "total";
+  total.figure = "total";
+  if (!words) {
+    total.groupBy = std::nullopt;
+  } else if (!total.against && anyOccurs(words->text, kSameTimeLastYearPhrases)) {
+    total.against = "sameLastYear";
+  }
+  return resolveStatistics(total, question, words, catalogue, pins, currency, today);
+}
+
+}  // namespace AssistantResolver
+
+AssistantOutcome resolveQuestion(const AssistantReading& given,
+                                 const std::optional<std::string>& question,
+                                 const std::optional<AssistantPrevious>& previous,
+                                 const AssistantCatalogue& catalogue,
+                                 std::span<const AssistantPin> pins, const CurrencyCode& currency,
+                                 const CalendarDate& today) {
+  std::optional<Words> own;
+  if (question) own = foldQuestion(*question);
+
+  AssistantReading reading = given;
+  std::optional<std::string> workingQuestion = question;
+  std::optional<Words> workingWords = own;
+  std::vector<AssistantPin> workingPins(pins.begin(), pins.end());
+
+  if (previous && own && isFollowUp(*own, given)) {
+    reading = followUpReading(given, previous->reading, *own);
+    workingQuestion = previous->question + " . " + *question;
+    workingPins = mergedPins(pins, previous->pins);
+    if (AssistantCues::mentionsPeriod(own->text, own->words))
+      reading.period = readPeriodWords(reading.period, reading.compareWithPrevious, reading.groupBy,
+                                       *own, today);
+    workingWords = foldQuestion(*workingQuestion);
+  }
+
+  if (question)
+    if (std::optional<std::string> topic = AssistantHowTo::topic(*question))
+      return Outcome::HowTo{std::move(*topic)};
+
+  if (own) {
+    if (anyOccurs(own->text, kTimeOfDayPhrases)) return Outcome::Unsupported{};
+    if (AssistantCues::asksForAction(own->text)) return Outcome::NotAboutLedger{};
+    if (anyOccurs(own->text, kOutsidePhrases)) return Outcome::NotAboutLedger{};
+    if (anyOccurs(own->text, kSmallTalkPhrases)) return Outcome::NotAboutLedger{};
+  }
+
+  return AssistantResolver::resolveReading(reading, workingQuestion, workingWords, catalogue,
+                                           workingPins, currency, today);
+}
+
+}  // namespace coffer

@@ -1,0 +1,126 @@
+#include "core/assistant/question_resolving.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace coffer {
+namespace {
+
+using Entry = AssistantCatalogue::Entry;
+using K = AssistantNameKind;
+using F = AssistantFunction;
+using Outcome = AssistantOutcome;
+using Terms = std::vector<std::string>;
+
+CalendarDate day(std::string_view text) { return *CalendarDate::fromISOString(text); }
+Entry entry(const std::string& name) { return Entry{Uuid::random(), name, std::nullopt, {}}; }
+
+struct ResolveQuestion : ::testing::Test {
+  AssistantCatalogue catalogue;
+  Entry comida = entry("Comida");
+  Entry luz = entry("Mercado Luz");
+  Entry sol = entry("Mercado Sol");
+  CalendarDate today = day("2025-03-10");
+
+  ResolveQuestion() {
+    catalogue.categories = {comida, entry("Ropa")};
+    catalogue.payees = {luz, sol, entry("Panaderia")};
+    catalogue.accounts = {entry("Tarjeta")};
+  }
+
+  Outcome resolve(const AssistantReading& reading, std::optional<std::string> question,
+                  std::optional<AssistantPrevious> previous = std::nullopt,
+                  const std::vector<AssistantPin>& pins = {}) const {
+    return resolveQuestion(reading, question, previous, catalogue, pins, CurrencyCode::eur(),
+                           today);
+  }
+
+  static const AssistantPlan& plan(const Outcome& outcome) {
+    const auto* p = outcome.get<Outcome::Plan>();
+    if (!p) throw std::logic_error("no plan");
+    return p->plan;
+  }
+
+  static std::vector<std::string> namesFiltered(const AssistantPlan& plan, K kind) {
+    for (const AssistantNamedFilter& f : plan.interpretation.filters)
+      if (f.kind == kind && !f.excluded) return f.names;
+    return {};
+  }
+};
+
+TEST_F(ResolveQuestion, RefusalsByPhraseComeBeforeNames) {
+  struct Case {
+    const char* question;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"a que hora pague en Supermercado Nube", Outcome::Unsupported{}},
+      {"what time is it", Outcome::Unsupported{}},  // time of day is tested first
+      {"how much do doctors earn", Outcome::NotAboutLedger{}},
+      {"cuanto gasta mi vecino en Nube", Outcome::NotAboutLedger{}},
+      {"tell me a joke", Outcome::NotAboutLedger{}},
+      {"how do I add an account", Outcome::HowTo{"newAccount"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolve({}, c.question), c.outcome) << c.question;
+}
+
+TEST_F(ResolveQuestion, FollowUpsReadOnlyTheirOwnWordsForRefusals) {
+  AssistantPrevious previous;
+  previous.question = "a que hora gaste en comida";
+  previous.reading.function = "total";
+  previous.reading.categories = Terms{"comida"};
+
+  // The previous question's time-of-day phrase does not refuse the follow-up,
+  // which takes its period from its own words and keeps the previous names.
+  const Outcome outcome = resolve({}, "y el mes pasado", previous);
+  const AssistantPlan& p = plan(outcome);
+  EXPECT_EQ(p.interpretation.earliest, day("2025-02-01"));
+  EXPECT_EQ(p.interpretation.latest, day("2025-02-28"));
+  EXPECT_EQ(namesFiltered(p, K::category), Terms{"Comida"});
+
+  // A follow-up asking how to do something gets the help topic of its own words.
+  EXPECT_EQ(resolve({}, "y como anado una cuenta", previous),
+            Outcome(Outcome::HowTo{"newAccount"}));
+}
+
+TEST_F(ResolveQuestion, FollowUpsMergeThePreviousPins) {
+  AssistantPrevious previous;
+  previous.question = "cuanto gaste en mercado";
+  previous.reading.function = "total";
+  previous.reading.payees = Terms{"mercado"};
+  EXPECT_TRUE(resolve({}, "y el mes pasado", previous).is<Outcome::AmbiguousName>());
+
+  previous.pins = {AssistantPin{K::payee, "mercado", luz.id}};
+  EXPECT_EQ(namesFiltered(plan(resolve({}, "y el mes pasado", previous)), K::payee),
+            Terms{"Mercado Luz"});
+  // A given pin of the same kind and term replaces the previous one.
+  const std::vector<AssistantPin> given = {AssistantPin{K::payee, "mercado", sol.id}};
+  EXPECT_EQ(namesFiltered(plan(resolve({}, "y el mes pasado", previous, given)), K::payee),
+            Terms{"Mercado Sol"});
+}
+
+TEST_F(ResolveQuestion, WithoutAQuestionTheReadingDecides) {
+  AssistantReading reading;
+  reading.function = "total";
+  reading.figure = "perDay";
+  // "a que hora" in the reading's text is no question: no phrase test runs.
+  reading.text = "a que hora";
+  const AssistantPlan& p = plan(resolve(reading, std::nullopt));
+  EXPECT_EQ(p.function, F::total);
+  EXPECT_EQ(p.figure, "perDay");
+}
+
+TEST_F(ResolveQuestion, AnUnknownFunctionFallsBackOnTheReading) {
+  AssistantReading reading;
+  reading.function = "horoscope";
+  reading.groupBy = "payee";
+  const AssistantPlan& p = plan(resolve(reading, std::nullopt));
+  EXPECT_EQ(p.function, F::breakdown);
+  EXPECT_EQ(p.query.dimension, GroupDimension::payee);
+}
+
+}  // namespace
+}  // namespace coffer
