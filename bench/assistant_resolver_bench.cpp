@@ -1,7 +1,8 @@
 // The resolver's steps on the generated catalogue (5,000 payees with 20,000
 // aliases, 10,000 products): near names of one unknown term against 10,000
 // names, and questions taken from the reading through the function and
-// figure to a plan (the grouped-statistics road or a plan builder).
+// figure to a plan (the grouped-statistics road or a plan builder), and the
+// whole entry from the typed question.
 // Per-question times are collected to report a 95th percentile.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "bench/assistant_catalogue_ledger.h"
 #include "core/assistant/near_names.h"
 #include "core/assistant/plan_steps.h"
+#include "core/assistant/question_resolving.h"
 #include "core/assistant/question_words.h"
 #include "core/assistant/reading_settling.h"
 #include "core/assistant/resolver_context.h"
@@ -128,6 +130,34 @@ void BM_ResolveToPlan(benchmark::State& state) {
     state.counters["p95_ms"] = millis[std::min(millis.size() - 1, millis.size() * 95 / 100)];
 }
 BENCHMARK(BM_ResolveToPlan)->Unit(benchmark::kMillisecond);
+
+// The whole entry, from the typed question: the same questions with an
+// empty reading, a follow-up of the first and a how-to question.
+void BM_ResolveQuestion(benchmark::State& state) {
+  const AssistantCatalogue& catalogue = fullCatalogue();
+  std::vector<std::string> texts;
+  for (const Question& q : questions()) texts.emplace_back(q.text);
+  texts.emplace_back("y el mes anterior");
+  texts.emplace_back("como anado una cuenta");
+  AssistantPrevious previous;
+  previous.question = texts.front();
+  previous.reading.groupBy = "category";
+  std::vector<double> millis;
+  std::size_t q = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[q++ % texts.size()];
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(
+        resolveQuestion({}, text, previous, catalogue, {}, CurrencyCode::eur(), kToday));
+    millis.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  std::sort(millis.begin(), millis.end());
+  if (!millis.empty())
+    state.counters["p95_ms"] = millis[std::min(millis.size() - 1, millis.size() * 95 / 100)];
+}
+BENCHMARK(BM_ResolveQuestion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace coffer::bench
