@@ -1,7 +1,8 @@
 // Question text from outside: folding and every period, number, name, kind
 // and cue reader take any bytes without failing, the folded words keep their
-// shape, every figure cue names a figure its function reports, and the
-// settled reading survives its JSON round trip.
+// shape, every figure cue names a figure its function reports, the settled
+// reading survives its JSON round trip, and resolving the question and
+// suggesting others never throw.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +27,10 @@
 #include "core/assistant/period_words.h"
 #include "core/assistant/product_cues.h"
 #include "core/assistant/question_kinds.h"
+#include "core/assistant/question_resolving.h"
 #include "core/assistant/question_words.h"
 #include "core/assistant/reading_settling.h"
+#include "core/assistant/suggestions.h"
 #include "core/support/unicode_text.h"
 #include "core/support/uuid.h"
 #include "fuzz/fuzz_check.h"
@@ -176,5 +179,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const AssistantReading settled = AssistantCues::settleReading(given, words, today);
   check(settled.period.has_value());
   check(readReadingJSON(writeReadingJSON(settled)) == settled);
+
+  // The question resolved against the catalogue of its own words, with the
+  // settled reading as the previous exchange; then the suggestions.
+  const CurrencyCode currency = CurrencyCode::eur();
+  const std::optional<std::string> typed{std::string(question)};
+  std::optional<AssistantPrevious> previous;
+  if (shape & 0x01) previous = AssistantPrevious{words.text, settled, {}};
+  const AssistantOutcome outcome =
+      resolveQuestion(settled, typed, previous, catalogue, {}, currency, today);
+  (void)makeSuggestions(outcome, settled, typed, previous, catalogue, {}, currency, today);
   return 0;
 }
