@@ -30,26 +30,26 @@ const char* const kMemos[] = {"Tea AND cake",     "NEAR(tea cake)", "memo:tea", 
 const char* const kPayees[] = {"OR", "NEAR", "Tea \"Shop\"", "x*", "Café"};
 
 struct World {
-  testing::TestSpace space{91};
+  coffer::testing::TestSpace space{91};
   AssistantAnswerer answerer{space.database};
   SearchCatalogue catalogue;
 
   World() {
-    Account account = testing::makeAccount("Current");
-    Category food = testing::makeCategory("Food");
+    Account account = coffer::testing::makeAccount("Current");
+    Category food = coffer::testing::makeCategory("Food");
     std::vector<Payee> payees;
     for (const char* name : kPayees) payees.push_back({.id = Uuid::random(), .name = name});
     space.write([&](Connection& db) {
-      testing::seedAccount(db, account);
-      testing::seedCategory(db, food);
-      for (const Payee& p : payees) testing::seedPayee(db, p);
+      coffer::testing::seedAccount(db, account);
+      coffer::testing::seedCategory(db, food);
+      for (const Payee& p : payees) coffer::testing::seedPayee(db, p);
       int n = 0;
       for (const char* memo : kMemos) {
         LedgerTransaction t =
-            testing::makeCategorised(account.id, food.id, -100 - n, {2026, 3, 1 + n});
+            coffer::testing::makeCategorised(account.id, food.id, -100 - n, {2026, 3, 1 + n});
         t.memo = memo;
         t.payeeID = payees[static_cast<std::size_t>(n) % payees.size()].id;
-        testing::seedTransaction(db, t);
+        coffer::testing::seedTransaction(db, t);
         ++n;
       }
     });
