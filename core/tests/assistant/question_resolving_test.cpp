@@ -108,7 +108,7 @@ TEST_F(ResolveQuestion, WithoutAQuestionTheReadingDecides) {
   reading.figure = "perDay";
   // "a que hora" in the reading's text is no question: no phrase test runs.
   reading.text = "a que hora";
-  const AssistantPlan& p = plan(resolve(reading, std::nullopt));
+  const AssistantPlan p = plan(resolve(reading, std::nullopt));
   EXPECT_EQ(p.function, F::total);
   EXPECT_EQ(p.figure, "perDay");
 }
@@ -117,7 +117,7 @@ TEST_F(ResolveQuestion, AnUnknownFunctionFallsBackOnTheReading) {
   AssistantReading reading;
   reading.function = "horoscope";
   reading.groupBy = "payee";
-  const AssistantPlan& p = plan(resolve(reading, std::nullopt));
+  const AssistantPlan p = plan(resolve(reading, std::nullopt));
   EXPECT_EQ(p.function, F::breakdown);
   EXPECT_EQ(p.query.dimension, GroupDimension::payee);
 }
