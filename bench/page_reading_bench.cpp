@@ -30,7 +30,7 @@ std::string price(int cents) {
 
 // An invoice-like A4 page: a heading and 36 rows of articles with prices.
 std::string a4Pdf(int pages) {
-  std::vector<testing::PdfPageSpec> specs;
+  std::vector<testing::PdfTestPage> drawn;
   for (int p = 0; p < pages; ++p) {
     std::vector<PdfText> texts = {
         {50, 60, 16, "Suministros del Norte S.L. - Factura " + std::to_string(p + 1)},
@@ -43,9 +43,9 @@ std::string a4Pdf(int pages) {
     }
     texts.push_back({50, 800, 12, "TOTAL FACTURA"});
     texts.push_back({460, 800, 12, price(36 * 125 + 37 * 630)});
-    specs.push_back({595, 842, texts});
+    drawn.push_back({595, 842, texts});
   }
-  return testing::makePdf(specs);
+  return testing::makePdf(drawn);
 }
 
 std::vector<std::uint8_t> a4Page() {

@@ -12,7 +12,7 @@ namespace {
 
 using testing::bytesOf;
 using testing::makePdf;
-using testing::PdfPageSpec;
+using testing::PdfTestPage;
 
 struct Size {
   int width = 0;
@@ -31,7 +31,7 @@ std::vector<Size> sizesOf(const std::vector<std::vector<std::uint8_t>>& pngs) {
 
 TEST(PdfPageImages, DrawsTheFirstPagesAtTheirLongerSide) {
   // Twelve small pages, each numbered by its width.
-  std::vector<PdfPageSpec> twelve;
+  std::vector<PdfTestPage> twelve;
   for (int i = 0; i < 12; ++i) twelve.push_back({100.0 + i, 200, {{10, 100, 20, "PAGE"}}});
   const std::string pdf = makePdf(twelve);
   const struct {

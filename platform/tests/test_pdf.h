@@ -18,7 +18,7 @@ struct PdfText {
   bool mono = false;
 };
 
-struct PdfPageSpec {
+struct PdfTestPage {
   double width = 595;
   double height = 842;
   std::vector<PdfText> texts;
@@ -33,8 +33,9 @@ inline std::string pdfEscaped(const std::string& text) {
   return out;
 }
 
-// A PDF 1.4 document with one page per spec, text in Helvetica or Courier.
-inline std::string makePdf(const std::vector<PdfPageSpec>& pages) {
+// A PDF 1.4 document with one page per entry of `pages`, text in Helvetica
+// or Courier.
+inline std::string makePdf(const std::vector<PdfTestPage>& pages) {
   std::vector<std::string> objects;  // object n is objects[n - 1]
   const auto number = [](double v) {
     char buffer[32];
@@ -48,7 +49,7 @@ inline std::string makePdf(const std::vector<PdfPageSpec>& pages) {
   objects.push_back(
       "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
   std::string kids;
-  for (const PdfPageSpec& page : pages) {
+  for (const PdfTestPage& page : pages) {
     std::string content;
     for (const PdfText& t : page.texts)
       content += "BT /" + std::string(t.mono ? "F2" : "F1") + " " + number(t.size) + " Tf " +
