@@ -16,25 +16,6 @@ namespace {
 
 using detail::holds;
 
-constexpr std::array<std::string_view, 19> kHelp = {"que puedo preguntar",
-                                                    "que puedo preguntarte",
-                                                    "que te puedo preguntar",
-                                                    "que sabes hacer",
-                                                    "que puedes hacer",
-                                                    "en que me puedes ayudar",
-                                                    "ayuda",
-                                                    "ayudame",
-                                                    "what can i ask",
-                                                    "what can you do",
-                                                    "puedo preguntarte",
-                                                    "puedo preguntar",
-                                                    "can i ask",
-                                                    "te puedo preguntar",
-                                                    "what do you know",
-                                                    "help",
-                                                    "how does this work",
-                                                    "como funciona esto",
-                                                    "que preguntas"};
 constexpr std::array<std::string_view, 9> kPerDay = {"al dia",  "por dia",     "cada dia",
                                                      "diario",  "diariamente", "a day",
                                                      "per day", "each day",    "daily"};
@@ -55,7 +36,7 @@ constexpr std::array<std::string_view, 14> kWeekday = {
 
 std::optional<FigureCue> readFigure(const AssistantReading& reading, std::string_view text,
                                     std::span<const std::string> words) {
-  if (holds(text, kHelp)) return FigureCue{AssistantFunction::help, std::nullopt};
+  if (holds(text, detail::kHelpRequests)) return FigureCue{AssistantFunction::help, std::nullopt};
   if (auto cue = readLedgerFacts(text)) return cue;
   if (auto cue = readReceipts(text, words)) return cue;
   if (auto cue = readShare(text, words)) return cue;

@@ -1,6 +1,7 @@
 // The tests that figure-cue readers make on a folded question.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +11,27 @@
 #include "core/assistant/question_words.h"
 
 namespace coffer::AssistantCues::detail {
+
+// Questions about the assistant itself ("what can I ask"), not the app.
+inline constexpr std::array<std::string_view, 19> kHelpRequests = {"que puedo preguntar",
+                                                                   "que puedo preguntarte",
+                                                                   "que te puedo preguntar",
+                                                                   "que sabes hacer",
+                                                                   "que puedes hacer",
+                                                                   "en que me puedes ayudar",
+                                                                   "ayuda",
+                                                                   "ayudame",
+                                                                   "what can i ask",
+                                                                   "what can you do",
+                                                                   "puedo preguntarte",
+                                                                   "puedo preguntar",
+                                                                   "can i ask",
+                                                                   "te puedo preguntar",
+                                                                   "what do you know",
+                                                                   "help",
+                                                                   "how does this work",
+                                                                   "como funciona esto",
+                                                                   "que preguntas"};
 
 // The question holds one of the phrases as whole words.
 inline bool holds(std::string_view text, std::span<const std::string_view> phrases) {
