@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/dates/timestamp.h"
+#include "core/support/hex.h"
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
 #include "services/banks/bank_error.h"
@@ -10,28 +11,9 @@
 namespace coffer {
 namespace {
 
-bool isUnreserved(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
-}
-
 // Every byte but the unreserved ones is percent-encoded, so no name or value
 // can add a query item or end the query.
-std::string percentEncoded(std::string_view text) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    if (isUnreserved(c)) {
-      out += c;
-    } else {
-      auto byte = static_cast<unsigned char>(c);
-      out += '%';
-      out += digits[byte >> 4];
-      out += digits[byte & 0xF];
-    }
-  }
-  return out;
-}
+std::string percentEncoded(std::string_view text) { return hex::percentEncoded(text, "-._~"); }
 
 template <class Record>
 Record readAnswer(const std::string& body) {

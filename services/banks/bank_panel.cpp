@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/support/hex.h"
 #include "core/support/unicode_text.h"
 #include "services/banks/bank_client.h"
 
@@ -10,26 +11,9 @@ namespace {
 
 using Json = json::Json;
 
-// Characters a query item keeps as they are; "&", "=" and "+" are escaped.
-bool keptInQuery(char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-._~!$'()*,;:@/?").find(c) != std::string_view::npos;
-}
-
+// A query item's text; "&", "=" and "+" are escaped.
 std::string queryEncoded(std::string_view text) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    if (keptInQuery(c)) {
-      out += c;
-    } else {
-      auto byte = static_cast<unsigned char>(c);
-      out += '%';
-      out += digits[byte >> 4];
-      out += digits[byte & 0xF];
-    }
-  }
-  return out;
+  return hex::percentEncoded(text, "-._~!$'()*,;:@/?");
 }
 
 std::optional<std::string> nonEmptyTrimmed(const std::optional<std::string>& text) {
