@@ -6,12 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/name_cues.h"
 #include "core/assistant/period_words.h"
 
 namespace coffer {
 
 namespace {
+
+using AssistantCues::detail::holds;
 
 using AssistantCues::containsPhrase;
 
@@ -46,13 +49,6 @@ constexpr std::array<std::string_view, 8> kGroupingStems = {
 constexpr std::array<std::string_view, 9> kSubjectStems = {
     "cobr", "gan", "ingres", "earn", "income", "ahorr", "sav", "gast", "spen"};
 
-template <std::size_t N>
-bool anyOccurs(std::string_view text, const std::array<std::string_view, N>& phrases) {
-  for (std::string_view p : phrases)
-    if (containsPhrase(text, p)) return true;
-  return false;
-}
-
 using NameList = std::optional<std::vector<std::string>>;
 
 bool namesSomethingSpecific(const AssistantReading& r) {
@@ -64,7 +60,7 @@ bool namesSomethingSpecific(const AssistantReading& r) {
 }
 
 // The user says the previous reading was wrong.
-bool holdsCorrection(std::string_view text) { return anyOccurs(text, kCorrectionPhrases); }
+bool holdsCorrection(std::string_view text) { return holds(text, kCorrectionPhrases); }
 
 }  // namespace
 
@@ -74,7 +70,7 @@ bool isFollowUp(const AssistantCues::Words& question, const AssistantReading& re
       question.words.empty() ? std::string_view{} : std::string_view{question.words.front()};
   for (std::string_view w : kConnectiveWords)
     if (first == w) return true;
-  if (anyOccurs(question.text, kFollowUpPhrases)) return true;
+  if (holds(question.text, kFollowUpPhrases)) return true;
   if (holdsCorrection(question.text)) return true;
   if (question.words.size() > 5) return false;
   return !AssistantCues::anyWordStarts(kMoneyVerbStems, question.words);
@@ -95,7 +91,7 @@ AssistantReading followUpReading(const AssistantReading& current, const Assistan
 
   if (current.top && AssistantCues::mentionsNumber(*current.top, question.words))
     r.top = current.top;
-  if (anyOccurs(text, kOnlyOnePhrases)) {
+  if (holds(text, kOnlyOnePhrases)) {
     r.top = 1;
   } else if (const auto count = AssistantCues::countBeforeUnit(kRankingWords, question.words)) {
     r.top = count;
@@ -119,8 +115,7 @@ AssistantReading followUpReading(const AssistantReading& current, const Assistan
   if (current.maximumAmount) r.maximumAmount = current.maximumAmount;
 
   if (current.groupBy && *current.groupBy != "none" &&
-      (anyOccurs(text, kGroupingWords) ||
-       AssistantCues::anyWordStarts(kGroupingStems, question.words)))
+      (holds(text, kGroupingWords) || AssistantCues::anyWordStarts(kGroupingStems, question.words)))
     r.groupBy = current.groupBy;
 
   if (current.subject && AssistantCues::anyWordStarts(kSubjectStems, question.words))

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/folded_form.h"
 #include "core/assistant/name_cues.h"
 #include "core/assistant/name_lookup.h"
@@ -15,6 +16,8 @@
 namespace coffer::AssistantResolver {
 
 namespace {
+
+using AssistantCues::detail::holds;
 
 using Entry = AssistantCatalogue::Entry;
 using K = AssistantNameKind;
@@ -38,13 +41,6 @@ struct Row {
   std::vector<std::string> terms;
   bool excluded = false;
 };
-
-template <std::size_t N>
-bool holdsAny(std::string_view text, const std::array<std::string_view, N>& phrases) {
-  return std::any_of(phrases.begin(), phrases.end(), [&](std::string_view phrase) {
-    return AssistantCues::containsPhrase(text, phrase);
-  });
-}
 
 std::vector<std::string> listOf(const std::optional<std::vector<std::string>>& list) {
   return list.value_or(std::vector<std::string>{});
@@ -87,7 +83,7 @@ bool keepsTerm(const Row& row, const std::string& term, const std::optional<std:
         });
     if (!asPlace) return false;
   }
-  if (row.excluded && words && !holdsAny(words->text, kExcludingWords)) return false;
+  if (row.excluded && words && !holds(words->text, kExcludingWords)) return false;
   return true;
 }
 
@@ -323,7 +319,7 @@ NamesResult resolveNames(const AssistantReading& reading,
   const auto negated = [&](const std::string& term) {
     return words && AssistantCues::isExcluded(term, words->words);
   };
-  if (words && holdsAny(words->text, kExcludingWords)) {
+  if (words && holds(words->text, kExcludingWords)) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].excluded) continue;
       std::vector<std::string> moved;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/follow_ups.h"
 #include "core/assistant/how_to.h"
 #include "core/assistant/period_reading.h"
@@ -18,6 +19,8 @@
 namespace coffer {
 
 namespace {
+
+using AssistantCues::detail::holds;
 
 using AssistantCues::containsPhrase;
 using AssistantCues::Words;
@@ -106,20 +109,6 @@ constexpr std::array<std::string_view, 32> kSmallTalkPhrases = {"que tiempo hace
                                                                 "football",
                                                                 "who won"};
 
-constexpr std::array<std::string_view, 9> kSameTimeLastYearPhrases = {
-    "por estas fechas",        "mismo mes del ano pasado",
-    "mismo mes el ano pasado", "mismo periodo del ano pasado",
-    "el mismo mes de",         "same month last year",
-    "same time last year",     "same period last year",
-    "this time last year"};
-
-template <std::size_t N>
-bool anyOccurs(std::string_view text, const std::array<std::string_view, N>& phrases) {
-  for (std::string_view p : phrases)
-    if (containsPhrase(text, p)) return true;
-  return false;
-}
-
 // The given pins, then the previous ones whose kind and term differ from
 // every given pin's.
 std::vector<AssistantPin> mergedPins(std::span<const AssistantPin> pins,
@@ -154,7 +143,7 @@ Outcome runBuilder(const AssistantResolver::Context& context) {
 
 namespace AssistantCues {
 
-bool asksTimeOfDay(std::string_view text) { return anyOccurs(text, kTimeOfDayPhrases); }
+bool asksTimeOfDay(std::string_view text) { return holds(text, kTimeOfDayPhrases); }
 
 }  // namespace AssistantCues
 
@@ -196,7 +185,7 @@ AssistantOutcome resolveReading(const AssistantReading& given,
   total.figure = "total";
   if (!words) {
     total.groupBy = std::nullopt;
-  } else if (!total.against && anyOccurs(words->text, kSameTimeLastYearPhrases)) {
+  } else if (!total.against && asksSameTimeLastYear(words->text)) {
     total.against = "sameLastYear";
   }
   return resolveStatistics(total, question, words, catalogue, pins, currency, today);
@@ -233,10 +222,10 @@ AssistantOutcome resolveQuestion(const AssistantReading& given,
       return Outcome::HowTo{std::move(*topic)};
 
   if (own) {
-    if (anyOccurs(own->text, kTimeOfDayPhrases)) return Outcome::Unsupported{};
+    if (holds(own->text, kTimeOfDayPhrases)) return Outcome::Unsupported{};
     if (AssistantCues::asksForAction(own->text)) return Outcome::NotAboutLedger{};
-    if (anyOccurs(own->text, kOutsidePhrases)) return Outcome::NotAboutLedger{};
-    if (anyOccurs(own->text, kSmallTalkPhrases)) return Outcome::NotAboutLedger{};
+    if (holds(own->text, kOutsidePhrases)) return Outcome::NotAboutLedger{};
+    if (holds(own->text, kSmallTalkPhrases)) return Outcome::NotAboutLedger{};
   }
 
   return AssistantResolver::resolveReading(reading, workingQuestion, workingWords, catalogue,

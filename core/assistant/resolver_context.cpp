@@ -6,6 +6,7 @@
 
 #include "core/assistant/assistant_outcome.h"
 #include "core/assistant/figure_cues.h"
+#include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/folded_form.h"
 #include "core/assistant/name_cues.h"
 #include "core/assistant/period_reading.h"
@@ -18,6 +19,8 @@
 namespace coffer::AssistantResolver {
 
 namespace {
+
+using AssistantCues::detail::holds;
 
 constexpr std::array<std::string_view, 21> kBreakdownPhrases = {
     "donde",         "where",          "en que",           "which",
@@ -33,20 +36,7 @@ constexpr std::array<std::string_view, 8> kPlacePhrases = {"donde",        "wher
 constexpr std::array<std::string_view, 11> kLitrePhrases = {
     "por litro", "el litro", "al litro", "litro", "litros", "per litre",
     "per liter", "a litre",  "a liter",  "litre", "liter"};
-constexpr std::array<std::string_view, 9> kSameTimeLastYearPhrases = {
-    "por estas fechas",        "mismo mes del ano pasado",
-    "mismo mes el ano pasado", "mismo periodo del ano pasado",
-    "el mismo mes de",         "same month last year",
-    "same time last year",     "same period last year",
-    "this time last year"};
 constexpr std::array<std::string_view, 2> kForwardKinds = {"nextDays", "restOfMonth"};
-
-template <std::size_t N>
-bool holdsAny(std::string_view text, const std::array<std::string_view, N>& phrases) {
-  return std::any_of(phrases.begin(), phrases.end(), [&](std::string_view phrase) {
-    return AssistantCues::containsPhrase(text, phrase);
-  });
-}
 
 std::string defaultFigure(AssistantFunction function) {
   return std::string(AssistantFunctions::figures(function).front());
@@ -65,6 +55,13 @@ FunctionAndFigure fromWords(const AssistantCues::FigureCue& cue) {
 bool isNoneOrAbsent(const std::optional<std::string>& groupBy) {
   return !groupBy || *groupBy == "none";
 }
+
+constexpr std::array<std::string_view, 9> kSameTimeLastYearPhrases = {
+    "por estas fechas",        "mismo mes del ano pasado",
+    "mismo mes el ano pasado", "mismo periodo del ano pasado",
+    "el mismo mes de",         "same month last year",
+    "same time last year",     "same period last year",
+    "this time last year"};
 
 }  // namespace
 
@@ -125,7 +122,7 @@ std::optional<std::string> groupingNamed(std::string_view text) {
 }
 
 bool asksBreakdown(std::string_view text) {
-  return groupingNamed(text).has_value() || holdsAny(text, kBreakdownPhrases);
+  return groupingNamed(text).has_value() || holds(text, kBreakdownPhrases);
 }
 
 AssistantReading statisticsReading(const AssistantReading& reading, AssistantFunction function,
@@ -149,7 +146,7 @@ AssistantReading statisticsReading(const AssistantReading& reading, AssistantFun
         if (isNoneOrAbsent(r.groupBy) && asksBreakdown(words->text)) {
           if (named) {
             r.groupBy = *named;
-          } else if (holdsAny(words->text, kPlacePhrases)) {
+          } else if (holds(words->text, kPlacePhrases)) {
             r.groupBy = "payee";
           } else {
             bool categoryMentioned = false;
@@ -190,7 +187,7 @@ AssistantReading statisticsReading(const AssistantReading& reading, AssistantFun
         r.measure = "maximum";
       } else if (figure == "highestPerUnit") {
         r.measure = "maximum";
-        if (!r.unit) r.unit = words && holdsAny(words->text, kLitrePhrases) ? "litre" : "kilogram";
+        if (!r.unit) r.unit = words && holds(words->text, kLitrePhrases) ? "litre" : "kilogram";
       } else if (r.measure == "count") {
         r.measure = "count";
       } else {
@@ -200,8 +197,7 @@ AssistantReading statisticsReading(const AssistantReading& reading, AssistantFun
     default:
       break;
   }
-  if (words && !r.against && holdsAny(words->text, kSameTimeLastYearPhrases))
-    r.against = "sameLastYear";
+  if (words && !r.against && asksSameTimeLastYear(words->text)) r.against = "sameLastYear";
   return r;
 }
 
@@ -287,5 +283,7 @@ std::set<Uuid> Names::includedIDs(AssistantNameKind kind) const {
     if (group.kind == kind && !group.excluded) ids.insert(group.ids.begin(), group.ids.end());
   return ids;
 }
+
+bool asksSameTimeLastYear(std::string_view text) { return holds(text, kSameTimeLastYearPhrases); }
 
 }  // namespace coffer::AssistantResolver

@@ -113,6 +113,8 @@ AssistantReading builderReading(const AssistantReading& reading,
 std::optional<std::string> groupingNamed(std::string_view text);
 // A grouping named, or a breakdown phrase ("donde", "por categoria", "top").
 bool asksBreakdown(std::string_view text);
+// "same time last year", "por estas fechas": a comparison with a year before.
+bool asksSameTimeLastYear(std::string_view text);
 
 // An amount bound as written: none (absent or blank), an amount, or unreadable.
 struct AmountBound {

@@ -15,13 +15,6 @@ constexpr std::int64_t kMostTypicalMonths = 24;
 constexpr std::int64_t kStoppedPlacesMonths = 3;
 constexpr std::int64_t kUsualMonths = 6;
 
-constexpr std::array<std::string_view, 9> kSameTimeLastYearPhrases = {
-    "por estas fechas",        "mismo mes del ano pasado",
-    "mismo mes el ano pasado", "mismo periodo del ano pasado",
-    "el mismo mes de",         "same month last year",
-    "same time last year",     "same period last year",
-    "this time last year"};
-
 std::optional<PeriodWindows> windowsOf(const Context& context) {
   return periodWindows(context.reading.period, context.today);
 }
@@ -154,8 +147,7 @@ AssistantOutcome planWhatChanged(const Context& context) {
   const PeriodWindows windows = readingWindows(context);
   draft.filter.dates = windows.window;
   std::optional<DateWindow> against;
-  const bool yearAgo = std::any_of(kSameTimeLastYearPhrases.begin(), kSameTimeLastYearPhrases.end(),
-                                   [&](std::string_view p) { return questionHolds(context, p); });
+  const bool yearAgo = context.words && asksSameTimeLastYear(context.words->text);
   if (yearAgo) {
     const DateRange range = windows.window.range(context.today);
     if (!range.first || !range.last) throw Declined(AssistantOutcome::Unsupported{});
