@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
 #include "services/banks/bank_error.h"
+#include "services/banks/bank_exchange_internal.h"
 
 namespace coffer {
 namespace {
@@ -68,27 +69,11 @@ std::string EnableBankingClient::send(const std::string& method, const std::stri
 
   const std::string token = token_();
   request.headers = {{"Authorization", "Bearer " + token}, {"Accept", "application/json"}};
-  if (body) {
-    request.headers.emplace_back("Content-Type", "application/json");
-    try {
-      request.body = body->dump();
-    } catch (const nlohmann::json::exception&) {
-      throw EncodingError("request body is not valid UTF-8");
-    }
-  }
+  if (body) detail::setJsonBody(request, *body);
 
-  HttpResponse response;
-  try {
-    response = session_->send(request);
-  } catch (const HttpError& error) {
-    if (error.is<HttpError::InvalidAddress>()) throw BankError(BankError::Unreadable{});
-    throw BankError(BankError::Unreachable{});
-  }
-  if (response.status < 100) throw BankError(BankError::Unreachable{});
-  if (response.status < 200 || response.status > 299)
-    throw mapBankFailure(response.status, response.body);
-  if (response.bodyTooLarge) throw BankError(BankError::Unreadable{});
-  return std::move(response.body);
+  return detail::exchange(*session_, request, [](const HttpResponse& refusal) {
+    throw mapBankFailure(refusal.status, refusal.body);
+  });
 }
 
 BankAPI::Application EnableBankingClient::application() {

@@ -5,6 +5,7 @@
 #include "core/support/hex.h"
 #include "core/support/unicode_text.h"
 #include "services/banks/bank_client.h"
+#include "services/banks/bank_exchange_internal.h"
 
 namespace coffer {
 namespace {
@@ -108,29 +109,15 @@ std::string EnableBankingPanel::send(const std::string& method, const std::strin
   request.headers = {{"Accept", "application/json"}};
   if (bearer) request.headers.emplace_back("Authorization", "Bearer " + *bearer);
   if (jsonBody) {
-    request.headers.emplace_back("Content-Type", "application/json");
-    try {
-      request.body = jsonBody->dump();
-    } catch (const nlohmann::json::exception&) {
-      throw EncodingError("request body is not valid UTF-8");
-    }
+    detail::setJsonBody(request, *jsonBody);
   } else if (form) {
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     request.body = formBody(*form);
   }
 
-  HttpResponse response;
-  try {
-    response = session_->send(request);
-  } catch (const HttpError& error) {
-    if (error.is<HttpError::InvalidAddress>()) throw BankError(BankError::Unreadable{});
-    throw BankError(BankError::Unreachable{});
-  }
-  if (response.status < 100) throw BankError(BankError::Unreachable{});
-  if (response.status < 200 || response.status > 299)
-    throwFailure(mapPanelFailure(response.status, response.body));
-  if (response.bodyTooLarge) throw BankError(BankError::Unreadable{});
-  return std::move(response.body);
+  return detail::exchange(*session_, request, [](const HttpResponse& refusal) {
+    throwFailure(mapPanelFailure(refusal.status, refusal.body));
+  });
 }
 
 void EnableBankingPanel::sendSignInLink(const std::string& email,
