@@ -14,7 +14,9 @@ namespace coffer {
 
 namespace {
 
-constexpr const char* kOrder = " ORDER BY r.statementDate DESC, r.createdAt DESC, r.id DESC";
+// Newest first; of two made within one millisecond, the later stored.
+constexpr const char* kOrder =
+    " ORDER BY r.statementDate DESC, r.createdAt DESC, r.rowid DESC, r.id DESC";
 constexpr const char* kOfAccount = " FROM reconciliation r WHERE r.accountId IN (?1, ?2)";
 constexpr const char* kSummaryColumns =
     "SELECT r.*, (SELECT COUNT(*) FROM reconciliationItem i WHERE i.reconciliationId = r.id) "
