@@ -1,9 +1,11 @@
 #include "core/assistant/assistant_catalogue.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <unordered_set>
 
+#include "core/assistant/folded_form.h"
 #include "core/assistant/question_words.h"
 #include "core/support/hashing.h"
 #include "core/support/unicode_text.h"
@@ -32,13 +34,15 @@ template <class Test>
 std::vector<CatalogueEntry> entriesWhere(const std::vector<CatalogueEntry>& list,
                                          const Test& test) {
   std::vector<CatalogueEntry> found;
+  AssistantCatalogue::FoldedNames scratch;
   for (const CatalogueEntry& entry : list) {
-    if (test(text::normalizedSearchText(entry.name))) {
+    const AssistantCatalogue::FoldedNames& folded = foldedNamesOf(entry, scratch);
+    if (test(folded.name)) {
       found.push_back(entry);
       continue;
     }
-    for (const std::string& alias : entry.aliases)
-      if (test(text::normalizedSearchText(alias))) {
+    for (const AssistantCatalogue::FoldedName& alias : folded.aliases)
+      if (test(alias)) {
         found.push_back(entry);
         break;
       }
@@ -46,15 +50,53 @@ std::vector<CatalogueEntry> entriesWhere(const std::vector<CatalogueEntry>& list
   return found;
 }
 
+// Two search texts (single blanks, none at either end) with as many words.
+bool asManyWords(std::string_view a, std::string_view b) {
+  return std::count(a.begin(), a.end(), ' ') == std::count(b.begin(), b.end(), ' ') &&
+         a.empty() == b.empty();
+}
+
+// Both search texts.
 bool namedBy(std::string_view name, std::string_view term) {
-  return name == term || AssistantCues::sameWords(name, term);
+  return name == term || (asManyWords(name, term) && AssistantCues::sameWords(name, term));
 }
 
 CatalogueEntry plainEntry(const Uuid& id, const std::string& name) {
-  return CatalogueEntry{id, name, {}, {}};
+  return CatalogueEntry{id, name, {}, {}, {}};
+}
+
+void foldInto(AssistantCatalogue::FoldedNames& folded, const CatalogueEntry& entry) {
+  folded.name = AssistantCatalogue::FoldedName::of(entry.name);
+  folded.aliases.clear();
+  folded.aliases.reserve(entry.aliases.size());
+  for (const std::string& alias : entry.aliases)
+    folded.aliases.push_back(AssistantCatalogue::FoldedName::of(alias));
 }
 
 }  // namespace
+
+AssistantCatalogue::FoldedName AssistantCatalogue::FoldedName::of(std::string_view name) {
+  FoldedName folded;
+  folded.search = text::normalizedSearchText(name);
+  folded.searchCharacters = text::characterCount(folded.search);
+  folded.words = AssistantText::foldedFormOfSearchText(folded.search);
+  folded.wordsCharacters =
+      folded.words == folded.search ? folded.searchCharacters : text::characterCount(folded.words);
+  return folded;
+}
+
+void AssistantCatalogue::Entry::foldNames() {
+  auto names = std::make_shared<FoldedNames>();
+  foldInto(*names, *this);
+  folded = std::move(names);
+}
+
+const AssistantCatalogue::FoldedNames& foldedNamesOf(const AssistantCatalogue::Entry& entry,
+                                                     AssistantCatalogue::FoldedNames& scratch) {
+  if (entry.folded) return *entry.folded;
+  foldInto(scratch, entry);
+  return scratch;
+}
 
 std::unordered_map<Uuid, std::vector<PayeeAlias>> payeeAliasesByPayee(
     std::span<const PayeeAlias> aliases) {
@@ -75,7 +117,7 @@ AssistantCatalogue AssistantCatalogue::make(const std::vector<Category>& categor
   catalogue.categories.reserve(categories.size());
   for (const Category& category : categories)
     catalogue.categories.push_back(
-        CatalogueEntry{category.id, category.name, category.parentID, {}});
+        CatalogueEntry{category.id, category.name, category.parentID, {}, {}});
   catalogue.payees.reserve(payees.size());
   for (const Payee& payee : payees) {
     CatalogueEntry entry = plainEntry(payee.id, payee.name);
@@ -92,7 +134,13 @@ AssistantCatalogue AssistantCatalogue::make(const std::vector<Category>& categor
     catalogue.products.push_back(plainEntry(product.id, product.name));
   for (const ScheduledTransaction& commitment : commitments)
     catalogue.commitments.push_back(plainEntry(commitment.id, commitment.name));
+  catalogue.foldNames();
   return catalogue;
+}
+
+void AssistantCatalogue::foldNames() {
+  for (std::vector<Entry>* list : {&categories, &payees, &accounts, &tags, &products, &commitments})
+    for (Entry& entry : *list) entry.foldNames();
 }
 
 const std::vector<CatalogueEntry>& AssistantCatalogue::entries(AssistantNameKind kind) const {
@@ -117,18 +165,19 @@ std::vector<CatalogueEntry> AssistantCatalogue::lookUp(std::string_view term,
   if (folded.empty()) return {};
   const std::vector<CatalogueEntry>& list = entries(kind);
   std::vector<CatalogueEntry> found =
-      entriesWhere(list, [&](const std::string& name) { return name == folded; });
+      entriesWhere(list, [&](const FoldedName& name) { return name.search == folded; });
   if (!found.empty()) return found;
-  found = entriesWhere(
-      list, [&](const std::string& name) { return AssistantCues::sameWords(name, folded); });
+  found = entriesWhere(list, [&](const FoldedName& name) {
+    return asManyWords(name.search, folded) && AssistantCues::sameWords(name.search, folded);
+  });
   if (!found.empty() || text::characterCount(folded) < 3) return found;
-  found = entriesWhere(list, [&](const std::string& name) {
-    return name.find(folded) != std::string::npos ||
-           (text::characterCount(name) >= 3 && folded.find(name) != std::string::npos);
+  found = entriesWhere(list, [&](const FoldedName& name) {
+    return name.search.find(folded) != std::string::npos ||
+           (name.searchCharacters >= 3 && folded.find(name.search) != std::string::npos);
   });
   if (!found.empty()) return found;
-  return entriesWhere(list, [&](const std::string& name) {
-    for (std::string_view word : wordsOf(name))
+  return entriesWhere(list, [&](const FoldedName& name) {
+    for (std::string_view word : wordsOf(name.search))
       if (word.starts_with(folded)) return true;
     return false;
   });
@@ -138,15 +187,17 @@ std::vector<CatalogueEntry> AssistantCatalogue::entriesNamed(std::string_view te
                                                              AssistantNameKind kind) const {
   const std::string folded = text::normalizedSearchText(term);
   return entriesWhere(entries(kind),
-                      [&](const std::string& name) { return namedBy(name, folded); });
+                      [&](const FoldedName& name) { return namedBy(name.search, folded); });
 }
 
 bool AssistantCatalogue::hasName(std::string_view term, AssistantNameKind kind) const {
   const std::string folded = text::normalizedSearchText(term);
+  FoldedNames scratch;
   for (const CatalogueEntry& entry : entries(kind)) {
-    if (namedBy(text::normalizedSearchText(entry.name), folded)) return true;
-    for (const std::string& alias : entry.aliases)
-      if (namedBy(text::normalizedSearchText(alias), folded)) return true;
+    const FoldedNames& names = foldedNamesOf(entry, scratch);
+    if (namedBy(names.name.search, folded)) return true;
+    for (const FoldedName& alias : names.aliases)
+      if (namedBy(alias.search, folded)) return true;
   }
   return false;
 }

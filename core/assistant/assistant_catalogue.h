@@ -4,11 +4,14 @@
 // written by the user into entries.
 //
 // A name's folded form is its normalised search text ("Café Central" and
-// "CAFE  central!" are both "cafe central"); look-ups fold every name afresh.
+// "CAFE  central!" are both "cafe central"). make() folds every name and
+// alias once and keeps the folded forms on the entry; look-ups read those and
+// fold only entries that have none (an entry built by hand).
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +31,28 @@
 namespace coffer {
 
 struct AssistantCatalogue {
+  // One name or alias as the look-ups compare it.
+  struct FoldedName {
+    // text::normalizedSearchText of the name, and its character count.
+    std::string search;
+    std::size_t searchCharacters = 0;
+    // AssistantText::foldedForm of the name, and its character count.
+    std::string words;
+    std::size_t wordsCharacters = 0;
+
+    static FoldedName of(std::string_view name);
+
+    friend bool operator==(const FoldedName&, const FoldedName&) = default;
+  };
+
+  // The folded name of an entry and its aliases, in the same order.
+  struct FoldedNames {
+    FoldedName name;
+    std::vector<FoldedName> aliases;
+
+    friend bool operator==(const FoldedNames&, const FoldedNames&) = default;
+  };
+
   struct Entry {
     Uuid id;
     // As stored, not folded.
@@ -36,8 +61,18 @@ struct AssistantCatalogue {
     std::optional<Uuid> parentID;
     // Payees only: the raw texts of its aliases.
     std::vector<std::string> aliases;
+    // The name and aliases folded, when the entry was folded (foldNames);
+    // stale once the name or the aliases change, so whoever changes them
+    // folds the entry again or resets this. Not part of equality or hash.
+    std::shared_ptr<const FoldedNames> folded;
 
-    friend bool operator==(const Entry&, const Entry&) = default;
+    // Folds the name and the aliases into `folded`.
+    void foldNames();
+
+    // Equal ids, names, parents and aliases.
+    friend bool operator==(const Entry& a, const Entry& b) {
+      return a.id == b.id && a.name == b.name && a.parentID == b.parentID && a.aliases == b.aliases;
+    }
   };
 
   std::vector<Entry> categories;
@@ -47,14 +82,18 @@ struct AssistantCatalogue {
   std::vector<Entry> products;
   std::vector<Entry> commitments;
 
-  // One entry per item, in input order. Aliases of a payee that is not among
-  // the payees are dropped; product aliases are not used.
+  // One entry per item, in input order, every name folded. Aliases of a
+  // payee that is not among the payees are dropped; product aliases are not
+  // used.
   static AssistantCatalogue make(const std::vector<Category>& categories,
                                  const std::vector<Payee>& payees,
                                  const std::vector<PayeeAlias>& payeeAliases,
                                  const std::vector<Account>& accounts, const std::vector<Tag>& tags,
                                  const std::vector<Product>& products,
                                  const std::vector<ScheduledTransaction>& commitments);
+
+  // Folds every entry of every list again.
+  void foldNames();
 
   // The list that serves the kind.
   const std::vector<Entry>& entries(AssistantNameKind kind) const;
@@ -75,6 +114,11 @@ struct AssistantCatalogue {
 
   friend bool operator==(const AssistantCatalogue&, const AssistantCatalogue&) = default;
 };
+
+// The entry's folded names: its own when it was folded, else `scratch`
+// filled now.
+const AssistantCatalogue::FoldedNames& foldedNamesOf(const AssistantCatalogue::Entry& entry,
+                                                     AssistantCatalogue::FoldedNames& scratch);
 
 // The aliases grouped by payee, each group in input order.
 std::unordered_map<Uuid, std::vector<PayeeAlias>> payeeAliasesByPayee(

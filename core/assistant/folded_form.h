@@ -22,4 +22,9 @@ std::vector<std::string> foldedWords(std::string_view s);
 // The folded words joined by one blank; empty when there are none.
 std::string foldedForm(std::string_view s);
 
+// foldedForm of a text from its text::normalizedSearchText, without folding
+// again: the search text blanked at everything but letters and decimal
+// digits, its words joined by one blank.
+std::string foldedFormOfSearchText(std::string_view searchText);
+
 }  // namespace coffer::AssistantText

@@ -50,12 +50,13 @@ std::vector<FoundName> namesWritten(std::string_view text, const AssistantCatalo
     const std::span<const std::string_view> prepositions =
         kind == AssistantNameKind::account ? std::span<const std::string_view>(kAccountPrepositions)
                                            : std::span<const std::string_view>();
+    AssistantCatalogue::FoldedNames scratch;
     for (const AssistantCatalogue::Entry& entry : catalogue.entries(kind)) {
-      std::string folded = text::normalizedSearchText(entry.name);
-      if (text::characterCount(folded) < 3) continue;
+      const AssistantCatalogue::FoldedName& folded = foldedNamesOf(entry, scratch).name;
+      if (folded.searchCharacters < 3) continue;
       // A generic name records nothing; it is tested only once written.
-      if (!written(text, folded, prepositions) || isGenericPhrase(folded)) continue;
-      recorded.push_back({kind, &entry.name, std::move(folded)});
+      if (!written(text, folded.search, prepositions) || isGenericPhrase(folded.search)) continue;
+      recorded.push_back({kind, &entry.name, folded.search});
     }
   }
   std::vector<FoundName> found;
@@ -110,9 +111,11 @@ std::vector<AssistantCatalogue::Entry> commitmentsNamed(
   folded.reserve(names.size());
   for (const std::string& name : names) folded.push_back(text::normalizedSearchText(name));
   std::vector<AssistantCatalogue::Entry> named;
+  AssistantCatalogue::FoldedNames scratch;
   for (const AssistantCatalogue::Entry& commitment : commitments) {
-    const std::string v = text::normalizedSearchText(commitment.name);
-    if (text::characterCount(v) < 3) continue;
+    const AssistantCatalogue::FoldedName& name = foldedNamesOf(commitment, scratch).name;
+    const std::string& v = name.search;
+    if (name.searchCharacters < 3) continue;
     bool hit = written(text, v, {});
     for (std::size_t i = 0; !hit && i < folded.size(); ++i)
       hit = folded[i] == v || sameWords(folded[i], v);

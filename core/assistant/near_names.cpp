@@ -169,16 +169,17 @@ std::vector<NearName> nearNames(std::span<const std::string> terms, AssistantNam
 
   std::vector<Candidate> candidates;
   for (AssistantNameKind listKind : assistantNameKindAllCases) {
+    AssistantCatalogue::FoldedNames scratch;
     for (const AssistantCatalogue::Entry& entry : catalogue.entries(listKind)) {
       std::int64_t best = -1;
-      const auto scoreName = [&](const std::string& name) {
-        const std::string folded = AssistantText::foldedForm(name);
-        if (text::characterCount(folded) < kShortest) return;
-        const Scored scored(folded);
+      const auto scoreName = [&](const AssistantCatalogue::FoldedName& name) {
+        if (name.wordsCharacters < kShortest) return;
+        const Scored scored(name.words);
         for (const Scored& term : kept) best = std::max(best, score(term, scored));
       };
-      scoreName(entry.name);
-      for (const std::string& alias : entry.aliases) scoreName(alias);
+      const AssistantCatalogue::FoldedNames& folded = foldedNamesOf(entry, scratch);
+      scoreName(folded.name);
+      for (const AssistantCatalogue::FoldedName& alias : folded.aliases) scoreName(alias);
       if (best < kCandidateScore) continue;
       candidates.push_back(
           {best + (listKind == kind ? kKindBonus : 0), text::nfc(entry.name), listKind, &entry});

@@ -7,11 +7,13 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
+#include "core/support/fold_counts.h"
 #include "core/support/icu_text_internal.h"
 
 namespace coffer::text {
@@ -46,7 +48,14 @@ bool isAsciiAlphanumeric(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+std::atomic<std::uint64_t> foldCalls{0};
+std::atomic<std::uint64_t> icuFoldCalls{0};
+
 }  // namespace
+
+FoldCounts foldCounts() {
+  return {foldCalls.load(std::memory_order_relaxed), icuFoldCalls.load(std::memory_order_relaxed)};
+}
 
 std::string upperCased(std::string_view s) {
   icu::UnicodeString u = fromUtf8(s);
@@ -69,6 +78,7 @@ std::string lowerCased(std::string_view s) {
 std::string nfc(std::string_view s) { return toUtf8(normalize(fromUtf8(s), true)); }
 
 std::string folded(std::string_view s) {
+  foldCalls.fetch_add(1, std::memory_order_relaxed);
   // ASCII has no marks and nothing to compose: folding is lower-casing.
   if (isAscii(s)) {
     std::string out(s);
@@ -76,6 +86,7 @@ std::string folded(std::string_view s) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
   }
+  icuFoldCalls.fetch_add(1, std::memory_order_relaxed);
   icu::UnicodeString decomposed = normalize(fromUtf8(s), false);
   icu::UnicodeString kept;
   for (int32_t i = 0; i < decomposed.length();) {

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/assistant/folded_form.h"
+#include "core/assistant/names_written.h"
+#include "core/assistant/near_names.h"
+#include "core/assistant/question_words.h"
+#include "core/support/fold_counts.h"
+#include "core/support/unicode_text.h"
 
 namespace coffer {
 namespace {
@@ -118,6 +126,118 @@ TEST(AssistantCatalogue, MakeAndCandidates) {
   EXPECT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups.at(shop.id).front().rawText, "MERCADONA 2");
   EXPECT_FALSE(groups.contains(bare.id));
+}
+
+// Names where folding is not plain lower-casing: marks, a capital whose case
+// folding adds a mark, sharp s, letter and other numbers, symbols, scripts
+// without case and a byte that is not UTF-8.
+const std::vector<std::string> kAwkwardNames = {"Café Central",
+                                                "CAFE  central!",
+                                                "Cafe\u0301 Norte",
+                                                "Straße 5",
+                                                "İstanbul Kebab",
+                                                "Ⅻ Tienda",
+                                                "x² Shop",
+                                                "🍕 Pizza Sol",
+                                                "日本 食品",
+                                                "Bad\xff Name",
+                                                "Ñandú",
+                                                "Mercadona",
+                                                "***",
+                                                "tu",
+                                                "Ahorro"};
+
+TEST(AssistantCatalogue, FoldedFormFromTheSearchText) {
+  for (const std::string& name : kAwkwardNames) {
+    const auto folded = AssistantCatalogue::FoldedName::of(name);
+    EXPECT_EQ(folded.search, text::normalizedSearchText(name)) << name;
+    EXPECT_EQ(folded.words, AssistantText::foldedForm(name)) << name;
+    EXPECT_EQ(folded.searchCharacters, text::characterCount(folded.search)) << name;
+    EXPECT_EQ(folded.wordsCharacters, text::characterCount(folded.words)) << name;
+  }
+}
+
+// Every look-up gives the same with names folded once as with names folded
+// as they are read.
+TEST(AssistantCatalogue, FoldedNamesFindTheSame) {
+  AssistantCatalogue byHand;
+  for (std::size_t i = 0; i < kAwkwardNames.size(); ++i) {
+    const std::string& name = kAwkwardNames[i];
+    const std::vector<std::string> aliases = {
+        "COMPRA " + name, i % 2 == 0 ? std::string("Kebab Ⅻ") : std::string("Nandu ² 7")};
+    byHand.payees.push_back(entry(name, aliases));
+    byHand.categories.push_back(entry(name + "s"));
+    byHand.accounts.push_back(entry(name));
+    byHand.products.push_back(entry("Leche " + name));
+    byHand.commitments.push_back(entry(name));
+  }
+  AssistantCatalogue folded = byHand;
+  folded.foldNames();
+  ASSERT_TRUE(folded.payees[0].folded);
+  ASSERT_FALSE(byHand.payees[0].folded);
+  EXPECT_EQ(folded, byHand);  // folded names are no part of equality
+
+  const std::vector<std::string> terms = {
+      "cafe",      "CAFÉ CENTRAL", "cafe norte", "strasse 5",   "istanbul", "i̇stanbul kebab",
+      "tienda",    "x shop",       "pizza",      "日本",        "bad name", "nandu",
+      "mercadona", "mercadonas",   "compra",     "kebab",       "ⅻ",        "tu",
+      "",          "¡!",           "leche",      "leche ñandu", "ahorro",   "cafes central"};
+  for (const std::string& term : terms)
+    for (AssistantNameKind kind : assistantNameKindAllCases) {
+      EXPECT_EQ(folded.lookUp(term, kind), byHand.lookUp(term, kind)) << term;
+      EXPECT_EQ(folded.entriesNamed(term, kind), byHand.entriesNamed(term, kind)) << term;
+      EXPECT_EQ(folded.hasName(term, kind), byHand.hasName(term, kind)) << term;
+      const std::vector<std::string> one = {term};
+      EXPECT_EQ(AssistantSuggestions::nearNames(one, kind, 8, folded),
+                AssistantSuggestions::nearNames(one, kind, 8, byHand))
+          << term;
+    }
+  const std::vector<std::string> questions = {"cuanto gaste en café central y en straße 5",
+                                              "compras de leche mercadona en ahorro",
+                                              "istanbul kebabs el mes pasado",
+                                              "gastos en 日本 食品 y pizza sol",
+                                              "pague x² shop con mi ahorro",
+                                              "ñandú o nandu"};
+  for (const std::string& question : questions) {
+    const std::string text = foldQuestion(question).text;
+    EXPECT_EQ(AssistantCues::namesWritten(text, folded), AssistantCues::namesWritten(text, byHand))
+        << question;
+    EXPECT_EQ(AssistantCues::commitmentsNamed(text, terms, folded.commitments),
+              AssistantCues::commitmentsNamed(text, terms, byHand.commitments))
+        << question;
+  }
+}
+
+// Once made, look-ups fold the term they are given and no name.
+TEST(AssistantCatalogue, MadeCatalogueFoldsOnlyTheTerm) {
+  std::vector<Payee> payees;
+  for (const char* name : {"Café Central", "Mercadona", "Straße 5", "Ñandú"})
+    payees.push_back(Payee{.id = Uuid::random(), .name = name});
+  const std::vector<PayeeAlias> aliases = {{Uuid::random(), "COMPRA ÑANDÚ 1", payees[3].id}};
+  const auto made = AssistantCatalogue::make({}, payees, aliases, {}, {}, {}, {});
+  AssistantCatalogue byHand = made;
+  for (AssistantCatalogue::Entry& payee : byHand.payees) payee.folded.reset();
+
+  const auto foldsIn = [](const auto& run) {
+    const std::uint64_t before = text::foldCounts().calls;
+    run();
+    return text::foldCounts().calls - before;
+  };
+  const std::vector<std::string> terms = {"nandu 1"};
+  for (const AssistantCatalogue* catalogue :
+       {&made, static_cast<const AssistantCatalogue*>(&byHand)}) {
+    const std::uint64_t names = catalogue == &made ? 0 : 5;  // four names and an alias
+    EXPECT_EQ(foldsIn([&] { catalogue->lookUp("ñandú", K::payee); }), 1 + names);
+    EXPECT_EQ(foldsIn([&] { catalogue->entriesNamed("cafe", K::payee); }), 1 + names);
+    EXPECT_EQ(foldsIn([&] { catalogue->hasName("zzz", K::payee); }), 1 + names);
+    EXPECT_EQ(foldsIn([&] { AssistantSuggestions::nearNames(terms, K::payee, 3, *catalogue); }),
+              1 + names);
+  }
+  const text::FoldCounts before = text::foldCounts();
+  text::folded("abc");
+  text::folded("Ñandú");
+  EXPECT_EQ(text::foldCounts().calls - before.calls, 2u);
+  EXPECT_EQ(text::foldCounts().icuCalls - before.icuCalls, 1u);
 }
 
 }  // namespace
