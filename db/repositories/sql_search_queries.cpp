@@ -102,7 +102,7 @@ std::int64_t SqlSearchQueries::countMatching(const TransactionFilter& filter,
                                              const CalendarDate& today) {
   if (const auto queries = memoOnlyQueries(filter))
     return database.writer().read([&](Connection& db) { return countMemoMatches(db, *queries); });
-  const SqlConditions where = sqlConditions(filter, today, std::nullopt, "t", matchLookup(filter));
+  const SqlConditions where = sqlConditions(filter, today, std::nullopt, "t");
   return database.writer().read([&](Connection& db) {
     Statement count =
         db.prepare("SELECT COUNT(*) FROM ledgerTransaction t WHERE " + where.joined());

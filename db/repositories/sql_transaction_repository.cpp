@@ -40,12 +40,11 @@ constexpr const char* kSearchRows =
 // about limit * rows / matches rows are then read, against one per match when
 // looked up by id.
 TextLookup textLookupFor(Connection& db, const TransactionFilter& filter) {
-  const TextLookup byMatch = matchLookup(filter);
-  if (!filter.limit || *filter.limit <= 0 || !filter.text) return byMatch;
+  if (!filter.limit || *filter.limit <= 0 || !filter.text) return TextLookup::byMatch;
   TransactionFilter rest = filter;
   rest.text.reset();
   rest.limit.reset();
-  if (rest != TransactionFilter{}) return byMatch;
+  if (rest != TransactionFilter{}) return TextLookup::byMatch;
   // Matches of an alternative: its memo matches and its payees' transactions.
   std::int64_t matches = 0;
   Statement count = db.prepare(kMatchCount);
@@ -66,12 +65,12 @@ TextLookup textLookupFor(Connection& db, const TransactionFilter& filter) {
     });
     matches = std::max(matches, found);
   }
-  if (matches == 0) return byMatch;
+  if (matches == 0) return TextLookup::byMatch;
   Statement rows = db.prepare(kSearchRows);
   const std::int64_t stored = rows.step() ? rows.int64(0) : 0;
   // Both sides stay far below 2^63: counts of rows times a list's length.
   const __int128 walked = static_cast<__int128>(*filter.limit) * stored / matches;
-  return walked < matches ? TextLookup::byRow : byMatch;
+  return walked < matches ? TextLookup::byRow : TextLookup::byMatch;
 }
 
 // The column's text, or none when it holds NULL or another storage type.

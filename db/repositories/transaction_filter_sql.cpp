@@ -128,34 +128,29 @@ Piece amountPiece(const Builder& b, const Money& amount, std::string_view op) {
           {amount.currency.code(), magnitude(amount.minorUnits)}};
 }
 
-// The ids of the transactions that can have an account side of `amount`:
-// one with an entry of the amount itself, or with two or more same-signed
-// ones each smaller than it.
-Piece equalAmountCandidates(const Money& amount) {
-  const std::int64_t size = magnitude(amount.minorUnits);
-  const std::string currency = amount.currency.code();
-  return {
-      "SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount\n"
-      "WHERE e.categoryId IS NULL AND e.accountId IN (SELECT id FROM account)\n"
-      "AND e.amountMinor IN (?, ?) AND e.currency = ?\n"
-      "UNION ALL\n"
-      "SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount\n"
-      "WHERE e.categoryId IS NULL AND e.accountId IN (SELECT id FROM account)\n"
-      "AND e.amountMinor > ? AND e.amountMinor < ? AND e.amountMinor <> 0\n"
-      "AND e.currency = ?\n"
-      "GROUP BY e.transactionId, e.amountMinor > 0 HAVING COUNT(*) > 1",
-      {size, -size, currency, -size, size, currency}};
-}
-
 // `amountPiece(b, amount, "=")`, led by the transactions that can match: one
 // with an account-side entry of the amount itself, or with two or more
 // same-signed ones each smaller than it. Both come from the account-amount
 // index, so the grouped check runs on a handful of transactions rather than on
 // every one.
 Piece equalAmountPiece(const Builder& b, const Money& amount) {
+  const std::int64_t size = magnitude(amount.minorUnits);
+  const std::string currency = amount.currency.code();
   Piece exact = amountPiece(b, amount, "=");
-  Piece piece = equalAmountCandidates(amount);
-  piece.text = b.column("id") + " IN (\n" + piece.text + ")\nAND " + exact.text;
+  Piece piece{b.column("id") +
+                  " IN (\n"
+                  "SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount\n"
+                  "WHERE e.categoryId IS NULL AND e.accountId IN (SELECT id FROM account)\n"
+                  "AND e.amountMinor IN (?, ?) AND e.currency = ?\n"
+                  "UNION ALL\n"
+                  "SELECT e.transactionId FROM entry e INDEXED BY idx_entry_accountAmount\n"
+                  "WHERE e.categoryId IS NULL AND e.accountId IN (SELECT id FROM account)\n"
+                  "AND e.amountMinor > ? AND e.amountMinor < ? AND e.amountMinor <> 0\n"
+                  "AND e.currency = ?\n"
+                  "GROUP BY e.transactionId, e.amountMinor > 0 HAVING COUNT(*) > 1)\n"
+                  "AND " +
+                  exact.text,
+              {size, -size, currency, -size, size, currency}};
   Builder::append(piece.arguments, exact.arguments);
   return piece;
 }
@@ -316,58 +311,8 @@ Piece wordsPart(const Builder& b, const TransactionTextMatch::Words& words) {
   return part;
 }
 
-// The ids of every transaction one alternative can select, as SELECTs of one
-// column: those of its amounts when it has amounts, else those of its words.
-std::vector<Piece> alternativeCandidates(const TransactionTextMatch::Alternative& alternative) {
-  std::vector<Piece> pieces;
-  if (!alternative.amounts.empty()) {
-    for (const Money& amount : alternative.amounts) pieces.push_back(equalAmountCandidates(amount));
-    return pieces;
-  }
-  if (!alternative.words || alternative.words->searchesNothing()) return pieces;
-  const TransactionTextMatch::Words& words = *alternative.words;
-  if (std::optional<std::string> query = fullTextQuery(words.terms)) {
-    pieces.push_back(
-        {"SELECT transactionId FROM transactionSearch WHERE transactionSearch MATCH ?", {*query}});
-    if (words.searchesLines)
-      pieces.push_back(
-          {"SELECT transactionId FROM receiptLineSearch WHERE receiptLineSearch MATCH ?",
-           {*query}});
-  }
-  auto add = [&](const char* head, std::string_view column, const std::set<Uuid>& ids) {
-    if (!ids.empty()) pieces.push_back({head + sqlInList(column, ids.size()), idArguments(ids)});
-  };
-  add("SELECT id FROM ledgerTransaction WHERE ", "payeeId", words.payeeIDs);
-  add("SELECT transactionId FROM entry WHERE ", "categoryId", words.categoryIDs);
-  add("SELECT transactionId FROM transactionTag WHERE ", "tagId", words.tagIDs);
-  add("SELECT transactionId FROM entry WHERE categoryId IS NULL AND ", "accountId",
-      words.accountIDs);
-  add("SELECT transactionId FROM receiptLineItem WHERE ", "productId", words.productIDs);
-  return pieces;
-}
-
-// The ids the alternatives can select, as one list ahead of them: the
-// engine looks those transactions up rather than testing every one against
-// alternatives joined with OR. The list selects nothing the alternatives do
-// not, so the result is the same.
-void addCandidates(Builder& b, const TransactionTextMatch& text) {
-  std::vector<std::string> selects;
-  std::vector<SqlArgument> arguments;
-  for (const TransactionTextMatch::Alternative& alternative : text.alternatives) {
-    if (alternative.isEmpty()) continue;
-    for (Piece& piece : alternativeCandidates(alternative)) {
-      selects.push_back(std::move(piece.text));
-      Builder::append(arguments, piece.arguments);
-    }
-  }
-  if (selects.empty()) return;
-  b.add(b.column("id") + " IN (\n" + joinedWith(selects, "\nUNION ALL\n") + ")",
-        std::move(arguments));
-}
-
 void addText(Builder& b, const TransactionTextMatch& text, const CalendarDate& today) {
   if (text.window) addDateRange(b, text.window->range(today));
-  if (b.textLookup() == TextLookup::byCandidates) addCandidates(b, text);
   std::vector<std::string> alternatives;
   std::vector<SqlArgument> arguments;
   for (const TransactionTextMatch::Alternative& alternative : text.alternatives) {
@@ -431,20 +376,6 @@ int bindArguments(Statement& statement, const std::vector<SqlArgument>& argument
   for (const SqlArgument& argument : arguments)
     std::visit([&](const auto& value) { statement.bind(index++, value); }, argument);
   return index;
-}
-
-TextLookup matchLookup(const TransactionFilter& filter) {
-  if (!filter.text || filter.text->window) return TextLookup::byMatch;
-  TransactionFilter rest = filter;
-  rest.text.reset();
-  rest.limit.reset();
-  if (rest != TransactionFilter{}) return TextLookup::byMatch;
-  const auto& alternatives = filter.text->alternatives;
-  const bool asksAmounts =
-      std::any_of(alternatives.begin(), alternatives.end(), [](const auto& alternative) {
-        return !alternative.isEmpty() && !alternative.amounts.empty();
-      });
-  return asksAmounts ? TextLookup::byCandidates : TextLookup::byMatch;
 }
 
 SqlConditions sqlConditions(const TransactionFilter& filter, const CalendarDate& today,

@@ -87,15 +87,8 @@ int bindArguments(Statement& statement, const std::vector<SqlArgument>& argument
 
 // How a text term finds its transactions: by the ids the full-text matches
 // name, which suits few matches, or row by row through each transaction's
-// search key, which suits a date-ordered walk that stops at a limit. By
-// candidates is by match with, ahead of the alternatives, the list of ids
-// any of them can select (an amount's transactions among them), which
-// suits alternatives that would otherwise be tested on every transaction.
-enum class TextLookup { byMatch, byRow, byCandidates };
-
-// By candidates for a filter that holds nothing but a text without a window
-// in which some alternative asks for an amount; else by match.
-TextLookup matchLookup(const TransactionFilter& filter);
+// search key, which suits a date-ordered walk that stops at a limit.
+enum class TextLookup { byMatch, byRow };
 
 // The conditions for `filter` over the transaction row `alias`. With a
 // `lineAlias` the receipt-line clauses constrain that joined line, each as a

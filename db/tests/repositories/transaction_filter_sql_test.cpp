@@ -688,7 +688,6 @@ TEST(TransactionFilterSql, SelectsWhatTheInMemoryMatcherSelects) {
     std::set<std::string> bySql = ledger.selectedBySql(filter);
     EXPECT_EQ(bySql, ledger.selectedInMemory(filter));
     EXPECT_EQ(ledger.selectedBySql(filter, std::nullopt, TextLookup::byRow), bySql);
-    EXPECT_EQ(ledger.selectedBySql(filter, std::nullopt, TextLookup::byCandidates), bySql);
     EXPECT_EQ(bySql, agreement.expected);
     // A query over receipt lines selects, among transactions with lines, the same ones.
     TransactionFilter lined = filter;
@@ -762,7 +761,6 @@ TEST(TransactionFilterSql, HostileSearchTextIsBoundAndMatchedLiterally) {
     EXPECT_NO_THROW(selected = ledger.selectedBySql(filter));
     EXPECT_EQ(selected, c.expected);
     EXPECT_EQ(ledger.selectedBySql(filter, std::nullopt, TextLookup::byRow), c.expected);
-    EXPECT_EQ(ledger.selectedBySql(filter, std::nullopt, TextLookup::byCandidates), c.expected);
   }
   EXPECT_EQ(ledger.database.writer().read(
                 [](Connection& db) { return db.queryInt64("SELECT COUNT(*) FROM entry"); }),
