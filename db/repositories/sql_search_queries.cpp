@@ -1,6 +1,7 @@
 #include "db/repositories/sql_search_queries.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/money/currency_code.h"
 #include "core/support/unicode_text.h"
@@ -29,10 +30,78 @@ std::optional<ReceiptLineHit> hitOfRow(const Statement& row) {
                         Money(row.int64(4), CurrencyCode(row.text(5)))};
 }
 
+// The search rows of transactions in the trash or merged away. Every
+// transaction has one search row, named by its key, so these are the only
+// matching rows that count no transaction.
+constexpr const char* kDeletedSearchRows =
+    "SELECT k.searchRowid FROM ledgerTransaction t\n"
+    "JOIN transactionSearchKey k ON k.transactionId = t.id\n"
+    "WHERE t.deletedAt IS NOT NULL";
+constexpr const char* kMatchingSearchRows =
+    "SELECT rowid FROM transactionSearch WHERE transactionSearch MATCH ?";
+
+// The full-text queries of a filter that asks only that the memo hold some
+// words, one per alternative; none for any other filter.
+std::optional<std::vector<std::string>> memoOnlyQueries(const TransactionFilter& filter) {
+  if (!filter.text || filter.text->window) return std::nullopt;
+  TransactionFilter rest = filter;
+  rest.text.reset();
+  rest.limit.reset();
+  if (rest != TransactionFilter{}) return std::nullopt;
+  std::vector<std::string> queries;
+  for (const TransactionTextMatch::Alternative& alternative : filter.text->alternatives) {
+    if (alternative.isEmpty()) continue;
+    if (!alternative.amounts.empty() || !alternative.words) return std::nullopt;
+    const TransactionTextMatch::Words& words = *alternative.words;
+    if (words.searchesLines || !words.payeeIDs.empty() || !words.categoryIDs.empty() ||
+        !words.tagIDs.empty() || !words.accountIDs.empty() || !words.productIDs.empty())
+      return std::nullopt;
+    std::optional<std::string> query = fullTextQuery(words.terms);
+    if (!query) return std::nullopt;
+    queries.push_back(std::move(*query));
+  }
+  if (queries.empty()) return std::nullopt;
+  return queries;
+}
+
+// Appends the first column of every row.
+void appendRows(Statement& rows, std::vector<std::int64_t>& into) {
+  while (rows.step()) into.push_back(rows.int64(0));
+}
+
+void sortDistinct(std::vector<std::int64_t>& values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+// The matching search rows less those of deleted transactions: read from
+// the full-text index, without visiting each matching transaction.
+std::int64_t countMemoMatches(Connection& db, const std::vector<std::string>& queries) {
+  std::vector<std::int64_t> matching;
+  Statement rows = db.prepare(kMatchingSearchRows);
+  for (const std::string& query : queries) {
+    rows.bind(1, query);
+    appendRows(rows, matching);
+    rows.reset();
+  }
+  if (matching.empty()) return 0;
+  sortDistinct(matching);
+  std::vector<std::int64_t> deleted;
+  Statement deletedRows = db.prepare(kDeletedSearchRows);
+  appendRows(deletedRows, deleted);
+  sortDistinct(deleted);
+  std::vector<std::int64_t> both;
+  std::set_intersection(matching.begin(), matching.end(), deleted.begin(), deleted.end(),
+                        std::back_inserter(both));
+  return static_cast<std::int64_t>(matching.size() - both.size());
+}
+
 }  // namespace
 
 std::int64_t SqlSearchQueries::countMatching(const TransactionFilter& filter,
                                              const CalendarDate& today) {
+  if (const auto queries = memoOnlyQueries(filter))
+    return database.writer().read([&](Connection& db) { return countMemoMatches(db, *queries); });
   const SqlConditions where = sqlConditions(filter, today, std::nullopt, "t");
   return database.writer().read([&](Connection& db) {
     Statement count =

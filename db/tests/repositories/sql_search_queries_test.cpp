@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 
@@ -152,6 +153,67 @@ TEST(SqlSearchQueries, CountMatchingUsesTheFilterAndLeavesOutTheTrash) {
   bakeryThisMonth.payeeIDs = {space.bakery.id};
   bakeryThisMonth.dates = DateWindow::thisMonth();
   EXPECT_EQ(space.queries.countMatching(bakeryThisMonth, kToday), 1);
+}
+
+// A count of memo words alone comes from the full-text index; it must agree
+// with the transactions the same filter lists, whatever happened to them.
+TEST(SqlSearchQueries, MemoWordCountsAgreeWithTheListedTransactions) {
+  Space space;
+  SqlTransactionRepository transactions(space.database);
+  auto memo = [&](const char* text, bool trashed = false) {
+    LedgerTransaction t = makeCategorised(space.account.id, space.food.id, -500, kToday);
+    t.memo = text;
+    space.write(
+        [&](Connection& db) { seedTransaction(db, t, TransactionSeed{.trashed = trashed}); });
+    return t.id.uuidString();
+  };
+  memo("Receipt one");
+  memo("receipt two");
+  memo("Receipt three", /*trashed=*/true);
+  const std::string merged = memo("Receipt four");
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE ledgerTransaction SET deletedAt = updatedAt WHERE id = ?")
+        .bind(1, merged)
+        .run();
+  });
+  const std::string purged = memo("Receipt five");
+  transactions.deletePermanently(*Uuid::parse(purged));
+  const std::string renamed = memo("Invoice six");
+  const std::string moved = memo("Receipt seven");
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE ledgerTransaction SET memo = 'Receipt six' WHERE id = ?")
+        .bind(1, renamed)
+        .run();
+    db.prepare("UPDATE ledgerTransaction SET memo = 'Invoice seven' WHERE id = ?")
+        .bind(1, moved)
+        .run();
+  });
+  memo("Receipted invoice");
+
+  auto words = [](std::vector<std::string> terms, std::set<Uuid> payees = {}) {
+    return TransactionTextMatch::Alternative{
+        TransactionTextMatch::Words{.terms = std::move(terms), .payeeIDs = std::move(payees)}, {}};
+  };
+  struct Case {
+    std::vector<TransactionTextMatch::Alternative> alternatives;
+    std::int64_t expected;
+  };
+  const std::vector<Case> cases = {
+      {{words({"receipt"})}, 4},
+      {{words({"invoice"})}, 2},
+      {{words({"receipt", "invoice"})}, 1},
+      {{words({"receipt"}), words({"invoice"})}, 5},
+      {{words({"nothing"})}, 0},
+      {{words({"receipt"}, {space.bakery.id})}, 4},
+  };
+  for (const Case& c : cases) {
+    TransactionFilter filter;
+    filter.text = TransactionTextMatch{.alternatives = c.alternatives};
+    const auto count = space.queries.countMatching(filter, kToday);
+    EXPECT_EQ(count, c.expected) << c.alternatives.size();
+    EXPECT_EQ(count, static_cast<std::int64_t>(
+                         transactions.filteredTransactionsAsOf(filter, kToday).size()));
+  }
 }
 
 }  // namespace
