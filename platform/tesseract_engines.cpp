@@ -223,9 +223,10 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
   return reading;
 }
 
-PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages) {
-  tesseract::TessBaseAPI& engine = orientationEngine(enginesFor(engineLanguages));
-  engine.SetImage(page.get());
+namespace {
+
+int uprightTurn(tesseract::TessBaseAPI& engine, PIX* page) {
+  engine.SetImage(page);
   int degrees = 0;
   float confidence = 0, scriptConfidence = 0;
   const char* script = nullptr;
@@ -236,11 +237,30 @@ PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages) {
   engine.Clear();
   if (!detected || degrees % 90 != 0 || degrees % 360 == 0 ||
       !(confidence >= minOrientationConfidence))
-    return page;
+    return 0;
   // The engine reports how far the picture is turned clockwise.
-  const int quarters = (4 - (degrees / 90) % 4) % 4;
+  return (4 - (degrees / 90) % 4) % 4;
+}
+
+}  // namespace
+
+PixPtr turnedBy(PixPtr page, int quarters) {
+  if (quarters % 4 == 0) return page;
   PixPtr upright(pixRotateOrth(page.get(), quarters));
   return upright ? std::move(upright) : std::move(page);
+}
+
+PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages) {
+  const int quarters = uprightTurn(orientationEngine(enginesFor(engineLanguages)), page.get());
+  return turnedBy(std::move(page), quarters);
+}
+
+std::future<int> uprightTurnMeanwhile(PIX* page, const std::string& engineLanguages) {
+  tesseract::TessBaseAPI& engine = orientationEngine(enginesFor(engineLanguages));
+  PixPtr copy(pixCopy(nullptr, page));  // Leptonica's counts are not thread-safe
+  if (!copy) throw RecognitionError(RecognitionError::Failed{});
+  return std::async(std::launch::async,
+                    [&engine, copy = std::move(copy)] { return uprightTurn(engine, copy.get()); });
 }
 
 std::uint64_t engineRunCount() { return runs.load(); }

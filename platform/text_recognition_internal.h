@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,6 +89,13 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages);
 // The page turned upright when the orientation detection is sure of its
 // turn; the picture unchanged otherwise.
 PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages);
+// The same detection on a copy of the page, run on another thread with this
+// thread's engine while the caller reads the page as it is: the quarter
+// turns, clockwise, that bring it upright (0 when it is upright or the turn
+// is not trusted). The caller must take the result before it uses this
+// thread's engines for another page.
+std::future<int> uprightTurnMeanwhile(PIX* page, const std::string& engineLanguages);
+PixPtr turnedBy(PixPtr page, int quarters);
 // Engine runs in this process (each engine's reading and each orientation
 // detection count one), for measurements.
 std::uint64_t engineRunCount();

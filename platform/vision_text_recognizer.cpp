@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "platform/image_decoder.h"
@@ -14,6 +17,8 @@ namespace coffer {
 namespace {
 
 using Band = VisionTextRecognizer::Band;
+using Strip = VisionTextRecognizer::Strip;
+using Whole = VisionTextRecognizer::Whole;
 
 std::int64_t roundAway(double value) {
   if (!std::isfinite(value)) return 0;
@@ -61,6 +66,42 @@ std::vector<RecognizedTextLine> recognizeText(PIX* picture, const Band& band,
     if (!observation.text.empty())
       lines.push_back(detail::lineFromObservation(observation, reading.corrected, band));
   return lines;
+}
+
+struct UprightReading {
+  std::vector<RecognizedTextLine> lines;
+  // Set for a long page: whether its strips won.
+  std::optional<bool> longPage;
+};
+
+// An upright page read whole, and in strips when it is long.
+UprightReading readUpright(PIX* page, const std::string& engine) {
+  const std::int64_t width = pixGetWidth(page);
+  const std::int64_t height = pixGetHeight(page);
+  if (std::max(width, height) <= 4096 && 2 * width >= height)
+    return {recognizeText(page, Whole{}, engine), std::nullopt};
+
+  const std::vector<Band> strips = VisionTextRecognizer::bands(width, height);
+  std::vector<RecognizedTextLine> whole = recognizeText(page, Whole{}, engine);
+  if (strips.size() == 1 && std::holds_alternative<Whole>(strips.front()))
+    return {std::move(whole), std::nullopt};
+
+  std::vector<VisionTextRecognizer::KeyedLine> keyed;
+  for (const Band& band : strips) {
+    const Strip& strip = std::get<Strip>(band);
+    BOX* box = boxCreate(0, static_cast<l_int32>(strip.top), static_cast<l_int32>(width),
+                         static_cast<l_int32>(strip.height));
+    const detail::PixPtr crop(box != nullptr ? pixClipRectangle(page, box, nullptr) : nullptr);
+    boxDestroy(&box);
+    if (!crop) continue;
+    for (RecognizedTextLine& line : recognizeText(crop.get(), band, engine)) {
+      const std::int64_t key = detail::distanceKey(line, strip);
+      keyed.push_back({std::move(line), key});
+    }
+  }
+  detail::PageReading reading =
+      detail::chooseReading(std::move(whole), VisionTextRecognizer::mergeStrips(std::move(keyed)));
+  return {std::move(reading.lines), reading.inStrips};
 }
 
 }  // namespace
@@ -145,34 +186,26 @@ std::size_t VisionTextRecognizer::figureCount(const std::vector<RecognizedTextLi
 std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(
     std::span<const std::uint8_t> image) {
   const std::string engine = engineLanguages(languages);
-  const detail::PixPtr page = detail::turnedUpright(detail::decodePix(image), engine);
-  const std::int64_t width = pixGetWidth(page.get());
-  const std::int64_t height = pixGetHeight(page.get());
-  if (std::max(width, height) <= 4096 && 2 * width >= height)
-    return recognizeText(page.get(), Whole{}, engine);
-
-  const std::vector<Band> strips = bands(width, height);
-  std::vector<RecognizedTextLine> whole = recognizeText(page.get(), Whole{}, engine);
-  if (strips.size() == 1 && std::holds_alternative<Whole>(strips.front())) return whole;
-
-  std::vector<KeyedLine> keyed;
-  for (const Band& band : strips) {
-    const Strip& strip = std::get<Strip>(band);
-    BOX* box = boxCreate(0, static_cast<l_int32>(strip.top), static_cast<l_int32>(width),
-                         static_cast<l_int32>(strip.height));
-    const detail::PixPtr crop(box != nullptr ? pixClipRectangle(page.get(), box, nullptr)
-                                             : nullptr);
-    boxDestroy(&box);
-    if (!crop) continue;
-    for (RecognizedTextLine& line : recognizeText(crop.get(), band, engine)) {
-      const std::int64_t key = detail::distanceKey(line, strip);
-      keyed.push_back({std::move(line), key});
-    }
+  detail::PixPtr page = detail::decodePix(image);
+  // Pages nearly always come upright: the page is read as it is while its
+  // turn is detected, and read again only when it turns out turned.
+  std::future<int> turn = detail::uprightTurnMeanwhile(page.get(), engine);
+  UprightReading reading;
+  std::exception_ptr failure;
+  try {
+    reading = readUpright(page.get(), engine);
+  } catch (...) {
+    failure = std::current_exception();
   }
-  detail::PageReading reading =
-      detail::chooseReading(std::move(whole), mergeStrips(std::move(keyed)));
-  SystemLog::write(SystemLog::Level::info, "receipts",
-                   reading.inStrips ? "long page read in strips" : "long page read whole");
+  if (const int quarters = turn.get(); quarters != 0) {
+    page = detail::turnedBy(std::move(page), quarters);
+    reading = readUpright(page.get(), engine);
+  } else if (failure) {
+    std::rethrow_exception(failure);
+  }
+  if (reading.longPage)
+    SystemLog::write(SystemLog::Level::info, "receipts",
+                     *reading.longPage ? "long page read in strips" : "long page read whole");
   return std::move(reading.lines);
 }
 
