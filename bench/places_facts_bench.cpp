@@ -1,23 +1,30 @@
-// Memory of the places answer on the ten-year ledger of
-// bench/ledger_fixture.h (100,000 transactions, 200 payees): it groups the
-// whole history by payee and keeps every movement's amount and date while it
-// judges the payees. This program counts the bytes it allocates (operator
-// new), and reports the peak above what was live before an answer, and the
-// bytes allocated in all, per answer.
+// Time and memory of the places answer on the ten-year ledger of
+// bench/ledger_fixture.h (100,000 transactions, 200 payees). This program
+// counts the bytes it allocates (operator new), and reports the peak above
+// what was live before an answer, and the bytes allocated in all, per
+// answer. The `observed` runs take the engine's path over every movement
+// (the repository's grouped read left out), for comparison.
 //
-// Measured (RelWithDebInfo, shared machine): new places this month and
-// stopped places of the last three months alike peak at 151 MiB above what
-// was live before, with 352 MiB allocated in all per answer: the grouped
-// observations of every movement and of the universe, and each payee's
-// sightings.
+// Measured (RelWithDebInfo, shared machine, rough): reading every movement,
+// new places this month and stopped places alike took 3.6-4.6 s CPU and
+// peaked at 151 MiB above what was live before (352 MiB allocated per
+// answer); with the payees added up in one grouped read, 1.7-2.5 s CPU,
+// 20 MiB peak and 40 MiB allocated: the time left is the database's scan
+// and grouping of every movement and the foreign-currency movements read
+// one by one for their conversion.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "db/repositories/sql_grouping_repository.h"
+#include "db/repositories/sql_schedule_repository.h"
 #include "services/assistant/places_facts.h"
 
 namespace {
@@ -55,9 +62,27 @@ namespace {
 
 using namespace coffer;
 
-void BM_PlacesMemory(benchmark::State& state, bool isNew) {
+// The grouping repository without its grouped read.
+class ObservationsOnly final : public GroupingRepository {
+ public:
+  explicit ObservationsOnly(AppDatabase database) : sql_(std::move(database)) {}
+  AggregateOutcome<std::vector<GroupedObservation>> observations(
+      const GroupedQuery& query) override {
+    return sql_.observations(query);
+  }
+
+ private:
+  SqlGroupingRepository sql_;
+};
+
+void BM_PlacesMemory(benchmark::State& state, bool isNew, bool observed) {
   auto& ledger = bench::sharedLedger();
-  const AssistantAnswerer answerer(ledger.db());
+  const AssistantAnswerer answerer =
+      observed ? AssistantAnswerer(
+                     ledger.db(),
+                     GroupedStatistics(std::make_shared<ObservationsOnly>(ledger.db()),
+                                       std::make_shared<SqlScheduleRepository>(ledger.db())))
+               : AssistantAnswerer(ledger.db());
   AssistantPlan plan{.request = AssistantRequest::Places{isNew},
                      .query = GroupedQuery{.universe = StatisticsUniverse::movements,
                                            .filter = {},
@@ -81,7 +106,11 @@ void BM_PlacesMemory(benchmark::State& state, bool isNew) {
   state.counters["peakMiB"] = static_cast<double>(peakBytes) / (1024.0 * 1024.0);
   state.counters["allocatedMiB"] = static_cast<double>(allocatedBytes) / (1024.0 * 1024.0);
 }
-BENCHMARK_CAPTURE(BM_PlacesMemory, newThisMonth, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PlacesMemory, stoppedLastThreeMonths, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlacesMemory, newThisMonth, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlacesMemory, stoppedLastThreeMonths, false, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlacesMemory, newThisMonthObserved, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlacesMemory, stoppedLastThreeMonthsObserved, false, true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "db/repositories/sql_grouping_repository.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -118,7 +120,8 @@ std::string selectKey(const KeySQL& key) {
          " AS gcolour, " + key.symbolColumn + " AS gsymbol,\n";
 }
 
-Built movementsStatement(const GroupedQuery& query, GroupDimension dimension) {
+// One row per transaction, currency and group, in no order.
+Built movementsSelection(const GroupedQuery& query, GroupDimension dimension) {
   const KeySQL key = movementsKey(dimension, query.filter);
   const SqlConditions conditions = sqlConditions(query.filter, query.today, std::nullopt, "t");
   const bool byAccount = dimension == GroupDimension::account;
@@ -138,10 +141,16 @@ Built movementsStatement(const GroupedQuery& query, GroupDimension dimension) {
         "AND ce.categoryId NOT IN (SELECT id FROM category WHERE kind = 'valuation'))";
   // The groups of one transaction together; led by the date and id, the
   // engine reads the entries in stored order instead of category by category.
-  sql += "\nGROUP BY d, mid, curr, gid, glabel, gcolour, gsymbol\nORDER BY d, mid";
+  sql += "\nGROUP BY d, mid, curr, gid, glabel, gcolour, gsymbol";
   Built built{std::move(sql), key.arguments};
   built.arguments.insert(built.arguments.end(), conditions.arguments.begin(),
                          conditions.arguments.end());
+  return built;
+}
+
+Built movementsStatement(const GroupedQuery& query, GroupDimension dimension) {
+  Built built = movementsSelection(query, dimension);
+  built.sql += "\nORDER BY d, mid";
   return built;
 }
 
@@ -169,6 +178,33 @@ struct Row {
   std::optional<std::string> unit;
 };
 
+// The group key of the statement's current row, from its key columns.
+GroupKey keyOf(Statement& rows, int gid, int glabel, int gcolour, int gsymbol) {
+  GroupKey key;
+  key.id = rows.text(gid);
+  key.label = rows.optionalText(glabel);
+  if (!key.label) key.token = key.id;
+  key.colorIndex = rows.optionalInt64(gcolour);
+  key.symbolName = rows.optionalText(gsymbol);
+  return key;
+}
+
+// A ledger holds few currencies: each stored code is upper-cased once.
+class Currencies {
+ public:
+  const CurrencyCode& of(std::string text) {
+    auto found = codes_.find(text);
+    if (found == codes_.end()) {
+      CurrencyCode code(text);
+      found = codes_.emplace(std::move(text), std::move(code)).first;
+    }
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, CurrencyCode> codes_;
+};
+
 // The rows of one base query, with their currencies and dates added to
 // `reach`.
 std::vector<Row> fetch(Connection& db, const GroupedQuery& query, StatisticsUniverse universe,
@@ -184,31 +220,17 @@ std::vector<Row> fetch(Connection& db, const GroupedQuery& query, StatisticsUniv
             curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount");
   const int q = lines ? rows.columnIndex("q") : -1, qu = lines ? rows.columnIndex("qu") : -1;
   std::vector<Row> result;
-  // A ledger holds few currencies: each stored code is upper-cased once.
-  std::unordered_map<std::string, CurrencyCode> currencies;
+  Currencies currencies;
   auto currencyOf = [&](std::string text) -> const CurrencyCode& {
-    auto found = currencies.find(text);
-    if (found == currencies.end()) {
-      CurrencyCode code(text);
-      found = currencies.emplace(std::move(text), std::move(code)).first;
-    }
-    return found->second;
+    return currencies.of(std::move(text));
   };
   while (rows.step()) {
     const std::string dateText = rows.text(d);
     std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
     if (!date)
       throw CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", dateText, "date"});
-    Row row{{},
-            rows.optionalText(observed).value_or(""),
-            *date,
-            currencyOf(rows.text(curr)),
-            rows.int64(amount)};
-    row.key.id = rows.text(gid);
-    row.key.label = rows.optionalText(glabel);
-    if (!row.key.label) row.key.token = row.key.id;
-    row.key.colorIndex = rows.optionalInt64(gcolour);
-    row.key.symbolName = rows.optionalText(gsymbol);
+    Row row{keyOf(rows, gid, glabel, gcolour, gsymbol), rows.optionalText(observed).value_or(""),
+            *date, currencyOf(rows.text(curr)), rows.int64(amount)};
     if (lines) {
       row.quantityMilli = rows.int64(q);
       row.unit = rows.optionalText(qu);
@@ -317,7 +339,133 @@ std::vector<GroupedObservation> paired(const std::vector<GroupedObservation>& ou
   return result;
 }
 
+// The observations of movementsSelection added up per group and stored
+// currency in the database. Those in another currency than the query's stay
+// one to a row, to be converted on their own day. A sum travels as the sums
+// of its upper and lower 32 bits, which cannot overflow; the dates not in
+// their stored form are counted.
+Built spansStatement(const GroupedQuery& query) {
+  Built selection = movementsSelection(query, query.dimension);
+  Built built;
+  built.sql =
+      "SELECT gid, glabel, gcolour, gsymbol, curr, COUNT(*) AS n,\n"
+      "       MIN(d) AS firstDay, MAX(d) AS lastDay,\n"
+      "       SUM(amount >> 32) AS high, SUM(amount & 4294967295) AS low,\n"
+      "       MIN(amount) AS least, MAX(amount) AS most,\n"
+      "       SUM(d NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]') AS misshapen\n"
+      "FROM (" +
+      selection.sql + ")\nGROUP BY gid, curr, CASE WHEN curr = ? THEN NULL ELSE mid END";
+  built.arguments = std::move(selection.arguments);
+  built.arguments.emplace_back(query.currency.code());
+  return built;
+}
+
+// One row of spansStatement: a group's observations in one stored currency.
+struct SpanPart {
+  GroupKey key;
+  CurrencyCode currency;
+  // Added up in the database, else one observation.
+  bool added = false;
+  std::int64_t n = 0;
+  CalendarDate first;
+  CalendarDate last;
+  __int128 sum = 0;
+  // The largest magnitude of one observation.
+  __int128 largest = 0;
+};
+
+__int128 magnitude(__int128 value) { return value < 0 ? -value : value; }
+
 }  // namespace
+
+std::optional<AggregateOutcome<std::vector<GroupedSpan>>> SqlGroupingRepository::spans(
+    const GroupedQuery& query) {
+  using D = GroupDimension;
+  query.validated();
+  if (query.universe != StatisticsUniverse::movements ||
+      (query.dimension != D::none && query.dimension != D::payee && query.dimension != D::month))
+    return std::nullopt;
+  using Outcome = AggregateOutcome<std::vector<GroupedSpan>>;
+  return database.writer().read([&](Connection& db) -> std::optional<Outcome> {
+    const Built built = spansStatement(query);
+    Statement rows = db.prepare(built.sql);
+    bindArguments(rows, built.arguments);
+    const int gid = rows.columnIndex("gid"), glabel = rows.columnIndex("glabel"),
+              gcolour = rows.columnIndex("gcolour"), gsymbol = rows.columnIndex("gsymbol"),
+              curr = rows.columnIndex("curr"), n = rows.columnIndex("n"),
+              firstDay = rows.columnIndex("firstDay"), lastDay = rows.columnIndex("lastDay"),
+              high = rows.columnIndex("high"), low = rows.columnIndex("low"),
+              least = rows.columnIndex("least"), most = rows.columnIndex("most"),
+              misshapen = rows.columnIndex("misshapen");
+    Currencies currencies;
+    CurrencyRollup::Reach reach;
+    std::vector<SpanPart> parts;
+    while (rows.step()) {
+      // Only dates in their stored form sort by their text.
+      if (rows.int64(misshapen) != 0) return std::nullopt;
+      const std::optional<CalendarDate> first = CalendarDate::fromISOString(rows.text(firstDay));
+      const std::optional<CalendarDate> last = CalendarDate::fromISOString(rows.text(lastDay));
+      if (!first || !last) return std::nullopt;
+      const std::string stored = rows.text(curr);
+      SpanPart part{keyOf(rows, gid, glabel, gcolour, gsymbol),
+                    currencies.of(stored),
+                    stored == query.currency.code(),
+                    rows.int64(n),
+                    *first,
+                    *last,
+                    static_cast<__int128>(rows.int64(high)) * (__int128{1} << 32) + rows.int64(low),
+                    std::max(magnitude(rows.int64(least)), magnitude(rows.int64(most)))};
+      // A code that is the query's only as stored: the observations tell.
+      if (part.added && part.currency != query.currency) return std::nullopt;
+      reach.include(part.currency, part.first);
+      reach.include(part.currency, part.last);
+      parts.push_back(std::move(part));
+    }
+    const CurrencyRollup rollup = CurrencyRollup::load(db, query.currency, reach);
+    Outcome outcome;
+    const Converter convert(rollup, outcome.unconvertible);
+
+    struct Merged {
+      GroupedSpan span;
+      __int128 sum = 0;
+    };
+    std::vector<Merged> merged;
+    std::unordered_map<std::string, std::size_t> index;
+    __int128 observations = 0, largest = 0;
+    for (SpanPart& part : parts) {
+      if (!part.added) {
+        const std::optional<Money> converted =
+            convert(Money(static_cast<std::int64_t>(part.sum), part.currency), part.first);
+        if (!converted) continue;
+        part.sum = converted->minorUnits;
+        part.largest = magnitude(part.sum);
+      }
+      observations += part.n;
+      largest = std::max(largest, part.largest);
+      auto [found, isNew] = index.try_emplace(part.key.id, merged.size());
+      if (isNew) {
+        merged.push_back(
+            {GroupedSpan{
+                 std::move(part.key), {Money::zero(query.currency), 0}, part.first, part.last},
+             0});
+      }
+      Merged& group = merged[found->second];
+      group.span.total.n += part.n;
+      group.span.first = std::min(group.span.first, part.first);
+      group.span.last = std::max(group.span.last, part.last);
+      group.sum += part.sum;
+    }
+    // Within this bound no sum of observations, taken in any order, leaves
+    // the 64-bit range; beyond it the observations tell where one does.
+    if (observations * largest > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
+    outcome.value.reserve(merged.size());
+    for (Merged& group : merged) {
+      group.span.total.value = Money(static_cast<std::int64_t>(group.sum), query.currency);
+      outcome.value.push_back(std::move(group.span));
+    }
+    return outcome;
+  });
+}
 
 AggregateOutcome<std::vector<GroupedObservation>> SqlGroupingRepository::observations(
     const GroupedQuery& query) {

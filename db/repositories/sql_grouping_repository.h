@@ -4,6 +4,7 @@
 // question's currency. Totals, medians and the rest are computed above.
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,15 @@ class SqlGroupingRepository final : public GroupingRepository {
   // price or conversion leaves the 64-bit range; the database's errors
   // unchanged.
   AggregateOutcome<std::vector<GroupedObservation>> observations(
+      const GroupedQuery& query) override;
+
+  // Movements grouped by payee, by month or not at all, in one grouped read
+  // of the same selection: amounts in the query's currency are added up in
+  // the database, others are converted one observation at a time as above.
+  // Nothing for any other question, and nothing when a stored date is not
+  // in its stored form or a sum could leave the 64-bit range (the
+  // observations tell those apart). Throws as observations().
+  std::optional<AggregateOutcome<std::vector<GroupedSpan>>> spans(
       const GroupedQuery& query) override;
 
  private:

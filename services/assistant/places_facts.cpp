@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/assistant/fact_loading_internal.h"
+#include "services/assistant/span_run_internal.h"
 
 namespace coffer {
 
@@ -22,20 +23,18 @@ bool placeOrder(const AssistantPlace& a, const AssistantPlace& b, bool isNew) {
 AssistantAnswer placesFacts(const AssistantAnswerer& answerer, const AssistantPlan& plan,
                             bool isNew) {
   const GroupedQuery& query = plan.query;
-  const GroupedAnswer run =
-      detail::groupedRun(answerer, plan, DateWindow::allTime(), GroupDimension::payee);
+  const detail::SpanRun run =
+      detail::spanRun(answerer, plan, DateWindow::allTime(), GroupDimension::payee);
   const DateRange period = query.filter.dates.range(query.today);
   const CalendarDate end = period.last.value_or(query.today);
 
   std::vector<AssistantPlace> places;
-  for (const GroupedRow& row : run.rows) {
-    const auto payee = Uuid::parse(row.key.id);
+  for (const GroupedSpan& group : run.groups) {
+    const auto payee = Uuid::parse(group.key.id);
     if (!payee) continue;
-    const auto& seen = row.statistics.byDate();
-    if (seen.empty()) continue;
-    const CalendarDate firstVisit = seen.front().date;
-    const CalendarDate lastVisit = seen.back().date;
-    const std::int64_t n = row.count();
+    const CalendarDate firstVisit = group.first;
+    const CalendarDate lastVisit = group.last;
+    const std::int64_t n = group.total.n;
     std::optional<CalendarDate> date;
     if (isNew) {
       if ((!period.first || firstVisit >= *period.first) && firstVisit <= end) date = firstVisit;
@@ -44,8 +43,11 @@ AssistantAnswer placesFacts(const AssistantAnswerer& answerer, const AssistantPl
       date = lastVisit;
     }
     if (!date) continue;
-    places.push_back(AssistantPlace{
-        .payeeID = *payee, .name = row.key.label, .date = *date, .n = n, .total = row.total.value});
+    places.push_back(AssistantPlace{.payeeID = *payee,
+                                    .name = group.key.label,
+                                    .date = *date,
+                                    .n = n,
+                                    .total = group.total.value});
   }
 
   std::stable_sort(places.begin(), places.end(),

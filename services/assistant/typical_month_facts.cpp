@@ -7,6 +7,7 @@
 
 #include "core/statistics/statistics.h"
 #include "services/assistant/fact_loading_internal.h"
+#include "services/assistant/span_run_internal.h"
 
 namespace coffer {
 
@@ -16,10 +17,10 @@ AssistantAnswer typicalMonthFacts(const AssistantAnswerer& answerer, const Assis
     throw AssistantAnswerError(AssistantAnswerError::InvalidRequest{"typicalMonth"});
   }
   const GroupedQuery& query = plan.query;
-  const GroupedAnswer run = detail::groupedRun(answerer, plan, std::nullopt, GroupDimension::month);
+  const detail::SpanRun run = detail::spanRun(answerer, plan, std::nullopt, GroupDimension::month);
   std::map<std::string, Money> totals;
-  for (const GroupedRow& row : run.rows) {
-    totals.insert_or_assign(row.key.id, detail::signedAmount(plan, row.total.value));
+  for (const GroupedSpan& group : run.groups) {
+    totals.insert_or_assign(group.key.id, detail::signedAmount(plan, group.total.value));
   }
 
   const YearMonth thisMonth = YearMonth::of(query.today);
@@ -41,7 +42,7 @@ AssistantAnswer typicalMonthFacts(const AssistantAnswerer& answerer, const Assis
   }
 
   AssistantAnswer answer = AssistantAnswer::of(plan, std::move(facts));
-  answer.whole = {detail::signedAmount(plan, run.universeTotal.value), run.universeTotal.n};
+  answer.whole = {detail::signedAmount(plan, run.whole.value), run.whole.n};
   answer.unconvertible = run.unconvertible;
   return answer;
 }

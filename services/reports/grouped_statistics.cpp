@@ -208,6 +208,12 @@ GroupedStatistics::GroupedStatistics(std::shared_ptr<GroupingRepository> reposit
                                      std::shared_ptr<ScheduleRepository> schedules)
     : repository(std::move(repository)), schedules(std::move(schedules)) {}
 
+std::optional<AggregateOutcome<std::vector<GroupedSpan>>> GroupedStatistics::spans(
+    const GroupedQuery& query) const {
+  query.validated();
+  return repository->spans(query);
+}
+
 GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
   query.validated();
   const CurrencyCode& currency = query.currency;

@@ -92,6 +92,11 @@ class GroupedStatistics {
   // (commitment groupings) and two reads for the tag coverage.
   GroupedAnswer answer(const GroupedQuery& query) const;
 
+  // The groups of answer(query) with their totals, counts and first and
+  // last days only, in no particular order, when the repository measures
+  // them in one grouped read; nothing when it cannot. Throws as answer().
+  std::optional<AggregateOutcome<std::vector<GroupedSpan>>> spans(const GroupedQuery& query) const;
+
  private:
   std::shared_ptr<GroupingRepository> repository;
   std::shared_ptr<ScheduleRepository> schedules;

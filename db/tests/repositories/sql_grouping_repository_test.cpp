@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -351,6 +353,97 @@ TEST_F(GroupingRepositoryTest, RefusedQueriesAndUnreadableDates) {
   EXPECT_EQ(testing::thrownFailure<CofferDBError>(
                 [&] { grouping.observations(question(U::payees, D::month)); }),
             CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", "2025-02-30", "date"}));
+}
+
+// The groups as the engine adds up the observations, by identifier.
+std::vector<GroupedSpan> spansOf(const std::vector<GroupedObservation>& observations) {
+  std::map<std::string, GroupedSpan> groups;
+  for (const GroupedObservation& o : observations) {
+    auto [found, isNew] =
+        groups.try_emplace(o.key.id, GroupedSpan{o.key, {o.total, 0}, o.date, o.date});
+    GroupedSpan& g = found->second;
+    if (!isNew) g.total.value = g.total.value.adding(o.total);
+    g.total.n += 1;
+    g.first = std::min(g.first, o.date);
+    g.last = std::max(g.last, o.date);
+  }
+  std::vector<GroupedSpan> spans;
+  for (auto& [id, span] : groups) spans.push_back(span);
+  return spans;
+}
+
+std::vector<GroupedSpan> byID(std::vector<GroupedSpan> spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const auto& a, const auto& b) { return a.key.id < b.key.id; });
+  return spans;
+}
+
+TEST_F(GroupingRepositoryTest, SpansAddUpWhatTheObservationsGive) {
+  // A second shop visit on the split's day; two dollar amounts whose sum
+  // converts to less than their converted amounts (333 × 0.90 = 299.7
+  // each); the query's currency stored in lower case.
+  spend(a, {2025, 3, 3}, {{food.id, 250}}, shop);
+  spend(u, {2025, 3, 31}, {{food.id, 333}}, shop);
+  spend(u, {2025, 4, 1}, {{food.id, 333}});
+  const LedgerTransaction lower = spend(a, {2025, 5, 9}, {{rent.id, 40}}, shop);
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE entry SET currency = 'eur' WHERE transactionId = ?")
+        .bindAll(id(lower))
+        .run();
+  });
+
+  const std::vector<DateWindow> windows = {
+      DateWindow::allTime(),
+      DateWindow::between(CalendarDate{2025, 3, 4}, CalendarDate{2025, 4, 1}),
+      DateWindow::between(std::nullopt, CalendarDate{2025, 3, 31}), DateWindow::lastMonths(2)};
+  for (D dimension : {D::payee, D::month, D::none}) {
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+      GroupedQuery query = question(U::movements, dimension);
+      query.filter.dates = windows[w];
+      SCOPED_TRACE(std::string(toText(dimension)) + " window " + std::to_string(w));
+      const auto spans = grouping.spans(query);
+      ASSERT_TRUE(spans.has_value());
+      const auto observed = grouping.observations(query);
+      EXPECT_EQ(byID(spans->value), spansOf(observed.value));
+      EXPECT_EQ(spans->unconvertible, observed.unconvertible);
+    }
+  }
+  GroupedQuery shopOnly = question(U::movements, D::payee);
+  shopOnly.filter.payeeIDs = {shop};
+  const auto spans = grouping.spans(shopOnly);
+  ASSERT_TRUE(spans.has_value());
+  // 1500 and 250 on 3 March, 300 for the 333 dollars, 1800 for the 2000
+  // dollars of April, 40 in lower case; the trashed 999 never counts.
+  EXPECT_EQ(spans->value,
+            (std::vector<GroupedSpan>{
+                {key(shop.uuidString(), "Shop"), {eur(3890), 5}, {2025, 3, 3}, {2025, 5, 9}}}));
+}
+
+TEST_F(GroupingRepositoryTest, SpansLeaveTheUnusualToTheObservations) {
+  EXPECT_EQ(grouping.spans(question(U::movements, D::category)), std::nullopt);
+  EXPECT_EQ(grouping.spans(question(U::payees, D::month)), std::nullopt);
+  EXPECT_EQ(grouping.spans(question(U::lines, D::payee)), std::nullopt);
+  EXPECT_THROW(grouping.spans(question(U::commitments, D::category)), GroupingError);
+
+  // A date out of its stored form sorts wrongly as text.
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE ledgerTransaction SET date = '2025-3-6' WHERE id = ?")
+        .bindAll(id(posted))
+        .run();
+  });
+  EXPECT_EQ(grouping.spans(question(U::movements, D::payee)), std::nullopt);
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE ledgerTransaction SET date = '2025-03-06' WHERE id = ?")
+        .bindAll(id(posted))
+        .run();
+  });
+  ASSERT_TRUE(grouping.spans(question(U::movements, D::payee)).has_value());
+
+  // Sums that could leave the 64-bit range, one observation at a time.
+  const std::int64_t half = std::numeric_limits<std::int64_t>::max() / 2;
+  spend(a, {2025, 5, 1}, {{food.id, half}}, shop);
+  spend(a, {2025, 5, 2}, {{food.id, half}}, shop);
+  EXPECT_EQ(grouping.spans(question(U::movements, D::payee)), std::nullopt);
 }
 
 TEST(GroupingEmptyLedgerTest, NothingToObserve) {
