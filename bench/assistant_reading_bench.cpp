@@ -1,6 +1,9 @@
 // Reading one question against the user's names: the catalogue loaded from
 // the space, the names written in the question found, and the reading
-// settled, at 5,000 payees, 20,000 aliases and 10,000 products.
+// settled, at 5,000 payees, 20,000 aliases and 10,000 products: with the
+// catalogue loaded for every question, and kept between questions (loaded
+// once, names folded once). The folding helper's counters give the folds
+// per question.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,6 +13,8 @@
 #include "core/assistant/names_written.h"
 #include "core/assistant/question_words.h"
 #include "core/assistant/reading_settling.h"
+#include "core/support/fold_counts.h"
+#include "services/assistant/assistant_catalogue_cache.h"
 #include "services/assistant/assistant_catalogue_loader.h"
 
 namespace coffer::bench {
@@ -23,9 +28,25 @@ constexpr std::array<const char*, 4> kQuestions = {
 
 const CalendarDate kToday{2025, 6, 15};
 
+// Folds made from here to report(), per iteration.
+class Folds {
+ public:
+  void report(benchmark::State& state) const {
+    const text::FoldCounts now = text::foldCounts();
+    const auto n = static_cast<double>(state.iterations());
+    if (n == 0) return;
+    state.counters["folds_per_q"] = static_cast<double>(now.calls - start_.calls) / n;
+    state.counters["icu_folds_per_q"] = static_cast<double>(now.icuCalls - start_.icuCalls) / n;
+  }
+
+ private:
+  text::FoldCounts start_ = text::foldCounts();
+};
+
 void BM_ReadQuestion(benchmark::State& state) {
   Ledger& ledger = assistantLedger();
   std::size_t q = 0;
+  const Folds folds;
   for (auto _ : state) {
     const AssistantCues::Words question = foldQuestion(kQuestions[q++ % kQuestions.size()]);
     const AssistantCatalogue catalogue = AssistantCatalogueLoader::load(*ledger.database);
@@ -35,8 +56,29 @@ void BM_ReadQuestion(benchmark::State& state) {
     benchmark::DoNotOptimize(names);
     benchmark::DoNotOptimize(reading);
   }
+  folds.report(state);
 }
 BENCHMARK(BM_ReadQuestion)->Unit(benchmark::kMillisecond);
+
+// The same with the catalogue kept between questions; its first load is
+// made before the timing starts.
+void BM_ReadQuestionKeptCatalogue(benchmark::State& state) {
+  AssistantCatalogueCache cache(*assistantLedger().database);
+  cache.catalogue();
+  std::size_t q = 0;
+  const Folds folds;
+  for (auto _ : state) {
+    const AssistantCues::Words question = foldQuestion(kQuestions[q++ % kQuestions.size()]);
+    const auto catalogue = cache.catalogue();
+    const auto names = AssistantCues::namesWritten(question.text, *catalogue);
+    const AssistantReading reading =
+        AssistantCues::settleReading(AssistantReading{}, question, kToday);
+    benchmark::DoNotOptimize(names);
+    benchmark::DoNotOptimize(reading);
+  }
+  folds.report(state);
+}
+BENCHMARK(BM_ReadQuestionKeptCatalogue)->Unit(benchmark::kMillisecond);
 
 // The parts apart, to show where the time goes.
 void BM_LoadCatalogue(benchmark::State& state) {

@@ -3,13 +3,17 @@
 // names, and questions taken from the reading through the function and
 // figure to a plan (the grouped-statistics road or a plan builder), and the
 // whole entry from the typed question.
-// Per-question times are collected to report a 95th percentile.
+// Per-question times are collected to report the median and the 95th
+// percentile, and the folding helper's counters give the folds per question.
+// The entries' folded names are kept (arg 1), as the catalogue is made, or
+// dropped (arg 0), so that every look-up folds every name again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "core/assistant/reading_settling.h"
 #include "core/assistant/resolver_context.h"
 #include "core/assistant/statistics_questions.h"
+#include "core/support/fold_counts.h"
 #include "services/assistant/assistant_catalogue_loader.h"
 
 namespace coffer::bench {
@@ -35,8 +40,20 @@ const AssistantCatalogue& fullCatalogue() {
   return catalogue;
 }
 
+AssistantCatalogue withoutFoldedNames(AssistantCatalogue catalogue) {
+  for (auto* list : {&catalogue.categories, &catalogue.payees, &catalogue.accounts, &catalogue.tags,
+                     &catalogue.products, &catalogue.commitments})
+    for (AssistantCatalogue::Entry& entry : *list) entry.folded.reset();
+  return catalogue;
+}
+
+const AssistantCatalogue& fullCatalogue(bool folded) {
+  static const AssistantCatalogue unfolded = withoutFoldedNames(fullCatalogue());
+  return folded ? fullCatalogue() : unfolded;
+}
+
 // 10,000 names: the payees without their aliases and the first products.
-const AssistantCatalogue& tenThousandNames() {
+const AssistantCatalogue& tenThousandNames(bool folded) {
   static const AssistantCatalogue catalogue = [] {
     AssistantCatalogue c;
     c.payees = fullCatalogue().payees;
@@ -46,21 +63,63 @@ const AssistantCatalogue& tenThousandNames() {
         fullCatalogue().products.begin(),
         fullCatalogue().products.begin() +
             static_cast<std::ptrdiff_t>(std::min(products, fullCatalogue().products.size())));
+    c.foldNames();
     return c;
   }();
-  return catalogue;
+  static const AssistantCatalogue unfolded = withoutFoldedNames(catalogue);
+  return folded ? catalogue : unfolded;
 }
 
+// Times per question and the folds they made.
+class Latencies {
+ public:
+  void start() {
+    folds_ = text::foldCounts();
+    start_ = std::chrono::steady_clock::now();
+  }
+  void stop() {
+    const auto end = std::chrono::steady_clock::now();
+    const text::FoldCounts folds = text::foldCounts();
+    millis_.push_back(std::chrono::duration<double, std::milli>(end - start_).count());
+    calls_ += folds.calls - folds_.calls;
+    icuCalls_ += folds.icuCalls - folds_.icuCalls;
+  }
+  void report(benchmark::State& state) {
+    if (millis_.empty()) return;
+    std::sort(millis_.begin(), millis_.end());
+    const auto at = [&](std::size_t percent) {
+      return millis_[std::min(millis_.size() - 1, millis_.size() * percent / 100)];
+    };
+    const auto n = static_cast<double>(millis_.size());
+    state.counters["p50_ms"] = at(50);
+    state.counters["p95_ms"] = at(95);
+    state.counters["folds_per_q"] = static_cast<double>(calls_) / n;
+    state.counters["icu_folds_per_q"] = static_cast<double>(icuCalls_) / n;
+  }
+
+ private:
+  std::vector<double> millis_;
+  std::chrono::steady_clock::time_point start_;
+  text::FoldCounts folds_;
+  std::uint64_t calls_ = 0;
+  std::uint64_t icuCalls_ = 0;
+};
+
 void BM_NearNames(benchmark::State& state) {
-  const AssistantCatalogue& catalogue = tenThousandNames();
+  const AssistantCatalogue& catalogue = tenThousandNames(state.range(0) != 0);
   const std::vector<std::string> terms = {"farmacai del sol"};
-  for (auto _ : state)
+  Latencies latencies;
+  for (auto _ : state) {
+    latencies.start();
     benchmark::DoNotOptimize(
         AssistantSuggestions::nearNames(terms, AssistantNameKind::payee, 5, catalogue));
+    latencies.stop();
+  }
+  latencies.report(state);
   state.counters["names"] =
       static_cast<double>(catalogue.payees.size() + catalogue.products.size());
 }
-BENCHMARK(BM_NearNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearNames)->ArgName("folded")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 struct Question {
   const char* text;
@@ -114,27 +173,23 @@ AssistantOutcome resolve(const Question& question, const AssistantCatalogue& cat
 }
 
 void BM_ResolveToPlan(benchmark::State& state) {
-  const AssistantCatalogue& catalogue = fullCatalogue();
+  const AssistantCatalogue& catalogue = fullCatalogue(state.range(0) != 0);
   const std::vector<Question> all = questions();
-  std::vector<double> millis;
+  Latencies latencies;
   std::size_t q = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    latencies.start();
     benchmark::DoNotOptimize(resolve(all[q++ % all.size()], catalogue));
-    millis.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
+    latencies.stop();
   }
-  std::sort(millis.begin(), millis.end());
-  if (!millis.empty())
-    state.counters["p95_ms"] = millis[std::min(millis.size() - 1, millis.size() * 95 / 100)];
+  latencies.report(state);
 }
-BENCHMARK(BM_ResolveToPlan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveToPlan)->ArgName("folded")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The whole entry, from the typed question: the same questions with an
 // empty reading, a follow-up of the first and a how-to question.
 void BM_ResolveQuestion(benchmark::State& state) {
-  const AssistantCatalogue& catalogue = fullCatalogue();
+  const AssistantCatalogue& catalogue = fullCatalogue(state.range(0) != 0);
   std::vector<std::string> texts;
   for (const Question& q : questions()) texts.emplace_back(q.text);
   texts.emplace_back("y el mes anterior");
@@ -142,22 +197,18 @@ void BM_ResolveQuestion(benchmark::State& state) {
   AssistantPrevious previous;
   previous.question = texts.front();
   previous.reading.groupBy = "category";
-  std::vector<double> millis;
+  Latencies latencies;
   std::size_t q = 0;
   for (auto _ : state) {
     const std::string& text = texts[q++ % texts.size()];
-    const auto start = std::chrono::steady_clock::now();
+    latencies.start();
     benchmark::DoNotOptimize(
         resolveQuestion({}, text, previous, catalogue, {}, CurrencyCode::eur(), kToday));
-    millis.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count());
+    latencies.stop();
   }
-  std::sort(millis.begin(), millis.end());
-  if (!millis.empty())
-    state.counters["p95_ms"] = millis[std::min(millis.size() - 1, millis.size() * 95 / 100)];
+  latencies.report(state);
 }
-BENCHMARK(BM_ResolveQuestion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveQuestion)->ArgName("folded")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace coffer::bench
