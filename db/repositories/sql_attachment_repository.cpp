@@ -27,12 +27,15 @@ constexpr const char* kTouchTransaction = "UPDATE ledgerTransaction SET updatedA
 constexpr const char* kDeleteAttachment = "DELETE FROM transactionAttachment WHERE id = ?";
 constexpr const char* kFileNames = "SELECT fileName FROM transactionAttachment";
 
-constexpr const char* kDocumentListing =
-    "SELECT a.id AS attachmentId, t.date AS date, t.memo AS memo, p.name AS payee\n"
+// Each document row with its transaction's date, memo and payee.
+constexpr const char* kDocumentListingTail =
+    ", t.date AS listedDate, t.memo AS listedMemo, t.payeeId AS listedPayee\n"
     "FROM transactionAttachment a\n"
     "JOIN ledgerTransaction t ON t.id = a.transactionId\n"
-    "LEFT JOIN payee p ON p.id = t.payeeId\n"
     "WHERE a.kind = 'document' AND t.deletedAt IS NULL";
+// Every payee's name, deleted ones included: read once rather than looked
+// up for each document.
+constexpr const char* kPayeeNames = "SELECT id, name FROM payee";
 // Each entry once, however many documents its transaction has.
 constexpr const char* kDocumentTotals =
     "SELECT e.transactionId AS id, e.currency AS currency, SUM(e.amountMinor) AS total\n"
@@ -40,12 +43,23 @@ constexpr const char* kDocumentTotals =
     "WHERE e.categoryId IS NOT NULL AND e.transactionId IN (\n"
     "    SELECT transactionId FROM transactionAttachment WHERE kind = 'document')\n"
     "GROUP BY e.transactionId, e.currency";
-constexpr const char* kDocumentRecords = " WHERE kind = 'document'";
 
 std::string lowerText(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
+}
+
+const std::string& documentListing() {
+  static const std::string sql = [] {
+    std::string text = "SELECT ";
+    for (const auto& column : AttachmentRecord::columns) {
+      if (text.size() > 7) text += ", ";
+      text += "a." + std::string(column.name) + " AS " + std::string(column.name);
+    }
+    return text + kDocumentListingTail;
+  }();
+  return sql;
 }
 
 std::optional<AttachmentRecord> storedAttachment(Connection& db, const Uuid& id) {
@@ -176,18 +190,6 @@ void SqlAttachmentRepository::setDocument(const Uuid& attachmentID,
 
 std::vector<DocumentEntry> SqlAttachmentRepository::documents(const CalendarDate& today) {
   std::vector<DocumentEntry> entries = database.writer().read([](Connection& db) {
-    struct Listed {
-      std::string attachmentID;
-      std::string date;
-      std::optional<std::string> memo;
-      std::optional<std::string> payee;
-    };
-    std::vector<Listed> listing;
-    Statement listed = db.prepare(kDocumentListing);
-    while (listed.step())
-      listing.push_back(
-          {listed.text(0), listed.text(1), listed.optionalText(2), listed.optionalText(3)});
-
     struct Total {
       std::string currency;
       std::int64_t minorUnits = 0;
@@ -196,32 +198,37 @@ std::vector<DocumentEntry> SqlAttachmentRepository::documents(const CalendarDate
     Statement summed = db.prepare(kDocumentTotals);
     while (summed.step()) totals[summed.text(0)].push_back({summed.text(1), summed.int64(2)});
 
-    std::unordered_map<std::string, AttachmentRecord> records;
-    Statement rows = db.prepare(AttachmentRecord::selectAllSQL() + kDocumentRecords);
-    while (rows.step()) {
-      AttachmentRecord record = AttachmentRecord::fromRow(rows);
-      std::string id = record.id;
-      records.insert_or_assign(std::move(id), std::move(record));
-    }
+    std::unordered_map<std::string, std::string> payeeNames;
+    Statement payees = db.prepare(kPayeeNames);
+    while (payees.step())
+      if (!payees.isNull(0) && !payees.isNull(1))
+        payeeNames.emplace(payees.text(0), payees.text(1));
 
     std::vector<DocumentEntry> built;
-    built.reserve(listing.size());
-    for (Listed& row : listing) {
-      const auto record = records.find(row.attachmentID);
-      if (record == records.end()) continue;
-      const auto date = CalendarDate::fromISOString(row.date);
+    Statement listed = db.prepare(documentListing());
+    const int dateColumn = listed.columnIndex("listedDate");
+    const int memoColumn = listed.columnIndex("listedMemo");
+    const int payeeColumn = listed.columnIndex("listedPayee");
+    while (listed.step()) {
+      const AttachmentRecord record = AttachmentRecord::fromRow(listed);
+      const auto date = CalendarDate::fromISOString(listed.text(dateColumn));
       if (!date) continue;
       std::optional<Money> amount;
-      const auto found = totals.find(record->second.transactionId);
+      const auto found = totals.find(record.transactionId);
       if (found != totals.end() && found->second.size() == 1) {
         // A total that cannot be negated has no amount to show.
         if (auto negated = checkedNegate(found->second.front().minorUnits))
           amount = Money(*negated, CurrencyCode(found->second.front().currency));
       }
-      built.push_back(DocumentEntry{.attachment = record->second.toModel(),
+      std::optional<std::string> payeeName;
+      if (auto payee = listed.optionalText(payeeColumn)) {
+        const auto named = payeeNames.find(*payee);
+        if (named != payeeNames.end()) payeeName = named->second;
+      }
+      built.push_back(DocumentEntry{.attachment = record.toModel(),
                                     .date = *date,
-                                    .payeeName = std::move(row.payee),
-                                    .memo = std::move(row.memo),
+                                    .payeeName = std::move(payeeName),
+                                    .memo = listed.optionalText(memoColumn),
                                     .amount = std::move(amount)});
     }
     return built;

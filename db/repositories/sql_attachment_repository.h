@@ -52,7 +52,7 @@ class SqlAttachmentRepository final : public AttachmentRepository {
   // is no row or the row is not a document. Nothing else of the row changes.
   void setDocument(const Uuid& attachmentID, const DocumentDetails& details);
   // The documents of live transactions in DocumentEntry::comesBefore order
-  // on `today`, from three statements in one read. A listed row whose
+  // on `today`, from two statements in one read. A listed row whose
   // transaction date does not parse is left out.
   std::vector<DocumentEntry> documents(const CalendarDate& today);
 

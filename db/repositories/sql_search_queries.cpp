@@ -40,27 +40,48 @@ constexpr const char* kDeletedSearchRows =
 constexpr const char* kMatchingSearchRows =
     "SELECT rowid FROM transactionSearch WHERE transactionSearch MATCH ?";
 
-// The full-text queries of a filter that asks only that the memo hold some
-// words, one per alternative; none for any other filter.
-std::optional<std::vector<std::string>> memoOnlyQueries(const TransactionFilter& filter) {
+// The live transactions that a receipt line's words match and whose own
+// search row is not among the memo matches.
+constexpr const char* kLineOnlyMatches =
+    "SELECT COUNT(*) FROM ledgerTransaction t\n"
+    "LEFT JOIN transactionSearchKey k ON k.transactionId = t.id\n"
+    "WHERE t.deletedAt IS NULL AND t.id IN (\n"
+    "    SELECT transactionId FROM receiptLineSearch WHERE receiptLineSearch MATCH ?1)\n"
+    "AND (k.searchRowid IS NULL OR k.searchRowid NOT IN (\n"
+    "    SELECT rowid FROM transactionSearch WHERE transactionSearch MATCH ?1))";
+
+// A filter that asks only that the memo (or, for one alternative, the memo
+// or a receipt line) hold some words: its full-text queries.
+struct WordQueries {
+  std::vector<std::string> memo;
+  std::optional<std::string> lines;
+};
+
+std::optional<WordQueries> wordOnlyQueries(const TransactionFilter& filter) {
   if (!filter.text || filter.text->window) return std::nullopt;
   TransactionFilter rest = filter;
   rest.text.reset();
   rest.limit.reset();
   if (rest != TransactionFilter{}) return std::nullopt;
-  std::vector<std::string> queries;
+  WordQueries queries;
+  bool searchesLines = false;
   for (const TransactionTextMatch::Alternative& alternative : filter.text->alternatives) {
     if (alternative.isEmpty()) continue;
     if (!alternative.amounts.empty() || !alternative.words) return std::nullopt;
     const TransactionTextMatch::Words& words = *alternative.words;
-    if (words.searchesLines || !words.payeeIDs.empty() || !words.categoryIDs.empty() ||
-        !words.tagIDs.empty() || !words.accountIDs.empty() || !words.productIDs.empty())
+    if (!words.payeeIDs.empty() || !words.categoryIDs.empty() || !words.tagIDs.empty() ||
+        !words.accountIDs.empty() || !words.productIDs.empty())
       return std::nullopt;
     std::optional<std::string> query = fullTextQuery(words.terms);
     if (!query) return std::nullopt;
-    queries.push_back(std::move(*query));
+    searchesLines = searchesLines || words.searchesLines;
+    queries.memo.push_back(std::move(*query));
   }
-  if (queries.empty()) return std::nullopt;
+  if (queries.memo.empty()) return std::nullopt;
+  if (searchesLines) {
+    if (queries.memo.size() != 1) return std::nullopt;
+    queries.lines = queries.memo.front();
+  }
   return queries;
 }
 
@@ -100,8 +121,16 @@ std::int64_t countMemoMatches(Connection& db, const std::vector<std::string>& qu
 
 std::int64_t SqlSearchQueries::countMatching(const TransactionFilter& filter,
                                              const CalendarDate& today) {
-  if (const auto queries = memoOnlyQueries(filter))
-    return database.writer().read([&](Connection& db) { return countMemoMatches(db, *queries); });
+  if (const auto queries = wordOnlyQueries(filter))
+    return database.writer().read([&](Connection& db) {
+      std::int64_t count = countMemoMatches(db, queries->memo);
+      if (queries->lines) {
+        Statement lines = db.prepare(kLineOnlyMatches);
+        lines.bind(1, *queries->lines);
+        if (lines.step()) count += lines.int64(0);
+      }
+      return count;
+    });
   const SqlConditions where = sqlConditions(filter, today, std::nullopt, "t");
   return database.writer().read([&](Connection& db) {
     Statement count =

@@ -189,22 +189,34 @@ TEST(SqlSearchQueries, MemoWordCountsAgreeWithTheListedTransactions) {
         .run();
   });
   memo("Receipted invoice");
+  // Receipt lines: one on a memo match, one alone, one in the trash.
+  const std::string both = memo("Receipt eight");
+  space.write([&](Connection& db) {
+    seedReceiptLine(db, *Uuid::parse(both), space.food.id, {{}, "Receipt roll", 1000, {}, 100});
+  });
+  space.spend(kToday, space.bakery, {"Receipt paper"});
+  space.spend(kToday, space.grocer, {"Receipt pad"}, /*trashed=*/true);
 
-  auto words = [](std::vector<std::string> terms, std::set<Uuid> payees = {}) {
+  auto words = [](std::vector<std::string> terms, std::set<Uuid> payees = {}, bool lines = false) {
     return TransactionTextMatch::Alternative{
-        TransactionTextMatch::Words{.terms = std::move(terms), .payeeIDs = std::move(payees)}, {}};
+        TransactionTextMatch::Words{
+            .terms = std::move(terms), .payeeIDs = std::move(payees), .searchesLines = lines},
+        {}};
   };
   struct Case {
     std::vector<TransactionTextMatch::Alternative> alternatives;
     std::int64_t expected;
   };
   const std::vector<Case> cases = {
-      {{words({"receipt"})}, 4},
+      {{words({"receipt"})}, 5},
       {{words({"invoice"})}, 2},
       {{words({"receipt", "invoice"})}, 1},
-      {{words({"receipt"}), words({"invoice"})}, 5},
+      {{words({"receipt"}), words({"invoice"})}, 6},
       {{words({"nothing"})}, 0},
-      {{words({"receipt"}, {space.bakery.id})}, 4},
+      {{words({"receipt"}, {}, true)}, 6},
+      {{words({"roll"}, {}, true)}, 1},
+      {{words({"paper"}, {}, true)}, 1},
+      {{words({"receipt"}, {space.bakery.id})}, 6},
   };
   for (const Case& c : cases) {
     TransactionFilter filter;

@@ -1,0 +1,36 @@
+// Linking the 300,000 unlinked receipt lines of bench/backfill_ledger.h in
+// one run: reading the lines with their payees, the products, printed names
+// and declined keys, matching every line, and the one write that creates
+// the new products and links the lines. Between runs the fixture unlinks
+// the lines again (not measured). Counters: lines linked, products created.
+#include <benchmark/benchmark.h>
+
+#include "bench/backfill_ledger.h"
+#include "services/receipts/product_backfill.h"
+
+namespace coffer::bench {
+namespace {
+
+void BM_ProductBackfill(benchmark::State& state) {
+  Ledger& ledger = backfillLedger();
+  std::int64_t linked = 0;
+  std::int64_t created = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    resetBackfill(ledger);
+    state.ResumeTiming();
+    linked = ProductBackfill::run(ledger.db());
+    state.PauseTiming();
+    created = ledger.database->writer().read([](Connection& db) {
+      Statement count = db.prepare("SELECT COUNT(*) FROM product");
+      return (count.step() ? count.int64(0) : 0) - BackfillShape::products;
+    });
+    state.ResumeTiming();
+  }
+  state.counters["linked"] = static_cast<double>(linked);
+  state.counters["created"] = static_cast<double>(created);
+}
+BENCHMARK(BM_ProductBackfill)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+}  // namespace
+}  // namespace coffer::bench
