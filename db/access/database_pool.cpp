@@ -1,20 +1,47 @@
 #include "db/access/database_pool.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "core/support/scope_guard.h"
 #include "db/access/database_files.h"
+#include "platform/system_log.h"
 
 namespace coffer {
 
 // Tables touched by the writer's open transaction, and those of each commit
 // not yet announced. Only touched with the writer lock held.
+//
+// Then the checkpoint of a file's log. The writer never copies its log into
+// the file while it commits: once a commit leaves kCheckpointPages pages or
+// more in the log, a passive checkpoint runs on a connection of its own on
+// the checkpoint thread, and counts as a read for barrierWrite(). Should the
+// log still reach kWriterCheckpointPages, the committing writer checkpoints
+// it itself, as the engine's automatic checkpoint would.
 struct DatabasePool::HookState {
   std::set<std::string> pending;
   std::vector<std::set<std::string>> committed;
+
+  std::mutex checkpointLock;
+  std::condition_variable checkpointChanged;
+  bool checkpointWanted = false;
+  bool stopping = false;
+  // Started with the writer of a file; joined before any connection closes.
+  std::thread checkpointer;
+
+  void startCheckpoints(DatabasePool& pool);
+  void stopCheckpoints();
+  // The writer's log hook, after each commit in write-ahead-log mode.
+  static int onLogCommit(void* pool, sqlite3* db, const char* schema, int pages);
+  void checkpointLoop(DatabasePool& pool);
+  static void checkpointOnce(DatabasePool& pool, std::optional<Connection>& connection);
 };
 
 namespace {
+
+// The engine's own automatic checkpoint size.
+constexpr int kCheckpointPages = 1000;
+constexpr int kWriterCheckpointPages = 8 * kCheckpointPages;
 
 void onUpdate(void* state, int, const char*, const char* table, sqlite3_int64) {
   static_cast<std::set<std::string>*>(state)->insert(table);
@@ -28,7 +55,76 @@ DatabasePool::DatabasePool(std::string path, DatabaseConfiguration configuration
       inMemory_(inMemory),
       hooks_(std::make_unique<HookState>()) {}
 
-DatabasePool::~DatabasePool() = default;
+DatabasePool::~DatabasePool() { hooks_->stopCheckpoints(); }
+
+void DatabasePool::HookState::startCheckpoints(DatabasePool& pool) {
+  sqlite3_wal_hook(pool.writer_->handle(), onLogCommit, &pool);
+  checkpointer = std::thread([this, &pool] { checkpointLoop(pool); });
+}
+
+void DatabasePool::HookState::stopCheckpoints() {
+  if (!checkpointer.joinable()) return;
+  {
+    std::lock_guard guard(checkpointLock);
+    stopping = true;
+  }
+  checkpointChanged.notify_all();
+  checkpointer.join();
+}
+
+int DatabasePool::HookState::onLogCommit(void* pool, sqlite3* db, const char* schema, int pages) {
+  if (pages < kCheckpointPages) return SQLITE_OK;
+  HookState& self = *static_cast<DatabasePool*>(pool)->hooks_;
+  {
+    std::lock_guard guard(self.checkpointLock);
+    self.checkpointWanted = true;
+  }
+  self.checkpointChanged.notify_one();
+  // The checkpoint thread cannot keep up with the writes.
+  if (pages >= kWriterCheckpointPages)
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
+void DatabasePool::HookState::checkpointLoop(DatabasePool& pool) {
+  std::optional<Connection> connection;
+  std::unique_lock lock(checkpointLock);
+  while (true) {
+    checkpointChanged.wait(lock, [&] { return checkpointWanted || stopping; });
+    if (stopping) break;
+    checkpointWanted = false;
+    lock.unlock();
+    try {
+      checkpointOnce(pool, connection);
+    } catch (...) {
+      // The next commit that leaves the log large asks again.
+      connection.reset();
+      SystemLog::write(SystemLog::Level::error, "database", "a checkpoint of the log failed");
+    }
+    lock.lock();
+  }
+}
+
+void DatabasePool::HookState::checkpointOnce(DatabasePool& pool,
+                                             std::optional<Connection>& connection) {
+  {
+    std::unique_lock readers(pool.readersLock_);
+    pool.readersChanged_.wait(readers, [&] { return !pool.barrier_; });
+    ++pool.busyReaders_;
+  }
+  ScopeGuard release([&] {
+    std::lock_guard readers(pool.readersLock_);
+    --pool.busyReaders_;
+    pool.readersChanged_.notify_all();
+  });
+  if (!connection) connection.emplace(pool.openConnection());
+  // A passive checkpoint waits for no reader and no writer; what it cannot
+  // copy yet waits for the next one.
+  const int rc = sqlite3_wal_checkpoint_v2(connection->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                           nullptr, nullptr);
+  if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY)
+    throw SQLiteError::fromConnection(connection->handle(), rc);
+}
 
 std::shared_ptr<DatabasePool> DatabasePool::open(const std::string& path,
                                                  DatabaseConfiguration configuration,
@@ -40,6 +136,7 @@ std::shared_ptr<DatabasePool> DatabasePool::open(const std::string& path,
   database_files::makePrivate(path);
   pool->writer_.emplace(pool->openConnection());
   pool->installHooks();
+  pool->hooks_->startCheckpoints(*pool);
   return pool;
 }
 
