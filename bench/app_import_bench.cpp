@@ -10,16 +10,20 @@
 //
 // Measured (Release, shared machine, load average 3 to 10 on 8 cores):
 //   write_s 22 to 32 s   undo_s 7.1 to 9.8 s
-// Both miss (< 5 s and < 2 s). Profiled: about 60 % of the write is SQLite
-// compiling statements: SqlTransactionRepository::upsert and the row
-// records prepare each of their statements again for every transaction, and
-// a statement on ledgerTransaction compiles its full-text and sync triggers
-// with it. Running the inserts and the commit is the rest (about 9 s). The
-// per-row UPDATE of appImportId is prepared once and costs under 1 %: the
-// full-text trigger fires on UPDATE OF memo only. The undo is the deletion
-// of 50,000 transactions and 100,000 entries keyed by random ids (about
-// 5 s, with the search rows, tag links and sync triggers) and the commit of
-// the pages it dirtied (about 2 s).
+// Both missed (< 5 s and < 2 s). The statements are since compiled once a
+// connection. The file is about 220 MB and the program's cache for it at
+// most 128 MB, so the write and the undo, which touch pages of the indexes
+// keyed by random ids all over the file, spilled dirty pages to the log and
+// read and decrypted evicted pages again. They now widen the writer's cache
+// to the whole file for their length, and the undo deletes by a list of ids
+// in key order. Two rounds each, load average 22 to 25 on 8 cores (wall
+// time mostly waiting for a processor there):
+//   before: write_s 61.2   undo_s 42.4   CPU 16.1 s a round
+//   after:  write_s 19.9   undo_s 10.8   CPU 11.5 s a round
+// Still above the targets on this machine; the rest is SQLite inserting
+// 50,000 rows and 100,000 entries into about twenty indexes (seeks in the
+// index B-trees), the full-text rows, and encrypting the dirtied pages at
+// the commit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -23,6 +23,13 @@
 // time goes); reading, holding and planning take about 3 s. The round adds
 // about 190 MB to the resident ledger (< 500 MB); the process as a whole,
 // with the generated ledger's page cache, peaks at 670 MB.
+// With the repository's write and undo widening the writer's cache for their
+// length (see app_import_bench.cpp), same machine, RelWithDebInfo build,
+// load average 15 to 25 on 8 cores, one round each:
+//   before: run_s 37.7   undo_s 29.1   CPU 57.2 s   peakMB 658
+//   after:  run_s 31.5   undo_s 16.7   CPU 49.9 s   peakMB 658
+// Still far above < 10 s here; the write itself is the rest. The wider cache
+// reuses memory the fixture's generation freed, so the peak stays where it was.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

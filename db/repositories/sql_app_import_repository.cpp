@@ -1,5 +1,9 @@
 #include "db/repositories/sql_app_import_repository.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
 #include "db/records/account_record.h"
@@ -62,7 +66,16 @@ constexpr const char* kDetach =
     "  AND (EXISTS (SELECT 1 FROM transactionAttachment AS a\n"
     "               WHERE a.transactionId = ledgerTransaction.id)\n"
     "       OR EXISTS (SELECT 1 FROM receipt AS r WHERE r.transactionId = ledgerTransaction.id))";
-constexpr const char* kDeleteTransactions = "DELETE FROM ledgerTransaction WHERE appImportId = ?1";
+// The import's transactions go by a list of their ids in key order, so the
+// deletions walk the id-keyed indexes (and the cascade to the entries) from
+// one end to the other rather than in the order the rows were written.
+constexpr const char* kUndoList =
+    "CREATE TEMP TABLE IF NOT EXISTS appImportUndo (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID";
+constexpr const char* kListTransactions =
+    "INSERT INTO temp.appImportUndo (id) SELECT id FROM ledgerTransaction WHERE appImportId = ?1";
+constexpr const char* kDeleteTransactions =
+    "DELETE FROM ledgerTransaction WHERE id IN (SELECT id FROM temp.appImportUndo)";
+constexpr const char* kClearList = "DELETE FROM temp.appImportUndo";
 constexpr const char* kDeleteAssignments =
     "DELETE FROM budgetAssignment\n"
     "WHERE id IN (SELECT rowId FROM appImportMade WHERE importId = ?1 AND kind = "
@@ -114,6 +127,46 @@ constexpr const char* kDeleteCategories =
     "category.id)\n" COFFER_NAMED_IN_JSON("category.id");
 #undef COFFER_NAMED_IN_JSON
 
+// A bulk write or undo reads and dirties pages all over the file (the
+// indexes keyed by random ids): for its length the writer's page cache holds
+// the whole file and what the write adds, at most kBulkCacheMostKiB, so no
+// page is decrypted twice or spilled to the log before the commit. The size
+// it had comes back before the commit, which then frees what is above it.
+constexpr std::int64_t kBulkCacheMostKiB = 512 * 1024;
+
+class BulkPageCache {
+ public:
+  BulkPageCache(Connection& db, std::int64_t addedBytes) : db_(db) {
+    const std::int64_t pageSize = db.queryInt64("PRAGMA page_size").value_or(4096);
+    const std::int64_t pages = db.queryInt64("PRAGMA page_count").value_or(0);
+    const std::int64_t current = db.queryInt64("PRAGMA cache_size").value_or(-2000);
+    const std::int64_t currentKiB = current < 0 ? -current : current * pageSize / 1024;
+    const std::int64_t wantedKiB =
+        std::min((pages * pageSize + addedBytes) / 1024 + 1, kBulkCacheMostKiB);
+    if (wantedKiB <= currentKiB) return;
+    previous_ = current;
+    db.exec("PRAGMA cache_size = -" + std::to_string(wantedKiB));
+  }
+  BulkPageCache(const BulkPageCache&) = delete;
+  BulkPageCache& operator=(const BulkPageCache&) = delete;
+  ~BulkPageCache() {
+    if (!previous_) return;
+    try {
+      db_.exec("PRAGMA cache_size = " + std::to_string(*previous_));
+    } catch (...) {
+      // A cache left larger costs memory until the connection closes, nothing else.
+    }
+  }
+
+ private:
+  Connection& db_;
+  std::optional<std::int64_t> previous_;
+};
+
+// About what one imported transaction adds to the file: its row, its
+// entries, their index keys and its search row.
+constexpr std::int64_t kBytesPerTransaction = 2048;
+
 void recordMade(Statement& insert, const std::string& importID, const char* kind,
                 const std::string& rowID, const std::string& stamp) {
   insert.reset();
@@ -135,6 +188,8 @@ std::pair<std::optional<Uuid>, std::int64_t> SqlAppImportRepository::write(
   const std::string idText = importID.uuidString();
   const std::string stamp = storedTimestampText(at);
   const std::int64_t written = database.writer().write([&](Connection& db) {
+    const BulkPageCache cache(
+        db, kBytesPerTransaction * static_cast<std::int64_t>(import.transactions.size()));
     db.prepare(kInsertImport).bindAll(idText, import.source, stamp, stamp).run();
     Statement made = db.prepare(kInsertMade);
     for (const Account& account : import.accounts) {
@@ -211,6 +266,7 @@ std::int64_t SqlAppImportRepository::undo(const Uuid& importID) {
     counted.bind(1, id);
     const std::int64_t removed = counted.step() ? counted.int64(0) : 0;
 
+    const BulkPageCache cache(db, 0);
     removeImportedRows(db, id);
     db.prepare(kMarkUndone).bindAll(storedTimestampNow(), id).run();
     return removed;
@@ -218,8 +274,13 @@ std::int64_t SqlAppImportRepository::undo(const Uuid& importID) {
 }
 
 void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view importID) {
-  for (const char* statement :
-       {kDetach, kDeleteTransactions, kDeleteAssignments, kDeleteAccounts, kDeletePayees})
+  db.exec(kUndoList);
+  db.exec(kClearList);
+  db.prepare(kDetach).bind(1, importID).run();
+  db.prepare(kListTransactions).bind(1, importID).run();
+  db.exec(kDeleteTransactions);
+  db.exec(kClearList);
+  for (const char* statement : {kDeleteAssignments, kDeleteAccounts, kDeletePayees})
     db.prepare(statement).bind(1, importID).run();
   Statement categories = db.prepare(kDeleteCategories);
   do {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ledger/ledger_error.h"
+#include "db/access/coffer_db_error.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
@@ -294,6 +295,46 @@ TEST(SqlAppImportRepository, AnAccountDeletedSinceTheImportIsNoObstacle) {
   EXPECT_EQ(space.repository.undo(id), 1);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM account"), 1);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM appImportMade WHERE kind = 'account'"), 2);
+}
+
+// A write and an undo of many rows widen the writer's page cache for their
+// length only: the size it had is back afterwards, also after a refusal.
+// The undo takes the entries, search rows and tag links with the rows.
+TEST(SqlAppImportRepository, BulkWritesLeaveTheWritersCacheAsItWas) {
+  Space space;
+  auto cacheSize = [&] {
+    return space.write([](Connection& db) { return db.queryInt64("PRAGMA cache_size"); });
+  };
+  space.write([](Connection& db) { db.exec("PRAGMA cache_size = -64"); });
+  const std::int64_t before = space.count("SELECT COUNT(*) FROM entry") +
+                              space.count("SELECT COUNT(*) FROM transactionSearch");
+
+  AppImportWrite w{.source = "ynab"};
+  for (int i = 0; i < 200; ++i) {
+    LedgerTransaction t = testing::makeCategorised(space.checking.id, space.groceries.id, -100 - i,
+                                                   CalendarDate{2024, 1, 1}.addingDays(i % 90));
+    t.memo = "imported " + std::to_string(i);
+    if (i % 3 == 0) w.tags[t.id] = {"Old app"};
+    w.transactions.push_back(t);
+  }
+  const Uuid id = space.import(w);
+  EXPECT_EQ(cacheSize(), -64);
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM transactionTag"), 67);
+
+  AppImportWrite refused = w;
+  refused.transactions.back().entries[0].accountID = Uuid::random();
+  EXPECT_TRUE(thrownFailure<CofferDBError>(
+      [&] { space.repository.write(refused, testing::at(kLaterTime)); }));
+  EXPECT_EQ(cacheSize(), -64);
+
+  EXPECT_EQ(space.repository.undo(id), 200);
+  EXPECT_EQ(cacheSize(), -64);
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM entry") +
+                space.count("SELECT COUNT(*) FROM transactionSearch"),
+            before);
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM transactionSearchKey"),
+            space.count("SELECT COUNT(*) FROM transactionSearch"));
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM transactionTag"), 0);
 }
 
 TEST(SqlAppImportRepository, AnImportWithNothingLeftIsNoLongerOffered) {
