@@ -120,6 +120,7 @@ const Migrator& AppDatabase::migrator() {
       {"v043_transactionSearchKey", v043_transactionSearchKey},
       {"v044_entryCategorySide", v044_entryCategorySide},
       {"v045_correctionSequence", v045_correctionSequence},
+      {"v046_entryCategoryByTransaction", v046_entryCategoryByTransaction},
   });
   return m;
 }

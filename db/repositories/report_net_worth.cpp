@@ -72,7 +72,7 @@ constexpr const char* kOutflows =
     "SELECT t.id AS transactionId, t.payeeId AS payeeId, t.date AS date,\n"
     "  e.accountId AS accountId, e.amountMinor AS amountMinor, e.currency AS curr,\n"
     "  (SELECT MIN(c.categoryId) FROM entry c\n"
-    "    WHERE c.transactionId = t.id AND c.categoryId IS NOT NULL) AS categoryId\n"
+    "    WHERE c.transactionId = t.id AND c.categoryId >= '') AS categoryId\n"
     "FROM ledgerTransaction t\n"
     "CROSS JOIN entry e ON e.transactionId = t.id\n"
     "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL\n"
@@ -218,39 +218,45 @@ AggregateOutcome<std::vector<MerchantSpend>> SqlReportRepository::topMerchants(
 AggregateOutcome<std::vector<RecurrenceObservation>> SqlReportRepository::recurrenceObservations(
     const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
   return database.writer().read([&](Connection& db) {
+    // Decoded as read; a field that does not parse is reported only when its
+    // row is reached below, in the order the checks have always run.
     struct Outflow {
-      std::string transaction;
-      std::string payee;
-      std::string dateText;
+      std::optional<Uuid> transaction;
+      std::optional<Uuid> payee;
       std::optional<CalendarDate> date;
-      std::string account;
+      std::optional<Uuid> account;
       std::int64_t amountMinor;
       CurrencyCode currency;
-      std::optional<std::string> category;
+      std::optional<Uuid> category;
+      std::string transactionText;
     };
     std::vector<Outflow> outflows;
     CurrencyRollup::Reach reach;
     Statement rows = db.prepare(kOutflows);
     rows.bind(1, from.isoString()).bind(2, to.isoString());
     while (rows.step()) {
-      Outflow row{std::string(detail::reportColumnText(rows, 0)),
-                  std::string(detail::reportColumnText(rows, 1)),
-                  std::string(detail::reportColumnText(rows, 2)),
-                  std::nullopt,
-                  std::string(detail::reportColumnText(rows, 3)),
+      const std::string_view transactionText = detail::reportColumnText(rows, 0);
+      Outflow row{Uuid::parse(transactionText),
+                  Uuid::parse(detail::reportColumnText(rows, 1)),
+                  CalendarDate::fromISOString(detail::reportColumnText(rows, 2)),
+                  Uuid::parse(detail::reportColumnText(rows, 3)),
                   rows.int64(4),
                   CurrencyCode(detail::reportColumnText(rows, 5)),
-                  rows.optionalText(6)};
-      row.date = CalendarDate::fromISOString(row.dateText);
+                  rows.isNull(6) ? std::nullopt : Uuid::parse(detail::reportColumnText(rows, 6)),
+                  {}};
+      // The text is kept only for an error about the row.
+      if (!row.transaction || !row.payee || !row.date || !row.account)
+        row.transactionText = transactionText;
       if (row.date && row.currency != base) reach.include(row.currency, *row.date);
       outflows.push_back(std::move(row));
     }
 
     const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
     AggregateOutcome<std::vector<RecurrenceObservation>> outcome;
+    outcome.value.reserve(outflows.size());
     for (const Outflow& row : outflows) {
       auto corrupt = [&](const char* table, const char* field) {
-        return CofferDBError(CofferDBError::CorruptRow{table, row.transaction, field});
+        return CofferDBError(CofferDBError::CorruptRow{table, row.transactionText, field});
       };
       if (!row.date) throw corrupt("ledgerTransaction", "date");
       auto size = checkedNegate(row.amountMinor);
@@ -260,19 +266,15 @@ AggregateOutcome<std::vector<RecurrenceObservation>> SqlReportRepository::recurr
         outcome.unconvertible.insert(row.currency);
         continue;
       }
-      auto transaction = Uuid::parse(row.transaction);
-      if (!transaction) throw corrupt("ledgerTransaction", "id");
-      auto payee = Uuid::parse(row.payee);
-      if (!payee) throw corrupt("ledgerTransaction", "payeeId");
-      auto account = Uuid::parse(row.account);
-      if (!account) throw corrupt("entry", "accountId");
-      outcome.value.push_back(RecurrenceObservation{
-          .transactionID = *transaction,
-          .payeeID = *payee,
-          .accountID = *account,
-          .categoryID = row.category ? Uuid::parse(*row.category) : std::nullopt,
-          .date = *row.date,
-          .amount = *amount});
+      if (!row.transaction) throw corrupt("ledgerTransaction", "id");
+      if (!row.payee) throw corrupt("ledgerTransaction", "payeeId");
+      if (!row.account) throw corrupt("entry", "accountId");
+      outcome.value.push_back(RecurrenceObservation{.transactionID = *row.transaction,
+                                                    .payeeID = *row.payee,
+                                                    .accountID = *row.account,
+                                                    .categoryID = row.category,
+                                                    .date = *row.date,
+                                                    .amount = *amount});
     }
     return outcome;
   });

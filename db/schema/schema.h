@@ -51,5 +51,6 @@ void v042_accountSideByTransaction(Connection& db);
 void v043_transactionSearchKey(Connection& db);
 void v044_entryCategorySide(Connection& db);
 void v045_correctionSequence(Connection& db);
+void v046_entryCategoryByTransaction(Connection& db);
 
 }  // namespace coffer::schema

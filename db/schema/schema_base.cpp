@@ -210,4 +210,17 @@ void v045_correctionSequence(Connection& db) {
   db.exec("CREATE INDEX idx_correction_sequence ON categoryCorrection(sequence);");
 }
 
+// The category side of every entry by transaction, category first: a
+// transaction's first category is one step into the index, and sums over a
+// period's category entries by account and currency read the index alone.
+// Only statements that ask for `categoryId >= ''` (for this text column the
+// same rows as IS NOT NULL) use it, so no other statement's plan changes.
+void v046_entryCategoryByTransaction(Connection& db) {
+  db.exec(R"sql(
+CREATE INDEX idx_entry_transactionCategory
+  ON entry(transactionId, categoryId, accountId, currency, amountMinor)
+  WHERE categoryId >= '';
+)sql");
+}
+
 }  // namespace coffer::schema

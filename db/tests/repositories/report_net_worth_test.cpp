@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -220,6 +221,52 @@ TEST(ReportRecurrence, OneObservationPerOutgoingAccountEntry) {
         space.reports.recurrenceObservations({2023, 6, 1}, {2023, 6, 30}, kEUR);
       }),
       CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", early.id.uuidString(), "date"}));
+}
+
+TEST(ReportRecurrence, SmallestCategoryIdAndDamagedIdsInCheckOrder) {
+  NetWorthSpace space;
+  Account main = space.account("Main", "EUR", 0, {2023, 1, 1});
+  Account dollars = space.account("Dollars", "USD", 0, {2023, 1, 1});
+  Category rent = testing::makeCategory("Rent");
+  Category fuel = testing::makeCategory("Fuel");
+  space.write([&](Connection& db) {
+    testing::seedCategory(db, rent);
+    testing::seedCategory(db, fuel);
+  });
+
+  // A transaction's category is its smallest category id, whatever the
+  // order of its entries.
+  std::vector<const Category*> parts{&space.food, &rent, &fuel};
+  std::string smallest = space.food.id.uuidString();
+  for (const Category* c : parts) smallest = std::min(smallest, c->id.uuidString());
+  LedgerTransaction split;
+  split.id = Uuid::random();
+  split.date = {2024, 3, 2};
+  split.entries = {testing::makeEntry(main.id, -60, "EUR")};
+  for (const Category* c : parts)
+    split.entries.push_back(testing::makeEntry(main.id, 20, "EUR", c->id));
+  space.seed(split, space.shop.id);
+  auto found = space.reports.recurrenceObservations({2024, 3, 1}, {2024, 3, 31}, kEUR);
+  ASSERT_EQ(found.value.size(), 1u);
+  EXPECT_EQ(found.value[0].categoryID, Uuid::parse(smallest));
+
+  // A payee id that does not parse: skipped with its currency while that
+  // currency has no rate, reported by the transaction's stored id otherwise.
+  space.sql(
+      "INSERT INTO payee (id, name, createdAt, updatedAt) VALUES ('not-an-id', 'Damaged', "
+      "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z')");
+  auto dollar = space.spend(dollars, space.food, 4, {2024, 4, 1}, space.shop.id);
+  space.sql("UPDATE ledgerTransaction SET payeeId = 'not-an-id' WHERE id = '" +
+            dollar.id.uuidString() + "'");
+  auto skipped = space.reports.recurrenceObservations({2024, 4, 1}, {2024, 4, 30}, kEUR);
+  EXPECT_TRUE(skipped.value.empty());
+  EXPECT_EQ(skipped.unconvertible, CurrencyCodeSet{kUSD});
+  space.rate(kUSD, {2024, 4, 1}, 2);
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] {
+              space.reports.recurrenceObservations({2024, 4, 1}, {2024, 4, 30}, kEUR);
+            }),
+            CofferDBError(
+                CofferDBError::CorruptRow{"ledgerTransaction", dollar.id.uuidString(), "payeeId"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "core/money/money.h"
 #include "db/access/sqlite_error.h"
+#include "db/repositories/sql_forecast_sums_internal.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 
@@ -146,6 +147,23 @@ TEST_F(ForecastSumsTest, ASumBeyondSixtyFourBitsFails) {
         .run();
   });
   EXPECT_THROW(forecast.sums(CategoryKind::expense, kFirst, kLast, {a.id}, {}, {}), MoneyError);
+}
+
+TEST(ForecastSumsPlan, LedByThePeriodAndReadFromTheCategorySideIndex) {
+  AppDatabase database = AppDatabase::inMemory();
+  const std::string plan = database.writer().read([](Connection& db) {
+    Statement rows = db.prepare(std::string("EXPLAIN QUERY PLAN ") + detail::kForecastSums);
+    rows.bindAll(std::string("expense"), std::string("2025-03-01"), std::string("2025-03-31"),
+                 std::string("[]"), std::string("[]"), std::string("[]"));
+    std::string details;
+    while (rows.step()) details += rows.text(3) + "\n";
+    return details;
+  });
+  // Nearly every transaction has no schedule: led by that index, each month
+  // read the whole ledger.
+  EXPECT_NE(plan.find("SEARCH t USING INDEX idx_transaction_date"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("USING COVERING INDEX idx_entry_transactionCategory"), std::string::npos)
+      << plan;
 }
 
 TEST(JsonIDListTest, UpperCaseTextsInTextOrder) {

@@ -1,0 +1,27 @@
+// The statement behind SqlForecastSums, for the tests of its plan.
+#pragma once
+
+namespace coffer::detail {
+
+// Each id list is read twice: as given (upper case) and lower-cased, so an
+// id stored in lower case still matches. The period's transactions lead
+// (CROSS JOIN keeps them outer, and the unary plus keeps the planner off the
+// schedule index, which holds nearly every transaction under NULL); the
+// entries come from the category-side index alone.
+inline constexpr const char* kForecastSums =
+    "SELECT e.currency AS curr, SUM(e.amountMinor) AS total\n"
+    "FROM ledgerTransaction t\n"
+    "CROSS JOIN entry e ON e.transactionId = t.id\n"
+    "JOIN category c ON c.id = e.categoryId\n"
+    "WHERE t.deletedAt IS NULL AND c.kind = ?1 AND e.categoryId >= ''\n"
+    "AND t.date >= ?2 AND t.date <= ?3\n"
+    "AND e.accountId IN (SELECT value FROM json_each(?4)\n"
+    "                    UNION ALL SELECT lower(value) FROM json_each(?4))\n"
+    "AND +t.scheduleId IS NULL\n"
+    "AND (t.payeeId IS NULL OR t.payeeId NOT IN (SELECT value FROM json_each(?5)\n"
+    "                    UNION ALL SELECT lower(value) FROM json_each(?5)))\n"
+    "AND e.categoryId NOT IN (SELECT value FROM json_each(?6)\n"
+    "                    UNION ALL SELECT lower(value) FROM json_each(?6))\n"
+    "GROUP BY e.currency";
+
+}  // namespace coffer::detail
