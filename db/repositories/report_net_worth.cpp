@@ -59,14 +59,17 @@ constexpr const char* kAccountSideByCurrency =
     "SELECT currency, SUM(amountMinor), COUNT(*)\n"
     "FROM entry INDEXED BY idx_entry_accountTransaction\n"
     "WHERE accountId = ?1 AND categoryId IS NULL GROUP BY currency";
-// ?1 the first month's text, ?2 the last day's.
+// ?1 the first month's text, ?2 the last day's. The entries come from the
+// transaction-side index alone; only an account of several currencies looks
+// up each entry's currency (kEntryCurrency).
 constexpr const char* kFromFirstMonth =
-    "SELECT e.accountId, e.currency, e.amountMinor, SUBSTR(t.date, 1, 7), t.date > ?2\n"
+    "SELECT e.accountId, e.rowid, e.amountMinor, SUBSTR(t.date, 1, 7), t.date > ?2\n"
     "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id\n"
     "WHERE t.date >= ?1 AND t.deletedAt IS NULL AND e.categoryId IS NULL";
+constexpr const char* kEntryCurrency = "SELECT currency FROM entry WHERE rowid = ?1";
 constexpr const char* kTrashed =
-    "SELECT e.accountId, e.currency, e.amountMinor\n"
+    "SELECT e.accountId, e.rowid, e.amountMinor\n"
     "FROM ledgerTransaction t INDEXED BY idx_transaction_unsettled\n"
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id\n"
     "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
@@ -130,9 +133,10 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
                        Code code, std::map<std::string, std::int64_t>& running,
                        MonthlySums& movements) {
   auto upper = [](std::string_view stored) { return CurrencyCode(stored).code(); };
-  std::unordered_set<std::string> listed;
+  // Per listed account: its one currency, when all its entries share it.
+  std::unordered_map<std::string, std::optional<std::string>> listed;
   Statement accounts = db.prepare(kListedAccounts);
-  while (accounts.step()) listed.emplace(detail::reportColumnText(accounts, 0));
+  while (accounts.step()) listed.emplace(detail::reportColumnText(accounts, 0), std::nullopt);
 
   // Per currency, what is left and of how many entries.
   struct Left {
@@ -147,12 +151,13 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
   };
   Statement whole = db.prepare(kAccountSide);
   Statement byCurrency = db.prepare(kAccountSideByCurrency);
-  for (const std::string& account : listed) {
+  for (auto& [account, single] : listed) {
     whole.bind(1, account);
     if (whole.step() && !whole.isNull(0)) {
       if (detail::reportColumnText(whole, 1) == detail::reportColumnText(whole, 2) &&
           sqlite3_column_type(whole.handle(), 1) == sqlite3_column_type(whole.handle(), 2)) {
-        Left& l = left[upper(detail::reportColumnText(whole, 1))];
+        single = upper(detail::reportColumnText(whole, 1));
+        Left& l = left[*single];
         l.sum += whole.int64(0);
         l.count += whole.int64(3);
       } else {
@@ -168,37 +173,55 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
     whole.reset();
   }
 
-  std::map<std::string, std::map<std::string, __int128>> moved;
-  auto isListed = [&](std::string_view account) {
-    return listed.find(std::string(account)) != listed.end();
+  // A transaction's entries mostly share one account: it is looked up
+  // again only when it changes.
+  std::string lastAccount;
+  bool looked = false;
+  const std::optional<std::string>* accountCurrency = nullptr;
+  bool isListed = false;
+  Statement entryCurrency = db.prepare(kEntryCurrency);
+  auto currencyOf = [&](const Statement& row) -> std::optional<std::string> {
+    std::string_view account = detail::reportColumnText(row, 0);
+    if (!looked || account != lastAccount) {
+      looked = true;
+      lastAccount.assign(account);
+      auto found = listed.find(lastAccount);
+      isListed = found != listed.end();
+      accountCurrency = isListed ? &found->second : nullptr;
+    }
+    if (!isListed) return std::nullopt;
+    if (*accountCurrency) return **accountCurrency;
+    entryCurrency.bind(1, row.int64(1));
+    std::string currency =
+        entryCurrency.step() ? upper(detail::reportColumnText(entryCurrency, 0)) : std::string();
+    entryCurrency.reset();
+    return currency;
   };
+
+  std::map<std::string, std::map<std::string, __int128>> moved;
   Statement later = db.prepare(kFromFirstMonth);
   later.bind(1, first).bind(2, lastDay);
   while (later.step()) {
-    if (!isListed(detail::reportColumnText(later, 0))) continue;
+    std::optional<std::string> currency = currencyOf(later);
+    if (!currency) continue;
     const std::int64_t amount = later.int64(2);
-    if (later.int64(4) != 0) {
-      take(upper(detail::reportColumnText(later, 1)), amount);
-      continue;
-    }
-    std::string currency = code(detail::reportColumnText(later, 1));
-    std::string month(detail::reportColumnText(later, 3));
-    if (!(month < first)) {
-      take(currency, amount);
-      moved[month][currency] += amount;
-    }
+    const bool afterLastDay = later.int64(4) != 0;
+    std::string_view month = detail::reportColumnText(later, 3);
+    if (!afterLastDay && month < first) continue;  // stays in the running balance
+    take(*currency, amount);
+    if (!afterLastDay) moved[std::string(month)][*currency] += amount;
   }
   Statement trashed = db.prepare(kTrashed);
   while (trashed.step())
-    if (isListed(detail::reportColumnText(trashed, 0)))
-      take(upper(detail::reportColumnText(trashed, 1)), trashed.int64(2));
+    if (std::optional<std::string> currency = currencyOf(trashed))
+      take(*currency, trashed.int64(2));
 
   for (const auto& [currency, l] : left) {
     if (l.count <= 0) continue;
     addWide(running[code(currency)], l.sum);
   }
   for (const auto& [month, sums] : moved)
-    for (const auto& [currency, total] : sums) addWide(movements[month][currency], total);
+    for (const auto& [currency, total] : sums) addWide(movements[month][code(currency)], total);
 }
 
 }  // namespace
