@@ -9,6 +9,14 @@
 //                                     day, and the net worth of a month)
 //   BM_SubscriptionsFacts    363 ms  (200 rows; the 730-day outflow read)
 //   BM_CommitmentsFacts      554 ms  (200 items; the same read, then the rest)
+//
+// Since the balances on the day come from one read for every account, a late
+// net worth month is summed from the later side of the ledger, and each
+// answer converts from one loaded rate table (RelWithDebInfo, CPU time, load
+// average 8 to 25; rough): BM_BalancesFacts/0 76 -> 25 ms, /1 443 -> 102 ms
+// (the rest: the net worth month's whole-account sums and the day's later
+// transactions, one table seek each for its state), BM_CommitmentsFacts
+// 290 -> 213 ms (nearly all of it the 730-day outflow read).
 #include <benchmark/benchmark.h>
 
 #include "bench/alert_ledger.h"

@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
+#include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
 
@@ -42,6 +44,35 @@ constexpr const char* kMovements =
     "WHERE e.categoryId IS NULL AND t.deletedAt IS NULL AND a.isArchived = 0\n"
     "  AND a.deletedAt IS NULL AND t.date <= ?1\n"
     "GROUP BY month, curr";
+
+// When the first month is late in the ledger, the same sums come from the
+// other side: the account side of each listed account as a whole (its
+// currencies' extremes tell whether one sum is one currency's), less the
+// transactions from the first month on and those in the trash.
+constexpr const char* kListedAccounts =
+    "SELECT id FROM account WHERE isArchived = 0 AND deletedAt IS NULL";
+constexpr const char* kAccountSide =
+    "SELECT SUM(amountMinor), MIN(currency), MAX(currency), COUNT(*)\n"
+    "FROM entry INDEXED BY idx_entry_accountTransaction\n"
+    "WHERE accountId = ?1 AND categoryId IS NULL";
+constexpr const char* kAccountSideByCurrency =
+    "SELECT currency, SUM(amountMinor), COUNT(*)\n"
+    "FROM entry INDEXED BY idx_entry_accountTransaction\n"
+    "WHERE accountId = ?1 AND categoryId IS NULL GROUP BY currency";
+// ?1 the first month's text, ?2 the last day's. The entries come from the
+// transaction-side index alone; only an account of several currencies looks
+// up each entry's currency (kEntryCurrency).
+constexpr const char* kFromFirstMonth =
+    "SELECT e.accountId, e.rowid, e.amountMinor, SUBSTR(t.date, 1, 7), t.date > ?2\n"
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id\n"
+    "WHERE t.date >= ?1 AND t.deletedAt IS NULL AND e.categoryId IS NULL";
+constexpr const char* kEntryCurrency = "SELECT currency FROM entry WHERE rowid = ?1";
+constexpr const char* kTrashed =
+    "SELECT e.accountId, e.rowid, e.amountMinor\n"
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_unsettled\n"
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id\n"
+    "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
 
 // Categorised entries of live transactions in ?2...?3 (refunds on their
 // purchase's date) outside valuation categories, with their payee.
@@ -88,6 +119,111 @@ void addChecked(std::int64_t& total, std::int64_t amount) {
 // Per month text, per upper-cased currency code: a signed sum.
 using MonthlySums = std::map<std::string, std::map<std::string, std::int64_t>>;
 
+void addWide(std::int64_t& total, __int128 amount) {
+  if (!fitsInt64(amount)) throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(amount)});
+  addChecked(total, static_cast<std::int64_t>(amount));
+}
+
+// What kMovements gives, summed from the other side: into `running` the
+// months before `first`, into `movements` the others up to `lastDay`.
+// `code` upper-cases a stored currency and notes it for the rates; it meets
+// exactly the currencies kMovements has rows of.
+template <class Code>
+void takeBackMovements(Connection& db, const std::string& first, const std::string& lastDay,
+                       Code code, std::map<std::string, std::int64_t>& running,
+                       MonthlySums& movements) {
+  auto upper = [](std::string_view stored) { return CurrencyCode(stored).code(); };
+  // Per listed account: its one currency, when all its entries share it.
+  std::unordered_map<std::string, std::optional<std::string>> listed;
+  Statement accounts = db.prepare(kListedAccounts);
+  while (accounts.step()) listed.emplace(detail::reportColumnText(accounts, 0), std::nullopt);
+
+  // Per currency, what is left and of how many entries.
+  struct Left {
+    __int128 sum = 0;
+    std::int64_t count = 0;
+  };
+  std::map<std::string, Left> left;
+  auto take = [&](const std::string& currency, std::int64_t amount) {
+    Left& l = left[currency];
+    l.sum -= amount;
+    --l.count;
+  };
+  Statement whole = db.prepare(kAccountSide);
+  Statement byCurrency = db.prepare(kAccountSideByCurrency);
+  for (auto& [account, single] : listed) {
+    whole.bind(1, account);
+    if (whole.step() && !whole.isNull(0)) {
+      if (detail::reportColumnText(whole, 1) == detail::reportColumnText(whole, 2) &&
+          sqlite3_column_type(whole.handle(), 1) == sqlite3_column_type(whole.handle(), 2)) {
+        single = upper(detail::reportColumnText(whole, 1));
+        Left& l = left[*single];
+        l.sum += whole.int64(0);
+        l.count += whole.int64(3);
+      } else {
+        byCurrency.bind(1, account);
+        while (byCurrency.step()) {
+          Left& l = left[upper(detail::reportColumnText(byCurrency, 0))];
+          l.sum += byCurrency.int64(1);
+          l.count += byCurrency.int64(2);
+        }
+        byCurrency.reset();
+      }
+    }
+    whole.reset();
+  }
+
+  // A transaction's entries mostly share one account: it is looked up
+  // again only when it changes.
+  std::string lastAccount;
+  bool looked = false;
+  const std::optional<std::string>* accountCurrency = nullptr;
+  bool isListed = false;
+  Statement entryCurrency = db.prepare(kEntryCurrency);
+  auto currencyOf = [&](const Statement& row) -> std::optional<std::string> {
+    std::string_view account = detail::reportColumnText(row, 0);
+    if (!looked || account != lastAccount) {
+      looked = true;
+      lastAccount.assign(account);
+      auto found = listed.find(lastAccount);
+      isListed = found != listed.end();
+      accountCurrency = isListed ? &found->second : nullptr;
+    }
+    if (!isListed) return std::nullopt;
+    if (*accountCurrency) return **accountCurrency;
+    entryCurrency.bind(1, row.int64(1));
+    std::string currency =
+        entryCurrency.step() ? upper(detail::reportColumnText(entryCurrency, 0)) : std::string();
+    entryCurrency.reset();
+    return currency;
+  };
+
+  std::map<std::string, std::map<std::string, __int128>> moved;
+  Statement later = db.prepare(kFromFirstMonth);
+  later.bind(1, first).bind(2, lastDay);
+  while (later.step()) {
+    std::optional<std::string> currency = currencyOf(later);
+    if (!currency) continue;
+    const std::int64_t amount = later.int64(2);
+    const bool afterLastDay = later.int64(4) != 0;
+    std::string_view month = detail::reportColumnText(later, 3);
+    if (!afterLastDay && month < first) continue;  // stays in the running balance
+    take(*currency, amount);
+    if (!afterLastDay) moved[std::string(month)][*currency] += amount;
+  }
+  Statement trashed = db.prepare(kTrashed);
+  while (trashed.step())
+    if (std::optional<std::string> currency = currencyOf(trashed))
+      take(*currency, trashed.int64(2));
+
+  for (const auto& [currency, l] : left) {
+    if (l.count <= 0) continue;
+    addWide(running[code(currency)], l.sum);
+  }
+  for (const auto& [month, sums] : moved)
+    for (const auto& [currency, total] : sums) addWide(movements[month][code(currency)], total);
+}
+
 }  // namespace
 
 AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistory(
@@ -103,13 +239,16 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
     std::map<std::string, std::int64_t> running;
     MonthlySums openings, movements;
     CurrencyRollup::Reach reach;
-    auto code = [&](const Statement& row, int column) {
-      CurrencyCode currency(detail::reportColumnText(row, column));
+    auto codeOf = [&](std::string_view stored) {
+      CurrencyCode currency(stored);
       if (currency != base) {
         reach.include(currency, months.front().lastDay());
         reach.include(currency, months.back().lastDay());
       }
       return currency.code();
+    };
+    auto code = [&](const Statement& row, int column) {
+      return codeOf(detail::reportColumnText(row, column));
     };
 
     Statement opened = db.prepare(kOpeningBalances);
@@ -124,15 +263,20 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
     }
 
     // Codes that differ only in letter case add up.
-    Statement moved = db.prepare(kMovements);
-    moved.bind(1, months.back().lastDay().isoString());
-    while (moved.step()) {
-      std::string month(detail::reportColumnText(moved, 0));
-      std::string currency = code(moved, 1);
-      if (month < first)
-        addChecked(running[currency], moved.int64(2));
-      else
-        addChecked(movements[month][currency], moved.int64(2));
+    const std::string lastDay = months.back().lastDay().isoString();
+    if (detail::inLaterHalf(db, months.front().firstDay())) {
+      takeBackMovements(db, first, lastDay, codeOf, running, movements);
+    } else {
+      Statement moved = db.prepare(kMovements);
+      moved.bind(1, lastDay);
+      while (moved.step()) {
+        std::string month(detail::reportColumnText(moved, 0));
+        std::string currency = code(moved, 1);
+        if (month < first)
+          addChecked(running[currency], moved.int64(2));
+        else
+          addChecked(movements[month][currency], moved.int64(2));
+      }
     }
 
     const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);

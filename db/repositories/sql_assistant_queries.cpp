@@ -10,6 +10,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/records/account_record.h"
 #include "db/repositories/currency_rollup.h"
+#include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer {
@@ -46,6 +47,12 @@ constexpr const char* kAccountMovements =
     "SELECT COALESCE(SUM(e.amountMinor), 0)\n"
     "FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId\n"
     "WHERE e.accountId = ? AND e.categoryId IS NULL AND t.deletedAt IS NULL AND t.date <= ?";
+
+// Every account-side entry of one account, trash included, from the
+// narrowest index that has them.
+constexpr const char* kAccountSideTotal =
+    "SELECT SUM(amountMinor) FROM entry INDEXED BY idx_entry_accountAmount "
+    "WHERE accountId = ?1 AND categoryId IS NULL";
 
 constexpr const char* kFirstDate =
     "SELECT MIN(date) FROM ledgerTransaction WHERE deletedAt IS NULL";
@@ -222,6 +229,67 @@ std::optional<Money> SqlAssistantQueries::accountBalance(const Uuid& accountID,
     std::int64_t total = sum.step() ? sum.int64(0) : 0;
     if (date >= account.openingDate) total = plus(total, account.openingBalance.minorUnits);
     return Money(total, account.currency);
+  });
+}
+
+std::vector<std::optional<Money>> SqlAssistantQueries::accountBalances(
+    const std::vector<Uuid>& accountIDs, const CalendarDate& date) {
+  return database_.writer().read([&](Connection& db) {
+    // Per stored id: the account and what its live transactions moved up to
+    // the day, wide enough that only the balance itself can overflow.
+    struct Slot {
+      Account account;
+      __int128 moved = 0;
+    };
+    std::unordered_map<std::string, Slot> slots;
+    for (const Uuid& id : accountIDs) {
+      std::string key = id.uuidString();
+      if (slots.contains(key)) continue;
+      if (std::optional<AccountRecord> record = AccountRecord::fetchOne(db, key))
+        slots.emplace(std::move(key), Slot{record->toModel()});
+    }
+    if (!slots.empty()) {
+      const std::string day = date.isoString();
+      const bool afterDay = detail::inLaterHalf(db, date);
+      if (afterDay) {
+        Statement all = db.prepare(kAccountSideTotal);
+        for (auto& [id, slot] : slots) {
+          all.bind(1, id);
+          if (all.step() && !all.isNull(0)) slot.moved = all.int64(0);
+          all.reset();
+        }
+      }
+      std::string last;
+      bool looked = false;
+      Slot* into = nullptr;
+      detail::eachAccountSideEntry(
+          db, day, afterDay, [&](std::string_view account, std::int64_t amount) {
+            // A transaction's entries mostly share one account.
+            if (!looked || account != last) {
+              looked = true;
+              last.assign(account);
+              auto found = slots.find(last);
+              into = found == slots.end() ? nullptr : &found->second;
+            }
+            if (into != nullptr) into->moved += afterDay ? -__int128{amount} : __int128{amount};
+          });
+    }
+
+    std::vector<std::optional<Money>> balances;
+    balances.reserve(accountIDs.size());
+    for (const Uuid& id : accountIDs) {
+      auto found = slots.find(id.uuidString());
+      if (found == slots.end()) {
+        balances.emplace_back();
+        continue;
+      }
+      const Account& account = found->second.account;
+      __int128 total = found->second.moved;
+      if (date >= account.openingDate) total += account.openingBalance.minorUnits;
+      if (!fitsInt64(total)) throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(total)});
+      balances.emplace_back(Money(static_cast<std::int64_t>(total), account.currency));
+    }
+    return balances;
   });
 }
 

@@ -1,6 +1,6 @@
 // The rows the assistant needs that no grouped statistic gives: the movements
 // behind a filter, the adjustment lines of receipts, the quantities of
-// products bought, one account's balance on a day and a few counts of the
+// products bought, accounts' balances on a day and a few counts of the
 // ledger. Every amount comes back in the one currency the caller asks for;
 // an amount without a usable rate is left out and its currency reported.
 #pragma once
@@ -105,6 +105,11 @@ class SqlAssistantQueries final {
   // account-side entries up to that day, plus the opening balance from the
   // opening date on. Nothing when no account row (live or deleted) has the id.
   std::optional<Money> accountBalance(const Uuid& accountID, const CalendarDate& date);
+  // accountBalance of each of `accountIDs`, in their order, in one read
+  // whose cost hardly grows with the number of accounts. Throws MoneyError
+  // AmountOutOfBounds when a balance leaves the int64 range.
+  std::vector<std::optional<Money>> accountBalances(const std::vector<Uuid>& accountIDs,
+                                                    const CalendarDate& date);
   LedgerCounts ledgerCounts();
 
  private:

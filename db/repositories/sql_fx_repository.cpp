@@ -82,4 +82,10 @@ std::optional<FXRate> SqlFXRepository::rate(const CurrencyCode& from, const Curr
   return FXRate::preferred(candidates, to, on, kMaxRateAgeDays);
 }
 
+RateTable SqlFXRepository::ratesWithin(const CurrencyCode& base,
+                                       const CurrencyRollup::Reach& reach) {
+  return database_.writer().read(
+      [&](Connection& db) { return CurrencyRollup::load(db, base, reach).rates(); });
+}
+
 }  // namespace coffer

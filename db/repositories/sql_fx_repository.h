@@ -12,6 +12,7 @@
 #include "core/repositories/currency_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/repositories/currency_rollup.h"
 
 namespace coffer {
 
@@ -31,6 +32,9 @@ class SqlFXRepository final : public FXRepository {
   // The stored rate as it is, so its base may be either currency.
   std::optional<FXRate> rate(const CurrencyCode& from, const CurrencyCode& to,
                              const CalendarDate& on) override;
+  // In one read, the rates that convert amounts of the reach's currencies on
+  // its dates into `base`: the table picks for each the rate rate() gives.
+  RateTable ratesWithin(const CurrencyCode& base, const CurrencyRollup::Reach& reach);
 
  private:
   AppDatabase database_;

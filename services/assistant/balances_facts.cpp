@@ -1,6 +1,7 @@
 #include "services/assistant/balances_facts.h"
 
-#include <memory>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,15 @@ AssistantAnswer balancesFacts(const AssistantAnswerer& answerer, const Assistant
         fact.reconciledBalance = latest->statementBalance;
       }
     }
-    if (on) fact.onDate = queries.accountBalance(fact.id, *on);
     facts.accounts.push_back(std::move(fact));
+  }
+  if (on) {
+    std::vector<Uuid> listedIDs;
+    listedIDs.reserve(facts.accounts.size());
+    for (const AssistantAccountFact& fact : facts.accounts) listedIDs.push_back(fact.id);
+    std::vector<std::optional<Money>> onDate = queries.accountBalances(listedIDs, *on);
+    for (std::size_t i = 0; i < facts.accounts.size(); ++i)
+      facts.accounts[i].onDate = std::move(onDate[i]);
   }
   if (accounts.empty() && asksCreditFigure(plan.figure))
     std::erase_if(facts.accounts, [](const AssistantAccountFact& f) {
@@ -91,16 +99,22 @@ AssistantAnswer balancesFacts(const AssistantAnswerer& answerer, const Assistant
   if (accounts.empty() && plan.figure == "cash")
     std::erase_if(facts.accounts, [](const AssistantAccountFact& f) { return !f.isBudgetable; });
 
-  const CurrencyConverter converter(std::make_shared<SqlFXRepository>(answerer.database), base);
   std::vector<Money> currents;
   currents.reserve(balances.size());
   for (const AccountBalance& balance : balances) currents.push_back(balance.current);
-  const CurrencyConverter::Rollup netWorth = converter.rollUp(currents, today);
   std::vector<Money> listed;
   listed.reserve(facts.accounts.size());
   for (const AssistantAccountFact& fact : facts.accounts)
     listed.push_back(on && fact.onDate ? *fact.onDate : fact.current);
-  const CurrencyConverter::Rollup total = converter.rollUp(listed, on.value_or(today));
+  // The rates of both dates in one read.
+  CurrencyRollup::Reach reach;
+  for (const Money& amount : currents)
+    if (amount.currency != base) reach.include(amount.currency, today);
+  for (const Money& amount : listed)
+    if (amount.currency != base) reach.include(amount.currency, on.value_or(today));
+  const RateTable rates = SqlFXRepository(answerer.database).ratesWithin(base, reach);
+  const CurrencyConverter::Rollup netWorth = detail::rolledUp(rates, currents, today);
+  const CurrencyConverter::Rollup total = detail::rolledUp(rates, listed, on.value_or(today));
 
   facts.netWorth = netWorth.total;
   facts.total = total.total;

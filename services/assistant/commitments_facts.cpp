@@ -1,7 +1,6 @@
 #include "services/assistant/commitments_facts.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -126,7 +125,11 @@ AssistantAnswer commitmentsFacts(const AssistantAnswerer& answerer, const Assist
 
   // Each amount in the query's currency at its item's date; nothing when no
   // rate serves it.
-  const CurrencyConverter converter(std::make_shared<SqlFXRepository>(answerer.database), currency);
+  CurrencyRollup::Reach reach;
+  for (const Item& item : items)
+    if (item.amount && item.amount->currency != currency)
+      reach.include(item.amount->currency, item.date);
+  const RateTable rates = SqlFXRepository(answerer.database).ratesWithin(currency, reach);
   CurrencyCodeSet unconvertible;
   std::vector<std::pair<Item, std::optional<Money>>> converted;
   converted.reserve(items.size());
@@ -135,7 +138,7 @@ AssistantAnswer commitmentsFacts(const AssistantAnswerer& answerer, const Assist
     if (item.amount && item.amount->currency == currency) {
       inCurrency = item.amount;
     } else if (item.amount) {
-      const auto rollup = converter.rollUp({*item.amount}, item.date);
+      const auto rollup = detail::rolledUp(rates, {*item.amount}, item.date);
       if (rollup.unconvertible.empty())
         inCurrency = rollup.total;
       else

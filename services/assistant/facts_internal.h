@@ -10,7 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/money/currency_converter.h"
+#include "core/money/exchange_rate.h"
 #include "core/money/money.h"
+#include "core/support/checked_int.h"
 #include "core/support/unicode_text.h"
 #include "core/support/uuid.h"
 
@@ -36,6 +39,35 @@ auto figureWithinBounds(Compute&& compute)
     if (!error.is<MoneyError::AmountOutOfBounds>()) throw;
     return std::nullopt;
   }
+}
+
+// CurrencyConverter::rollUp with the rates of a loaded table, which picks
+// the rate the converter's repository would.
+inline CurrencyConverter::Rollup rolledUp(const RateTable& rates, const std::vector<Money>& amounts,
+                                          const CalendarDate& on) {
+  std::int64_t total = 0;
+  CurrencyConverter::Rollup result{Money::zero(rates.base()), {}, std::nullopt};
+  auto add = [&](std::int64_t minorUnits) {
+    auto sum = checkedAdd(total, minorUnits);
+    if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(minorUnits)});
+    total = *sum;
+  };
+  for (const Money& amount : amounts) {
+    if (amount.currency == rates.base()) {
+      add(amount.minorUnits);
+      continue;
+    }
+    std::optional<FXRate> rate = rates.rate(amount.currency, on);
+    if (!rate) {
+      result.unconvertible.insert(amount.currency);
+      continue;
+    }
+    add(rate->convert(amount).minorUnits);
+    const std::int64_t age = rate->date.days(on);
+    result.oldestRateAgeDays = std::max(result.oldestRateAgeDays.value_or(0), age);
+  }
+  result.total.minorUnits = total;
+  return result;
 }
 
 // Names compare as plain text: code points after canonical composition,

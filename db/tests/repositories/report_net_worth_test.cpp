@@ -148,6 +148,53 @@ TEST(ReportNetWorth, CurrencyCaseAndDeletedAccounts) {
             (std::vector<std::int64_t>{111}));
 }
 
+// A single late month is summed from the other side of the ledger (the
+// whole less what came later and what is in the trash); each month's point
+// is the one a history from the start gives.
+TEST(ReportNetWorth, ALateMonthAloneMatchesTheHistoryFromTheStart) {
+  NetWorthSpace space;
+  Account main = space.account("Main", "EUR", 1000, {2023, 12, 1});
+  Account dollars = space.account("Dollars", "USD", 500, {2024, 2, 1});
+  Account pounds = space.account("Pounds", "GBP", 0, {2024, 1, 1});
+  Account archived = space.account("Old", "EUR", 700, {2023, 1, 1}, true);
+  Account gone = space.account("Gone", "EUR", 300, {2023, 1, 1});
+  space.rate(kUSD, {2024, 1, 1}, 2);
+  space.rate(kUSD, {2024, 7, 1}, 3);
+  for (std::int64_t m = 1; m <= 12; ++m) {
+    space.spend(main, space.food, 10 * m, {2024, m, 3});
+    space.spend(dollars, space.salary, -m, {2024, m, 10});
+    space.seed(testing::makeTransfer(main.id, archived.id, 5, {2024, m, 12}));
+    space.seed(testing::makeTransfer(gone.id, main.id, 7, {2024, m, 14}));
+  }
+  space.spend(pounds, space.food, 4, {2024, 9, 9});
+  auto trashedEarly = space.spend(main, space.food, 1000, {2024, 2, 2});
+  auto trashedLate = space.spend(main, space.food, 2000, {2024, 10, 2});
+  space.spend(main, space.food, 3000, {2025, 1, 10});  // after the last month
+  // An account side in two currencies and two letter cases.
+  auto mixed = space.spend(main, space.food, 40, {2024, 11, 5});
+  auto lower = space.spend(main, space.food, 60, {2024, 4, 5});
+  space.sql("UPDATE entry SET currency = 'USD' WHERE categoryId IS NULL AND transactionId = '" +
+            mixed.id.uuidString() + "'");
+  space.sql("UPDATE entry SET currency = 'eur' WHERE transactionId = '" + lower.id.uuidString() +
+            "'");
+  space.sql("UPDATE ledgerTransaction SET deletedAt = '2025-01-01 00:00:00.000' WHERE id IN ('" +
+            trashedEarly.id.uuidString() + "', '" + trashedLate.id.uuidString() + "')");
+  space.sql("UPDATE account SET deletedAt = '2024-01-01 00:00:00.000' WHERE id = '" +
+            gone.id.uuidString() + "'");
+
+  const auto history = space.reports.netWorthHistory(months2024(1, 12), kEUR);
+  ASSERT_EQ(history.value.size(), 12u);
+  for (std::int64_t m = 1; m <= 12; ++m) {
+    SCOPED_TRACE(m);
+    const auto alone = space.reports.netWorthHistory({{2024, m}}, kEUR);
+    ASSERT_EQ(alone.value.size(), 1u);
+    EXPECT_EQ(alone.value[0], history.value[static_cast<std::size_t>(m - 1)]);
+  }
+  // December: euros 1000 − 780 food − 60 out + 84 in − 60 in lower case;
+  // dollars 500 + 78 − 40 at 3; pounds left out.
+  EXPECT_EQ(history.value.back(), (NetWorthPoint{{2024, 12}, eur(184 + 1614), {kGBP}}));
+}
+
 TEST(ReportMerchants, NetSpendPerPayeeLargestFirst) {
   NetWorthSpace space;
   Account main = space.account("Main", "EUR", 0, {2023, 1, 1});

@@ -183,6 +183,35 @@ TEST_F(AssistantQueriesTest, AccountBalanceCountsTheOpeningBalanceFromTheOpening
   EXPECT_EQ(queries.accountBalance(g.id, kToday), Money(-600, CurrencyCode("GBP")));
 }
 
+// One read for every account, whichever side of the ledger's dates the day
+// falls on (it sums the later transactions and the trash from the other side
+// once the day is in the later half), gives each account's own balance.
+TEST_F(AssistantQueriesTest, AccountBalancesAgreeWithEachAccountsBalanceOnEveryDay) {
+  database.writer().write([&](Connection& db) {
+    seedTransaction(
+        db,
+        movement({2025, 3, 20}, {makeEntry(a.id, -77, "EUR"), makeEntry(a.id, 77, "EUR", food.id)}),
+        {.trashed = true});
+    db.prepare("UPDATE account SET deletedAt = '2025-05-01 00:00:00.000' WHERE id = ?")
+        .bindAll(g.id.uuidString())
+        .run();
+  });
+  const std::vector<Uuid> ids{a.id, b.id, Uuid::random(), u.id, g.id, a.id};
+  const CalendarDate days[] = {{2019, 12, 31}, {2020, 1, 1},  {2025, 2, 28}, {2025, 3, 1},
+                               {2025, 3, 3},   {2025, 3, 5},  {2025, 3, 6},  {2025, 3, 19},
+                               {2025, 3, 20},  {2025, 3, 31}, {2025, 4, 1},  {2025, 4, 2},
+                               {2025, 6, 15},  {2031, 1, 1}};
+  for (const CalendarDate& day : days) {
+    SCOPED_TRACE(day.isoString());
+    std::vector<std::optional<Money>> each;
+    for (const Uuid& id : ids) each.push_back(queries.accountBalance(id, day));
+    EXPECT_EQ(queries.accountBalances(ids, day), each);
+  }
+  EXPECT_EQ(queries.accountBalances({a.id}, {2025, 3, 31}),
+            (std::vector<std::optional<Money>>{eur(10000 - 1000 - 300 + 5000 + 200000)}));
+  EXPECT_TRUE(queries.accountBalances({}, kToday).empty());
+}
+
 TEST_F(AssistantQueriesTest, LedgerCountsLeaveOutTransfersAndTrash) {
   EXPECT_EQ(queries.ledgerCounts(), (LedgerCounts{CalendarDate{2025, 3, 1}, 7, 1}));
 }

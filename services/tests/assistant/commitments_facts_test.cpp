@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/money/currency_converter.h"
+#include "db/repositories/sql_fx_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "services/tests/assistant/facts_test_support.h"
 
@@ -189,6 +192,36 @@ TEST(CommitmentsFacts, OtherCurrenciesAreConvertedOrNamed) {
   const auto upcoming = c.ask(Kind::upcoming, {2026, 4, 30});
   EXPECT_EQ(commitmentsOf(upcoming).totalOut, eur(18500));
   EXPECT_EQ(upcoming.unconvertible, (CurrencyCodeSet{CurrencyCode("GBP")}));
+}
+
+// Each date takes the rate in force on it: the latest, a typed one before a
+// later published one, either direction of the pair, none older than a year.
+TEST(CommitmentsFacts, EachDateTakesTheRateInForceOnIt) {
+  CommitmentSpace c;
+  Account dollars = c.account("Dollars", "USD");
+  Account francs = c.account("Francs", "CHF");
+  SqlFXRepository fx(c.space.database);
+  const CurrencyCode usd("USD"), chf("CHF"), eurCode("EUR");
+  using Source = FXRate::Source;
+  fx.save(FXRate(Uuid::random(), usd, eurCode, 9, 1, {2026, 1, 1}, Source::published));
+  fx.save(FXRate(Uuid::random(), eurCode, usd, 125, 2, {2026, 5, 15}, Source::published));
+  fx.save(FXRate(Uuid::random(), usd, eurCode, 5, 1, {2026, 6, 1}, Source::typed));
+  fx.save(FXRate(Uuid::random(), usd, eurCode, 6, 1, {2026, 6, 10}, Source::published));
+  fx.save(FXRate(Uuid::random(), chf, eurCode, 1, 0, {2025, 3, 1}));
+  c.commit("Insurance", Frequency::monthly, {2026, 4, 20}, -10000, dollars, c.housing);
+  c.commit("Gym", Frequency::monthly, {2026, 4, 25}, -3000, francs, c.housing);
+
+  const auto upcoming = c.ask(Kind::upcoming, {2026, 7, 31});
+  // 0.9, then 1 ÷ 1.25, then the typed 0.5 twice; the franc rate is too old.
+  EXPECT_EQ(commitmentsOf(upcoming).totalOut, eur(9000 + 8000 + 5000 + 5000));
+  EXPECT_EQ(upcoming.unconvertible, (CurrencyCodeSet{chf}));
+  // As the converter looking each one up in the stored rates gives.
+  const CurrencyConverter converter(std::make_shared<SqlFXRepository>(c.space.database), eurCode);
+  std::int64_t expected = 0;
+  for (const auto& item : commitmentsOf(upcoming).items)
+    if (item.amount->currency == usd)
+      expected += converter.rollUp({*item.amount}, item.date).total.minorUnits;
+  EXPECT_EQ(commitmentsOf(upcoming).totalOut, eur(expected));
 }
 
 TEST(CommitmentsFacts, NothingCommittedGivesZeroes) {

@@ -1,0 +1,60 @@
+#include <optional>
+#include <string>
+
+#include "db/repositories/dated_balances_internal.h"
+
+namespace coffer::detail {
+
+namespace {
+
+constexpr const char* kFirstDate = "SELECT MIN(date) FROM ledgerTransaction";
+constexpr const char* kLastDate = "SELECT MAX(date) FROM ledgerTransaction";
+
+// Led by the date index; each transaction's account side is one range of the
+// transaction-side index.
+constexpr const char* kUpToDay =
+    "SELECT e.accountId, e.amountMinor "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_date "
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
+    "WHERE t.date <= ?1 AND t.deletedAt IS NULL AND e.categoryId IS NULL";
+constexpr const char* kAfterDayAndTrash =
+    "SELECT e.accountId, e.amountMinor "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_date "
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
+    "WHERE t.date > ?1 AND t.deletedAt IS NULL AND e.categoryId IS NULL "
+    "UNION ALL "
+    "SELECT e.accountId, e.amountMinor "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_unsettled "
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
+    "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
+
+std::optional<CalendarDate> storedDate(Connection& db, const char* sql) {
+  std::optional<std::string> text = db.queryText(sql);
+  if (!text) return std::nullopt;
+  return CalendarDate::fromISOString(*text);
+}
+
+std::string_view columnText(const Statement& row, int column) {
+  const auto* bytes = sqlite3_column_text(row.handle(), column);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
+}
+
+}  // namespace
+
+bool inLaterHalf(Connection& db, const CalendarDate& day) {
+  std::optional<CalendarDate> first = storedDate(db, kFirstDate);
+  std::optional<CalendarDate> last = storedDate(db, kLastDate);
+  if (!first || !last || *last < *first) return false;
+  return !(day < first->addingDays(first->days(*last) / 2));
+}
+
+void eachAccountSideEntry(Connection& db, std::string_view dayText, bool afterDay,
+                          const std::function<void(std::string_view, std::int64_t)>& each) {
+  Statement rows = db.prepare(afterDay ? kAfterDayAndTrash : kUpToDay);
+  rows.bind(1, dayText);
+  while (rows.step()) each(columnText(rows, 0), rows.int64(1));
+}
+
+}  // namespace coffer::detail
