@@ -150,6 +150,22 @@ void BM_ReadUnlinkedLines(benchmark::State& state) {
   SqlProductLinking linking(bench::receiptLedger().db());
   for (auto _ : state) benchmark::DoNotOptimize(linking.unlinkedProductLines().data());
 }
+void BM_ReadProductSpans(benchmark::State& state) {
+  SqlGroupingRepository grouping(bench::receiptLedger().db());
+  GroupedQuery query = plan(kAllTime).query;
+  query.dimension = GroupDimension::product;
+  query.statistic = GroupStatistic::median;
+  for (auto _ : state) benchmark::DoNotOptimize(grouping.spans(query).value.data());
+}
+void BM_ReadMovementCount(benchmark::State& state) {
+  SqlGroupingRepository grouping(bench::receiptLedger().db());
+  const GroupedQuery query = plan(kAllTime, StatisticsUniverse::movements).query;
+  for (auto _ : state) benchmark::DoNotOptimize(grouping.count(query));
+}
+void BM_ReadUnlinkedLineCount(benchmark::State& state) {
+  SqlProductLinking linking(bench::receiptLedger().db());
+  for (auto _ : state) benchmark::DoNotOptimize(linking.unlinkedProductLineCount());
+}
 void BM_ReadLedgerCounts(benchmark::State& state) {
   SqlAssistantQueries queries(bench::receiptLedger().db());
   for (auto _ : state) benchmark::DoNotOptimize(queries.ledgerCounts().movements);
@@ -172,7 +188,10 @@ void BM_ReadMonthFlows(benchmark::State& state) {
 
 BENCHMARK(BM_ReadQuantities)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadProductObservations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProductSpans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMovementCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadUnlinkedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadUnlinkedLineCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLedgerCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPeriodSummary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMonthFlows)->Unit(benchmark::kMillisecond);

@@ -106,8 +106,16 @@ class SqlAssistantQueries final {
   // opening date on. Nothing when no account row (live or deleted) has the id.
   std::optional<Money> accountBalance(const Uuid& accountID, const CalendarDate& date);
   LedgerCounts ledgerCounts();
+  // The date of the earliest live movement, as ledgerCounts gives it,
+  // without the counts.
+  std::optional<CalendarDate> firstMovementDate();
 
  private:
+  // quantities() read line by line in date order.
+  AggregateOutcome<std::vector<QuantityFigure>> orderedQuantities(const TransactionFilter& filter,
+                                                                  const CalendarDate& today,
+                                                                  const CurrencyCode& currency);
+
   AppDatabase database_;
 };
 

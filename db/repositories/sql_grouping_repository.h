@@ -4,6 +4,7 @@
 // question's currency. Totals, medians and the rest are computed above.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,18 @@
 #include "db/access/app_database.h"
 
 namespace coffer {
+
+// One group's observations boiled down: the earliest and the latest by date
+// (of one date, the first and the last in the order read), how many there
+// are and whether they all carry the same unit.
+struct ObservationSpan {
+  GroupedObservation first;
+  GroupedObservation last;
+  std::int64_t n = 0;
+  bool sameUnit = true;
+
+  friend bool operator==(const ObservationSpan&, const ObservationSpan&) = default;
+};
 
 class SqlGroupingRepository final : public GroupingRepository {
  public:
@@ -32,6 +45,14 @@ class SqlGroupingRepository final : public GroupingRepository {
   // unchanged.
   AggregateOutcome<std::vector<GroupedObservation>> observations(
       const GroupedQuery& query) override;
+  // The observations of `query` by key, as `observations` gives them, each
+  // key's span in the order the keys first appear, without keeping every
+  // observation; same currencies left out, same errors.
+  AggregateOutcome<std::vector<ObservationSpan>> spans(const GroupedQuery& query);
+  // How many observations `observations` gives for the query's whole
+  // universe (its dimension none), counted without reading them; a refused
+  // query throws GroupingError as there.
+  std::int64_t count(const GroupedQuery& query);
 
  private:
   AppDatabase database;
