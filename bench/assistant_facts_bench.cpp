@@ -21,7 +21,21 @@
 // 1.5 s cold; the month flows of 12 months 0.9 s against a period summary
 // of 67 ms, so the monthly breakdown is most of BM_FlowFacts. Receipts
 // facts are two grouped counts of the movements and the adjustment read.
-// Those reads belong to the repositories; the loaders were left as asked.
+//
+// After the lighter reads (product spans, universe counts, an unordered
+// quantities read, a count of unlinked lines, the first movement date and
+// short month flows by date), CPU time of one run each, RelWithDebInfo at
+// load average 23 to 25, so rough:
+//   BM_QuantityFacts  2016 / all time       331 ms / 592 ms
+//   BM_ProductChangesFacts  2016 / all      179 ms / 440 ms
+//   BM_ReceiptsFacts  2016 / all time       175 ms / 381 ms
+//   BM_LedgerFacts                          240 ms
+//   BM_FlowFacts  2016 / all time           119 ms / 1.04 s
+//   BM_ReadProductSpans 647 ms (observations 3.4 s), BM_ReadMovementCount
+//   629 ms, BM_ReadUnlinkedLineCount 65 ms (whole lines 0.6 s),
+//   BM_ReadMonthFlows 274 ms, BM_ReadLedgerCounts 780 ms.
+// Flow facts over all time are the period summary over ten years, which
+// reads every categorised entry through the transaction index.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -150,6 +164,22 @@ void BM_ReadUnlinkedLines(benchmark::State& state) {
   SqlProductLinking linking(bench::receiptLedger().db());
   for (auto _ : state) benchmark::DoNotOptimize(linking.unlinkedProductLines().data());
 }
+void BM_ReadProductSpans(benchmark::State& state) {
+  SqlGroupingRepository grouping(bench::receiptLedger().db());
+  GroupedQuery query = plan(kAllTime).query;
+  query.dimension = GroupDimension::product;
+  query.statistic = GroupStatistic::median;
+  for (auto _ : state) benchmark::DoNotOptimize(grouping.observationSpans(query).value.data());
+}
+void BM_ReadMovementCount(benchmark::State& state) {
+  SqlGroupingRepository grouping(bench::receiptLedger().db());
+  const GroupedQuery query = plan(kAllTime, StatisticsUniverse::movements).query;
+  for (auto _ : state) benchmark::DoNotOptimize(grouping.count(query));
+}
+void BM_ReadUnlinkedLineCount(benchmark::State& state) {
+  SqlProductLinking linking(bench::receiptLedger().db());
+  for (auto _ : state) benchmark::DoNotOptimize(linking.unlinkedProductLineCount());
+}
 void BM_ReadLedgerCounts(benchmark::State& state) {
   SqlAssistantQueries queries(bench::receiptLedger().db());
   for (auto _ : state) benchmark::DoNotOptimize(queries.ledgerCounts().movements);
@@ -172,7 +202,10 @@ void BM_ReadMonthFlows(benchmark::State& state) {
 
 BENCHMARK(BM_ReadQuantities)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadProductObservations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProductSpans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMovementCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadUnlinkedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadUnlinkedLineCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLedgerCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPeriodSummary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMonthFlows)->Unit(benchmark::kMillisecond);

@@ -84,6 +84,19 @@ constexpr const char* kMonthFlowEntries =
     "JOIN category c ON c.id = e.categoryId\n"
     "WHERE e.categoryId IS NOT NULL AND t.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2";
 
+// The same rows for a short period: its transactions by date, then their
+// entries, rather than every entry of the ledger.
+constexpr const char* kMonthFlowEntriesByDate =
+    "SELECT c.kind, e.currency, t.date, e.amountMinor\n"
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
+    "CROSS JOIN entry e INDEXED BY idx_entry_transaction ON e.transactionId = t.id\n"
+    "JOIN category c ON c.id = e.categoryId\n"
+    "WHERE e.categoryId IS NOT NULL AND t.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2";
+
+// Up to this many months, reading by date costs less than reading every
+// entry.
+constexpr std::int64_t kMonthsReadByDate = 24;
+
 // ?1 base code, ?2 and ?3 the range.
 std::string periodSummarySQL() {
   return std::string(
@@ -188,9 +201,11 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
     const std::vector<YearMonth>& months, const CurrencyCode& base) {
   if (months.empty()) return {};
   return database.writer().read([&](Connection& db) {
-    Statement rows = db.prepare(kMonthFlowEntries);
-    rows.bind(1, months.front().firstDay().isoString())
-        .bind(2, months.back().lastDay().isoString());
+    const CalendarDate first = months.front().firstDay();
+    const CalendarDate last = months.back().lastDay();
+    const bool byDate = first.days(last) < kMonthsReadByDate * 31;
+    Statement rows = db.prepare(byDate ? kMonthFlowEntriesByDate : kMonthFlowEntries);
+    rows.bind(1, first.isoString()).bind(2, last.isoString());
 
     // Kind, currency as stored, month and rate bucket (empty for the base
     // code exactly as stored, else the day), separated by NUL.

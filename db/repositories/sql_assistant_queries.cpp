@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -42,6 +44,15 @@ constexpr const char* kQuantitiesHead =
     "JOIN product pr ON pr.id = l.productId\n"
     "WHERE l.kind = 'product' AND ";
 constexpr const char* kQuantitiesTail = "\nORDER BY d, t.id, l.sortOrder, l.id";
+// The same lines in any order, with what orders them.
+constexpr const char* kUnorderedQuantitiesHead =
+    "SELECT pr.id AS pid, pr.name AS pname, t.date AS d, l.quantityMilli AS q,\n"
+    "       l.quantityUnit AS qu, l.lineTotalMinor AS amount, l.currency AS curr,\n"
+    "       t.id AS tid, l.sortOrder AS so, l.id AS lid\n"
+    "FROM receiptLineItem l\n"
+    "JOIN ledgerTransaction t ON t.id = l.transactionId\n"
+    "JOIN product pr ON pr.id = l.productId\n"
+    "WHERE l.kind = 'product' AND ";
 
 constexpr const char* kAccountMovements =
     "SELECT COALESCE(SUM(e.amountMinor), 0)\n"
@@ -89,6 +100,13 @@ std::optional<std::int64_t> converted(const CurrencyRollup& rollup, const Statem
     return std::nullopt;
   }
   return result->minorUnits;
+}
+
+std::string_view columnText(const Statement& row, int column) {
+  const auto* bytes = sqlite3_column_text(row.handle(), column);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
 }
 
 std::optional<PackageUnit> lineUnit(const std::optional<std::string>& stored,
@@ -168,7 +186,144 @@ AggregateOutcome<std::vector<AdjustmentFigure>> SqlAssistantQueries::adjustments
   });
 }
 
+namespace {
+
+// Where a line stands in the order the ordered quantities read meets it.
+struct LinePlace {
+  std::string date;
+  std::string transaction;
+  std::int64_t sortOrder = 0;
+  std::string line;
+
+  friend bool operator<(const LinePlace& a, const LinePlace& b) {
+    return std::tie(a.date, a.transaction, a.sortOrder, a.line) <
+           std::tie(b.date, b.transaction, b.sortOrder, b.line);
+  }
+};
+
+// One product and unit being summed from lines met in any order.
+struct QuantityGroup {
+  std::string product;
+  std::optional<PackageUnit> unit;
+  std::string name;
+  std::int64_t quantityMilli = 0;
+  std::int64_t lines = 0;
+  std::int64_t spent = 0;
+  // Its first line in the order read, which orders groups of equal money
+  // and name.
+  LinePlace first;
+};
+
+// The quantity figures summed from the lines in whatever order the engine
+// reads them cheapest. The sums are the same in any order unless one
+// leaves the int64 range, so that throws MoneyError and the caller reads
+// in order.
+AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db,
+                                                                  const SqlConditions& conditions,
+                                                                  const CurrencyCode& currency) {
+  Statement rows = filteredStatement(db, kUnorderedQuantitiesHead, conditions, "");
+  const int pid = rows.columnIndex("pid"), pname = rows.columnIndex("pname"),
+            d = rows.columnIndex("d"), q = rows.columnIndex("q"), qu = rows.columnIndex("qu"),
+            amount = rows.columnIndex("amount"), curr = rows.columnIndex("curr"),
+            tid = rows.columnIndex("tid"), so = rows.columnIndex("so"),
+            lid = rows.columnIndex("lid");
+  struct Foreign {
+    std::size_t group;
+    CalendarDate date;
+    LinePlace place;
+    std::int64_t quantityMilli;
+    Money amount;
+  };
+  AggregateOutcome<std::vector<QuantityFigure>> outcome;
+  std::vector<QuantityGroup> groups;
+  std::unordered_map<SqlAssistantQueries::Key, std::size_t> positions;
+  std::unordered_map<std::string, CurrencyCode> currencies;
+  std::vector<Foreign> foreign;
+  CurrencyRollup::Reach reach;
+  SqlAssistantQueries::Key key;
+  std::string currencyText;
+
+  auto add = [&](std::size_t at, std::int64_t quantity, std::int64_t minor, LinePlace&& place) {
+    QuantityGroup& group = groups[at];
+    group.quantityMilli = plus(group.quantityMilli, quantity);
+    group.spent = plus(group.spent, minor);
+    if (group.lines++ == 0 || place < group.first) group.first = std::move(place);
+  };
+  auto placeOf = [&](std::string_view date) {
+    return LinePlace{std::string(date), std::string(columnText(rows, tid)), rows.int64(so),
+                     std::string(columnText(rows, lid))};
+  };
+  while (rows.step()) {
+    const std::string_view dateText = columnText(rows, d);
+    const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
+    if (!date) continue;
+    const std::int64_t quantity = rows.int64(q);
+    key.product.assign(columnText(rows, pid));
+    key.unit = lineUnit(rows.optionalText(qu), quantity);
+    auto found = positions.find(key);
+    if (found == positions.end()) {
+      found = positions.emplace(key, groups.size()).first;
+      groups.push_back({key.product, key.unit, rows.text(pname)});
+    }
+    currencyText.assign(columnText(rows, curr));
+    auto code = currencies.find(currencyText);
+    if (code == currencies.end())
+      code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
+    const Money stored(rows.int64(amount), code->second);
+    if (stored.currency == currency) {
+      add(found->second, quantity, stored.minorUnits, placeOf(dateText));
+    } else {
+      reach.include(stored.currency, *date);
+      foreign.push_back({found->second, *date, placeOf(dateText), quantity, stored});
+    }
+  }
+  if (!foreign.empty()) {
+    const CurrencyRollup rollup = CurrencyRollup::load(db, currency, reach);
+    for (Foreign& f : foreign) {
+      std::optional<Money> result = rollup.rates().converted(f.amount, f.date, kMaxRateAgeDays);
+      if (!result) {
+        outcome.unconvertible.insert(f.amount.currency);
+        continue;
+      }
+      add(f.group, f.quantityMilli, result->minorUnits, std::move(f.place));
+    }
+  }
+
+  std::erase_if(groups, [](const QuantityGroup& g) { return g.lines == 0; });
+  std::sort(groups.begin(), groups.end(),
+            [](const QuantityGroup& a, const QuantityGroup& b) { return a.first < b.first; });
+  for (QuantityGroup& group : groups) {
+    std::optional<Uuid> id = Uuid::parse(group.product);
+    if (!id) continue;
+    outcome.value.push_back({*id, std::move(group.name), group.unit, group.quantityMilli,
+                             group.lines, Money(group.spent, currency)});
+  }
+  return outcome;
+}
+
+}  // namespace
+
 AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::quantities(
+    const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
+  try {
+    AggregateOutcome<std::vector<QuantityFigure>> fast =
+        database_.writer().read([&](Connection& db) {
+          return unorderedQuantities(db, sqlConditions(filter, today, "l", "t"), currency);
+        });
+    std::stable_sort(fast.value.begin(), fast.value.end(),
+                     [](const QuantityFigure& a, const QuantityFigure& b) {
+                       if (a.spent.minorUnits != b.spent.minorUnits)
+                         return a.spent.minorUnits > b.spent.minorUnits;
+                       return a.name < b.name;
+                     });
+    return fast;
+  } catch (const MoneyError&) {
+    // Read in order below, which overflows where the sums first leave the range.
+  }
+  return orderedQuantities(filter, today, currency);
+}
+
+AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::orderedQuantities(
     const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
   struct Group {
     Key key;
@@ -290,6 +445,14 @@ std::vector<std::optional<Money>> SqlAssistantQueries::accountBalances(
       balances.emplace_back(Money(static_cast<std::int64_t>(total), account.currency));
     }
     return balances;
+  });
+}
+
+std::optional<CalendarDate> SqlAssistantQueries::firstMovementDate() {
+  return database_.writer().read([](Connection& db) -> std::optional<CalendarDate> {
+    if (std::optional<std::string> first = db.queryText(kFirstDate))
+      return CalendarDate::fromISOString(*first);
+    return std::nullopt;
   });
 }
 

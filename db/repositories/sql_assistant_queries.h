@@ -111,8 +111,16 @@ class SqlAssistantQueries final {
   std::vector<std::optional<Money>> accountBalances(const std::vector<Uuid>& accountIDs,
                                                     const CalendarDate& date);
   LedgerCounts ledgerCounts();
+  // The date of the earliest live movement, as ledgerCounts gives it,
+  // without the counts.
+  std::optional<CalendarDate> firstMovementDate();
 
  private:
+  // quantities() read line by line in date order.
+  AggregateOutcome<std::vector<QuantityFigure>> orderedQuantities(const TransactionFilter& filter,
+                                                                  const CalendarDate& today,
+                                                                  const CurrencyCode& currency);
+
   AppDatabase database_;
 };
 

@@ -5,8 +5,11 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/money/exchange_rate.h"
 #include "db/access/coffer_db_error.h"
@@ -148,13 +151,14 @@ Built movementsSelection(const GroupedQuery& query, GroupDimension dimension) {
   return built;
 }
 
-Built movementsStatement(const GroupedQuery& query, GroupDimension dimension) {
+Built movementsStatement(const GroupedQuery& query, GroupDimension dimension, bool ordered = true) {
   Built built = movementsSelection(query, dimension);
-  built.sql += "\nORDER BY d, mid";
+  if (ordered) built.sql += "\nORDER BY d, mid";
   return built;
 }
 
-Built linesStatement(const GroupedQuery& query, GroupDimension dimension) {
+// Unordered, the rows come in whatever order the engine finds cheapest.
+Built linesStatement(const GroupedQuery& query, GroupDimension dimension, bool ordered = true) {
   const KeySQL key = linesKey(dimension);
   const SqlConditions conditions = sqlConditions(query.filter, query.today, "l", "t");
   std::string sql = selectKey(key);
@@ -163,7 +167,8 @@ Built linesStatement(const GroupedQuery& query, GroupDimension dimension) {
       "       l.lineTotalMinor AS amount, l.quantityMilli AS q, l.quantityUnit AS qu\n"
       "FROM receiptLineItem l\n"
       "JOIN ledgerTransaction t ON t.id = l.transactionId\n";
-  sql += key.join + "\nWHERE l.kind = 'product' AND " + conditions.joined() + "\nORDER BY d, lid";
+  sql += key.join + "\nWHERE l.kind = 'product' AND " + conditions.joined();
+  if (ordered) sql += "\nORDER BY d, lid";
   return {std::move(sql), conditions.arguments};
 }
 
@@ -376,6 +381,253 @@ struct SpanPart {
 
 __int128 magnitude(__int128 value) { return value < 0 ? -value : value; }
 
+// The span of each key of `observations`, in the order the keys first
+// appear: the earliest is replaced only by an earlier date, the latest by
+// the same date or a later one, as a stable sort by date would order them.
+std::vector<ObservationSpan> spansOf(std::vector<GroupedObservation>&& observations) {
+  std::vector<ObservationSpan> spans;
+  std::unordered_map<std::string, std::size_t> index;
+  for (GroupedObservation& o : observations) {
+    auto [at, added] = index.try_emplace(o.key.id, spans.size());
+    if (added) {
+      spans.push_back({o, o, 1, true});
+      continue;
+    }
+    ObservationSpan& span = spans[at->second];
+    span.n += 1;
+    if (o.unit != span.first.unit) span.sameUnit = false;
+    if (o.date < span.first.date) span.first = o;
+    if (!(o.date < span.last.date)) span.last = std::move(o);
+  }
+  return spans;
+}
+
+std::string_view columnText(const Statement& row, int column) {
+  const auto* bytes = sqlite3_column_text(row.handle(), column);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
+}
+
+// Where a line stands in the order `observations` reads lines: by date
+// text, then line id.
+struct ReadPlace {
+  std::string dateText;
+  std::string line;
+};
+
+bool readBefore(std::string_view dateText, std::string_view line, const ReadPlace& place) {
+  return std::tie(dateText, line) < std::tie(place.dateText, place.line);
+}
+
+// One key's span being built from lines met in any order.
+struct LineSpan {
+  ObservationSpan span;
+  // The unit of the first line added, which every other must share.
+  std::optional<PackageUnit> unit;
+  ReadPlace firstAt;
+  ReadPlace lastAt;
+  // The key's first observation in the order read, which orders the spans.
+  ReadPlace appearsAt;
+
+  void add(const CalendarDate& date, std::string_view dateText, std::string_view line,
+           const Money& price, const Money& total, const std::optional<PackageUnit>& lineUnit) {
+    auto take = [&](GroupedObservation& o, ReadPlace& place) {
+      o.amount = price;
+      o.total = total;
+      o.date = date;
+      o.unit = lineUnit;
+      o.observation.assign(line);
+      place.dateText.assign(dateText);
+      place.line.assign(line);
+    };
+    if (span.n++ == 0) {
+      unit = lineUnit;
+      take(span.first, firstAt);
+      take(span.last, lastAt);
+      appearsAt = firstAt;
+      return;
+    }
+    if (lineUnit != unit) span.sameUnit = false;
+    if (date < span.first.date || (date == span.first.date && readBefore(dateText, line, firstAt)))
+      take(span.first, firstAt);
+    if (span.last.date < date || (date == span.last.date && !readBefore(dateText, line, lastAt)))
+      take(span.last, lastAt);
+    if (readBefore(dateText, line, appearsAt)) {
+      appearsAt.dateText.assign(dateText);
+      appearsAt.line.assign(line);
+    }
+  }
+};
+
+// A line in a foreign currency, kept until the rates are loaded.
+struct ForeignLine {
+  std::size_t span;
+  CalendarDate date;
+  std::string dateText;
+  std::string line;
+  CurrencyCode currency;
+  std::int64_t amount;
+  std::int64_t quantityMilli;
+  std::optional<std::string> unit;
+};
+
+// The spans of a plain lines query, read without sorting and without
+// keeping every line; nothing when a row would fail the ordered read (an
+// unreadable date, a quantity not above zero), so that the ordered read
+// reports the same row.
+std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connection& db,
+                                                                        const GroupedQuery& query) {
+  const Built built = linesStatement(query, query.dimension, false);
+  Statement rows = db.prepare(built.sql);
+  bindArguments(rows, built.arguments);
+  const int gid = rows.columnIndex("gid"), glabel = rows.columnIndex("glabel"),
+            gcolour = rows.columnIndex("gcolour"), gsymbol = rows.columnIndex("gsymbol"),
+            lid = rows.columnIndex("lid"), d = rows.columnIndex("d"),
+            curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount"),
+            q = rows.columnIndex("q"), qu = rows.columnIndex("qu");
+  const bool perItem = query.statistic == GroupStatistic::maximum &&
+                       query.dimension == GroupDimension::product &&
+                       query.filter.quantityUnits.empty();
+  const CurrencyCode& base = query.currency;
+
+  std::vector<LineSpan> spans;
+  std::unordered_map<std::string, std::size_t> index;
+  std::unordered_map<std::string, CurrencyCode> currencies;
+  std::vector<ForeignLine> foreign;
+  CurrencyRollup::Reach reach;
+  AggregateOutcome<std::vector<ObservationSpan>> outcome;
+  std::string idText;
+  std::string currencyText;
+
+  // As `decoded` measures and converts a line; base amounts stay as they are.
+  auto measure = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
+                     std::string_view line, const Money& stored, std::int64_t quantityMilli,
+                     const std::optional<std::string>& unitText, const Converter* convert) {
+    const Row row{{}, {}, date, stored.currency, stored.minorUnits, quantityMilli, unitText};
+    std::optional<Money> total = stored;
+    if (convert) total = (*convert)(stored, date);
+    if (!total) return;
+    auto [price, unit] = measured(row, perItem, stored);
+    std::optional<Money> converted = price;
+    if (convert) converted = (*convert)(price, date);
+    if (!converted) return;
+    spans[at].add(date, dateText, line, *converted, *total, unit);
+  };
+
+  while (rows.step()) {
+    const std::string_view dateText = columnText(rows, d);
+    const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
+    const std::int64_t quantityMilli = rows.int64(q);
+    if (!date || quantityMilli <= 0) return std::nullopt;
+
+    idText.assign(columnText(rows, gid));
+    auto found = index.find(idText);
+    if (found == index.end()) {
+      GroupKey key;
+      key.id = idText;
+      key.label = rows.optionalText(glabel);
+      if (!key.label) key.token = key.id;
+      key.colorIndex = rows.optionalInt64(gcolour);
+      key.symbolName = rows.optionalText(gsymbol);
+      const GroupedObservation none{std::move(key), Money(0, base), Money(0, base),
+                                    *date,          std::nullopt,   {}};
+      found = index.emplace(idText, spans.size()).first;
+      spans.push_back(LineSpan{ObservationSpan{none, none, 0, true}, std::nullopt, {}, {}, {}});
+    }
+    const std::size_t at = found->second;
+
+    currencyText.assign(columnText(rows, curr));
+    auto code = currencies.find(currencyText);
+    if (code == currencies.end())
+      code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
+    const std::int64_t stored = rows.int64(amount);
+    const std::string_view line = columnText(rows, lid);
+    if (code->second == base) {
+      measure(at, *date, dateText, line, Money(stored, code->second), quantityMilli,
+              rows.optionalText(qu), nullptr);
+    } else {
+      reach.include(code->second, *date);
+      foreign.push_back({at, *date, std::string(dateText), std::string(line), code->second, stored,
+                         quantityMilli, rows.optionalText(qu)});
+    }
+  }
+  if (!foreign.empty()) {
+    const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+    const Converter convert(rollup, outcome.unconvertible);
+    for (const ForeignLine& f : foreign)
+      measure(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli,
+              f.unit, &convert);
+  }
+
+  std::erase_if(spans, [](const LineSpan& s) { return s.span.n == 0; });
+  std::sort(spans.begin(), spans.end(), [](const LineSpan& a, const LineSpan& b) {
+    return readBefore(a.appearsAt.dateText, a.appearsAt.line, b.appearsAt);
+  });
+  outcome.value.reserve(spans.size());
+  for (LineSpan& s : spans) outcome.value.push_back(std::move(s.span));
+  return outcome;
+}
+
+// One row per transaction and stored currency that the movements of
+// `whole` (dimension none) observe. The valuation categories are read first
+// and named, so that without any the engine reads only the entry index; a
+// query over all time walks the transactions' covering index.
+Built movementsCountStatement(Connection& db, const GroupedQuery& whole) {
+  std::vector<SqlArgument> valuations;
+  Statement ids = db.prepare("SELECT id FROM category WHERE kind = 'valuation'");
+  while (ids.step()) valuations.emplace_back(ids.text(0));
+  const SqlConditions conditions = sqlConditions(whole.filter, whole.today, std::nullopt, "t");
+  std::string sql = "SELECT DISTINCT t.id AS mid, t.date AS d, e.currency AS curr\n";
+  sql += "FROM ledgerTransaction t";
+  if (!whole.filter.dateRange(whole.today).first) sql += " INDEXED BY idx_transaction_state";
+  sql += "\nJOIN entry e ON e.transactionId = t.id AND e.categoryId IS NOT NULL";
+  if (!valuations.empty()) sql += " AND " + sqlNotInList("e.categoryId", valuations.size());
+  sql += "\nWHERE " + conditions.joined();
+  Built built{std::move(sql), std::move(valuations)};
+  built.arguments.insert(built.arguments.end(), conditions.arguments.begin(),
+                         conditions.arguments.end());
+  return built;
+}
+
+// The observations of a plain universe's whole query, counted per date
+// text and stored currency by the engine; nothing when a row would fail the
+// full read (an unreadable date, a line quantity not above zero).
+std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole) {
+  const bool lines = whole.universe == StatisticsUniverse::lines;
+  const Built inner = lines ? linesStatement(whole, GroupDimension::none, false)
+                            : movementsCountStatement(db, whole);
+  Statement rows = db.prepare(std::string("SELECT d, curr, COUNT(*), ") + (lines ? "MIN(q)" : "1") +
+                              " FROM (" + inner.sql + ") GROUP BY d, curr");
+  bindArguments(rows, inner.arguments);
+  struct Foreign {
+    CurrencyCode currency;
+    CalendarDate date;
+    std::int64_t n;
+  };
+  std::vector<Foreign> foreign;
+  CurrencyRollup::Reach reach;
+  std::int64_t count = 0;
+  while (rows.step()) {
+    const std::optional<CalendarDate> date = CalendarDate::fromISOString(columnText(rows, 0));
+    if (!date || rows.int64(3) <= 0) return std::nullopt;
+    CurrencyCode currency(rows.text(1));
+    const std::int64_t n = rows.int64(2);
+    if (currency == whole.currency) {
+      count += n;
+      continue;
+    }
+    reach.include(currency, *date);
+    foreign.push_back({std::move(currency), *date, n});
+  }
+  if (!foreign.empty()) {
+    const CurrencyRollup rollup = CurrencyRollup::load(db, whole.currency, reach);
+    for (const Foreign& f : foreign)
+      if (rollup.rates().rate(f.currency, f.date, kMaxRateAgeDays)) count += f.n;
+  }
+  return count;
+}
+
 }  // namespace
 
 std::optional<AggregateOutcome<std::vector<GroupedSpan>>> SqlGroupingRepository::spans(
@@ -505,6 +757,41 @@ AggregateOutcome<std::vector<GroupedObservation>> SqlGroupingRepository::observa
         universe == StatisticsUniverse::movements && query.dimension == GroupDimension::category);
     return outcome;
   });
+}
+
+}  // namespace coffer
+
+namespace coffer {
+
+AggregateOutcome<std::vector<ObservationSpan>> SqlGroupingRepository::observationSpans(
+    const GroupedQuery& query) {
+  query.validated();
+  if (query.universe == StatisticsUniverse::lines) {
+    // Any error is left to the ordered read, which meets the rows in the
+    // order that decides which error it reports.
+    std::optional<AggregateOutcome<std::vector<ObservationSpan>>> fast;
+    try {
+      fast = database.writer().read([&](Connection& db) { return lineSpans(db, query); });
+    } catch (const MoneyError&) {
+      fast.reset();
+    }
+    if (fast) return std::move(*fast);
+  }
+  AggregateOutcome<std::vector<GroupedObservation>> read = observations(query);
+  return {spansOf(std::move(read.value)), std::move(read.unconvertible)};
+}
+
+std::int64_t SqlGroupingRepository::count(const GroupedQuery& query) {
+  query.validated();
+  GroupedQuery whole = query;
+  whole.dimension = GroupDimension::none;
+  whole.statistic = GroupStatistic::total;
+  if (!basis(whole.universe)) {
+    const std::optional<std::int64_t> counted =
+        database.writer().read([&](Connection& db) { return plainCount(db, whole); });
+    if (counted) return *counted;
+  }
+  return static_cast<std::int64_t>(observations(whole).value.size());
 }
 
 }  // namespace coffer

@@ -4,6 +4,7 @@
 // question's currency. Totals, medians and the rest are computed above.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,6 +16,18 @@
 #include "db/access/app_database.h"
 
 namespace coffer {
+
+// One group's observations boiled down: the earliest and the latest by date
+// (of one date, the first and the last in the order read), how many there
+// are and whether they all carry the same unit.
+struct ObservationSpan {
+  GroupedObservation first;
+  GroupedObservation last;
+  std::int64_t n = 0;
+  bool sameUnit = true;
+
+  friend bool operator==(const ObservationSpan&, const ObservationSpan&) = default;
+};
 
 class SqlGroupingRepository final : public GroupingRepository {
  public:
@@ -33,6 +46,14 @@ class SqlGroupingRepository final : public GroupingRepository {
   // unchanged.
   AggregateOutcome<std::vector<GroupedObservation>> observations(
       const GroupedQuery& query) override;
+  // The observations of `query` by key, as `observations` gives them, each
+  // key's span in the order the keys first appear, without keeping every
+  // observation; same currencies left out, same errors.
+  AggregateOutcome<std::vector<ObservationSpan>> observationSpans(const GroupedQuery& query);
+  // How many observations `observations` gives for the query's whole
+  // universe (its dimension none), counted without reading them; a refused
+  // query throws GroupingError as there.
+  std::int64_t count(const GroupedQuery& query);
 
   // Movements grouped by payee, by month or not at all, in one grouped read
   // of the same selection: amounts in the query's currency are added up in

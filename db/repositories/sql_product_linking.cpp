@@ -21,6 +21,12 @@ constexpr const char* kUnlinked =
     "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
     "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL";
 
+constexpr const char* kUnlinkedCount =
+    "SELECT COUNT(*)\n"
+    "FROM receiptLineItem r\n"
+    "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
+    "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL";
+
 constexpr const char* kLink =
     "UPDATE receiptLineItem SET productId = ?1, updatedAt = ?2 WHERE id = ?3 AND productId IS NULL";
 
@@ -48,6 +54,11 @@ SqlProductLinking::unlinkedProductLines() {
     }
     return unlinked;
   });
+}
+
+std::int64_t SqlProductLinking::unlinkedProductLineCount() {
+  return database.writer().read(
+      [](Connection& db) { return db.queryInt64(kUnlinkedCount).value_or(0); });
 }
 
 std::int64_t SqlProductLinking::applyLinks(const std::vector<Product>& newProducts,

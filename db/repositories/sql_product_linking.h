@@ -25,6 +25,9 @@ class SqlProductLinking {
   // payee (none when absent or not a UUID). A line that does not read fails
   // the read (CofferDBError CorruptRow).
   std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>> unlinkedProductLines();
+  // How many lines unlinkedProductLines would give, counted without reading
+  // them.
+  std::int64_t unlinkedProductLineCount();
 
   // Validates every new product (ProductError) before the write; then in one
   // write inserts them with their names as given, links each line to its

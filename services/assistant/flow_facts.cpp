@@ -32,7 +32,7 @@ AssistantAnswer flowFacts(const AssistantAnswerer& answerer, const AssistantPlan
   CalendarDate first = query.today;
   if (range.first) {
     first = *range.first;
-  } else if (const auto start = SqlAssistantQueries(answerer.database).ledgerCounts().firstDate) {
+  } else if (const auto start = SqlAssistantQueries(answerer.database).firstMovementDate()) {
     first = *start;
   }
   const CalendarDate last =

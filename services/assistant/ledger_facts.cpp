@@ -15,8 +15,7 @@ AssistantAnswer ledgerFacts(const AssistantAnswerer& answerer, const AssistantPl
   const LedgerCounts counts = SqlAssistantQueries(answerer.database).ledgerCounts();
   const auto products =
       static_cast<std::int64_t>(SqlProductRepository(answerer.database).products().size());
-  const auto unlinked =
-      static_cast<std::int64_t>(SqlProductLinking(answerer.database).unlinkedProductLines().size());
+  const auto unlinked = SqlProductLinking(answerer.database).unlinkedProductLineCount();
 
   std::optional<FXRate> rate;
   if (rateFor) {

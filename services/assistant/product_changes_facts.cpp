@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 
 #include "core/support/checked_int.h"
@@ -11,16 +10,17 @@
 
 namespace coffer {
 
-std::optional<AssistantProductChange> makeProductChange(
-    const std::string& key, std::vector<GroupedObservation> observations, bool rise) {
-  std::stable_sort(
-      observations.begin(), observations.end(),
-      [](const GroupedObservation& a, const GroupedObservation& b) { return a.date < b.date; });
-  if (observations.size() < 2) return std::nullopt;
+namespace {
+
+// The row of a product from its earliest and latest observations, their
+// number and whether they share one unit.
+std::optional<AssistantProductChange> changeOf(const std::string& key,
+                                               const GroupedObservation& first,
+                                               const GroupedObservation& last, std::int64_t n,
+                                               bool sameUnit, bool rise) {
+  if (n < 2) return std::nullopt;
   const std::optional<Uuid> product = Uuid::parse(key);
   if (!product) return std::nullopt;
-  const GroupedObservation& first = observations.front();
-  const GroupedObservation& last = observations.back();
   if (first.amount.minorUnits <= 0 || first.amount.currency != last.amount.currency) {
     return std::nullopt;
   }
@@ -31,20 +31,29 @@ std::optional<AssistantProductChange> makeProductChange(
   if (!fitsInt64(change)) return std::nullopt;
   if (rise ? change <= 0 : change >= 0) return std::nullopt;
 
-  std::optional<PackageUnit> unit = first.unit;
-  for (const GroupedObservation& observation : observations) {
-    if (observation.unit != first.unit) {
-      unit = std::nullopt;
-      break;
-    }
-  }
   return AssistantProductChange{.productID = *product,
                                 .name = first.key.label,
                                 .first = {first.amount, first.date},
                                 .last = {last.amount, last.date},
                                 .changeBasisPoints = static_cast<std::int64_t>(change),
-                                .n = static_cast<std::int64_t>(observations.size()),
-                                .unit = unit};
+                                .n = n,
+                                .unit = sameUnit ? first.unit : std::nullopt};
+}
+
+}  // namespace
+
+std::optional<AssistantProductChange> makeProductChange(
+    const std::string& key, std::vector<GroupedObservation> observations, bool rise) {
+  std::stable_sort(
+      observations.begin(), observations.end(),
+      [](const GroupedObservation& a, const GroupedObservation& b) { return a.date < b.date; });
+  if (observations.empty()) return std::nullopt;
+  const GroupedObservation& first = observations.front();
+  const bool sameUnit =
+      std::all_of(observations.begin(), observations.end(),
+                  [&](const GroupedObservation& o) { return o.unit == first.unit; });
+  return changeOf(key, first, observations.back(), static_cast<std::int64_t>(observations.size()),
+                  sameUnit, rise);
 }
 
 AssistantAnswer productChangesFacts(const AssistantAnswerer& answerer, const AssistantPlan& plan,
@@ -52,21 +61,13 @@ AssistantAnswer productChangesFacts(const AssistantAnswerer& answerer, const Ass
   GroupedQuery query = plan.query;
   query.dimension = GroupDimension::product;
   query.statistic = GroupStatistic::median;
-  AggregateOutcome<std::vector<GroupedObservation>> read =
-      SqlGroupingRepository(answerer.database).observations(query);
+  AggregateOutcome<std::vector<ObservationSpan>> read =
+      SqlGroupingRepository(answerer.database).observationSpans(query);
 
-  std::vector<std::string> keys;
-  std::unordered_map<std::string, std::vector<GroupedObservation>> groups;
-  for (GroupedObservation& observation : read.value) {
-    auto [group, added] = groups.try_emplace(observation.key.id);
-    if (added) keys.push_back(observation.key.id);
-    group->second.push_back(std::move(observation));
-  }
   std::vector<AssistantProductChange> rows;
-  for (const std::string& key : keys) {
-    if (auto row = makeProductChange(key, std::move(groups[key]), rise)) {
+  for (const ObservationSpan& span : read.value) {
+    if (auto row = changeOf(span.first.key.id, span.first, span.last, span.n, span.sameUnit, rise))
       rows.push_back(std::move(*row));
-    }
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [rise](const AssistantProductChange& a, const AssistantProductChange& b) {

@@ -8,6 +8,7 @@
 #include "core/assistant/ledger_facts.h"
 #include "core/assistant/question_words.h"
 #include "db/repositories/sql_assistant_queries.h"
+#include "db/repositories/sql_grouping_repository.h"
 
 namespace coffer {
 namespace {
@@ -27,11 +28,13 @@ bool isTaxText(std::string_view rawText) {
 
 AssistantAnswer receiptsFacts(const AssistantAnswerer& answerer, const AssistantPlan& plan) {
   const GroupedQuery& query = plan.query;
+  // The grouped statistics' universe counts, without reading every movement.
+  SqlGroupingRepository grouping(answerer.database);
   GroupedQuery counted = query;
   counted.statistic = GroupStatistic::count;
-  const std::int64_t movements = answerer.statistics.answer(counted).universeTotal.n;
+  const std::int64_t movements = grouping.count(counted);
   counted.filter.lineCoverage = LineCoverage::hasLines;
-  const std::int64_t scanned = answerer.statistics.answer(counted).universeTotal.n;
+  const std::int64_t scanned = grouping.count(counted);
 
   SqlAssistantQueries queries(answerer.database);
   AggregateOutcome<std::vector<AdjustmentFigure>> lines =

@@ -159,6 +159,33 @@ TEST(ReportFigures, ForeignAmountsConvertPerDayWithinAYear) {
   EXPECT_EQ(flows.unconvertible, CurrencyCodeSet{kUSD});
 }
 
+// A few months are read by date and many by every entry of the ledger; both
+// give the same figures.
+TEST(ReportFigures, MonthFlowsAgreeOverFewAndManyMonths) {
+  ReportSpace space;
+  space.rate({2024, 3, 2}, 3);
+  auto purchase = space.spend({2024, 3, 10}, 100, space.food);
+  space.refund({2024, 4, 2}, 30, space.food, purchase);
+  space.spend({2024, 3, 2}, 10, space.food, "USD");
+  space.spend({2024, 2, 20}, 10, space.food, "USD");  // no rate yet
+  space.spend({2024, 4, 12}, 80, space.rent, "EUR", true);
+  space.spend({2024, 5, 1}, -2500, space.salary);
+  space.spend({2021, 6, 1}, 999, space.food);
+
+  const std::vector<YearMonth> few{{2024, 2}, {2024, 3}, {2024, 4}, {2024, 5}};
+  std::vector<YearMonth> many;
+  for (YearMonth m{2021, 6}; m <= YearMonth{2024, 5}; m = m.next()) many.push_back(m);
+  const auto fewFlows = space.reports.monthFlows(few, kEUR);
+  const auto manyFlows = space.reports.monthFlows(many, kEUR);
+  ASSERT_EQ(manyFlows.value.size(), 36u);
+  EXPECT_EQ(manyFlows.value.front(), (MonthFlow{{2021, 6}, eur(0), eur(999)}));
+  EXPECT_EQ(std::vector<MonthFlow>(manyFlows.value.end() - 4, manyFlows.value.end()),
+            fewFlows.value);
+  EXPECT_EQ(fewFlows.value.at(1), (MonthFlow{{2024, 3}, eur(0), eur(130)}));
+  EXPECT_EQ(fewFlows.unconvertible, CurrencyCodeSet{kUSD});
+  EXPECT_EQ(manyFlows.unconvertible, fewFlows.unconvertible);
+}
+
 TEST(ReportFigures, ForeignRowWithUnreadableDateIsCorrupt) {
   ReportSpace space;
   auto t = space.spend({2024, 5, 10}, 10, space.food, "USD");

@@ -168,6 +168,40 @@ TEST_F(AssistantQueriesTest, QuantitiesGroupByProductAndUnitAndSortBySpending) {
             (std::vector<QuantityFigure>{{juice, "Juice", PackageUnit::litre, 1000, 1, eur(100)}}));
 }
 
+// Figures of equal money and name (one product in two units) keep the
+// order in which their first lines are read: by date, then transaction,
+// then line order and id, whatever order the lines were written in.
+TEST_F(AssistantQueriesTest, QuantitiesOfEqualMoneyAndNameKeepTheirFirstLinesOrder) {
+  const Uuid rice = Uuid::random(), oats = Uuid::random();
+  database.writer().write([&](Connection& db) {
+    seedProduct(db, rice, "Rice");
+    seedProduct(db, oats, "Oats");
+    // Rice by weight on 3 March is written before rice by the piece on 1 March.
+    seedReceiptLine(db, partlyPounds.id, food.id, {rice, "RICE KG", 500, "kilogram", 250});
+    seedReceiptLine(db, twoCurrencies.id, food.id, {rice, "RICE", 1000, "unit", 250});
+    // On one receipt, the line whose id sorts first comes first.
+    const Uuid byWeight =
+        seedReceiptLine(db, pay.id, food.id, {oats, "OATS KG", 250, "kilogram", 70});
+    const Uuid byPiece = seedReceiptLine(db, pay.id, food.id, {oats, "OATS", 1000, {}, 70});
+    auto rename = [&](const Uuid& from, const char* to) {
+      db.prepare("UPDATE receiptLineItem SET id = ? WHERE id = ?")
+          .bindAll(std::string(to), from.uuidString())
+          .run();
+    };
+    rename(byWeight, "FFFFFFFF-0000-4000-8000-000000000001");
+    rename(byPiece, "00000000-0000-4000-8000-000000000001");
+  });
+
+  std::vector<QuantityFigure> found;
+  for (const QuantityFigure& figure : queries.quantities({}, kToday, kEUR).value)
+    if (figure.productID == rice || figure.productID == oats) found.push_back(figure);
+  EXPECT_EQ(found,
+            (std::vector<QuantityFigure>{{rice, "Rice", std::nullopt, 1000, 1, eur(250)},
+                                         {rice, "Rice", PackageUnit::kilogram, 500, 1, eur(250)},
+                                         {oats, "Oats", std::nullopt, 1000, 1, eur(70)},
+                                         {oats, "Oats", PackageUnit::kilogram, 250, 1, eur(70)}}));
+}
+
 TEST_F(AssistantQueriesTest, AccountBalanceCountsTheOpeningBalanceFromTheOpeningDate) {
   EXPECT_EQ(queries.accountBalance(a.id, {2019, 12, 31}), eur(0));
   EXPECT_EQ(queries.accountBalance(a.id, {2020, 1, 1}), eur(10000));
@@ -214,11 +248,13 @@ TEST_F(AssistantQueriesTest, AccountBalancesAgreeWithEachAccountsBalanceOnEveryD
 
 TEST_F(AssistantQueriesTest, LedgerCountsLeaveOutTransfersAndTrash) {
   EXPECT_EQ(queries.ledgerCounts(), (LedgerCounts{CalendarDate{2025, 3, 1}, 7, 1}));
+  EXPECT_EQ(queries.firstMovementDate(), (CalendarDate{2025, 3, 1}));
 }
 
 TEST(AssistantQueries, AnEmptyLedgerHasNoFirstDateAndNoMovements) {
   SqlAssistantQueries queries{AppDatabase::inMemory()};
   EXPECT_EQ(queries.ledgerCounts(), (LedgerCounts{std::nullopt, 0, 0}));
+  EXPECT_EQ(queries.firstMovementDate(), std::nullopt);
   EXPECT_TRUE(queries.movements({}, kToday, kEUR).value.empty());
 }
 

@@ -446,6 +446,93 @@ TEST_F(GroupingRepositoryTest, SpansLeaveTheUnusualToTheObservations) {
   EXPECT_EQ(grouping.spans(question(U::movements, D::payee)), std::nullopt);
 }
 
+// What observationSpans() must give: the observations grouped by key in the order the
+// keys first appear, each group stably sorted by date.
+std::vector<ObservationSpan> spansByHand(const std::vector<GroupedObservation>& observations) {
+  std::vector<std::vector<GroupedObservation>> groups;
+  for (const GroupedObservation& o : observations) {
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const auto& g) { return g.front().key.id == o.key.id; });
+    if (group == groups.end())
+      groups.push_back({o});
+    else
+      group->push_back(o);
+  }
+  std::vector<ObservationSpan> spans;
+  for (auto& group : groups) {
+    std::stable_sort(group.begin(), group.end(),
+                     [](const auto& a, const auto& b) { return a.date < b.date; });
+    const bool sameUnit = std::all_of(group.begin(), group.end(),
+                                      [&](const auto& o) { return o.unit == group.front().unit; });
+    spans.push_back(
+        {group.front(), group.back(), static_cast<std::int64_t>(group.size()), sameUnit});
+  }
+  return spans;
+}
+
+TEST_F(GroupingRepositoryTest, SpansAndCountsAgreeWithTheObservations) {
+  // Two milk lines of one day whose ids sort against the order they were
+  // written in, a third on a later day in pounds (no rate) and a fourth on
+  // the same later day, so the earliest and latest are decided by line id.
+  space.write([&](Connection& db) {
+    auto rename = [&](const std::string& from, const std::string& to) {
+      db.prepare("UPDATE receiptLineItem SET id = ? WHERE id = ?").bindAll(to, from).run();
+    };
+    rename(lineKilos, "FFFFFFFF-0000-4000-8000-000000000001");
+    rename(lineFraction, "00000000-0000-4000-8000-000000000001");
+  });
+  const LedgerTransaction later = spend(a, {2025, 4, 1}, {{food.id, 700}});
+  line(later, {milk, "MILK B", 1000, {}, 350});
+  line(later, {milk, "MILK A", 2000, "kilogram", 350});
+  line(later, {apples, "APPLE", 1000, "unit", 500, "GBP"});
+
+  std::vector<GroupedQuery> queries;
+  for (U universe : {U::lines, U::products, U::movements})
+    for (D dimension : {D::none, D::product, D::category, D::month})
+      for (S statistic : {S::median, S::maximum}) {
+        GroupedQuery q = question(universe, dimension, statistic);
+        if (q.isValid()) queries.push_back(q);
+      }
+  GroupedQuery march = question(U::lines, D::product, S::median);
+  march.filter = TransactionFilter::fromThrough({2025, 3, 1}, {2025, 3, 31});
+  queries.push_back(march);
+  for (const GroupedQuery& q : queries) {
+    SCOPED_TRACE(std::string(toText(q.universe)) + " " + std::string(toText(q.dimension)) + " " +
+                 std::string(toText(q.statistic)));
+    const auto observed = grouping.observations(q);
+    const auto spans = grouping.observationSpans(q);
+    EXPECT_EQ(spans.value, spansByHand(observed.value));
+    EXPECT_EQ(spans.unconvertible, observed.unconvertible);
+  }
+
+  for (U universe : statisticsUniverseAllCases)
+    for (bool scannedOnly : {false, true}) {
+      SCOPED_TRACE(std::string(toText(universe)) + (scannedOnly ? " with lines" : ""));
+      GroupedQuery q = question(universe, D::none);
+      if (scannedOnly) q.filter.lineCoverage = LineCoverage::hasLines;
+      EXPECT_EQ(grouping.count(q),
+                static_cast<std::int64_t>(grouping.observations(q).value.size()));
+    }
+}
+
+TEST_F(GroupingRepositoryTest, SpansAndCountsFailAsTheObservationsDo) {
+  EXPECT_THROW(grouping.count(question(U::commitments, D::category)), GroupingError);
+  EXPECT_THROW(grouping.observationSpans(question(U::commitments, D::category)), GroupingError);
+
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE ledgerTransaction SET date = '2025-02-30' WHERE id = ?")
+        .bindAll(id(split))
+        .run();
+  });
+  const CofferDBError date(CofferDBError::CorruptRow{"ledgerTransaction", "2025-02-30", "date"});
+  EXPECT_EQ(testing::thrownFailure<CofferDBError>(
+                [&] { grouping.count(question(U::movements, D::none)); }),
+            date);
+  EXPECT_EQ(testing::thrownFailure<CofferDBError>(
+                [&] { grouping.observationSpans(question(U::lines, D::product)); }),
+            date);
+}
+
 TEST(GroupingEmptyLedgerTest, NothingToObserve) {
   testing::TestSpace space{63};
   SqlGroupingRepository grouping(space.database);

@@ -64,6 +64,7 @@ TEST(SqlProductLinking, UnlinkedLinesAreProductLinesOutsideTheTrash) {
 
   const auto unlinked = space.linking.unlinkedProductLines();
   ASSERT_EQ(unlinked.size(), 2u);
+  EXPECT_EQ(space.linking.unlinkedProductLineCount(), 2);
   for (const auto& [line, payee] : unlinked) {
     if (line.id == first)
       EXPECT_EQ(payee, space.shop.id);
@@ -101,6 +102,7 @@ TEST(SqlProductLinking, AppliedLinksCountTheLinesThatChanged) {
                        cheese.id.uuidString() + "'"),
             " Cheese |kilogram|1000");
   EXPECT_TRUE(space.linking.unlinkedProductLines().empty());
+  EXPECT_EQ(space.linking.unlinkedProductLineCount(), 0);
 }
 
 TEST(SqlProductLinking, AFailedInsertLinksNothing) {
