@@ -417,7 +417,8 @@ struct ReadPlace {
 };
 
 bool readBefore(std::string_view dateText, std::string_view line, const ReadPlace& place) {
-  return std::tie(dateText, line) < std::tie(place.dateText, place.line);
+  const std::string_view placeDate = place.dateText, placeLine = place.line;
+  return std::tie(dateText, line) < std::tie(placeDate, placeLine);
 }
 
 // One key's span being built from lines met in any order.
