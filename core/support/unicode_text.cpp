@@ -256,6 +256,8 @@ std::string blankOutside(std::string_view s, std::uint32_t keep) {
   return out;
 }
 
+}  // namespace
+
 // The pieces of `blanked` between blanks, empty ones dropped.
 std::vector<std::string> blankSeparated(const std::string& blanked) {
   std::vector<std::string> words;
@@ -270,8 +272,6 @@ std::vector<std::string> blankSeparated(const std::string& blanked) {
   }
   return words;
 }
-
-}  // namespace
 
 std::string blankNonAlphanumerics(std::string_view s) {
   return blankOutside(s, U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK);

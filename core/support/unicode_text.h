@@ -83,6 +83,9 @@ std::string blankNonLettersOrDigits(std::string_view s);
 // at blanks, empty pieces dropped.
 std::vector<std::string> letterOrDigitWords(std::string_view s);
 
+// The pieces of `blanked` between blanks, empty ones dropped.
+std::vector<std::string> blankSeparated(const std::string& blanked);
+
 // `words` joined by one blank.
 std::string joinedByBlank(const std::vector<std::string>& words);
 

@@ -74,6 +74,9 @@ class Statement {
   bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
   std::int64_t int64(int column) const { return sqlite3_column_int64(stmt_, column); }
   std::string text(int column) const;
+  // The column's text in the row's own memory: valid until the next step,
+  // reset or read of the column in another type.
+  std::string_view textView(int column) const;
   std::optional<std::string> optionalText(int column) const;
   std::optional<std::int64_t> optionalInt64(int column) const;
 

@@ -27,13 +27,6 @@ namespace coffer {
 
 namespace {
 
-std::string_view columnText(const Statement& row, int column) {
-  const auto* bytes = sqlite3_column_text(row.handle(), column);
-  if (bytes == nullptr) return {};
-  return {reinterpret_cast<const char*>(bytes),
-          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
-}
-
 // The live account-side entries of some accounts with their days; summed
 // per currency and day here, which costs far less than the engine's sort.
 // Each account's entries come by transaction, so the look-ups of their
@@ -172,13 +165,13 @@ ConvertedTotal detail::convertBudgetable(Connection& db, const CurrencyCode& bas
     std::unordered_map<DayKey, std::int64_t, DayKeyHash> sums;
     DayKey probe;
     while (rows.step()) {
-      std::string_view currency = columnText(rows, 0);
+      std::string_view currency = rows.textView(0);
       if (currencies.empty() || currencies[probe.currency] != currency) {
         auto known = std::find(currencies.begin(), currencies.end(), currency);
         if (known == currencies.end()) known = currencies.emplace(known, currency);
         probe.currency = static_cast<std::size_t>(known - currencies.begin());
       }
-      probe.assign(columnText(rows, 1));
+      probe.assign(rows.textView(1));
       auto found = sums.find(probe);
       if (found == sums.end()) found = sums.emplace(probe, 0).first;
       addChecked(found->second, rows.int64(2));

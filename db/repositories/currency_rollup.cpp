@@ -80,13 +80,6 @@ std::optional<StoredValue> firstValue(Statement& statement) {
   return value;
 }
 
-std::string_view columnText(const Statement& row, int column) {
-  const auto* bytes = sqlite3_column_text(row.handle(), column);
-  if (bytes == nullptr) return {};
-  return {reinterpret_cast<const char*>(bytes),
-          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
-}
-
 // Reads the rates of one stored pair, as strictly as the record reader does
 // for these columns and in its order of checks.
 class PairReader {
@@ -116,7 +109,7 @@ class PairReader {
 
  private:
   FXRate rate(const std::optional<CurrencyCode>& base, const std::optional<CurrencyCode>& quote) {
-    std::string_view id = columnText(rows_, 0);
+    std::string_view id = rows_.textView(0);
     auto corrupt = [&](const char* field) {
       return CofferDBError(CofferDBError::CorruptRow{std::string(kTable), std::string(id), field});
     };
@@ -130,9 +123,9 @@ class PairReader {
     if (type(4) != SQLITE_TEXT) throw corrupt("source");
     auto uuid = Uuid::parse(id);
     if (!uuid) throw corrupt("id");
-    auto day = CalendarDate::fromISOString(columnText(rows_, 3));
+    auto day = CalendarDate::fromISOString(rows_.textView(3));
     if (!day) throw corrupt("date");
-    std::string_view sourceText = columnText(rows_, 4);
+    std::string_view sourceText = rows_.textView(4);
     FXRate::Source source = sourceText == "typed"       ? FXRate::Source::typed
                             : sourceText == "published" ? FXRate::Source::published
                                                         : FXRate::Source::legacy;

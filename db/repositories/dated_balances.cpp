@@ -34,13 +34,6 @@ std::optional<CalendarDate> storedDate(Connection& db, const char* sql) {
   return CalendarDate::fromISOString(*text);
 }
 
-std::string_view columnText(const Statement& row, int column) {
-  const auto* bytes = sqlite3_column_text(row.handle(), column);
-  if (bytes == nullptr) return {};
-  return {reinterpret_cast<const char*>(bytes),
-          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
-}
-
 }  // namespace
 
 bool inLaterHalf(Connection& db, const CalendarDate& day) {
@@ -54,7 +47,7 @@ void eachAccountSideEntry(Connection& db, std::string_view dayText, bool afterDa
                           const std::function<void(std::string_view, std::int64_t)>& each) {
   Statement rows = db.prepare(afterDay ? kAfterDayAndTrash : kUpToDay);
   rows.bind(1, dayText);
-  while (rows.step()) each(columnText(rows, 0), rows.int64(1));
+  while (rows.step()) each(rows.textView(0), rows.int64(1));
 }
 
 }  // namespace coffer::detail

@@ -18,13 +18,6 @@
 
 namespace coffer {
 
-std::string_view detail::reportColumnText(const Statement& row, int column) {
-  const auto* bytes = sqlite3_column_text(row.handle(), column);
-  if (bytes == nullptr) return {};
-  return {reinterpret_cast<const char*>(bytes),
-          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
-}
-
 void detail::mergeUnconvertible(const CurrencyCodeSet& from, CurrencyCodeSet& into) {
   into.insert(from.begin(), from.end());
 }
@@ -135,13 +128,10 @@ AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, Cate
   std::vector<CategoryRow> categories;
   std::unordered_map<std::string, std::size_t> index;
   while (rows.step()) {
-    std::string id(detail::reportColumnText(rows, 0));
+    std::string id(rows.textView(0));
     auto [found, fresh] = index.try_emplace(id, categories.size());
-    if (fresh)
-      categories.push_back(
-          {std::move(id), std::string(detail::reportColumnText(rows, 1)), rows.int64(2)});
-    sums.add(found->second, detail::reportColumnText(rows, 3), detail::reportColumnText(rows, 4),
-             rows.int64(5));
+    if (fresh) categories.push_back({std::move(id), std::string(rows.textView(1)), rows.int64(2)});
+    sums.add(found->second, rows.textView(3), rows.textView(4), rows.int64(5));
   }
   const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, categories.size());
 
@@ -212,9 +202,9 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
     std::unordered_map<std::string, std::int64_t> grouped;
     std::string key;
     while (rows.step()) {
-      std::string_view kind = detail::reportColumnText(rows, 0);
-      std::string_view currency = detail::reportColumnText(rows, 1);
-      std::string_view day = detail::reportColumnText(rows, 2);
+      std::string_view kind = rows.textView(0);
+      std::string_view currency = rows.textView(1);
+      std::string_view day = rows.textView(2);
       key.assign(kind).push_back('\0');
       key.append(currency).push_back('\0');
       key.append(day.substr(0, 7)).push_back('\0');
@@ -271,11 +261,11 @@ AggregateOutcome<PeriodSummary> SqlReportRepository::periodSummary(const Calenda
     detail::BucketedSums sums(base, "category");
     std::vector<std::string> kinds;
     while (rows.step()) {
-      std::string_view kind = detail::reportColumnText(rows, 0);
+      std::string_view kind = rows.textView(0);
       auto found = std::find(kinds.begin(), kinds.end(), kind);
       if (found == kinds.end()) found = kinds.emplace(kinds.end(), kind);
-      sums.add(static_cast<std::size_t>(found - kinds.begin()), detail::reportColumnText(rows, 1),
-               detail::reportColumnText(rows, 2), rows.int64(3));
+      sums.add(static_cast<std::size_t>(found - kinds.begin()), rows.textView(1), rows.textView(2),
+               rows.int64(3));
     }
     const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, kinds.size());
 

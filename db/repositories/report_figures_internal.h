@@ -17,9 +17,6 @@
 
 namespace coffer::detail {
 
-// The text of a column, empty for NULL; valid until the row moves on.
-std::string_view reportColumnText(const Statement& row, int column);
-
 // Inserts every member of `from` into `into`.
 void mergeUnconvertible(const CurrencyCodeSet& from, CurrencyCodeSet& into);
 

@@ -136,7 +136,7 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
   // Per listed account: its one currency, when all its entries share it.
   std::unordered_map<std::string, std::optional<std::string>> listed;
   Statement accounts = db.prepare(kListedAccounts);
-  while (accounts.step()) listed.emplace(detail::reportColumnText(accounts, 0), std::nullopt);
+  while (accounts.step()) listed.emplace(accounts.textView(0), std::nullopt);
 
   // Per currency, what is left and of how many entries.
   struct Left {
@@ -154,16 +154,16 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
   for (auto& [account, single] : listed) {
     whole.bind(1, account);
     if (whole.step() && !whole.isNull(0)) {
-      if (detail::reportColumnText(whole, 1) == detail::reportColumnText(whole, 2) &&
+      if (whole.textView(1) == whole.textView(2) &&
           sqlite3_column_type(whole.handle(), 1) == sqlite3_column_type(whole.handle(), 2)) {
-        single = upper(detail::reportColumnText(whole, 1));
+        single = upper(whole.textView(1));
         Left& l = left[*single];
         l.sum += whole.int64(0);
         l.count += whole.int64(3);
       } else {
         byCurrency.bind(1, account);
         while (byCurrency.step()) {
-          Left& l = left[upper(detail::reportColumnText(byCurrency, 0))];
+          Left& l = left[upper(byCurrency.textView(0))];
           l.sum += byCurrency.int64(1);
           l.count += byCurrency.int64(2);
         }
@@ -181,7 +181,7 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
   bool isListed = false;
   Statement entryCurrency = db.prepare(kEntryCurrency);
   auto currencyOf = [&](const Statement& row) -> std::optional<std::string> {
-    std::string_view account = detail::reportColumnText(row, 0);
+    std::string_view account = row.textView(0);
     if (!looked || account != lastAccount) {
       looked = true;
       lastAccount.assign(account);
@@ -192,8 +192,7 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
     if (!isListed) return std::nullopt;
     if (*accountCurrency) return **accountCurrency;
     entryCurrency.bind(1, row.int64(1));
-    std::string currency =
-        entryCurrency.step() ? upper(detail::reportColumnText(entryCurrency, 0)) : std::string();
+    std::string currency = entryCurrency.step() ? upper(entryCurrency.textView(0)) : std::string();
     entryCurrency.reset();
     return currency;
   };
@@ -206,7 +205,7 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
     if (!currency) continue;
     const std::int64_t amount = later.int64(2);
     const bool afterLastDay = later.int64(4) != 0;
-    std::string_view month = detail::reportColumnText(later, 3);
+    std::string_view month = later.textView(3);
     if (!afterLastDay && month < first) continue;  // stays in the running balance
     take(*currency, amount);
     if (!afterLastDay) moved[std::string(month)][*currency] += amount;
@@ -247,15 +246,13 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
       }
       return currency.code();
     };
-    auto code = [&](const Statement& row, int column) {
-      return codeOf(detail::reportColumnText(row, column));
-    };
+    auto code = [&](const Statement& row, int column) { return codeOf(row.textView(column)); };
 
     Statement opened = db.prepare(kOpeningBalances);
     opened.bind(1, months.back().lastDay().isoString());
     while (opened.step()) {
       std::string currency = code(opened, 0);
-      std::string month(detail::reportColumnText(opened, 1));
+      std::string month(opened.textView(1));
       if (month < first)
         addChecked(running[currency], opened.int64(2));
       else
@@ -270,7 +267,7 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
       Statement moved = db.prepare(kMovements);
       moved.bind(1, lastDay);
       while (moved.step()) {
-        std::string month(detail::reportColumnText(moved, 0));
+        std::string month(moved.textView(0));
         std::string currency = code(moved, 1);
         if (month < first)
           addChecked(running[currency], moved.int64(2));
@@ -318,21 +315,18 @@ AggregateOutcome<std::vector<MerchantSpend>> SqlReportRepository::topMerchants(
     rows.bind(1, base.code()).bind(2, from.isoString()).bind(3, to.isoString());
     while (rows.step()) {
       const bool none = rows.isNull(0);
-      std::string key = none ? "-" : std::string(detail::reportColumnText(rows, 0));
+      std::string key = none ? "-" : std::string(rows.textView(0));
       auto [found, fresh] = index.try_emplace(key, buckets.size());
       if (fresh)
-        buckets.push_back({std::string(detail::reportColumnText(rows, 1)),
-                           none ? std::nullopt : Uuid::parse(key)});
-      sums.add(found->second, detail::reportColumnText(rows, 2), detail::reportColumnText(rows, 3),
-               rows.int64(4));
+        buckets.push_back({std::string(rows.textView(1)), none ? std::nullopt : Uuid::parse(key)});
+      sums.add(found->second, rows.textView(2), rows.textView(3), rows.int64(4));
     }
 
     std::unordered_map<std::string, std::int64_t> counts;
     Statement counted = db.prepare(merchantSQL(kMerchantCounts, "GROUP BY merchantKey"));
     counted.bind(2, from.isoString()).bind(3, to.isoString());
     while (counted.step())
-      if (!counted.isNull(1))
-        counts[std::string(detail::reportColumnText(counted, 0))] = counted.int64(1);
+      if (!counted.isNull(1)) counts[std::string(counted.textView(0))] = counted.int64(1);
 
     const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, buckets.size());
     AggregateOutcome<std::vector<MerchantSpend>> outcome;
@@ -379,14 +373,14 @@ AggregateOutcome<std::vector<RecurrenceObservation>> SqlReportRepository::recurr
     Statement rows = db.prepare(kOutflows);
     rows.bind(1, from.isoString()).bind(2, to.isoString());
     while (rows.step()) {
-      const std::string_view transactionText = detail::reportColumnText(rows, 0);
+      const std::string_view transactionText = rows.textView(0);
       Outflow row{Uuid::parse(transactionText),
-                  Uuid::parse(detail::reportColumnText(rows, 1)),
-                  CalendarDate::fromISOString(detail::reportColumnText(rows, 2)),
-                  Uuid::parse(detail::reportColumnText(rows, 3)),
+                  Uuid::parse(rows.textView(1)),
+                  CalendarDate::fromISOString(rows.textView(2)),
+                  Uuid::parse(rows.textView(3)),
                   rows.int64(4),
-                  CurrencyCode(detail::reportColumnText(rows, 5)),
-                  rows.isNull(6) ? std::nullopt : Uuid::parse(detail::reportColumnText(rows, 6)),
+                  CurrencyCode(rows.textView(5)),
+                  rows.isNull(6) ? std::nullopt : Uuid::parse(rows.textView(6)),
                   {}};
       // The text is kept only for an error about the row.
       if (!row.transaction || !row.payee || !row.date || !row.account)

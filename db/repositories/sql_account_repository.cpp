@@ -74,13 +74,6 @@ std::vector<AccountRecord> fetchAccountRows(Connection& db, bool includeArchived
   return rows;
 }
 
-std::string_view columnText(const Statement& row, int column) {
-  const auto* bytes = sqlite3_column_text(row.handle(), column);
-  if (bytes == nullptr) return {};
-  return {reinterpret_cast<const char*>(bytes),
-          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
-}
-
 // As the engine's SUM, but failing as money does.
 void addChecked(std::int64_t& total, std::int64_t amount) {
   auto sum = checkedAdd(total, amount);
@@ -127,7 +120,7 @@ std::vector<AccountBalance> sumBalances(Connection& db, bool includeArchived, bo
   Sums* into = nullptr;
   while (corrections.step()) {
     // A transaction's entries mostly share one account.
-    std::string_view id = columnText(corrections, 0);
+    std::string_view id = corrections.textView(0);
     if (!looked || id != account) {
       looked = true;
       account.assign(id);

@@ -102,13 +102,6 @@ std::optional<std::int64_t> converted(const CurrencyRollup& rollup, const Statem
   return result->minorUnits;
 }
 
-std::string_view columnText(const Statement& row, int column) {
-  const auto* bytes = sqlite3_column_text(row.handle(), column);
-  if (bytes == nullptr) return {};
-  return {reinterpret_cast<const char*>(bytes),
-          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
-}
-
 std::optional<PackageUnit> lineUnit(const std::optional<std::string>& stored,
                                     std::int64_t quantityMilli) {
   if (stored == "litre") return PackageUnit::litre;
@@ -250,22 +243,22 @@ AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db
     if (group.lines++ == 0 || place < group.first) group.first = std::move(place);
   };
   auto placeOf = [&](std::string_view date) {
-    return LinePlace{std::string(date), std::string(columnText(rows, tid)), rows.int64(so),
-                     std::string(columnText(rows, lid))};
+    return LinePlace{std::string(date), std::string(rows.textView(tid)), rows.int64(so),
+                     std::string(rows.textView(lid))};
   };
   while (rows.step()) {
-    const std::string_view dateText = columnText(rows, d);
+    const std::string_view dateText = rows.textView(d);
     const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
     if (!date) continue;
     const std::int64_t quantity = rows.int64(q);
-    key.product.assign(columnText(rows, pid));
+    key.product.assign(rows.textView(pid));
     key.unit = lineUnit(rows.optionalText(qu), quantity);
     auto found = positions.find(key);
     if (found == positions.end()) {
       found = positions.emplace(key, groups.size()).first;
       groups.push_back({key.product, key.unit, rows.text(pname)});
     }
-    currencyText.assign(columnText(rows, curr));
+    currencyText.assign(rows.textView(curr));
     auto code = currencies.find(currencyText);
     if (code == currencies.end())
       code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;

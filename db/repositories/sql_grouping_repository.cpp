@@ -402,13 +402,6 @@ std::vector<ObservationSpan> spansOf(std::vector<GroupedObservation>&& observati
   return spans;
 }
 
-std::string_view columnText(const Statement& row, int column) {
-  const auto* bytes = sqlite3_column_text(row.handle(), column);
-  if (bytes == nullptr) return {};
-  return {reinterpret_cast<const char*>(bytes),
-          static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), column))};
-}
-
 // Where a line stands in the order `observations` reads lines: by date
 // text, then line id.
 struct ReadPlace {
@@ -517,12 +510,12 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
   };
 
   while (rows.step()) {
-    const std::string_view dateText = columnText(rows, d);
+    const std::string_view dateText = rows.textView(d);
     const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
     const std::int64_t quantityMilli = rows.int64(q);
     if (!date || quantityMilli <= 0) return std::nullopt;
 
-    idText.assign(columnText(rows, gid));
+    idText.assign(rows.textView(gid));
     auto found = index.find(idText);
     if (found == index.end()) {
       GroupKey key;
@@ -538,12 +531,12 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
     }
     const std::size_t at = found->second;
 
-    currencyText.assign(columnText(rows, curr));
+    currencyText.assign(rows.textView(curr));
     auto code = currencies.find(currencyText);
     if (code == currencies.end())
       code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
     const std::int64_t stored = rows.int64(amount);
-    const std::string_view line = columnText(rows, lid);
+    const std::string_view line = rows.textView(lid);
     if (code->second == base) {
       measure(at, *date, dateText, line, Money(stored, code->second), quantityMilli,
               rows.optionalText(qu), nullptr);
@@ -610,7 +603,7 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
   CurrencyRollup::Reach reach;
   std::int64_t count = 0;
   while (rows.step()) {
-    const std::optional<CalendarDate> date = CalendarDate::fromISOString(columnText(rows, 0));
+    const std::optional<CalendarDate> date = CalendarDate::fromISOString(rows.textView(0));
     if (!date || rows.int64(3) <= 0) return std::nullopt;
     CurrencyCode currency(rows.text(1));
     const std::int64_t n = rows.int64(2);
