@@ -38,6 +38,14 @@ constexpr const char* kMovementsHead =
     "WHERE e.accountId IN (";
 constexpr const char* kMovementsTail = ") AND e.categoryId IS NULL AND t.deletedAt IS NULL";
 
+void addChecked(std::int64_t& total, std::int64_t amount) {
+  auto sum = checkedAdd(total, amount);
+  if (!sum)
+    throw MoneyError(MoneyError::AmountOutOfBounds{
+        decimalText(static_cast<__int128>(total) + static_cast<__int128>(amount))});
+  total = *sum;
+}
+
 // One currency's movements on one day: the index of the currency's stored
 // text among those met, and the day's stored text, packed in place when it
 // is short (a stored date has 10 bytes), else kept whole.
@@ -73,19 +81,119 @@ struct DayKeyHash {
   }
 };
 
+// The index of `currency` among the stored currency texts met so far, which
+// are mostly one per account; `last` is the index of the previous row's.
+std::size_t currencyIndex(std::vector<std::string>& currencies, std::string_view currency,
+                          std::size_t last) {
+  if (!currencies.empty() && currencies[last] == currency) return last;
+  auto known = std::find(currencies.begin(), currencies.end(), currency);
+  if (known == currencies.end()) known = currencies.emplace(known, currency);
+  return static_cast<std::size_t>(known - currencies.begin());
+}
+
+// Each (currency, day) group of the movement rows with its sum, the amounts
+// added in row order; groups by stored currency text, then day text, as a
+// grouped query orders them. `visit` gets the currency's index, the day's
+// stored text and the sum.
+template <class Visit>
+void visitDaysOfAnyText(Statement& rows, std::vector<std::string>& currencies, Visit visit) {
+  std::unordered_map<DayKey, std::int64_t, DayKeyHash> sums;
+  DayKey probe;
+  while (rows.step()) {
+    probe.currency = currencyIndex(currencies, rows.textView(0), probe.currency);
+    probe.assign(rows.textView(1));
+    auto found = sums.find(probe);
+    if (found == sums.end()) found = sums.emplace(probe, 0).first;
+    addChecked(found->second, rows.int64(2));
+  }
+  std::vector<std::pair<DayKey, std::int64_t>> days(sums.begin(), sums.end());
+  std::sort(days.begin(), days.end(), [&](const auto& a, const auto& b) {
+    const std::string& left = currencies[a.first.currency];
+    const std::string& right = currencies[b.first.currency];
+    if (left != right) return left < right;
+    return a.first.day() < b.first.day();
+  });
+  for (const auto& [key, sum] : days) visit(key.currency, key.day(), sum);
+}
+
+// A day stored as every save writes it ("2024-03-01") as the number
+// 20240301, which orders as the text does; none for any other text.
+std::optional<std::uint32_t> packedDay(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  std::uint32_t value = 0;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i]) - '0');
+    if (digit > 9) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+// The text packedDay() read.
+std::array<char, 10> dayText(std::uint32_t packed) {
+  std::array<char, 10> text{};
+  for (std::size_t i : {9, 8, 6, 5, 3, 2, 1, 0}) {
+    text[i] = static_cast<char>('0' + packed % 10);
+    packed /= 10;
+  }
+  text[4] = text[7] = '-';
+  return text;
+}
+
+// As visitDaysOfAnyText(), without hashing texts. False, having visited
+// nothing, when a day is stored in another form or a day's sum leaves the
+// 64-bit range: the caller then takes the text path, which throws for the
+// first sum that does in row order.
+template <class Visit>
+bool visitStoredDays(Statement& rows, std::vector<std::string>& currencies, Visit visit) {
+  struct Row {
+    std::uint64_t key;  // the currency's rank by text, then the packed day
+    std::uint32_t currency;
+    std::int64_t amount;
+  };
+  std::vector<Row> read;
+  std::size_t currency = 0;
+  while (rows.step()) {
+    auto day = packedDay(rows.textView(1));
+    if (!day) return false;
+    currency = currencyIndex(currencies, rows.textView(0), currency);
+    read.push_back({*day, static_cast<std::uint32_t>(currency), rows.int64(2)});
+  }
+  std::vector<std::uint64_t> rank(currencies.size());
+  for (std::size_t i = 0; i < currencies.size(); ++i)
+    for (const std::string& other : currencies) rank[i] += other < currencies[i] ? 1 : 0;
+  for (Row& row : read) row.key |= rank[row.currency] << 32;
+  // Stable: each day's amounts are added in row order, as the text path
+  // adds them.
+  std::stable_sort(read.begin(), read.end(),
+                   [](const Row& a, const Row& b) { return a.key < b.key; });
+  struct Group {
+    std::uint64_t key;
+    std::uint32_t currency;
+    std::int64_t sum;
+  };
+  std::vector<Group> groups;
+  for (const Row& row : read) {
+    if (groups.empty() || groups.back().key != row.key) {
+      groups.push_back({row.key, row.currency, row.amount});
+    } else {
+      auto sum = checkedAdd(groups.back().sum, row.amount);
+      if (!sum) return false;
+      groups.back().sum = *sum;
+    }
+  }
+  for (const Group& group : groups) {
+    const auto text = dayText(static_cast<std::uint32_t>(group.key));
+    visit(group.currency, std::string_view(text.data(), text.size()), group.sum);
+  }
+  return true;
+}
+
 // Which accounts count, given the type catalogue.
 struct Budgetable {
   AccountTypeCatalog catalog;
   bool operator()(const Account& account) const { return account.type.isBudgetable(catalog); }
 };
-
-void addChecked(std::int64_t& total, std::int64_t amount) {
-  auto sum = checkedAdd(total, amount);
-  if (!sum)
-    throw MoneyError(MoneyError::AmountOutOfBounds{
-        decimalText(static_cast<__int128>(total) + static_cast<__int128>(amount))});
-  total = *sum;
-}
 
 // Adds `amount` converted at `on`, else at `asOf`; lists its currency when
 // neither date has a usable rate.
@@ -141,8 +249,14 @@ ConvertedTotal detail::convertBudgetable(Connection& db, const CurrencyCode& bas
   std::vector<Movement> movements;
   CurrencyRollup::Reach reach;
   auto plan = [&](Money amount, const CalendarDate& on) {
-    if (!reach.currencies.contains(amount.currency)) reach.include(amount.currency, asOf);
-    reach.include(amount.currency, on);
+    // Days come grouped by currency: the set is asked only when it changes.
+    if (movements.empty() || movements.back().amount.currency != amount.currency) {
+      if (!reach.currencies.contains(amount.currency)) reach.include(amount.currency, asOf);
+      reach.include(amount.currency, on);
+    } else {
+      if (on < *reach.first) reach.first = on;
+      if (*reach.last < on) reach.last = on;
+    }
     movements.push_back({std::move(amount), on});
   };
 
@@ -157,41 +271,27 @@ ConvertedTotal detail::convertBudgetable(Connection& db, const CurrencyCode& bas
     for (std::size_t i = 0; i < foreign.size(); ++i) sql += i == 0 ? "?" : ", ?";
     sql += kMovementsTail;
     Statement rows = db.prepare(sql);
-    for (std::size_t i = 0; i < foreign.size(); ++i)
-      rows.bind(static_cast<int>(i + 1), foreign[i].id.uuidString());
-    // The stored currency texts met, mostly one per account; a row's key
-    // is probed without allocating.
+    auto bindAccounts = [&] {
+      for (std::size_t i = 0; i < foreign.size(); ++i)
+        rows.bind(static_cast<int>(i + 1), foreign[i].id.uuidString());
+    };
+    bindAccounts();
+    // The stored currency texts met, mostly one per account.
     std::vector<std::string> currencies;
-    std::unordered_map<DayKey, std::int64_t, DayKeyHash> sums;
-    DayKey probe;
-    while (rows.step()) {
-      std::string_view currency = rows.textView(0);
-      if (currencies.empty() || currencies[probe.currency] != currency) {
-        auto known = std::find(currencies.begin(), currencies.end(), currency);
-        if (known == currencies.end()) known = currencies.emplace(known, currency);
-        probe.currency = static_cast<std::size_t>(known - currencies.begin());
-      }
-      probe.assign(rows.textView(1));
-      auto found = sums.find(probe);
-      if (found == sums.end()) found = sums.emplace(probe, 0).first;
-      addChecked(found->second, rows.int64(2));
-    }
-    // By stored currency text, then day text, as a grouped query orders them.
-    std::vector<std::pair<DayKey, std::int64_t>> days(sums.begin(), sums.end());
-    std::sort(days.begin(), days.end(), [&](const auto& a, const auto& b) {
-      const std::string& left = currencies[a.first.currency];
-      const std::string& right = currencies[b.first.currency];
-      if (left != right) return left < right;
-      return a.first.day() < b.first.day();
-    });
-    std::vector<CurrencyCode> codes(currencies.begin(), currencies.end());
-    movements.reserve(movements.size() + days.size());
-    for (auto& [key, sum] : days) {
-      auto day = CalendarDate::fromISOString(key.day());
-      if (!day)
+    std::vector<CurrencyCode> codes;
+    auto day = [&](std::size_t currency, std::string_view text, std::int64_t sum) {
+      if (codes.empty()) codes = std::vector<CurrencyCode>(currencies.begin(), currencies.end());
+      auto on = CalendarDate::fromISOString(text);
+      if (!on)
         throw CofferDBError(
-            CofferDBError::CorruptRow{"ledgerTransaction", std::string(key.day()), "date"});
-      plan(Money(sum, codes[key.currency]), *day);
+            CofferDBError::CorruptRow{"ledgerTransaction", std::string(text), "date"});
+      plan(Money(sum, codes[currency]), *on);
+    };
+    if (!visitStoredDays(rows, currencies, day)) {
+      rows.reset();
+      bindAccounts();
+      currencies.clear();
+      visitDaysOfAnyText(rows, currencies, day);
     }
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -209,23 +210,50 @@ TEST_F(BudgetableTotalsTest, ConvertedTotalsMatchTheWholeTableComputationOnASeed
   Account francs = account("Francs", "CHF", AccountType::savings, 7'000, {2016, 1, 1});
   for (int i = 0; i < 20; ++i)
     deposit(francs, pick(1, 9'000), CalendarDate{2016, 2, 1}.addingDays(pick(0, 300)));
-  // Days stored in other texts that read as the same date, one longer than
-  // any stored date, and a currency in lower case: each text is a day or a
-  // currency of its own, as the grouped query has it.
+  auto expectWholeTableTotals = [&] {
+    for (CalendarDate asOf : {CalendarDate{2018, 12, 1}, CalendarDate{2020, 7, 15},
+                              CalendarDate{2022, 12, 31}, CalendarDate{2026, 1, 1}}) {
+      SCOPED_TRACE(asOf.isoString());
+      ConvertedTotal expected =
+          database.writer().read([&](Connection& db) { return wholeTableTotal(db, kEUR, asOf); });
+      EXPECT_EQ(repository.convertedBudgetableBalance(kEUR, asOf), expected);
+    }
+  };
+  // A currency in lower case is a currency of its own, as the grouped query
+  // has it, and sorts after the upper-case ones; every day is stored as
+  // saves store it.
+  write([&](Connection& db) {
+    db.exec("UPDATE entry SET currency = lower(currency) WHERE rowid % 5 = 0 AND currency = 'USD'");
+  });
+  {
+    SCOPED_TRACE("days as saved");
+    expectWholeTableTotals();
+  }
+  // Days stored in other texts that read as the same date, and one longer
+  // than any stored date: each text is a day of its own.
   write([&](Connection& db) {
     db.exec("UPDATE ledgerTransaction SET date = '+' || date WHERE rowid % 7 = 0");
     db.exec(
         "UPDATE ledgerTransaction SET date = '0000000' || date WHERE rowid % 11 = 0 AND rowid % 7 "
         "<> 0");
-    db.exec("UPDATE entry SET currency = lower(currency) WHERE rowid % 5 = 0 AND currency = 'USD'");
   });
-  for (CalendarDate asOf : {CalendarDate{2018, 12, 1}, CalendarDate{2020, 7, 15},
-                            CalendarDate{2022, 12, 31}, CalendarDate{2026, 1, 1}}) {
-    SCOPED_TRACE(asOf.isoString());
-    ConvertedTotal expected =
-        database.writer().read([&](Connection& db) { return wholeTableTotal(db, kEUR, asOf); });
-    EXPECT_EQ(repository.convertedBudgetableBalance(kEUR, asOf), expected);
-  }
+  SCOPED_TRACE("days in other texts");
+  expectWholeTableTotals();
+}
+
+// A day whose movements leave the 64-bit range fails as money does, whether
+// every day is stored as saves store it or not.
+TEST_F(BudgetableTotalsTest, ADayBeyondTheRangeFails) {
+  Account dollars = account("Dollars", "USD", AccountType::savings, 0);
+  rate(kUSD, kEUR, 10'000, {2024, 1, 1});
+  deposit(dollars, 1, {2024, 3, 1});
+  deposit(dollars, std::numeric_limits<std::int64_t>::max(), {2024, 3, 1});
+  deposit(dollars, -5, {2024, 3, 2});
+  EXPECT_THROW(repository.convertedBudgetableBalance(kEUR, {2024, 6, 1}), MoneyError);
+  write([&](Connection& db) {
+    db.exec("UPDATE ledgerTransaction SET date = '+' || date WHERE date = '2024-03-02'");
+  });
+  EXPECT_THROW(repository.convertedBudgetableBalance(kEUR, {2024, 6, 1}), MoneyError);
 }
 
 TEST(BudgetableTotalsFile, TotalsReadFromAnEncryptedFile) {
