@@ -226,13 +226,15 @@ ConvertedTotal SqlAccountRepository::convertedBudgetableBalance(const CurrencyCo
                                                                 const CalendarDate& asOf) {
   return database.writer().read([&](Connection& db) {
     Budgetable isBudgetable{detail::accountTypeCatalog(db)};
-    // A foreign account counts by its movements, never by its balance.
-    std::vector<AccountBalance> inBase = detail::currentBalances(db, [&](const Account& account) {
-      return account.currency == base && isBudgetable(account);
-    });
+    // A foreign account counts by its movements, never by its balance: it
+    // is kept aside as the accounts are listed.
     std::vector<Account> foreign;
-    for (Account& account : detail::listedAccounts(db, false))
-      if (account.currency != base && isBudgetable(account)) foreign.push_back(std::move(account));
+    std::vector<AccountBalance> inBase = detail::currentBalances(db, [&](const Account& account) {
+      if (!isBudgetable(account)) return false;
+      if (account.currency == base) return true;
+      foreign.push_back(account);
+      return false;
+    });
     return detail::convertBudgetable(db, base, inBase, asOf, foreign);
   });
 }

@@ -65,7 +65,8 @@ ConvertedTotal convertBudgetable(Connection& db, const CurrencyCode& base,
 std::vector<AccountBalance> accountBalances(Connection& db, bool includeArchived);
 // The live, unarchived accounts that `wanted` accepts, by sortOrder, then
 // name, with their current balance; each `cleared` is the current balance
-// too. Only their entries are read.
+// too. Only their entries are read. `wanted` sees every live, unarchived
+// account once, in that order.
 std::vector<AccountBalance> currentBalances(Connection& db,
                                             const std::function<bool(const Account&)>& wanted);
 // The live accounts, archived ones only when asked for, by sortOrder, then
