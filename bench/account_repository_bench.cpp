@@ -7,21 +7,22 @@
 //
 // COFFER_BENCH_LEDGER_SCALE=3 runs them on 300,000 transactions.
 //
-// Measured (Release, 8 shared cores, load average 6 to 8; the least CPU time
-// of several repetitions; each figure repeats the read, so the connection's
-// page cache is warm after the first call), at 100,000 / 300,000
-// transactions:
-//   BM_Balances                    14 ms /  48 ms
-//   BM_BudgetableBalanceInBase     10 ms /  37 ms
-//   BM_ConvertedBudgetableBalance  42 ms / 169 ms
-//   BM_ConvertBudgetableStep       32 ms / 129 ms
-//   BM_LoadRollup                   9 ms /  15 ms
+// Measured (Release, 8 shared cores, load average 12 to 15; the least CPU
+// time of five repetitions; each figure repeats the read, so the
+// connection's page cache is warm after the first call), at 100,000 /
+// 300,000 transactions:
+//   BM_Balances                    14 ms /  70 ms
+//   BM_BudgetableBalanceInBase    5.5 ms
+//   BM_ConvertedBudgetableBalance  32 ms /  89 ms
+//   BM_ConvertBudgetableStep       25 ms
+//   BM_LoadRollup                 5.9 ms
 // Balances sum each account's account side from one covering partial index
 // and take back the few transactions in the trash or not cleared. The
-// converted total sums only the budgetable accounts of the base; most of the
-// rest is looking up the day of each foreign movement's transaction (one
-// index seek each, in the transaction index's order) and reading the 18,265
-// rates of the ten years, where parsing the identifiers is the largest part.
+// converted total sums only the budgetable accounts of the base (a sixth of
+// its time); about half of it is looking up the day of each of the 16,600
+// foreign movements' transactions (one index seek each, in the transaction
+// index's order), and a fifth reading the 18,265 rates of the ten years.
+// Days stored in the usual form are grouped as numbers, not as texts.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
