@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
+#include "db/access/sqlite_error.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
 
@@ -62,23 +66,96 @@ std::string categoryTotalsSQL(const char* transactions) {
          ") x\n"
          "JOIN entry e ON e.transactionId = x.tid\n"
          "JOIN category c ON c.id = e.categoryId\n"
-         "WHERE e.categoryId IS NOT NULL AND c.kind = ?4\n"
+         "WHERE e.categoryId >= '' AND c.kind = ?4\n"
          "GROUP BY c.id, c.name, c.colorIndex, curr, rateBucket";
 }
 
-// ?1 and ?2 the period. A refund counts in its own month. Each entry is
-// read (the entries in table order, each transaction's state and date from
-// its covering index) and summed per month, kind, currency and rate bucket
-// here, which costs a fraction of the engine's grouping sort.
-constexpr const char* kMonthFlowEntries =
-    "SELECT c.kind, e.currency, t.date, e.amountMinor\n"
-    "FROM entry e\n"
-    "CROSS JOIN ledgerTransaction t INDEXED BY idx_transaction_state ON t.id = e.transactionId\n"
-    "JOIN category c ON c.id = e.categoryId\n"
-    "WHERE e.categoryId IS NOT NULL AND t.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2";
+// Every live transaction's id and date, in id order.
+constexpr const char* kLiveTransactionsById =
+    "SELECT id, date FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
+    "  WHERE deletedAt IS NULL ORDER BY id";
+// Every categorised entry, in transaction id order.
+constexpr const char* kCategorisedEntriesByTransaction =
+    "SELECT transactionId, categoryId, currency, amountMinor\n"
+    "FROM entry INDEXED BY idx_entry_transactionCategory\n"
+    "  WHERE categoryId >= '' ORDER BY transactionId";
+// Each refund of a live purchase, with the purchase's date.
+constexpr const char* kRefundsOfLivePurchases =
+    "SELECT t.id, o.date FROM ledgerTransaction t INDEXED BY idx_transaction_refunds\n"
+    "JOIN ledgerTransaction o ON o.id = t.refundsTransactionId\n"
+    "  WHERE t.refundsTransactionId IS NOT NULL AND o.deletedAt IS NULL";
 
-// The same rows for a short period: its transactions by date, then their
-// entries, rather than every entry of the ledger.
+// Every categorised entry of a live transaction with the day it counts on,
+// in transaction id order: the two id-ordered passes are walked side by
+// side, so no entry looks its transaction up.
+class DatedEntries {
+ public:
+  // With `purchaseDated`, a refund of a live purchase counts on the
+  // purchase's date, else on its own.
+  DatedEntries(Connection& db, bool purchaseDated)
+      : transactions_(db.prepare(kLiveTransactionsById)),
+        entries_(db.prepare(kCategorisedEntriesByTransaction)) {
+    if (purchaseDated) {
+      Statement refunds = db.prepare(kRefundsOfLivePurchases);
+      while (refunds.step()) refundDays_.emplace(refunds.textView(0), refunds.textView(1));
+    }
+    stepTransaction();
+  }
+
+  // Steps to the next entry; false after the last.
+  bool next() {
+    while (transaction_ && entries_.step()) {
+      const std::string_view id = entries_.textView(0);
+      while (transaction_ && *transaction_ < id) stepTransaction();
+      if (!transaction_ || *transaction_ != id) continue;
+      day_ = transactions_.textView(1);
+      if (!refundDays_.empty()) {
+        auto refund = refundDays_.find(id);
+        if (refund != refundDays_.end()) day_ = refund->second;
+      }
+      return true;
+    }
+    return false;
+  }
+
+  std::string_view categoryID() const { return entries_.textView(1); }
+  std::string_view currency() const { return entries_.textView(2); }
+  std::int64_t amountMinor() const { return entries_.int64(3); }
+  std::string_view day() const { return day_; }
+
+ private:
+  void stepTransaction() {
+    transaction_ = transactions_.step() ? std::optional(transactions_.textView(0)) : std::nullopt;
+  }
+
+  Statement transactions_;
+  Statement entries_;
+  std::map<std::string, std::string, std::less<>> refundDays_;
+  std::optional<std::string_view> transaction_;
+  std::string_view day_;
+};
+
+// Text keys looked up by view, without a copy.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+template <class T>
+using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
+// The engine's own failure for a sum that leaves the 64-bit range, which the
+// grouped statements give.
+void addToSum(std::int64_t& total, std::int64_t amount) {
+  auto sum = checkedAdd(total, amount);
+  if (!sum) throw SQLiteError(SQLITE_ERROR, "integer overflow");
+  total = *sum;
+}
+
+// The kind, currency, date and amount of each categorised entry of a short
+// period, ?1 to ?2: its transactions by date, then their entries, rather
+// than every entry of the ledger.
 constexpr const char* kMonthFlowEntriesByDate =
     "SELECT c.kind, e.currency, t.date, e.amountMinor\n"
     "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
@@ -89,6 +166,9 @@ constexpr const char* kMonthFlowEntriesByDate =
 // Up to this many months, reading by date costs less than reading every
 // entry.
 constexpr std::int64_t kMonthsReadByDate = 24;
+// The same for category totals, in days: a year by date costs about half
+// of the merged read.
+constexpr std::int64_t kDaysReadByDate = 731;
 
 // ?1 base code, ?2 and ?3 the range.
 std::string periodSummarySQL() {
@@ -112,28 +192,108 @@ struct CategoryRow {
   std::int64_t colorIndex = 0;
 };
 
-// Spending (kind expense, sign +1, refunds on their purchase's date) or
-// income (kind income, sign -1, own dates) per category.
-AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, CategoryKind kind,
-                                                            const CalendarDate& from,
-                                                            const CalendarDate& to,
-                                                            const CurrencyCode& base) {
-  const bool expense = kind == CategoryKind::expense;
-  Statement rows = db.prepare(
-      categoryTotalsSQL(expense ? detail::kPurchaseDatedTransactions : kOwnDatedTransactions));
+// The rows of the grouped statement, as `sums` (grouped by category) and
+// the categories in the order they first came.
+struct CategoryRows {
+  std::vector<CategoryRow> categories;
+  detail::BucketedSums sums;
+};
+
+CategoryRows rowsByDate(Connection& db, CategoryKind kind, const CalendarDate& from,
+                        const CalendarDate& to, const CurrencyCode& base) {
+  Statement rows = db.prepare(categoryTotalsSQL(
+      kind == CategoryKind::expense ? detail::kPurchaseDatedTransactions : kOwnDatedTransactions));
   rows.bind(1, base.code()).bind(2, from.isoString()).bind(3, to.isoString());
   rows.bind(4, std::string(toText(kind)));
 
-  detail::BucketedSums sums(base, "category");
-  std::vector<CategoryRow> categories;
+  CategoryRows out{{}, detail::BucketedSums(base, "category")};
   std::unordered_map<std::string, std::size_t> index;
   while (rows.step()) {
     std::string id(rows.textView(0));
-    auto [found, fresh] = index.try_emplace(id, categories.size());
-    if (fresh) categories.push_back({std::move(id), std::string(rows.textView(1)), rows.int64(2)});
-    sums.add(found->second, rows.textView(3), rows.textView(4), rows.int64(5));
+    auto [found, fresh] = index.try_emplace(id, out.categories.size());
+    if (fresh)
+      out.categories.push_back({std::move(id), std::string(rows.textView(1)), rows.int64(2)});
+    out.sums.add(found->second, rows.textView(3), rows.textView(4), rows.int64(5));
   }
-  const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, categories.size());
+  return out;
+}
+
+// The same rows as rowsByDate, in the same order, grouped here: the
+// engine's grouping sort costs several times the passes themselves.
+CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& from,
+                        const CalendarDate& to, const CurrencyCode& base) {
+  // Per category of the kind, its sums by currency as stored and rate
+  // bucket, keyed by the currency's length, the currency and the bucket.
+  struct Group {
+    std::string currency;
+    std::string bucket;
+    std::int64_t total = 0;
+  };
+  struct Category {
+    CategoryRow row;
+    ByText<Group> groups;
+  };
+  std::vector<Category> categories;
+  Statement stored = db.prepare("SELECT id, name, colorIndex FROM category WHERE kind = ?1");
+  stored.bind(1, std::string(toText(kind)));
+  while (stored.step())
+    categories.push_back(
+        {{std::string(stored.textView(0)), std::string(stored.textView(1)), stored.int64(2)}, {}});
+  ByText<std::size_t> index;
+  for (std::size_t i = 0; i < categories.size(); ++i) index.emplace(categories[i].row.id, i);
+
+  const std::string first = from.isoString(), last = to.isoString();
+  std::string key;
+  DatedEntries entries(db, kind == CategoryKind::expense);
+  while (entries.next()) {
+    const std::string_view day = entries.day();
+    if (day < first || day > last) continue;
+    auto category = index.find(entries.categoryID());
+    if (category == index.end()) continue;
+    const std::string_view currency = entries.currency();
+    const std::string_view bucket = currency == base.code() ? std::string_view() : day;
+    key.assign(std::to_string(currency.size())).push_back(':');
+    key.append(currency).append(bucket);
+    ByText<Group>& groups = categories[category->second].groups;
+    auto group = groups.find(key);
+    if (group == groups.end())
+      group = groups.emplace(key, Group{std::string(currency), std::string(bucket)}).first;
+    addToSum(group->second.total, entries.amountMinor());
+  }
+
+  std::sort(categories.begin(), categories.end(),
+            [](const Category& a, const Category& b) { return a.row.id < b.row.id; });
+  CategoryRows out{{}, detail::BucketedSums(base, "category")};
+  std::vector<const Group*> ordered;
+  for (Category& category : categories) {
+    if (category.groups.empty()) continue;
+    ordered.clear();
+    for (const auto& [text, group] : category.groups) ordered.push_back(&group);
+    std::sort(ordered.begin(), ordered.end(), [](const Group* a, const Group* b) {
+      return std::tie(a->currency, a->bucket) < std::tie(b->currency, b->bucket);
+    });
+    for (const Group* group : ordered)
+      out.sums.add(out.categories.size(), group->currency, group->bucket, group->total);
+    out.categories.push_back(std::move(category.row));
+  }
+  return out;
+}
+
+}  // namespace
+
+detail::TotalsRead detail::totalsReadFor(const CalendarDate& from, const CalendarDate& to) {
+  return from.days(to) < kDaysReadByDate ? TotalsRead::byDate : TotalsRead::merged;
+}
+
+// Spending (sign +1) or income (sign -1) per category.
+AggregateOutcome<std::vector<CategorySpend>> detail::categoryTotals(
+    Connection& db, CategoryKind kind, const CalendarDate& from, const CalendarDate& to,
+    const CurrencyCode& base, TotalsRead read) {
+  const bool expense = kind == CategoryKind::expense;
+  CategoryRows rows = read == TotalsRead::byDate ? rowsByDate(db, kind, from, to, base)
+                                                 : rowsMerged(db, kind, from, to, base);
+  std::vector<CategoryRow>& categories = rows.categories;
+  const std::vector<CurrencyRollup::Accumulator> totals = rows.sums.fold(db, categories.size());
 
   AggregateOutcome<std::vector<CategorySpend>> outcome;
   for (std::size_t i = 0; i < categories.size(); ++i) {
@@ -161,6 +321,8 @@ AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, Cate
   return outcome;
 }
 
+namespace {
+
 // -minorUnits, as income is stored below zero.
 Money incomeOf(const CurrencyRollup::Accumulator* sum, const CurrencyCode& base) {
   if (sum == nullptr) return Money(0, base);
@@ -177,14 +339,18 @@ Money expenseOf(const CurrencyRollup::Accumulator* sum, const CurrencyCode& base
 
 AggregateOutcome<std::vector<CategorySpend>> SqlReportRepository::spendingByCategory(
     const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
-  return database.writer().read(
-      [&](Connection& db) { return categoryTotals(db, CategoryKind::expense, from, to, base); });
+  return database.writer().read([&](Connection& db) {
+    return detail::categoryTotals(db, CategoryKind::expense, from, to, base,
+                                  detail::totalsReadFor(from, to));
+  });
 }
 
 AggregateOutcome<std::vector<CategorySpend>> SqlReportRepository::incomeByCategory(
     const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
-  return database.writer().read(
-      [&](Connection& db) { return categoryTotals(db, CategoryKind::income, from, to, base); });
+  return database.writer().read([&](Connection& db) {
+    return detail::categoryTotals(db, CategoryKind::income, from, to, base,
+                                  detail::totalsReadFor(from, to));
+  });
 }
 
 AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
@@ -194,24 +360,37 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
     const CalendarDate first = months.front().firstDay();
     const CalendarDate last = months.back().lastDay();
     const bool byDate = first.days(last) < kMonthsReadByDate * 31;
-    Statement rows = db.prepare(byDate ? kMonthFlowEntriesByDate : kMonthFlowEntries);
-    rows.bind(1, first.isoString()).bind(2, last.isoString());
-
     // Kind, currency as stored, month and rate bucket (empty for the base
     // code exactly as stored, else the day), separated by NUL.
     std::unordered_map<std::string, std::int64_t> grouped;
     std::string key;
-    while (rows.step()) {
-      std::string_view kind = rows.textView(0);
-      std::string_view currency = rows.textView(1);
-      std::string_view day = rows.textView(2);
+    auto add = [&](std::string_view kind, std::string_view currency, std::string_view day,
+                   std::int64_t amount) {
       key.assign(kind).push_back('\0');
       key.append(currency).push_back('\0');
       key.append(day.substr(0, 7)).push_back('\0');
       if (currency != base.code()) key.append(day);
-      auto sum = checkedAdd(grouped[key], rows.int64(3));
-      if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(grouped[key])});
-      grouped[key] = *sum;
+      std::int64_t& total = grouped[key];
+      auto sum = checkedAdd(total, amount);
+      if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
+      total = *sum;
+    };
+    const std::string firstText = first.isoString(), lastText = last.isoString();
+    if (byDate) {
+      Statement rows = db.prepare(kMonthFlowEntriesByDate);
+      rows.bind(1, firstText).bind(2, lastText);
+      while (rows.step()) add(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3));
+    } else {
+      ByText<std::string> kinds;
+      Statement categories = db.prepare("SELECT id, kind FROM category");
+      while (categories.step()) kinds.emplace(categories.textView(0), categories.textView(1));
+      DatedEntries entries(db, false);
+      while (entries.next()) {
+        if (entries.day() < firstText || entries.day() > lastText) continue;
+        auto kind = kinds.find(entries.categoryID());
+        if (kind == kinds.end()) continue;
+        add(kind->second, entries.currency(), entries.day(), entries.amountMinor());
+      }
     }
 
     // Month text and kind text to their group.

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/categories/category.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
+#include "core/repositories/report_repository.h"
 #include "db/access/connection.h"
 #include "db/repositories/currency_rollup.h"
 
@@ -67,5 +69,23 @@ inline constexpr const char* kPurchaseDatedTransactions =
     "  SELECT t.id AS tid, o.date AS day FROM ledgerTransaction o\n"
     "  JOIN ledgerTransaction t ON t.refundsTransactionId = o.id\n"
     "  WHERE o.date >= ?2 AND o.date <= ?3 AND o.deletedAt IS NULL AND t.deletedAt IS NULL";
+
+// How category totals meet their rows: the period's transactions by date,
+// then each one's entries (a look-up per transaction, for short periods); or
+// every live transaction beside every categorised entry, both in transaction
+// id order (two passes over covering indexes, for long ones).
+enum class TotalsRead { byDate, merged };
+
+// The read a period from `from` to `to` takes.
+TotalsRead totalsReadFor(const CalendarDate& from, const CalendarDate& to);
+
+// Spending (kind expense: refunds on the date of the live purchase they
+// refund) or income (kind income, as positive totals, each on its own date)
+// per category, read as `read` says; both reads give the same figures.
+AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, CategoryKind kind,
+                                                            const CalendarDate& from,
+                                                            const CalendarDate& to,
+                                                            const CurrencyCode& base,
+                                                            TotalsRead read);
 
 }  // namespace coffer::detail

@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/access/coffer_db_error.h"
+#include "db/access/sqlite_error.h"
 #include "db/records/reference_records.h"
+#include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
@@ -212,6 +215,96 @@ TEST(ReportFigures, CategoryIdThatIsNoUuidIsCorrupt) {
   EXPECT_EQ(
       thrownFailure<CofferDBError>([&] { space.reports.spendingByCategory(kJan1, kDec31, kEUR); }),
       CofferDBError(CofferDBError::CorruptRow{"category", "not-a-uuid", "id"}));
+}
+
+// Long periods meet transactions and entries side by side, short ones by
+// date; on refunds across the edges, the trash, letter case, split
+// entries and rounding per currency as stored, both give the same figures.
+TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
+  ReportSpace space;
+  Category gone = testing::makeCategory("Gone", CategoryKind::valuation);
+  space.write([&](Connection& db) {
+    testing::seedCategory(db, gone);
+    // One USD is 1.5 EUR from 2024-03-02: 3 cents round on their own.
+    FXRate r(Uuid::random(), kUSD, kEUR, 15, 1, {2024, 3, 2});
+    ExchangeRateRecord::fromRate(r, testing::seedTime()).insert(db);
+  });
+  auto bought = space.spend({2024, 3, 10}, 100, space.food);
+  space.refund({2024, 5, 2}, 30, space.food, bought);  // counts on 03-10
+  auto before = space.spend({2024, 2, 27}, 80, space.rent);
+  space.refund({2024, 3, 3}, 20, space.rent, before);  // counts on 02-27
+  auto trashed = space.spend({2024, 3, 5}, 50, space.rent, "EUR", true);
+  space.refund({2024, 3, 6}, 10, space.rent, trashed);  // counts on its own date
+  space.spend({2024, 3, 15}, 999, space.food, "EUR", true);
+  space.spend({2024, 3, 2}, 3, space.food, "USD");
+  auto lower = space.spend({2024, 3, 2}, 3, space.food, "USD");
+  space.spend({2024, 2, 20}, 10, space.food, "USD");  // no rate yet
+  auto lowerBase = space.spend({2024, 4, 30}, 5, space.food);
+  for (const auto& [t, code] : {std::pair{&lower, "usd"}, std::pair{&lowerBase, "eur"}})
+    space.sql(std::string("UPDATE entry SET currency = '") + code + "' WHERE transactionId = '" +
+              t->id.uuidString() + "'");
+  space.spend({2024, 2, 29}, 1, space.food);
+  space.spend({2024, 5, 1}, 2, space.food);
+  space.spend({2024, 3, 1}, -2500, space.salary);
+  space.spend({2024, 4, 1}, 300, space.salary);  // income lost
+  space.spend({2024, 3, 20}, 70, gone);
+  space.write([&](Connection& db) {
+    LedgerTransaction split =
+        testing::makeCategorised(space.checking.id, space.food.id, -4, {2024, 4, 12});
+    split.entries.at(0).amount = eur(-10);
+    split.entries.push_back(testing::makeEntry(space.checking.id, 6, "EUR", space.rent.id));
+    testing::seedTransaction(db, split);
+    testing::seedTransaction(
+        db, testing::makeTransfer(space.checking.id, space.dollars.id, 500, {2024, 3, 15}));
+  });
+
+  auto read = [&](CategoryKind kind, CalendarDate from, CalendarDate to, detail::TotalsRead how) {
+    return space.read(
+        [&](Connection& db) { return detail::categoryTotals(db, kind, from, to, kEUR, how); });
+  };
+  const std::vector<std::pair<CalendarDate, CalendarDate>> periods{
+      {{2024, 3, 1}, {2024, 4, 30}}, {{2024, 2, 1}, {2024, 2, 29}},  {{2024, 3, 3}, {2024, 3, 6}},
+      {{2024, 5, 2}, {2024, 5, 2}},  {{2024, 1, 1}, {2024, 12, 31}}, {{1990, 1, 1}, {2040, 1, 1}},
+      {{2025, 1, 1}, {2025, 12, 31}}};
+  for (const auto& [from, to] : periods) {
+    SCOPED_TRACE(from.isoString() + " to " + to.isoString());
+    for (CategoryKind kind : {CategoryKind::expense, CategoryKind::income})
+      EXPECT_EQ(read(kind, from, to, detail::TotalsRead::byDate),
+                read(kind, from, to, detail::TotalsRead::merged));
+  }
+
+  // Food 100 - 30 + 4 + 4 + 5 + 4: "USD" and "usd" each round 4.5 to even
+  // (together they would make 9); Rent -10 + 6 is left out.
+  const auto spring =
+      read(CategoryKind::expense, {2024, 3, 1}, {2024, 4, 30}, detail::TotalsRead::merged);
+  EXPECT_EQ(totals(spring.value), (Totals{{"Food", 87}}));
+  EXPECT_TRUE(spring.unconvertible.empty());
+  EXPECT_EQ(
+      totals(read(CategoryKind::expense, {2024, 2, 1}, {2024, 2, 29}, detail::TotalsRead::merged)
+                 .value),
+      (Totals{{"Rent", 60}, {"Food", 1}}));
+  EXPECT_EQ(
+      totals(
+          read(CategoryKind::income, {1990, 1, 1}, {2040, 1, 1}, detail::TotalsRead::merged).value),
+      (Totals{{"Salary", 2200}}));
+  EXPECT_EQ(detail::totalsReadFor({2024, 12, 1}, {2024, 12, 31}), detail::TotalsRead::byDate);
+  EXPECT_EQ(detail::totalsReadFor({2015, 1, 1}, {2024, 12, 31}), detail::TotalsRead::merged);
+}
+
+// A category sum beyond the 64-bit range fails as the engine's sum does,
+// whichever way it is read.
+TEST(ReportFigures, CategorySumOutOfRangeFailsBothWays) {
+  ReportSpace space;
+  space.spend({2024, 3, 10}, INT64_MAX / 2 + 1, space.food);
+  space.spend({2024, 3, 11}, INT64_MAX / 2 + 1, space.food);
+  for (auto how : {detail::TotalsRead::byDate, detail::TotalsRead::merged})
+    EXPECT_EQ(thrownFailure<SQLiteError>([&] {
+                space.read([&](Connection& db) {
+                  return detail::categoryTotals(db, CategoryKind::expense, {2024, 3, 1},
+                                                {2024, 3, 31}, kEUR, how);
+                });
+              }),
+              SQLiteError(SQLITE_ERROR, "integer overflow"));
 }
 
 }  // namespace
