@@ -135,16 +135,6 @@ class DatedEntries {
   std::string_view day_;
 };
 
-// Text keys looked up by view, without a copy.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-template <class T>
-using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
-
 // The engine's own failure for a sum that leaves the 64-bit range, which the
 // grouped statements give.
 void addToSum(std::int64_t& total, std::int64_t amount) {
@@ -231,7 +221,7 @@ CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& f
   };
   struct Category {
     CategoryRow row;
-    ByText<Group> groups;
+    detail::ByText<Group> groups;
   };
   std::vector<Category> categories;
   Statement stored = db.prepare("SELECT id, name, colorIndex FROM category WHERE kind = ?1");
@@ -239,7 +229,7 @@ CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& f
   while (stored.step())
     categories.push_back(
         {{std::string(stored.textView(0)), std::string(stored.textView(1)), stored.int64(2)}, {}});
-  ByText<std::size_t> index;
+  detail::ByText<std::size_t> index;
   for (std::size_t i = 0; i < categories.size(); ++i) index.emplace(categories[i].row.id, i);
 
   const std::string first = from.isoString(), last = to.isoString();
@@ -254,7 +244,7 @@ CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& f
     const std::string_view bucket = currency == base.code() ? std::string_view() : day;
     key.assign(std::to_string(currency.size())).push_back(':');
     key.append(currency).append(bucket);
-    ByText<Group>& groups = categories[category->second].groups;
+    detail::ByText<Group>& groups = categories[category->second].groups;
     auto group = groups.find(key);
     if (group == groups.end())
       group = groups.emplace(key, Group{std::string(currency), std::string(bucket)}).first;
@@ -381,7 +371,7 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
       rows.bind(1, firstText).bind(2, lastText);
       while (rows.step()) add(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3));
     } else {
-      ByText<std::string> kinds;
+      detail::ByText<std::string> kinds;
       Statement categories = db.prepare("SELECT id, kind FROM category");
       while (categories.step()) kinds.emplace(categories.textView(0), categories.textView(1));
       DatedEntries entries(db, false);

@@ -1,13 +1,15 @@
-// Shared by the files of SqlReportRepository: sums grouped by currency and
-// rate bucket, converted into a base currency with only the rates they can
-// use.
+// Shared by the files of SqlReportRepository (and its tests): sums grouped
+// by currency and rate bucket, converted into a base currency with only the
+// rates they can use; the live transactions of a range; category totals.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/categories/category.h"
@@ -18,6 +20,16 @@
 #include "db/repositories/currency_rollup.h"
 
 namespace coffer::detail {
+
+// Text keys looked up by view, without a copy.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+template <class T>
+using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
 // Inserts every member of `from` into `into`.
 void mergeUnconvertible(const CurrencyCodeSet& from, CurrencyCodeSet& into);

@@ -16,6 +16,7 @@
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
+#include "db/access/sqlite_error.h"
 #include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
@@ -33,17 +34,16 @@ constexpr const char* kOpeningBalances =
     "GROUP BY curr, month";
 
 // The account side of live transactions on live, unarchived accounts up to
-// ?1, per month: a deleted account counts neither its opening balance nor
-// its movements. One pass over the account-side index serves the months
-// before the first listed one and the listed ones alike.
-constexpr const char* kMovements =
-    "SELECT SUBSTR(t.date, 1, 7) AS month, e.currency AS curr, SUM(e.amountMinor) AS total\n"
-    "FROM entry e INDEXED BY idx_entry_accountTransaction\n"
-    "CROSS JOIN ledgerTransaction t INDEXED BY idx_transaction_state ON t.id = e.transactionId\n"
-    "JOIN account a ON a.id = e.accountId\n"
-    "WHERE e.categoryId IS NULL AND t.deletedAt IS NULL AND a.isArchived = 0\n"
-    "  AND a.deletedAt IS NULL AND t.date <= ?1\n"
-    "GROUP BY month, curr";
+// a day, per month: a deleted account counts neither its opening balance
+// nor its movements. Each live transaction's month (SUBSTR(date, 1, 7)) is
+// read up to ?1, then the account side of every entry, by account, and
+// summed here: the engine's grouping sort costs more than both passes.
+constexpr const char* kLiveTransactionMonths =
+    "SELECT id, SUBSTR(date, 1, 7) FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
+    "  WHERE deletedAt IS NULL AND date <= ?1";
+constexpr const char* kAccountSideEntries =
+    "SELECT accountId, transactionId, currency, amountMinor\n"
+    "FROM entry INDEXED BY idx_entry_accountTransaction WHERE categoryId IS NULL";
 
 // When the first month is late in the ledger, the same sums come from the
 // other side: the account side of each listed account as a whole (its
@@ -124,10 +124,85 @@ void addWide(std::int64_t& total, __int128 amount) {
   addChecked(total, static_cast<std::int64_t>(amount));
 }
 
-// What kMovements gives, summed from the other side: into `running` the
+// Calls `each(month, currency as stored, sum)` for the account side of the
+// live transactions on live, unarchived accounts dated up to `lastDay`, one
+// call per month and currency, by month, then currency. A sum beyond the
+// 64-bit range fails as the engine's own sum does.
+template <class Each>
+void eachMonthlyMovement(Connection& db, const std::string& lastDay, Each each) {
+  std::vector<std::string> months;
+  detail::ByText<std::size_t> monthOf;  // per transaction id
+  {
+    detail::ByText<std::size_t> monthIndex;
+    Statement transactions = db.prepare(kLiveTransactionMonths);
+    transactions.bind(1, lastDay);
+    while (transactions.step()) {
+      const std::string_view month = transactions.textView(1);
+      auto found = monthIndex.find(month);
+      if (found == monthIndex.end()) {
+        found = monthIndex.emplace(month, months.size()).first;
+        months.emplace_back(month);
+      }
+      monthOf.emplace(transactions.textView(0), found->second);
+    }
+  }
+  std::unordered_set<std::string> listed;
+  Statement accounts = db.prepare(kListedAccounts);
+  while (accounts.step()) listed.emplace(accounts.textView(0));
+
+  // Per currency as stored, a sum per month, and whether it has one.
+  struct Sums {
+    std::string currency;
+    std::vector<std::int64_t> totals;
+    std::vector<bool> present;
+  };
+  std::vector<Sums> sums;
+  Sums* current = nullptr;
+  // The entries come by account: each account is looked up once.
+  std::optional<std::string> account;
+  bool accountListed = false;
+  Statement entries = db.prepare(kAccountSideEntries);
+  while (entries.step()) {
+    if (const std::string_view id = entries.textView(0); !account || *account != id) {
+      account.emplace(id);
+      accountListed = listed.count(*account) != 0;
+    }
+    if (!accountListed) continue;
+    auto month = monthOf.find(entries.textView(1));
+    if (month == monthOf.end()) continue;
+    const std::string_view currency = entries.textView(2);
+    if (!current || current->currency != currency) {
+      current = nullptr;
+      for (Sums& s : sums)
+        if (s.currency == currency) current = &s;
+      if (!current) {
+        sums.push_back({std::string(currency), std::vector<std::int64_t>(months.size()),
+                        std::vector<bool>(months.size())});
+        current = &sums.back();
+      }
+    }
+    std::int64_t& total = current->totals[month->second];
+    auto sum = checkedAdd(total, entries.int64(3));
+    if (!sum) throw SQLiteError(SQLITE_ERROR, "integer overflow");
+    total = *sum;
+    current->present[month->second] = true;
+  }
+
+  std::vector<std::size_t> monthOrder(months.size());
+  for (std::size_t i = 0; i < months.size(); ++i) monthOrder[i] = i;
+  std::sort(monthOrder.begin(), monthOrder.end(),
+            [&](std::size_t a, std::size_t b) { return months[a] < months[b]; });
+  std::sort(sums.begin(), sums.end(),
+            [](const Sums& a, const Sums& b) { return a.currency < b.currency; });
+  for (std::size_t m : monthOrder)
+    for (const Sums& s : sums)
+      if (s.present[m]) each(months[m], s.currency, s.totals[m]);
+}
+
+// What eachMonthlyMovement gives, summed from the other side: into `running` the
 // months before `first`, into `movements` the others up to `lastDay`.
 // `code` upper-cases a stored currency and notes it for the rates; it meets
-// exactly the currencies kMovements has rows of.
+// exactly the currencies eachMonthlyMovement has sums of.
 template <class Code>
 void takeBackMovements(Connection& db, const std::string& first, const std::string& lastDay,
                        Code code, std::map<std::string, std::int64_t>& running,
@@ -264,16 +339,14 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
     if (detail::inLaterHalf(db, months.front().firstDay())) {
       takeBackMovements(db, first, lastDay, codeOf, running, movements);
     } else {
-      Statement moved = db.prepare(kMovements);
-      moved.bind(1, lastDay);
-      while (moved.step()) {
-        std::string month(moved.textView(0));
-        std::string currency = code(moved, 1);
-        if (month < first)
-          addChecked(running[currency], moved.int64(2));
-        else
-          addChecked(movements[month][currency], moved.int64(2));
-      }
+      eachMonthlyMovement(
+          db, lastDay, [&](const std::string& month, std::string_view stored, std::int64_t total) {
+            std::string currency = codeOf(stored);
+            if (month < first)
+              addChecked(running[currency], total);
+            else
+              addChecked(movements[month][currency], total);
+          });
     }
 
     const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);

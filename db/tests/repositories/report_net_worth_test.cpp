@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/access/coffer_db_error.h"
+#include "db/access/sqlite_error.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/sql_report_repository.h"
 #include "db/tests/support/failure_test_support.h"
@@ -193,6 +194,18 @@ TEST(ReportNetWorth, ALateMonthAloneMatchesTheHistoryFromTheStart) {
   // December: euros 1000 − 780 food − 60 out + 84 in − 60 in lower case;
   // dollars 500 + 78 − 40 at 3; pounds left out.
   EXPECT_EQ(history.value.back(), (NetWorthPoint{{2024, 12}, eur(184 + 1614), {kGBP}}));
+}
+
+// Movements of a month beyond the 64-bit range fail as the engine's sum
+// does.
+TEST(ReportNetWorth, MonthOfMovementsOutOfRangeFails) {
+  NetWorthSpace space;
+  Account main = space.account("Main", "EUR", 0, {2023, 1, 1});
+  for (std::int64_t day : {5, 6})
+    space.spend(main, space.salary, -(INT64_MAX / 2 + 1), {2024, 1, day});
+  EXPECT_EQ(
+      thrownFailure<SQLiteError>([&] { space.reports.netWorthHistory(months2024(1, 2), kEUR); }),
+      SQLiteError(SQLITE_ERROR, "integer overflow"));
 }
 
 TEST(ReportMerchants, NetSpendPerPayeeLargestFirst) {
