@@ -4,19 +4,23 @@
 // is in EUR; about a fifth of the entries are in the foreign currencies and
 // are converted per day.
 //
-// Measured (Release, quiet machine, load average 1; medians of 3):
-//   BM_SpendingByCategory/span:0        6.5 ms
-//   BM_SpendingByCategory/span:1         80 ms
-//   BM_SpendingByCategory/span:2      1,059 ms
-//   BM_MonthFlows120                    785 ms
-//   BM_NetWorthHistory120               295 ms
-//   BM_TopMerchantsYear                 186 ms
-//   BM_RecurrenceObservationsTwoYears   306 ms  (17,773 observations)
-// Spending over all ten years walks the transactions by date and reads
-// each one's categorised entries through the transaction index, so most of
-// the entry rows are read at random; month flows and net worth read the
-// entries in index order and each transaction's state and date from its
-// covering index.
+// Measured (Release, shared machine, load average 11 to 14, so rough;
+// medians of 3):
+//   BM_SpendingByCategory/span:0        3.4 ms
+//   BM_SpendingByCategory/span:1         53 ms
+//   BM_SpendingByCategory/span:2        135 ms
+//   BM_MonthFlows120                    102 ms
+//   BM_NetWorthHistory120                63 ms
+//   BM_TopMerchantsYear                 154 ms
+//   BM_RecurrenceObservationsTwoYears    97 ms  (17,773 observations)
+// A month or a year of spending walks the transactions by date and reads
+// each one's categorised entries from a covering index. Spending over more
+// than two years and month flows over more than 24 months walk every live
+// transaction and every categorised entry side by side, both in
+// transaction id order, and sum in the program: the engine's grouping sort
+// of some 200,000 rows cost several times both passes. Net worth reads the
+// live transactions' months by id and the account side of every entry by
+// account, finding each entry's transaction in that list.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -40,10 +40,11 @@ constexpr const char* kOpeningBalances =
 // summed here: the engine's grouping sort costs more than both passes.
 constexpr const char* kLiveTransactionMonths =
     "SELECT id, SUBSTR(date, 1, 7) FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
-    "  WHERE deletedAt IS NULL AND date <= ?1";
+    "  WHERE deletedAt IS NULL AND date <= ?1 ORDER BY id";
 constexpr const char* kAccountSideEntries =
     "SELECT accountId, transactionId, currency, amountMinor\n"
-    "FROM entry INDEXED BY idx_entry_accountTransaction WHERE categoryId IS NULL";
+    "FROM entry INDEXED BY idx_entry_accountTransaction WHERE categoryId IS NULL\n"
+    "  ORDER BY accountId, transactionId";
 
 // When the first month is late in the ledger, the same sums come from the
 // other side: the account side of each listed account as a whole (its
@@ -130,8 +131,12 @@ void addWide(std::int64_t& total, __int128 amount) {
 // 64-bit range fails as the engine's own sum does.
 template <class Each>
 void eachMonthlyMovement(Connection& db, const std::string& lastDay, Each each) {
+  // The transactions by id: their ids one after another in `ids`, where
+  // each one's text ends at `ends[i]`, and the index of their month.
   std::vector<std::string> months;
-  detail::ByText<std::size_t> monthOf;  // per transaction id
+  std::string ids;
+  std::vector<std::size_t> ends;
+  std::vector<std::size_t> monthOf;
   {
     detail::ByText<std::size_t> monthIndex;
     Statement transactions = db.prepare(kLiveTransactionMonths);
@@ -143,9 +148,37 @@ void eachMonthlyMovement(Connection& db, const std::string& lastDay, Each each) 
         found = monthIndex.emplace(month, months.size()).first;
         months.emplace_back(month);
       }
-      monthOf.emplace(transactions.textView(0), found->second);
+      ids.append(transactions.textView(0));
+      ends.push_back(ids.size());
+      monthOf.push_back(found->second);
     }
   }
+  const std::size_t count = ends.size();
+  auto idAt = [&](std::size_t i) {
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(ids).substr(begin, ends[i] - begin);
+  };
+  // The first transaction from `from` on whose id is not below `id`, found
+  // by steps that double, then halves: an account's entries come by
+  // transaction, so each search starts where the last one ended.
+  auto seek = [&](std::size_t from, std::string_view id) {
+    std::size_t low = from, high = from, step = 1;
+    while (high < count && idAt(high) < id) {
+      low = high + 1;
+      high += step;
+      step *= 2;
+    }
+    high = std::min(high, count);
+    while (low < high) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (idAt(middle) < id)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low;
+  };
+
   std::unordered_set<std::string> listed;
   Statement accounts = db.prepare(kListedAccounts);
   while (accounts.step()) listed.emplace(accounts.textView(0));
@@ -158,18 +191,23 @@ void eachMonthlyMovement(Connection& db, const std::string& lastDay, Each each) 
   };
   std::vector<Sums> sums;
   Sums* current = nullptr;
-  // The entries come by account: each account is looked up once.
+  // The entries come by account, then transaction: each account is looked
+  // up once, and its transactions are sought onwards from the last one.
   std::optional<std::string> account;
   bool accountListed = false;
+  std::size_t at = 0;
   Statement entries = db.prepare(kAccountSideEntries);
   while (entries.step()) {
     if (const std::string_view id = entries.textView(0); !account || *account != id) {
       account.emplace(id);
       accountListed = listed.count(*account) != 0;
+      at = 0;
     }
     if (!accountListed) continue;
-    auto month = monthOf.find(entries.textView(1));
-    if (month == monthOf.end()) continue;
+    const std::string_view transaction = entries.textView(1);
+    at = seek(at, transaction);
+    if (at == count || idAt(at) != transaction) continue;
+    const std::size_t month = monthOf[at];
     const std::string_view currency = entries.textView(2);
     if (!current || current->currency != currency) {
       current = nullptr;
@@ -181,11 +219,11 @@ void eachMonthlyMovement(Connection& db, const std::string& lastDay, Each each) 
         current = &sums.back();
       }
     }
-    std::int64_t& total = current->totals[month->second];
+    std::int64_t& total = current->totals[month];
     auto sum = checkedAdd(total, entries.int64(3));
     if (!sum) throw SQLiteError(SQLITE_ERROR, "integer overflow");
     total = *sum;
-    current->present[month->second] = true;
+    current->present[month] = true;
   }
 
   std::vector<std::size_t> monthOrder(months.size());
