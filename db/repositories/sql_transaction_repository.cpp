@@ -3,7 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "core/dates/clock.h"
 #include "core/search/text_match.h"
@@ -94,6 +99,110 @@ bool holdsEveryWord(const std::string& text, const std::vector<std::string>& wor
   return true;
 }
 
+// Each transaction's entries, by the position of its id in `transactionIDs`,
+// in rowid order. See loadEntries.
+std::vector<std::vector<Entry>> entriesOf(Connection& db,
+                                          const std::vector<std::string>& transactionIDs) {
+  std::vector<std::vector<Entry>> owned(transactionIDs.size());
+  // Every stored form of each id, the canonical and the lower-case text, with
+  // the position of its transaction, the texts side by side in one buffer.
+  std::string texts;
+  struct Form {
+    std::string_view text;
+    std::size_t owner;
+  };
+  std::vector<Form> forms;
+  {
+    std::size_t length = 0;
+    for (const std::string& id : transactionIDs) length += id.size();
+    texts.reserve(length * 2);
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    spans.reserve(transactionIDs.size() * 2);
+    for (std::size_t at = 0; at < transactionIDs.size(); ++at) {
+      const std::string& id = transactionIDs[at];
+      for (const bool upper : {true, false}) {
+        spans.emplace_back(texts.size(), at);
+        for (char c : id) {
+          if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+          if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+          texts.push_back(c);
+        }
+      }
+    }
+    forms.reserve(spans.size());
+    for (const auto& [offset, owner] : spans)
+      forms.push_back(
+          {std::string_view(texts).substr(offset, transactionIDs[owner].size()), owner});
+  }
+  // In text order the index's pages are read front to back. A text met
+  // twice (an id without letters, or ids of one key) is looked up once, for
+  // the earliest id: later ids of a key get nothing.
+  std::sort(forms.begin(), forms.end(), [](const Form& a, const Form& b) {
+    return a.text != b.text ? a.text < b.text : a.owner < b.owner;
+  });
+  forms.erase(std::unique(forms.begin(), forms.end(),
+                          [](const Form& a, const Form& b) { return a.text == b.text; }),
+              forms.end());
+  if (forms.empty()) return owned;
+
+  // The rows' positions first, from the index alone.
+  struct Row {
+    std::int64_t rowid;
+    std::size_t owner;
+  };
+  std::vector<Row> found;
+  found.reserve(forms.size());
+  for (std::size_t done = 0; done < forms.size(); done += kMaximumInListSize) {
+    const std::size_t count = std::min(kMaximumInListSize, forms.size() - done);
+    const auto batch = std::span<const Form>(forms).subspan(done, count);
+    Statement rows = db.prepare("SELECT transactionId, rowid FROM entry WHERE " +
+                                sqlInList("transactionId", count));
+    int index = 0;
+    for (const Form& form : batch) rows.bind(++index, form.text);
+    while (rows.step()) {
+      const std::string_view text = rows.textView(0);
+      const auto form =
+          std::lower_bound(batch.begin(), batch.end(), text,
+                           [](const Form& f, std::string_view t) { return f.text < t; });
+      if (form != batch.end() && form->text == text) found.push_back({rows.int64(1), form->owner});
+    }
+  }
+  // Then the rows, in file order; each transaction's in the order written.
+  std::sort(found.begin(), found.end(),
+            [](const Row& a, const Row& b) { return a.rowid < b.rowid; });
+  static const std::string kEntryRows = [] {
+    std::string sql = "SELECT rowid";
+    for (const auto& column : EntryRecord::columns) sql += ", " + std::string(column.name);
+    return sql + " FROM entry WHERE ";
+  }();
+  // A bad row fails the load as reading each batch of 250 transactions in
+  // turn, their rows in rowid order, would: the earliest batch's first bad
+  // row.
+  std::optional<std::pair<std::size_t, std::exception_ptr>> failure;
+  constexpr std::size_t kTransactionsPerBatch = kMaximumInListSize / 2;
+  for (std::size_t done = 0; done < found.size(); done += kMaximumInListSize) {
+    const std::size_t count = std::min(kMaximumInListSize, found.size() - done);
+    Statement rows = db.prepare(kEntryRows + sqlInList("rowid", count) + " ORDER BY rowid");
+    for (std::size_t i = 0; i < count; ++i)
+      rows.bind(static_cast<int>(i + 1), found[done + i].rowid);
+    std::size_t next = done;
+    while (rows.step()) {
+      const std::int64_t rowid = rows.int64(0);
+      while (next < done + count && found[next].rowid < rowid) ++next;
+      if (next == done + count || found[next].rowid != rowid) continue;
+      const std::size_t owner = found[next].owner;
+      try {
+        owned[owner].push_back(EntryRecord::fromRow(rows).toModel());
+      } catch (...) {
+        const std::size_t batch = owner / kTransactionsPerBatch;
+        if (!failure || batch < failure->first) failure.emplace(batch, std::current_exception());
+      }
+    }
+  }
+  if (failure) std::rethrow_exception(failure->second);
+  return owned;
+}
+
 }  // namespace
 
 namespace detail {
@@ -114,26 +223,10 @@ std::string idLowerText(std::string_view text) {
 
 std::map<std::string, std::vector<Entry>, std::less<>> loadEntries(
     Connection& db, const std::vector<std::string>& transactionIDs) {
+  std::vector<std::vector<Entry>> owned = entriesOf(db, transactionIDs);
   std::map<std::string, std::vector<Entry>, std::less<>> byTransaction;
-  if (transactionIDs.empty()) return byTransaction;
-  // Each id in its canonical and its lower-case text; a batch never splits
-  // the two, so every transaction's entries come from one query in row order.
-  std::vector<std::string> texts;
-  texts.reserve(transactionIDs.size() * 2);
-  for (const std::string& id : transactionIDs) {
-    texts.push_back(idKey(id));
-    texts.push_back(idLowerText(id));
-  }
-  forEachInListBatch(texts, [&](std::span<const std::string> batch) {
-    Statement rows = db.prepare(EntryRecord::selectAllSQL() + " WHERE " +
-                                sqlInList("transactionId", batch.size()) + " ORDER BY rowid");
-    int index = 0;
-    for (const std::string& text : batch) rows.bind(++index, text);
-    while (rows.step()) {
-      EntryRecord record = EntryRecord::fromRow(rows);
-      byTransaction[idKey(record.transactionId)].push_back(record.toModel());
-    }
-  });
+  for (std::size_t at = 0; at < owned.size(); ++at)
+    if (!owned[at].empty()) byTransaction.emplace(idKey(transactionIDs[at]), std::move(owned[at]));
   return byTransaction;
 }
 
@@ -142,14 +235,11 @@ std::vector<LedgerTransaction> withEntries(Connection& db,
   std::vector<std::string> ids;
   ids.reserve(rows.size());
   for (const TransactionRecord& row : rows) ids.push_back(row.id);
-  auto entries = loadEntries(db, ids);
+  std::vector<std::vector<Entry>> entries = entriesOf(db, ids);
   std::vector<LedgerTransaction> transactions;
   transactions.reserve(rows.size());
-  for (const TransactionRecord& row : rows) {
-    auto found = entries.find(idKey(row.id));
-    transactions.push_back(
-        row.toModel(found == entries.end() ? std::vector<Entry>{} : std::move(found->second)));
-  }
+  for (std::size_t at = 0; at < rows.size(); ++at)
+    transactions.push_back(rows[at].toModel(std::move(entries[at])));
   return transactions;
 }
 

@@ -29,6 +29,7 @@ using testing::TempFolder;
 using testing::thrownFailure;
 
 constexpr CalendarDate kToday{2025, 6, 30};
+constexpr const char* kStamp = "2025-01-01 00:00:00.000";
 
 std::string lower(std::string text) { return detail::idLowerText(text); }
 
@@ -251,6 +252,73 @@ TEST(SqlTransactionRepositoryTest, CorruptRowsFailTheWholeRead) {
       CofferDBError(
           CofferDBError::CorruptRow{"entry", bad.entries[0].id.uuidString(), "amountMinor"}));
   EXPECT_EQ(space.repository.transaction(good.id), good);
+}
+
+// A list's entries are read for all its transactions at once; each must
+// still come back as its own read gives it: ids stored in either case, entry
+// rows written interleaved across transactions, lists of several hundred.
+TEST(SqlTransactionRepositoryTest, AListReadsEachTransactionAsItsOwnReadDoes) {
+  Space space;
+  std::vector<LedgerTransaction> seeded;
+  space.write([&](Connection& db) {
+    std::vector<std::vector<EntryRecord>> entries;
+    for (int i = 0; i < 700; ++i) {
+      LedgerTransaction t =
+          i % 3 == 0 ? testing::makeTransfer(space.account.id, space.savings.id, i + 1,
+                                             CalendarDate{2025, 1, 1}.addingDays(i % 40))
+                     : space.expense(-(i + 1), CalendarDate{2025, 1, 1}.addingDays(i % 40));
+      if (i % 4 == 0) std::swap(t.entries[0], t.entries[1]);
+      TransactionRecord record = TransactionRecord::fromTransaction(t, testing::at(kStamp));
+      const bool lowerRow = i % 5 == 0;
+      if (lowerRow) record.id = lower(record.id);
+      record.insert(db);
+      std::vector<EntryRecord> own = EntryRecord::fromTransaction(t, testing::at(kStamp));
+      if (lowerRow)
+        for (EntryRecord& entry : own) entry.transactionId = lower(entry.transactionId);
+      entries.push_back(std::move(own));
+      seeded.push_back(t);
+    }
+    // Every transaction's first entry, newest first, then every second one:
+    // no transaction's rows are side by side.
+    for (std::size_t side : {0u, 1u})
+      for (auto own = entries.rbegin(); own != entries.rend(); ++own) own->at(side).insert(db);
+  });
+
+  const auto listed = space.repository.filteredTransactionsAsOf({}, kToday);
+  ASSERT_EQ(listed.size(), seeded.size());
+  for (const LedgerTransaction& t : listed) EXPECT_EQ(space.repository.transaction(t.id), t);
+  for (const LedgerTransaction& t : seeded)
+    EXPECT_EQ(space.repository.transaction(t.id), t) << t.id.uuidString();
+  TransactionFilter account;
+  account.accountIDs = {space.savings.id};
+  for (const LedgerTransaction& t : space.repository.filteredTransactionsAsOf(account, kToday))
+    EXPECT_EQ(space.repository.transaction(t.id), t);
+}
+
+// With bad entry rows in several places of a long list, the failure names
+// the one nearest the list's head, wherever its row lies in the table.
+TEST(SqlTransactionRepositoryTest, TheBadEntryNearestTheListsHeadFailsALongRead) {
+  Space space;
+  std::vector<LedgerTransaction> newestFirst;
+  space.write([&](Connection& db) {
+    for (int i = 0; i < 600; ++i) {
+      auto t = space.expense(-(i + 1), CalendarDate{2020, 1, 1}.addingDays(i));
+      testing::seedTransaction(db, t);
+      newestFirst.insert(newestFirst.begin(), t);
+    }
+  });
+  // The earliest row belongs far down the list, the latest near its head.
+  const Entry& farDown = newestFirst[550].entries[0];
+  const Entry& nearHead = newestFirst[3].entries[1];
+  space.write([&](Connection& db) {
+    for (const Entry* entry : {&farDown, &nearHead})
+      db.prepare("UPDATE entry SET amountMinor = 'lots' WHERE id = ?")
+          .bind(1, entry->id.uuidString())
+          .run();
+  });
+  EXPECT_EQ(
+      thrownFailure<CofferDBError>([&] { space.repository.filteredTransactionsAsOf({}, kToday); }),
+      CofferDBError(CofferDBError::CorruptRow{"entry", nearHead.id.uuidString(), "amountMinor"}));
 }
 
 TEST(SqlTransactionRepositoryTest, ScheduleIDOfARow) {
