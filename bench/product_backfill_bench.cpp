@@ -3,6 +3,13 @@
 // and declined keys, matching every line, and the one write that creates
 // the new products and links the lines. Between runs the fixture unlinks
 // the lines again (not measured). Counters: lines linked, products created.
+//
+// Measured (Release, shared machine under load, CPU time per run): 18.1 s
+// before the matcher's text map and the one ordered read, 9.7 to 10.2 s
+// after; 193,353 lines linked, 5,003 products created. Still over 5 s: about
+// two fifths is the write (one UPDATE by id per linked line, with its index
+// and the commit of the pages it dirties), a quarter reading and decoding the
+// lines, a quarter matching (half of it the similar-name tier).
 #include <benchmark/benchmark.h>
 
 #include "bench/backfill_ledger.h"

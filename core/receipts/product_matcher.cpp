@@ -86,16 +86,24 @@ std::vector<std::string> splitAtWhitespace(std::string_view text) {
 }
 
 std::string ProductMatcher::nameKey(std::string_view text) {
+  return nameKeyOfFolded(ReceiptText::detail::foldedUpper(text));
+}
+
+std::string ProductMatcher::normalized(std::string_view text) {
+  return normalizedOfFolded(ReceiptText::detail::foldedUpper(text));
+}
+
+std::string ProductMatcher::nameKeyOfFolded(std::string_view folded) {
   std::string key;
-  for (const auto& piece : splitAtWhitespace(ReceiptText::detail::foldedUpper(text))) {
+  for (const auto& piece : splitAtWhitespace(folded)) {
     if (!key.empty()) key += ' ';
     key += piece;
   }
   return key;
 }
 
-std::string ProductMatcher::normalized(std::string_view text) {
-  const std::u32string s = scalars(ReceiptText::detail::foldedUpper(text));
+std::string ProductMatcher::normalizedOfFolded(std::string_view folded) {
+  const std::u32string s = scalars(folded);
   std::u32string passed(s.size(), U' ');
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t c = s[i];
@@ -186,6 +194,7 @@ void ProductMatcher::addIndexEntry(std::string text, const Uuid& productID) {
   for (const auto& word : words) {
     if (isLongWord(word)) entriesByLongWord_[word].push_back(position);
   }
+  entriesByText_[text].push_back(position);
   normalizedIndex_.push_back(IndexEntry{std::move(text), productID});
   indexWords_.push_back(std::move(words));
 }
@@ -223,17 +232,18 @@ std::optional<ProductMatch> ProductMatcher::match(std::string_view lineText,
       if (found != shop->second.end()) return ProductMatch{found->second, ProductMatchTier::alias};
     }
   }
-  const std::string norm = normalized(lineText);
+  const std::string folded = ReceiptText::detail::foldedUpper(lineText);
+  const std::string norm = normalizedOfFolded(folded);
   const std::string subject = subjectPrefix(payeeID) + norm;
-  auto named = productsByName_.find(nameKey(lineText));
+  auto named = productsByName_.find(nameKeyOfFolded(folded));
   if (named != productsByName_.end() && !isDeclinedUnder(subject, named->second)) {
     return ProductMatch{named->second, ProductMatchTier::name};
   }
   if (norm.empty() || products_.empty()) return std::nullopt;
 
   std::vector<Uuid> candidates;
-  for (const auto& entry : normalizedIndex_) {
-    if (entry.text == norm) candidates.push_back(entry.productID);
+  if (auto same = entriesByText_.find(norm); same != entriesByText_.end()) {
+    for (auto position : same->second) candidates.push_back(normalizedIndex_[position].productID);
   }
   if (auto chosen = bestCandidate(candidates, subject)) {
     return ProductMatch{*chosen, ProductMatchTier::normalized};

@@ -72,6 +72,9 @@ class ProductMatcher {
   const std::unordered_set<SuggestionKey>& declined() const { return declined_; }
 
  private:
+  // nameKey and normalized of a text already folded and upper-cased.
+  static std::string nameKeyOfFolded(std::string_view folded);
+  static std::string normalizedOfFolded(std::string_view folded);
   void addIndexEntry(std::string text, const Uuid& productID);
   // Whether the product is declined for lines whose key subject is `subject`
   // (payee text, "|", normalised line text).
@@ -93,6 +96,8 @@ class ProductMatcher {
   // 4 or more characters (the only words that can make two texts similar).
   std::vector<std::set<std::string>> indexWords_;
   std::unordered_map<std::string, std::vector<std::size_t>> entriesByLongWord_;
+  // The index entries of each text, in index order.
+  std::unordered_map<std::string, std::vector<std::size_t>> entriesByText_;
 };
 
 }  // namespace coffer

@@ -1,25 +1,39 @@
 #include "db/repositories/sql_product_linking.h"
 
+#include <iterator>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/dates/timestamp.h"
 #include "db/access/stored_time.h"
 #include "db/records/product_records.h"
+#include "db/records/receipt_records.h"
 #include "db/repositories/product_names.h"
-#include "db/repositories/sql_receipt_line_repository.h"
 #include "db/repositories/sql_receipt_repository.h"
 
 namespace coffer {
 
 namespace {
 
-constexpr const char* kUnlinked =
-    "SELECT r.id AS lineId, r.transactionId AS transactionId, t.payeeId AS payeeId\n"
-    "FROM receiptLineItem r\n"
-    "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
-    "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL";
+// Every column of the line, then its transaction's payee, in the order the
+// lines of a list of transactions are read in.
+const std::string& unlinkedSQL() {
+  static const std::string sql = [] {
+    std::string columns;
+    for (const auto& column : ReceiptLineItemRecord::columns) {
+      columns += "r." + std::string(column.name) + " AS " + std::string(column.name) + ", ";
+    }
+    return "SELECT " + columns +
+           "t.payeeId AS payeeId\n"
+           "FROM receiptLineItem r\n"
+           "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
+           "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL\n"
+           "ORDER BY r.transactionId, r.sortOrder, r.id";
+  }();
+  return sql;
+}
+
+constexpr int kPayeeColumn = static_cast<int>(std::size(ReceiptLineItemRecord::columns));
 
 constexpr const char* kUnlinkedCount =
     "SELECT COUNT(*)\n"
@@ -35,22 +49,12 @@ constexpr const char* kLink =
 std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>>
 SqlProductLinking::unlinkedProductLines() {
   return database.writer().read([](Connection& db) {
-    std::unordered_map<std::string, std::optional<Uuid>> payeeOfLine;
-    std::unordered_set<std::string> transactions;
-    Statement rows = db.prepare(kUnlinked);
+    std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>> unlinked;
+    Statement rows = db.prepare(unlinkedSQL());
     while (rows.step()) {
       std::optional<Uuid> payee;
-      if (const auto text = rows.optionalText(2)) payee = Uuid::parse(*text);
-      payeeOfLine.emplace(rows.text(0), payee);
-      transactions.insert(rows.text(1));
-    }
-
-    std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>> unlinked;
-    if (payeeOfLine.empty()) return unlinked;
-    const std::vector<std::string> ids(transactions.begin(), transactions.end());
-    for (ReceiptLineItem& line : SqlReceiptLineRepository::linesOfTransactions(db, ids)) {
-      const auto found = payeeOfLine.find(line.id.uuidString());
-      if (found != payeeOfLine.end()) unlinked.emplace_back(std::move(line), found->second);
+      if (const auto text = rows.optionalText(kPayeeColumn)) payee = Uuid::parse(*text);
+      unlinked.emplace_back(ReceiptLineItemRecord::fromRow(rows).toLineItem(), payee);
     }
     return unlinked;
   });

@@ -223,4 +223,27 @@ CREATE INDEX idx_entry_transactionCategory
 )sql");
 }
 
+// The account side of every entry by account and amount, now with its
+// currency, transaction and category: finding the transactions that have an
+// account-side entry of some size, or several smaller ones, and summing an
+// account's entries read the index alone instead of every entry's row (the
+// category is there for the `categoryId IS NULL` these statements repeat).
+// The same name and the old columns first, so every statement that named the
+// old index uses this one the same way. The account-transaction index, with
+// the same columns in another order, is made again after it: of two equally
+// good indexes the engine takes the one made last, so the statements that
+// read an account's movements in transaction order keep doing so.
+void v047_accountAmountWithTransaction(Connection& db) {
+  db.exec(R"sql(
+DROP INDEX idx_entry_accountAmount;
+CREATE INDEX idx_entry_accountAmount
+  ON entry(accountId, amountMinor, currency, transactionId, categoryId)
+  WHERE categoryId IS NULL;
+DROP INDEX idx_entry_accountTransaction;
+CREATE INDEX idx_entry_accountTransaction
+  ON entry(accountId, transactionId, currency, amountMinor, categoryId)
+  WHERE categoryId IS NULL;
+)sql");
+}
+
 }  // namespace coffer::schema

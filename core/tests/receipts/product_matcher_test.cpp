@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -104,6 +106,36 @@ TEST(ProductMatcherTest, DeclinedProductsAreSkippedPerShopAndNormalizedText) {
                               {SuggestionKey::receiptLineProduct("CAFE", kShop, plain),
                                SuggestionKey::receiptLineProduct("CAFE", kShop, accented)});
   EXPECT_EQ(declinedBoth.match("Café", kShop), std::nullopt);
+}
+
+TEST(ProductMatcherTest, EveryEntryOfAnEqualNormalizedTextIsACandidate) {
+  const Uuid juice = id("00000000-0000-0000-0000-000000000001");
+  const Uuid water = id("00000000-0000-0000-0000-000000000002");
+  const Uuid bigJuice = id("00000000-0000-0000-0000-000000000003");
+  // Three entries normalise to "ZUMO": two names and a printed name of water.
+  ProductMatcher matcher(
+      {product("00000000-0000-0000-0000-000000000001", "Zumo 1L"),
+       product("00000000-0000-0000-0000-000000000003", "Zumo 2L"),
+       product("00000000-0000-0000-0000-000000000002", "Agua")},
+      {ProductAlias{id("00000000-0000-0000-0000-0000000000F1"), kShop, "ZUMO 500ML", water}}, {});
+  // The printed name's product has the smallest name, though its entry comes last.
+  EXPECT_EQ(matcher.match("ZUMO 330ML", kOtherShop),
+            (ProductMatch{water, ProductMatchTier::normalized}));
+
+  // Each declined candidate leaves the next smallest name.
+  const auto declined = [&](std::initializer_list<Uuid> products) {
+    std::unordered_set<SuggestionKey> keys;
+    for (const auto& product : products)
+      keys.insert(SuggestionKey::receiptLineProduct("ZUMO 330ML", kOtherShop, product));
+    return ProductMatcher(
+        matcher.products(),
+        {ProductAlias{id("00000000-0000-0000-0000-0000000000F1"), kShop, "ZUMO 500ML", water}},
+        std::move(keys));
+  };
+  EXPECT_EQ(declined({water}).match("ZUMO 330ML", kOtherShop),
+            (ProductMatch{juice, ProductMatchTier::normalized}));
+  EXPECT_EQ(declined({water, juice}).match("ZUMO 330ML", kOtherShop),
+            (ProductMatch{bigJuice, ProductMatchTier::normalized}));
 }
 
 TEST(ProductMatcherTest, AliasesAndNoProductDecline) {

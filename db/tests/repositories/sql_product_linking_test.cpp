@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/access/sqlite_error.h"
@@ -72,6 +75,52 @@ TEST(SqlProductLinking, UnlinkedLinesAreProductLinesOutsideTheTrash) {
       EXPECT_EQ(line.id, second);
       EXPECT_EQ(payee, std::nullopt);
     }
+  }
+}
+
+TEST(SqlProductLinking, UnlinkedLinesComeByTransactionThenPositionWithTheirFields) {
+  LinkingSpace space;
+  const std::vector<LedgerTransaction> bought = {space.bought(space.shop.id),
+                                                 space.bought(std::nullopt)};
+  struct Expected {
+    std::string transaction;
+    std::int64_t position;
+    Uuid line;
+    std::string text;
+    std::optional<Uuid> payee;
+  };
+  std::vector<Expected> expected;
+  // Stored out of position order, so the row order is not the line order.
+  for (const auto& t : bought) {
+    for (std::int64_t position : {2, 0, 1}) {
+      const std::string text = "Line " + std::to_string(position);
+      const Uuid line = space.write([&](Connection& db) {
+        const Uuid id = testing::seedReceiptLine(
+            db, t.id, space.a.id,
+            SeedLine{.text = text, .quantityMilli = 1500, .total = 120 + position});
+        db.prepare("UPDATE receiptLineItem SET sortOrder = ?1 WHERE id = ?2")
+            .bindAll(position, id.uuidString())
+            .run();
+        return id;
+      });
+      expected.push_back({t.id.uuidString(), position, line, text, t.payeeID});
+    }
+  }
+  std::sort(expected.begin(), expected.end(), [](const Expected& l, const Expected& r) {
+    return std::tie(l.transaction, l.position) < std::tie(r.transaction, r.position);
+  });
+
+  const auto unlinked = space.linking.unlinkedProductLines();
+  ASSERT_EQ(unlinked.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& [line, payee] = unlinked[i];
+    EXPECT_EQ(line.id, expected[i].line) << i;
+    EXPECT_EQ(line.transactionID.uuidString(), expected[i].transaction) << i;
+    EXPECT_EQ(line.rawText, expected[i].text) << i;
+    EXPECT_EQ(line.quantityMilli, 1500) << i;
+    EXPECT_EQ(line.lineTotal.minorUnits, 120 + expected[i].position) << i;
+    EXPECT_EQ(line.categoryID, space.a.id) << i;
+    EXPECT_EQ(payee, expected[i].payee) << i;
   }
 }
 

@@ -415,6 +415,42 @@ TEST(TransactionFilterSql, WordsWithoutAPieceOrANameAreLeftOut) {
                                    std::int64_t{100}, "EUR", "EUR", std::int64_t{100}}));
 }
 
+// The transactions that can have a movement of an amount come from the
+// account-amount index alone, for the amount itself and for the smaller
+// entries that may add up to it, as does an account's account-side sum.
+TEST(TransactionFilterSql, AmountCandidatesAndAccountSumsReadTheAccountAmountIndexAlone) {
+  TransactionTextMatch text;
+  text.alternatives = {{std::nullopt, {Money(-1250, CurrencyCode("EUR"))}}};
+  TransactionFilter filter;
+  filter.text = text;
+  const SqlConditions built = build(filter);
+  AppDatabase database = AppDatabase::inMemory();
+  const auto planOf = [&](const std::string& sql, const std::vector<SqlArgument>& arguments) {
+    return database.writer().read([&](Connection& db) {
+      Statement rows = db.prepare("EXPLAIN QUERY PLAN " + sql);
+      bindArguments(rows, arguments);
+      std::vector<std::string> reads;
+      while (rows.step()) {
+        if (rows.text(3).find("idx_entry_accountAmount") != std::string::npos)
+          reads.push_back(rows.text(3));
+      }
+      return reads;
+    });
+  };
+  const auto candidates =
+      planOf("SELECT t.id FROM ledgerTransaction t WHERE " + built.joined(), built.arguments);
+  const auto sums = planOf(
+      "SELECT SUM(amountMinor) FROM entry INDEXED BY idx_entry_accountAmount "
+      "WHERE accountId = ?1 AND categoryId IS NULL",
+      {idText(1)});
+  EXPECT_EQ(candidates.size(), 2u);
+  EXPECT_EQ(sums.size(), 1u);
+  for (const auto& reads : {candidates, sums}) {
+    for (const auto& read : reads)
+      EXPECT_NE(read.find("COVERING INDEX"), std::string::npos) << read;
+  }
+}
+
 TEST(TransactionFilterSql, LargeIdentifierSetsAreSplitIntoListsOfAtMostFiveHundred) {
   EXPECT_EQ(sqlInList("c", 2), "c IN (?, ?)");
   EXPECT_EQ(sqlNotInList("c", 1), "c NOT IN (?)");
