@@ -121,6 +121,7 @@ const Migrator& AppDatabase::migrator() {
       {"v044_entryCategorySide", v044_entryCategorySide},
       {"v045_correctionSequence", v045_correctionSequence},
       {"v046_entryCategoryByTransaction", v046_entryCategoryByTransaction},
+      {"v047_outflowWindow", v047_outflowWindow},
   });
   return m;
 }

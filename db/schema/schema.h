@@ -52,5 +52,6 @@ void v043_transactionSearchKey(Connection& db);
 void v044_entryCategorySide(Connection& db);
 void v045_correctionSequence(Connection& db);
 void v046_entryCategoryByTransaction(Connection& db);
+void v047_outflowWindow(Connection& db);
 
 }  // namespace coffer::schema
