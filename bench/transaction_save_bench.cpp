@@ -5,18 +5,32 @@
 // write; the counters give the median and the 99th percentile of the
 // single saves in milliseconds.
 //
-// Measured (Release, quiet machine, load average 1):
-//   BM_SaveEdited   p50 2.7 ms   p99 33 ms
-//   BM_SaveNew      p50 2.7 ms   p99 27 ms
-// Both miss p50 < 2 ms and p99 < 10 ms. Every save is one committed write
-// of the encrypted WAL file, synced, with the full-text and sync triggers;
-// its statements are compiled anew each time, and the tail is the automatic
-// checkpoint that runs inside the committing write.
+// Argument 0 keeps the writer's page cache as the fixture leaves it (2 MB),
+// argument 1 gives it the size the program gives it for this file.
+//
+// Measured (Release, 8 cores shared with other builds, load average 10 to
+// 15, so wall figures are rough and CPU the steadier guide; ranges over
+// runs), before and after an edit writes only what changed:
+//   BM_SaveEdited/0  CPU 1.6 to 2.2 ms  ->  0.72 to 0.92 ms
+//                    p50 2.0 ms at load 10  ->  1.5 ms at load 10
+//   BM_SaveEdited/1  CPU 1.3 to 1.7 ms  ->  0.59 to 0.76 ms, p50 1.0 ms at load 10
+//   BM_SaveNew       CPU 1.4 to 2.2 ms either way (unchanged), p50 1.7 to
+//                    1.9 ms at load 10
+// A save's time is the pages it dirties: each is encrypted and
+// authenticated into the log (about 25 us a page with its write), then the
+// log is synced once. An edit used to rewrite every column of the row and
+// delete and insert its entries, dirtying about 35 pages through the
+// row's and the entries' indexes; it now dirties about 8 (the row, the
+// full-text rows when the memo changes, the entries' rows). A new
+// transaction with two entries dirties about 37: 11 for the row and its
+// indexes, 6 for its full-text and search-key rows, 19 for the entries and
+// their nine indexes; the category-side index by transaction is one of them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +55,17 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& millisecond
   state.counters["p99_ms"] = at(0.99);
 }
 
+// Argument 0: the writer's page cache as the fixture leaves it (the engine's
+// default of 2 MB). Argument 1: as the program sizes it for this file.
+void useWriterCache(const AppDatabase& database, std::int64_t programCache) {
+  database.writer().write([&](Connection& db) {
+    const std::int64_t bytes = db.queryInt64("PRAGMA page_count").value_or(0) *
+                               db.queryInt64("PRAGMA page_size").value_or(0);
+    const std::int64_t kib = programCache != 0 ? AppDatabase::pageCacheKiB(bytes) : 2000;
+    db.exec("PRAGMA cache_size = -" + std::to_string(kib));
+  });
+}
+
 template <class Save>
 void timeSaves(benchmark::State& state, Save&& save) {
   std::vector<double> milliseconds;
@@ -58,6 +83,7 @@ void timeSaves(benchmark::State& state, Save&& save) {
 // Stored transactions spread over the ten years, edited in turn.
 void BM_SaveEdited(benchmark::State& state) {
   auto& ledger = sharedLedger();
+  useWriterCache(ledger.db(), state.range(0));
   SqlTransactionRepository repository(ledger.db());
   std::vector<LedgerTransaction> stored =
       repository.filteredTransactionsAsOf(TransactionFilter{}, kToday);
@@ -72,11 +98,12 @@ void BM_SaveEdited(benchmark::State& state) {
     repository.save(t);
   });
 }
-BENCHMARK(BM_SaveEdited)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_SaveEdited)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 // New expenses on the busiest account.
 void BM_SaveNew(benchmark::State& state) {
   auto& ledger = sharedLedger();
+  useWriterCache(ledger.db(), state.range(0));
   SqlTransactionRepository repository(ledger.db());
   const Account& account = ledger.accounts.front();
   const Category& category = ledger.categories.back();
@@ -95,6 +122,6 @@ void BM_SaveNew(benchmark::State& state) {
     repository.save(t);
   });
 }
-BENCHMARK(BM_SaveNew)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_SaveNew)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 }  // namespace

@@ -82,7 +82,7 @@ std::vector<TransactionRecord> TransactionRecord::fetchAll(Connection& db) {
 
 void TransactionRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
-bool TransactionRecord::update(Connection& db) const {
+void TransactionRecord::refuseUnknownStoredStatus(Connection& db) const {
   if (status == toText(TransactionStatus::pending)) {
     Statement stored = db.prepare(kStoredStatus);
     stored.bind(1, id);
@@ -94,7 +94,16 @@ bool TransactionRecord::update(Connection& db) const {
       if (!known) throw corruptRow(databaseTableName, id, "status");
     }
   }
+}
+
+bool TransactionRecord::update(Connection& db) const {
+  refuseUnknownStoredStatus(db);
   return updateRecord(db, *this);
+}
+
+bool TransactionRecord::updateChanged(Connection& db) const {
+  refuseUnknownStoredStatus(db);
+  return updateChangedRecord(db, *this, "updatedAt");
 }
 
 void TransactionRecord::save(Connection& db) const { saveRecord(db, *this); }
@@ -155,6 +164,10 @@ std::vector<EntryRecord> EntryRecord::fetchForTransaction(Connection& db,
 void EntryRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
 bool EntryRecord::update(Connection& db) const { return updateRecord(db, *this); }
+
+bool EntryRecord::updateChanged(Connection& db) const {
+  return updateChangedRecord(db, *this, "updatedAt");
+}
 
 void EntryRecord::save(Connection& db) const { saveRecord(db, *this); }
 

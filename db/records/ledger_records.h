@@ -103,10 +103,19 @@ struct TransactionRecord {
   // CorruptRow("ledgerTransaction", id, "status") before anything changes:
   // an edit must not quietly turn an unknown status into the default.
   [[nodiscard]] bool update(Connection& db) const;
+  // As update(), with the same refusal, but writes only the columns whose
+  // stored value is not already exactly this record's, and updatedAt always:
+  // the row ends the same, and the indexes of unchanged columns stay as they
+  // are.
+  [[nodiscard]] bool updateChanged(Connection& db) const;
   // Update, else insert.
   void save(Connection& db) const;
 
   friend bool operator==(const TransactionRecord&, const TransactionRecord&) = default;
+
+ private:
+  // The refusal of update() for pending over an unknown stored status.
+  void refuseUnknownStoredStatus(Connection& db) const;
 };
 
 struct EntryRecord {
@@ -156,6 +165,9 @@ struct EntryRecord {
 
   void insert(Connection& db) const;
   [[nodiscard]] bool update(Connection& db) const;
+  // As update(), but writes only the columns whose stored value is not
+  // already exactly this record's, and updatedAt always.
+  [[nodiscard]] bool updateChanged(Connection& db) const;
   void save(Connection& db) const;
 
   // Deletes the transaction's entry rows and inserts one per entry, in entry

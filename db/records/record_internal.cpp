@@ -7,6 +7,7 @@ RecordStatements buildRecordStatements(std::string_view table,
   std::string names;
   std::string parameters;
   std::string assignments;
+  std::string comparisons;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string parameter = "?" + std::to_string(i + 1);
     const std::string separator = i == 0 ? "" : ", ";
@@ -16,13 +17,18 @@ RecordStatements buildRecordStatements(std::string_view table,
     if (i > 0) {
       if (!assignments.empty()) assignments += ", ";
       assignments += std::string(columns[i]) + " = " + parameter;
+      if (!comparisons.empty()) comparisons += ", ";
+      const std::string column(columns[i]);
+      comparisons += "(" + column + " IS " + parameter + " COLLATE BINARY AND typeof(" + column +
+                     ") = typeof(" + parameter + "))";
     }
   }
   const std::string tableName(table);
   return RecordStatements{
       .selectAll = "SELECT " + names + " FROM " + tableName,
       .insert = "INSERT INTO " + tableName + " (" + names + ") VALUES (" + parameters + ")",
-      .update = "UPDATE " + tableName + " SET " + assignments + " WHERE id = ?1"};
+      .update = "UPDATE " + tableName + " SET " + assignments + " WHERE id = ?1",
+      .sameAsStored = "SELECT " + comparisons + " FROM " + tableName + " WHERE id = ?1"};
 }
 
 }  // namespace coffer

@@ -3,6 +3,8 @@
 // through them, and the checks the conversions to the model share.
 #pragma once
 
+#include <sqlite3.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,10 @@ struct RecordStatements {
   std::string insert;
   // Every column but the id, of the row with id ?1.
   std::string update;
+  // One 0 or 1 per column after the id, for the row with id ?1: 1 when the
+  // column already stores exactly the parameter of its position (the same
+  // storage class and, for texts, the same bytes).
+  std::string sameAsStored;
 };
 
 RecordStatements buildRecordStatements(std::string_view table,
@@ -51,12 +57,14 @@ inline std::optional<std::string> storedText(const std::optional<Timestamp>& at)
   return storedTimestampText(*at);
 }
 
-// Binds every column of the record to the parameter of its position.
+// Binds every column of the record to the parameter of its position, up to
+// the last parameter the statement uses.
 template <class Record>
 void bindColumns(Statement& statement, const Record& record) {
+  const int parameters = sqlite3_bind_parameter_count(statement.handle());
   int index = 0;
   for (const auto& column : Record::columns) {
-    ++index;
+    if (++index > parameters) break;
     std::visit(Overloaded{[&](Timestamp Record::*field) {
                             statement.bind(index, storedTimestampText(record.*field));
                           },
@@ -132,6 +140,34 @@ template <class Record>
 bool updateRecord(Connection& db, const Record& record) {
   runWithColumns(db, recordStatements<Record>().update, record);
   return db.changes() > 0;
+}
+
+// Writes the columns of the row with the record's id whose stored value is
+// not exactly the record's, and `alwaysWritten` in any case (so the row's
+// update triggers run); whether there was a row. The row ends as updateRecord
+// leaves it, but an index of unchanged columns alone is not touched.
+template <class Record>
+bool updateChangedRecord(Connection& db, const Record& record, std::string_view alwaysWritten) {
+  const RecordStatements& statements = recordStatements<Record>();
+  Statement stored = db.prepare(statements.sameAsStored);
+  bindColumns(stored, record);
+  if (!stored.step()) return false;
+  std::string assignments;
+  int index = 0;
+  for (const auto& column : Record::columns) {
+    ++index;
+    if (index == 1) continue;
+    if (column.name != alwaysWritten && stored.int64(index - 2) == 1) continue;
+    if (!assignments.empty()) assignments += ", ";
+    assignments += std::string(column.name) + " = ?" + std::to_string(index);
+  }
+  stored.reset();
+  if (assignments.empty()) return true;
+  Statement update = db.prepare("UPDATE " + std::string(Record::databaseTableName) + " SET " +
+                                assignments + " WHERE id = ?1");
+  bindColumns(update, record);
+  update.run();
+  return true;
 }
 
 // Update, else insert, through the record's own update() (with whatever it

@@ -1,5 +1,6 @@
 // SqlTransactionRepository: saving transactions, alone, in lists and with
 // their receipt lines and receipts, through the shared store step.
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* kRowExists =
     "SELECT EXISTS (SELECT 1 FROM ledgerTransaction WHERE id IN (?1, ?2))";
 constexpr const char* kDeleteEntries = "DELETE FROM entry WHERE transactionId = ?";
+constexpr const char* kEntryIDs = "SELECT id FROM entry WHERE transactionId = ? ORDER BY rowid";
 constexpr const char* kMoveLines =
     "UPDATE receiptLineItem SET categoryId = ? WHERE transactionId = ? AND categoryId = ?";
 constexpr const char* kNextReceiptPosition =
@@ -43,6 +45,26 @@ std::optional<Uuid> soleCategory(const std::vector<Entry>& entries) {
   std::set<Uuid> categories = distinctCategories(entries);
   if (categories.size() != 1) return std::nullopt;
   return *categories.begin();
+}
+
+// Whether the entry rows stored under exactly the row's id text are, in row
+// order, the records' ids and all of the transaction's stored entries (the
+// loader's count, which finds both cases of the id). Only then can the rows
+// be written in place and end as a delete and insert in order would leave
+// them.
+bool sameEntryRows(Connection& db, const std::string& rowID, std::size_t storedCount,
+                   const std::vector<EntryRecord>& records) {
+  if (records.size() != storedCount) return false;
+  Statement rows = db.prepare(kEntryIDs);
+  rows.bind(1, rowID);
+  std::size_t at = 0;
+  while (rows.step()) {
+    if (at == records.size() || sqlite3_column_type(rows.handle(), 0) != SQLITE_TEXT ||
+        rows.textView(0) != records[at].id)
+      return false;
+    ++at;
+  }
+  return at == records.size();
 }
 
 bool sameIDText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
@@ -108,7 +130,8 @@ void SqlTransactionRepository::upsert(Connection& db, const LedgerTransaction& t
   TransactionRecord row = TransactionRecord::fromTransaction(transaction, now);
   const std::optional<Uuid> after = soleCategory(transaction.entries);
   std::vector<Entry> storedEntries;
-  if (std::optional<TransactionRecord> stored = detail::storedRow(db, transaction.id)) {
+  const std::optional<TransactionRecord> stored = detail::storedRow(db, transaction.id);
+  if (stored) {
     // A row stored in lower-case text keeps its text, and its entries follow it.
     row.id = stored->id;
     auto loaded = detail::loadEntries(db, {stored->id});
@@ -127,12 +150,23 @@ void SqlTransactionRepository::upsert(Connection& db, const LedgerTransaction& t
                                                           transaction.id);
     row = row.keepingStored(*stored);
   }
-  row.save(db);
 
-  db.prepare(kDeleteEntries).bind(1, row.id).run();
-  for (EntryRecord entry : EntryRecord::fromTransaction(transaction, now)) {
-    entry.transactionId = row.id;
-    entry.insert(db);
+  std::vector<EntryRecord> entries = EntryRecord::fromTransaction(transaction, now);
+  for (EntryRecord& entry : entries) entry.transactionId = row.id;
+  if (!stored) {
+    row.insert(db);
+    for (const EntryRecord& entry : entries) entry.insert(db);
+  } else {
+    // Only what changed is written, so an edit leaves alone the indexes of
+    // the columns it keeps; the rows end as a full rewrite would leave them.
+    if (!row.updateChanged(db)) row.insert(db);
+    if (!storedEntries.empty() && sameEntryRows(db, row.id, storedEntries.size(), entries)) {
+      for (const EntryRecord& entry : entries)
+        if (!entry.updateChanged(db)) entry.insert(db);
+    } else {
+      db.prepare(kDeleteEntries).bind(1, row.id).run();
+      for (const EntryRecord& entry : entries) entry.insert(db);
+    }
   }
 
   // Receipt lines follow a change of the one category.

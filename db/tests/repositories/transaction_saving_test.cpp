@@ -358,5 +358,73 @@ TEST(TransactionSavingTest, ARowStoredInLowerCaseIsSavedInPlace) {
   EXPECT_EQ(space.repository.transaction(t.id), t);
 }
 
+// Whatever an edit changes, the stored rows end as rewriting them would
+// leave them: the entries in list order with every column in its canonical
+// text, and every entry stamped with the time of the save.
+TEST(TransactionSavingTest, AnEditLeavesTheRowsAsARewriteWould) {
+  struct Case {
+    const char* name;
+    void (*change)(LedgerTransaction&, const Space&);
+  };
+  const Case cases[] = {
+      {"memo", [](LedgerTransaction& t, const Space&) { t.memo = "edited"; }},
+      {"amounts",
+       [](LedgerTransaction& t, const Space&) {
+         t.entries[0].amount = Money(-1300, CurrencyCode("EUR"));
+         t.entries[1].amount = Money(1050, CurrencyCode("EUR"));
+       }},
+      {"category",
+       [](LedgerTransaction& t, const Space& s) { t.entries[2].categoryID = s.food.id; }},
+      {"account",
+       [](LedgerTransaction& t, const Space& s) {
+         for (Entry& e : t.entries) e.accountID = s.savings.id;
+       }},
+      {"order", [](LedgerTransaction& t, const Space&) { std::swap(t.entries[1], t.entries[2]); }},
+      {"removed",
+       [](LedgerTransaction& t, const Space&) {
+         t.entries.pop_back();
+         t.entries[0].amount = Money(-1000, CurrencyCode("EUR"));
+       }},
+      {"added",
+       [](LedgerTransaction& t, const Space& s) {
+         t.entries[0].amount = Money(-1300, CurrencyCode("EUR"));
+         t.entries.push_back(testing::makeEntry(s.account.id, 50, "EUR", s.fees.id));
+       }},
+      {"new ids",
+       [](LedgerTransaction& t, const Space&) {
+         for (Entry& e : t.entries) e.id = Uuid::random();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Space space;
+    LedgerTransaction t = space.expense(-1250);
+    t.entries[1].amount = Money(1000, CurrencyCode("EUR"));
+    t.entries.push_back(testing::makeEntry(space.account.id, 250, "EUR", space.fees.id));
+    space.repository.save(t);
+    // Stored in lower case by another writer: the save writes the canonical text.
+    space.write([](Connection& db) { db.exec("UPDATE entry SET currency = lower(currency)"); });
+    Space::laterMillisecond();
+    c.change(t, space);
+    space.repository.save(t);
+
+    EXPECT_EQ(space.repository.transaction(t.id), t);
+    std::string expected;
+    for (const Entry& e : t.entries)
+      expected += e.id.uuidString() + "," + t.id.uuidString() + "," + e.accountID.uuidString() +
+                  "," + (e.categoryID ? e.categoryID->uuidString() : "-") + "," +
+                  std::to_string(e.amount.minorUnits) + ",EUR;";
+    EXPECT_EQ(space.text("SELECT group_concat(x, '') FROM (SELECT id || ',' || transactionId || "
+                         "',' || accountId || ',' || ifnull(categoryId, '-') || ',' || "
+                         "amountMinor || ',' || currency || ';' AS x FROM entry ORDER BY rowid)"),
+              expected);
+    const std::string updated = space.column(t, "updatedAt");
+    EXPECT_EQ(
+        space.count("SELECT COUNT(*) FROM entry WHERE createdAt = '" + updated +
+                    "' AND updatedAt = '" + updated + "' AND typeof(amountMinor) = 'integer'"),
+        static_cast<std::int64_t>(t.entries.size()));
+  }
+}
+
 }  // namespace
 }  // namespace coffer
