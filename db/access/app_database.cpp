@@ -122,7 +122,6 @@ const Migrator& AppDatabase::migrator() {
       {"v045_correctionSequence", v045_correctionSequence},
       {"v046_entryCategoryByTransaction", v046_entryCategoryByTransaction},
       {"v047_accountAmountWithTransaction", v047_accountAmountWithTransaction},
-      {"v048_outflowWindow", v048_outflowWindow},
   });
   return m;
 }

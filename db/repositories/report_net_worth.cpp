@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -99,21 +98,17 @@ constexpr std::string_view kMerchantSums =
 constexpr std::string_view kMerchantCounts =
     "SELECT COALESCE(p.id, '-') AS merchantKey, COUNT(DISTINCT x.tid) AS transactionCount\n";
 
-// The entries the recurring-outflow read needs of the live transactions
-// with a payee in [?1, ?2]: account-side outflows (no category) and category
-// sides, by date, then transaction id (the entries of one transaction
-// together, in no set order). Led by the transactions of the range (the
-// account side of every entry is far more rows than two years of
-// transactions), each transaction's entries one step into their index.
+// Led by the transactions of the range: the account side of every entry is
+// far more rows than two years of transactions.
 constexpr const char* kOutflows =
     "SELECT t.id AS transactionId, t.payeeId AS payeeId, t.date AS date,\n"
-    "  e.categoryId AS categoryId, e.accountId AS accountId, e.amountMinor AS amountMinor,\n"
-    "  e.currency AS curr\n"
-    "FROM ledgerTransaction t INDEXED BY idx_transaction_livePayeeDate\n"
-    "CROSS JOIN entry e INDEXED BY idx_entry_transactionEntries ON e.transactionId = t.id\n"
-    "WHERE t.payeeId IS NOT NULL AND t.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2\n"
-    "  AND e.transactionId >= ''\n"
-    "  AND (e.categoryId >= '' OR e.categoryId IS NULL AND e.amountMinor < 0)\n"
+    "  e.accountId AS accountId, e.amountMinor AS amountMinor, e.currency AS curr,\n"
+    "  (SELECT MIN(c.categoryId) FROM entry c\n"
+    "    WHERE c.transactionId = t.id AND c.categoryId >= '') AS categoryId\n"
+    "FROM ledgerTransaction t\n"
+    "CROSS JOIN entry e ON e.transactionId = t.id\n"
+    "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL\n"
+    "  AND t.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2\n"
     "ORDER BY t.date, t.id";
 
 void addChecked(std::int64_t& total, std::int64_t amount) {
@@ -486,58 +481,24 @@ AggregateOutcome<std::vector<RecurrenceObservation>> SqlReportRepository::recurr
     };
     std::vector<Outflow> outflows;
     CurrencyRollup::Reach reach;
-    // The transaction whose rows are being read: its fields are decoded once;
-    // its outflows go by account, then amount, and take its lowest category.
-    bool started = false;
-    std::string current;
-    std::optional<Uuid> transaction;
-    std::optional<Uuid> payee;
-    std::optional<CalendarDate> date;
-    bool readable = false;
-    bool categorised = false;
-    std::string lowestCategory;
-    std::size_t firstOutflow = 0;
-    auto finishTransaction = [&] {
-      const auto first = outflows.begin() + static_cast<std::ptrdiff_t>(firstOutflow);
-      if (outflows.end() - first > 1)
-        std::stable_sort(first, outflows.end(), [](const Outflow& a, const Outflow& b) {
-          return std::tie(a.account, a.amountMinor) < std::tie(b.account, b.amountMinor);
-        });
-      if (!categorised) return;
-      const std::optional<Uuid> category = Uuid::parse(lowestCategory);
-      for (auto row = first; row != outflows.end(); ++row) row->category = category;
-    };
     Statement rows = db.prepare(kOutflows);
     rows.bind(1, from.isoString()).bind(2, to.isoString());
     while (rows.step()) {
       const std::string_view transactionText = rows.textView(0);
-      if (!started || transactionText != current) {
-        if (started) finishTransaction();
-        started = true;
-        current = transactionText;
-        transaction = Uuid::parse(transactionText);
-        payee = Uuid::parse(rows.textView(1));
-        date = CalendarDate::fromISOString(rows.textView(2));
-        readable = transaction && payee && date;
-        categorised = false;
-        firstOutflow = outflows.size();
-      }
-      if (!rows.isNull(3)) {
-        const std::string_view category = rows.textView(3);
-        if (!categorised || category < lowestCategory) lowestCategory = category;
-        categorised = true;
-        continue;
-      }
-      Outflow row{transaction,   payee,
-                  date,          Uuid::parse(rows.textView(4)),
-                  rows.int64(5), CurrencyCode(rows.textView(6)),
-                  std::nullopt,  {}};
+      Outflow row{Uuid::parse(transactionText),
+                  Uuid::parse(rows.textView(1)),
+                  CalendarDate::fromISOString(rows.textView(2)),
+                  Uuid::parse(rows.textView(3)),
+                  rows.int64(4),
+                  CurrencyCode(rows.textView(5)),
+                  rows.isNull(6) ? std::nullopt : Uuid::parse(rows.textView(6)),
+                  {}};
       // The text is kept only for an error about the row.
-      if (!readable || !row.account) row.transactionText = transactionText;
+      if (!row.transaction || !row.payee || !row.date || !row.account)
+        row.transactionText = transactionText;
       if (row.date && row.currency != base) reach.include(row.currency, *row.date);
       outflows.push_back(std::move(row));
     }
-    if (started) finishTransaction();
 
     const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
     AggregateOutcome<std::vector<RecurrenceObservation>> outcome;

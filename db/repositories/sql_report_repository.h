@@ -61,8 +61,8 @@ class SqlReportRepository : public ReportRepository {
                                                             const CurrencyCode& base,
                                                             std::size_t limit) override;
   // Every account-side outflow of a live transaction with a payee in the
-  // range, by date, then transaction id, then account and amount; one per
-  // outgoing entry. CorruptRow for a date or id that does not read.
+  // range, by date, then transaction id; one per outgoing entry. CorruptRow
+  // for a date or id that does not read.
   AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
       const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) override;
 

@@ -246,22 +246,4 @@ CREATE INDEX idx_entry_accountTransaction
 )sql");
 }
 
-// What the recurring-outflow read needs of a window of days: the live
-// transactions with a payee by date, then id, with every column the read
-// asks of them; and every entry of a transaction, with what the read asks of
-// it, in one step into an index. Only statements that ask
-// for `payeeId IS NOT NULL AND deletedAt IS NULL` and for `transactionId >=
-// ''` (every stored id is text, so every row) use them, so no other
-// statement's plan changes.
-void v048_outflowWindow(Connection& db) {
-  db.exec(R"sql(
-CREATE INDEX idx_transaction_livePayeeDate
-  ON ledgerTransaction(date, id, payeeId, deletedAt)
-  WHERE payeeId IS NOT NULL AND deletedAt IS NULL;
-CREATE INDEX idx_entry_transactionEntries
-  ON entry(transactionId, categoryId, accountId, currency, amountMinor)
-  WHERE transactionId >= '';
-)sql");
-}
-
 }  // namespace coffer::schema

@@ -329,45 +329,5 @@ TEST(ReportRecurrence, SmallestCategoryIdAndDamagedIdsInCheckOrder) {
                 CofferDBError::CorruptRow{"ledgerTransaction", dollar.id.uuidString(), "payeeId"}));
 }
 
-TEST(ReportRecurrence, WindowEdgesTrashAndOrderWithinADay) {
-  NetWorthSpace space;
-  Account main = space.account("Main", "EUR", 0, {2023, 1, 1});
-  space.spend(main, space.food, 1, {2024, 2, 29}, space.shop.id);  // the day before
-  auto first = space.spend(main, space.food, 2, {2024, 3, 1}, space.shop.id);
-  auto a = space.spend(main, space.food, 3, {2024, 3, 15}, space.bakery.id);
-  auto b = space.spend(main, space.food, 4, {2024, 3, 15}, space.shop.id);
-  auto trashed = space.spend(main, space.food, 5, {2024, 3, 15}, space.shop.id);
-  auto restored = space.spend(main, space.food, 6, {2024, 3, 20}, space.shop.id);
-  auto last = space.spend(main, space.food, 7, {2024, 3, 31}, space.bakery.id);
-  space.spend(main, space.food, 8, {2024, 4, 1}, space.shop.id);  // the day after
-  // Two outflows of one account in one transaction: by stored amount.
-  LedgerTransaction twice;
-  twice.id = Uuid::random();
-  twice.date = {2024, 3, 25};
-  twice.entries = {testing::makeEntry(main.id, -20, "EUR"), testing::makeEntry(main.id, -30, "EUR"),
-                   testing::makeEntry(main.id, 50, "EUR", space.food.id)};
-  twice = space.seed(twice, space.shop.id);
-  auto trash = [&](const LedgerTransaction& t, const char* deletedAt) {
-    space.sql("UPDATE ledgerTransaction SET deletedAt = " + std::string(deletedAt) +
-              " WHERE id = '" + t.id.uuidString() + "'");
-  };
-  trash(trashed, "'2024-03-16T00:00:00.000Z'");
-  trash(restored, "'2024-03-21T00:00:00.000Z'");
-  trash(restored, "NULL");
-
-  auto found = space.reports.recurrenceObservations({2024, 3, 1}, {2024, 3, 31}, kEUR);
-  auto seen = [&](const LedgerTransaction& t, std::int64_t minor) {
-    return RecurrenceObservation{t.id, *t.payeeID, main.id, space.food.id, t.date, eur(minor)};
-  };
-  // The same day's transactions by the text of their ids.
-  std::vector<RecurrenceObservation> sameDay{seen(a, 3), seen(b, 4)};
-  std::sort(sameDay.begin(), sameDay.end(), [](const auto& x, const auto& y) {
-    return x.transactionID.uuidString() < y.transactionID.uuidString();
-  });
-  EXPECT_EQ(found.value, (std::vector<RecurrenceObservation>{seen(first, 2), sameDay[0], sameDay[1],
-                                                             seen(restored, 6), seen(twice, 30),
-                                                             seen(twice, 20), seen(last, 7)}));
-}
-
 }  // namespace
 }  // namespace coffer
