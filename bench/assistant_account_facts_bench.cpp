@@ -17,6 +17,13 @@
 // (the rest: the net worth month's whole-account sums and the day's later
 // transactions, one table seek each for its state), BM_CommitmentsFacts
 // 290 -> 213 ms (nearly all of it the 730-day outflow read).
+//
+// The rest of the family (Release, CPU time, load average 10 to 15; rough):
+// BM_BudgetFacts 581 ms and BM_AlertsFacts 1.1 s (both the budget engine's
+// month, ten years of carry-over; the alerts also the outflow read),
+// BM_SearchFacts 1.6 ms (a payee's name) and 1.4 ms (a hostile text),
+// BM_WhenFacts 6.6 ms (last) and 6.4 ms (first), BM_UsualFacts about 150 ms
+// (the outflow read).
 #include <benchmark/benchmark.h>
 
 #include "bench/alert_ledger.h"
@@ -24,10 +31,15 @@
 #include "core/assistant/assistant_plan.h"
 #include "core/assistant/balance_facts.h"
 #include "core/assistant/commitment_facts.h"
+#include "services/assistant/alerts_facts.h"
 #include "services/assistant/assistant_answerer.h"
 #include "services/assistant/balances_facts.h"
+#include "services/assistant/budget_facts.h"
 #include "services/assistant/commitments_facts.h"
+#include "services/assistant/search_facts.h"
 #include "services/assistant/subscriptions_facts.h"
+#include "services/assistant/usual_facts.h"
+#include "services/assistant/when_facts.h"
 
 namespace {
 
@@ -89,5 +101,64 @@ void BM_CommitmentsFacts(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_CommitmentsFacts)->Unit(benchmark::kMillisecond);
+
+// The other answers of the same family, on the same grown ledger: a month
+// of the budget, a search by a payee's name and by a hostile text, the last
+// and the first charge of a regular payee, the alerts, and whether an amount
+// is usual for that payee.
+Uuid regularPayee(const bench::Ledger& ledger) {
+  return ledger.db().writer().read([](Connection& db) {
+    Statement row = db.prepare("SELECT id FROM payee WHERE name = 'Regular payee 7'");
+    if (!row.step()) throw std::logic_error("the grown ledger has no regular payee 7");
+    return *Uuid::parse(row.textView(0));
+  });
+}
+
+void BM_BudgetFacts(benchmark::State& state) {
+  auto& ledger = bench::alertLedger();
+  const AssistantAnswerer answerer(ledger.db());
+  const AssistantPlan plan = planOn(ledger);
+  for (auto _ : state) benchmark::DoNotOptimize(budgetFacts(answerer, plan, ledger.lastMonth, {}));
+}
+BENCHMARK(BM_BudgetFacts)->Unit(benchmark::kMillisecond);
+
+void BM_SearchFacts(benchmark::State& state, const char* text) {
+  auto& ledger = bench::alertLedger();
+  const AssistantAnswerer answerer(ledger.db());
+  const AssistantPlan plan = planOn(ledger);
+  for (auto _ : state) benchmark::DoNotOptimize(searchFacts(answerer, plan, text));
+}
+BENCHMARK_CAPTURE(BM_SearchFacts, payee, "Regular payee 7")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFacts, hostile, "busca \"a* OR b* NEAR(x y)*")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_WhenFacts(benchmark::State& state) {
+  auto& ledger = bench::alertLedger();
+  const AssistantAnswerer answerer(ledger.db());
+  AssistantPlan plan = planOn(ledger);
+  plan.query.filter.payeeIDs = {regularPayee(ledger)};
+  const bool first = state.range(0) != 0;
+  for (auto _ : state) benchmark::DoNotOptimize(whenFacts(answerer, plan, first));
+}
+// 0: the last time; 1: the first time.
+BENCHMARK(BM_WhenFacts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_AlertsFacts(benchmark::State& state) {
+  auto& ledger = bench::alertLedger();
+  const AssistantAnswerer answerer(ledger.db());
+  const AssistantPlan plan = planOn(ledger);
+  for (auto _ : state) benchmark::DoNotOptimize(alertsFacts(answerer, plan, std::nullopt, {}));
+}
+BENCHMARK(BM_AlertsFacts)->Unit(benchmark::kMillisecond);
+
+void BM_UsualFacts(benchmark::State& state) {
+  auto& ledger = bench::alertLedger();
+  const AssistantAnswerer answerer(ledger.db());
+  const AssistantPlan plan = planOn(ledger);
+  const Uuid payee = regularPayee(ledger);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(usualFacts(answerer, plan, payee, Money(2500, ledger.base)));
+}
+BENCHMARK(BM_UsualFacts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
