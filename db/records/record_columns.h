@@ -38,4 +38,17 @@ struct RecordColumn {
   ColumnReading reading = ColumnReading::strict;
 };
 
+// Every column of the record as `alias.name AS name`, comma-separated, for a
+// statement that joins the record's table to others and reads the row by
+// its column names.
+template <class Record>
+std::string qualifiedColumns(std::string_view alias) {
+  std::string list;
+  for (const auto& column : Record::columns) {
+    if (!list.empty()) list += ", ";
+    list.append(alias).append(".").append(column.name).append(" AS ").append(column.name);
+  }
+  return list;
+}
+
 }  // namespace coffer

@@ -135,14 +135,6 @@ class DatedEntries {
   std::string_view day_;
 };
 
-// The engine's own failure for a sum that leaves the 64-bit range, which the
-// grouped statements give.
-void addToSum(std::int64_t& total, std::int64_t amount) {
-  auto sum = checkedAdd(total, amount);
-  if (!sum) throw SQLiteError(SQLITE_ERROR, "integer overflow");
-  total = *sum;
-}
-
 // The kind, currency, date and amount of each categorised entry of a short
 // period, ?1 to ?2: its transactions by date, then their entries, rather
 // than every entry of the ledger.
@@ -248,7 +240,7 @@ CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& f
     auto group = groups.find(key);
     if (group == groups.end())
       group = groups.emplace(key, Group{std::string(currency), std::string(bucket)}).first;
-    addToSum(group->second.total, entries.amountMinor());
+    detail::addToSum(group->second.total, entries.amountMinor());
   }
 
   std::sort(categories.begin(), categories.end(),
@@ -270,6 +262,12 @@ CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& f
 }
 
 }  // namespace
+
+void detail::addToSum(std::int64_t& total, std::int64_t amount) {
+  auto sum = checkedAdd(total, amount);
+  if (!sum) throw SQLiteError(SQLITE_ERROR, "integer overflow");
+  total = *sum;
+}
 
 detail::TotalsRead detail::totalsReadFor(const CalendarDate& from, const CalendarDate& to) {
   return from.days(to) < kDaysReadByDate ? TotalsRead::byDate : TotalsRead::merged;

@@ -31,6 +31,11 @@ struct TextHash {
 template <class T>
 using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
+// Adds `amount` into `total`, failing as the engine's own SUM does when the
+// sum leaves the 64-bit range (for sums made here in place of a grouped
+// statement's).
+void addToSum(std::int64_t& total, std::int64_t amount);
+
 // Inserts every member of `from` into `into`.
 void mergeUnconvertible(const CurrencyCodeSet& from, CurrencyCodeSet& into);
 

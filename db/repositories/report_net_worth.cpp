@@ -16,7 +16,6 @@
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
 #include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
@@ -219,10 +218,7 @@ void eachMonthlyMovement(Connection& db, const std::string& lastDay, Each each) 
         current = &sums.back();
       }
     }
-    std::int64_t& total = current->totals[month];
-    auto sum = checkedAdd(total, entries.int64(3));
-    if (!sum) throw SQLiteError(SQLITE_ERROR, "integer overflow");
-    total = *sum;
+    detail::addToSum(current->totals[month], entries.int64(3));
     current->present[month] = true;
   }
 

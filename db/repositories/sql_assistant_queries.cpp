@@ -181,6 +181,12 @@ AggregateOutcome<std::vector<AdjustmentFigure>> SqlAssistantQueries::adjustments
 
 namespace {
 
+// The order of quantity figures: most spent first, then by name.
+bool bySpentThenName(const QuantityFigure& a, const QuantityFigure& b) {
+  if (a.spent.minorUnits != b.spent.minorUnits) return a.spent.minorUnits > b.spent.minorUnits;
+  return a.name < b.name;
+}
+
 // Where a line stands in the order the ordered quantities read meets it.
 struct LinePlace {
   std::string date;
@@ -303,12 +309,7 @@ AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::quantities(
         database_.writer().read([&](Connection& db) {
           return unorderedQuantities(db, sqlConditions(filter, today, "l", "t"), currency);
         });
-    std::stable_sort(fast.value.begin(), fast.value.end(),
-                     [](const QuantityFigure& a, const QuantityFigure& b) {
-                       if (a.spent.minorUnits != b.spent.minorUnits)
-                         return a.spent.minorUnits > b.spent.minorUnits;
-                       return a.name < b.name;
-                     });
+    std::stable_sort(fast.value.begin(), fast.value.end(), bySpentThenName);
     return fast;
   } catch (const MoneyError&) {
     // Read in order below, which overflows where the sums first leave the range.
@@ -356,12 +357,7 @@ AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::orderedQuanti
       outcome.value.push_back({*id, group.name, group.key.unit, group.quantityMilli, group.lines,
                                Money(group.spent, currency)});
     }
-    std::stable_sort(outcome.value.begin(), outcome.value.end(),
-                     [](const QuantityFigure& a, const QuantityFigure& b) {
-                       if (a.spent.minorUnits != b.spent.minorUnits)
-                         return a.spent.minorUnits > b.spent.minorUnits;
-                       return a.name < b.name;
-                     });
+    std::stable_sort(outcome.value.begin(), outcome.value.end(), bySpentThenName);
     return outcome;
   });
 }

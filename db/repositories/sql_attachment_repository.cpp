@@ -51,14 +51,8 @@ std::string lowerText(std::string text) {
 }
 
 const std::string& documentListing() {
-  static const std::string sql = [] {
-    std::string text = "SELECT ";
-    for (const auto& column : AttachmentRecord::columns) {
-      if (text.size() > 7) text += ", ";
-      text += "a." + std::string(column.name) + " AS " + std::string(column.name);
-    }
-    return text + kDocumentListingTail;
-  }();
+  static const std::string sql =
+      "SELECT " + qualifiedColumns<AttachmentRecord>("a") + kDocumentListingTail;
   return sql;
 }
 

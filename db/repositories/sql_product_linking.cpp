@@ -18,18 +18,13 @@ namespace {
 // Every column of the line, then its transaction's payee, in the order the
 // lines of a list of transactions are read in.
 const std::string& unlinkedSQL() {
-  static const std::string sql = [] {
-    std::string columns;
-    for (const auto& column : ReceiptLineItemRecord::columns) {
-      columns += "r." + std::string(column.name) + " AS " + std::string(column.name) + ", ";
-    }
-    return "SELECT " + columns +
-           "t.payeeId AS payeeId\n"
-           "FROM receiptLineItem r\n"
-           "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
-           "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL\n"
-           "ORDER BY r.transactionId, r.sortOrder, r.id";
-  }();
+  static const std::string sql =
+      "SELECT " + qualifiedColumns<ReceiptLineItemRecord>("r") +
+      ", t.payeeId AS payeeId\n"
+      "FROM receiptLineItem r\n"
+      "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
+      "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL\n"
+      "ORDER BY r.transactionId, r.sortOrder, r.id";
   return sql;
 }
 

@@ -120,13 +120,9 @@ std::vector<std::vector<Entry>> entriesOf(Connection& db,
     spans.reserve(transactionIDs.size() * 2);
     for (std::size_t at = 0; at < transactionIDs.size(); ++at) {
       const std::string& id = transactionIDs[at];
-      for (const bool upper : {true, false}) {
+      for (const std::string& form : {detail::idKey(id), detail::idLowerText(id)}) {
         spans.emplace_back(texts.size(), at);
-        for (char c : id) {
-          if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-          if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-          texts.push_back(c);
-        }
+        texts += form;
       }
     }
     forms.reserve(spans.size());
@@ -170,11 +166,8 @@ std::vector<std::vector<Entry>> entriesOf(Connection& db,
   // Then the rows, in file order; each transaction's in the order written.
   std::sort(found.begin(), found.end(),
             [](const Row& a, const Row& b) { return a.rowid < b.rowid; });
-  static const std::string kEntryRows = [] {
-    std::string sql = "SELECT rowid";
-    for (const auto& column : EntryRecord::columns) sql += ", " + std::string(column.name);
-    return sql + " FROM entry WHERE ";
-  }();
+  static const std::string kEntryRows =
+      "SELECT e.rowid, " + qualifiedColumns<EntryRecord>("e") + " FROM entry e WHERE ";
   // A bad row fails the load as reading each batch of 250 transactions in
   // turn, their rows in rowid order, would: the earliest batch's first bad
   // row.
