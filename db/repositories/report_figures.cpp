@@ -70,71 +70,6 @@ std::string categoryTotalsSQL(const char* transactions) {
          "GROUP BY c.id, c.name, c.colorIndex, curr, rateBucket";
 }
 
-// Every live transaction's id and date, in id order.
-constexpr const char* kLiveTransactionsById =
-    "SELECT id, date FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
-    "  WHERE deletedAt IS NULL ORDER BY id";
-// Every categorised entry, in transaction id order.
-constexpr const char* kCategorisedEntriesByTransaction =
-    "SELECT transactionId, categoryId, currency, amountMinor\n"
-    "FROM entry INDEXED BY idx_entry_transactionCategory\n"
-    "  WHERE categoryId >= '' ORDER BY transactionId";
-// Each refund of a live purchase, with the purchase's date.
-constexpr const char* kRefundsOfLivePurchases =
-    "SELECT t.id, o.date FROM ledgerTransaction t INDEXED BY idx_transaction_refunds\n"
-    "JOIN ledgerTransaction o ON o.id = t.refundsTransactionId\n"
-    "  WHERE t.refundsTransactionId IS NOT NULL AND o.deletedAt IS NULL";
-
-// Every categorised entry of a live transaction with the day it counts on,
-// in transaction id order: the two id-ordered passes are walked side by
-// side, so no entry looks its transaction up.
-class DatedEntries {
- public:
-  // With `purchaseDated`, a refund of a live purchase counts on the
-  // purchase's date, else on its own.
-  DatedEntries(Connection& db, bool purchaseDated)
-      : transactions_(db.prepare(kLiveTransactionsById)),
-        entries_(db.prepare(kCategorisedEntriesByTransaction)) {
-    if (purchaseDated) {
-      Statement refunds = db.prepare(kRefundsOfLivePurchases);
-      while (refunds.step()) refundDays_.emplace(refunds.textView(0), refunds.textView(1));
-    }
-    stepTransaction();
-  }
-
-  // Steps to the next entry; false after the last.
-  bool next() {
-    while (transaction_ && entries_.step()) {
-      const std::string_view id = entries_.textView(0);
-      while (transaction_ && *transaction_ < id) stepTransaction();
-      if (!transaction_ || *transaction_ != id) continue;
-      day_ = transactions_.textView(1);
-      if (!refundDays_.empty()) {
-        auto refund = refundDays_.find(id);
-        if (refund != refundDays_.end()) day_ = refund->second;
-      }
-      return true;
-    }
-    return false;
-  }
-
-  std::string_view categoryID() const { return entries_.textView(1); }
-  std::string_view currency() const { return entries_.textView(2); }
-  std::int64_t amountMinor() const { return entries_.int64(3); }
-  std::string_view day() const { return day_; }
-
- private:
-  void stepTransaction() {
-    transaction_ = transactions_.step() ? std::optional(transactions_.textView(0)) : std::nullopt;
-  }
-
-  Statement transactions_;
-  Statement entries_;
-  std::map<std::string, std::string, std::less<>> refundDays_;
-  std::optional<std::string_view> transaction_;
-  std::string_view day_;
-};
-
 // The kind, currency, date and amount of each categorised entry of a short
 // period, ?1 to ?2: its transactions by date, then their entries, rather
 // than every entry of the ledger.
@@ -226,7 +161,7 @@ CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& f
 
   const std::string first = from.isoString(), last = to.isoString();
   std::string key;
-  DatedEntries entries(db, kind == CategoryKind::expense);
+  detail::DatedEntries entries(db, kind == CategoryKind::expense);
   while (entries.next()) {
     const std::string_view day = entries.day();
     if (day < first || day > last) continue;
@@ -372,7 +307,7 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
       detail::ByText<std::string> kinds;
       Statement categories = db.prepare("SELECT id, kind FROM category");
       while (categories.step()) kinds.emplace(categories.textView(0), categories.textView(1));
-      DatedEntries entries(db, false);
+      detail::DatedEntries entries(db, false);
       while (entries.next()) {
         if (entries.day() < firstText || entries.day() > lastText) continue;
         auto kind = kinds.find(entries.categoryID());
