@@ -120,14 +120,17 @@ constexpr const char* kOutflowTransactions =
     "SELECT id, payeeId, date FROM ledgerTransaction INDEXED BY idx_transaction_date\n"
     "WHERE payeeId IS NOT NULL AND deletedAt IS NULL AND date >= ?1 AND date <= ?2\n"
     "ORDER BY date";
+// Entry rows whose transaction id is text (below every blob: the column's
+// affinity leaves no other kind), by account, then transaction id.
 constexpr const char* kAccountOutflows =
     "SELECT transactionId, accountId, amountMinor, currency\n"
     "FROM entry INDEXED BY idx_entry_accountTransaction\n"
-    "WHERE categoryId IS NULL AND amountMinor < 0 ORDER BY accountId, transactionId";
+    "WHERE categoryId IS NULL AND amountMinor < 0 AND transactionId < x''\n"
+    "ORDER BY accountId, transactionId";
 // A transaction's rows together, its smallest category first.
 constexpr const char* kCategorisedEntries =
     "SELECT transactionId, categoryId FROM entry INDEXED BY idx_entry_transactionCategory\n"
-    "WHERE categoryId >= '' ORDER BY transactionId, categoryId";
+    "WHERE categoryId >= '' AND transactionId < x'' ORDER BY transactionId, categoryId";
 // The outflows of one transaction in the order kOutflows meets them.
 constexpr const char* kOutflowsOfTransaction =
     "SELECT accountId, amountMinor, currency FROM entry INDEXED BY idx_entry_transactionSide\n"
@@ -202,6 +205,15 @@ bool isText(const Statement& rows, int column) {
   return sqlite3_column_type(rows.handle(), column) == SQLITE_TEXT;
 }
 
+// The stored bytes of a text column, as `textView` gives them but without
+// the copy the engine makes to end a text read from an index with a nul.
+std::string_view storedBytes(const Statement& rows, int column) {
+  const void* bytes = sqlite3_column_blob(rows.handle(), column);
+  if (bytes == nullptr) return {};
+  return {static_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(rows.handle(), column))};
+}
+
 // The same rows, merged; none when a window transaction's id or date is not
 // text (the join's equality and the order are then not those of bytes).
 std::optional<std::vector<Outflow>> outflowsMerged(Connection& db, const CalendarDate& from,
@@ -254,7 +266,10 @@ std::optional<std::vector<Outflow>> outflowsMerged(Connection& db, const Calenda
     return std::string_view(ids).substr(begin, ends[k] - begin);
   };
   // The window transaction of id `id`, searched from `at` on; none is `count`.
+  // Every id before `at` is below the last one sought: from there on when
+  // `id` is above them all, else from the start.
   auto find = [&](std::size_t& at, std::string_view id) {
+    if (at > 0 && !(idAt(at - 1) < id)) at = 0;
     at = seekOnwards(count, idAt, at, id);
     return at < count && idAt(at) == id ? positions[at] : count;
   };
@@ -268,16 +283,9 @@ std::optional<std::vector<Outflow>> outflowsMerged(Connection& db, const Calenda
   std::vector<Side> sides;
   {
     Statement rows = db.prepare(kAccountOutflows);
-    std::string account;
     std::size_t at = 0;
     while (rows.step()) {
-      // Text ids never equal a window id otherwise.
-      if (!isText(rows, 0)) continue;
-      if (const std::string_view id = rows.textView(1); id != account) {
-        account = id;
-        at = 0;
-      }
-      const std::size_t found = find(at, rows.textView(0));
+      const std::size_t found = find(at, storedBytes(rows, 0));
       if (found == count) continue;
       ++window[found].outflows;
       sides.push_back(
@@ -288,8 +296,7 @@ std::optional<std::vector<Outflow>> outflowsMerged(Connection& db, const Calenda
     Statement rows = db.prepare(kCategorisedEntries);
     std::size_t at = 0;
     while (rows.step()) {
-      if (!isText(rows, 0)) continue;
-      const std::size_t found = find(at, rows.textView(0));
+      const std::size_t found = find(at, storedBytes(rows, 0));
       if (found != count && !window[found].category)
         window[found].category = std::string(rows.textView(1));
     }
