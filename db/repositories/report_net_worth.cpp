@@ -114,6 +114,7 @@ constexpr const char* kOutflows =
 // ten steps of a pass over it, so for long windows every account-side
 // outflow and every categorised entry are read once, in transaction id
 // order, and met with the window's transactions here.
+
 // The live transactions with a payee in [?1, ?2] by date (the ids of a day
 // are put in order here: the engine's sort of them costs more).
 constexpr const char* kOutflowTransactions =
@@ -201,6 +202,7 @@ std::vector<Outflow> outflowsByDate(Connection& db, const CalendarDate& from,
   return outflows;
 }
 
+// Whether a column's value is text.
 bool isText(const Statement& rows, int column) {
   return sqlite3_column_type(rows.handle(), column) == SQLITE_TEXT;
 }
