@@ -183,4 +183,19 @@ AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, Cate
                                                             const CurrencyCode& base,
                                                             TotalsRead read);
 
+// How the recurring-outflow read finds a window's outflows: the window's
+// transactions by date, each one's entries looked up (short windows); or the
+// window's transactions beside every account-side outflow and every
+// categorised entry, each read once through its index (long ones).
+enum class OutflowsRead { byDate, merged };
+
+// The read a window from `from` to `to` takes.
+OutflowsRead outflowsReadFor(const CalendarDate& from, const CalendarDate& to);
+
+// SqlReportRepository::recurrenceObservations read as `read` says; both
+// reads give the same observations, in the same order, with the same errors.
+AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
+    Connection& db, const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base,
+    OutflowsRead read);
+
 }  // namespace coffer::detail
