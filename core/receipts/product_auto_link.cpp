@@ -24,6 +24,21 @@ Linked link(const std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>>& 
     knownNames.insert(ProductMatcher::nameKey(product.name));
   std::unordered_map<std::string, Uuid> createdByKey;
 
+  // What a text gives past the printed names, and its name key when it
+  // matches nothing. Without declined keys that depends on the text alone,
+  // and lines repeat their texts, so each text is worked out once.
+  struct Worked {
+    std::optional<ProductMatch> match;
+    std::string key;
+  };
+  const auto work = [&](const std::string& text, const std::optional<Uuid>& payeeID) {
+    Worked worked{matcher.textMatch(text, payeeID), {}};
+    if (!worked.match) worked.key = ProductMatcher::nameKey(text);
+    return worked;
+  };
+  const bool byTextAlone = matcher.declined().empty();
+  std::unordered_map<std::string, Worked> workedByText;
+
   Linked result;
   result.lines.reserve(lines.size());
   for (const auto& [line, payeeID] : lines) {
@@ -37,15 +52,29 @@ Linked link(const std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>>& 
           (!extraDeclined.empty() &&
            extraDeclined.count(SuggestionKey::receiptLineDeclined(text, payeeID)) != 0);
       if (!declinedAsNone) {
-        if (auto match = matcher.match(text, payeeID)) {
+        std::optional<ProductMatch> match = matcher.aliasMatch(text, payeeID);
+        Worked own;
+        const Worked* worked = &own;
+        if (!match) {
+          if (byTextAlone) {
+            auto found = workedByText.find(text);
+            if (found == workedByText.end())
+              found = workedByText.emplace(text, work(text, payeeID)).first;
+            worked = &found->second;
+          } else {
+            own = work(text, payeeID);
+          }
+          match = worked->match;
+        }
+        if (match) {
           if (match->isSure()) out.productID = match->productID;
         } else {
-          std::string key = ProductMatcher::nameKey(text);
+          const std::string& key = worked->key;
           if (!key.empty() && knownNames.count(key) == 0) {
             auto created = createdByKey.find(key);
             if (created == createdByKey.end()) {
               Product product{Uuid::random(), text, {}, {}, {}};
-              created = createdByKey.emplace(std::move(key), product.id).first;
+              created = createdByKey.emplace(key, product.id).first;
               result.newProducts.push_back(std::move(product));
             }
             out.productID = created->second;

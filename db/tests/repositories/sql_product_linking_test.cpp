@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "db/access/sqlite_error.h"
@@ -179,6 +181,77 @@ TEST(SqlProductLinking, AFailedInsertLinksNothing) {
             ProductError(ProductError::EmptyName{}));
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 1);
   EXPECT_EQ(space.productOf(line), "NULL");
+}
+
+// Many links over lines stored in no particular order: each line named and
+// still unlinked takes its own product; a line linked meanwhile, a missing
+// id and a line whose stored id is not in the canonical text are left as
+// they are and not counted, and no other line changes.
+TEST(SqlProductLinking, ManyLinksEachReachTheirOwnLineOnly) {
+  LinkingSpace space;
+  const Uuid held = Uuid::random();
+  space.write([&](Connection& db) { testing::seedProduct(db, held, "Held"); });
+  std::vector<LedgerTransaction> bought;
+  for (int t = 0; t < 30; ++t)
+    bought.push_back(space.bought(t % 3 ? std::optional<Uuid>(space.shop.id) : std::nullopt));
+  // Written a line per transaction in turn, so a transaction's lines are
+  // not neighbours.
+  std::vector<Uuid> lines;
+  for (int round = 0; round < 6; ++round)
+    for (const auto& t : bought)
+      lines.push_back(space.line(t, round == 5 ? std::optional<Uuid>(held) : std::nullopt));
+  std::vector<Uuid> lowered;
+  for (std::size_t i = 7; i < lines.size(); i += 41) {
+    lowered.push_back(lines[i]);
+    std::string text = lines[i].uuidString();
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    space.write([&](Connection& db) {
+      db.prepare("UPDATE receiptLineItem SET id = ?1 WHERE id = ?2")
+          .bindAll(text, lines[i].uuidString())
+          .run();
+    });
+  }
+  const auto stampOf = [&](const std::string& id) {
+    return space.text("SELECT updatedAt FROM receiptLineItem WHERE lower(id) = lower('" + id +
+                      "')");
+  };
+  std::vector<std::string> stampsBefore;
+  for (const auto& line : lines) stampsBefore.push_back(stampOf(line.uuidString()));
+
+  const std::vector<Product> made = {{.id = Uuid::random(), .name = "One"},
+                                     {.id = Uuid::random(), .name = "Two"},
+                                     {.id = Uuid::random(), .name = "Three"}};
+  std::unordered_map<Uuid, Uuid> links;
+  std::int64_t expected = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i % 4 == 3) continue;
+    links.emplace(lines[i], made[i % 3].id);
+    const bool isLowered = std::find(lowered.begin(), lowered.end(), lines[i]) != lowered.end();
+    if (i < 150 && !isLowered) ++expected;
+  }
+  for (int missing = 0; missing < 5; ++missing) links.emplace(Uuid::random(), made[0].id);
+
+  EXPECT_EQ(space.linking.applyLinks(made, links), expected);
+  std::optional<std::string> linkedStamp;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string id = lines[i].uuidString();
+    const bool isLowered = std::find(lowered.begin(), lowered.end(), lines[i]) != lowered.end();
+    const std::string product =
+        space.text("SELECT productId FROM receiptLineItem WHERE lower(id) = lower('" + id + "')");
+    const std::string stamp = stampOf(id);
+    if (i >= 150) {
+      EXPECT_EQ(product, held.uuidString()) << i;
+      EXPECT_EQ(stamp, stampsBefore[i]) << i;
+    } else if (i % 4 == 3 || isLowered) {
+      EXPECT_EQ(product, "NULL") << i;
+      EXPECT_EQ(stamp, stampsBefore[i]) << i;
+    } else {
+      EXPECT_EQ(product, made[i % 3].id.uuidString()) << i;
+      if (!linkedStamp) linkedStamp = stamp;
+      EXPECT_EQ(stamp, *linkedStamp) << i;
+    }
+  }
 }
 
 }  // namespace
