@@ -179,6 +179,15 @@ TEST(SqlProductLinking, AFailedInsertLinksNothing) {
   EXPECT_EQ(thrownFailure<ProductError>(
                 [&] { space.linking.applyLinks({{.id = Uuid::random(), .name = "  "}}, {}); }),
             ProductError(ProductError::EmptyName{}));
+  // A link to a product that is not there fails the write, new products too.
+  const Product made{.id = Uuid::random(), .name = "Made"};
+  const Uuid second = space.line(space.bought(space.shop.id));
+  const auto dangling = thrownFailure<SQLiteError>([&] {
+    space.linking.applyLinks({made}, {{line, made.id}, {second, Uuid::random()}});
+  });
+  ASSERT_TRUE(dangling);
+  EXPECT_TRUE(dangling->isConstraint(SQLiteConstraint::foreignKey));
+  EXPECT_EQ(space.productOf(second), "NULL");
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 1);
   EXPECT_EQ(space.productOf(line), "NULL");
 }
