@@ -9,8 +9,10 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "db/access/coffer_db_error.h"
 #include "db/access/sqlite_error.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/receipt_space.h"
@@ -260,6 +262,43 @@ TEST(SqlProductLinking, ManyLinksEachReachTheirOwnLineOnly) {
       if (!linkedStamp) linkedStamp = stamp;
       EXPECT_EQ(stamp, *linkedStamp) << i;
     }
+  }
+}
+
+// Damaged lines fail the read with the first of them in line order, whether
+// a row does not read at all or its values do not convert, however the rows
+// are stored.
+TEST(SqlProductLinking, TheFirstBadLineInLineOrderFailsTheRead) {
+  struct Case {
+    const char* stored;  // SQL for the line stored first, later in line order
+    const char* placed;  // SQL for the line stored second, first in line order
+    bool placedFails;
+    const char* field;
+  };
+  const std::vector<Case> cases = {
+      {"quantityUnit = 'bushel'", "quantityUnit = 'bushel'", true, "quantityUnit"},
+      {"updatedAt = 'garbage'", "quantityUnit = 'bushel'", true, "quantityUnit"},
+      {"quantityUnit = 'bushel'", "updatedAt = 'garbage'", true, "updatedAt"},
+      {"updatedAt = 'garbage'", "sortOrder = 0", false, "updatedAt"},
+  };
+  for (const Case& c : cases) {
+    LinkingSpace space;
+    auto one = space.bought(space.shop.id);
+    auto two = space.bought(space.shop.id);
+    if (two.id.uuidString() < one.id.uuidString()) std::swap(one, two);
+    const Uuid stored = space.line(two);
+    const Uuid placed = space.line(one);
+    space.write([&](Connection& db) {
+      for (const auto& [set, id] : {std::pair{c.stored, stored}, std::pair{c.placed, placed}})
+        db.prepare(std::string("UPDATE receiptLineItem SET ") + set + " WHERE id = ?1")
+            .bind(1, id.uuidString())
+            .run();
+    });
+    const Uuid failing = c.placedFails ? placed : stored;
+    EXPECT_EQ(
+        thrownFailure<CofferDBError>([&] { space.linking.unlinkedProductLines(); }),
+        CofferDBError(CofferDBError::CorruptRow{"receiptLineItem", failing.uuidString(), c.field}))
+        << c.stored << " / " << c.placed;
   }
 }
 
