@@ -25,8 +25,9 @@ Linked link(const std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>>& 
   std::unordered_map<std::string, Uuid> createdByKey;
 
   // What a text gives past the printed names, and its name key when it
-  // matches nothing. Without declined keys that depends on the text alone,
-  // and lines repeat their texts, so each text is worked out once.
+  // matches nothing. That depends on the text alone, or on the text and the
+  // payee when some product is declined; lines repeat their texts, so each
+  // is worked out once.
   struct Worked {
     std::optional<ProductMatch> match;
     std::string key;
@@ -36,8 +37,9 @@ Linked link(const std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>>& 
     if (!worked.match) worked.key = ProductMatcher::nameKey(text);
     return worked;
   };
-  const bool byTextAlone = matcher.declined().empty();
+  const bool needsPayee = matcher.textMatchNeedsPayee();
   std::unordered_map<std::string, Worked> workedByText;
+  std::string memoKey;
 
   Linked result;
   result.lines.reserve(lines.size());
@@ -53,17 +55,16 @@ Linked link(const std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>>& 
            extraDeclined.count(SuggestionKey::receiptLineDeclined(text, payeeID)) != 0);
       if (!declinedAsNone) {
         std::optional<ProductMatch> match = matcher.aliasMatch(text, payeeID);
-        Worked own;
-        const Worked* worked = &own;
+        const Worked* worked = nullptr;
         if (!match) {
-          if (byTextAlone) {
-            auto found = workedByText.find(text);
-            if (found == workedByText.end())
-              found = workedByText.emplace(text, work(text, payeeID)).first;
-            worked = &found->second;
-          } else {
-            own = work(text, payeeID);
-          }
+          // A payee's text has a fixed form and holds no "|".
+          memoKey.clear();
+          if (needsPayee) memoKey = (payeeID ? payeeID->uuidString() : std::string("-")) + "|";
+          memoKey += text;
+          auto found = workedByText.find(memoKey);
+          if (found == workedByText.end())
+            found = workedByText.emplace(memoKey, work(text, payeeID)).first;
+          worked = &found->second;
           match = worked->match;
         }
         if (match) {

@@ -158,6 +158,9 @@ ProductMatcher::ProductMatcher(std::vector<Product> products,
                                const std::vector<ProductAlias>& aliases,
                                std::unordered_set<SuggestionKey> declined)
     : products_(std::move(products)), declined_(std::move(declined)) {
+  declinesProducts_ = std::any_of(declined_.begin(), declined_.end(), [](const SuggestionKey& key) {
+    return key.kind == SuggestionKind::productForReceiptLine;
+  });
   std::unordered_set<Uuid> listed;
   for (const auto& product : products_) {
     listed.insert(product.id);

@@ -55,11 +55,13 @@ class ProductMatcher {
   std::optional<ProductMatch> match(std::string_view lineText,
                                     const std::optional<Uuid>& payeeID) const;
   // The alias tier alone, then the other three: match is the first of them.
-  // Without declined keys textMatch depends on the text alone.
+  // textMatch depends on the text alone unless textMatchNeedsPayee: some
+  // product is declined for the lines of a shop.
   std::optional<ProductMatch> aliasMatch(std::string_view lineText,
                                          const std::optional<Uuid>& payeeID) const;
   std::optional<ProductMatch> textMatch(std::string_view lineText,
                                         const std::optional<Uuid>& payeeID) const;
+  bool textMatchNeedsPayee() const { return declinesProducts_; }
   // Whether the user said lines with this name key at this shop are no product.
   bool isDeclinedAsNoProduct(std::string_view lineText, const std::optional<Uuid>& payeeID) const;
 
@@ -94,6 +96,8 @@ class ProductMatcher {
   std::unordered_map<Uuid, std::unordered_map<std::string, Uuid>> aliasesByPayee_;
   std::vector<IndexEntry> normalizedIndex_;
   std::unordered_set<SuggestionKey> declined_;
+  // Whether declined_ holds a key of a product for receipt lines.
+  bool declinesProducts_ = false;
   std::unordered_map<std::string, Uuid> productsByName_;
   // Names in canonical composition, for ordering candidates; the first
   // product of an identifier wins.
