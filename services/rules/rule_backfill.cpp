@@ -182,19 +182,14 @@ RuleBackfill::Outcome RuleBackfill::run(const std::vector<Rule>& rules,
     return run.outcome;
   }
 
-  const std::vector<const Rule*> ordered = RulesEngine::triedInOrder(rules);
+  const RuleMatcher matcher(rules);
   std::vector<Candidate> chunk;
   for (const auto& stored : ledger) {
     // Split transactions and transfers are never changed.
     if (stored.entries.size() > 2 || stored.isTransfer()) continue;
     auto subject = subjectOf(stored, payeeNames);
     if (!subject) continue;
-    const Rule* first = nullptr;
-    for (const Rule* rule : ordered)
-      if (RulesEngine::matches(*rule, *subject)) {
-        first = rule;
-        break;
-      }
+    const Rule* first = matcher.firstMatch(*subject);
     if (first == nullptr) continue;
     auto applied = RulesEngine::apply({*first}, stored, *subject);
     if (!applied) continue;
