@@ -12,8 +12,11 @@ namespace coffer {
 
 namespace {
 
-// Transactions looked at per round of reads and writes.
-constexpr std::size_t kChunk = 500;
+// Transactions looked at per round of reads and writes. Each write's
+// commit rewrites every page it touched, and the changes of one round are
+// spread over the whole file, so fewer, larger writes store much less; a
+// round's write holds the writer for a few tenths of a second.
+constexpr std::size_t kChunk = 2500;
 
 std::optional<RuleSubject> subjectOf(const LedgerTransaction& transaction,
                                      const std::unordered_map<Uuid, std::string>& payeeNames) {
