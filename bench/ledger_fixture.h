@@ -444,6 +444,17 @@ inline void build(Ledger& ledger) {
 
 }  // namespace detail
 
+// Gives the writer the page cache the program gives a connection opened on
+// this file (AppDatabase::pageCacheKiB); the fixture leaves it at the
+// engine's default of 2 MB.
+inline void useProgramPageCache(Ledger& ledger) {
+  ledger.database->writer().write([](Connection& db) {
+    const std::int64_t bytes = db.queryInt64("PRAGMA page_count").value_or(0) *
+                               db.queryInt64("PRAGMA page_size").value_or(0);
+    db.exec("PRAGMA cache_size = -" + std::to_string(AppDatabase::pageCacheKiB(bytes)));
+  });
+}
+
 // The one ledger of the program, built on first use. The static is only
 // complete once the database is open, so it is destroyed before the crypto
 // library's own exit handler runs (closing checkpoints, which encrypts).

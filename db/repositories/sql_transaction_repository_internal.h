@@ -42,6 +42,17 @@ std::vector<LedgerTransaction> withEntries(Connection& db,
 // lower-case text.
 std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id);
 
+// A transaction's stored row and entries, as storedRow and loadEntries read
+// them for its id alone.
+struct StoredTransaction {
+  TransactionRecord row;
+  std::vector<Entry> entries;
+};
+// The stored rows and entries of many distinct ids at once, keyed by idKey
+// of the canonical id text; an id without a row has no key. The reads fail
+// as storedRow and loadEntries would for some id of the list.
+std::map<std::string, StoredTransaction, std::less<>> storedTransactions(
+    Connection& db, const std::vector<Uuid>& ids);
 // The live transaction; CofferDBError UnknownTransaction with the id when
 // its row is missing or deleted.
 LedgerTransaction requireTransaction(Connection& db, const Uuid& id);
