@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ledger_fixture.h"
+#include "bench/sync_ledger.h"
 #include "db/sync/sql_sync_store.h"
 
 namespace {
@@ -37,5 +38,19 @@ void BM_PendingChanges(benchmark::State& state) {
   store.turnOff();
 }
 BENCHMARK(BM_PendingChanges)->Unit(benchmark::kMillisecond);
+
+// The engine asks for the file work after each commit: here with 150,000
+// noted "fields." entries beside the file states (bench/sync_ledger.h).
+// The first call also promotes nothing: no waiting file has its attachment.
+void BM_FileWork(benchmark::State& state) {
+  const auto& ledger = bench::syncLedger();
+  bench::writeSyncState(ledger);
+  SqlSyncStore store(ledger.db());
+  SqlSyncStore::FileWork work;
+  for (auto _ : state) benchmark::DoNotOptimize(work = store.fileWork());
+  state.counters["toSend"] = static_cast<double>(work.toSend.size());
+  state.counters["toDelete"] = static_cast<double>(work.toDelete.size());
+}
+BENCHMARK(BM_FileWork)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,12 +23,29 @@ DatabaseConfiguration configuration() {
 
 }  // namespace
 
+namespace {
+
+std::int64_t fileBytes(Connection& connection) {
+  const std::int64_t pages = connection.queryInt64("PRAGMA page_count").value_or(0);
+  const std::int64_t pageSize = connection.queryInt64("PRAGMA page_size").value_or(0);
+  return pages * pageSize;
+}
+
+}  // namespace
+
 void AppDatabase::prepareConnection(Connection& connection) {
   // Reads the header, so a wrong key or a foreign file fails here.
   connection.queryText("PRAGMA journal_mode = WAL");
-  std::int64_t pages = connection.queryInt64("PRAGMA page_count").value_or(0);
-  std::int64_t pageSize = connection.queryInt64("PRAGMA page_size").value_or(0);
-  connection.exec("PRAGMA cache_size = -" + std::to_string(pageCacheKiB(pages * pageSize)));
+  connection.exec("PRAGMA cache_size = -" + std::to_string(pageCacheKiB(fileBytes(connection))));
+}
+
+void AppDatabase::fitPageCache(Connection& connection) {
+  const std::int64_t wanted = pageCacheKiB(fileBytes(connection));
+  const std::int64_t current = connection.queryInt64("PRAGMA cache_size").value_or(0);
+  // A positive size counts pages, a negative one KiB.
+  const std::int64_t pageSize = connection.queryInt64("PRAGMA page_size").value_or(4096);
+  const std::int64_t currentKiB = current < 0 ? -current : current * pageSize / 1024;
+  if (wanted > currentKiB) connection.exec("PRAGMA cache_size = -" + std::to_string(wanted));
 }
 
 std::int64_t AppDatabase::pageCacheKiB(std::int64_t fileBytes) {
