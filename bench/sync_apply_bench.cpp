@@ -1,4 +1,4 @@
-// The sync store's two bulk paths on the generated ten-year ledger
+// The sync store's bulk paths on the generated ten-year ledger
 // (bench/ledger_fixture.h):
 //
 // - BM_ApplyFirstDownload: a first download of 150,000 records into an
@@ -6,21 +6,30 @@
 //   them. The records are every record of the generated ledger as its
 //   device would send them (catalogue order), topped up with copies of its
 //   transactions under new ids. Decoding the payloads is not timed.
+// - BM_ApplyFirstDownloadUncachedColumns: the same, each batch to a store
+//   of its own, which reads the tables' column lists again.
+// - BM_RetryParked: 10,000 parked transactions retried by the next apply,
+//   still missing what they refer to (0) or with it arriving (1).
 // - BM_OutgoingPayloads: the outgoing record (payload and outbox stamp, one
 //   read each) of 100,000 transactions, as the engine asks for them.
 // - BM_BuildPayloadsInOneRead: the same payloads built inside one read.
 //
 // Targets: 150,000 records applied in < 30 s; 100,000 payloads in < 5 s.
 //
-// Measured (Release, 8 cores shared with other builds at a load of about
-// 14, so rough; wall time, then CPU time):
-//   BM_ApplyFirstDownload      200-220 s  (86 s CPU; 375 batches, nothing
-//                               parked) - target missed: the time spreads
-//                               over page encryption and log writes, the
-//                               row maps' allocations and SQLite's b-trees,
-//                               with no single hot spot
-//   BM_OutgoingPayloads        8.0 s      (4.7 s CPU; one read each)
-//   BM_BuildPayloadsInOneRead  3.6 s      (2.1 s CPU)
+// Measured (Release, 15 cores shared with other builds and benchmarks at a
+// load of 9 to 11, so rough; wall time, then CPU time):
+//   BM_ApplyFirstDownload       64 s   (58 s CPU; 375 batches, nothing
+//                               parked) - target missed. The batch commits
+//                               take a quarter (page encryption, log
+//                               writes), the writer's own checkpoints when
+//                               the log passes 8,000 pages a tenth, and the
+//                               row writes half: index inserts at random
+//                               ids, statement journals, search flushes
+//   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
+//   BM_RetryParked/0            1.03 s (a third decoding the payloads)
+//   BM_RetryParked/1            2.6 s  (10,285 applied)
+//   BM_OutgoingPayloads         3.9 s  (3.9 s CPU; one read each)
+//   BM_BuildPayloadsInOneRead   2.3 s
 #include <benchmark/benchmark.h>
 
 #include <optional>
