@@ -18,13 +18,14 @@
 //
 // Measured (Release, 15 cores shared with other builds and benchmarks at a
 // load of 9 to 11, so rough; wall time, then CPU time):
-//   BM_ApplyFirstDownload       64 s   (58 s CPU; 375 batches, nothing
-//                               parked) - target missed. The batch commits
-//                               take a quarter (page encryption, log
-//                               writes), the writer's own checkpoints when
-//                               the log passes 8,000 pages a tenth, and the
-//                               row writes half: index inserts at random
-//                               ids, statement journals, search flushes
+//   BM_ApplyFirstDownload       64-72 s (58-62 s CPU; 375 batches,
+//                               nothing parked) - target missed. The batch
+//                               commits take a quarter (page encryption,
+//                               log writes), the writer's own checkpoints
+//                               when the log passes 8,000 pages a tenth,
+//                               and the row writes half: index inserts at
+//                               random ids, statement journals, search
+//                               flushes
 //   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
 //   BM_RetryParked/0            1.03 s (a third decoding the payloads)
 //   BM_RetryParked/1            2.6 s  (10,285 applied)

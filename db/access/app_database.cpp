@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/money/currency_code.h"
+#include "db/access/bulk_page_cache.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/repositories/sql_currency_repository_internal.h"
 #include "db/schema/schema.h"
@@ -20,10 +21,6 @@ DatabaseConfiguration configuration() {
   c.prepare = AppDatabase::prepareConnection;
   return c;
 }
-
-}  // namespace
-
-namespace {
 
 std::int64_t fileBytes(Connection& connection) {
   const std::int64_t pages = connection.queryInt64("PRAGMA page_count").value_or(0);
@@ -41,11 +38,8 @@ void AppDatabase::prepareConnection(Connection& connection) {
 
 void AppDatabase::fitPageCache(Connection& connection) {
   const std::int64_t wanted = pageCacheKiB(fileBytes(connection));
-  const std::int64_t current = connection.queryInt64("PRAGMA cache_size").value_or(0);
-  // A positive size counts pages, a negative one KiB.
-  const std::int64_t pageSize = connection.queryInt64("PRAGMA page_size").value_or(4096);
-  const std::int64_t currentKiB = current < 0 ? -current : current * pageSize / 1024;
-  if (wanted > currentKiB) connection.exec("PRAGMA cache_size = -" + std::to_string(wanted));
+  if (wanted > pageCacheKiBNow(connection))
+    connection.exec("PRAGMA cache_size = -" + std::to_string(wanted));
 }
 
 std::int64_t AppDatabase::pageCacheKiB(std::int64_t fileBytes) {

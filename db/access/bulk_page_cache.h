@@ -13,6 +13,10 @@
 
 namespace coffer {
 
+// The connection's page cache size in KiB (the pragma counts pages when
+// positive, KiB when negative).
+std::int64_t pageCacheKiBNow(Connection& db);
+
 class BulkPageCache {
  public:
   static constexpr std::int64_t kMostKiB = 512 * 1024;
