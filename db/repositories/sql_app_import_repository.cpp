@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "db/access/bulk_page_cache.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
 #include "db/records/account_record.h"
@@ -126,42 +127,6 @@ constexpr const char* kDeleteCategories =
     "  AND NOT EXISTS (SELECT 1 FROM debtTerms AS d WHERE d.interestCategoryId = "
     "category.id)\n" COFFER_NAMED_IN_JSON("category.id");
 #undef COFFER_NAMED_IN_JSON
-
-// A bulk write or undo reads and dirties pages all over the file (the
-// indexes keyed by random ids): for its length the writer's page cache holds
-// the whole file and what the write adds, at most kBulkCacheMostKiB, so no
-// page is decrypted twice or spilled to the log before the commit. The size
-// it had comes back before the commit, which then frees what is above it.
-constexpr std::int64_t kBulkCacheMostKiB = 512 * 1024;
-
-class BulkPageCache {
- public:
-  BulkPageCache(Connection& db, std::int64_t addedBytes) : db_(db) {
-    const std::int64_t pageSize = db.queryInt64("PRAGMA page_size").value_or(4096);
-    const std::int64_t pages = db.queryInt64("PRAGMA page_count").value_or(0);
-    const std::int64_t current = db.queryInt64("PRAGMA cache_size").value_or(-2000);
-    const std::int64_t currentKiB = current < 0 ? -current : current * pageSize / 1024;
-    const std::int64_t wantedKiB =
-        std::min((pages * pageSize + addedBytes) / 1024 + 1, kBulkCacheMostKiB);
-    if (wantedKiB <= currentKiB) return;
-    previous_ = current;
-    db.exec("PRAGMA cache_size = -" + std::to_string(wantedKiB));
-  }
-  BulkPageCache(const BulkPageCache&) = delete;
-  BulkPageCache& operator=(const BulkPageCache&) = delete;
-  ~BulkPageCache() {
-    if (!previous_) return;
-    try {
-      db_.exec("PRAGMA cache_size = " + std::to_string(*previous_));
-    } catch (...) {
-      // A cache left larger costs memory until the connection closes, nothing else.
-    }
-  }
-
- private:
-  Connection& db_;
-  std::optional<std::int64_t> previous_;
-};
 
 // About what one imported transaction adds to the file: its row, its
 // entries, their index keys and its search row.
