@@ -107,7 +107,20 @@ void checkReceipts(const LedgerTransaction& transaction, const std::vector<Recei
       throw CofferDBError(CofferDBError::NotFound{"receipt", *line.receiptID});
 }
 
+void refuseUnknownRefunded(Connection& db, const LedgerTransaction& transaction) {
+  if (transaction.refundsTransactionID && !detail::rowExists(db, *transaction.refundsTransactionID))
+    throw CofferDBError(CofferDBError::UnknownTransaction{*transaction.refundsTransactionID});
+}
+
 }  // namespace
+
+bool detail::rowExists(Connection& db, const Uuid& id) {
+  const std::string text = id.uuidString();
+  Statement exists = db.prepare(kRowExists);
+  exists.bindAll(text, detail::idLowerText(text));
+  exists.step();
+  return exists.int64(0) != 0;
+}
 
 void SqlTransactionRepository::checkAccountCurrencies(Connection& db,
                                                       const LedgerTransaction& transaction) {
@@ -116,15 +129,7 @@ void SqlTransactionRepository::checkAccountCurrencies(Connection& db,
 
 void SqlTransactionRepository::upsert(Connection& db, const LedgerTransaction& transaction) {
   checkAccountCurrencies(db, transaction);
-
-  if (transaction.refundsTransactionID) {
-    const std::string refunded = transaction.refundsTransactionID->uuidString();
-    Statement exists = db.prepare(kRowExists);
-    exists.bindAll(refunded, detail::idLowerText(refunded));
-    exists.step();
-    if (exists.int64(0) == 0)
-      throw CofferDBError(CofferDBError::UnknownTransaction{*transaction.refundsTransactionID});
-  }
+  refuseUnknownRefunded(db, transaction);
 
   const Timestamp now = timestampNow();
   TransactionRecord row = TransactionRecord::fromTransaction(transaction, now);
