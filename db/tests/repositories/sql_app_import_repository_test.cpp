@@ -419,6 +419,7 @@ TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
   w.transactions.push_back(again);
   LedgerTransaction storedAgain = stored;
   storedAgain.memo = "imported over the stored row";
+  for (Entry& entry : storedAgain.entries) entry.id = Uuid::random();
   w.transactions.insert(w.transactions.begin() + 700, storedAgain);
   LedgerTransaction refund = testing::makeCategorised(imported.checking.id, imported.groceries.id,
                                                       100, CalendarDate{2024, 1, 9});
