@@ -89,6 +89,10 @@ constexpr const char* kDeleteSearchRows =
     "    JOIN transactionSearchKey AS k ON k.transactionId = u.id)";
 constexpr const char* kDeleteSearchKeys =
     "DELETE FROM transactionSearchKey WHERE transactionId IN (SELECT id FROM temp.appImportUndo)";
+// Their entries go before them, by the list, in one statement rather than
+// by each row's cascade.
+constexpr const char* kDeleteEntries =
+    "DELETE FROM entry WHERE transactionId IN (SELECT id FROM temp.appImportUndo)";
 constexpr const char* kDeleteTransactions =
     "DELETE FROM ledgerTransaction WHERE id IN (SELECT id FROM temp.appImportUndo)";
 constexpr const char* kClearList = "DELETE FROM temp.appImportUndo";
@@ -387,6 +391,7 @@ void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view
   db.prepare(kListTransactions).bind(1, importID).run();
   db.exec(kDeleteSearchRows);
   db.exec(kDeleteSearchKeys);
+  db.exec(kDeleteEntries);
   db.exec(kDeleteTransactions);
   db.exec(kClearList);
   for (const char* statement : {kDeleteAssignments, kDeleteAccounts, kDeletePayees})
