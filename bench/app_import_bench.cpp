@@ -28,15 +28,16 @@
 // full-text index holds pending, so one insert a row stored a segment a row
 // (and the undo, deleting search rows in id order, flushed a segment for
 // each). The new transactions now go in by multi-row inserts that carry the
-// import's id (no second update a row), and the undo deletes the search rows
-// in rowid order in one statement first. Three rounds each, load average 9
-// to 10 on 15 cores:
+// import's id (no second update a row); the undo deletes the search rows in
+// rowid order, then the entries, then the rows, each in one statement.
+// Release, three rounds a run, load average 9 to 11 on 15 cores (after: the
+// median of three runs):
 //   before: write_s 21.1   undo_s 9.9   CPU 29.8 s a round
-//   after:  write_s 11.8   undo_s 9.2   CPU 20.2 s a round
+//   after:  write_s 12.0   undo_s 8.0   CPU 19.3 s a round
 // Still missed (< 5 s and < 2 s). Of the write, about 9.5 s is the inserts
-// and 3 s the commit (encrypting the dirtied pages into the log and the
-// checkpoint after it); of the undo, 5 s the one DELETE with its cascade to
-// the entries and 3 s the commit.
+// (about twenty index B-trees, most keyed by random ids) and 3 s the commit
+// (encrypting the dirtied pages into the log and the checkpoint after it);
+// of the undo, about 5 s the deletes and 3 s the commit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

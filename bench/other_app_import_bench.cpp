@@ -41,9 +41,10 @@
 // importer no longer holding a second copy of the export and of the plan's
 // lists during the write, Release, load average 9 to 10 on 15 cores:
 //   before: run_s 19.8   undo_s 12.0   CPU 31.8 s   baseMB 593   peakMB 696
-//   after:  run_s 18.1   undo_s 11.6   CPU 30.0 s   baseMB 593   peakMB 709
-//           own_run_s 16.1   own_undo_s 10.5   own_cpu_s 25.9
-//           own_baseMB 24   own_peakMB 672
+//   after:  run_s 17.6 to 18.1   undo_s 11.3 to 11.6   CPU 29.9 to 30.0 s
+//           baseMB 593   peakMB 709
+//           own_run_s 16.1 to 18.5   own_undo_s 10.5 to 11.1
+//           own_cpu_s 25.9 to 27.5   own_baseMB 24   own_peakMB 671 to 672
 // Both targets missed (< 10 s, < 500 MB). In the fresh process the import
 // stands at about 80 MB after reading the export, 255 MB after reading the
 // held account's 50,000 transactions, peaks at 450 MB while planning, and

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <span>
 #include <string>
@@ -155,10 +156,12 @@ void insertRecord(Connection& db, const Record& record) {
   runWithColumns(db, recordStatements<Record>().insert, record);
 }
 
-// Inserts the records in list order (their rowids follow it) with as few
-// statements as the connection's parameter limit allows. With `extraColumn`,
-// every row also gets `extraValue` there. A failure stops at the statement
-// that failed, with the rows of the statements before it written.
+// Inserts the records in list order (their rowids follow it) with few
+// statements: each of a power of two rows, at most what the connection's
+// parameter limit allows, so the connection keeps only a few of them
+// compiled. With `extraColumn`, every row also gets `extraValue` there. A
+// failure stops at the statement that failed, with the rows of the
+// statements before it written.
 template <class Record>
 void insertRecords(Connection& db, std::span<const Record> records,
                    std::string_view extraColumn = {}, std::string_view extraValue = {}) {
@@ -168,13 +171,13 @@ void insertRecords(Connection& db, std::span<const Record> records,
   const int first = extraColumn.empty() ? 0 : 1;
   const int limit = std::min(sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1), 32766);
   const std::size_t perStatement =
-      std::max<std::size_t>(1, static_cast<std::size_t>(limit - first) / kColumns);
+      std::bit_floor(std::max<std::size_t>(1, static_cast<std::size_t>(limit - first) / kColumns));
   const std::string& insert = recordStatements<Record>().insert;
   std::string head = insert.substr(0, insert.find(") VALUES ("));
   if (!extraColumn.empty()) head += ", " + std::string(extraColumn);
   head += ") VALUES ";
-  for (std::size_t done = 0; done < records.size(); done += perStatement) {
-    const std::size_t count = std::min(perStatement, records.size() - done);
+  for (std::size_t done = 0, count = 0; done < records.size(); done += count) {
+    count = std::bit_floor(std::min(perStatement, records.size() - done));
     std::string sql = head;
     for (std::size_t row = 0; row < count; ++row) {
       sql += row == 0 ? "(" : ", (";

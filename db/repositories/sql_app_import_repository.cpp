@@ -260,7 +260,7 @@ class ImportedTransactions {
   }
 
  private:
-  static constexpr std::size_t kGatheredMost = 2000;
+  static constexpr std::size_t kGatheredMost = 2048;
 
   void writeOne(const LedgerTransaction& transaction) {
     SqlTransactionRepository::upsert(db_, transaction);
