@@ -103,7 +103,16 @@ struct Ledger {
   double generationSeconds = 0;
 
   const AppDatabase& db() const { return *database; }
+  // The ledger's file; another process opens it with ledgerKey().
+  std::string path() const { return folder.file("coffer.sqlite"); }
 };
+
+// The fixed key of every generated ledger.
+inline DatabaseKey ledgerKey() {
+  std::vector<std::uint8_t> key(32);
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  return DatabaseKey::fromBytes(key);
+}
 
 namespace detail {
 
@@ -214,10 +223,7 @@ inline void build(Ledger& ledger) {
   Random random(20150101);
   const auto started = std::chrono::steady_clock::now();
 
-  std::vector<std::uint8_t> key(32);
-  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  ledger.database.emplace(
-      AppDatabase::open(ledger.folder.file("coffer.sqlite"), DatabaseKey::fromBytes(key)));
+  ledger.database.emplace(AppDatabase::open(ledger.path(), ledgerKey()));
 
   const auto now = timestampNow();
   const std::string nowText = storedTimestampText(now);

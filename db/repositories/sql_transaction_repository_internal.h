@@ -41,6 +41,8 @@ std::vector<LedgerTransaction> withEntries(Connection& db,
 // The row of the id, live or not: its canonical text first, else its
 // lower-case text.
 std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id);
+// Whether a row, live or not, has the id in either text.
+bool rowExists(Connection& db, const Uuid& id);
 
 // A transaction's stored row and entries, as storedRow and loadEntries read
 // them for its id alone.

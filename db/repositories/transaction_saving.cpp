@@ -109,6 +109,11 @@ void checkReceipts(const LedgerTransaction& transaction, const std::vector<Recei
       throw CofferDBError(CofferDBError::NotFound{"receipt", *line.receiptID});
 }
 
+void refuseUnknownRefunded(Connection& db, const LedgerTransaction& transaction) {
+  if (transaction.refundsTransactionID && !detail::rowExists(db, *transaction.refundsTransactionID))
+    throw CofferDBError(CofferDBError::UnknownTransaction{*transaction.refundsTransactionID});
+}
+
 // What a store finds for its transaction: the stored row, if any, and that
 // row's entries.
 struct Found {
@@ -168,6 +173,14 @@ void store(Connection& db, const LedgerTransaction& transaction, std::optional<F
 
 }  // namespace
 
+bool detail::rowExists(Connection& db, const Uuid& id) {
+  const std::string text = id.uuidString();
+  Statement exists = db.prepare(kRowExists);
+  exists.bindAll(text, detail::idLowerText(text));
+  exists.step();
+  return exists.int64(0) != 0;
+}
+
 void SqlTransactionRepository::checkAccountCurrencies(Connection& db,
                                                       const LedgerTransaction& transaction) {
   checkTransactionAccounts(db, transaction);
@@ -181,15 +194,7 @@ namespace {
 
 void store(Connection& db, const LedgerTransaction& transaction, std::optional<Found> known) {
   SqlTransactionRepository::checkAccountCurrencies(db, transaction);
-
-  if (transaction.refundsTransactionID) {
-    const std::string refunded = transaction.refundsTransactionID->uuidString();
-    Statement exists = db.prepare(kRowExists);
-    exists.bindAll(refunded, detail::idLowerText(refunded));
-    exists.step();
-    if (exists.int64(0) == 0)
-      throw CofferDBError(CofferDBError::UnknownTransaction{*transaction.refundsTransactionID});
-  }
+  refuseUnknownRefunded(db, transaction);
 
   const Timestamp now = timestampNow();
   TransactionRecord row = TransactionRecord::fromTransaction(transaction, now);
