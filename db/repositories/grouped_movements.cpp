@@ -113,6 +113,30 @@ struct Part {
   std::int64_t sum;
 };
 
+// The parts of one grouping; those of the transaction being read start at
+// `first`.
+struct Parts {
+  std::vector<Part> parts;
+  std::size_t first = 0;
+
+  void startTransaction() { first = parts.size(); }
+
+  // False when the sum leaves the 64-bit range.
+  bool add(std::uint32_t transaction, std::uint32_t currency, std::uint32_t group,
+           std::int64_t amount) {
+    for (std::size_t i = first; i < parts.size(); ++i) {
+      Part& part = parts[i];
+      if (part.currency != currency || part.group != group) continue;
+      const std::optional<std::int64_t> sum = checkedAdd(part.sum, amount);
+      if (!sum) return false;
+      part.sum = *sum;
+      return true;
+    }
+    parts.push_back({transaction, currency, group, amount});
+    return true;
+  }
+};
+
 bool storedDateForm(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
   for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
@@ -122,16 +146,20 @@ bool storedDateForm(std::string_view text) {
 
 class Reader {
  public:
-  Reader(Connection& db, const GroupedQuery& query, GroupDimension dimension)
-      : db_(db), query_(query), dimension_(dimension) {}
+  // With `withWhole`, the rows of the dimension none are summed too.
+  Reader(Connection& db, const GroupedQuery& query, GroupDimension dimension, bool withWhole)
+      : db_(db), query_(query), dimension_(dimension), withWhole_(withWhole) {
+    if (withWhole_) wholeGroup_ = groupOf("-", [] { return GroupColumns{"-"}; });
+  }
 
-  std::optional<std::vector<MovementRow>> read(std::optional<EntriesRead> read) {
+  std::optional<MovementRowsWithWhole> read(std::optional<EntriesRead> read) {
     loadCategories();
     if (dimension_ == GroupDimension::payee) loadPayees();
     if (!loadTransactions()) return std::nullopt;
     if (!read) read = entriesReadFor(transactions_.size());
     if (!(*read == EntriesRead::lookedUp ? lookUpEntries() : mergeEntries())) return std::nullopt;
-    return rows();
+    return MovementRowsWithWhole{rows(grouped_),
+                                 withWhole_ ? rows(whole_) : std::vector<MovementRow>{}};
   }
 
  private:
@@ -162,11 +190,15 @@ class Reader {
   // date is not in its stored form.
   bool loadTransactions() {
     const SqlConditions conditions = sqlConditions(query_.filter, query_.today, std::nullopt, "t");
-    Statement rows =
-        db_.prepare("SELECT t.id AS mid, t.date AS d, t.payeeId FROM ledgerTransaction t WHERE " +
-                    conditions.joined());
-    bindArguments(rows, conditions.arguments);
     const bool payees = dimension_ == GroupDimension::payee;
+    // Without payees and without a first day, the transactions' covering
+    // index holds every column read.
+    const bool covered = !payees && !query_.filter.dateRange(query_.today).first;
+    Statement rows = db_.prepare(std::string("SELECT t.id AS mid, t.date AS d, ") +
+                                 (payees ? "t.payeeId" : "NULL") + " FROM ledgerTransaction t" +
+                                 (covered ? " INDEXED BY idx_transaction_state" : "") + " WHERE " +
+                                 conditions.joined());
+    bindArguments(rows, conditions.arguments);
     while (rows.step()) {
       const std::string_view dateText = rows.textView(1);
       if (!storedDateForm(dateText)) return false;
@@ -213,32 +245,35 @@ class Reader {
   // currency, amount) to the parts of the transaction at `at`, which start
   // at `first`; false when it does not read as the grouped statement's sum
   // would.
-  bool add(std::uint32_t at, std::size_t first, std::uint32_t group, Statement& rows) {
+  bool add(std::uint32_t at, std::uint32_t group, Statement& rows) {
+    // An entry of a category that is not stored counts for the whole only.
+    bool grouped = true;
     if (byCategory()) {
       const std::string_view categoryID = rows.textView(1);
       auto category = categories_.find(categoryID);
-      if (category == categories_.end() || category->second.valuation) return true;
-      group = groupOf(categoryID, [&] { return category->second.columns; });
+      if (category != categories_.end() && category->second.valuation) return true;
+      if (category == categories_.end())
+        grouped = false;
+      else
+        group = groupOf(categoryID, [&] { return category->second.columns; });
     } else if (!valuationRows_.empty() &&
                std::binary_search(valuationRows_.begin(), valuationRows_.end(), rows.int64(1))) {
       return true;
     }
+    if (!grouped && !withWhole_) return true;
     if (sqlite3_column_type(rows.handle(), 3) != SQLITE_INTEGER) return false;
     const std::int64_t amount = rows.int64(3);
     const std::string_view currency = rows.textView(2);
     if (!lastCurrency_ || currencies_.text(*lastCurrency_) != currency)
       lastCurrency_ = currencies_.of(currency);
     const std::uint32_t code = *lastCurrency_;
-    for (std::size_t i = first; i < parts_.size(); ++i) {
-      Part& part = parts_[i];
-      if (part.currency != code || part.group != group) continue;
-      const std::optional<std::int64_t> sum = checkedAdd(part.sum, amount);
-      if (!sum) return false;
-      part.sum = *sum;
-      return true;
-    }
-    parts_.push_back({at, code, group, amount});
-    return true;
+    if (grouped && !grouped_.add(at, code, group, amount)) return false;
+    return !withWhole_ || whole_.add(at, code, wholeGroup_, amount);
+  }
+
+  void startTransaction() {
+    grouped_.startTransaction();
+    whole_.startTransaction();
   }
 
   // Each transaction's entries found through the index, one look-up each.
@@ -247,10 +282,10 @@ class Reader {
     for (std::uint32_t at = 0; at < transactions_.size(); ++at) {
       rows.reset();
       rows.bind(1, transactions_[at].id);
-      const std::size_t first = parts_.size();
+      startTransaction();
       const std::uint32_t group = byCategory() ? 0 : transactionGroup(at);
       while (rows.step())
-        if (!add(at, first, group, rows)) return false;
+        if (!add(at, group, rows)) return false;
     }
     return true;
   }
@@ -265,7 +300,6 @@ class Reader {
     Statement rows = db_.prepare(byCategory() ? kCategoryEntries : kSideEntries);
     std::string current;
     std::optional<std::uint32_t> at;
-    std::size_t first = 0;
     std::uint32_t group = 0;
     bool started = false;
     while (rows.step()) {
@@ -275,24 +309,25 @@ class Reader {
         current.assign(id);
         auto found = byID.find(id);
         at = found == byID.end() ? std::nullopt : std::optional(found->second);
-        first = parts_.size();
+        startTransaction();
         if (at && !byCategory()) group = transactionGroup(*at);
       }
-      if (at && !add(*at, first, group, rows)) return false;
+      if (at && !add(*at, group, rows)) return false;
     }
     return true;
   }
 
-  std::vector<MovementRow> rows() {
+  std::vector<MovementRow> rows(Parts& sums) {
+    std::vector<Part>& parts = sums.parts;
     const std::vector<std::uint32_t> currencyRank = currencies_.ranks();
     const std::vector<std::uint32_t> groupRank = groupIDs_.ranks();
-    std::sort(parts_.begin(), parts_.end(), [&](const Part& a, const Part& b) {
+    std::sort(parts.begin(), parts.end(), [&](const Part& a, const Part& b) {
       return std::tuple(a.transaction, currencyRank[a.currency], groupRank[a.group]) <
              std::tuple(b.transaction, currencyRank[b.currency], groupRank[b.group]);
     });
     std::vector<MovementRow> rows;
-    rows.reserve(parts_.size());
-    for (const Part& part : parts_) {
+    rows.reserve(parts.size());
+    for (const Part& part : parts) {
       const Transaction& t = transactions_[part.transaction];
       rows.push_back(
           {groups_[part.group].key(), t.id, t.date, currencies_.text(part.currency), part.sum});
@@ -303,6 +338,8 @@ class Reader {
   Connection& db_;
   const GroupedQuery& query_;
   GroupDimension dimension_;
+  bool withWhole_;
+  std::uint32_t wholeGroup_ = 0;
   ByText<Category> categories_;
   std::vector<std::int64_t> valuationRows_;
   ByText<GroupColumns> payees_;
@@ -311,7 +348,8 @@ class Reader {
   std::optional<std::uint32_t> lastCurrency_;
   Interned groupIDs_;
   std::vector<GroupColumns> groups_;
-  std::vector<Part> parts_;
+  Parts grouped_;
+  Parts whole_;
 };
 
 }  // namespace
@@ -330,7 +368,16 @@ std::optional<std::vector<MovementRow>> movementRows(Connection& db, const Group
                                                      GroupDimension dimension,
                                                      std::optional<EntriesRead> read) {
   if (!readsMovementRows(dimension)) return std::nullopt;
-  return Reader(db, query, dimension).read(read);
+  std::optional<MovementRowsWithWhole> rows = Reader(db, query, dimension, false).read(read);
+  if (!rows) return std::nullopt;
+  return std::move(rows->grouped);
+}
+
+std::optional<MovementRowsWithWhole> movementRowsWithWhole(Connection& db,
+                                                           const GroupedQuery& query,
+                                                           std::optional<EntriesRead> read) {
+  if (!readsMovementRows(query.dimension)) return std::nullopt;
+  return Reader(db, query, query.dimension, true).read(read);
 }
 
 }  // namespace coffer::detail

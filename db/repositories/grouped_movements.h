@@ -49,6 +49,16 @@ std::optional<std::vector<MovementRow>> movementRows(Connection& db, const Group
                                                      GroupDimension dimension,
                                                      std::optional<EntriesRead> read = {});
 
+// The rows movementRows gives for the query's own dimension and, from the
+// same reads, those it gives for the dimension none.
+struct MovementRowsWithWhole {
+  std::vector<MovementRow> grouped;
+  std::vector<MovementRow> whole;
+};
+std::optional<MovementRowsWithWhole> movementRowsWithWhole(Connection& db,
+                                                           const GroupedQuery& query,
+                                                           std::optional<EntriesRead> read = {});
+
 // The rows of the grouped movement statement itself, read as they come,
 // that movementRows stands in for (beside the statement, in
 // sql_grouping_repository.cpp); throws as that read does.

@@ -775,6 +775,38 @@ AggregateOutcome<std::vector<GroupedObservation>> SqlGroupingRepository::observa
   });
 }
 
+std::optional<ObservationsWithUniverse> SqlGroupingRepository::observationsWithUniverse(
+    const GroupedQuery& query) {
+  query.validated();
+  if (basis(query.universe) || query.universe != StatisticsUniverse::movements ||
+      query.dimension == GroupDimension::none || !detail::readsMovementRows(query.dimension))
+    return std::nullopt;
+  return database.writer().read([&](Connection& db) -> std::optional<ObservationsWithUniverse> {
+    std::optional<detail::MovementRowsWithWhole> read = detail::movementRowsWithWhole(db, query);
+    if (!read) return std::nullopt;
+    CurrencyRollup::Reach reach, wholeReach;
+    std::vector<Row> rows = movementRowsRead(std::move(read->grouped), reach);
+    std::vector<Row> wholeRows = movementRowsRead(std::move(read->whole), wholeReach);
+    // Each read converts with the rates its own rows reach, as on its own.
+    const CurrencyRollup rollup = CurrencyRollup::load(db, query.currency, reach);
+    const bool sameReach = reach.currencies == wholeReach.currencies &&
+                           reach.first == wholeReach.first && reach.last == wholeReach.last;
+    const std::optional<CurrencyRollup> wholeRollup =
+        sameReach ? std::nullopt
+                  : std::optional(CurrencyRollup::load(db, query.currency, wholeReach));
+    ObservationsWithUniverse both;
+    both.observations.value = decoded(std::move(rows), query, query.universe, query.dimension,
+                                      Converter(rollup, both.observations.unconvertible));
+    GroupedQuery whole = query;
+    whole.dimension = GroupDimension::none;
+    whole.statistic = GroupStatistic::total;
+    both.universe.value =
+        decoded(std::move(wholeRows), whole, whole.universe, whole.dimension,
+                Converter(wholeRollup ? *wholeRollup : rollup, both.universe.unconvertible));
+    return both;
+  });
+}
+
 std::vector<detail::MovementRow> detail::groupedStatementRows(Connection& db,
                                                               const GroupedQuery& query,
                                                               GroupDimension dimension) {

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/money/exchange_rate.h"
+#include "db/records/reference_records.h"
+#include "db/repositories/sql_grouping_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 
@@ -93,11 +96,51 @@ TEST_F(GroupedMovementsTest, BothReadsGiveTheGroupedStatementsRowsInItsOrder) {
       space.read([&](Connection& db) {
         const std::vector<MovementRow> expected = groupedStatementRows(db, q, dimension);
         EXPECT_GT(expected.size(), 12u);
-        for (EntriesRead read : {EntriesRead::lookedUp, EntriesRead::merged})
+        for (EntriesRead read : {EntriesRead::lookedUp, EntriesRead::merged}) {
           EXPECT_EQ(movementRows(db, q, dimension, read), expected);
+          if (dimension == D::none) continue;
+          GroupedQuery grouped = q;
+          grouped.dimension = dimension;
+          const std::optional<MovementRowsWithWhole> both =
+              movementRowsWithWhole(db, grouped, read);
+          ASSERT_TRUE(both);
+          EXPECT_EQ(both->grouped, expected);
+          EXPECT_EQ(both->whole, groupedStatementRows(db, q, D::none));
+        }
       });
     }
   }
+}
+
+TEST_F(GroupedMovementsTest, ObservationsWithTheirUniverseAreThoseReadOneByOne) {
+  // Dollars convert at 0.90; pounds have no rate.
+  const Account pounds = makeAccount("Pounds", "GBP");
+  space.write([&](Connection& db) {
+    testing::seedAccount(db, pounds);
+    ExchangeRateRecord::fromRate(
+        FXRate(Uuid::random(), CurrencyCode("USD"), CurrencyCode::eur(), 90, 2, {2025, 1, 1}),
+        testing::seedTime())
+        .insert(db);
+    testing::seedTransaction(
+        db, testing::makeCategorised(pounds.id, food.id, -500, {2025, 3, 3}, "GBP"));
+  });
+  SqlGroupingRepository grouping(space.database);
+  for (D dimension : {D::category, D::payee, D::month}) {
+    SCOPED_TRACE(::testing::Message() << "dimension " << static_cast<int>(dimension));
+    GroupedQuery q = query();
+    q.dimension = dimension;
+    q.statistic = GroupStatistic::median;
+    const std::optional<ObservationsWithUniverse> both = grouping.observationsWithUniverse(q);
+    ASSERT_TRUE(both);
+    GroupedQuery whole = query();
+    EXPECT_EQ(both->observations.value, grouping.observations(q).value);
+    EXPECT_EQ(both->observations.unconvertible, grouping.observations(q).unconvertible);
+    EXPECT_EQ(both->universe.value, grouping.observations(whole).value);
+    EXPECT_EQ(both->universe.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
+  }
+  GroupedQuery tags = query();
+  tags.dimension = D::tag;
+  EXPECT_FALSE(grouping.observationsWithUniverse(tags));
 }
 
 TEST_F(GroupedMovementsTest, RowsThatWouldNotReadAsStoredAreLeftToTheStatement) {
