@@ -218,12 +218,16 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
   query.validated();
   const CurrencyCode& currency = query.currency;
 
-  // The previous period is read between the observations and the universe,
-  // so only without it are those two read together.
+  // The previous period is read between the observations and the universe.
+  // Those two are read together without it, or when every observation of the
+  // universe is one of a group (by payee or month), so that reading the
+  // universe first fails nowhere the groups' own read did not.
   const std::optional<GroupedQuery> earlier =
       query.statistic == GroupStatistic::change ? query.previousPeriod() : std::nullopt;
+  const bool onePerObservation =
+      query.dimension == GroupDimension::payee || query.dimension == GroupDimension::month;
   std::optional<ObservationsWithUniverse> both;
-  if (query.dimension != GroupDimension::none && !earlier)
+  if (query.dimension != GroupDimension::none && (!earlier || onePerObservation))
     both = repository->observationsWithUniverse(query);
 
   AggregateOutcome<Observations> current =

@@ -141,6 +141,15 @@ TEST(GroupedStatisticsSpace, TheUniverseReadWithTheGroupsGivesTheSameAnswers) {
       EXPECT_EQ(answer.universeTotal.n, 20);
       EXPECT_EQ(answer.unconvertible, CurrencyCodeSet{CurrencyCode("USD")});
     }
+  // The change against February, read before the universe or after it.
+  const TransactionFilter march = TransactionFilter::fromThrough({2025, 3, 1}, {2025, 3, 31});
+  for (D dimension : {D::category, D::payee, D::month}) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(dimension));
+    const GroupedQuery query{U::movements, march, dimension, S::change, kEUR, {2025, 6, 1}};
+    const GroupedAnswer answer = together.answer(query);
+    EXPECT_EQ(answer, apart.answer(query));
+    EXPECT_FALSE(answer.rows.empty());
+  }
 }
 
 }  // namespace
