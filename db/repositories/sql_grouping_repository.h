@@ -54,6 +54,12 @@ class SqlGroupingRepository final : public GroupingRepository {
   // universe (its dimension none), counted without reading them; a refused
   // query throws GroupingError as there.
   std::int64_t count(const GroupedQuery& query);
+  // Movements grouped by category, payee or month with their universe, each
+  // as observations() gives it, from one pass over the transactions and
+  // their entries; nothing for other questions and whenever a row would not
+  // read as there (then both are read on their own).
+  std::optional<ObservationsWithUniverse> observationsWithUniverse(
+      const GroupedQuery& query) override;
 
   // Movements grouped by payee, by month or not at all, in one grouped read
   // of the same selection: amounts in the query's currency are added up in
