@@ -308,6 +308,16 @@ int uprightTurn(tesseract::TessBaseAPI& engine, PIX* page) {
 }  // namespace
 
 std::future<EngineReading> readWithEnginesElsewhere(PixPtr gray8, std::string engineLanguages) {
+  // The engine library keeps one dictionary cache for the process, made with
+  // its first engine; the workers' engines must be gone before it is, so the
+  // workers are made after this thread's engines.
+  try {
+    enginesFor(engineLanguages);
+  } catch (...) {
+    std::promise<EngineReading> failed;
+    failed.set_exception(std::current_exception());
+    return failed.get_future();
+  }
   static EngineWorkers workers;
   return workers.read(std::move(gray8), std::move(engineLanguages));
 }
