@@ -105,4 +105,12 @@ AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, Cate
                                                             const CurrencyCode& base,
                                                             TotalsRead read);
 
+// Income and spending of a period (refunds on the date of the live
+// purchase they refund), read as `read` says; both reads give the same
+// figures and fail alike. The merged read falls back to the grouped
+// statement when an amount is not stored as an integer.
+AggregateOutcome<PeriodSummary> periodSummary(Connection& db, const CalendarDate& from,
+                                              const CalendarDate& to, const CurrencyCode& base,
+                                              TotalsRead read);
+
 }  // namespace coffer::detail

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "core/money/exchange_rate.h"
+#include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/repositories/currency_rollup.h"
+#include "db/repositories/dated_entries_internal.h"
+#include "db/repositories/report_figures_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer {
@@ -622,6 +625,202 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
   return count;
 }
 
+// A stored date in the stored form the spans statement asks of it (its
+// GLOB pattern) as the number yyyymmdd, which sorts as its text; nothing
+// for any other text.
+std::optional<std::int32_t> shapedDay(std::string_view text) {
+  if (text.size() != 10) return std::nullopt;
+  std::int32_t day = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == 4 || i == 7) {
+      if (text[i] != '-') return std::nullopt;
+      continue;
+    }
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    day = day * 10 + (text[i] - '0');
+  }
+  return day;
+}
+
+// The text of a shapedDay number.
+std::string dayText(std::int32_t day) {
+  std::string text = "0000-00-00";
+  for (std::size_t i = text.size(); i-- > 0;) {
+    if (i == 4 || i == 7) continue;
+    text[i] = static_cast<char>('0' + day % 10);
+    day /= 10;
+  }
+  return text;
+}
+
+// The rows of spansStatement, in its order, for a query with no clause but
+// its dates: the live transactions beside their categorised entries, both
+// in id order, added up here. Nothing where the statement must decide: a
+// clause it alone applies, a date not in its stored form or that does not
+// read at a group's ends, an amount not stored as an integer, a
+// transaction's sum beyond the 64-bit range, a currency that is the
+// query's only as stored.
+std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const GroupedQuery& query,
+                                                     Currencies& currencies) {
+  using D = GroupDimension;
+  TransactionFilter clauses = query.filter;
+  clauses.dates = DateWindow::allTime();
+  if (!clauses.isEmpty()) return std::nullopt;
+  const DateRange range = query.filter.dateRange(query.today);
+  const std::optional<std::string> from =
+      range.first ? std::optional(range.first->isoString()) : std::nullopt;
+  const std::optional<std::string> through =
+      range.last ? std::optional(range.last->isoString()) : std::nullopt;
+  const bool byPayee = query.dimension == D::payee, byMonth = query.dimension == D::month;
+  const std::string& base = query.currency.code();
+
+  detail::ByText<bool> valuations;
+  Statement valuationIDs = db.prepare("SELECT id FROM category WHERE kind = 'valuation'");
+  while (valuationIDs.step()) valuations.emplace(valuationIDs.textView(0), true);
+
+  // The groups by number: a payee's place among the stored payees, a
+  // month's yyyymm; the last payee number stands for no payee ("-").
+  struct Payee {
+    std::string id;
+    std::optional<std::string> name;
+  };
+  std::vector<Payee> payees;
+  std::unordered_map<std::int64_t, std::int32_t> payeeOfRow;
+  if (byPayee) {
+    detail::ByText<std::int32_t> payeeIndex;
+    Statement stored = db.prepare("SELECT id, name FROM payee");
+    while (stored.step()) {
+      payeeIndex.emplace(stored.textView(0), static_cast<std::int32_t>(payees.size()));
+      payees.push_back({std::string(stored.textView(0)), stored.optionalText(1)});
+    }
+    Statement rows = db.prepare(
+        "SELECT rowid, payeeId FROM ledgerTransaction INDEXED BY idx_transaction_payee\n"
+        "  WHERE payeeId IS NOT NULL");
+    while (rows.step()) {
+      // Only a text can equal a payee's id.
+      if (sqlite3_column_type(rows.handle(), 1) != SQLITE_TEXT) continue;
+      auto found = payeeIndex.find(rows.textView(1));
+      if (found != payeeIndex.end()) payeeOfRow.emplace(rows.int64(0), found->second);
+    }
+  }
+  const auto noPayee = static_cast<std::int32_t>(payees.size());
+
+  // The statement's groups: per key and currency as stored, all the
+  // query's movements together, every other one on its own.
+  struct Part {
+    std::int32_t group = 0;
+    std::string currency;
+    std::string mid;  // empty when added up
+    std::int64_t n = 0;
+    std::int32_t firstDay = 0;
+    std::int32_t lastDay = 0;
+    __int128 sum = 0;
+    __int128 largest = 0;
+  };
+  std::vector<Part> parts;
+  // The part of each group's movements in the query's currency.
+  std::unordered_map<std::int32_t, std::size_t> added;
+  // One transaction's movement per currency as stored, in the order met.
+  std::vector<std::pair<std::string, std::int64_t>> movement;
+  std::string mid, date;
+  std::int64_t row = 0;
+
+  auto flush = [&]() -> bool {
+    if (movement.empty()) return true;
+    const std::optional<std::int32_t> day = shapedDay(date);
+    if (!day) return false;
+    std::int32_t group = 0;
+    if (byPayee) {
+      auto payee = payeeOfRow.find(row);
+      group = payee == payeeOfRow.end() ? noPayee : payee->second;
+    } else if (byMonth) {
+      group = *day / 100;
+    }
+    for (const auto& [currency, amount] : movement) {
+      Part* part = nullptr;
+      if (currency == base) {
+        auto [found, fresh] = added.try_emplace(group, parts.size());
+        if (fresh) parts.push_back({group, currency, {}, 0, *day, *day, 0, 0});
+        part = &parts[found->second];
+      } else {
+        parts.push_back({group, currency, mid, 0, *day, *day, 0, 0});
+        part = &parts.back();
+      }
+      part->n += 1;
+      part->firstDay = std::min(part->firstDay, *day);
+      part->lastDay = std::max(part->lastDay, *day);
+      part->sum += amount;
+      part->largest = std::max(part->largest, magnitude(amount));
+    }
+    movement.clear();
+    return true;
+  };
+
+  detail::DatedEntries entries(db, false);
+  while (entries.next()) {
+    const std::string_view id = entries.transactionID();
+    if (id != mid) {
+      if (!flush()) return std::nullopt;
+      mid.assign(id);
+      date.assign(entries.day());
+      row = entries.transactionRow();
+    }
+    if ((from && date < *from) || (through && date > *through)) continue;
+    if (valuations.contains(entries.categoryID())) continue;
+    if (!entries.integerAmount()) return std::nullopt;
+    const std::string_view currency = entries.currency();
+    auto same = std::find_if(movement.begin(), movement.end(),
+                             [&](const auto& m) { return m.first == currency; });
+    if (same == movement.end()) {
+      movement.emplace_back(std::string(currency), entries.amountMinor());
+    } else if (const auto sum = checkedAdd(same->second, entries.amountMinor())) {
+      same->second = *sum;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!flush()) return std::nullopt;
+
+  // Each group's key, and its id text by which the statement orders.
+  std::unordered_map<std::int32_t, GroupKey> keys;
+  for (const Part& part : parts) {
+    auto [found, fresh] = keys.try_emplace(part.group);
+    if (!fresh) continue;
+    GroupKey& key = found->second;
+    if (byPayee && part.group != noPayee) {
+      key.id = payees[static_cast<std::size_t>(part.group)].id;
+      key.label = payees[static_cast<std::size_t>(part.group)].name;
+    } else if (byMonth) {
+      key.id = dayText(part.group * 100).substr(0, 7);
+    } else {
+      key.id = "-";
+    }
+    if (!key.label) key.token = key.id;
+  }
+  std::sort(parts.begin(), parts.end(), [&](const Part& a, const Part& b) {
+    if (a.group != b.group) return keys.at(a.group).id < keys.at(b.group).id;
+    return std::tie(a.currency, a.mid) < std::tie(b.currency, b.mid);
+  });
+  std::vector<SpanPart> result;
+  result.reserve(parts.size());
+  for (Part& part : parts) {
+    const std::optional<CalendarDate> first = CalendarDate::fromISOString(dayText(part.firstDay));
+    const std::optional<CalendarDate> last = CalendarDate::fromISOString(dayText(part.lastDay));
+    if (!first || !last) return std::nullopt;
+    SpanPart span{keys.at(part.group),
+                  currencies.of(part.currency),
+                  part.mid.empty(),
+                  part.n,
+                  *first,
+                  *last,
+                  part.sum,
+                  part.largest};
+    if (span.added && span.currency != query.currency) return std::nullopt;
+    result.push_back(std::move(span));
+  }
+  return result;
+}
+
 }  // namespace
 
 std::optional<AggregateOutcome<std::vector<GroupedSpan>>> SqlGroupingRepository::spans(
@@ -646,7 +845,15 @@ std::optional<AggregateOutcome<std::vector<GroupedSpan>>> SqlGroupingRepository:
     Currencies currencies;
     CurrencyRollup::Reach reach;
     std::vector<SpanPart> parts;
-    while (rows.step()) {
+    std::optional<std::vector<SpanPart>> read = mergedSpanParts(db, query, currencies);
+    if (read) {
+      parts = std::move(*read);
+      for (const SpanPart& part : parts) {
+        reach.include(part.currency, part.first);
+        reach.include(part.currency, part.last);
+      }
+    }
+    while (!read && rows.step()) {
       // Only dates in their stored form sort by their text.
       if (rows.int64(misshapen) != 0) return std::nullopt;
       const std::optional<CalendarDate> first = CalendarDate::fromISOString(rows.text(firstDay));
