@@ -587,16 +587,76 @@ Built movementsCountStatement(Connection& db, const GroupedQuery& whole) {
   return built;
 }
 
+// How many transactions of `whole` (movements, no clause but its dates)
+// have categorised entries outside the valuations in each stored currency,
+// per date text and currency, from the live transactions and their entries
+// read side by side; nothing for a query with another clause.
+std::optional<detail::ByText<std::int64_t>> mergedMovementCounts(Connection& db,
+                                                                 const GroupedQuery& whole) {
+  TransactionFilter clauses = whole.filter;
+  clauses.dates = DateWindow::allTime();
+  if (whole.universe != StatisticsUniverse::movements || !clauses.isEmpty()) return std::nullopt;
+  const DateRange range = whole.filter.dateRange(whole.today);
+  const std::optional<std::string> from =
+      range.first ? std::optional(range.first->isoString()) : std::nullopt;
+  const std::optional<std::string> through =
+      range.last ? std::optional(range.last->isoString()) : std::nullopt;
+  detail::ByText<bool> valuations;
+  Statement valuationIDs = db.prepare("SELECT id FROM category WHERE kind = 'valuation'");
+  while (valuationIDs.step()) valuations.emplace(valuationIDs.textView(0), true);
+
+  // Keyed by the date's length, the date and the currency as stored.
+  detail::ByText<std::int64_t> counts;
+  std::vector<std::string> currencies;
+  std::string mid, date, key;
+  auto flush = [&] {
+    for (const std::string& currency : currencies) {
+      key.assign(std::to_string(date.size())).push_back(':');
+      key.append(date).append(currency);
+      counts[key] += 1;
+    }
+    currencies.clear();
+  };
+  detail::DatedEntries entries(db, false);
+  while (entries.next()) {
+    if (entries.transactionID() != mid) {
+      flush();
+      mid.assign(entries.transactionID());
+      date.assign(entries.day());
+    }
+    if ((from && date < *from) || (through && date > *through)) continue;
+    if (valuations.contains(entries.categoryID())) continue;
+    const std::string_view currency = entries.currency();
+    if (std::find(currencies.begin(), currencies.end(), currency) == currencies.end())
+      currencies.emplace_back(currency);
+  }
+  flush();
+  return counts;
+}
+
 // The observations of a plain universe's whole query, counted per date
 // text and stored currency by the engine; nothing when a row would fail the
 // full read (an unreadable date, a line quantity not above zero).
 std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole) {
   const bool lines = whole.universe == StatisticsUniverse::lines;
-  const Built inner = lines ? linesStatement(whole, GroupDimension::none, false)
-                            : movementsCountStatement(db, whole);
-  Statement rows = db.prepare(std::string("SELECT d, curr, COUNT(*), ") + (lines ? "MIN(q)" : "1") +
-                              " FROM (" + inner.sql + ") GROUP BY d, curr");
-  bindArguments(rows, inner.arguments);
+  // Each group's date text, currency as stored, count and least quantity.
+  std::vector<std::tuple<std::string, std::string, std::int64_t, std::int64_t>> groups;
+  if (std::optional<detail::ByText<std::int64_t>> merged = mergedMovementCounts(db, whole)) {
+    for (const auto& [text, n] : *merged) {
+      const std::size_t colon = text.find(':');
+      const std::size_t size = std::stoul(text.substr(0, colon));
+      groups.emplace_back(text.substr(colon + 1, size), text.substr(colon + 1 + size), n, 1);
+    }
+  } else {
+    const Built inner = lines ? linesStatement(whole, GroupDimension::none, false)
+                              : movementsCountStatement(db, whole);
+    Statement rows =
+        db.prepare(std::string("SELECT d, curr, COUNT(*), ") + (lines ? "MIN(q)" : "1") +
+                   " FROM (" + inner.sql + ") GROUP BY d, curr");
+    bindArguments(rows, inner.arguments);
+    while (rows.step())
+      groups.emplace_back(rows.text(0), rows.text(1), rows.int64(2), rows.int64(3));
+  }
   struct Foreign {
     CurrencyCode currency;
     CalendarDate date;
@@ -605,11 +665,10 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
   std::vector<Foreign> foreign;
   CurrencyRollup::Reach reach;
   std::int64_t count = 0;
-  while (rows.step()) {
-    const std::optional<CalendarDate> date = CalendarDate::fromISOString(rows.textView(0));
-    if (!date || rows.int64(3) <= 0) return std::nullopt;
-    CurrencyCode currency(rows.text(1));
-    const std::int64_t n = rows.int64(2);
+  for (const auto& [dateText, currencyText, n, least] : groups) {
+    const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
+    if (!date || least <= 0) return std::nullopt;
+    CurrencyCode currency(currencyText);
     if (currency == whole.currency) {
       count += n;
       continue;

@@ -450,7 +450,7 @@ TEST_F(GroupingRepositoryTest, SpansLeaveTheUnusualToTheObservations) {
 // A query with no clause but its dates adds up the transactions and their
 // entries read side by side; one with a clause that keeps everything (every
 // status) goes through the grouped statement. Both give the same spans in
-// the same order and fail alike, over several payees and none, currencies
+// the same order, the same counts, and fail alike, over several payees and none, currencies
 // within one transaction, the query's code in lower case, a currency
 // without rate, valuations and the trash.
 TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
@@ -479,6 +479,12 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
       DateWindow::between(CalendarDate{2025, 3, 3}, CalendarDate{2025, 4, 1}),
       DateWindow::between(std::nullopt, CalendarDate{2025, 3, 31}), DateWindow::lastMonths(2),
       DateWindow::between(CalendarDate{2030, 1, 1}, std::nullopt)};
+  // The count, or how it failed.
+  auto counted = [&](const GroupedQuery& q) {
+    std::optional<std::int64_t> n;
+    auto failure = testing::thrownFailure<CofferDBError>([&] { n = grouping.count(q); });
+    return std::pair(n, failure);
+  };
   auto agree = [&] {
     for (D dimension : {D::payee, D::month, D::none}) {
       for (std::size_t w = 0; w < windows.size(); ++w) {
@@ -486,6 +492,9 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
         GroupedQuery query = question(U::movements, dimension);
         query.filter.dates = windows[w];
         EXPECT_EQ(grouping.spans(query), grouping.spans(statementOf(query)));
+        if (dimension == D::none) {
+          EXPECT_EQ(counted(query), counted(statementOf(query)));
+        }
       }
     }
   };
