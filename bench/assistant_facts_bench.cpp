@@ -36,6 +36,12 @@
 //   BM_ReadMonthFlows 274 ms, BM_ReadLedgerCounts 780 ms.
 // Flow facts over all time are the period summary over ten years, which
 // reads every categorised entry through the transaction index.
+//
+// With long period summaries and the plain movement count read as the live
+// transactions beside their entries in id order (Release, load average
+// about 16, median of three, CPU): BM_FlowFacts all time 857 -> 284 ms,
+// BM_ReadMovementCount 294 -> 171 ms, BM_ReceiptsFacts all time
+// 541 -> 303 ms.
 #include <benchmark/benchmark.h>
 
 #include <optional>
