@@ -744,6 +744,9 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
     std::optional<std::string> name;
   };
   std::vector<Payee> payees;
+  // Each transaction's payee number by its row: the rows are mostly dense,
+  // so by position where they are, else looked up.
+  std::vector<std::int32_t> payeeAtRow;
   std::unordered_map<std::int64_t, std::int32_t> payeeOfRow;
   if (byPayee) {
     detail::ByText<std::int32_t> payeeIndex;
@@ -755,21 +758,45 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
     Statement rows = db.prepare(
         "SELECT rowid, payeeId FROM ledgerTransaction INDEXED BY idx_transaction_payee\n"
         "  WHERE payeeId IS NOT NULL");
+    std::vector<std::pair<std::int64_t, std::int32_t>> found;
+    std::int64_t lastRow = 0;
     while (rows.step()) {
       // Only a text can equal a payee's id.
       if (sqlite3_column_type(rows.handle(), 1) != SQLITE_TEXT) continue;
-      auto found = payeeIndex.find(rows.textView(1));
-      if (found != payeeIndex.end()) payeeOfRow.emplace(rows.int64(0), found->second);
+      auto payee = payeeIndex.find(rows.textView(1));
+      if (payee == payeeIndex.end()) continue;
+      found.emplace_back(rows.int64(0), payee->second);
+      lastRow = std::max(lastRow, found.back().first);
+    }
+    const bool dense =
+        std::all_of(found.begin(), found.end(), [](const auto& f) { return f.first >= 0; }) &&
+        lastRow < 4 * static_cast<std::int64_t>(found.size()) + 4096;
+    if (dense) {
+      payeeAtRow.assign(static_cast<std::size_t>(lastRow) + 1, -1);
+      for (const auto& [at, payee] : found) payeeAtRow[static_cast<std::size_t>(at)] = payee;
+    } else {
+      payeeOfRow.insert(found.begin(), found.end());
     }
   }
   const auto noPayee = static_cast<std::int32_t>(payees.size());
+  auto payeeOf = [&](std::int64_t at) {
+    if (!payeeAtRow.empty()) {
+      if (at < 0 || at >= static_cast<std::int64_t>(payeeAtRow.size())) return noPayee;
+      const std::int32_t payee = payeeAtRow[static_cast<std::size_t>(at)];
+      return payee < 0 ? noPayee : payee;
+    }
+    auto payee = payeeOfRow.find(at);
+    return payee == payeeOfRow.end() ? noPayee : payee->second;
+  };
 
   // The statement's groups: per key and currency as stored, all the
-  // query's movements together, every other one on its own.
+  // query's movements together, every other one on its own (in no
+  // particular order among themselves: each is converted alone, and what a
+  // group makes of them does not depend on their order).
   struct Part {
     std::int32_t group = 0;
     std::string currency;
-    std::string mid;  // empty when added up
+    bool added = false;
     std::int64_t n = 0;
     std::int32_t firstDay = 0;
     std::int32_t lastDay = 0;
@@ -790,8 +817,7 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
     if (!day) return false;
     std::int32_t group = 0;
     if (byPayee) {
-      auto payee = payeeOfRow.find(row);
-      group = payee == payeeOfRow.end() ? noPayee : payee->second;
+      group = payeeOf(row);
     } else if (byMonth) {
       group = *day / 100;
     }
@@ -799,10 +825,10 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
       Part* part = nullptr;
       if (currency == base) {
         auto [found, fresh] = added.try_emplace(group, parts.size());
-        if (fresh) parts.push_back({group, currency, {}, 0, *day, *day, 0, 0});
+        if (fresh) parts.push_back({group, currency, true, 0, *day, *day, 0, 0});
         part = &parts[found->second];
       } else {
-        parts.push_back({group, currency, mid, 0, *day, *day, 0, 0});
+        parts.push_back({group, currency, false, 0, *day, *day, 0, 0});
         part = &parts.back();
       }
       part->n += 1;
@@ -856,19 +882,30 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
     }
     if (!key.label) key.token = key.id;
   }
-  std::sort(parts.begin(), parts.end(), [&](const Part& a, const Part& b) {
-    if (a.group != b.group) return keys.at(a.group).id < keys.at(b.group).id;
-    return std::tie(a.currency, a.mid) < std::tie(b.currency, b.mid);
+  // The groups by their id text, then the parts of each by currency.
+  std::vector<std::pair<const std::string*, std::int32_t>> byText;
+  for (const auto& [group, key] : keys) byText.emplace_back(&key.id, group);
+  std::sort(byText.begin(), byText.end(),
+            [](const auto& a, const auto& b) { return *a.first < *b.first; });
+  std::unordered_map<std::int32_t, std::size_t> rank;
+  for (std::size_t i = 0; i < byText.size(); ++i) rank.emplace(byText[i].second, i);
+  std::vector<std::pair<std::size_t, std::size_t>> order;
+  order.reserve(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) order.emplace_back(rank.at(parts[i].group), i);
+  std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return parts[a.second].currency < parts[b.second].currency;
   });
   std::vector<SpanPart> result;
   result.reserve(parts.size());
-  for (Part& part : parts) {
+  for (const auto& [groupRank, at] : order) {
+    const Part& part = parts[at];
     const std::optional<CalendarDate> first = CalendarDate::fromISOString(dayText(part.firstDay));
     const std::optional<CalendarDate> last = CalendarDate::fromISOString(dayText(part.lastDay));
     if (!first || !last) return std::nullopt;
     SpanPart span{keys.at(part.group),
                   currencies.of(part.currency),
-                  part.mid.empty(),
+                  part.added,
                   part.n,
                   *first,
                   *last,
