@@ -12,9 +12,46 @@
 #include <string>
 #include <string_view>
 
+#include "core/search/transaction_filter.h"
 #include "db/access/connection.h"
+#include "db/repositories/report_figures_internal.h"
 
 namespace coffer::detail {
+
+// The date bounds, as stored texts compare, of a filter with no clause but
+// its dates.
+struct PlainDates {
+  std::string from;  // empty without a first day
+  std::optional<std::string> through;
+
+  bool contains(std::string_view day) const { return day >= from && (!through || day <= *through); }
+};
+
+// Nothing for a filter with any other clause.
+inline std::optional<PlainDates> plainDates(const TransactionFilter& filter,
+                                            const CalendarDate& today) {
+  TransactionFilter clauses = filter;
+  clauses.dates = DateWindow::allTime();
+  if (!clauses.isEmpty()) return std::nullopt;
+  const DateRange range = filter.dateRange(today);
+  return PlainDates{range.first ? range.first->isoString() : std::string(),
+                    range.last ? std::optional(range.last->isoString()) : std::nullopt};
+}
+
+// Each live transaction's date by its id, of those `dates` contains: one
+// pass over a covering index, for reads that would otherwise look each
+// transaction up.
+inline ByText<std::string> liveTransactionDates(Connection& db, const PlainDates& dates) {
+  ByText<std::string> found;
+  Statement rows = db.prepare(
+      "SELECT id, date FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
+      "  WHERE deletedAt IS NULL");
+  while (rows.step()) {
+    const std::string_view date = rows.textView(1);
+    if (dates.contains(date)) found.emplace(rows.textView(0), date);
+  }
+  return found;
+}
 
 class DatedEntries {
  public:

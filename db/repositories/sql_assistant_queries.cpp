@@ -13,7 +13,7 @@
 #include "db/records/account_record.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/dated_balances_internal.h"
-#include "db/repositories/report_figures_internal.h"
+#include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer {
@@ -242,23 +242,9 @@ bool isText(const Statement& row, int column) {
 template <class Visit>
 bool eachPlainQuantityLine(Connection& db, const TransactionFilter& filter,
                            const CalendarDate& today, Visit&& visit) {
-  TransactionFilter clauses = filter;
-  clauses.dates = DateWindow::allTime();
-  if (!clauses.isEmpty()) return false;
-  const DateRange range = filter.dateRange(today);
-  const std::string from = range.first ? range.first->isoString() : std::string();
-  const std::optional<std::string> through =
-      range.last ? std::optional(range.last->isoString()) : std::nullopt;
-
-  detail::ByText<std::string> dates;
-  Statement transactions = db.prepare(
-      "SELECT id, date FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
-      "  WHERE deletedAt IS NULL");
-  while (transactions.step()) {
-    const std::string_view date = transactions.textView(1);
-    if (date < from || (through && date > *through)) continue;
-    dates.emplace(transactions.textView(0), date);
-  }
+  const std::optional<detail::PlainDates> plain = detail::plainDates(filter, today);
+  if (!plain) return false;
+  const detail::ByText<std::string> dates = detail::liveTransactionDates(db, *plain);
   detail::ByText<std::string> names;
   Statement products = db.prepare("SELECT id, name FROM product");
   while (products.step()) names.emplace(products.textView(0), products.textView(1));

@@ -593,14 +593,9 @@ Built movementsCountStatement(Connection& db, const GroupedQuery& whole) {
 // read side by side; nothing for a query with another clause.
 std::optional<detail::ByText<std::int64_t>> mergedMovementCounts(Connection& db,
                                                                  const GroupedQuery& whole) {
-  TransactionFilter clauses = whole.filter;
-  clauses.dates = DateWindow::allTime();
-  if (whole.universe != StatisticsUniverse::movements || !clauses.isEmpty()) return std::nullopt;
-  const DateRange range = whole.filter.dateRange(whole.today);
-  const std::optional<std::string> from =
-      range.first ? std::optional(range.first->isoString()) : std::nullopt;
-  const std::optional<std::string> through =
-      range.last ? std::optional(range.last->isoString()) : std::nullopt;
+  if (whole.universe != StatisticsUniverse::movements) return std::nullopt;
+  const std::optional<detail::PlainDates> dates = detail::plainDates(whole.filter, whole.today);
+  if (!dates) return std::nullopt;
   detail::ByText<bool> valuations;
   Statement valuationIDs = db.prepare("SELECT id FROM category WHERE kind = 'valuation'");
   while (valuationIDs.step()) valuations.emplace(valuationIDs.textView(0), true);
@@ -624,7 +619,7 @@ std::optional<detail::ByText<std::int64_t>> mergedMovementCounts(Connection& db,
       mid.assign(entries.transactionID());
       date.assign(entries.day());
     }
-    if ((from && date < *from) || (through && date > *through)) continue;
+    if (!dates->contains(date)) continue;
     if (valuations.contains(entries.categoryID())) continue;
     const std::string_view currency = entries.currency();
     if (std::find(currencies.begin(), currencies.end(), currency) == currencies.end())
@@ -722,14 +717,8 @@ std::string dayText(std::int32_t day) {
 std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const GroupedQuery& query,
                                                      Currencies& currencies) {
   using D = GroupDimension;
-  TransactionFilter clauses = query.filter;
-  clauses.dates = DateWindow::allTime();
-  if (!clauses.isEmpty()) return std::nullopt;
-  const DateRange range = query.filter.dateRange(query.today);
-  const std::optional<std::string> from =
-      range.first ? std::optional(range.first->isoString()) : std::nullopt;
-  const std::optional<std::string> through =
-      range.last ? std::optional(range.last->isoString()) : std::nullopt;
+  const std::optional<detail::PlainDates> dates = detail::plainDates(query.filter, query.today);
+  if (!dates) return std::nullopt;
   const bool byPayee = query.dimension == D::payee, byMonth = query.dimension == D::month;
   const std::string& base = query.currency.code();
 
@@ -850,7 +839,7 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
       date.assign(entries.day());
       row = entries.transactionRow();
     }
-    if ((from && date < *from) || (through && date > *through)) continue;
+    if (!dates->contains(date)) continue;
     if (valuations.contains(entries.categoryID())) continue;
     if (!entries.integerAmount()) return std::nullopt;
     const std::string_view currency = entries.currency();
