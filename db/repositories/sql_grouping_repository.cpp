@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -473,16 +474,72 @@ struct ForeignLine {
 // keeping every line; nothing when a row would fail the ordered read (an
 // unreadable date, a quantity not above zero), so that the ordered read
 // reports the same row.
+// One product line as linesStatement gives it.
+struct StatementLine {
+  std::string_view gid;
+  // Read only for a key's first line.
+  std::function<std::optional<std::string>()> label;
+  std::function<std::optional<std::int64_t>()> colour;
+  std::function<std::optional<std::string>()> symbol;
+  std::string_view dateText;
+  std::int64_t quantityMilli = 0;
+  std::string_view currency;
+  std::int64_t amount = 0;
+  std::string_view line;
+  std::optional<std::string> unit;
+};
+
+// The product lines of linesStatement by product, for a query with no
+// clause but its dates, visited in stored order: the line table is read
+// once and each line's transaction and product found among those read
+// before, rather than looked up one line at a time. False, visiting
+// nothing, for any other query; stops at the first visit that is false.
+template <class Visit>
+bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& visit, bool& stopped) {
+  stopped = false;
+  if (query.dimension != GroupDimension::product) return false;
+  const std::optional<detail::PlainDates> plain = detail::plainDates(query.filter, query.today);
+  if (!plain) return false;
+  const detail::ByText<std::string> dates = detail::liveTransactionDates(db, *plain);
+  detail::ByText<std::string> names;
+  Statement products = db.prepare("SELECT id, name FROM product");
+  while (products.step()) names.emplace(products.textView(0), products.textView(1));
+
+  Statement lines = db.prepare(
+      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit, transactionId\n"
+      "FROM receiptLineItem WHERE kind = 'product'");
+  auto none = [] { return std::optional<std::string>(); };
+  auto noColour = [] { return std::optional<std::int64_t>(); };
+  while (lines.step()) {
+    // Only a text can equal a stored id.
+    if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
+    auto date = dates.find(lines.textView(6));
+    if (date == dates.end()) continue;
+    auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
+                       ? names.find(lines.textView(0))
+                       : names.end();
+    const bool named = product != names.end();
+    StatementLine line{named ? std::string_view(product->first) : std::string_view("-"),
+                       none,
+                       noColour,
+                       none,
+                       date->second,
+                       lines.int64(4),
+                       lines.textView(2),
+                       lines.int64(3),
+                       lines.textView(1),
+                       lines.optionalText(5)};
+    if (named) line.label = [&] { return std::optional<std::string>(product->second); };
+    if (!visit(line)) {
+      stopped = true;
+      return true;
+    }
+  }
+  return true;
+}
+
 std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connection& db,
                                                                         const GroupedQuery& query) {
-  const Built built = linesStatement(query, query.dimension, false);
-  Statement rows = db.prepare(built.sql);
-  bindArguments(rows, built.arguments);
-  const int gid = rows.columnIndex("gid"), glabel = rows.columnIndex("glabel"),
-            gcolour = rows.columnIndex("gcolour"), gsymbol = rows.columnIndex("gsymbol"),
-            lid = rows.columnIndex("lid"), d = rows.columnIndex("d"),
-            curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount"),
-            q = rows.columnIndex("q"), qu = rows.columnIndex("qu");
   const bool perItem = query.statistic == GroupStatistic::maximum &&
                        query.dimension == GroupDimension::product &&
                        query.filter.quantityUnits.empty();
@@ -512,21 +569,21 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
     spans[at].add(date, dateText, line, *converted, *total, unit);
   };
 
-  while (rows.step()) {
-    const std::string_view dateText = rows.textView(d);
+  auto visit = [&](const StatementLine& row) {
+    const std::string_view dateText = row.dateText;
     const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
-    const std::int64_t quantityMilli = rows.int64(q);
-    if (!date || quantityMilli <= 0) return std::nullopt;
+    const std::int64_t quantityMilli = row.quantityMilli;
+    if (!date || quantityMilli <= 0) return false;
 
-    idText.assign(rows.textView(gid));
+    idText.assign(row.gid);
     auto found = index.find(idText);
     if (found == index.end()) {
       GroupKey key;
       key.id = idText;
-      key.label = rows.optionalText(glabel);
+      key.label = row.label();
       if (!key.label) key.token = key.id;
-      key.colorIndex = rows.optionalInt64(gcolour);
-      key.symbolName = rows.optionalText(gsymbol);
+      key.colorIndex = row.colour();
+      key.symbolName = row.symbol();
       const GroupedObservation none{std::move(key), Money(0, base), Money(0, base),
                                     *date,          std::nullopt,   {}};
       found = index.emplace(idText, spans.size()).first;
@@ -534,21 +591,48 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
     }
     const std::size_t at = found->second;
 
-    currencyText.assign(rows.textView(curr));
+    currencyText.assign(row.currency);
     auto code = currencies.find(currencyText);
     if (code == currencies.end())
       code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
-    const std::int64_t stored = rows.int64(amount);
-    const std::string_view line = rows.textView(lid);
+    const std::int64_t stored = row.amount;
+    const std::string_view line = row.line;
     if (code->second == base) {
-      measure(at, *date, dateText, line, Money(stored, code->second), quantityMilli,
-              rows.optionalText(qu), nullptr);
+      measure(at, *date, dateText, line, Money(stored, code->second), quantityMilli, row.unit,
+              nullptr);
     } else {
       reach.include(code->second, *date);
       foreign.push_back({at, *date, std::string(dateText), std::string(line), code->second, stored,
-                         quantityMilli, rows.optionalText(qu)});
+                         quantityMilli, row.unit});
+    }
+    return true;
+  };
+
+  bool stopped = false;
+  if (!eachPlainProductLine(db, query, visit, stopped)) {
+    const Built built = linesStatement(query, query.dimension, false);
+    Statement rows = db.prepare(built.sql);
+    bindArguments(rows, built.arguments);
+    const int gid = rows.columnIndex("gid"), glabel = rows.columnIndex("glabel"),
+              gcolour = rows.columnIndex("gcolour"), gsymbol = rows.columnIndex("gsymbol"),
+              lid = rows.columnIndex("lid"), d = rows.columnIndex("d"),
+              curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount"),
+              q = rows.columnIndex("q"), qu = rows.columnIndex("qu");
+    while (!stopped && rows.step()) {
+      const StatementLine line{rows.textView(gid),
+                               [&] { return rows.optionalText(glabel); },
+                               [&] { return rows.optionalInt64(gcolour); },
+                               [&] { return rows.optionalText(gsymbol); },
+                               rows.textView(d),
+                               rows.int64(q),
+                               rows.textView(curr),
+                               rows.int64(amount),
+                               rows.textView(lid),
+                               rows.optionalText(qu)};
+      stopped = !visit(line);
     }
   }
+  if (stopped) return std::nullopt;
   if (!foreign.empty()) {
     const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
     const Converter convert(rollup, outcome.unconvertible);

@@ -499,6 +499,19 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
     }
   };
   agree();
+  // Product lines too: read once with their transactions and products
+  // found in code, or joined in the statement.
+  line(mixed, {milk, "MILK", 1000, {}, 90});
+  line(mixed, {{}, "LOOSE", 1000, {}, 30, "USD"});
+  for (S statistic : {S::median, S::maximum})
+    for (const DateWindow& window : windows) {
+      GroupedQuery q = question(U::lines, D::product, statistic);
+      q.filter.dates = window;
+      const auto fast = grouping.observationSpans(q);
+      const auto joined = grouping.observationSpans(statementOf(q));
+      EXPECT_EQ(fast.value, joined.value);
+      EXPECT_EQ(fast.unconvertible, joined.unconvertible);
+    }
   const auto all = grouping.spans(question(U::movements, D::payee));
   ASSERT_TRUE(all.has_value());
   EXPECT_EQ(all->value.size(), 3u);
