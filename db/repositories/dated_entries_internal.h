@@ -5,12 +5,15 @@
 // periods add up every entry of the ledger.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/search/transaction_filter.h"
 #include "db/access/connection.h"
@@ -38,20 +41,64 @@ inline std::optional<PlainDates> plainDates(const TransactionFilter& filter,
                     range.last ? std::optional(range.last->isoString()) : std::nullopt};
 }
 
-// Each live transaction's date by its id, of those `dates` contains: one
-// pass over a covering index, for reads that would otherwise look each
+// The date of each receipt line's live transaction, of those `dates`
+// contains, by the line's row: the lines by transaction beside the live
+// transactions, both in id order over covering indexes, so that a read of
+// the line table finds each line's date by position instead of looking its
 // transaction up.
-inline ByText<std::string> liveTransactionDates(Connection& db, const PlainDates& dates) {
-  ByText<std::string> found;
-  Statement rows = db.prepare(
-      "SELECT id, date FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
-      "  WHERE deletedAt IS NULL");
-  while (rows.step()) {
-    const std::string_view date = rows.textView(1);
-    if (dates.contains(date)) found.emplace(rows.textView(0), date);
+class LineDays {
+ public:
+  // Nothing when the line rows are too sparse to be kept by position.
+  static std::optional<LineDays> read(Connection& db, const PlainDates& dates) {
+    Statement transactions = db.prepare(
+        "SELECT id, date FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
+        "  WHERE deletedAt IS NULL ORDER BY id");
+    Statement lines = db.prepare(
+        "SELECT transactionId, rowid FROM receiptLineItem INDEXED BY idx_receiptLine_transaction\n"
+        "  ORDER BY transactionId");
+    LineDays found;
+    std::vector<std::pair<std::int64_t, std::int32_t>> rows;
+    std::int64_t lastRow = -1;
+    bool more = transactions.step();
+    std::int32_t currentDay = -1;
+    while (more && lines.step()) {
+      // Only a text can equal a transaction's id.
+      if (sqlite3_column_type(lines.handle(), 0) != SQLITE_TEXT) continue;
+      const std::string_view id = lines.textView(0);
+      while (more && transactions.textView(0) < id) {
+        more = transactions.step();
+        currentDay = -1;
+      }
+      if (!more || transactions.textView(0) != id) continue;
+      if (currentDay < 0) {
+        const std::string_view day = transactions.textView(1);
+        if (!dates.contains(day)) continue;
+        currentDay = static_cast<std::int32_t>(found.days_.size());
+        found.days_.emplace_back(day);
+      }
+      const std::int64_t row = lines.int64(1);
+      if (row < 0) return std::nullopt;
+      rows.emplace_back(row, currentDay);
+      lastRow = std::max(lastRow, row);
+    }
+    if (lastRow >= 4 * static_cast<std::int64_t>(rows.size()) + 4096) return std::nullopt;
+    found.dayOfRow_.assign(static_cast<std::size_t>(lastRow + 1), -1);
+    for (const auto& [row, day] : rows) found.dayOfRow_[static_cast<std::size_t>(row)] = day;
+    return found;
   }
-  return found;
-}
+
+  // The line's day, or nothing when its transaction is not live or not
+  // within the dates.
+  const std::string* of(std::int64_t row) const {
+    if (row < 0 || row >= static_cast<std::int64_t>(dayOfRow_.size())) return nullptr;
+    const std::int32_t day = dayOfRow_[static_cast<std::size_t>(row)];
+    return day < 0 ? nullptr : &days_[static_cast<std::size_t>(day)];
+  }
+
+ private:
+  std::vector<std::string> days_;
+  std::vector<std::int32_t> dayOfRow_;
+};
 
 class DatedEntries {
  public:

@@ -244,24 +244,24 @@ bool eachPlainQuantityLine(Connection& db, const TransactionFilter& filter,
                            const CalendarDate& today, Visit&& visit) {
   const std::optional<detail::PlainDates> plain = detail::plainDates(filter, today);
   if (!plain) return false;
-  const detail::ByText<std::string> dates = detail::liveTransactionDates(db, *plain);
+  const std::optional<detail::LineDays> days = detail::LineDays::read(db, *plain);
+  if (!days) return false;
   detail::ByText<std::string> names;
   Statement products = db.prepare("SELECT id, name FROM product");
   while (products.step()) names.emplace(products.textView(0), products.textView(1));
 
   Statement lines = db.prepare(
       "SELECT productId, quantityMilli, quantityUnit, lineTotalMinor, currency, transactionId,\n"
-      "       sortOrder, id\n"
+      "       sortOrder, id, rowid\n"
       "FROM receiptLineItem WHERE kind = 'product'");
   while (lines.step()) {
-    if (!isText(lines, 0) || !isText(lines, 5)) continue;
-    auto date = dates.find(lines.textView(5));
-    if (date == dates.end()) continue;
+    const std::string* day = days->of(lines.int64(8));
+    if (day == nullptr || !isText(lines, 0)) continue;
     auto name = names.find(lines.textView(0));
     if (name == names.end()) continue;
-    visit(QuantityLine{name->first, name->second, date->second, lines.int64(1),
-                       lines.optionalText(2), lines.int64(3), lines.textView(4), date->first,
-                       lines.int64(6), lines.textView(7)});
+    visit(QuantityLine{name->first, name->second, *day, lines.int64(1), lines.optionalText(2),
+                       lines.int64(3), lines.textView(4), lines.textView(5), lines.int64(6),
+                       lines.textView(7)});
   }
   return true;
 }

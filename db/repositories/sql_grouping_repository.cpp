@@ -500,21 +500,21 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
   if (query.dimension != GroupDimension::product) return false;
   const std::optional<detail::PlainDates> plain = detail::plainDates(query.filter, query.today);
   if (!plain) return false;
-  const detail::ByText<std::string> dates = detail::liveTransactionDates(db, *plain);
+  const std::optional<detail::LineDays> days = detail::LineDays::read(db, *plain);
+  if (!days) return false;
   detail::ByText<std::string> names;
   Statement products = db.prepare("SELECT id, name FROM product");
   while (products.step()) names.emplace(products.textView(0), products.textView(1));
 
   Statement lines = db.prepare(
-      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit, transactionId\n"
+      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit, rowid\n"
       "FROM receiptLineItem WHERE kind = 'product'");
   auto none = [] { return std::optional<std::string>(); };
   auto noColour = [] { return std::optional<std::int64_t>(); };
   while (lines.step()) {
+    const std::string* day = days->of(lines.int64(6));
+    if (day == nullptr) continue;
     // Only a text can equal a stored id.
-    if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
-    auto date = dates.find(lines.textView(6));
-    if (date == dates.end()) continue;
     auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
                        ? names.find(lines.textView(0))
                        : names.end();
@@ -523,7 +523,7 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
                        none,
                        noColour,
                        none,
-                       date->second,
+                       *day,
                        lines.int64(4),
                        lines.textView(2),
                        lines.int64(3),
