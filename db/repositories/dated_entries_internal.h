@@ -30,13 +30,18 @@ struct PlainDates {
   bool contains(std::string_view day) const { return day >= from && (!through || day <= *through); }
 };
 
-// Nothing for a filter with any other clause.
+// Nothing for a filter with any other clause, or for a period short
+// enough that reading its transactions by date costs less than reading
+// every one.
 inline std::optional<PlainDates> plainDates(const TransactionFilter& filter,
                                             const CalendarDate& today) {
   TransactionFilter clauses = filter;
   clauses.dates = DateWindow::allTime();
   if (!clauses.isEmpty()) return std::nullopt;
   const DateRange range = filter.dateRange(today);
+  if (range.first && totalsReadFor(*range.first, std::max(range.last.value_or(today),
+                                                          *range.first)) == TotalsRead::byDate)
+    return std::nullopt;
   return PlainDates{range.first ? range.first->isoString() : std::string(),
                     range.last ? std::optional(range.last->isoString()) : std::nullopt};
 }

@@ -675,24 +675,52 @@ Built movementsCountStatement(Connection& db, const GroupedQuery& whole) {
 // have categorised entries outside the valuations in each stored currency,
 // per date text and currency, from the live transactions and their entries
 // read side by side; nothing for a query with another clause.
-std::optional<detail::ByText<std::int64_t>> mergedMovementCounts(Connection& db,
-                                                                 const GroupedQuery& whole) {
+// Counts keyed by the date's length, the date and the currency as stored.
+using DayCounts = detail::ByText<std::int64_t>;
+
+// The counts of `whole`, then of those of its transactions with receipt
+// lines (when `alsoCovered`; else empty), in one walk.
+std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& db,
+                                                                    const GroupedQuery& whole,
+                                                                    bool alsoCovered) {
   if (whole.universe != StatisticsUniverse::movements) return std::nullopt;
-  const std::optional<detail::PlainDates> dates = detail::plainDates(whole.filter, whole.today);
+  // Whether a transaction has receipt lines is read beside it, in id order.
+  TransactionFilter filter = whole.filter;
+  const std::optional<LineCoverage> coverage = filter.lineCoverage;
+  filter.lineCoverage.reset();
+  const std::optional<detail::PlainDates> dates = detail::plainDates(filter, whole.today);
   if (!dates) return std::nullopt;
   detail::ByText<bool> valuations;
   Statement valuationIDs = db.prepare("SELECT id FROM category WHERE kind = 'valuation'");
   while (valuationIDs.step()) valuations.emplace(valuationIDs.textView(0), true);
+  std::optional<Statement> lines;
+  bool moreLines = false;
+  if (coverage || alsoCovered) {
+    lines.emplace(
+        db.prepare("SELECT transactionId FROM receiptLineItem INDEXED BY "
+                   "idx_receiptLine_transaction\n  ORDER BY transactionId"));
+    moreLines = lines->step();
+  }
+  // Whether the transaction `id`, met in id order, has a line.
+  auto hasLines = [&](std::string_view id) {
+    while (moreLines &&
+           (sqlite3_column_type(lines->handle(), 0) != SQLITE_TEXT || lines->textView(0) < id))
+      moreLines = lines->step();
+    return moreLines && lines->textView(0) == id;
+  };
 
-  // Keyed by the date's length, the date and the currency as stored.
-  detail::ByText<std::int64_t> counts;
+  std::pair<DayCounts, DayCounts> counts;
   std::vector<std::string> currencies;
   std::string mid, date, key;
   auto flush = [&] {
+    if (currencies.empty()) return;
+    const bool covered = (coverage || alsoCovered) && hasLines(mid);
+    if (coverage && covered != (*coverage == LineCoverage::hasLines)) currencies.clear();
     for (const std::string& currency : currencies) {
       key.assign(std::to_string(date.size())).push_back(':');
       key.append(date).append(currency);
-      counts[key] += 1;
+      counts.first[key] += 1;
+      if (alsoCovered && covered) counts.second[key] += 1;
     }
     currencies.clear();
   };
@@ -716,11 +744,14 @@ std::optional<detail::ByText<std::int64_t>> mergedMovementCounts(Connection& db,
 // The observations of a plain universe's whole query, counted per date
 // text and stored currency by the engine; nothing when a row would fail the
 // full read (an unreadable date, a line quantity not above zero).
-std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole) {
+std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole,
+                                       const DayCounts* merged = nullptr) {
   const bool lines = whole.universe == StatisticsUniverse::lines;
   // Each group's date text, currency as stored, count and least quantity.
   std::vector<std::tuple<std::string, std::string, std::int64_t, std::int64_t>> groups;
-  if (std::optional<detail::ByText<std::int64_t>> merged = mergedMovementCounts(db, whole)) {
+  std::optional<std::pair<DayCounts, DayCounts>> read;
+  if (merged == nullptr && (read = mergedMovementCounts(db, whole, false))) merged = &read->first;
+  if (merged != nullptr) {
     for (const auto& [text, n] : *merged) {
       const std::size_t colon = text.find(':');
       const std::size_t size = std::stoul(text.substr(0, colon));
@@ -1162,6 +1193,29 @@ std::int64_t SqlGroupingRepository::count(const GroupedQuery& query) {
     if (counted) return *counted;
   }
   return static_cast<std::int64_t>(observations(whole).value.size());
+}
+
+std::pair<std::int64_t, std::int64_t> SqlGroupingRepository::countAndCovered(
+    const GroupedQuery& query) {
+  query.validated();
+  GroupedQuery whole = query;
+  whole.dimension = GroupDimension::none;
+  whole.statistic = GroupStatistic::total;
+  GroupedQuery covered = whole;
+  covered.filter.lineCoverage = LineCoverage::hasLines;
+  if (!query.filter.lineCoverage) {
+    const auto both = database.writer().read(
+        [&](Connection& db) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+          const auto counts = mergedMovementCounts(db, whole, true);
+          if (!counts) return std::nullopt;
+          const std::optional<std::int64_t> all = plainCount(db, whole, &counts->first);
+          const std::optional<std::int64_t> withLines = plainCount(db, covered, &counts->second);
+          if (!all || !withLines) return std::nullopt;
+          return std::pair(*all, *withLines);
+        });
+    if (both) return *both;
+  }
+  return {count(whole), count(covered)};
 }
 
 }  // namespace coffer

@@ -452,7 +452,8 @@ TEST_F(GroupingRepositoryTest, SpansLeaveTheUnusualToTheObservations) {
 // status) goes through the grouped statement. Both give the same spans in
 // the same order, the same counts, and fail alike, over several payees and none, currencies
 // within one transaction, the query's code in lower case, a currency
-// without rate, valuations and the trash.
+// without rate, valuations and the trash. Short periods are read by date
+// either way; long ones, bounded or not, read everything.
 TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
   const Uuid cafe = Uuid::random();
   space.write([&](Connection& db) { testing::seedPayee(db, Payee{.id = cafe, .name = "Cafe"}); });
@@ -461,6 +462,7 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
   spend(g, {2025, 2, 1}, {{food.id, 12}}, cafe);
   const LedgerTransaction mixed = spend(a, {2025, 5, 9}, {{rent.id, 40}, {food.id, 7}}, cafe);
   spend(a, {2024, 12, 30}, {{food.id, 60}}, shop);
+  const LedgerTransaction early = spend(a, {2020, 6, 1}, {{food.id, 5}}, cafe);
   space.write([&](Connection& db) {
     db.prepare("UPDATE entry SET currency = 'eur' WHERE transactionId = ? AND amountMinor = 40")
         .bindAll(id(mixed))
@@ -478,7 +480,10 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
       DateWindow::allTime(),
       DateWindow::between(CalendarDate{2025, 3, 3}, CalendarDate{2025, 4, 1}),
       DateWindow::between(std::nullopt, CalendarDate{2025, 3, 31}), DateWindow::lastMonths(2),
-      DateWindow::between(CalendarDate{2030, 1, 1}, std::nullopt)};
+      DateWindow::between(CalendarDate{2030, 1, 1}, std::nullopt),
+      // Long enough to read everything, with bounds that leave some out.
+      DateWindow::between(CalendarDate{2021, 1, 1}, CalendarDate{2025, 3, 31}),
+      DateWindow::between(CalendarDate{2020, 6, 2}, std::nullopt)};
   // The count, or how it failed.
   auto counted = [&](const GroupedQuery& q) {
     std::optional<std::int64_t> n;
@@ -494,6 +499,20 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
         EXPECT_EQ(grouping.spans(query), grouping.spans(statementOf(query)));
         if (dimension == D::none) {
           EXPECT_EQ(counted(query), counted(statementOf(query)));
+          std::optional<std::pair<std::int64_t, std::int64_t>> both;
+          const auto failure = testing::thrownFailure<CofferDBError>(
+              [&] { both = grouping.countAndCovered(query); });
+          GroupedQuery covered = statementOf(query);
+          covered.filter.lineCoverage = LineCoverage::hasLines;
+          EXPECT_EQ(std::pair(both ? std::optional(both->first) : std::nullopt, failure),
+                    counted(statementOf(query)));
+          if (both) {
+            EXPECT_EQ(both->second, counted(covered).first);
+          }
+          for (LineCoverage coverage : lineCoverageAllCases) {
+            query.filter.lineCoverage = coverage;
+            EXPECT_EQ(counted(query), counted(statementOf(query)));
+          }
         }
       }
     }
@@ -502,6 +521,7 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
   // Product lines too: read once with their transactions and products
   // found in code, or joined in the statement.
   line(mixed, {milk, "MILK", 1000, {}, 90});
+  line(early, {milk, "MILK 2020", 1000, {}, 80});
   line(mixed, {{}, "LOOSE", 1000, {}, 30, "USD"});
   for (S statistic : {S::median, S::maximum})
     for (const DateWindow& window : windows) {
