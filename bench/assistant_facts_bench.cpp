@@ -41,7 +41,17 @@
 // transactions beside their entries in id order (Release, load average
 // about 16, median of three, CPU): BM_FlowFacts all time 857 -> 284 ms,
 // BM_ReadMovementCount 294 -> 171 ms, BM_ReceiptsFacts all time
-// 541 -> 303 ms.
+// 541 -> 303 ms. With the plain line reads too (the line table read once,
+// each line's day found by its row) and the receipts' two counts in one
+// pass, at load average 7 to 8: all time / 2016, CPU
+//   BM_QuantityFacts        290 / 187 ms (all time 516 before)
+//   BM_ProductChangesFacts  368 / 211 ms (all time 564 before)
+//   BM_ReceiptsFacts        402 / 207 ms (all time 541 before)
+//   BM_FlowFacts            259 / 142 ms (all time 857 before)
+//   BM_LedgerFacts          189 ms
+// Any read of every transaction and entry costs about 150 ms here (two
+// covering-index passes, each page decrypted once); the line reads add a
+// pass over the line table.
 #include <benchmark/benchmark.h>
 
 #include <optional>

@@ -14,7 +14,8 @@
 // one by one for their conversion. With the live transactions and their
 // entries read side by side in id order and added up in code (Release,
 // under load, median of three): 1.64-1.68 s down to 269-279 ms CPU, 15.6 MiB
-// peak, 34 MiB allocated.
+// peak, 34 MiB allocated; with payees found by row position and the groups
+// ranked once, 162 / 181 ms CPU at load average 7 to 8, 14 MiB peak.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
