@@ -671,6 +671,34 @@ Built movementsCountStatement(Connection& db, const GroupedQuery& whole) {
   return built;
 }
 
+// A stored date in the stored form the spans statement asks of it (its
+// GLOB pattern) as the number yyyymmdd, which sorts as its text; nothing
+// for any other text.
+std::optional<std::int32_t> shapedDay(std::string_view text) {
+  if (text.size() != 10) return std::nullopt;
+  std::int32_t day = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == 4 || i == 7) {
+      if (text[i] != '-') return std::nullopt;
+      continue;
+    }
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    day = day * 10 + (text[i] - '0');
+  }
+  return day;
+}
+
+// The text of a shapedDay number.
+std::string dayText(std::int32_t day) {
+  std::string text = "0000-00-00";
+  for (std::size_t i = text.size(); i-- > 0;) {
+    if (i == 4 || i == 7) continue;
+    text[i] = static_cast<char>('0' + day % 10);
+    day /= 10;
+  }
+  return text;
+}
+
 // How many transactions of `whole` (movements, no clause but its dates)
 // have categorised entries outside the valuations in each stored currency,
 // per date text and currency, from the live transactions and their entries
@@ -710,13 +738,28 @@ std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& 
   };
 
   std::pair<DayCounts, DayCounts> counts;
+  // A date in its stored form and a currency of the few met are counted by
+  // number: the day yyyymmdd times 64 and the currency's place.
+  std::vector<std::string> known;
+  std::pair<std::unordered_map<std::int64_t, std::int64_t>,
+            std::unordered_map<std::int64_t, std::int64_t>>
+      byNumber;
   std::vector<std::string> currencies;
   std::string mid, date, key;
   auto flush = [&] {
     if (currencies.empty()) return;
     const bool covered = (coverage || alsoCovered) && hasLines(mid);
     if (coverage && covered != (*coverage == LineCoverage::hasLines)) currencies.clear();
+    const std::optional<std::int32_t> day = shapedDay(date);
     for (const std::string& currency : currencies) {
+      auto place = std::find(known.begin(), known.end(), currency);
+      if (place == known.end() && known.size() < 64) place = known.insert(known.end(), currency);
+      if (day && place != known.end()) {
+        const std::int64_t number = std::int64_t{*day} * 64 + (place - known.begin());
+        byNumber.first[number] += 1;
+        if (alsoCovered && covered) byNumber.second[number] += 1;
+        continue;
+      }
       key.assign(std::to_string(date.size())).push_back(':');
       key.append(date).append(currency);
       counts.first[key] += 1;
@@ -738,6 +781,14 @@ std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& 
       currencies.emplace_back(currency);
   }
   flush();
+  for (auto [numbers, into] :
+       {std::pair(&byNumber.first, &counts.first), std::pair(&byNumber.second, &counts.second)})
+    for (const auto& [number, n] : *numbers) {
+      const std::string day = dayText(static_cast<std::int32_t>(number / 64));
+      key.assign(std::to_string(day.size())).push_back(':');
+      key.append(day).append(known[static_cast<std::size_t>(number % 64)]);
+      (*into)[key] += n;
+    }
   return counts;
 }
 
@@ -792,34 +843,6 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
       if (rollup.rates().rate(f.currency, f.date, kMaxRateAgeDays)) count += f.n;
   }
   return count;
-}
-
-// A stored date in the stored form the spans statement asks of it (its
-// GLOB pattern) as the number yyyymmdd, which sorts as its text; nothing
-// for any other text.
-std::optional<std::int32_t> shapedDay(std::string_view text) {
-  if (text.size() != 10) return std::nullopt;
-  std::int32_t day = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i == 4 || i == 7) {
-      if (text[i] != '-') return std::nullopt;
-      continue;
-    }
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    day = day * 10 + (text[i] - '0');
-  }
-  return day;
-}
-
-// The text of a shapedDay number.
-std::string dayText(std::int32_t day) {
-  std::string text = "0000-00-00";
-  for (std::size_t i = text.size(); i-- > 0;) {
-    if (i == 4 || i == 7) continue;
-    text[i] = static_cast<char>('0' + day % 10);
-    day /= 10;
-  }
-  return text;
 }
 
 // The rows of spansStatement, in its order, for a query with no clause but
