@@ -11,6 +11,12 @@
 //                        budget month     718 ms  (ten years of carry-over, month by month)
 //                        alerts            13 ms  (duplicates, unusual charges, rises, limits)
 // The load is the two repository reads; the alert detectors take 13 ms.
+//
+// With the budget month's history read in one pass (Release, CPU time, load
+// average 9 to 12; median of 3, rough), before -> after:
+//   BM_AlertLoaderLoad                  1,265 -> 517 ms
+//   BM_AlertLoaderParts  observations     204 -> 214 ms
+//                        budget month     857 -> 253 ms
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -24,6 +24,20 @@
 // 50,000 rows and 100,000 entries into about twenty indexes (seeks in the
 // index B-trees), the full-text rows, and encrypting the dirtied pages at
 // the commit.
+// Every statement that writes inside the write first flushes what the
+// full-text index holds pending, so one insert a row stored a segment a row
+// (and the undo, deleting search rows in id order, flushed a segment for
+// each). The new transactions now go in by multi-row inserts that carry the
+// import's id (no second update a row); the undo deletes the search rows in
+// rowid order, then the entries, then the rows, each in one statement.
+// Release, three rounds a run, load average 9 to 11 on 15 cores (after: the
+// median of three runs):
+//   before: write_s 21.1   undo_s 9.9   CPU 29.8 s a round
+//   after:  write_s 12.0   undo_s 8.0   CPU 19.3 s a round
+// Still missed (< 5 s and < 2 s). Of the write, about 9.5 s is the inserts
+// (about twenty index B-trees, most keyed by random ids) and 3 s the commit
+// (encrypting the dirtied pages into the log and the checkpoint after it);
+// of the undo, about 5 s the deletes and 3 s the commit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -24,6 +24,10 @@
 // BM_SearchFacts 1.6 ms (a payee's name) and 1.4 ms (a hostile text),
 // BM_WhenFacts 6.6 ms (last) and 6.4 ms (first), BM_UsualFacts about 150 ms
 // (the outflow read).
+//
+// With the budget month's history read in one pass (Release, CPU time, load
+// average 10 to 13; median of 3, rough): BM_BudgetFacts 903 -> 256 ms,
+// BM_AlertsFacts 1,426 -> 487 ms.
 #include <benchmark/benchmark.h>
 
 #include "bench/alert_ledger.h"

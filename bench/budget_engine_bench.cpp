@@ -1,8 +1,8 @@
 // A budget month's category states on the generated ten-year ledger
 // (bench/ledger_fixture.h) after 1, 5 and 10 years of history: the engine,
-// which reads each carried month's assignments and activity one after
-// another (2N + 5 reads), against one grouped query over the whole history
-// (GROUP BY month and category) whose figures it must equal.
+// which reads a short history's months one after another (2N + 5 reads)
+// and a long one's in one pass, against one grouped query over the whole
+// history (GROUP BY month and category) whose figures it must equal.
 //
 // Measured (Release, 8 shared cores, load average 7 to 12; mean of 3):
 //   BM_CategoryStates      1 / 5 / 10 years:  92 / 313 / 811 ms
@@ -11,6 +11,17 @@
 // Nearly all the time is the month-by-month activity (about 6 ms each, 120
 // of them at ten years); one grouped query over the same entries is no
 // faster, so the cost is the scan and conversion of the history itself.
+//
+// With every month of a history of 18 months or more read in one pass
+// (every live transaction beside every categorised entry, in transaction id
+// order) the engine took (Release, CPU time, load average 9 to 13; median
+// of 3, rough), before -> after:
+//   BM_CategoryStates      1 / 5 / 10 years:  92 / 313 / 826 -> 95 / 207 / 298 ms
+//   BM_MonthParts          budgetable total 52 ms
+// Of the ten years, about 45 % is the engine stepping through the two
+// indexes (100,000 transactions, 194,000 categorised entries, decrypted page
+// by page), 13 % grouping the entries, 15 % loading ten years of rates and
+// converting, and the budgetable total the rest.
 #include <benchmark/benchmark.h>
 
 #include <map>

@@ -16,11 +16,17 @@
 //   BM_DocumentsListAndSearch   49 ... 64 ms
 //   BM_DocumentsSearch          3.7 ... 6 ms
 //   BM_RecordPayment            8 ... 16 ms wall, 4 ... 8 ms CPU
-// The list misses its 20 ms. Where it goes (one list at load 3): the listing
-// 15 to 18 ms (5,000 look-ups of a transaction row by its id text, index then
-// table, all pages cached), the totals 12 to 14 ms (index only since
-// idx_entry_categorySide; about 28 ms before), reading the 5,000 records
-// 5 ms, building the entries 4 ms, sorting 1.4 ms.
+// With each document read with its transaction in one statement and payee
+// names read once (Release, load 8, beside the build before the next
+// change): BM_DocumentsList 58 ms, BM_DocumentsListAndSearch 60 ms; with
+// positions sorted instead of whole entries, 56 and 58 ms. The list misses
+// its 20 ms. Where it goes (load 8 to 10): the listing's statement 23 ms
+// (for each document its row, then an index and a table seek into the
+// transactions by id text), the totals 19 to 20 ms (a seek into
+// idx_entry_categorySide per document transaction, after building the IN
+// list), decoding the records and building the entries 9 ms, sorting 1 ms
+// (4 to 7 ms before). Reaching 20 ms for each keystroke needs the list kept
+// between reads rather than a cheaper read.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -11,8 +11,10 @@
 // of the range, and serve both detections; the forecast's remaining time is
 // its grouped sums over the ledger.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "bench/forecast_ledger.h"
@@ -29,6 +31,38 @@ namespace {
 
 using namespace coffer;
 
+// Counts the statements the database's connection starts while it lives
+// (every repository reads through that one connection).
+class StatementCount {
+ public:
+  explicit StatementCount(const AppDatabase& db) : db_(db) {
+    db_.writer().read([&](Connection& c) {
+      sqlite3_trace_v2(c.handle(), SQLITE_TRACE_STMT, &StatementCount::note, this);
+    });
+  }
+  ~StatementCount() {
+    db_.writer().read([](Connection& c) { sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr); });
+  }
+  StatementCount(const StatementCount&) = delete;
+  StatementCount& operator=(const StatementCount&) = delete;
+  std::int64_t count = 0;
+
+ private:
+  static int note(unsigned, void* self, void*, void*) {
+    ++static_cast<StatementCount*>(self)->count;
+    return 0;
+  }
+  const AppDatabase& db_;
+};
+
+// The statements of one call of `load`.
+template <class Load>
+double statementsOf(const AppDatabase& db, Load load) {
+  StatementCount counted(db);
+  load();
+  return static_cast<double>(counted.count);
+}
+
 void BM_ForecastLoad(benchmark::State& state) {
   auto& ledger = bench::forecastLedger();
   const ForecastLoader loader{ledger.db()};
@@ -36,6 +70,8 @@ void BM_ForecastLoad(benchmark::State& state) {
     Forecast forecast = loader.load(ledger.lastDay, state.range(0), ledger.base);
     benchmark::DoNotOptimize(forecast.months.data());
   }
+  state.counters["statements"] = statementsOf(
+      ledger.db(), [&] { return loader.load(ledger.lastDay, state.range(0), ledger.base); });
 }
 BENCHMARK(BM_ForecastLoad)->Arg(24)->Unit(benchmark::kMillisecond);
 
@@ -46,6 +82,8 @@ void BM_OverviewDetailsLoad(benchmark::State& state) {
     OverviewDetails details = loader.load(ledger.lastDay, ledger.base);
     benchmark::DoNotOptimize(details.topMerchants.data());
   }
+  state.counters["statements"] =
+      statementsOf(ledger.db(), [&] { return loader.load(ledger.lastDay, ledger.base); });
 }
 BENCHMARK(BM_OverviewDetailsLoad)
     ->Unit(benchmark::kMillisecond)

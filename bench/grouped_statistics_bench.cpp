@@ -5,17 +5,19 @@
 // the minimum, and tag questions with their coverage, each over 2024 and
 // over all time.
 //
-// Measured (RelWithDebInfo, 8 cores shared with six other builds, load
-// average 17 to 21; one repetition, so figures are rough):
-//   movements by payee, median, 2024        130 to 420 ms wall (135 to 175 ms CPU)
-//   movements by payee, median, all time    2.3 s at lower load, 8.8 s at load 20
-//   by category / month, median, 2024       190 to 295 ms wall
-//   change, 2024 (a second period read)     420 to 600 ms wall
-//   lines by product, minimum, all time     13.5 s at load 20 (267,000 lines)
-//   tags with coverage, 2024 / all time     178 ms / 5.6 s at load 20
-// The repository's reads alone (BM_Reads: the grouped observations and the
-// universe's) take 124 ms of the 132 ms over 2024 and 2.8 s over all time:
-// grouping, sorting and ordering the rows are a few per cent of an answer.
+// Measured (Release, 15 cores shared with other builds, load average 5 to
+// 13; CPU time, median of 3 where it says so):
+//   by payee / category / month, median, 2024      68 / 67 / 65 ms
+//   the same over all time                         700 / 939 / 748 ms
+//   change, 2024: payee / category / month         130-144 / 190-229 / 107-157 ms
+//   lines by product, minimum, 2015 / all time     1.1 s / 2.4-2.7 s (one run)
+//   tags with coverage, 2024 / all time            150 ms / 1.8-2.1 s (one run)
+// Movements by category, payee, month or nothing are summed per transaction
+// in code (the engine's grouping sort is gone) and a grouped answer reads
+// its universe in the same pass. What is left is mostly reading pages:
+// about three fifths of an all-time answer is decrypting and checking the
+// pages of the transactions and of the category-side entry index. BM_Reads
+// still reads the observations and the universe one after the other.
 #include <benchmark/benchmark.h>
 
 #include "bench/statistics_ledger.h"

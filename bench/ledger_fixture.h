@@ -103,7 +103,16 @@ struct Ledger {
   double generationSeconds = 0;
 
   const AppDatabase& db() const { return *database; }
+  // The ledger's file; another process opens it with ledgerKey().
+  std::string path() const { return folder.file("coffer.sqlite"); }
 };
+
+// The fixed key of every generated ledger.
+inline DatabaseKey ledgerKey() {
+  std::vector<std::uint8_t> key(32);
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  return DatabaseKey::fromBytes(key);
+}
 
 namespace detail {
 
@@ -214,10 +223,7 @@ inline void build(Ledger& ledger) {
   Random random(20150101);
   const auto started = std::chrono::steady_clock::now();
 
-  std::vector<std::uint8_t> key(32);
-  for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  ledger.database.emplace(
-      AppDatabase::open(ledger.folder.file("coffer.sqlite"), DatabaseKey::fromBytes(key)));
+  ledger.database.emplace(AppDatabase::open(ledger.path(), ledgerKey()));
 
   const auto now = timestampNow();
   const std::string nowText = storedTimestampText(now);
@@ -443,6 +449,17 @@ inline void build(Ledger& ledger) {
 }
 
 }  // namespace detail
+
+// Gives the writer the page cache the program gives a connection opened on
+// this file (AppDatabase::pageCacheKiB); the fixture leaves it at the
+// engine's default of 2 MB.
+inline void useProgramPageCache(Ledger& ledger) {
+  ledger.database->writer().write([](Connection& db) {
+    const std::int64_t bytes = db.queryInt64("PRAGMA page_count").value_or(0) *
+                               db.queryInt64("PRAGMA page_size").value_or(0);
+    db.exec("PRAGMA cache_size = -" + std::to_string(AppDatabase::pageCacheKiB(bytes)));
+  });
+}
 
 // The one ledger of the program, built on first use. The static is only
 // complete once the database is open, so it is destroyed before the crypto

@@ -30,11 +30,38 @@
 //   after:  run_s 31.5   undo_s 16.7   CPU 49.9 s   peakMB 658
 // Still far above < 10 s here; the write itself is the rest. The wider cache
 // reuses memory the fixture's generation freed, so the peak stays where it was.
+//
+// The process that generated the ledger holds about 590 MB before the round,
+// so its peak says little about the import's own. The round is therefore
+// also run in a fresh process of this program over the ledger's file
+// (own_* counters: own_baseMB is that process with the file open and the
+// export read, own_peakMB its peak through the import, own_cpu_s the CPU of
+// the import and its undo).
+// With the repository's multi-row inserts (see app_import_bench.cpp) and the
+// importer no longer holding a second copy of the export and of the plan's
+// lists during the write, Release, load average 9 to 10 on 15 cores:
+//   before: run_s 19.8   undo_s 12.0   CPU 31.8 s   baseMB 593   peakMB 696
+//   after:  run_s 17.6 to 18.1   undo_s 11.3 to 11.6   CPU 29.9 to 30.0 s
+//           baseMB 593   peakMB 709
+//           own_run_s 16.1 to 18.5   own_undo_s 10.5 to 11.1
+//           own_cpu_s 25.9 to 27.5   own_baseMB 24   own_peakMB 671 to 672
+// Both targets missed (< 10 s, < 500 MB). In the fresh process the import
+// stands at about 80 MB after reading the export, 255 MB after reading the
+// held account's 50,000 transactions, peaks at 450 MB while planning, and
+// reaches 670 MB before the commit: the write's widened page cache adds about
+// 420 MB. Capping that cache at 256 MB gave a 680 MB peak and a slower run
+// (20.2 s), so the cap stays. The write of 50,000 transactions into the
+// 440 MB file is about 15 s of the run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +119,91 @@ std::string exportText(const std::vector<ImportFingerprint>& held, const bench::
   return text;
 }
 
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+AppImportOptions importOptions(const Uuid& main, const CurrencyCode& currency, const Uuid& income,
+                               const Uuid& spending) {
+  AppImportOptions options;
+  options.dateFormat = DateFormatHint::iso;
+  options.currency = currency;
+  options.targets = {{"Main checking", main}};
+  options.otherIncome = income;
+  options.otherSpending = spending;
+  options.skipDuplicates = true;
+  return options;
+}
+
+// What one import in a process of its own measured.
+struct OwnProcessRound {
+  double run = 0, undo = 0, cpu = 0, baseMB = 0, peakMB = 0;
+  std::int64_t movements = 0, duplicates = 0;
+};
+
+// The import in a fresh process over the ledger's file, so its peak memory
+// is the import's own and not the generated ledger's: argv is the ledger's
+// file, the export's file, the main account, the income and the spending
+// category. Prints the figures on one line.
+int runImportProcess(char** argv) {
+  const AppDatabase database = AppDatabase::open(argv[0], bench::ledgerKey());
+  std::ifstream file(argv[1]);
+  std::stringstream buffer;
+  buffer << file.rdbuf();
+  const std::string text = buffer.str();
+  const AppImportOptions options = importOptions(*Uuid::parse(argv[2]), CurrencyCode::eur(),
+                                                 *Uuid::parse(argv[3]), *Uuid::parse(argv[4]));
+
+  resetPeakMemory();
+  OwnProcessRound round;
+  round.baseMB = statusMegabytes("VmRSS");
+  const double cpuBefore = cpuSeconds();
+  auto started = std::chrono::steady_clock::now();
+  const auto exported = AppExportReader::read(text);
+  const auto outcome =
+      AppImporter::run(exported.source, exported.rows, exported.skipped, options, database);
+  round.run = secondsSince(started);
+  round.peakMB = statusMegabytes("VmHWM");
+  started = std::chrono::steady_clock::now();
+  if (outcome.importID) SqlAppImportRepository(database).undo(*outcome.importID);
+  round.undo = secondsSince(started);
+  round.cpu = cpuSeconds() - cpuBefore;
+  std::printf("%f %f %f %f %f %lld %lld\n", round.run, round.undo, round.cpu, round.baseMB,
+              round.peakMB, static_cast<long long>(outcome.movements),
+              static_cast<long long>(outcome.duplicates));
+  return 0;
+}
+
+// Runs this program as runImportProcess over the shared ledger, which is
+// left with nothing pending in its log first.
+OwnProcessRound importInOwnProcess(const bench::Ledger& ledger, const std::string& text) {
+  ledger.db().writer().barrierWrite(
+      [](Connection& db) { db.queryText("PRAGMA wal_checkpoint(TRUNCATE)"); });
+  const std::string exportPath = ledger.folder.file("export.csv");
+  std::ofstream(exportPath) << text;
+  auto quoted = [](const std::string& t) { return "'" + t + "'"; };
+  const std::string command =
+      quoted(std::filesystem::read_symlink("/proc/self/exe").string()) + " --import-process " +
+      quoted(ledger.path()) + " " + quoted(exportPath) + " " + ledger.accounts[0].id.uuidString() +
+      " " + ledger.categories[0].id.uuidString() + " " + ledger.categories[1].id.uuidString();
+  OwnProcessRound round;
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return round;
+  long long movements = 0, duplicates = 0;
+  if (std::fscanf(child, "%lf %lf %lf %lf %lf %lld %lld", &round.run, &round.undo, &round.cpu,
+                  &round.baseMB, &round.peakMB, &movements, &duplicates) != 7)
+    round = {};
+  round.movements = movements;
+  round.duplicates = duplicates;
+  pclose(child);
+  return round;
+}
+
 void BM_OtherAppImport(benchmark::State& state) {
   auto& ledger = sharedLedger();
   const Account& main = ledger.accounts[0];
@@ -106,13 +218,8 @@ void BM_OtherAppImport(benchmark::State& state) {
       SqlTransactionRepository(ledger.db()).filteredTransactions(filter), main.id);
   const std::string text = exportText(held, ledger);
 
-  AppImportOptions options;
-  options.dateFormat = DateFormatHint::iso;
-  options.currency = main.currency;
-  options.targets = {{"Main checking", main.id}};
-  options.otherIncome = ledger.categories[0].id;
-  options.otherSpending = ledger.categories[1].id;
-  options.skipDuplicates = true;
+  const AppImportOptions options =
+      importOptions(main.id, main.currency, ledger.categories[0].id, ledger.categories[1].id);
 
   double read = 0, plan = 0, heldRead = 0, run = 0, undo = 0, peak = 0, base = 0;
   std::int64_t rounds = 0;
@@ -154,7 +261,24 @@ void BM_OtherAppImport(benchmark::State& state) {
   state.counters["peakMB"] = peak;
   state.counters["baseMB"] = base;
   state.counters["held"] = static_cast<double>(held.size());
+
+  const OwnProcessRound own = importInOwnProcess(ledger, text);
+  if (own.movements + own.duplicates != kRows) state.SkipWithError("the own process missed rows");
+  state.counters["own_run_s"] = own.run;
+  state.counters["own_undo_s"] = own.undo;
+  state.counters["own_cpu_s"] = own.cpu;
+  state.counters["own_baseMB"] = own.baseMB;
+  state.counters["own_peakMB"] = own.peakMB;
 }
 BENCHMARK(BM_OtherAppImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 7 && std::strcmp(argv[1], "--import-process") == 0) return runImportProcess(argv + 2);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,10 +6,14 @@
 //
 // Measured (Release, shared machine under load, CPU time per run): 18.1 s
 // before the matcher's text map and the one ordered read, 9.7 to 10.2 s
-// after; 193,353 lines linked, 5,003 products created. Still over 5 s: about
-// two fifths is the write (one UPDATE by id per linked line, with its index
-// and the commit of the pages it dirties), a quarter reading and decoding the
-// lines, a quarter matching (half of it the similar-name tier).
+// after; 193,353 lines linked, 5,003 products created. Then each text
+// matched once past the printed names, the similar tier scored from the
+// word indexes and the lines linked by row in row order: 10.0 -> 7.1 s CPU
+// and 9.6 -> 6.8 s in two runs beside the previous build (load 8 to 10),
+// same counts. What is left, under load: linking 2.5 to 3 s (one UPDATE per
+// line, its product index and the sync trigger's guard), reading and
+// sorting the lines 1.4 to 1.9 s, the commit and its checkpoint 1.3 s,
+// matching and building the links 1 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/backfill_ledger.h"

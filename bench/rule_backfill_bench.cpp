@@ -6,15 +6,22 @@
 // one of two categories; each run swaps the two, so every run changes the
 // same transactions again. The other rules never match and are tried
 // against every transaction. Counters: changed, skipped, the transactions
-// stored and the write transactions that stored them, per run.
+// stored, the write transactions that stored them and the change signals an
+// observer of the ledger's tables heard, per run.
+//
+// Argument 0 runs with the writer's page cache as the fixture leaves it (the
+// engine's default of 2 MB), 1 with the cache the program gives a connection
+// opened on this file.
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "db/repositories/sql_ledger_observer.h"
 #include "db/repositories/sql_payee_repository.h"
 #include "db/repositories/sql_receipt_line_repository.h"
 #include "db/repositories/sql_tag_repository.h"
@@ -154,6 +161,10 @@ void BM_RuleBackfillRun(benchmark::State& state) {
   CountingTransactions transactions(stored);
   SqlReceiptLineRepository lines(ledger.db());
   SqlTagRepository tags(ledger.db());
+  if (state.range(0) == 0)
+    ledger.db().writer().write([](Connection& db) { db.exec("PRAGMA cache_size = -2000"); });
+  else
+    useProgramPageCache(ledger);
   Setup setup = makeSetup(ledger, stored);
   // Bring every matching transaction to the first category outside the timing.
   RuleBackfill::run(setup.toFirst, transactions, lines, tags, setup.payeeNames);
@@ -162,6 +173,10 @@ void BM_RuleBackfillRun(benchmark::State& state) {
   RuleBackfill::Outcome outcome;
   transactions.saves = 0;
   transactions.writes = 0;
+  std::int64_t signals = 0;
+  const std::set<std::string> observed(SqlLedgerObserver::observedTables.begin(),
+                                       SqlLedgerObserver::observedTables.end());
+  const auto subscription = ledger.db().writer().observe(observed, [&] { ++signals; });
   for (auto _ : state) {
     outcome = RuleBackfill::run(second ? setup.toSecond : setup.toFirst, transactions, lines, tags,
                                 setup.payeeNames);
@@ -172,8 +187,9 @@ void BM_RuleBackfillRun(benchmark::State& state) {
   const auto runs = static_cast<double>(state.iterations());
   state.counters["saves/run"] = static_cast<double>(transactions.saves) / runs;
   state.counters["writes/run"] = static_cast<double>(transactions.writes) / runs;
+  state.counters["signals/run"] = static_cast<double>(signals) / runs;
 }
-BENCHMARK(BM_RuleBackfillRun)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RuleBackfillRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace coffer::bench

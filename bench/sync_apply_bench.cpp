@@ -1,4 +1,4 @@
-// The sync store's two bulk paths on the generated ten-year ledger
+// The sync store's bulk paths on the generated ten-year ledger
 // (bench/ledger_fixture.h):
 //
 // - BM_ApplyFirstDownload: a first download of 150,000 records into an
@@ -6,23 +6,35 @@
 //   them. The records are every record of the generated ledger as its
 //   device would send them (catalogue order), topped up with copies of its
 //   transactions under new ids. Decoding the payloads is not timed.
+// - BM_ApplyFirstDownloadUncachedColumns: the same, each batch to a store
+//   of its own, which reads the tables' column lists again.
+// - BM_RetryParked: 10,000 parked transactions retried by the next apply,
+//   still missing what they refer to (0) or with it arriving (1).
 // - BM_OutgoingPayloads: the outgoing record (payload and outbox stamp, one
 //   read each) of 100,000 transactions, as the engine asks for them.
 // - BM_BuildPayloadsInOneRead: the same payloads built inside one read.
 //
 // Targets: 150,000 records applied in < 30 s; 100,000 payloads in < 5 s.
 //
-// Measured (Release, 8 cores shared with other builds at a load of about
-// 14, so rough; wall time, then CPU time):
-//   BM_ApplyFirstDownload      200-220 s  (86 s CPU; 375 batches, nothing
-//                               parked) - target missed: the time spreads
-//                               over page encryption and log writes, the
-//                               row maps' allocations and SQLite's b-trees,
-//                               with no single hot spot
-//   BM_OutgoingPayloads        8.0 s      (4.7 s CPU; one read each)
-//   BM_BuildPayloadsInOneRead  3.6 s      (2.1 s CPU)
+// Measured (Release, 15 cores shared with other builds and benchmarks at a
+// load of 9 to 11, so rough; wall time, then CPU time):
+//   BM_ApplyFirstDownload       64-72 s (58-62 s CPU; 375 batches,
+//                               nothing parked) - target missed. The batch
+//                               commits take a quarter (page encryption,
+//                               log writes), the writer's own checkpoints
+//                               when the log passes 8,000 pages a tenth,
+//                               and the row writes half: index inserts at
+//                               random ids, statement journals, search
+//                               flushes
+//   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
+//   BM_RetryParked/0            1.03 s (a third decoding the payloads)
+//   BM_RetryParked/1            2.6 s  (10,285 applied)
+//   BM_OutgoingPayloads         3.9 s  (3.9 s CPU; one read each)
+//   BM_BuildPayloadsInOneRead   2.3 s
 #include <benchmark/benchmark.h>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +50,7 @@ using bench::sharedLedger;
 
 constexpr std::size_t kDownload = 150000;
 constexpr std::size_t kBatch = 400;
+constexpr std::size_t kParked = 10000;
 
 // The record under a new id: its main row and its children renamed.
 SyncChange copied(const SyncChange& change, const SyncCatalogue::RecordType& type) {
@@ -86,45 +99,122 @@ const std::vector<std::pair<std::string, std::string>>& download() {
   return records;
 }
 
-void BM_ApplyFirstDownload(benchmark::State& state) {
+// The changes of records [start, end) of the download, decoded.
+std::vector<SyncChange> decodedBatch(std::size_t start, std::size_t end) {
+  const auto& records = download();
+  std::vector<SyncChange> batch;
+  for (std::size_t at = start; at < std::min(records.size(), end); ++at) {
+    const auto& [name, payload] = records[at];
+    const auto cut = name.find('\n');
+    batch.push_back({name.substr(0, cut), name.substr(cut + 1), SyncPayload::decoded(payload)});
+  }
+  return batch;
+}
+
+void addOutcome(SqlSyncStore::Outcome& total, const SqlSyncStore::Outcome& outcome) {
+  total.applied += outcome.applied;
+  total.parked += outcome.parked;
+  total.refused += outcome.refused;
+  total.keptLocal += outcome.keptLocal;
+}
+
+void countOutcome(benchmark::State& state, const SqlSyncStore::Outcome& total) {
+  state.counters["applied"] = static_cast<double>(total.applied);
+  state.counters["parked"] = static_cast<double>(total.parked);
+  state.counters["refused"] = static_cast<double>(total.refused);
+}
+
+AppDatabase emptyLedger(const bench::PrivateFolder& folder) {
+  std::vector<std::uint8_t> key(32, 0x5a);
+  return AppDatabase::open(folder.file("download.sqlite"), DatabaseKey::fromBytes(key));
+}
+
+// The whole download in batches. With `cachedColumns` one store applies
+// every batch, so the synced tables' column lists are read once; without,
+// each batch comes to a store of its own, which reads them again.
+void applyDownload(benchmark::State& state, bool cachedColumns) {
   const auto& records = download();
   SqlSyncStore::Outcome total;
   for (auto _ : state) {
     state.PauseTiming();
     bench::PrivateFolder folder;
     {
-      std::vector<std::uint8_t> key(32, 0x5a);
-      const AppDatabase database =
-          AppDatabase::open(folder.file("download.sqlite"), DatabaseKey::fromBytes(key));
-      const SqlSyncStore store(database);
-      store.enable(false);
+      const AppDatabase database = emptyLedger(folder);
+      std::optional<SqlSyncStore> store(std::in_place, database);
+      store->enable(false);
       total = {};
       // Paused here: only the applies are timed.
       for (std::size_t start = 0; start < records.size(); start += kBatch) {
-        std::vector<SyncChange> batch;
-        for (std::size_t at = start; at < std::min(records.size(), start + kBatch); ++at) {
-          const auto& [name, payload] = records[at];
-          const auto cut = name.find('\n');
-          batch.push_back(
-              {name.substr(0, cut), name.substr(cut + 1), SyncPayload::decoded(payload)});
-        }
+        const auto batch = decodedBatch(start, start + kBatch);
+        if (!cachedColumns) store.emplace(database);
         state.ResumeTiming();
-        const auto outcome = store.apply(batch);
-        total.applied += outcome.applied;
-        total.parked += outcome.parked;
-        total.refused += outcome.refused;
-        total.keptLocal += outcome.keptLocal;
+        addOutcome(total, store->apply(batch));
         state.PauseTiming();
       }
     }
     state.ResumeTiming();
   }
   state.counters["records"] = static_cast<double>(records.size());
-  state.counters["applied"] = static_cast<double>(total.applied);
-  state.counters["parked"] = static_cast<double>(total.parked);
-  state.counters["refused"] = static_cast<double>(total.refused);
+  countOutcome(state, total);
 }
+
+void BM_ApplyFirstDownload(benchmark::State& state) { applyDownload(state, true); }
 BENCHMARK(BM_ApplyFirstDownload)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ApplyFirstDownloadUncachedColumns(benchmark::State& state) { applyDownload(state, false); }
+BENCHMARK(BM_ApplyFirstDownloadUncachedColumns)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The first kParked transactions of the download, applied to an empty
+// ledger: each refers to an account (and most to a payee) not there yet.
+std::vector<SyncChange> parkedTransactions() {
+  const auto& records = download();
+  std::vector<SyncChange> changes;
+  for (std::size_t at = 0; at < records.size() && changes.size() < kParked; ++at)
+    if (records[at].first.starts_with("ledgerTransaction\n"))
+      for (auto& change : decodedBatch(at, at + 1)) changes.push_back(std::move(change));
+  return changes;
+}
+
+// The records the parked transactions refer to.
+std::vector<SyncChange> referredRecords() {
+  static const std::set<std::string> types = {"accountType", "category", "customCurrency",
+                                              "payee",       "tag",      "account"};
+  const auto& records = download();
+  std::vector<SyncChange> changes;
+  for (std::size_t at = 0; at < records.size(); ++at)
+    if (types.count(records[at].first.substr(0, records[at].first.find('\n'))) != 0)
+      for (auto& change : decodedBatch(at, at + 1)) changes.push_back(std::move(change));
+  return changes;
+}
+
+// Every later apply retries the parked changes: here an empty batch over
+// kParked parked transactions that still cannot apply (range 0), or the
+// batch of what they refer to, after which every one applies (range 1).
+void BM_RetryParked(benchmark::State& state) {
+  const bool arrives = state.range(0) != 0;
+  const auto parked = parkedTransactions();
+  const auto referred = arrives ? referredRecords() : std::vector<SyncChange>{};
+  SqlSyncStore::Outcome total;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::PrivateFolder folder;
+    {
+      const AppDatabase database = emptyLedger(folder);
+      const SqlSyncStore store(database);
+      store.enable(false);
+      const auto first = store.apply(parked);
+      if (first.parked != static_cast<std::int64_t>(kParked))
+        state.SkipWithError("the transactions did not park");
+      state.ResumeTiming();
+      total = store.apply(referred);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["parked"] = static_cast<double>(parked.size());
+  countOutcome(state, total);
+}
+BENCHMARK(BM_RetryParked)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::vector<std::string> transactionIDs(std::size_t count) {
   return sharedLedger().db().writer().read([&](Connection& db) {

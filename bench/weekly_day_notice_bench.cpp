@@ -8,6 +8,9 @@
 //                      1 budget month         1,312 ms  (ten years of carry-over, month by month)
 //                      2 balances, categories, types  14 ms
 // The day notice is the budget engine's month; the rest takes 15 ms.
+//
+// With the budget month's history read in one pass (Release, CPU time, load
+// average about 10; median of 3, rough): BM_DayNoticeLoad 721 -> 271 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>

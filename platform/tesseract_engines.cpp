@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/text_recognition_internal.h"
@@ -225,6 +229,65 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
 
 namespace {
 
+// A few threads, started on first use and kept for the process, each with
+// the engines of its own thread: starting an engine costs more than reading
+// a strip. Each reading takes two cores (one per engine), so half the cores
+// serve, at most four threads: a long page's strips then take no longer
+// than its whole reading.
+class EngineWorkers {
+ public:
+  EngineWorkers() {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned count = std::clamp(cores / 2, 1u, 4u);
+    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+  }
+  EngineWorkers(const EngineWorkers&) = delete;
+  EngineWorkers& operator=(const EngineWorkers&) = delete;
+  ~EngineWorkers() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  std::future<EngineReading> read(PixPtr picture, std::string languages) {
+    std::packaged_task<EngineReading()> task(
+        [picture = std::move(picture), languages = std::move(languages)] {
+          return readWithEngines(picture.get(), languages);
+        });
+    std::future<EngineReading> reading = task.get_future();
+    {
+      const std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return reading;
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::packaged_task<EngineReading()> task;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::packaged_task<EngineReading()>> tasks_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
 int uprightTurn(tesseract::TessBaseAPI& engine, PIX* page) {
   engine.SetImage(page);
   int degrees = 0;
@@ -243,6 +306,11 @@ int uprightTurn(tesseract::TessBaseAPI& engine, PIX* page) {
 }
 
 }  // namespace
+
+std::future<EngineReading> readWithEnginesElsewhere(PixPtr gray8, std::string engineLanguages) {
+  static EngineWorkers workers;
+  return workers.read(std::move(gray8), std::move(engineLanguages));
+}
 
 PixPtr turnedBy(PixPtr page, int quarters) {
   if (quarters % 4 == 0) return page;

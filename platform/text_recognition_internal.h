@@ -86,6 +86,11 @@ struct EngineReading {
 };
 // Throws RecognitionError.
 EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages);
+// The same reading on one of a few worker threads that keep engines of their
+// own, so several pictures (the strips of a long page) are read side by side
+// with the caller's. The future throws what the reading throws. Never wait
+// on it from inside another such reading.
+std::future<EngineReading> readWithEnginesElsewhere(PixPtr gray8, std::string engineLanguages);
 // The page turned upright when the orientation detection is sure of its
 // turn; the picture unchanged otherwise.
 PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages);

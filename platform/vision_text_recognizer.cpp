@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "platform/image_decoder.h"
 #include "platform/system_log.h"
@@ -55,17 +56,20 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return words;
 }
 
-// One recognition run: both engines on one picture, lines in page
-// thousandths.
-std::vector<RecognizedTextLine> recognizeText(PIX* picture, const Band& band,
-                                              const std::string& engineLanguages) {
-  const detail::EngineReading reading = detail::readWithEngines(picture, engineLanguages);
+// Lines of one reading, in page thousandths.
+std::vector<RecognizedTextLine> linesOf(const detail::EngineReading& reading, const Band& band) {
   std::vector<RecognizedTextLine> lines;
   lines.reserve(reading.plain.size());
   for (const auto& observation : reading.plain)
     if (!observation.text.empty())
       lines.push_back(detail::lineFromObservation(observation, reading.corrected, band));
   return lines;
+}
+
+// One recognition run: both engines on one picture.
+std::vector<RecognizedTextLine> recognizeText(PIX* picture, const Band& band,
+                                              const std::string& engineLanguages) {
+  return linesOf(detail::readWithEngines(picture, engineLanguages), band);
 }
 
 struct UprightReading {
@@ -82,23 +86,40 @@ UprightReading readUpright(PIX* page, const std::string& engine) {
     return {recognizeText(page, Whole{}, engine), std::nullopt};
 
   const std::vector<Band> strips = VisionTextRecognizer::bands(width, height);
-  std::vector<RecognizedTextLine> whole = recognizeText(page, Whole{}, engine);
   if (strips.size() == 1 && std::holds_alternative<Whole>(strips.front()))
-    return {std::move(whole), std::nullopt};
+    return {recognizeText(page, Whole{}, engine), std::nullopt};
 
-  std::vector<VisionTextRecognizer::KeyedLine> keyed;
+  // The strips are read on the engine workers while this thread reads the
+  // whole page.
+  std::vector<std::pair<const Strip*, std::future<detail::EngineReading>>> pending;
   for (const Band& band : strips) {
     const Strip& strip = std::get<Strip>(band);
     BOX* box = boxCreate(0, static_cast<l_int32>(strip.top), static_cast<l_int32>(width),
                          static_cast<l_int32>(strip.height));
-    const detail::PixPtr crop(box != nullptr ? pixClipRectangle(page, box, nullptr) : nullptr);
+    detail::PixPtr crop(box != nullptr ? pixClipRectangle(page, box, nullptr) : nullptr);
     boxDestroy(&box);
     if (!crop) continue;
-    for (RecognizedTextLine& line : recognizeText(crop.get(), band, engine)) {
-      const std::int64_t key = detail::distanceKey(line, strip);
-      keyed.push_back({std::move(line), key});
+    pending.emplace_back(&strip, detail::readWithEnginesElsewhere(std::move(crop), engine));
+  }
+  std::vector<RecognizedTextLine> whole;
+  std::exception_ptr failure;
+  try {
+    whole = recognizeText(page, Whole{}, engine);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  std::vector<VisionTextRecognizer::KeyedLine> keyed;
+  for (auto& [strip, reading] : pending) {
+    try {
+      for (RecognizedTextLine& line : linesOf(reading.get(), *strip)) {
+        const std::int64_t key = detail::distanceKey(line, *strip);
+        keyed.push_back({std::move(line), key});
+      }
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
     }
   }
+  if (failure) std::rethrow_exception(failure);
   detail::PageReading reading =
       detail::chooseReading(std::move(whole), VisionTextRecognizer::mergeStrips(std::move(keyed)));
   return {std::move(reading.lines), reading.inStrips};

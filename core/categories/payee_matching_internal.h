@@ -1,4 +1,5 @@
-// Pieces shared by the payee matcher and the duplicate finder.
+// Pieces shared by the payee matcher, the duplicate finder and the product
+// matcher.
 #pragma once
 
 #include <string>

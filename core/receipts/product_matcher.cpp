@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "core/categories/payee_matching_internal.h"
 #include "core/receipts/receipt_text_internal.h"
 #include "core/support/unicode_text.h"
 
@@ -35,19 +36,18 @@ bool keepsWord(std::u32string_view word) {
   return true;
 }
 
-std::set<std::string> wordSet(const std::string& normalizedText) {
-  std::set<std::string> words;
+// The distinct words of a normalised text, sorted.
+std::vector<std::string> wordSet(const std::string& normalizedText) {
+  std::vector<std::string> words;
   std::size_t start = 0;
   while (start <= normalizedText.size()) {
     auto end = normalizedText.find(' ', start);
     if (end == std::string::npos) end = normalizedText.size();
-    if (end > start) words.insert(normalizedText.substr(start, end - start));
+    if (end > start) words.push_back(normalizedText.substr(start, end - start));
     start = end + 1;
   }
-  return words;
+  return detail::sortedWordSet(std::move(words));
 }
-
-bool isLongWord(const std::string& word) { return text::characterCount(word) >= 4; }
 
 std::string subjectPrefix(const std::optional<Uuid>& payeeID) {
   return (payeeID ? payeeID->uuidString() : std::string("-")) + "|";
@@ -150,21 +150,17 @@ bool ProductMatcher::isQuantityFigure(std::u32string_view text) {
 }
 
 int ProductMatcher::similarity(const std::set<std::string>& a, const std::set<std::string>& b) {
-  std::size_t common = 0;
-  bool hasLong = false;
-  for (const auto& word : a) {
-    if (b.count(word) == 0) continue;
-    ++common;
-    hasLong = hasLong || isLongWord(word);
-  }
-  if (!hasLong) return 0;
-  return static_cast<int>(100 * common / std::max(a.size(), b.size()));
+  return detail::similarity(std::vector<std::string>(a.begin(), a.end()),
+                            std::vector<std::string>(b.begin(), b.end()));
 }
 
 ProductMatcher::ProductMatcher(std::vector<Product> products,
                                const std::vector<ProductAlias>& aliases,
                                std::unordered_set<SuggestionKey> declined)
     : products_(std::move(products)), declined_(std::move(declined)) {
+  declinesProducts_ = std::any_of(declined_.begin(), declined_.end(), [](const SuggestionKey& key) {
+    return key.kind == SuggestionKind::productForReceiptLine;
+  });
   std::unordered_set<Uuid> listed;
   for (const auto& product : products_) {
     listed.insert(product.id);
@@ -190,13 +186,14 @@ ProductMatcher::ProductMatcher(std::vector<Product> products,
 void ProductMatcher::addIndexEntry(std::string text, const Uuid& productID) {
   if (text.empty()) return;
   const std::size_t position = normalizedIndex_.size();
-  auto words = wordSet(text);
+  const auto words = wordSet(text);
   for (const auto& word : words) {
-    if (isLongWord(word)) entriesByLongWord_[word].push_back(position);
+    auto& entries = detail::isLongWord(word) ? entriesByLongWord_ : entriesByShortWord_;
+    entries[word].push_back(position);
   }
   entriesByText_[text].push_back(position);
   normalizedIndex_.push_back(IndexEntry{std::move(text), productID});
-  indexWords_.push_back(std::move(words));
+  indexWordCounts_.push_back(words.size());
 }
 
 bool ProductMatcher::isDeclinedUnder(const std::string& subject, const Uuid& productID) const {
@@ -225,13 +222,22 @@ std::optional<Uuid> ProductMatcher::bestCandidate(const std::vector<Uuid>& candi
 
 std::optional<ProductMatch> ProductMatcher::match(std::string_view lineText,
                                                   const std::optional<Uuid>& payeeID) const {
-  if (payeeID) {
-    auto shop = aliasesByPayee_.find(*payeeID);
-    if (shop != aliasesByPayee_.end()) {
-      auto found = shop->second.find(std::string(text::trimmed(lineText)));
-      if (found != shop->second.end()) return ProductMatch{found->second, ProductMatchTier::alias};
-    }
-  }
+  if (auto alias = aliasMatch(lineText, payeeID)) return alias;
+  return textMatch(lineText, payeeID);
+}
+
+std::optional<ProductMatch> ProductMatcher::aliasMatch(std::string_view lineText,
+                                                       const std::optional<Uuid>& payeeID) const {
+  if (!payeeID) return std::nullopt;
+  auto shop = aliasesByPayee_.find(*payeeID);
+  if (shop == aliasesByPayee_.end()) return std::nullopt;
+  auto found = shop->second.find(std::string(text::trimmed(lineText)));
+  if (found == shop->second.end()) return std::nullopt;
+  return ProductMatch{found->second, ProductMatchTier::alias};
+}
+
+std::optional<ProductMatch> ProductMatcher::textMatch(std::string_view lineText,
+                                                      const std::optional<Uuid>& payeeID) const {
   const std::string folded = ReceiptText::detail::foldedUpper(lineText);
   const std::string norm = normalizedOfFolded(folded);
   const std::string subject = subjectPrefix(payeeID) + norm;
@@ -250,19 +256,30 @@ std::optional<ProductMatch> ProductMatcher::match(std::string_view lineText,
   }
 
   // Only entries sharing a word of 4 or more characters can score above 0.
+  // An entry's words in common with the line are the times it appears among
+  // the entries of the line's long words, and the line's short words it
+  // holds; the score is then the one similarity gives the two word sets.
   const auto lineWords = wordSet(norm);
   std::vector<std::size_t> positions;
+  std::vector<const std::vector<std::size_t>*> shortWordEntries;
   for (const auto& word : lineWords) {
-    auto found = entriesByLongWord_.find(word);
-    if (found != entriesByLongWord_.end()) {
-      positions.insert(positions.end(), found->second.begin(), found->second.end());
+    if (detail::isLongWord(word)) {
+      auto found = entriesByLongWord_.find(word);
+      if (found != entriesByLongWord_.end())
+        positions.insert(positions.end(), found->second.begin(), found->second.end());
+    } else if (auto found = entriesByShortWord_.find(word); found != entriesByShortWord_.end()) {
+      shortWordEntries.push_back(&found->second);
     }
   }
   std::sort(positions.begin(), positions.end());
-  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
   candidates.clear();
-  for (auto position : positions) {
-    if (similarity(lineWords, indexWords_[position]) >= 50) {
+  for (std::size_t at = 0; at < positions.size();) {
+    const std::size_t position = positions[at];
+    std::size_t common = 0;
+    for (; at < positions.size() && positions[at] == position; ++at) ++common;
+    for (const auto* entries : shortWordEntries)
+      if (std::binary_search(entries->begin(), entries->end(), position)) ++common;
+    if (100 * common / std::max(lineWords.size(), indexWordCounts_[position]) >= 50) {
       candidates.push_back(normalizedIndex_[position].productID);
     }
   }

@@ -54,6 +54,14 @@ class ProductMatcher {
   // Tiers tried in order: alias (payee given), name, normalized, similar.
   std::optional<ProductMatch> match(std::string_view lineText,
                                     const std::optional<Uuid>& payeeID) const;
+  // The alias tier alone, then the other three: match is the first of them.
+  // textMatch depends on the text alone unless textMatchNeedsPayee: some
+  // product is declined for the lines of a shop.
+  std::optional<ProductMatch> aliasMatch(std::string_view lineText,
+                                         const std::optional<Uuid>& payeeID) const;
+  std::optional<ProductMatch> textMatch(std::string_view lineText,
+                                        const std::optional<Uuid>& payeeID) const;
+  bool textMatchNeedsPayee() const { return declinesProducts_; }
   // Whether the user said lines with this name key at this shop are no product.
   bool isDeclinedAsNoProduct(std::string_view lineText, const std::optional<Uuid>& payeeID) const;
 
@@ -88,14 +96,18 @@ class ProductMatcher {
   std::unordered_map<Uuid, std::unordered_map<std::string, Uuid>> aliasesByPayee_;
   std::vector<IndexEntry> normalizedIndex_;
   std::unordered_set<SuggestionKey> declined_;
+  // Whether declined_ holds a key of a product for receipt lines.
+  bool declinesProducts_ = false;
   std::unordered_map<std::string, Uuid> productsByName_;
   // Names in canonical composition, for ordering candidates; the first
   // product of an identifier wins.
   std::unordered_map<Uuid, std::string> namesByID_;
-  // The word set of each index entry, and the entries holding each word of
-  // 4 or more characters (the only words that can make two texts similar).
-  std::vector<std::set<std::string>> indexWords_;
+  // How many distinct words each index entry has, and the entries holding
+  // each word of 4 or more characters (the only words that can make two
+  // texts similar) and each shorter word, in index order.
+  std::vector<std::size_t> indexWordCounts_;
   std::unordered_map<std::string, std::vector<std::size_t>> entriesByLongWord_;
+  std::unordered_map<std::string, std::vector<std::size_t>> entriesByShortWord_;
   // The index entries of each text, in index order.
   std::unordered_map<std::string, std::vector<std::size_t>> entriesByText_;
 };

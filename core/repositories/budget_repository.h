@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "core/budget/category_target.h"
 #include "core/dates/calendar_date.h"
@@ -23,6 +24,15 @@ class BudgetWriteScope {
                              const Money& amount) = 0;
 };
 
+// One month's assignments and activity, as BudgetRepository::assignments()
+// and activity() give them.
+struct BudgetMonthFigures {
+  std::unordered_map<Uuid, Money> assigned;
+  BudgetActivity activity;
+
+  friend bool operator==(const BudgetMonthFigures&, const BudgetMonthFigures&) = default;
+};
+
 class BudgetRepository {
  public:
   virtual ~BudgetRepository() = default;
@@ -38,6 +48,13 @@ class BudgetRepository {
   virtual BudgetActivity activity(const YearMonth& month, const CurrencyCode& currency) = 0;
   // The earlier of the first transaction's and the first assignment's month.
   virtual std::optional<YearMonth> earliestMonth() = 0;
+  // Every month from `first` to `last` in one read, equal to assignments()
+  // and activity() of each month in turn; none when those reads would fail
+  // or the repository has no faster way, so the caller reads month by month.
+  virtual std::optional<std::vector<BudgetMonthFigures>> monthFigures(
+      const YearMonth& /*first*/, const YearMonth& /*last*/, const CurrencyCode& /*currency*/) {
+    return std::nullopt;
+  }
 };
 
 class CategoryTargetRepository {

@@ -24,6 +24,12 @@ struct GroupedSpan {
   friend bool operator==(const GroupedSpan&, const GroupedSpan&) = default;
 };
 
+// The observations of a grouped query and those of its whole universe.
+struct ObservationsWithUniverse {
+  AggregateOutcome<std::vector<GroupedObservation>> observations;
+  AggregateOutcome<std::vector<GroupedObservation>> universe;
+};
+
 class GroupingRepository {
  public:
   virtual ~GroupingRepository() = default;
@@ -39,6 +45,14 @@ class GroupingRepository {
   // group; nothing when the repository can only tell them by reading every
   // observation (then the caller reads those). Throws as observations().
   virtual std::optional<AggregateOutcome<std::vector<GroupedSpan>>> spans(const GroupedQuery&) {
+    return std::nullopt;
+  }
+  // observations(query) and, from the same reads, the observations of its
+  // whole universe (the query with the dimension none and the statistic
+  // total), for a grouped query; nothing when the repository reads them one
+  // after the other (then the caller asks for each). Throws as
+  // observations().
+  virtual std::optional<ObservationsWithUniverse> observationsWithUniverse(const GroupedQuery&) {
     return std::nullopt;
   }
 };

@@ -25,18 +25,42 @@ std::string comparable(std::string_view s) {
   return isAscii(lower) ? lower : text::nfc(lower);
 }
 
-bool textHolds(const RuleCondition& condition, const std::optional<std::string>& value) {
-  if (!value) return false;
-  const std::string wanted = comparable(condition.text);
-  if (wanted.empty()) return false;
-  const std::string subject = comparable(*value);
-  switch (condition.comparison) {
+// A subject's payee, memo and account texts in compared form, each made on
+// first use, so a subject tried against many conditions makes each once.
+class SubjectTexts {
+ public:
+  explicit SubjectTexts(const RuleSubject& subject) : subject(subject) {}
+
+  const RuleSubject& subject;
+
+  // Null when the subject has no such text.
+  const std::string* payee() { return made(payee_, subject.payeeName); }
+  const std::string* memo() { return made(memo_, subject.memo); }
+  const std::string& account() {
+    if (!account_) account_ = subject.accountID.uuidString();
+    return *account_;
+  }
+
+ private:
+  std::optional<std::string> payee_, memo_, account_;
+
+  static const std::string* made(std::optional<std::string>& form,
+                                 const std::optional<std::string>& value) {
+    if (!value) return nullptr;
+    if (!form) form = comparable(*value);
+    return &*form;
+  }
+};
+
+bool textHolds(Comparison comparison, const std::string& wanted, const std::string* subject) {
+  if (subject == nullptr || wanted.empty()) return false;
+  switch (comparison) {
     case Comparison::contains:
-      return subject.find(wanted) != std::string::npos;
+      return subject->find(wanted) != std::string::npos;
     case Comparison::equals:
-      return subject == wanted;
+      return *subject == wanted;
     case Comparison::beginsWith:
-      return subject.starts_with(wanted);
+      return subject->starts_with(wanted);
     case Comparison::greaterThan:
     case Comparison::lessThan:
       return false;
@@ -76,7 +100,56 @@ bool triedBefore(const Rule* a, const Rule* b) {
   return a->id < b->id;
 }
 
+// The condition's text in compared form, for the fields compared as texts.
+std::string wantedText(const RuleCondition& condition) {
+  return condition.field == Field::payee || condition.field == Field::memo
+             ? comparable(condition.text)
+             : std::string();
+}
+
+bool conditionHolds(const RuleCondition& condition, const std::string& wanted,
+                    SubjectTexts& texts) {
+  switch (condition.field) {
+    case Field::payee:
+      return textHolds(condition.comparison, wanted, texts.payee());
+    case Field::memo:
+      return textHolds(condition.comparison, wanted, texts.memo());
+    case Field::amount:
+      return amountHolds(condition, texts.subject.amount);
+    case Field::account:
+      return condition.comparison == Comparison::equals && condition.text == texts.account();
+  }
+  return false;
+}
+
+// Every prepared condition holds, tried in order.
+template <class Conditions>
+bool allHold(const Conditions& conditions, SubjectTexts& texts) {
+  return std::all_of(conditions.begin(), conditions.end(), [&](const auto& condition) {
+    return conditionHolds(*condition.source, condition.wanted, texts);
+  });
+}
+
 }  // namespace
+
+RuleMatcher::Prepared RuleMatcher::prepare(const Rule& rule) {
+  Prepared prepared{&rule, {}};
+  prepared.conditions.reserve(rule.conditions.size());
+  for (const RuleCondition& condition : rule.conditions)
+    prepared.conditions.push_back({&condition, wantedText(condition)});
+  return prepared;
+}
+
+RuleMatcher::RuleMatcher(const std::vector<Rule>& rules) {
+  for (const Rule* rule : RulesEngine::triedInOrder(rules)) rules_.push_back(prepare(*rule));
+}
+
+const Rule* RuleMatcher::firstMatch(const RuleSubject& subject) const {
+  SubjectTexts texts(subject);
+  for (const Prepared& prepared : rules_)
+    if (allHold(prepared.conditions, texts)) return prepared.rule;
+  return nullptr;
+}
 
 std::vector<const Rule*> RulesEngine::triedInOrder(const std::vector<Rule>& rules) {
   std::vector<const Rule*> candidates;
@@ -89,8 +162,7 @@ std::vector<const Rule*> RulesEngine::triedInOrder(const std::vector<Rule>& rule
 
 std::optional<Rule> RulesEngine::firstMatchingRule(const std::vector<Rule>& rules,
                                                    const RuleSubject& subject) {
-  for (const Rule* rule : triedInOrder(rules))
-    if (matches(*rule, subject)) return *rule;
+  if (const Rule* rule = RuleMatcher(rules).firstMatch(subject)) return *rule;
   return std::nullopt;
 }
 
@@ -113,31 +185,24 @@ std::optional<RuleOutcome> RulesEngine::apply(const std::vector<Rule>& rules,
 }
 
 bool RulesEngine::matches(const Rule& rule, const RuleSubject& subject) {
-  return std::all_of(rule.conditions.begin(), rule.conditions.end(),
-                     [&](const RuleCondition& condition) { return holds(condition, subject); });
+  SubjectTexts texts(subject);
+  return allHold(RuleMatcher::prepare(rule).conditions, texts);
 }
 
 bool RulesEngine::holds(const RuleCondition& condition, const RuleSubject& subject) {
-  switch (condition.field) {
-    case Field::payee:
-      return textHolds(condition, subject.payeeName);
-    case Field::memo:
-      return textHolds(condition, subject.memo);
-    case Field::amount:
-      return amountHolds(condition, subject.amount);
-    case Field::account:
-      return condition.comparison == Comparison::equals &&
-             condition.text == subject.accountID.uuidString();
-  }
-  return false;
+  SubjectTexts texts(subject);
+  return conditionHolds(condition, wantedText(condition), texts);
 }
 
 std::vector<Uuid> RulesEngine::matchingIDs(
     const Rule& rule, const std::vector<std::pair<Uuid, RuleSubject>>& subjects) {
   std::vector<Uuid> ids;
   if (!rule.isValid()) return ids;
-  for (const auto& [id, subject] : subjects)
-    if (matches(rule, subject)) ids.push_back(id);
+  const RuleMatcher::Prepared prepared = RuleMatcher::prepare(rule);
+  for (const auto& [id, subject] : subjects) {
+    SubjectTexts texts(subject);
+    if (allHold(prepared.conditions, texts)) ids.push_back(id);
+  }
   return ids;
 }
 

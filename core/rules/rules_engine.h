@@ -44,6 +44,31 @@ struct RuleOutcome {
   friend bool operator==(const RuleOutcome&, const RuleOutcome&) = default;
 };
 
+// A rule list made ready for matching many subjects: the enabled, valid
+// rules in trial order, each condition's text already in its compared form.
+// It refers to the rules it was made from, which must outlive it.
+class RuleMatcher {
+ public:
+  explicit RuleMatcher(const std::vector<Rule>& rules);
+
+  // What RulesEngine::firstMatchingRule picks, or null.
+  const Rule* firstMatch(const RuleSubject& subject) const;
+
+ private:
+  friend struct RulesEngine;
+  struct Condition {
+    const RuleCondition* source;
+    // The condition's text in compared form; for text fields only.
+    std::string wanted;
+  };
+  struct Prepared {
+    const Rule* rule;
+    std::vector<Condition> conditions;
+  };
+  static Prepared prepare(const Rule& rule);
+  std::vector<Prepared> rules_;
+};
+
 struct RulesEngine {
   RulesEngine() = delete;
 

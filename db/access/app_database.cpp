@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/money/currency_code.h"
+#include "db/access/bulk_page_cache.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/repositories/sql_currency_repository_internal.h"
 #include "db/schema/schema.h"
@@ -21,14 +22,24 @@ DatabaseConfiguration configuration() {
   return c;
 }
 
+std::int64_t fileBytes(Connection& connection) {
+  const std::int64_t pages = connection.queryInt64("PRAGMA page_count").value_or(0);
+  const std::int64_t pageSize = connection.queryInt64("PRAGMA page_size").value_or(0);
+  return pages * pageSize;
+}
+
 }  // namespace
 
 void AppDatabase::prepareConnection(Connection& connection) {
   // Reads the header, so a wrong key or a foreign file fails here.
   connection.queryText("PRAGMA journal_mode = WAL");
-  std::int64_t pages = connection.queryInt64("PRAGMA page_count").value_or(0);
-  std::int64_t pageSize = connection.queryInt64("PRAGMA page_size").value_or(0);
-  connection.exec("PRAGMA cache_size = -" + std::to_string(pageCacheKiB(pages * pageSize)));
+  connection.exec("PRAGMA cache_size = -" + std::to_string(pageCacheKiB(fileBytes(connection))));
+}
+
+void AppDatabase::fitPageCache(Connection& connection) {
+  const std::int64_t wanted = pageCacheKiB(fileBytes(connection));
+  if (wanted > pageCacheKiBNow(connection))
+    connection.exec("PRAGMA cache_size = -" + std::to_string(wanted));
 }
 
 std::int64_t AppDatabase::pageCacheKiB(std::int64_t fileBytes) {

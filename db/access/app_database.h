@@ -38,6 +38,10 @@ class AppDatabase {
   // A connection's page cache in KiB for a file of `fileBytes`: the file's
   // size, held within 32 MB ... 128 MB.
   static std::int64_t pageCacheKiB(std::int64_t fileBytes);
+  // Widens the connection's page cache to what prepareConnection would give
+  // it for the file as it is now (a file grown by a download); never
+  // narrows it.
+  static void fitPageCache(Connection& connection);
 
   DatabasePool& writer() const { return *writer_; }
   const std::shared_ptr<DatabasePool>& writerHandle() const { return writer_; }

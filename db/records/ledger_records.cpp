@@ -82,6 +82,11 @@ std::vector<TransactionRecord> TransactionRecord::fetchAll(Connection& db) {
 
 void TransactionRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
+void TransactionRecord::insertImported(Connection& db, std::span<const TransactionRecord> records,
+                                       std::string_view importID) {
+  insertRecords(db, records, "appImportId", importID);
+}
+
 void TransactionRecord::refuseUnknownStoredStatus(Connection& db) const {
   if (status == toText(TransactionStatus::pending)) {
     Statement stored = db.prepare(kStoredStatus);
@@ -162,6 +167,10 @@ std::vector<EntryRecord> EntryRecord::fetchForTransaction(Connection& db,
 }
 
 void EntryRecord::insert(Connection& db) const { insertRecord(db, *this); }
+
+void EntryRecord::insertAll(Connection& db, std::span<const EntryRecord> records) {
+  insertRecords(db, records);
+}
 
 bool EntryRecord::update(Connection& db) const { return updateRecord(db, *this); }
 

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,11 @@ struct TransactionRecord {
 
   // A plain INSERT; an existing id fails with SQLiteError (SQLITE_CONSTRAINT).
   void insert(Connection& db) const;
+  // The rows inserted in list order, each with appImportId = `importID`, in
+  // as few statements as the parameter limit allows. A failure (SQLiteError)
+  // may leave some of them written: run it where a savepoint can undo it.
+  static void insertImported(Connection& db, std::span<const TransactionRecord> records,
+                             std::string_view importID);
   // Writes every column of the row with this id (appImportId aside); false
   // when there is none. A stored status outside the three texts would read
   // as pending, so writing pending over it is refused with CofferDBError
@@ -164,6 +170,9 @@ struct EntryRecord {
                                                       std::string_view transactionId);
 
   void insert(Connection& db) const;
+  // The rows inserted in list order, in as few statements as the parameter
+  // limit allows; a failure may leave some of them written.
+  static void insertAll(Connection& db, std::span<const EntryRecord> records);
   [[nodiscard]] bool update(Connection& db) const;
   // As update(), but writes only the columns whose stored value is not
   // already exactly this record's, and updatedAt always.

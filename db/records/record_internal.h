@@ -5,7 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <bit>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -76,6 +79,24 @@ void bindColumns(Statement& statement, const Record& record) {
   }
 }
 
+// Binds every column of the record to parameters offset + 1 onwards, in
+// column order.
+template <class Record>
+void bindColumnsAt(Statement& statement, const Record& record, int offset) {
+  int index = offset;
+  for (const auto& column : Record::columns) {
+    ++index;
+    std::visit(Overloaded{[&](Timestamp Record::*field) {
+                            statement.bind(index, storedTimestampText(record.*field));
+                          },
+                          [&](std::optional<Timestamp> Record::*field) {
+                            statement.bind(index, storedText(record.*field));
+                          },
+                          [&](auto field) { statement.bind(index, record.*field); }},
+               column.field);
+  }
+}
+
 // Decodes the current row of a statement that selected every column of the
 // record (in any order; columns are found by name), strictly, column by
 // column in the list's order.
@@ -133,6 +154,47 @@ void runWithColumns(Connection& db, std::string_view sql, const Record& record) 
 template <class Record>
 void insertRecord(Connection& db, const Record& record) {
   runWithColumns(db, recordStatements<Record>().insert, record);
+}
+
+// Inserts the records in list order (their rowids follow it) with few
+// statements: each of a power of two rows, at most what the connection's
+// parameter limit allows, so the connection keeps only a few of them
+// compiled. With `extraColumn`, every row also gets `extraValue` there. A
+// failure stops at the statement that failed, with the rows of the
+// statements before it written.
+template <class Record>
+void insertRecords(Connection& db, std::span<const Record> records,
+                   std::string_view extraColumn = {}, std::string_view extraValue = {}) {
+  constexpr std::size_t kColumns = std::size(Record::columns);
+  // The extra value is ?1; the rows' parameters follow in increasing
+  // numbers, which the parser takes without a search.
+  const int first = extraColumn.empty() ? 0 : 1;
+  const int limit = std::min(sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1), 32766);
+  const std::size_t perStatement =
+      std::bit_floor(std::max<std::size_t>(1, static_cast<std::size_t>(limit - first) / kColumns));
+  const std::string& insert = recordStatements<Record>().insert;
+  std::string head = insert.substr(0, insert.find(") VALUES ("));
+  if (!extraColumn.empty()) head += ", " + std::string(extraColumn);
+  head += ") VALUES ";
+  for (std::size_t done = 0, count = 0; done < records.size(); done += count) {
+    count = std::bit_floor(std::min(perStatement, records.size() - done));
+    std::string sql = head;
+    for (std::size_t row = 0; row < count; ++row) {
+      sql += row == 0 ? "(" : ", (";
+      for (std::size_t column = 1; column <= kColumns; ++column) {
+        if (column > 1) sql += ", ";
+        sql += '?';
+        sql += std::to_string(first + row * kColumns + column);
+      }
+      if (!extraColumn.empty()) sql += ", ?1";
+      sql += ")";
+    }
+    Statement statement = db.prepare(sql);
+    if (!extraColumn.empty()) statement.bind(1, extraValue);
+    for (std::size_t row = 0; row < count; ++row)
+      bindColumnsAt(statement, records[done + row], first + static_cast<int>(row * kColumns));
+    statement.run();
+  }
 }
 
 // Writes every column of the row with the record's id; whether there was one.

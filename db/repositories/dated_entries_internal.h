@@ -1,8 +1,8 @@
-// Every categorised entry of a live transaction with the day it counts on,
-// read as two passes in transaction id order over covering indexes (the
-// live transactions, the categorised entries) walked side by side, so no
-// entry looks its transaction up. Shared by the repositories whose long
-// periods add up every entry of the ledger.
+// Reads of every live transaction beside what hangs from it, for the
+// repositories whose long periods would otherwise look each transaction up:
+// the date bounds such a read applies and each receipt line's day. The
+// entries beside their transactions are report_figures_internal.h's
+// DatedEntries.
 #pragma once
 
 #include <algorithm>
@@ -103,66 +103,6 @@ class LineDays {
  private:
   std::vector<std::string> days_;
   std::vector<std::int32_t> dayOfRow_;
-};
-
-class DatedEntries {
- public:
-  // With `purchaseDated`, a refund of a live purchase counts on the
-  // purchase's date, else on its own.
-  DatedEntries(Connection& db, bool purchaseDated)
-      : transactions_(db.prepare(
-            "SELECT id, date, rowid FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
-            "  WHERE deletedAt IS NULL ORDER BY id")),
-        entries_(db.prepare("SELECT transactionId, categoryId, currency, amountMinor\n"
-                            "FROM entry INDEXED BY idx_entry_transactionCategory\n"
-                            "  WHERE categoryId >= '' ORDER BY transactionId")) {
-    if (purchaseDated) {
-      Statement refunds = db.prepare(
-          "SELECT t.id, o.date FROM ledgerTransaction t INDEXED BY idx_transaction_refunds\n"
-          "JOIN ledgerTransaction o ON o.id = t.refundsTransactionId\n"
-          "  WHERE t.refundsTransactionId IS NOT NULL AND o.deletedAt IS NULL");
-      while (refunds.step()) refundDays_.emplace(refunds.textView(0), refunds.textView(1));
-    }
-    stepTransaction();
-  }
-
-  // Steps to the next entry; false after the last.
-  bool next() {
-    while (transaction_ && entries_.step()) {
-      const std::string_view id = entries_.textView(0);
-      while (transaction_ && *transaction_ < id) stepTransaction();
-      if (!transaction_ || *transaction_ != id) continue;
-      day_ = transactions_.textView(1);
-      if (!refundDays_.empty()) {
-        auto refund = refundDays_.find(id);
-        if (refund != refundDays_.end()) day_ = refund->second;
-      }
-      return true;
-    }
-    return false;
-  }
-
-  std::string_view transactionID() const { return *transaction_; }
-  // The transaction's row in its table, as its other indexes name it.
-  std::int64_t transactionRow() const { return transactions_.int64(2); }
-  std::string_view categoryID() const { return entries_.textView(1); }
-  std::string_view currency() const { return entries_.textView(2); }
-  // Whether the amount is stored as an integer (the column's affinity lets
-  // a real or a text through).
-  bool integerAmount() const { return sqlite3_column_type(entries_.handle(), 3) == SQLITE_INTEGER; }
-  std::int64_t amountMinor() const { return entries_.int64(3); }
-  std::string_view day() const { return day_; }
-
- private:
-  void stepTransaction() {
-    transaction_ = transactions_.step() ? std::optional(transactions_.textView(0)) : std::nullopt;
-  }
-
-  Statement transactions_;
-  Statement entries_;
-  std::map<std::string, std::string, std::less<>> refundDays_;
-  std::optional<std::string_view> transaction_;
-  std::string_view day_;
 };
 
 }  // namespace coffer::detail

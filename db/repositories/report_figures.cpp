@@ -387,7 +387,9 @@ std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const C
     if (day < first || day > last) continue;
     auto kind = kinds.find(entries.categoryID());
     if (kind == kinds.end()) continue;
-    if (!entries.integerAmount()) return std::nullopt;
+    if (!entries.dayIsText() || !entries.categoryIsText() || !entries.currencyIsText() ||
+        !entries.amountIsInteger())
+      return std::nullopt;
     const std::string_view currency = entries.currency();
     const std::string_view bucket = currency == base.code() ? std::string_view() : day;
     // Lengths first, so no two fields run into each other.

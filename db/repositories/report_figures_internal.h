@@ -1,11 +1,13 @@
 // Shared by the files of SqlReportRepository (and its tests): sums grouped
 // by currency and rate bucket, converted into a base currency with only the
-// rates they can use; the live transactions of a range; category totals.
+// rates they can use; the live transactions of a range; every categorised
+// entry of a live transaction read side by side; category totals.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +95,85 @@ inline constexpr const char* kPurchaseDatedTransactions =
 // id order (two passes over covering indexes, for long ones).
 enum class TotalsRead { byDate, merged };
 
+// Every live transaction's id and date, in id order.
+inline constexpr const char* kLiveTransactionsById =
+    "SELECT id, date, rowid FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
+    "  WHERE deletedAt IS NULL ORDER BY id";
+// Every categorised entry, in transaction id order.
+inline constexpr const char* kCategorisedEntriesByTransaction =
+    "SELECT transactionId, categoryId, currency, amountMinor\n"
+    "FROM entry INDEXED BY idx_entry_transactionCategory\n"
+    "  WHERE categoryId >= '' ORDER BY transactionId";
+// Each refund of a live purchase, with the purchase's date.
+inline constexpr const char* kRefundsOfLivePurchases =
+    "SELECT t.id, o.date FROM ledgerTransaction t INDEXED BY idx_transaction_refunds\n"
+    "JOIN ledgerTransaction o ON o.id = t.refundsTransactionId\n"
+    "  WHERE t.refundsTransactionId IS NOT NULL AND o.deletedAt IS NULL";
+
+// Every categorised entry of a live transaction with the day it counts on,
+// in transaction id order: the two id-ordered passes are walked side by
+// side, so no entry looks its transaction up.
+class DatedEntries {
+ public:
+  // With `purchaseDated`, a refund of a live purchase counts on the
+  // purchase's date, else on its own.
+  DatedEntries(Connection& db, bool purchaseDated)
+      : transactions_(db.prepare(kLiveTransactionsById)),
+        entries_(db.prepare(kCategorisedEntriesByTransaction)) {
+    if (purchaseDated) {
+      Statement refunds = db.prepare(kRefundsOfLivePurchases);
+      while (refunds.step()) refundDays_.emplace(refunds.textView(0), refunds.textView(1));
+    }
+    stepTransaction();
+  }
+
+  // Steps to the next entry; false after the last.
+  bool next() {
+    while (transaction_ && entries_.step()) {
+      const std::string_view id = entries_.textView(0);
+      while (transaction_ && *transaction_ < id) stepTransaction();
+      if (!transaction_ || *transaction_ != id) continue;
+      day_ = transactions_.textView(1);
+      dayIsText_ = sqlite3_column_type(transactions_.handle(), 1) == SQLITE_TEXT;
+      if (!refundDays_.empty()) {
+        auto refund = refundDays_.find(id);
+        if (refund != refundDays_.end()) day_ = refund->second;
+      }
+      return true;
+    }
+    return false;
+  }
+
+  std::string_view transactionID() const { return *transaction_; }
+  // The transaction's row in its table, as its other indexes name it.
+  std::int64_t transactionRow() const { return transactions_.int64(2); }
+  std::string_view categoryID() const { return entries_.textView(1); }
+  std::string_view currency() const { return entries_.textView(2); }
+  std::int64_t amountMinor() const { return entries_.int64(3); }
+  std::string_view day() const { return day_; }
+
+  // Whether the values above are stored as the schema declares them (a
+  // damaged row may hold a blob or a number read as text); dayIsText is of
+  // the transaction's own date.
+  bool dayIsText() const { return dayIsText_; }
+  bool categoryIsText() const { return columnType(1) == SQLITE_TEXT; }
+  bool currencyIsText() const { return columnType(2) == SQLITE_TEXT; }
+  bool amountIsInteger() const { return columnType(3) == SQLITE_INTEGER; }
+
+ private:
+  void stepTransaction() {
+    transaction_ = transactions_.step() ? std::optional(transactions_.textView(0)) : std::nullopt;
+  }
+  int columnType(int column) const { return sqlite3_column_type(entries_.handle(), column); }
+
+  Statement transactions_;
+  Statement entries_;
+  std::map<std::string, std::string, std::less<>> refundDays_;
+  std::optional<std::string_view> transaction_;
+  std::string_view day_;
+  bool dayIsText_ = false;
+};
+
 // The read a period from `from` to `to` takes.
 TotalsRead totalsReadFor(const CalendarDate& from, const CalendarDate& to);
 
@@ -112,5 +193,20 @@ AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, Cate
 AggregateOutcome<PeriodSummary> periodSummary(Connection& db, const CalendarDate& from,
                                               const CalendarDate& to, const CurrencyCode& base,
                                               TotalsRead read);
+
+// How the recurring-outflow read finds a window's outflows: the window's
+// transactions by date, each one's entries looked up (short windows); or the
+// window's transactions beside every account-side outflow and every
+// categorised entry, each read once through its index (long ones).
+enum class OutflowsRead { byDate, merged };
+
+// The read a window from `from` to `to` takes.
+OutflowsRead outflowsReadFor(const CalendarDate& from, const CalendarDate& to);
+
+// SqlReportRepository::recurrenceObservations read as `read` says; both
+// reads give the same observations, in the same order, with the same errors.
+AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
+    Connection& db, const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base,
+    OutflowsRead read);
 
 }  // namespace coffer::detail

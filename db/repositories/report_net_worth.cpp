@@ -98,7 +98,7 @@ constexpr std::string_view kMerchantCounts =
     "SELECT COALESCE(p.id, '-') AS merchantKey, COUNT(DISTINCT x.tid) AS transactionCount\n";
 
 // Led by the transactions of the range: the account side of every entry is
-// far more rows than two years of transactions.
+// far more rows than a few months of transactions.
 constexpr const char* kOutflows =
     "SELECT t.id AS transactionId, t.payeeId AS payeeId, t.date AS date,\n"
     "  e.accountId AS accountId, e.amountMinor AS amountMinor, e.currency AS curr,\n"
@@ -109,6 +109,232 @@ constexpr const char* kOutflows =
     "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL\n"
     "  AND t.deletedAt IS NULL AND t.date >= ?1 AND t.date <= ?2\n"
     "ORDER BY t.date, t.id";
+
+// The merged read of the same rows: a seek into an entry index costs about
+// ten steps of a pass over it, so for long windows every account-side
+// outflow and every categorised entry are read once, in transaction id
+// order, and met with the window's transactions here.
+
+// The live transactions with a payee in [?1, ?2] by date (the ids of a day
+// are put in order here: the engine's sort of them costs more).
+constexpr const char* kOutflowTransactions =
+    "SELECT id, payeeId, date FROM ledgerTransaction INDEXED BY idx_transaction_date\n"
+    "WHERE payeeId IS NOT NULL AND deletedAt IS NULL AND date >= ?1 AND date <= ?2\n"
+    "ORDER BY date";
+// Entry rows whose transaction id is text (below every blob: the column's
+// affinity leaves no other kind), by account, then transaction id.
+constexpr const char* kAccountOutflows =
+    "SELECT transactionId, accountId, amountMinor, currency\n"
+    "FROM entry INDEXED BY idx_entry_accountTransaction\n"
+    "WHERE categoryId IS NULL AND amountMinor < 0 AND transactionId < x''\n"
+    "ORDER BY accountId, transactionId";
+// A transaction's rows together, its smallest category first.
+constexpr const char* kCategorisedEntries =
+    "SELECT transactionId, categoryId FROM entry INDEXED BY idx_entry_transactionCategory\n"
+    "WHERE categoryId >= '' AND transactionId < x'' ORDER BY transactionId, categoryId";
+// The outflows of one transaction in the order kOutflows meets them.
+constexpr const char* kOutflowsOfTransaction =
+    "SELECT accountId, amountMinor, currency FROM entry INDEXED BY idx_entry_transactionSide\n"
+    "WHERE transactionId = ?1 AND categoryId IS NULL AND amountMinor < 0";
+
+// From this many days on (about 21 months) a window's outflows are read
+// merged: the merged read costs about the same whatever the window, the read
+// by date grows with it.
+constexpr std::int64_t kDaysOutflowsByDate = 640;
+
+// An outflow as read, decoded; a field that does not parse is reported only
+// when its row is reached, in the order the checks have always run.
+struct Outflow {
+  std::optional<Uuid> transaction;
+  std::optional<Uuid> payee;
+  std::optional<CalendarDate> date;
+  std::optional<Uuid> account;
+  std::int64_t amountMinor;
+  CurrencyCode currency;
+  std::optional<Uuid> category;
+  std::string transactionText;
+};
+
+// The first of `count` ascending ids (`idAt(i)`) from `from` on that is not
+// below `id`, found by steps that double, then halves: rows that come by id
+// start each search where the last one ended.
+template <class IdAt>
+std::size_t seekOnwards(std::size_t count, const IdAt& idAt, std::size_t from,
+                        std::string_view id) {
+  std::size_t low = from, high = from, step = 1;
+  while (high < count && idAt(high) < id) {
+    low = high + 1;
+    high += step;
+    step *= 2;
+  }
+  high = std::min(high, count);
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (idAt(middle) < id)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+// The rows of kOutflows, decoded.
+std::vector<Outflow> outflowsByDate(Connection& db, const CalendarDate& from,
+                                    const CalendarDate& to) {
+  std::vector<Outflow> outflows;
+  Statement rows = db.prepare(kOutflows);
+  rows.bind(1, from.isoString()).bind(2, to.isoString());
+  while (rows.step()) {
+    const std::string_view transactionText = rows.textView(0);
+    Outflow row{Uuid::parse(transactionText),
+                Uuid::parse(rows.textView(1)),
+                CalendarDate::fromISOString(rows.textView(2)),
+                Uuid::parse(rows.textView(3)),
+                rows.int64(4),
+                CurrencyCode(rows.textView(5)),
+                rows.isNull(6) ? std::nullopt : Uuid::parse(rows.textView(6)),
+                {}};
+    // The text is kept only for an error about the row.
+    if (!row.transaction || !row.payee || !row.date || !row.account)
+      row.transactionText = transactionText;
+    outflows.push_back(std::move(row));
+  }
+  return outflows;
+}
+
+// Whether a column's value is text.
+bool isText(const Statement& rows, int column) {
+  return sqlite3_column_type(rows.handle(), column) == SQLITE_TEXT;
+}
+
+// The stored bytes of a text column, as `textView` gives them but without
+// the copy the engine makes to end a text read from an index with a nul.
+std::string_view storedBytes(const Statement& rows, int column) {
+  const void* bytes = sqlite3_column_blob(rows.handle(), column);
+  if (bytes == nullptr) return {};
+  return {static_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(rows.handle(), column))};
+}
+
+// The same rows, merged; none when a window transaction's id or date is not
+// text (the join's equality and the order are then not those of bytes).
+std::optional<std::vector<Outflow>> outflowsMerged(Connection& db, const CalendarDate& from,
+                                                   const CalendarDate& to) {
+  struct Transaction {
+    std::string id;
+    std::string day;
+    std::optional<Uuid> transaction;
+    std::optional<Uuid> payee;
+    std::optional<CalendarDate> date;
+    std::optional<std::string> category;
+    std::size_t outflows = 0;
+  };
+  std::vector<Transaction> window;
+  {
+    Statement rows = db.prepare(kOutflowTransactions);
+    rows.bind(1, from.isoString()).bind(2, to.isoString());
+    while (rows.step()) {
+      if (!isText(rows, 0) || !isText(rows, 2)) return std::nullopt;
+      const std::string_view id = rows.textView(0), day = rows.textView(2);
+      window.push_back({std::string(id), std::string(day), Uuid::parse(id),
+                        Uuid::parse(rows.textView(1)), CalendarDate::fromISOString(day)});
+    }
+  }
+  if (window.empty()) return std::vector<Outflow>{};
+  for (auto first = window.begin(); first != window.end();) {
+    auto last = std::find_if(first, window.end(),
+                             [&](const Transaction& t) { return t.day != first->day; });
+    std::sort(first, last, [](const Transaction& a, const Transaction& b) { return a.id < b.id; });
+    first = last;
+  }
+
+  // The window's ids in byte order, one after another in `ids`, where the
+  // k-th ends at `ends[k]` and is window transaction `positions[k]`; met with
+  // entry rows that come by transaction id.
+  std::vector<std::pair<std::string_view, std::size_t>> sorted;
+  sorted.reserve(window.size());
+  for (std::size_t i = 0; i < window.size(); ++i) sorted.emplace_back(window[i].id, i);
+  std::sort(sorted.begin(), sorted.end());
+  std::string ids;
+  std::vector<std::size_t> ends, positions;
+  for (const auto& [id, position] : sorted) {
+    ids.append(id);
+    ends.push_back(ids.size());
+    positions.push_back(position);
+  }
+  const std::size_t count = positions.size();
+  auto idAt = [&](std::size_t k) {
+    const std::size_t begin = k == 0 ? 0 : ends[k - 1];
+    return std::string_view(ids).substr(begin, ends[k] - begin);
+  };
+  // The window transaction of id `id`, searched from `at` on; none is `count`.
+  // Every id before `at` is below the last one sought: from there on when
+  // `id` is above them all, else from the start.
+  auto find = [&](std::size_t& at, std::string_view id) {
+    if (at > 0 && !(idAt(at - 1) < id)) at = 0;
+    at = seekOnwards(count, idAt, at, id);
+    return at < count && idAt(at) == id ? positions[at] : count;
+  };
+
+  struct Side {
+    std::size_t at;
+    std::optional<Uuid> account;
+    std::int64_t amountMinor;
+    CurrencyCode currency;
+  };
+  std::vector<Side> sides;
+  {
+    Statement rows = db.prepare(kAccountOutflows);
+    std::size_t at = 0;
+    while (rows.step()) {
+      const std::size_t found = find(at, storedBytes(rows, 0));
+      if (found == count) continue;
+      ++window[found].outflows;
+      sides.push_back(
+          {found, Uuid::parse(rows.textView(1)), rows.int64(2), CurrencyCode(rows.textView(3))});
+    }
+  }
+  {
+    Statement rows = db.prepare(kCategorisedEntries);
+    std::size_t at = 0;
+    while (rows.step()) {
+      const std::size_t found = find(at, storedBytes(rows, 0));
+      if (found != count && !window[found].category)
+        window[found].category = std::string(rows.textView(1));
+    }
+  }
+
+  // By window transaction; one with several outflows reads them again in
+  // the order of kOutflows.
+  std::stable_sort(sides.begin(), sides.end(),
+                   [](const Side& a, const Side& b) { return a.at < b.at; });
+  std::vector<Outflow> outflows;
+  outflows.reserve(sides.size());
+  std::optional<Statement> several;
+  for (std::size_t i = 0; i < sides.size();) {
+    const Transaction& t = window[sides[i].at];
+    const std::optional<Uuid> category =
+        t.category ? Uuid::parse(*t.category) : std::optional<Uuid>();
+    auto add = [&](std::optional<Uuid> account, std::int64_t amountMinor, CurrencyCode currency) {
+      Outflow row{t.transaction,       t.payee,  t.date, std::move(account), amountMinor,
+                  std::move(currency), category, {}};
+      if (!row.transaction || !row.payee || !row.date || !row.account) row.transactionText = t.id;
+      outflows.push_back(std::move(row));
+    };
+    if (t.outflows == 1) {
+      add(std::move(sides[i].account), sides[i].amountMinor, std::move(sides[i].currency));
+    } else {
+      if (!several) several.emplace(db.prepare(kOutflowsOfTransaction));
+      several->reset();
+      several->bind(1, t.id);
+      while (several->step())
+        add(Uuid::parse(several->textView(0)), several->int64(1),
+            CurrencyCode(several->textView(2)));
+    }
+    i += t.outflows;
+  }
+  return outflows;
+}
 
 void addChecked(std::int64_t& total, std::int64_t amount) {
   auto sum = checkedAdd(total, amount);
@@ -157,25 +383,10 @@ void eachMonthlyMovement(Connection& db, const std::string& lastDay, Each each) 
     const std::size_t begin = i == 0 ? 0 : ends[i - 1];
     return std::string_view(ids).substr(begin, ends[i] - begin);
   };
-  // The first transaction from `from` on whose id is not below `id`, found
-  // by steps that double, then halves: an account's entries come by
-  // transaction, so each search starts where the last one ended.
+  // An account's entries come by transaction, so each search starts where
+  // the last one ended.
   auto seek = [&](std::size_t from, std::string_view id) {
-    std::size_t low = from, high = from, step = 1;
-    while (high < count && idAt(high) < id) {
-      low = high + 1;
-      high += step;
-      step *= 2;
-    }
-    high = std::min(high, count);
-    while (low < high) {
-      const std::size_t middle = low + (high - low) / 2;
-      if (idAt(middle) < id)
-        low = middle + 1;
-      else
-        high = middle;
-    }
-    return low;
+    return seekOnwards(count, idAt, from, id);
   };
 
   std::unordered_set<std::string> listed;
@@ -460,68 +671,51 @@ AggregateOutcome<std::vector<MerchantSpend>> SqlReportRepository::topMerchants(
   });
 }
 
+detail::OutflowsRead detail::outflowsReadFor(const CalendarDate& from, const CalendarDate& to) {
+  return from.days(to) < kDaysOutflowsByDate ? OutflowsRead::byDate : OutflowsRead::merged;
+}
+
+AggregateOutcome<std::vector<RecurrenceObservation>> detail::recurrenceObservations(
+    Connection& db, const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base,
+    OutflowsRead read) {
+  std::optional<std::vector<Outflow>> merged;
+  if (read == OutflowsRead::merged) merged = outflowsMerged(db, from, to);
+  const std::vector<Outflow> outflows = merged ? std::move(*merged) : outflowsByDate(db, from, to);
+  CurrencyRollup::Reach reach;
+  for (const Outflow& row : outflows)
+    if (row.date && row.currency != base) reach.include(row.currency, *row.date);
+  const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+  AggregateOutcome<std::vector<RecurrenceObservation>> outcome;
+  outcome.value.reserve(outflows.size());
+  for (const Outflow& row : outflows) {
+    auto corrupt = [&](const char* table, const char* field) {
+      return CofferDBError(CofferDBError::CorruptRow{table, row.transactionText, field});
+    };
+    if (!row.date) throw corrupt("ledgerTransaction", "date");
+    auto size = checkedNegate(row.amountMinor);
+    if (!size) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(row.amountMinor)});
+    auto amount = rollup.rates().converted(Money(*size, row.currency), *row.date);
+    if (!amount) {
+      outcome.unconvertible.insert(row.currency);
+      continue;
+    }
+    if (!row.transaction) throw corrupt("ledgerTransaction", "id");
+    if (!row.payee) throw corrupt("ledgerTransaction", "payeeId");
+    if (!row.account) throw corrupt("entry", "accountId");
+    outcome.value.push_back(RecurrenceObservation{.transactionID = *row.transaction,
+                                                  .payeeID = *row.payee,
+                                                  .accountID = *row.account,
+                                                  .categoryID = row.category,
+                                                  .date = *row.date,
+                                                  .amount = *amount});
+  }
+  return outcome;
+}
+
 AggregateOutcome<std::vector<RecurrenceObservation>> SqlReportRepository::recurrenceObservations(
     const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
   return database.writer().read([&](Connection& db) {
-    // Decoded as read; a field that does not parse is reported only when its
-    // row is reached below, in the order the checks have always run.
-    struct Outflow {
-      std::optional<Uuid> transaction;
-      std::optional<Uuid> payee;
-      std::optional<CalendarDate> date;
-      std::optional<Uuid> account;
-      std::int64_t amountMinor;
-      CurrencyCode currency;
-      std::optional<Uuid> category;
-      std::string transactionText;
-    };
-    std::vector<Outflow> outflows;
-    CurrencyRollup::Reach reach;
-    Statement rows = db.prepare(kOutflows);
-    rows.bind(1, from.isoString()).bind(2, to.isoString());
-    while (rows.step()) {
-      const std::string_view transactionText = rows.textView(0);
-      Outflow row{Uuid::parse(transactionText),
-                  Uuid::parse(rows.textView(1)),
-                  CalendarDate::fromISOString(rows.textView(2)),
-                  Uuid::parse(rows.textView(3)),
-                  rows.int64(4),
-                  CurrencyCode(rows.textView(5)),
-                  rows.isNull(6) ? std::nullopt : Uuid::parse(rows.textView(6)),
-                  {}};
-      // The text is kept only for an error about the row.
-      if (!row.transaction || !row.payee || !row.date || !row.account)
-        row.transactionText = transactionText;
-      if (row.date && row.currency != base) reach.include(row.currency, *row.date);
-      outflows.push_back(std::move(row));
-    }
-
-    const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
-    AggregateOutcome<std::vector<RecurrenceObservation>> outcome;
-    outcome.value.reserve(outflows.size());
-    for (const Outflow& row : outflows) {
-      auto corrupt = [&](const char* table, const char* field) {
-        return CofferDBError(CofferDBError::CorruptRow{table, row.transactionText, field});
-      };
-      if (!row.date) throw corrupt("ledgerTransaction", "date");
-      auto size = checkedNegate(row.amountMinor);
-      if (!size) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(row.amountMinor)});
-      auto amount = rollup.rates().converted(Money(*size, row.currency), *row.date);
-      if (!amount) {
-        outcome.unconvertible.insert(row.currency);
-        continue;
-      }
-      if (!row.transaction) throw corrupt("ledgerTransaction", "id");
-      if (!row.payee) throw corrupt("ledgerTransaction", "payeeId");
-      if (!row.account) throw corrupt("entry", "accountId");
-      outcome.value.push_back(RecurrenceObservation{.transactionID = *row.transaction,
-                                                    .payeeID = *row.payee,
-                                                    .accountID = *row.account,
-                                                    .categoryID = row.category,
-                                                    .date = *row.date,
-                                                    .amount = *amount});
-    }
-    return outcome;
+    return detail::recurrenceObservations(db, from, to, base, detail::outflowsReadFor(from, to));
   });
 }
 

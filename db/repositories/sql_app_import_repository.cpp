@@ -1,16 +1,23 @@
 #include "db/repositories/sql_app_import_repository.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "db/access/bulk_page_cache.h"
 #include "db/access/coffer_db_error.h"
+#include "db/access/sqlite_error.h"
 #include "db/access/stored_time.h"
 #include "db/records/account_record.h"
+#include "db/records/ledger_records.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
+#include "db/repositories/transaction_account_check.h"
 
 namespace coffer {
 
@@ -73,6 +80,20 @@ constexpr const char* kUndoList =
     "CREATE TEMP TABLE IF NOT EXISTS appImportUndo (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID";
 constexpr const char* kListTransactions =
     "INSERT INTO temp.appImportUndo (id) SELECT id FROM ledgerTransaction WHERE appImportId = ?1";
+// Their search rows go first, in rowid order, in one statement: deleted in
+// id order by the rows' delete trigger, each would flush what the full-text
+// index holds pending (a row before the last one written does), a segment
+// per row. The trigger then finds no key left.
+constexpr const char* kDeleteSearchRows =
+    "DELETE FROM transactionSearch WHERE rowid IN (\n"
+    "    SELECT k.searchRowid FROM temp.appImportUndo AS u\n"
+    "    JOIN transactionSearchKey AS k ON k.transactionId = u.id)";
+constexpr const char* kDeleteSearchKeys =
+    "DELETE FROM transactionSearchKey WHERE transactionId IN (SELECT id FROM temp.appImportUndo)";
+// Their entries go before them, by the list, in one statement rather than
+// by each row's cascade.
+constexpr const char* kDeleteEntries =
+    "DELETE FROM entry WHERE transactionId IN (SELECT id FROM temp.appImportUndo)";
 constexpr const char* kDeleteTransactions =
     "DELETE FROM ledgerTransaction WHERE id IN (SELECT id FROM temp.appImportUndo)";
 constexpr const char* kClearList = "DELETE FROM temp.appImportUndo";
@@ -127,42 +148,6 @@ constexpr const char* kDeleteCategories =
     "category.id)\n" COFFER_NAMED_IN_JSON("category.id");
 #undef COFFER_NAMED_IN_JSON
 
-// A bulk write or undo reads and dirties pages all over the file (the
-// indexes keyed by random ids): for its length the writer's page cache holds
-// the whole file and what the write adds, at most kBulkCacheMostKiB, so no
-// page is decrypted twice or spilled to the log before the commit. The size
-// it had comes back before the commit, which then frees what is above it.
-constexpr std::int64_t kBulkCacheMostKiB = 512 * 1024;
-
-class BulkPageCache {
- public:
-  BulkPageCache(Connection& db, std::int64_t addedBytes) : db_(db) {
-    const std::int64_t pageSize = db.queryInt64("PRAGMA page_size").value_or(4096);
-    const std::int64_t pages = db.queryInt64("PRAGMA page_count").value_or(0);
-    const std::int64_t current = db.queryInt64("PRAGMA cache_size").value_or(-2000);
-    const std::int64_t currentKiB = current < 0 ? -current : current * pageSize / 1024;
-    const std::int64_t wantedKiB =
-        std::min((pages * pageSize + addedBytes) / 1024 + 1, kBulkCacheMostKiB);
-    if (wantedKiB <= currentKiB) return;
-    previous_ = current;
-    db.exec("PRAGMA cache_size = -" + std::to_string(wantedKiB));
-  }
-  BulkPageCache(const BulkPageCache&) = delete;
-  BulkPageCache& operator=(const BulkPageCache&) = delete;
-  ~BulkPageCache() {
-    if (!previous_) return;
-    try {
-      db_.exec("PRAGMA cache_size = " + std::to_string(*previous_));
-    } catch (...) {
-      // A cache left larger costs memory until the connection closes, nothing else.
-    }
-  }
-
- private:
-  Connection& db_;
-  std::optional<std::int64_t> previous_;
-};
-
 // About what one imported transaction adds to the file: its row, its
 // entries, their index keys and its search row.
 constexpr std::int64_t kBytesPerTransaction = 2048;
@@ -175,6 +160,105 @@ void recordMade(Statement& insert, const std::string& importID, const char* kind
 }
 
 std::optional<std::string> latestImport(Connection& db) { return db.queryText(kLatest); }
+
+// The import's transactions go in as upsert and the mark would leave them,
+// in their order, with the new ones gathered into multi-row inserts. A
+// statement that writes the full-text table inside the write first flushes
+// what that table holds pending, so one insert per row would store a
+// segment per row; an insert of many rows stores them together.
+//
+// A transaction that upsert would not simply insert (its id stored or met
+// before in the import, or a refund, which must find its refunded row) first
+// writes what is gathered and then goes through upsert and the mark. A
+// failing check first writes what is gathered, so an earlier row's failure
+// still comes first; a failing gathered insert is undone and its
+// transactions go one by one, which throws the error the first of them
+// meets.
+class ImportedTransactions {
+ public:
+  ImportedTransactions(Connection& db, const AppImportWrite& import, const std::string& importID)
+      : db_(db), import_(import), importID_(importID), mark_(db.prepare(kMarkTransaction)) {}
+
+  void add(const LedgerTransaction& transaction) {
+    if (transaction.refundsTransactionID || gatheredIDs_.contains(transaction.id)) {
+      writeGathered();
+      writeOne(transaction);
+      return;
+    }
+    try {
+      checkTransactionAccounts(db_, transaction, currencies_);
+    } catch (...) {
+      writeGathered();
+      throw;
+    }
+    if (detail::rowExists(db_, transaction.id)) {
+      writeGathered();
+      writeOne(transaction);
+      return;
+    }
+    const Timestamp now = timestampNow();
+    rows_.push_back(TransactionRecord::fromTransaction(transaction, now));
+    for (EntryRecord& entry : EntryRecord::fromTransaction(transaction, now))
+      entries_.push_back(std::move(entry));
+    gathered_.push_back(&transaction);
+    gatheredIDs_.insert(transaction.id);
+    if (gathered_.size() == kGatheredMost) writeGathered();
+  }
+
+  void writeGathered() {
+    if (gathered_.empty()) return;
+    db_.exec("SAVEPOINT appImportRows");
+    try {
+      TransactionRecord::insertImported(db_, rows_, importID_);
+      EntryRecord::insertAll(db_, entries_);
+    } catch (const SQLiteError&) {
+      db_.exec("ROLLBACK TO appImportRows");
+      db_.exec("RELEASE appImportRows");
+      const std::vector<const LedgerTransaction*> gathered = std::move(gathered_);
+      clear();
+      for (const LedgerTransaction* transaction : gathered) writeOne(*transaction);
+      return;
+    }
+    db_.exec("RELEASE appImportRows");
+    for (const LedgerTransaction* transaction : gathered_) setTags(*transaction);
+    clear();
+  }
+
+ private:
+  static constexpr std::size_t kGatheredMost = 2048;
+
+  void writeOne(const LedgerTransaction& transaction) {
+    SqlTransactionRepository::upsert(db_, transaction);
+    const std::string transactionText = transaction.id.uuidString();
+    mark_.reset();
+    mark_.bindAll(importID_, transactionText, detail::idLowerText(transactionText));
+    mark_.run();
+    setTags(transaction);
+  }
+
+  void setTags(const LedgerTransaction& transaction) {
+    auto tags = import_.tags.find(transaction.id);
+    if (tags != import_.tags.end() && !tags->second.empty())
+      SqlTagRepository::setTags(db_, tags->second, transaction.id);
+  }
+
+  void clear() {
+    rows_.clear();
+    entries_.clear();
+    gathered_.clear();
+    gatheredIDs_.clear();
+  }
+
+  Connection& db_;
+  const AppImportWrite& import_;
+  const std::string& importID_;
+  Statement mark_;
+  std::map<Uuid, CurrencyCode> currencies_;
+  std::vector<TransactionRecord> rows_;
+  std::vector<EntryRecord> entries_;
+  std::vector<const LedgerTransaction*> gathered_;
+  std::set<Uuid> gatheredIDs_;
+};
 
 }  // namespace
 
@@ -205,17 +289,9 @@ std::pair<std::optional<Uuid>, std::int64_t> SqlAppImportRepository::write(
       recordMade(made, idText, "payee", payee.id.uuidString(), stamp);
     }
 
-    Statement mark = db.prepare(kMarkTransaction);
-    for (const LedgerTransaction& transaction : import.transactions) {
-      SqlTransactionRepository::upsert(db, transaction);
-      const std::string transactionText = transaction.id.uuidString();
-      mark.reset();
-      mark.bindAll(idText, transactionText, detail::idLowerText(transactionText));
-      mark.run();
-      auto tags = import.tags.find(transaction.id);
-      if (tags != import.tags.end() && !tags->second.empty())
-        SqlTagRepository::setTags(db, tags->second, transaction.id);
-    }
+    ImportedTransactions transactions(db, import, idText);
+    for (const LedgerTransaction& transaction : import.transactions) transactions.add(transaction);
+    transactions.writeGathered();
 
     const std::optional<std::string> base = db.queryText(kBaseCurrency);
     std::int64_t count = 0;
@@ -278,6 +354,9 @@ void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view
   db.exec(kClearList);
   db.prepare(kDetach).bind(1, importID).run();
   db.prepare(kListTransactions).bind(1, importID).run();
+  db.exec(kDeleteSearchRows);
+  db.exec(kDeleteSearchKeys);
+  db.exec(kDeleteEntries);
   db.exec(kDeleteTransactions);
   db.exec(kClearList);
   for (const char* statement : {kDeleteAssignments, kDeleteAccounts, kDeletePayees})

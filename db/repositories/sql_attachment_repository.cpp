@@ -1,9 +1,13 @@
 #include "db/repositories/sql_attachment_repository.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <span>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/dates/timestamp.h"
 #include "core/money/currency_code.h"
@@ -227,10 +231,17 @@ std::vector<DocumentEntry> SqlAttachmentRepository::documents(const CalendarDate
     }
     return built;
   });
-  std::sort(entries.begin(), entries.end(), [&](const DocumentEntry& a, const DocumentEntry& b) {
-    return DocumentEntry::comesBefore(a, b, today);
+  // Positions sorted, then each entry moved once: the order sorting the
+  // entries themselves gives, without moving whole entries at every step.
+  std::vector<std::size_t> order(entries.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return DocumentEntry::comesBefore(entries[a], entries[b], today);
   });
-  return entries;
+  std::vector<DocumentEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const std::size_t at : order) sorted.push_back(std::move(entries[at]));
+  return sorted;
 }
 
 }  // namespace coffer

@@ -1,10 +1,12 @@
 // The database side of the envelope budget: what is assigned to each
-// category in a month, what each category's entries add up to in a month,
-// and the first month the ledger holds anything.
+// category in a month, what each category's entries add up to in a month
+// (also for many months in one read), and the first month the ledger holds
+// anything.
 #pragma once
 
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "core/repositories/budget_repository.h"
 #include "db/access/app_database.h"
@@ -32,6 +34,13 @@ class SqlBudgetRepository final : public BudgetRepository {
   // The earlier of the first live transaction's month and the first
   // assignment's month; unreadable stored values are ignored.
   std::optional<YearMonth> earliestMonth() override;
+  // For a range of many months, one pass over the assignments and one over
+  // every live transaction and categorised entry side by side, in place of
+  // two reads a month; none for a short range or when a row the monthly
+  // reads would refuse, or a sum that may leave the 64-bit range, is met.
+  std::optional<std::vector<BudgetMonthFigures>> monthFigures(const YearMonth& first,
+                                                              const YearMonth& last,
+                                                              const CurrencyCode& base) override;
 
  private:
   AppDatabase database_;

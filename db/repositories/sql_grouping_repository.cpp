@@ -17,6 +17,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/dated_entries_internal.h"
+#include "db/repositories/grouped_movements.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
@@ -214,11 +215,32 @@ class Currencies {
   std::unordered_map<std::string, CurrencyCode> codes_;
 };
 
+// The rows of the grouped movement read, with their currencies and dates
+// added to `reach`.
+std::vector<Row> movementRowsRead(std::vector<detail::MovementRow>&& read,
+                                  CurrencyRollup::Reach& reach) {
+  std::vector<Row> result;
+  result.reserve(read.size());
+  Currencies currencies;
+  for (detail::MovementRow& row : read) {
+    const CurrencyCode& currency = currencies.of(std::move(row.currency));
+    reach.include(currency, row.date);
+    result.push_back(
+        {std::move(row.key), std::move(row.observation), row.date, currency, row.amount});
+  }
+  return result;
+}
+
 // The rows of one base query, with their currencies and dates added to
 // `reach`.
 std::vector<Row> fetch(Connection& db, const GroupedQuery& query, StatisticsUniverse universe,
                        GroupDimension dimension, CurrencyRollup::Reach& reach) {
   const bool lines = universe == StatisticsUniverse::lines;
+  if (!lines) {
+    if (std::optional<std::vector<detail::MovementRow>> fast =
+            detail::movementRows(db, query, dimension))
+      return movementRowsRead(std::move(*fast), reach);
+  }
   const Built built =
       lines ? linesStatement(query, dimension) : movementsStatement(query, dimension);
   Statement rows = db.prepare(built.sql);
@@ -979,7 +1001,9 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
     }
     if (!dates->contains(date)) continue;
     if (valuations.contains(entries.categoryID())) continue;
-    if (!entries.integerAmount()) return std::nullopt;
+    if (!entries.dayIsText() || !entries.categoryIsText() || !entries.currencyIsText() ||
+        !entries.amountIsInteger())
+      return std::nullopt;
     const std::string_view currency = entries.currency();
     auto same = std::find_if(movement.begin(), movement.end(),
                              [&](const auto& m) { return m.first == currency; });
@@ -1181,6 +1205,60 @@ AggregateOutcome<std::vector<GroupedObservation>> SqlGroupingRepository::observa
         universe == StatisticsUniverse::movements && query.dimension == GroupDimension::category);
     return outcome;
   });
+}
+
+std::optional<ObservationsWithUniverse> SqlGroupingRepository::observationsWithUniverse(
+    const GroupedQuery& query) {
+  query.validated();
+  if (basis(query.universe) || query.universe != StatisticsUniverse::movements ||
+      query.dimension == GroupDimension::none || !detail::readsMovementRows(query.dimension))
+    return std::nullopt;
+  return database.writer().read([&](Connection& db) -> std::optional<ObservationsWithUniverse> {
+    std::optional<detail::MovementRowsWithWhole> read = detail::movementRowsWithWhole(db, query);
+    if (!read) return std::nullopt;
+    CurrencyRollup::Reach reach, wholeReach;
+    std::vector<Row> rows = movementRowsRead(std::move(read->grouped), reach);
+    std::vector<Row> wholeRows = movementRowsRead(std::move(read->whole), wholeReach);
+    // Each read converts with the rates its own rows reach, as on its own.
+    const CurrencyRollup rollup = CurrencyRollup::load(db, query.currency, reach);
+    const bool sameReach = reach.currencies == wholeReach.currencies &&
+                           reach.first == wholeReach.first && reach.last == wholeReach.last;
+    const std::optional<CurrencyRollup> wholeRollup =
+        sameReach ? std::nullopt
+                  : std::optional(CurrencyRollup::load(db, query.currency, wholeReach));
+    ObservationsWithUniverse both;
+    both.observations.value = decoded(std::move(rows), query, query.universe, query.dimension,
+                                      Converter(rollup, both.observations.unconvertible));
+    GroupedQuery whole = query;
+    whole.dimension = GroupDimension::none;
+    whole.statistic = GroupStatistic::total;
+    both.universe.value =
+        decoded(std::move(wholeRows), whole, whole.universe, whole.dimension,
+                Converter(wholeRollup ? *wholeRollup : rollup, both.universe.unconvertible));
+    return both;
+  });
+}
+
+std::vector<detail::MovementRow> detail::groupedStatementRows(Connection& db,
+                                                              const GroupedQuery& query,
+                                                              GroupDimension dimension) {
+  const Built built = movementsStatement(query, dimension);
+  Statement rows = db.prepare(built.sql);
+  bindArguments(rows, built.arguments);
+  const int gid = rows.columnIndex("gid"), glabel = rows.columnIndex("glabel"),
+            gcolour = rows.columnIndex("gcolour"), gsymbol = rows.columnIndex("gsymbol"),
+            mid = rows.columnIndex("mid"), d = rows.columnIndex("d"),
+            curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount");
+  std::vector<MovementRow> result;
+  while (rows.step()) {
+    const std::string dateText = rows.text(d);
+    std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
+    if (!date)
+      throw CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", dateText, "date"});
+    result.push_back({keyOf(rows, gid, glabel, gcolour, gsymbol), rows.text(mid), *date,
+                      rows.text(curr), rows.int64(amount)});
+  }
+  return result;
 }
 
 }  // namespace coffer

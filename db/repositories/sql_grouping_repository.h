@@ -57,6 +57,12 @@ class SqlGroupingRepository final : public GroupingRepository {
   // count() of the query, and of the query with its transactions limited
   // to those with receipt lines, read together where one pass serves both.
   std::pair<std::int64_t, std::int64_t> countAndCovered(const GroupedQuery& query);
+  // Movements grouped by category, payee or month with their universe, each
+  // as observations() gives it, from one pass over the transactions and
+  // their entries; nothing for other questions and whenever a row would not
+  // read as there (then both are read on their own).
+  std::optional<ObservationsWithUniverse> observationsWithUniverse(
+      const GroupedQuery& query) override;
 
   // Movements grouped by payee, by month or not at all, in one grouped read
   // of the same selection: amounts in the query's currency are added up in

@@ -1,8 +1,11 @@
 #include "db/repositories/sql_product_linking.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/dates/timestamp.h"
 #include "db/access/stored_time.h"
@@ -36,8 +39,12 @@ constexpr const char* kUnlinkedCount =
     "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
     "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL";
 
-constexpr const char* kLink =
-    "UPDATE receiptLineItem SET productId = ?1, updatedAt = ?2 WHERE id = ?3 AND productId IS NULL";
+// A line's row, found by its id alone (from the id's index); then the line
+// linked by its row while it still has no product.
+constexpr const char* kLineRow = "SELECT rowid FROM receiptLineItem WHERE id = ?1";
+constexpr const char* kLinkRow =
+    "UPDATE receiptLineItem SET productId = ?1, updatedAt = ?2 WHERE rowid = ?3 AND productId IS "
+    "NULL";
 
 }  // namespace
 
@@ -71,12 +78,42 @@ std::int64_t SqlProductLinking::applyLinks(const std::vector<Product>& newProduc
       ProductRecord::fromProduct(product, now).insert(db);
     }
 
+    // The lines are found in the order of their ids and linked in the order
+    // of their rows, so each pass walks its tree forward. Both run in this
+    // one write, so a row found is still the line of that id when written.
+    struct Link {
+      std::string line;
+      std::string product;
+      std::int64_t row = 0;
+    };
+    std::vector<Link> ordered;
+    ordered.reserve(links.size());
+    for (const auto& [line, product] : links)
+      ordered.push_back({line.uuidString(), product.uuidString()});
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Link& a, const Link& b) { return a.line < b.line; });
+    {
+      Statement find = db.prepare(kLineRow);
+      std::size_t found = 0;
+      for (Link& each : ordered) {
+        find.reset();
+        find.bind(1, each.line);
+        if (!find.step()) continue;
+        each.row = find.int64(0);
+        if (&ordered[found] != &each) ordered[found] = std::move(each);
+        ++found;
+      }
+      ordered.resize(found);
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Link& a, const Link& b) { return a.row < b.row; });
+
     const std::string stamp = storedTimestampText(now);
     std::int64_t linked = 0;
-    Statement link = db.prepare(kLink);
-    for (const auto& [line, product] : links) {
+    Statement link = db.prepare(kLinkRow);
+    for (const Link& each : ordered) {
       link.reset();
-      link.bindAll(product.uuidString(), stamp, line.uuidString()).run();
+      link.bindAll(each.product, stamp, each.row).run();
       linked += db.changes();
     }
     SqlReceiptRepository::fillPackageUnits(db, now);

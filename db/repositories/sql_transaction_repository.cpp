@@ -244,6 +244,40 @@ std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id) {
   return TransactionRecord::fromRow(row);
 }
 
+std::map<std::string, StoredTransaction, std::less<>> storedTransactions(
+    Connection& db, const std::vector<Uuid>& ids) {
+  // Both stored forms of each id; the canonical one wins, as in storedRow.
+  std::vector<std::string> forms;
+  forms.reserve(ids.size() * 2);
+  for (const Uuid& id : ids) {
+    forms.push_back(id.uuidString());
+    forms.push_back(idLowerText(forms.back()));
+  }
+  std::sort(forms.begin(), forms.end());
+  forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+
+  std::map<std::string, StoredTransaction, std::less<>> stored;
+  for (std::size_t done = 0; done < forms.size(); done += kMaximumInListSize) {
+    const std::size_t count = std::min(kMaximumInListSize, forms.size() - done);
+    Statement rows =
+        db.prepare(TransactionRecord::selectAllSQL() + " WHERE " + sqlInList("id", count));
+    for (std::size_t i = 0; i < count; ++i) rows.bind(static_cast<int>(i + 1), forms[done + i]);
+    while (rows.step()) {
+      TransactionRecord row = TransactionRecord::fromRow(rows);
+      std::string key = idKey(row.id);
+      const bool canonical = row.id == key;
+      auto [at, added] = stored.try_emplace(std::move(key));
+      if (added || canonical) at->second.row = std::move(row);
+    }
+  }
+  std::vector<std::string> storedIDs;
+  storedIDs.reserve(stored.size());
+  for (const auto& [key, transaction] : stored) storedIDs.push_back(transaction.row.id);
+  for (auto& [key, entries] : loadEntries(db, storedIDs))
+    stored.find(key)->second.entries = std::move(entries);
+  return stored;
+}
+
 LedgerTransaction requireTransaction(Connection& db, const Uuid& id) {
   std::optional<TransactionRecord> row = storedRow(db, id);
   if (!row || row->deletedAt) throw CofferDBError(CofferDBError::UnknownTransaction{id});

@@ -60,7 +60,8 @@ class SqlTransactionRepository final : public TransactionRepository {
   // refused with CofferDBError TransactionLocked, whatever the new status.
   void save(const LedgerTransaction& transaction,
             const std::vector<ReceiptLineItem>& lines) override;
-  // All or nothing, in list order.
+  // All or nothing, in list order, storing what saving each in turn would.
+  // The stored rows and entries of the list are read in one pass.
   void saveAll(const std::vector<LedgerTransaction>& transactions) override;
   // As save with lines, and the receipts go after those already stored for
   // the transaction (keeping their first createdAt). Before the write: a

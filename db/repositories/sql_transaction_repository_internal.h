@@ -41,7 +41,20 @@ std::vector<LedgerTransaction> withEntries(Connection& db,
 // The row of the id, live or not: its canonical text first, else its
 // lower-case text.
 std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id);
+// Whether a row, live or not, has the id in either text.
+bool rowExists(Connection& db, const Uuid& id);
 
+// A transaction's stored row and entries, as storedRow and loadEntries read
+// them for its id alone.
+struct StoredTransaction {
+  TransactionRecord row;
+  std::vector<Entry> entries;
+};
+// The stored rows and entries of many distinct ids at once, keyed by idKey
+// of the canonical id text; an id without a row has no key. The reads fail
+// as storedRow and loadEntries would for some id of the list.
+std::map<std::string, StoredTransaction, std::less<>> storedTransactions(
+    Connection& db, const std::vector<Uuid>& ids);
 // The live transaction; CofferDBError UnknownTransaction with the id when
 // its row is missing or deleted.
 LedgerTransaction requireTransaction(Connection& db, const Uuid& id);

@@ -16,6 +16,11 @@ constexpr const char* kAccountCurrency = "SELECT currency FROM account WHERE id 
 
 void checkTransactionAccounts(Connection& db, const LedgerTransaction& transaction) {
   std::map<Uuid, CurrencyCode> currencies;
+  checkTransactionAccounts(db, transaction, currencies);
+}
+
+void checkTransactionAccounts(Connection& db, const LedgerTransaction& transaction,
+                              std::map<Uuid, CurrencyCode>& currencies) {
   for (const Entry& entry : transaction.entries) {
     if (currencies.contains(entry.accountID)) continue;
     Statement row = db.prepare(kAccountCurrency);

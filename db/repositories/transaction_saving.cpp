@@ -1,6 +1,8 @@
 // SqlTransactionRepository: saving transactions, alone, in lists and with
 // their receipt lines and receipts, through the shared store step.
 #include <cstddef>
+#include <exception>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -107,7 +109,77 @@ void checkReceipts(const LedgerTransaction& transaction, const std::vector<Recei
       throw CofferDBError(CofferDBError::NotFound{"receipt", *line.receiptID});
 }
 
+void refuseUnknownRefunded(Connection& db, const LedgerTransaction& transaction) {
+  if (transaction.refundsTransactionID && !detail::rowExists(db, *transaction.refundsTransactionID))
+    throw CofferDBError(CofferDBError::UnknownTransaction{*transaction.refundsTransactionID});
+}
+
+// What a store finds for its transaction: the stored row, if any, and that
+// row's entries.
+struct Found {
+  std::optional<TransactionRecord> row;
+  std::vector<Entry> entries;
+};
+
+Found readStored(Connection& db, const Uuid& id) {
+  Found found{detail::storedRow(db, id), {}};
+  if (found.row) {
+    auto loaded = detail::loadEntries(db, {found.row->id});
+    if (auto it = loaded.find(detail::idKey(found.row->id)); it != loaded.end())
+      found.entries = std::move(it->second);
+  }
+  return found;
+}
+
+// The stored state of a list's transactions read in one pass, for storing
+// them in list order; storing one writes only its own rows. An id's state is
+// handed out once, to its first transaction: a later one with that id reads
+// what the earlier one wrote. When the pass fails, every transaction reads
+// its own, so failures come as and when the one-by-one reads give them; a
+// failure that ended the write ends the save.
+class KnownStates {
+ public:
+  KnownStates(Connection& db, const std::vector<LedgerTransaction>& transactions) {
+    std::vector<Uuid> ids;
+    ids.reserve(transactions.size());
+    for (const LedgerTransaction& transaction : transactions) ids.push_back(transaction.id);
+    try {
+      states_ = detail::storedTransactions(db, ids);
+      read_ = true;
+    } catch (const std::exception&) {
+      if (!db.inTransaction()) throw;
+      read_ = false;
+    }
+  }
+
+  // Null to read it at the time.
+  std::optional<Found> take(const Uuid& id) {
+    if (!read_) return std::nullopt;
+    std::string key = id.uuidString();
+    if (!handedOut_.insert(key).second) return std::nullopt;
+    auto it = states_.find(key);
+    if (it == states_.end()) return Found{};
+    return Found{std::move(it->second.row), std::move(it->second.entries)};
+  }
+
+ private:
+  bool read_ = false;
+  std::map<std::string, detail::StoredTransaction, std::less<>> states_;
+  std::set<std::string> handedOut_;
+};
+
+// Stores the transaction as upsert does, with its stored state when known.
+void store(Connection& db, const LedgerTransaction& transaction, std::optional<Found> known);
+
 }  // namespace
+
+bool detail::rowExists(Connection& db, const Uuid& id) {
+  const std::string text = id.uuidString();
+  Statement exists = db.prepare(kRowExists);
+  exists.bindAll(text, detail::idLowerText(text));
+  exists.step();
+  return exists.int64(0) != 0;
+}
 
 void SqlTransactionRepository::checkAccountCurrencies(Connection& db,
                                                       const LedgerTransaction& transaction) {
@@ -115,28 +187,24 @@ void SqlTransactionRepository::checkAccountCurrencies(Connection& db,
 }
 
 void SqlTransactionRepository::upsert(Connection& db, const LedgerTransaction& transaction) {
-  checkAccountCurrencies(db, transaction);
+  store(db, transaction, std::nullopt);
+}
 
-  if (transaction.refundsTransactionID) {
-    const std::string refunded = transaction.refundsTransactionID->uuidString();
-    Statement exists = db.prepare(kRowExists);
-    exists.bindAll(refunded, detail::idLowerText(refunded));
-    exists.step();
-    if (exists.int64(0) == 0)
-      throw CofferDBError(CofferDBError::UnknownTransaction{*transaction.refundsTransactionID});
-  }
+namespace {
+
+void store(Connection& db, const LedgerTransaction& transaction, std::optional<Found> known) {
+  SqlTransactionRepository::checkAccountCurrencies(db, transaction);
+  refuseUnknownRefunded(db, transaction);
 
   const Timestamp now = timestampNow();
   TransactionRecord row = TransactionRecord::fromTransaction(transaction, now);
   const std::optional<Uuid> after = soleCategory(transaction.entries);
-  std::vector<Entry> storedEntries;
-  const std::optional<TransactionRecord> stored = detail::storedRow(db, transaction.id);
+  Found found = known ? std::move(*known) : readStored(db, transaction.id);
+  const std::optional<TransactionRecord>& stored = found.row;
+  const std::vector<Entry>& storedEntries = found.entries;
   if (stored) {
     // A row stored in lower-case text keeps its text, and its entries follow it.
     row.id = stored->id;
-    auto loaded = detail::loadEntries(db, {stored->id});
-    if (auto found = loaded.find(detail::idKey(stored->id)); found != loaded.end())
-      storedEntries = std::move(found->second);
 
     if (stored->deletedAt) throw CofferDBError(CofferDBError::UnknownTransaction{transaction.id});
     if (stored->status == toText(TransactionStatus::reconciled) &&
@@ -175,6 +243,8 @@ void SqlTransactionRepository::upsert(Connection& db, const LedgerTransaction& t
     db.prepare(kMoveLines).bindAll(after->uuidString(), row.id, before->uuidString()).run();
 }
 
+}  // namespace
+
 void SqlTransactionRepository::save(const LedgerTransaction& transaction) {
   transaction.validate();
   database.writer().write([&](Connection& db) {
@@ -186,9 +256,10 @@ void SqlTransactionRepository::save(const LedgerTransaction& transaction) {
 void SqlTransactionRepository::saveAll(const std::vector<LedgerTransaction>& transactions) {
   for (const LedgerTransaction& transaction : transactions) transaction.validate();
   database.writer().write([&](Connection& db) {
+    KnownStates known(db, transactions);
     for (const LedgerTransaction& transaction : transactions) {
       SqlInvestmentRepository::checkNotInvestmentOwned(db, transaction);
-      upsert(db, transaction);
+      store(db, transaction, known.take(transaction.id));
     }
   });
 }

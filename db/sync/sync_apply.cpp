@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/support/json_support.h"
+#include "db/access/bulk_page_cache.h"
 #include "db/access/stored_time.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_investment_repository.h"
@@ -36,6 +37,10 @@ void sortByCatalogue(std::vector<Item>& items, TypeOf typeOf) {
     return catalogueRank(typeOf(a)) < catalogueRank(typeOf(b));
   });
 }
+
+// About what one record adds to the file: its rows, their index keys and
+// search rows.
+constexpr std::int64_t kBytesPerRecord = 2048;
 
 bool isInvestmentType(const std::string& recordType) {
   return recordType == "trade" || recordType == "securityPrice" || recordType == "security";
@@ -343,6 +348,9 @@ void retryParked(Connection& db, SqlSyncStore::Outcome& outcome, SyncColumnCache
 
 SqlSyncStore::Outcome SqlSyncStore::apply(const std::vector<SyncChange>& changes) const {
   return database.writer().write([&](Connection& db) {
+    // A first download grows the file from nothing: the cache follows it.
+    AppDatabase::fitPageCache(db);
+    const BulkPageCache cache(db, kBytesPerRecord * static_cast<std::int64_t>(changes.size()));
     db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
     Outcome outcome;
     try {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/image_decoder.h"
@@ -284,6 +286,50 @@ TEST(VisionTextRecognizer, ReadsATillReceiptInStripsOrWhole) {
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_TRUE(logged[0] == "long page read in strips" || logged[0] == "long page read whole")
       << logged[0];
+}
+
+std::vector<std::string> textsOf(const detail::EngineReading& reading) {
+  std::vector<std::string> texts;
+  for (const auto& line : reading.plain) texts.push_back(line.text);
+  for (const auto& line : reading.corrected)
+    for (const auto& candidate : line.candidates) texts.push_back("~" + candidate);
+  return texts;
+}
+
+TEST(VisionTextRecognizer, WorkersReadEachPictureAsTheCallerWould) {
+  const auto receipt = testing::decodedPng(tillReceipt());
+  ASSERT_TRUE(receipt);
+  const detail::PixPtr gray = detail::toGray8(receipt.get());
+  ASSERT_TRUE(gray);
+  const std::string engine = "spa+eng";
+  const l_int32 width = pixGetWidth(gray.get());
+  const l_int32 height = pixGetHeight(gray.get());
+  // More pictures than workers, each a different band of the receipt.
+  std::vector<detail::PixPtr> bands;
+  for (l_int32 i = 0; i < 6; ++i) {
+    BOX* box = boxCreate(0, i * height / 6, width, height / 3);
+    bands.emplace_back(pixClipRectangle(gray.get(), box, nullptr));
+    boxDestroy(&box);
+    ASSERT_TRUE(bands.back());
+  }
+  std::vector<std::future<detail::EngineReading>> readings;
+  for (const auto& band : bands)
+    readings.push_back(
+        detail::readWithEnginesElsewhere(detail::PixPtr(pixCopy(nullptr, band.get())), engine));
+  for (std::size_t i = 0; i < bands.size(); ++i) {
+    const auto here = textsOf(detail::readWithEngines(bands[i].get(), engine));
+    EXPECT_FALSE(here.empty()) << i;
+    EXPECT_EQ(textsOf(readings[i].get()), here) << i;
+  }
+
+  // A failing reading fails its own future and leaves the workers working.
+  auto failing = detail::readWithEnginesElsewhere(detail::PixPtr(pixCopy(nullptr, bands[0].get())),
+                                                  "no-such-language");
+  EXPECT_THROW(failing.get(), RecognitionError);
+  EXPECT_EQ(textsOf(detail::readWithEnginesElsewhere(
+                        detail::PixPtr(pixCopy(nullptr, bands[0].get())), engine)
+                        .get()),
+            textsOf(detail::readWithEngines(bands[0].get(), engine)));
 }
 
 }  // namespace

@@ -54,25 +54,44 @@ BudgetMonthSummary BudgetEngine::categoryStates(const YearMonth& month) const {
   // What each envelope carries into the month, from the earliest month on;
   // today's roll-over flag applies to every past month.
   std::vector<std::int64_t> carried(envelopes.size(), 0);
-  if (auto earliest = budgets->earliestMonth(); earliest && *earliest < month) {
-    for (YearMonth past = *earliest; past < month; past = past.next()) {
-      const auto assigned = budgets->assignments(past);
-      const BudgetActivity activity = budgets->activity(past, currency);
-      unconvertible.insert(activity.unconvertible.begin(), activity.unconvertible.end());
-      for (std::size_t i = 0; i < envelopes.size(); ++i) {
-        if (!envelopes[i].rollsOver) {
-          carried[i] = 0;
-          continue;
-        }
-        carried[i] = fitted(static_cast<__int128>(carried[i]) +
-                            unitsIn(assigned, envelopes[i].id, currency, unconvertible) -
-                            unitsIn(activity.byCategory, envelopes[i].id, currency, unconvertible));
+  auto carry = [&](const std::unordered_map<Uuid, Money>& assigned,
+                   const BudgetActivity& activity) {
+    unconvertible.insert(activity.unconvertible.begin(), activity.unconvertible.end());
+    for (std::size_t i = 0; i < envelopes.size(); ++i) {
+      if (!envelopes[i].rollsOver) {
+        carried[i] = 0;
+        continue;
       }
+      carried[i] = fitted(static_cast<__int128>(carried[i]) +
+                          unitsIn(assigned, envelopes[i].id, currency, unconvertible) -
+                          unitsIn(activity.byCategory, envelopes[i].id, currency, unconvertible));
     }
-  }
+  };
 
-  const auto assigned = budgets->assignments(month);
-  const BudgetActivity activity = budgets->activity(month, currency);
+  // Every month at once where the repository can, else month by month.
+  std::optional<std::vector<BudgetMonthFigures>> figures;
+  const std::optional<YearMonth> earliest = budgets->earliestMonth();
+  if (earliest && *earliest < month) {
+    figures = budgets->monthFigures(*earliest, month, currency);
+    if (figures && static_cast<std::int64_t>(figures->size()) != earliest->months(month) + 1)
+      figures.reset();
+  }
+  BudgetMonthFigures current;
+  if (figures) {
+    for (std::size_t at = 0; at + 1 < figures->size(); ++at)
+      carry((*figures)[at].assigned, (*figures)[at].activity);
+    current = std::move(figures->back());
+  } else {
+    if (earliest && *earliest < month)
+      for (YearMonth past = *earliest; past < month; past = past.next()) {
+        const auto assigned = budgets->assignments(past);
+        carry(assigned, budgets->activity(past, currency));
+      }
+    current.assigned = budgets->assignments(month);
+    current.activity = budgets->activity(month, currency);
+  }
+  const auto& assigned = current.assigned;
+  const BudgetActivity& activity = current.activity;
   unconvertible.insert(activity.unconvertible.begin(), activity.unconvertible.end());
 
   std::vector<BudgetCategoryState> states;

@@ -89,26 +89,31 @@ AppImportOutcome run(AppExportSource source, const std::vector<AppExportRow>& ro
     for (const auto& id : targets) held[id] = ImportFingerprint::fingerprints(existing, id);
   }
 
-  AppExport exported;
-  exported.source = source;
-  exported.rows = rows;
-  exported.skipped = skipped;
-  const auto plan = AppImportPlanner::plan(exported, ledger, options, held);
-  const auto [importID, stored] =
-      SqlAppImportRepository(database).write(plan.write(source), timestampNow());
-
+  // The export's copy goes before the write, and the write takes the
+  // plan's lists: neither is held twice while the write runs.
+  AppImportPlan plan = [&] {
+    AppExport exported;
+    exported.source = source;
+    exported.rows = rows;
+    exported.skipped = skipped;
+    return AppImportPlanner::plan(exported, ledger, options, held);
+  }();
   AppImportOutcome out;
-  out.importID = importID;
   out.movements = static_cast<std::int64_t>(plan.transactions.size());
   out.accounts = static_cast<std::int64_t>(plan.accounts.size());
   out.categories = static_cast<std::int64_t>(plan.categories.size());
+  const auto planned = static_cast<std::int64_t>(plan.assignments.size());
+  const auto [importID, stored] =
+      SqlAppImportRepository(database).write(std::move(plan).write(source), timestampNow());
+
+  out.importID = importID;
   out.duplicates = plan.duplicates;
   out.duplicateLines = plan.duplicateLines;
   out.unpairedTransfers = plan.unpairedTransfers;
   out.openingsKept = plan.openingsKept;
   out.openingsFromBalances = plan.openingsFromBalances;
   out.assignments = stored;
-  out.assignmentsKept = static_cast<std::int64_t>(plan.assignments.size()) - stored;
+  out.assignmentsKept = planned - stored;
   out.failures = plan.failures;
   out.targetsInOtherCurrency = plan.targetsInOtherCurrency;
   out.balancesTakenAsOwed = plan.balancesTakenAsOwed;

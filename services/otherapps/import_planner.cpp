@@ -113,9 +113,15 @@ AppImportPlan finish(AppImportState& state) {
 
 }  // namespace
 
-AppImportWrite AppImportPlan::write(AppExportSource source) const {
+AppImportWrite AppImportPlan::write(AppExportSource source) const& {
   return AppImportWrite{
       std::string(toText(source)), accounts, categories, payees, transactions, tags, assignments};
+}
+
+AppImportWrite AppImportPlan::write(AppExportSource source) && {
+  return AppImportWrite{std::string(toText(source)), std::move(accounts),     std::move(categories),
+                        std::move(payees),           std::move(transactions), std::move(tags),
+                        std::move(assignments)};
 }
 
 namespace AppImportPlanner {

@@ -36,7 +36,9 @@ struct AppImportPlan {
   // New card and loan accounts whose unsigned balances were taken as owed.
   std::vector<std::string> balancesTakenAsOwed;
 
-  AppImportWrite write(AppExportSource source) const;
+  AppImportWrite write(AppExportSource source) const&;
+  // The same, taking the lists instead of copying them.
+  AppImportWrite write(AppExportSource source) &&;
 };
 
 namespace AppImportPlanner {

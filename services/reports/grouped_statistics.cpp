@@ -218,12 +218,25 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
   query.validated();
   const CurrencyCode& currency = query.currency;
 
-  AggregateOutcome<Observations> current = repository->observations(query);
+  // The previous period is read between the observations and the universe.
+  // Those two are read together without it, or when every observation of the
+  // universe is one of a group (by payee or month), so that reading the
+  // universe first fails nowhere the groups' own read did not.
+  const std::optional<GroupedQuery> earlier =
+      query.statistic == GroupStatistic::change ? query.previousPeriod() : std::nullopt;
+  const bool onePerObservation =
+      query.dimension == GroupDimension::payee || query.dimension == GroupDimension::month;
+  std::optional<ObservationsWithUniverse> both;
+  if (query.dimension != GroupDimension::none && (!earlier || onePerObservation))
+    both = repository->observationsWithUniverse(query);
+
+  AggregateOutcome<Observations> current =
+      both ? std::move(both->observations) : repository->observations(query);
   CurrencyCodeSet unconvertible = std::move(current.unconvertible);
 
   PreviousPeriod previous;
   if (query.statistic == GroupStatistic::change) {
-    if (std::optional<GroupedQuery> earlier = query.previousPeriod()) {
+    if (earlier) {
       AggregateOutcome<Observations> before = repository->observations(*earlier);
       addAll(unconvertible, before.unconvertible);
       previous.emplace();
@@ -243,7 +256,8 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
     }
     universeTotal.value = Money(sum, currency);
   } else {
-    AggregateOutcome<Observations> whole = repository->observations(wholeUniverse(query));
+    AggregateOutcome<Observations> whole =
+        both ? std::move(both->universe) : repository->observations(wholeUniverse(query));
     addAll(unconvertible, whole.unconvertible);
     std::int64_t sum = 0;
     for (const GroupedObservation& o : whole.value) sum = added(sum, o.total, currency);

@@ -11,6 +11,7 @@
 #include "core/rules/recurrence_detector.h"
 #include "core/search/transaction_filter.h"
 #include "core/statistics/statistics.h"
+#include "db/repositories/currency_rollup.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_type_repository.h"
 #include "db/repositories/sql_fx_repository.h"
@@ -32,7 +33,11 @@ Money moneyNow(const AppDatabase& database, const CalendarDate& today, const Cur
                CurrencyCodeSet& unconvertible) {
   AccountTypeCatalog catalog = SqlAccountTypeRepository(database).catalog();
   std::vector<AccountBalance> balances = SqlAccountRepository(database).balances(false);
-  RateTable rates(SqlFXRepository(database).allRates(), currency);
+  // Only today's rates of the currencies held.
+  CurrencyRollup::Reach reach;
+  for (const AccountBalance& balance : balances)
+    if (balance.account.type.isBudgetable(catalog)) reach.include(balance.current.currency, today);
+  const RateTable rates = SqlFXRepository(database).ratesWithin(currency, reach);
   Money now = Money::zero(currency);
   for (const AccountBalance& balance : balances) {
     if (!balance.account.type.isBudgetable(catalog)) continue;

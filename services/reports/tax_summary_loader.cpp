@@ -44,18 +44,23 @@ std::int64_t difference(std::int64_t yearEnd, std::int64_t previous) {
   return *d;
 }
 
+// The tax year under `rules`, from the stored movements, profiles and
+// payments.
+TaxYear taxYear(const AppDatabase& database, std::int64_t year, const CurrencyCode& baseCurrency,
+                const TaxRules& rules) {
+  SqlTaxRepository taxes(database);
+  std::vector<TaxableTotal> totals = taxes.taxableTotals(year);
+  std::vector<TaxProfile> profiles = taxes.taxProfiles();
+  std::map<std::int64_t, Money> paid = SqlLedgerSettings(database).taxPaid(year);
+  return TaxYear::make(year, totals, profiles, baseCurrency, rules, paid);
+}
+
 }  // namespace
 
 TaxSummary TaxSummaryLoader::load(std::int64_t year, const CurrencyCode& baseCurrency) const {
-  SqlTaxRepository taxes(database);
-  SqlLedgerSettings settings(database);
-  std::vector<TaxableTotal> totals = taxes.taxableTotals(year);
-  std::optional<TaxRules> rules = settings.taxSetup(baseCurrency);
-  std::vector<TaxProfile> profiles = taxes.taxProfiles();
-  std::map<std::int64_t, Money> paid = settings.taxPaid(year);
-
+  std::optional<TaxRules> rules = SqlLedgerSettings(database).taxSetup(baseCurrency);
   TaxSummary summary{std::nullopt, Money::zero(baseCurrency), Money::zero(baseCurrency), {}};
-  if (rules) summary.year = TaxYear::make(year, totals, profiles, baseCurrency, *rules, paid);
+  if (rules) summary.year = taxYear(database, year, baseCurrency, *rules);
 
   InvestmentData investments = SqlInvestmentRepository(database).load();
   auto yearEnd = resultsByCurrency(investments, {year, 12, 31});
@@ -78,12 +83,11 @@ TaxSummary TaxSummaryLoader::load(std::int64_t year, const CurrencyCode& baseCur
 
 std::optional<TaxOutlook> TaxSummaryLoader::outlook(const CalendarDate& today,
                                                     const CurrencyCode& baseCurrency) const {
+  std::optional<TaxRules> rules = SqlLedgerSettings(database).taxSetup(baseCurrency);
+  if (!rules) return std::nullopt;
   std::vector<TaxYear> years;
-  for (std::int64_t year : {today.year - 1, today.year}) {
-    TaxSummary summary = load(year, baseCurrency);
-    if (summary.year) years.push_back(*summary.year);
-  }
-  if (years.empty()) return std::nullopt;
+  for (std::int64_t year : {today.year - 1, today.year})
+    years.push_back(taxYear(database, year, baseCurrency, *rules));
   return TaxOutlook::make(years, today, baseCurrency);
 }
 

@@ -22,13 +22,16 @@ namespace coffer {
 struct TaxSummaryLoader {
   AppDatabase database;
 
-  // The year's summary in `baseCurrency`. Throws the reads' errors, the
-  // rules' TaxError, a holding's MoneyError and MoneyError
-  // AmountOutOfBounds when the investment sums leave the int64 range.
+  // The year's summary in `baseCurrency`; without tax rules (stored, or the
+  // defaults a profile brings) it has no tax year, and the year's movements
+  // are not read. Throws the reads' errors, the rules' TaxError, a
+  // holding's MoneyError and MoneyError AmountOutOfBounds when the
+  // investment sums leave the int64 range.
   TaxSummary load(std::int64_t year, const CurrencyCode& baseCurrency) const;
 
-  // What is due next from last year's and this year's tax years; none when
-  // neither has one. Both summaries are loaded in full.
+  // What is due next from last year's and this year's tax years (as `load`
+  // gives them); none without tax rules. The investments, which take no
+  // part, are not read.
   std::optional<TaxOutlook> outlook(const CalendarDate& today,
                                     const CurrencyCode& baseCurrency) const;
 

@@ -12,8 +12,11 @@ namespace coffer {
 
 namespace {
 
-// Transactions looked at per round of reads and writes.
-constexpr std::size_t kChunk = 500;
+// Transactions looked at per round of reads and writes. Each write's
+// commit rewrites every page it touched, and the changes of one round are
+// spread over the whole file, so fewer, larger writes store much less; a
+// round's write holds the writer for a few tenths of a second.
+constexpr std::size_t kChunk = 2500;
 
 std::optional<RuleSubject> subjectOf(const LedgerTransaction& transaction,
                                      const std::unordered_map<Uuid, std::string>& payeeNames) {
@@ -182,19 +185,14 @@ RuleBackfill::Outcome RuleBackfill::run(const std::vector<Rule>& rules,
     return run.outcome;
   }
 
-  const std::vector<const Rule*> ordered = RulesEngine::triedInOrder(rules);
+  const RuleMatcher matcher(rules);
   std::vector<Candidate> chunk;
   for (const auto& stored : ledger) {
     // Split transactions and transfers are never changed.
     if (stored.entries.size() > 2 || stored.isTransfer()) continue;
     auto subject = subjectOf(stored, payeeNames);
     if (!subject) continue;
-    const Rule* first = nullptr;
-    for (const Rule* rule : ordered)
-      if (RulesEngine::matches(*rule, *subject)) {
-        first = rule;
-        break;
-      }
+    const Rule* first = matcher.firstMatch(*subject);
     if (first == nullptr) continue;
     auto applied = RulesEngine::apply({*first}, stored, *subject);
     if (!applied) continue;

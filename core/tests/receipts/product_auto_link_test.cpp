@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "core/support/unicode_text.h"
 
 namespace coffer {
 namespace {
@@ -67,6 +73,65 @@ TEST(ProductAutoLinkTest, DeclinedNameTierMakesNoDuplicateProduct) {
   auto elsewhere =
       ProductAutoLink::proposeLinks({line("LECHE ENTERA")}, matcher, kProducts, std::nullopt, {});
   EXPECT_EQ(elsewhere.lines[0].productID, kMilk);
+}
+
+// Lines repeating texts at several shops, with and without declined keys,
+// link as matching each line on its own gives: a printed name holds at its
+// shop only, and a decline at one shop leaves the same text elsewhere.
+TEST(ProductAutoLinkTest, RepeatedTextsLinkAsEachLineMatchedOnItsOwn) {
+  const Uuid bread = id("00000000-0000-0000-0000-000000000002");
+  const Uuid otherShop = id("00000000-0000-0000-0000-0000000000BB");
+  const std::vector<Product> products = {kProducts[0], Product{bread, "Pan barra", {}, {}, {}}};
+  const std::vector<ProductAlias> aliases = {
+      {id("00000000-0000-0000-0000-0000000000F1"), kShop, "LCH ENT", kMilk},
+      {id("00000000-0000-0000-0000-0000000000F2"), otherShop, "PAN BARRA 1", bread}};
+  std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>> lines;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::optional<Uuid>& shop :
+         {std::optional<Uuid>(kShop), std::optional<Uuid>(otherShop), std::optional<Uuid>()}) {
+      for (const char* text : {"LCH ENT", "PAN BARRA 1", "LECHE ENTERA", "leche entera 1l",
+                               "PAN BARRA", "ARROZ", "arroz ", "LECHE DESNATADA", "BOLSA"})
+        lines.emplace_back(line(text), shop);
+    }
+  }
+  for (const auto& declined :
+       {std::unordered_set<SuggestionKey>{},
+        std::unordered_set<SuggestionKey>{
+            SuggestionKey::receiptLineProduct("PAN BARRA", kShop, bread),
+            SuggestionKey::receiptLineProduct("PAN BARRA 1", otherShop, bread),
+            SuggestionKey::receiptLineDeclined("BOLSA", otherShop)}}) {
+    const ProductMatcher matcher(products, aliases, declined);
+    const auto result = ProductAutoLink::link(lines, matcher, products, {});
+    ASSERT_EQ(result.lines.size(), lines.size());
+    // Each line matched alone; unmatched texts take the new product of
+    // their name key, made from the first line of that key, unless a known
+    // product has that key.
+    std::vector<std::string> createdKeys;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const auto& [item, shop] = lines[i];
+      const std::string text(text::trimmed(item.rawText));
+      std::optional<Uuid> expected;
+      if (!matcher.isDeclinedAsNoProduct(text, shop)) {
+        if (auto match = matcher.match(text, shop)) {
+          if (match->isSure()) expected = match->productID;
+        } else {
+          const std::string key = ProductMatcher::nameKey(text);
+          const bool known = std::any_of(products.begin(), products.end(), [&](const Product& p) {
+            return ProductMatcher::nameKey(p.name) == key;
+          });
+          if (!known) {
+            auto at = std::find(createdKeys.begin(), createdKeys.end(), key);
+            if (at == createdKeys.end()) at = createdKeys.insert(createdKeys.end(), key);
+            const auto index = static_cast<std::size_t>(at - createdKeys.begin());
+            ASSERT_LT(index, result.newProducts.size()) << i;
+            expected = result.newProducts[index].id;
+          }
+        }
+      }
+      EXPECT_EQ(result.lines[i].productID, expected) << i << " " << text;
+    }
+    EXPECT_EQ(result.newProducts.size(), createdKeys.size());
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -158,6 +160,61 @@ TEST(ProductMatcherTest, SimilarCandidatesRankByNameNotScore) {
   // Scores 66 against the first and 50 against the second; the name decides.
   EXPECT_EQ(matcher.match("ZUMO NARANJA", std::nullopt),
             (ProductMatch{id("00000000-0000-0000-0000-000000000002"), ProductMatchTier::similar}));
+}
+
+// The similar tier against every index entry scored with similarity: short
+// words count towards the score but never make it alone, and an entry held
+// twice (name and printed name) is one candidate per entry.
+TEST(ProductMatcherTest, TheSimilarTierIsEveryEntryScoringFiftyOrMore) {
+  const std::vector<Product> products = {
+      product("00000000-0000-0000-0000-000000000001", "Zumo bio uva"),
+      product("00000000-0000-0000-0000-000000000002", "Pan bio"),
+      product("00000000-0000-0000-0000-000000000003", "Leche entera grande bio"),
+      product("00000000-0000-0000-0000-000000000004", "Agua con gas"),
+      product("00000000-0000-0000-0000-000000000005", "Gas"),
+      product("00000000-0000-0000-0000-000000000006", "Naranja zumo"),
+  };
+  const std::vector<ProductAlias> aliases = {
+      {id("00000000-0000-0000-0000-0000000000F1"), kShop, "ZUMO UVA TINTA",
+       id("00000000-0000-0000-0000-000000000006")},
+      {id("00000000-0000-0000-0000-0000000000F2"), kShop, "NARANJA ZUMO",
+       id("00000000-0000-0000-0000-000000000001")},
+  };
+  const ProductMatcher matcher(products, aliases, {});
+  const auto words = [](const std::string& normalized) {
+    std::set<std::string> set;
+    for (auto& word : splitAtWhitespace(normalized)) set.insert(word);
+    return set;
+  };
+  // By brute force: every entry scoring 50 or more; the smallest name wins.
+  const auto expected = [&](const std::string& text) -> std::optional<Uuid> {
+    std::optional<Uuid> best;
+    std::string bestName;
+    for (const auto& entry : matcher.normalizedIndex()) {
+      if (ProductMatcher::similarity(words(ProductMatcher::normalized(text)), words(entry.text)) <
+          50)
+        continue;
+      std::string name;
+      for (const auto& p : products)
+        if (p.id == entry.productID) name = p.name;
+      if (!best || name < bestName || (name == bestName && entry.productID < *best)) {
+        best = entry.productID;
+        bestName = name;
+      }
+    }
+    return best;
+  };
+  for (const char* text :
+       {"ZUMO BIO PERA", "BIO PAN UVA", "PAN BIO GAS", "AGUA GAS", "AGUA", "UVA TINTA ZUMO ROSADA",
+        "LECHE BIO", "LECHE ENTERA BIO", "GAS CON", "NARANJA ZUMO ZUMO", "ZUMO", "TINTA UVA"}) {
+    const auto match = matcher.match(text, kOtherShop);
+    const auto similar = expected(text);
+    if (match && match->tier != ProductMatchTier::similar) {
+      ADD_FAILURE() << text << " matched before the similar tier";
+    } else {
+      EXPECT_EQ(match ? std::optional<Uuid>(match->productID) : std::nullopt, similar) << text;
+    }
+  }
 }
 
 }  // namespace

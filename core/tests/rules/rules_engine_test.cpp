@@ -146,6 +146,41 @@ TEST(RulesEngine, FirstMatchingRuleOrder) {
   EXPECT_EQ(RulesEngine::firstMatchingRule({low, high}, s), low);
 }
 
+// One matcher over many subjects: each subject gets its own first match,
+// whatever the subjects before it were.
+TEST(RulesEngine, AMatcherServesManySubjects) {
+  std::vector<Rule> rules = {
+      rule("super", 3, {text(Field::payee, Comparison::beginsWith, "super")}),
+      rule("large", 2, {amount(Comparison::greaterThan, eur(5000))}),
+      rule("savings", 1, {text(Field::account, Comparison::equals, kSavings.uuidString())}),
+      rule("cafe rent", 0,
+           {text(Field::payee, Comparison::equals, "Café"),
+            text(Field::memo, Comparison::contains, "RENT")}),
+      rule("off", -1, {text(Field::payee, Comparison::contains, "a")}, categorise(kDining), false),
+  };
+  const RuleMatcher matcher(rules);
+  RuleSubject onSavings = subject(std::nullopt, "rent");
+  onSavings.accountID = kSavings;
+  struct Case {
+    RuleSubject subject;
+    const Rule* first;
+  };
+  const std::vector<Case> cases = {
+      {subject("CAFE\u0301", "March rent"), &rules[3]},
+      {subject("Café"), nullptr},
+      {onSavings, &rules[2]},
+      {subject("Supermarket", std::nullopt, eur(-6000)), &rules[1]},
+      {subject("Supermarket"), &rules[0]},
+      {subject(std::nullopt, "rent"), nullptr},
+      {subject("CAFE\u0301", "March rent"), &rules[3]},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(matcher.firstMatch(cases[i].subject), cases[i].first) << "subject " << i;
+    const std::optional<Rule> alone = RulesEngine::firstMatchingRule(rules, cases[i].subject);
+    EXPECT_EQ(alone.has_value(), cases[i].first != nullptr) << "subject " << i;
+  }
+}
+
 TEST(RulesEngine, MatchesAndMatchingIDs) {
   const Rule none = rule("empty", 0, {});
   EXPECT_TRUE(RulesEngine::matches(none, subject("x")));

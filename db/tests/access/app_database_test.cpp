@@ -151,5 +151,34 @@ TEST(AppDatabase, ThePageCacheHoldsTheFileWithinItsBounds) {
   EXPECT_EQ(cacheKiB(db), fileKiB);
 }
 
+// A file grown while open (a first download) can have the cache an opening
+// would give it now; a wider cache is left as it is.
+TEST(AppDatabase, FittingThePageCacheFollowsTheGrownFileAndNeverNarrows) {
+  TempFolder folder;
+  AppDatabase db = AppDatabase::open(folder.file("ledger.db"), key(8));
+  auto writerKiB = [&] {
+    return db.writer().write(
+        [](Connection& c) { return -c.queryInt64("PRAGMA cache_size").value_or(0); });
+  };
+  const auto fit = [&] { db.writer().write([](Connection& c) { AppDatabase::fitPageCache(c); }); };
+  fit();
+  EXPECT_EQ(writerKiB(), 32 * 1024);
+  db.writer().write([](Connection& c) {
+    c.exec("CREATE TABLE filler (b BLOB)");
+    for (int i = 0; i < 40; ++i) c.exec("INSERT INTO filler VALUES (randomblob(1048576))");
+  });
+  EXPECT_EQ(writerKiB(), 32 * 1024);
+  fit();
+  const std::int64_t fileKiB = db.writer().write([](Connection& c) {
+    return *c.queryInt64("PRAGMA page_count") * *c.queryInt64("PRAGMA page_size") / 1024;
+  });
+  EXPECT_GT(fileKiB, 40 * 1024);
+  EXPECT_EQ(writerKiB(), fileKiB);
+
+  db.writer().write([](Connection& c) { c.exec("PRAGMA cache_size = -200000"); });
+  fit();
+  EXPECT_EQ(writerKiB(), 200000);
+}
+
 }  // namespace
 }  // namespace coffer

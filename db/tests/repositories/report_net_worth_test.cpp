@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/access/sqlite_error.h"
 #include "db/records/reference_records.h"
+#include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
@@ -327,6 +329,105 @@ TEST(ReportRecurrence, SmallestCategoryIdAndDamagedIdsInCheckOrder) {
             }),
             CofferDBError(
                 CofferDBError::CorruptRow{"ledgerTransaction", dollar.id.uuidString(), "payeeId"}));
+}
+
+TEST(ReportRecurrence, MergedReadGivesWhatTheReadByDateGives) {
+  NetWorthSpace space;
+  Account main = space.account("Main", "EUR", 0, {2023, 1, 1});
+  Account card = space.account("Card", "EUR", 0, {2023, 1, 1});
+  Account dollars = space.account("Dollars", "USD", 0, {2023, 1, 1});
+  space.rate(kUSD, {2024, 3, 5}, 2);  // earlier dollars are unconvertible
+  Category rent = testing::makeCategory("Rent");
+  space.write([&](Connection& db) { testing::seedCategory(db, rent); });
+  const Category* categories[] = {&space.food, &rent, &space.salary};
+  const Account* accounts[] = {&main, &card, &dollars};
+  const Uuid* payees[] = {&space.shop.id, &space.bakery.id, &space.employer.id};
+
+  // Many transactions a day (ties by id), splits with several outflows on
+  // one or more accounts (equal amounts too) and several categories,
+  // transfers, inflows, zero amounts, no payee and the trash.
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int i = 0; i < 160; ++i) {
+    LedgerTransaction t;
+    t.id = Uuid::random();
+    t.date = {2024, 3, 1 + pick(10)};
+    const Account& from = *accounts[pick(3)];
+    const std::string currency = from.currency.code();
+    const int shape = pick(6);
+    if (shape == 0) {
+      t.entries = testing::makeTransfer(from.id, accounts[pick(3)]->id, 5 + pick(3), t.date,
+                                        currency.c_str())
+                      .entries;
+    } else if (shape == 1) {
+      t.entries = {testing::makeEntry(from.id, 900, currency.c_str()),
+                   testing::makeEntry(from.id, -900, currency.c_str(), space.salary.id)};
+    } else {
+      const int outflows = 1 + pick(3), parts = 1 + pick(3);
+      std::int64_t total = 0;
+      for (int k = 0; k < outflows; ++k) {
+        const std::int64_t amount = pick(4) == 0 ? 0 : -(1 + pick(3));
+        total -= amount;
+        t.entries.push_back(testing::makeEntry(accounts[pick(2)]->id, amount, "EUR"));
+      }
+      for (int k = 0; k < parts; ++k)
+        t.entries.push_back(
+            testing::makeEntry(main.id, k == 0 ? total : 0, "EUR", categories[pick(3)]->id));
+      std::shuffle(t.entries.begin(), t.entries.end(), random);
+    }
+    t.payeeID = pick(8) == 0 ? std::nullopt : std::optional<Uuid>(*payees[pick(3)]);
+    space.write([&](Connection& db) {
+      testing::seedTransaction(db, t, testing::TransactionSeed{.trashed = pick(10) == 0});
+    });
+  }
+
+  // Two outflows of one account in two currencies: by amount, not currency.
+  LedgerTransaction mixed;
+  mixed.id = Uuid::random();
+  mixed.date = {2024, 3, 6};
+  mixed.entries = {testing::makeEntry(main.id, -1, "EUR"), testing::makeEntry(main.id, -2, "USD"),
+                   testing::makeEntry(main.id, 1, "EUR", rent.id)};
+  space.seed(mixed, space.shop.id);
+
+  auto read = [&](CalendarDate from, CalendarDate to, detail::OutflowsRead how) {
+    return space.read(
+        [&](Connection& db) { return detail::recurrenceObservations(db, from, to, kEUR, how); });
+  };
+  const std::vector<std::pair<CalendarDate, CalendarDate>> windows{{{2024, 3, 1}, {2024, 3, 10}},
+                                                                   {{2024, 3, 3}, {2024, 3, 3}},
+                                                                   {{2024, 3, 2}, {2024, 3, 7}},
+                                                                   {{2024, 1, 1}, {2024, 12, 31}},
+                                                                   {{2025, 1, 1}, {2025, 12, 31}}};
+  for (const auto& [from, to] : windows) {
+    SCOPED_TRACE(from.isoString() + " to " + to.isoString());
+    const auto byDate = read(from, to, detail::OutflowsRead::byDate);
+    EXPECT_EQ(byDate, read(from, to, detail::OutflowsRead::merged));
+    if (from == CalendarDate{2024, 3, 1}) {
+      EXPECT_GT(byDate.value.size(), 100u);
+      EXPECT_EQ(byDate.unconvertible, CurrencyCodeSet{kUSD});
+    }
+  }
+
+  // Damaged rows fail both reads with the same error: the first in order.
+  auto undated = space.spend(main, space.food, 3, {2024, 3, 4}, space.shop.id);
+  space.spend(main, space.food, 3, {2024, 3, 7}, space.shop.id);
+  space.sql("UPDATE ledgerTransaction SET date = '2024-03-0x' WHERE id = '" +
+            undated.id.uuidString() + "'");
+  space.sql(
+      "INSERT INTO payee (id, name, createdAt, updatedAt) VALUES ('not-an-id', 'Damaged', "
+      "'2024-01-01T00:00:00.000Z', '2024-01-01T00:00:00.000Z')");
+  space.sql(
+      "UPDATE ledgerTransaction SET payeeId = 'not-an-id' WHERE date >= '2024-03-06' AND "
+      "date < '2024-03-08'");
+  for (CalendarDate from : {CalendarDate{2024, 3, 1}, CalendarDate{2024, 3, 8}}) {
+    SCOPED_TRACE(from.isoString());
+    auto failure = [&](detail::OutflowsRead how) {
+      return thrownFailure<CofferDBError>([&] { read(from, {2024, 3, 10}, how); });
+    };
+    const auto byDate = failure(detail::OutflowsRead::byDate);
+    ASSERT_TRUE(byDate.has_value());
+    EXPECT_EQ(byDate, failure(detail::OutflowsRead::merged));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "db/repositories/sql_app_import_repository.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <optional>
 #include <string>
@@ -8,6 +9,9 @@
 
 #include "core/ledger/ledger_error.h"
 #include "db/access/coffer_db_error.h"
+#include "db/access/sqlite_error.h"
+#include "db/repositories/sql_tag_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
@@ -335,6 +339,149 @@ TEST(SqlAppImportRepository, BulkWritesLeaveTheWritersCacheAsItWas) {
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM transactionSearchKey"),
             space.count("SELECT COUNT(*) FROM transactionSearch"));
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM transactionTag"), 0);
+}
+
+// Every row a query gives, its columns as text ("NULL" for NULL).
+std::vector<std::vector<std::string>> rowsOf(testing::TestSpace& space, const std::string& sql) {
+  return space.read([&](Connection& db) {
+    std::vector<std::vector<std::string>> rows;
+    Statement statement = db.prepare(sql);
+    while (statement.step()) {
+      std::vector<std::string>& row = rows.emplace_back();
+      for (int c = 0; c < sqlite3_column_count(statement.handle()); ++c)
+        row.push_back(statement.isNull(c) ? "NULL" : statement.text(c));
+    }
+    return rows;
+  });
+}
+
+// What an import's transactions leave in the ledger, but their times.
+std::vector<std::vector<std::string>> storedTransactions(testing::TestSpace& space) {
+  std::vector<std::vector<std::string>> all;
+  for (const char* sql :
+       {"SELECT rowid, id, date, payeeId, memo, status, refundsTransactionId, appImportId "
+        "FROM ledgerTransaction ORDER BY rowid",
+        "SELECT rowid, id, transactionId, accountId, categoryId, amountMinor, currency FROM entry "
+        "ORDER BY rowid",
+        "SELECT s.rowid, s.transactionId, s.memo, k.searchRowid FROM transactionSearch AS s "
+        "LEFT JOIN transactionSearchKey AS k ON k.transactionId = s.transactionId ORDER BY s.rowid",
+        "SELECT rowid, name, colorIndex FROM tag ORDER BY rowid",
+        "SELECT l.transactionId, t.name FROM transactionTag AS l JOIN tag AS t ON t.id = l.tagId "
+        "ORDER BY l.transactionId, t.rowid"}) {
+    auto rows = rowsOf(space, sql);
+    all.push_back({sql});
+    all.insert(all.end(), rows.begin(), rows.end());
+  }
+  return all;
+}
+
+// The import of many transactions against writing them one by one (upsert,
+// then the mark), over what makes the one-by-one way matter: more than one
+// batch, a stored row in lower-case text, an id met twice, a refund of an
+// earlier row of the import, shared and new tags, memos with and without
+// text. The rows, entries, search rows and tags come out the same, and the
+// creation times follow the order written.
+TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
+  Space imported;
+  Space oneByOne;
+  oneByOne.write([&](Connection& db) {
+    testing::seedAccount(db, imported.checking);
+    testing::seedCategory(db, imported.groceries);
+  });
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  LedgerTransaction stored = testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                                      -700, CalendarDate{2024, 2, 2});
+  for (Space* space : {&imported, &oneByOne}) {
+    space->write([&](Connection& db) {
+      testing::seedPayee(db, shop);
+      SqlTransactionRepository::upsert(db, stored);
+      db.exec("PRAGMA defer_foreign_keys = ON");
+      for (const char* sql : {"UPDATE entry SET transactionId = lower(?1) WHERE transactionId = ?1",
+                              "UPDATE ledgerTransaction SET id = lower(?1) WHERE id = ?1"})
+        db.prepare(sql).bind(1, stored.id.uuidString()).run();
+    });
+  }
+
+  AppImportWrite w{.source = "ynab"};
+  for (int i = 0; i < 2300; ++i) {
+    LedgerTransaction t =
+        testing::makeCategorised(imported.checking.id, imported.groceries.id, -100 - i,
+                                 CalendarDate{2024, 1, 1}.addingDays(i % 40));
+    if (i % 3 != 0) t.memo = "row " + std::to_string(i) + (i % 7 == 0 ? " \"caf\xc3\xa9\"" : "");
+    if (i % 5 == 0) t.payeeID = shop.id;
+    if (i % 4 == 0) w.tags[t.id] = {"Old app", "Tag " + std::to_string(i % 12)};
+    w.transactions.push_back(t);
+  }
+  LedgerTransaction again = w.transactions[1500];
+  again.memo = "second time";
+  again.entries[0].amount = Money(-5, CurrencyCode("EUR"));
+  again.entries[1].amount = Money(5, CurrencyCode("EUR"));
+  w.transactions.push_back(again);
+  LedgerTransaction storedAgain = stored;
+  storedAgain.memo = "imported over the stored row";
+  for (Entry& entry : storedAgain.entries) entry.id = Uuid::random();
+  w.transactions.insert(w.transactions.begin() + 700, storedAgain);
+  LedgerTransaction refund = testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                                      100, CalendarDate{2024, 1, 9});
+  refund.refundsTransactionID = w.transactions[10].id;
+  w.transactions.insert(w.transactions.begin() + 1200, refund);
+  w.tags[again.id] = {"Again"};
+
+  const Uuid id = imported.import(w);
+  oneByOne.write([&](Connection& db) {
+    for (const LedgerTransaction& t : w.transactions) {
+      SqlTransactionRepository::upsert(db, t);
+      db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id IN (?2, lower(?2))")
+          .bindAll(id.uuidString(), t.id.uuidString())
+          .run();
+      if (auto tags = w.tags.find(t.id); tags != w.tags.end())
+        SqlTagRepository::setTags(db, tags->second, t.id);
+    }
+  });
+
+  EXPECT_EQ(storedTransactions(imported), storedTransactions(oneByOne));
+  EXPECT_EQ(imported.count("SELECT COUNT(*) FROM ledgerTransaction WHERE appImportId IS NOT NULL"),
+            2302);
+  EXPECT_EQ(imported.count("SELECT COUNT(*) FROM (SELECT createdAt < lag(createdAt) OVER "
+                           "(ORDER BY rowid) AS early FROM ledgerTransaction WHERE rowid > 1) "
+                           "WHERE early"),
+            0);
+  // The stored row keeps its text and its creation time.
+  EXPECT_EQ(imported.text("SELECT memo FROM ledgerTransaction WHERE id = lower('" +
+                          stored.id.uuidString() + "')"),
+            "imported over the stored row");
+  EXPECT_EQ(imported.count("SELECT createdAt = (SELECT MIN(createdAt) FROM ledgerTransaction) "
+                           "FROM ledgerTransaction WHERE id = lower('" +
+                           stored.id.uuidString() + "')"),
+            1);
+}
+
+// A failure among many transactions is the one writing them one by one
+// meets first, and nothing stays written.
+TEST(SqlAppImportRepository, AFailureAmongManyIsTheFirstOneByOneWouldMeet) {
+  Space space;
+  auto row = [&](std::int64_t minor) {
+    return testing::makeCategorised(space.checking.id, space.groceries.id, minor,
+                                    CalendarDate{2024, 3, 1});
+  };
+  LedgerTransaction unknownPayee = row(-200);
+  unknownPayee.payeeID = Uuid::random();
+  LedgerTransaction unknownAccount = row(-300);
+  unknownAccount.entries[0].accountID = unknownAccount.entries[1].accountID = Uuid::random();
+
+  AppImportWrite w{.source = "mint"};
+  w.transactions = {row(-100), unknownPayee, row(-150), unknownAccount};
+  const auto payeeFailure = thrownFailure<SQLiteError>([&] { space.import(w); });
+  ASSERT_TRUE(payeeFailure);
+  EXPECT_TRUE(payeeFailure->isConstraint(SQLiteConstraint::foreignKey));
+
+  w.transactions = {row(-100), unknownAccount, unknownPayee};
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.import(w); }),
+            CofferDBError(CofferDBError::UnknownAccount{unknownAccount.entries[0].accountID}));
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM ledgerTransaction") +
+                space.count("SELECT COUNT(*) FROM transactionSearch") +
+                space.count("SELECT COUNT(*) FROM appImport"),
+            0);
 }
 
 TEST(SqlAppImportRepository, AnImportWithNothingLeftIsNoLongerOffered) {

@@ -693,7 +693,8 @@ TEST(GroupingSnapshotTest, BothGroupingsOfADerivedUniverseShareOneSnapshot) {
     });
   }
 
-  // Runs `onGrouping` when the reader starts its second grouping statement.
+  // Runs `onGrouping` when the reader starts its second grouping statement
+  // (the grouped one, or the transactions of a grouping summed in code).
   struct Probe {
     int groupings = 0;
     std::function<void()> onSecondGrouping;
@@ -701,8 +702,11 @@ TEST(GroupingSnapshotTest, BothGroupingsOfADerivedUniverseShareOneSnapshot) {
   auto trace = [](unsigned, void* context, void* statement, void*) -> int {
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
     auto* p = static_cast<Probe*>(context);
-    if (sql != nullptr && std::string(sql).find(" AS gid") != std::string::npos &&
-        ++p->groupings == 2 && p->onSecondGrouping)
+    const auto starts = [&](const char* text) {
+      return std::string(sql).find(text) != std::string::npos;
+    };
+    if (sql != nullptr && (starts(" AS gid") || starts(" AS mid")) && ++p->groupings == 2 &&
+        p->onSecondGrouping)
       p->onSecondGrouping();
     return 0;
   };

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "db/access/coffer_db_error.h"
 #include "db/access/sqlite_error.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/receipt_space.h"
@@ -177,8 +181,125 @@ TEST(SqlProductLinking, AFailedInsertLinksNothing) {
   EXPECT_EQ(thrownFailure<ProductError>(
                 [&] { space.linking.applyLinks({{.id = Uuid::random(), .name = "  "}}, {}); }),
             ProductError(ProductError::EmptyName{}));
+  // A link to a product that is not there fails the write, new products too.
+  const Product made{.id = Uuid::random(), .name = "Made"};
+  const Uuid second = space.line(space.bought(space.shop.id));
+  const auto dangling = thrownFailure<SQLiteError>([&] {
+    space.linking.applyLinks({made}, {{line, made.id}, {second, Uuid::random()}});
+  });
+  ASSERT_TRUE(dangling);
+  EXPECT_TRUE(dangling->isConstraint(SQLiteConstraint::foreignKey));
+  EXPECT_EQ(space.productOf(second), "NULL");
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 1);
   EXPECT_EQ(space.productOf(line), "NULL");
+}
+
+// Many links over lines stored in no particular order: each line named and
+// still unlinked takes its own product; a line linked meanwhile, a missing
+// id and a line whose stored id is not in the canonical text are left as
+// they are and not counted, and no other line changes.
+TEST(SqlProductLinking, ManyLinksEachReachTheirOwnLineOnly) {
+  LinkingSpace space;
+  const Uuid held = Uuid::random();
+  space.write([&](Connection& db) { testing::seedProduct(db, held, "Held"); });
+  std::vector<LedgerTransaction> bought;
+  for (int t = 0; t < 30; ++t)
+    bought.push_back(space.bought(t % 3 ? std::optional<Uuid>(space.shop.id) : std::nullopt));
+  // Written a line per transaction in turn, so a transaction's lines are
+  // not neighbours.
+  std::vector<Uuid> lines;
+  for (int round = 0; round < 6; ++round)
+    for (const auto& t : bought)
+      lines.push_back(space.line(t, round == 5 ? std::optional<Uuid>(held) : std::nullopt));
+  std::vector<Uuid> lowered;
+  for (std::size_t i = 7; i < lines.size(); i += 41) {
+    lowered.push_back(lines[i]);
+    std::string text = lines[i].uuidString();
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    space.write([&](Connection& db) {
+      db.prepare("UPDATE receiptLineItem SET id = ?1 WHERE id = ?2")
+          .bindAll(text, lines[i].uuidString())
+          .run();
+    });
+  }
+  const auto stampOf = [&](const std::string& id) {
+    return space.text("SELECT updatedAt FROM receiptLineItem WHERE lower(id) = lower('" + id +
+                      "')");
+  };
+  std::vector<std::string> stampsBefore;
+  for (const auto& line : lines) stampsBefore.push_back(stampOf(line.uuidString()));
+
+  const std::vector<Product> made = {{.id = Uuid::random(), .name = "One"},
+                                     {.id = Uuid::random(), .name = "Two"},
+                                     {.id = Uuid::random(), .name = "Three"}};
+  std::unordered_map<Uuid, Uuid> links;
+  std::int64_t expected = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i % 4 == 3) continue;
+    links.emplace(lines[i], made[i % 3].id);
+    const bool isLowered = std::find(lowered.begin(), lowered.end(), lines[i]) != lowered.end();
+    if (i < 150 && !isLowered) ++expected;
+  }
+  for (int missing = 0; missing < 5; ++missing) links.emplace(Uuid::random(), made[0].id);
+
+  EXPECT_EQ(space.linking.applyLinks(made, links), expected);
+  std::optional<std::string> linkedStamp;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string id = lines[i].uuidString();
+    const bool isLowered = std::find(lowered.begin(), lowered.end(), lines[i]) != lowered.end();
+    const std::string product =
+        space.text("SELECT productId FROM receiptLineItem WHERE lower(id) = lower('" + id + "')");
+    const std::string stamp = stampOf(id);
+    if (i >= 150) {
+      EXPECT_EQ(product, held.uuidString()) << i;
+      EXPECT_EQ(stamp, stampsBefore[i]) << i;
+    } else if (i % 4 == 3 || isLowered) {
+      EXPECT_EQ(product, "NULL") << i;
+      EXPECT_EQ(stamp, stampsBefore[i]) << i;
+    } else {
+      EXPECT_EQ(product, made[i % 3].id.uuidString()) << i;
+      if (!linkedStamp) linkedStamp = stamp;
+      EXPECT_EQ(stamp, *linkedStamp) << i;
+    }
+  }
+}
+
+// Damaged lines fail the read with the first of them in line order, whether
+// a row does not read at all or its values do not convert, however the rows
+// are stored.
+TEST(SqlProductLinking, TheFirstBadLineInLineOrderFailsTheRead) {
+  struct Case {
+    const char* stored;  // SQL for the line stored first, later in line order
+    const char* placed;  // SQL for the line stored second, first in line order
+    bool placedFails;
+    const char* field;
+  };
+  const std::vector<Case> cases = {
+      {"quantityUnit = 'bushel'", "quantityUnit = 'bushel'", true, "quantityUnit"},
+      {"updatedAt = 'garbage'", "quantityUnit = 'bushel'", true, "quantityUnit"},
+      {"quantityUnit = 'bushel'", "updatedAt = 'garbage'", true, "updatedAt"},
+      {"updatedAt = 'garbage'", "sortOrder = 0", false, "updatedAt"},
+  };
+  for (const Case& c : cases) {
+    LinkingSpace space;
+    auto one = space.bought(space.shop.id);
+    auto two = space.bought(space.shop.id);
+    if (two.id.uuidString() < one.id.uuidString()) std::swap(one, two);
+    const Uuid stored = space.line(two);
+    const Uuid placed = space.line(one);
+    space.write([&](Connection& db) {
+      for (const auto& [set, id] : {std::pair{c.stored, stored}, std::pair{c.placed, placed}})
+        db.prepare(std::string("UPDATE receiptLineItem SET ") + set + " WHERE id = ?1")
+            .bind(1, id.uuidString())
+            .run();
+    });
+    const Uuid failing = c.placedFails ? placed : stored;
+    EXPECT_EQ(
+        thrownFailure<CofferDBError>([&] { space.linking.unlinkedProductLines(); }),
+        CofferDBError(CofferDBError::CorruptRow{"receiptLineItem", failing.uuidString(), c.field}))
+        << c.stored << " / " << c.placed;
+  }
 }
 
 }  // namespace

@@ -34,7 +34,20 @@ struct Space : testing::TestSpace {
   Category fees = testing::makeCategory("Fees");
   Payee baker{.id = Uuid::random(), .name = "Baker"};
 
-  Space() : TestSpace(47) {
+  Space() : TestSpace(47) { seed(); }
+  // Another space with the same accounts, categories and payee.
+  struct Twin {};
+  Space(Twin, const Space& like)
+      : TestSpace(47),
+        account(like.account),
+        savings(like.savings),
+        food(like.food),
+        fees(like.fees),
+        baker(like.baker) {
+    seed();
+  }
+
+  void seed() {
     write([&](Connection& db) {
       testing::seedAccount(db, account);
       testing::seedAccount(db, savings);
@@ -356,6 +369,126 @@ TEST(TransactionSavingTest, ARowStoredInLowerCaseIsSavedInPlace) {
                         detail::idLowerText(t.id.uuidString()) + "'"),
             2);
   EXPECT_EQ(space.repository.transaction(t.id), t);
+}
+
+// Stores a transaction as another writer did: its id in lower-case text.
+void storeInLowerCase(Space& space, const LedgerTransaction& t) {
+  space.write([&](Connection& db) {
+    TransactionRecord row = TransactionRecord::fromTransaction(t, testing::seedTime());
+    row.id = detail::idLowerText(row.id);
+    row.insert(db);
+    for (EntryRecord entry : EntryRecord::fromTransaction(t, testing::seedTime())) {
+      entry.transactionId = row.id;
+      entry.insert(db);
+    }
+  });
+}
+
+// What a save leaves, stamps aside: rows, entries, corrections in order and
+// receipt lines' categories.
+std::string storedState(Space& space) {
+  return space.text(
+      "SELECT group_concat(x, '|') FROM ("
+      "SELECT * FROM (SELECT 't' || id || date || ifnull(payeeId, '') || ifnull(memo, '') || "
+      "status AS x FROM ledgerTransaction ORDER BY id) "
+      "UNION ALL SELECT * FROM (SELECT 'e' || id || transactionId || accountId || "
+      "ifnull(categoryId, '') || amountMinor || currency FROM entry ORDER BY transactionId, rowid) "
+      "UNION ALL SELECT * FROM (SELECT 'c' || sequence || payeeId || categoryId || transactionId "
+      "FROM categoryCorrection ORDER BY sequence) "
+      "UNION ALL SELECT * FROM (SELECT 'l' || transactionId || categoryId FROM receiptLineItem "
+      "ORDER BY 1))");
+}
+
+// A list is stored as saving its transactions one by one would store them:
+// a row kept in lower-case text, a category change with receipt lines, a new
+// transaction, and one transaction twice, the second save seeing what the
+// first wrote.
+TEST(TransactionSavingTest, SavingAListStoresWhatSavingEachInTurnWould) {
+  Space together;
+  Space alone(Space::Twin{}, together);
+  const LedgerTransaction moved = together.expense(-1000);
+  const LedgerTransaction twice = together.expense(-2000);
+  LedgerTransaction lower = together.expense(-3000);
+  lower.id = *Uuid::parse("aaaaaaaa-0000-4000-8000-000000000001");
+  // Stored in both texts: the canonical row is the one saved.
+  const LedgerTransaction both = together.expense(-5000);
+  LedgerTransaction shadow = both;
+  shadow.memo = "shadow";
+  for (Entry& e : shadow.entries) e.id = Uuid::random();
+  for (Space* space : {&together, &alone}) {
+    space->repository.save(moved);
+    space->repository.save(twice);
+    storeInLowerCase(*space, lower);
+    storeInLowerCase(*space, shadow);
+    space->repository.save(both);
+    space->write([&](Connection& db) {
+      testing::seedReceiptLine(db, moved.id, space->food.id,
+                               {.text = "Bread", .quantityMilli = 1000, .total = 1000});
+    });
+  }
+
+  std::vector<LedgerTransaction> list;
+  list.push_back(moved);
+  list.back().entries[1].categoryID = together.fees.id;
+  list.push_back(lower);
+  list.back().memo = "edited";
+  list.push_back(twice);
+  list.back().entries[1].categoryID = together.fees.id;
+  list.back().memo = "first";
+  list.push_back(together.expense(-4000));
+  list.push_back(twice);
+  list.back().memo = "second";
+  list.push_back(both);
+  list.back().memo = "edited";
+
+  together.repository.saveAll(list);
+  for (const LedgerTransaction& t : list) alone.repository.save(t);
+
+  EXPECT_EQ(storedState(together), storedState(alone));
+  EXPECT_EQ(together.corrections(), 3);
+  EXPECT_EQ(together.linesIn(together.fees), 1);
+  EXPECT_EQ(together.count("SELECT COUNT(*) FROM ledgerTransaction WHERE id = '" +
+                           detail::idLowerText(lower.id.uuidString()) + "'"),
+            1);
+  for (const LedgerTransaction& t : {list[0], list[1], list[3], list[4]})
+    EXPECT_EQ(together.repository.transaction(t.id), t);
+}
+
+// The list's first failure is the one saving each in turn meets first, even
+// when a later transaction's stored rows cannot be read.
+TEST(TransactionSavingTest, AListFailsAtItsFirstFailingTransaction) {
+  Space space;
+  const LedgerTransaction fine = space.expense(-1000);
+  const LedgerTransaction broken = space.expense(-2000);
+  space.repository.save(fine);
+  space.repository.save(broken);
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE entry SET amountMinor = 'lots' WHERE id = ?")
+        .bind(1, broken.entries[0].id.uuidString())
+        .run();
+  });
+  const Uuid nowhere = Uuid::random();
+  const LedgerTransaction unknownAccount =
+      testing::makeCategorised(nowhere, space.food.id, -100, CalendarDate{2025, 3, 4});
+  LedgerTransaction edited = fine;
+  edited.memo = "edited";
+  LedgerTransaction brokenEdited = broken;
+  brokenEdited.memo = "edited";
+
+  const std::string before = space.snapshot();
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] {
+              space.repository.saveAll({edited, unknownAccount, brokenEdited});
+            }),
+            CofferDBError(CofferDBError::UnknownAccount{nowhere}));
+  const auto alone = thrownFailure<CofferDBError>([&] { space.repository.save(brokenEdited); });
+  ASSERT_TRUE(alone.has_value());
+  EXPECT_EQ(*alone, CofferDBError(CofferDBError::CorruptRow{
+                        "entry", broken.entries[0].id.uuidString(), "amountMinor"}));
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] {
+              space.repository.saveAll({edited, brokenEdited});
+            }),
+            alone);
+  EXPECT_EQ(space.snapshot(), before);
 }
 
 // Whatever an edit changes, the stored rows end as rewriting them would

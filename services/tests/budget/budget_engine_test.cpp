@@ -125,6 +125,60 @@ TEST(BudgetEngine, CarriesRollingEnvelopesAndCostsTwoReadsPerCarriedMonth) {
   EXPECT_EQ(ledger.state(summary, rolling).spentBasisPoints(), 13000);
 }
 
+// Over a long history the SQL repository reads every month at once; the
+// counting wrapper keeps to one read a month. Both give the same states.
+TEST(BudgetEngine, OneReadOfEveryMonthGivesTheMonthByMonthStates) {
+  Ledger ledger;
+  Category rolling = ledger.category("Groceries", true);
+  Category plain = ledger.category("Fuel");
+  Account dollars = testing::makeAccount("Dollars", "USD", AccountType::checking, 0);
+  ledger.space.write([&](Connection& db) { testing::seedAccount(db, dollars); });
+  const YearMonth start{2024, 1};
+  for (int i = 0; i < 30; ++i) {
+    const YearMonth month = start.addingMonths(i);
+    ledger.engine.assign(eur(4000 + 10 * i), rolling.id, month);
+    ledger.engine.assign(eur(3000), plain.id, month);
+    ledger.spend(rolling, 3500 + 37 * i, month.firstDay().addingDays(i % 27));
+    ledger.spend(plain, 2900, month.lastDay());
+  }
+  ledger.spend(rolling, 1000, {2024, 7, 4}, &dollars);  // no rate: left out
+  // Assignments in another currency: a rolling envelope's past one is
+  // listed, a plain envelope's past one is never read.
+  ledger.budgets->setAssignment(rolling.id, {2024, 9}, Money(500, USD));
+  ledger.budgets->setAssignment(plain.id, {2024, 10}, Money(500, CurrencyCode("GBP")));
+
+  const BudgetEngine together(std::make_shared<SqlBudgetRepository>(ledger.space.database),
+                              ledger.engine.accounts, ledger.engine.categories, EUR);
+  for (const YearMonth month : {YearMonth{2025, 12}, YearMonth{2026, 6}, YearMonth{2027, 2}}) {
+    SCOPED_TRACE(month.isoString());
+    ledger.budgets->reads = 0;
+    const BudgetMonthSummary expected = ledger.engine.categoryStates(month);
+    EXPECT_GT(ledger.budgets->reads, 40);  // month by month
+    EXPECT_EQ(together.categoryStates(month), expected);
+    EXPECT_EQ(expected.unconvertible, (CurrencyCodeSet{USD}));
+  }
+  // 29 months carried into June 2026; September 2024's euros were replaced
+  // by dollars.
+  std::int64_t carried = 0;
+  for (int i = 0; i < 29; ++i) carried += (i == 8 ? 0 : 4000 + 10 * i) - (3500 + 37 * i);
+  EXPECT_EQ(ledger.state(together.categoryStates({2026, 6}), rolling).carriedOver, eur(carried));
+
+  // A carry that leaves the 64-bit range fails alike.
+  ledger.engine.assign(eur(INT64_MAX), rolling.id, {2024, 3});
+  ledger.engine.assign(eur(INT64_MAX), rolling.id, {2024, 4});
+  try {
+    together.categoryStates({2026, 6});
+    FAIL() << "carried past the 64-bit range";
+  } catch (const MoneyError& fast) {
+    try {
+      ledger.engine.categoryStates({2026, 6});
+      FAIL() << "the month-by-month states did not fail";
+    } catch (const MoneyError& monthly) {
+      EXPECT_EQ(fast, monthly);
+    }
+  }
+}
+
 TEST(BudgetEngine, BudgetsLeafExpenseCategoriesSortedByComposedName) {
   Ledger ledger;
   Category parent = ledger.category("Home");

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/receipts/product_matcher.h"
+#include "core/support/unicode_text.h"
+#include "db/repositories/sql_product_linking.h"
+#include "db/repositories/sql_product_repository.h"
 #include "db/repositories/sql_suggestion_repository.h"
 #include "db/tests/support/receipt_space.h"
 
@@ -69,6 +75,80 @@ TEST(ProductBackfillTest, LinksSureMatchesAndCreatesProductsForUnknownLines) {
 TEST(ProductBackfillTest, NothingUnlinkedGivesZero) {
   BackfillSpace space;
   EXPECT_EQ(ProductBackfill::run(space.database), 0);
+}
+
+// Texts repeated at two shops and without one, with a printed name at one
+// shop: every line ends with what matching it alone gives, and lines of one
+// unknown name key share one new product.
+TEST(ProductBackfillTest, EveryLineTakesWhatMatchingItAloneGives) {
+  BackfillSpace space;
+  const Payee other{.id = Uuid::random(), .name = "Other"};
+  const Uuid milk = Uuid::random();
+  const Uuid bread = Uuid::random();
+  std::vector<LedgerTransaction> bought = {space.bought};
+  space.write([&](Connection& db) {
+    testing::seedPayee(db, other);
+    testing::seedProduct(db, milk, "Leche entera");
+    testing::seedProduct(db, bread, "Pan barra");
+    for (const std::optional<Uuid>& payee :
+         {std::optional<Uuid>(other.id), std::optional<Uuid>()}) {
+      bought.push_back(testing::makeCategorised(space.account.id, space.a.id, -500, {2025, 1, 3}));
+      bought.back().payeeID = payee;
+      testing::seedTransaction(db, bought.back(), {});
+    }
+  });
+  SqlProductRepository(space.database)
+      .saveAlias(ProductAlias{Uuid::random(), space.shop.id, "LCH ENT", milk});
+  for (int round = 0; round < 2; ++round)
+    for (const auto& t : bought)
+      for (const char* text : {"LCH ENT", "LECHE ENTERA", "Leche entera 1L", "PAN BARRA",
+                               "ARROZ LARGO", "arroz  largo", "LECHE DESNATADA", "HUEVOS"})
+        space.write([&](Connection& db) {
+          testing::seedReceiptLine(
+              db, t.id, space.a.id,
+              testing::SeedLine{.text = text, .quantityMilli = 1000, .total = 200});
+        });
+
+  // Each line matched alone, in the order the backfill reads them.
+  const auto lines = SqlProductLinking(space.database).unlinkedProductLines();
+  SqlProductRepository products(space.database);
+  const ProductMatcher matcher(products.products(), products.aliases(),
+                               SqlSuggestionRepository(space.database).declinedSuggestions());
+  std::vector<std::optional<Uuid>> known(lines.size());
+  std::vector<std::string> newKey(lines.size());
+  std::map<std::string, std::string> firstText;
+  std::int64_t linked = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string text(text::trimmed(lines[i].first.rawText));
+    if (auto match = matcher.match(text, lines[i].second)) {
+      if (match->isSure()) known[i] = match->productID;
+    } else if (const auto key = ProductMatcher::nameKey(text);
+               key != "LECHE ENTERA" && key != "PAN BARRA") {
+      newKey[i] = key;
+      firstText.emplace(key, text);
+    }
+    linked += known[i] || !newKey[i].empty() ? 1 : 0;
+  }
+
+  EXPECT_EQ(ProductBackfill::run(space.database), linked);
+  std::map<std::string, std::string> productOfKey;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string stored = space.productOf(lines[i].first.id);
+    if (known[i]) {
+      EXPECT_EQ(stored, known[i]->uuidString()) << i;
+    } else if (newKey[i].empty()) {
+      EXPECT_EQ(stored, "NULL") << i;
+    } else {
+      const auto [at, first] = productOfKey.emplace(newKey[i], stored);
+      EXPECT_EQ(stored, at->second) << i;
+      if (first) {
+        EXPECT_EQ(space.text("SELECT name FROM product WHERE id = '" + stored + "'"),
+                  firstText[newKey[i]]);
+      }
+    }
+  }
+  EXPECT_EQ(productOfKey.size(), 2u);
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 4);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // database handle.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "db/repositories/sql_grouping_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
@@ -82,6 +86,70 @@ TEST(GroupedStatisticsSpace, CommitmentsAndPayeesFromTheLedger) {
   EXPECT_EQ(payees.rows[0].median(), Evidence<Money>::enough({Money(2000, kEUR), 3}));
   EXPECT_EQ(payees.rows[0].key.narrowedFilter(payees.query).payeeIDs, std::set<Uuid>{shop.id});
   EXPECT_TRUE(payees.isFullyConverted());
+}
+
+// The SQL repository asked one question at a time: the engine then reads
+// the universe on its own.
+class OneQuestionAtATime final : public GroupingRepository {
+ public:
+  explicit OneQuestionAtATime(AppDatabase database) : sql(std::move(database)) {}
+  AggregateOutcome<std::vector<GroupedObservation>> observations(
+      const GroupedQuery& query) override {
+    return sql.observations(query);
+  }
+  std::optional<AggregateOutcome<std::vector<GroupedSpan>>> spans(
+      const GroupedQuery& query) override {
+    return sql.spans(query);
+  }
+
+ private:
+  SqlGroupingRepository sql;
+};
+
+TEST(GroupedStatisticsSpace, TheUniverseReadWithTheGroupsGivesTheSameAnswers) {
+  testing::TestSpace space(72);
+  Account account = testing::makeAccount("Current");
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Category food = testing::makeCategory("Food");
+  Category rent = testing::makeCategory("Rent");
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  space.write([&](Connection& db) {
+    for (const Account* a : {&account, &dollars}) testing::seedAccount(db, *a);
+    for (const Category* c : {&food, &rent}) testing::seedCategory(db, *c);
+    testing::seedPayee(db, shop);
+    for (int day = 1; day <= 20; ++day) {
+      LedgerTransaction t = testing::makeCategorised(account.id, food.id, -100 * (day % 7 + 1),
+                                                     {2025, 1 + day % 3, day});
+      t.entries.push_back(testing::makeEntry(account.id, -50, "EUR"));
+      t.entries.push_back(testing::makeEntry(account.id, 50, "EUR", day % 2 ? rent.id : food.id));
+      if (day % 3) t.payeeID = shop.id;
+      testing::seedTransaction(db, t);
+    }
+    testing::seedTransaction(
+        db, testing::makeCategorised(dollars.id, rent.id, -700, {2025, 2, 2}, "USD"));
+  });
+  auto schedules = std::make_shared<SqlScheduleRepository>(space.database);
+  const GroupedStatistics together(space.database);
+  const GroupedStatistics apart(std::make_shared<OneQuestionAtATime>(space.database), schedules);
+  for (D dimension : {D::category, D::payee, D::month})
+    for (S statistic : {S::total, S::median, S::share}) {
+      SCOPED_TRACE(::testing::Message()
+                   << static_cast<int>(dimension) << " " << static_cast<int>(statistic));
+      const GroupedQuery query{U::movements, {}, dimension, statistic, kEUR, {2025, 6, 1}};
+      const GroupedAnswer answer = together.answer(query);
+      EXPECT_EQ(answer, apart.answer(query));
+      EXPECT_EQ(answer.universeTotal.n, 20);
+      EXPECT_EQ(answer.unconvertible, CurrencyCodeSet{CurrencyCode("USD")});
+    }
+  // The change against February, read before the universe or after it.
+  const TransactionFilter march = TransactionFilter::fromThrough({2025, 3, 1}, {2025, 3, 31});
+  for (D dimension : {D::category, D::payee, D::month}) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(dimension));
+    const GroupedQuery query{U::movements, march, dimension, S::change, kEUR, {2025, 6, 1}};
+    const GroupedAnswer answer = together.answer(query);
+    EXPECT_EQ(answer, apart.answer(query));
+    EXPECT_FALSE(answer.rows.empty());
+  }
 }
 
 }  // namespace

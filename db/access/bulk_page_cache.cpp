@@ -1,0 +1,33 @@
+#include "db/access/bulk_page_cache.h"
+
+#include <algorithm>
+#include <string>
+
+namespace coffer {
+
+std::int64_t pageCacheKiBNow(Connection& db) {
+  const std::int64_t current = db.queryInt64("PRAGMA cache_size").value_or(-2000);
+  if (current < 0) return -current;
+  return current * db.queryInt64("PRAGMA page_size").value_or(4096) / 1024;
+}
+
+BulkPageCache::BulkPageCache(Connection& db, std::int64_t addedBytes) : db_(db) {
+  const std::int64_t pageSize = db.queryInt64("PRAGMA page_size").value_or(4096);
+  const std::int64_t pages = db.queryInt64("PRAGMA page_count").value_or(0);
+  const std::int64_t current = db.queryInt64("PRAGMA cache_size").value_or(-2000);
+  const std::int64_t wantedKiB = std::min((pages * pageSize + addedBytes) / 1024 + 1, kMostKiB);
+  if (wantedKiB <= pageCacheKiBNow(db)) return;
+  previous_ = current;
+  db.exec("PRAGMA cache_size = -" + std::to_string(wantedKiB));
+}
+
+BulkPageCache::~BulkPageCache() {
+  if (!previous_) return;
+  try {
+    db_.exec("PRAGMA cache_size = " + std::to_string(*previous_));
+  } catch (...) {
+    // A cache left larger costs memory until the connection closes, nothing else.
+  }
+}
+
+}  // namespace coffer

@@ -1,0 +1,250 @@
+// SqlBudgetRepository::monthFigures: the assignments and activity of many
+// months in one read.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/support/error.h"
+#include "db/repositories/currency_rollup.h"
+#include "db/repositories/report_figures_internal.h"
+#include "db/repositories/sql_budget_repository.h"
+
+namespace coffer {
+
+namespace {
+
+// From this many months on, one pass over every categorised entry costs
+// less than a read of each month's own entries.
+constexpr std::int64_t kMonthsReadTogether = 18;
+
+constexpr const char* kAssignmentsBetween =
+    "SELECT month, categoryId, assignedMinor, currency FROM budgetAssignment "
+    "WHERE month BETWEEN ?1 AND ?2";
+
+constexpr std::uint32_t kNoDay = UINT32_MAX;
+
+// Where `month` falls among the `count` months from `first`.
+std::optional<std::size_t> positionOf(const YearMonth& month, const YearMonth& first,
+                                      std::size_t count) {
+  const std::int64_t at = first.months(month);
+  if (at < 0 || static_cast<std::size_t>(at) >= count) return std::nullopt;
+  return static_cast<std::size_t>(at);
+}
+
+// The month of `text` when it is a month's text exactly as the monthly
+// read binds it.
+std::optional<YearMonth> monthOfText(std::string_view text) {
+  auto month = YearMonth::fromISOString(text);
+  if (!month || month->isoString() != text) return std::nullopt;
+  return month;
+}
+
+// The date of `text` when it is written as every save writes it: then the
+// monthly reads' day bounds place it in its own month.
+std::optional<CalendarDate> dateOfText(std::string_view text) {
+  auto date = CalendarDate::fromISOString(text);
+  if (!date || date->isoString() != text) return std::nullopt;
+  return date;
+}
+
+// Each month's assignments, as the monthly read gives them; false when a
+// row in the range is one that read refuses, or two rows of a month name
+// one category (whichever the monthly read met last would win).
+bool readAssignments(Connection& db, const YearMonth& first, const YearMonth& last,
+                     std::vector<BudgetMonthFigures>& months) {
+  Statement rows = db.prepare(kAssignmentsBetween);
+  rows.bindAll(first.isoString(), last.isoString());
+  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  while (rows.step()) {
+    auto month = monthOfText(rows.textView(0));
+    auto at = month ? positionOf(*month, first, months.size()) : std::nullopt;
+    if (!at) continue;  // no month's read asks for this text
+    if (type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER || type(3) != SQLITE_TEXT) return false;
+    auto categoryID = Uuid::parse(rows.textView(1));
+    if (!categoryID) return false;
+    Money amount(rows.int64(2), CurrencyCode(rows.textView(3)));
+    if (!months[*at].assigned.emplace(*categoryID, std::move(amount)).second) return false;
+  }
+  return true;
+}
+
+// A group of the monthly activity statement in the base currency's code as
+// stored: one per month and category text.
+struct BaseGroup {
+  std::int64_t total = 0;
+  bool seen = false;
+};
+
+// A group in any other currency text: one per day, category text and
+// currency text, packed into one number, with an amount of it.
+struct ForeignPart {
+  std::uint64_t key;
+  std::int64_t amount;
+};
+
+std::uint64_t foreignKey(std::uint32_t day, std::uint32_t category, std::uint32_t currency) {
+  return (static_cast<std::uint64_t>(day) << 40) | (static_cast<std::uint64_t>(category) << 16) |
+         currency;
+}
+
+// Each month's activity, as the monthly read gives it: the same groups,
+// converted with the same rates. False when a row in the range is one that
+// read refuses (a category that is no identifier, a day that is not a
+// date), is stored unlike the schema says, or could make a sum overflow,
+// and when the rates do not load or a conversion leaves the 64-bit range.
+bool readActivity(Connection& db, const YearMonth& first, const YearMonth& last,
+                  const CurrencyCode& base, std::vector<BudgetMonthFigures>& months) {
+  const std::string from = first.firstDay().isoString(), to = last.lastDay().isoString();
+
+  struct Day {
+    std::optional<std::size_t> month;  // none: not written as a save writes it
+    std::uint32_t index = 0;
+  };
+  detail::ByText<Day> days;
+  std::vector<CalendarDate> dates;
+  detail::ByText<std::uint32_t> categoryIndex;
+  std::vector<Uuid> categories;
+  std::vector<std::string> currencies;
+  // By category text, then month.
+  std::vector<std::vector<BaseGroup>> baseGroups;
+  std::vector<ForeignPart> foreignParts;
+  // Every partial sum of any group in any order is within this.
+  __int128 magnitude = 0;
+
+  detail::DatedEntries entries(db, false);
+  while (entries.next()) {
+    if (!entries.dayIsText()) continue;  // no text bound holds a number or a blob
+    const std::string_view dayText = entries.day();
+    if (dayText < from || dayText > to) continue;
+    auto day = days.find(dayText);
+    if (day == days.end()) {
+      auto date = dateOfText(dayText);
+      Day made{date ? positionOf(YearMonth::of(*date), first, months.size()) : std::nullopt,
+               static_cast<std::uint32_t>(dates.size())};
+      if (made.month) dates.push_back(*date);
+      day = days.emplace(std::string(dayText), made).first;
+    }
+    if (!day->second.month) return false;
+    if (!entries.categoryIsText() || !entries.currencyIsText() || !entries.amountIsInteger())
+      return false;
+
+    auto category = categoryIndex.find(entries.categoryID());
+    if (category == categoryIndex.end()) {
+      auto id = Uuid::parse(entries.categoryID());
+      if (!id) return false;
+      category = categoryIndex
+                     .emplace(std::string(entries.categoryID()),
+                              static_cast<std::uint32_t>(categories.size()))
+                     .first;
+      categories.push_back(*id);
+      baseGroups.emplace_back(months.size());
+    }
+    const std::string_view currency = entries.currency();
+    std::uint32_t currencyAt = 0;
+    while (currencyAt < currencies.size() && currencies[currencyAt] != currency) ++currencyAt;
+    if (currencyAt == currencies.size()) currencies.emplace_back(currency);
+
+    const std::int64_t amount = entries.amountMinor();
+    magnitude += amount < 0 ? -static_cast<__int128>(amount) : static_cast<__int128>(amount);
+    if (magnitude > INT64_MAX) return false;
+    if (currency == base.code()) {
+      BaseGroup& group = baseGroups[category->second][*day->second.month];
+      group.total += amount;
+      group.seen = true;
+    } else {
+      foreignParts.push_back({foreignKey(day->second.index, category->second, currencyAt), amount});
+    }
+  }
+  if (dates.size() >= (1u << 24) || categories.size() >= (1u << 24) ||
+      currencies.size() >= (1u << 16))
+    return false;
+
+  // Every group as (month, category, currency, day or none, total).
+  struct Group {
+    std::size_t month;
+    std::uint32_t category;
+    std::uint32_t currency;
+    std::uint32_t day;
+    std::int64_t total;
+  };
+  std::vector<Group> groups;
+  const auto baseAt = static_cast<std::uint32_t>(
+      std::find(currencies.begin(), currencies.end(), base.code()) - currencies.begin());
+  for (std::uint32_t category = 0; category < baseGroups.size(); ++category)
+    for (std::size_t month = 0; month < months.size(); ++month)
+      if (baseGroups[category][month].seen)
+        groups.push_back({month, category, baseAt, kNoDay, baseGroups[category][month].total});
+  std::sort(foreignParts.begin(), foreignParts.end(),
+            [](const ForeignPart& a, const ForeignPart& b) { return a.key < b.key; });
+  for (std::size_t at = 0; at < foreignParts.size(); ++at) {
+    const std::uint64_t key = foreignParts[at].key;
+    const auto day = static_cast<std::uint32_t>(key >> 40);
+    if (at > 0 && foreignParts[at - 1].key == key) {
+      groups.back().total += foreignParts[at].amount;
+      continue;
+    }
+    groups.push_back({*positionOf(YearMonth::of(dates[day]), first, months.size()),
+                      static_cast<std::uint32_t>((key >> 16) & 0xFFFFFF),
+                      static_cast<std::uint32_t>(key & 0xFFFF), day, foreignParts[at].amount});
+  }
+
+  std::vector<CurrencyCode> codes(currencies.begin(), currencies.end());
+  CurrencyRollup::Reach reach;
+  for (const Group& group : groups)
+    if (codes[group.currency] != base) reach.include(codes[group.currency], dates[group.day]);
+
+  std::vector<std::unordered_map<Uuid, CurrencyRollup::Accumulator>> accumulators(months.size());
+  std::optional<CurrencyRollup> rollup;
+  // The groups are added in another order than the monthly reads add them,
+  // which only the bound on every converted amount makes safe.
+  __int128 converted = 0;
+  try {
+    // The union of the months' reaches: every rate a month's read loads,
+    // and the same conversion of each of its amounts.
+    rollup.emplace(CurrencyRollup::load(db, base, reach));
+    for (const Group& group : groups) {
+      std::optional<CalendarDate> on;
+      if (codes[group.currency] != base) on = dates[group.day];
+      CurrencyRollup::Accumulator& sum = accumulators[group.month][categories[group.category]];
+      const std::int64_t before = sum.minorUnits;
+      rollup->add(Money(group.total, codes[group.currency]), on, sum);
+      const __int128 added = static_cast<__int128>(sum.minorUnits) - before;
+      converted += added < 0 ? -added : added;
+      if (converted > INT64_MAX) return false;
+    }
+  } catch (const Error&) {
+    return false;  // the monthly reads fail, or fail at their own place
+  }
+
+  for (std::size_t at = 0; at < months.size(); ++at) {
+    BudgetActivity& activity = months[at].activity;
+    for (const auto& [categoryID, sum] : accumulators[at]) {
+      activity.byCategory.emplace(categoryID, rollup->total(sum));
+      activity.unconvertible.insert(sum.unconvertible.begin(), sum.unconvertible.end());
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<BudgetMonthFigures>> SqlBudgetRepository::monthFigures(
+    const YearMonth& first, const YearMonth& last, const CurrencyCode& base) {
+  const std::int64_t count = first.months(last) + 1;
+  if (count < kMonthsReadTogether) return std::nullopt;
+  return database_.writer().read(
+      [&](Connection& db) -> std::optional<std::vector<BudgetMonthFigures>> {
+        std::vector<BudgetMonthFigures> months(static_cast<std::size_t>(count));
+        if (!readAssignments(db, first, last, months)) return std::nullopt;
+        if (!readActivity(db, first, last, base, months)) return std::nullopt;
+        return months;
+      });
+}
+
+}  // namespace coffer

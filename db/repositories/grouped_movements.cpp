@@ -1,0 +1,383 @@
+#include "db/repositories/grouped_movements.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/support/checked_int.h"
+#include "db/repositories/report_figures_internal.h"
+#include "db/repositories/transaction_filter_sql.h"
+
+namespace coffer::detail {
+
+namespace {
+
+// Up to this many transactions, looking each one's entries up costs less
+// than reading every categorised entry of the ledger.
+constexpr std::size_t kTransactionsLookedUp = 16000;
+
+// The category side of entries: with their category (for grouping by it),
+// or only their row number (valuation entries are told by it).
+constexpr const char* kCategoryEntriesOf =
+    "SELECT transactionId, categoryId, currency, amountMinor\n"
+    "FROM entry INDEXED BY idx_entry_transactionCategory\n"
+    "  WHERE transactionId = ?1 AND categoryId >= ''";
+constexpr const char* kCategoryEntries =
+    "SELECT transactionId, categoryId, currency, amountMinor\n"
+    "FROM entry INDEXED BY idx_entry_transactionCategory\n"
+    "  WHERE categoryId >= '' ORDER BY transactionId";
+constexpr const char* kSideEntriesOf =
+    "SELECT transactionId, rowid, currency, amountMinor\n"
+    "FROM entry INDEXED BY idx_entry_categorySide\n"
+    "  WHERE transactionId = ?1 AND categoryId IS NOT NULL";
+constexpr const char* kSideEntries =
+    "SELECT transactionId, rowid, currency, amountMinor\n"
+    "FROM entry INDEXED BY idx_entry_categorySide\n"
+    "  WHERE categoryId IS NOT NULL ORDER BY transactionId";
+
+// A group's key columns as the grouped statement gives them.
+struct GroupColumns {
+  std::string id;
+  std::optional<std::string> label;
+  std::optional<std::int64_t> colour;
+  std::optional<std::string> symbol;
+
+  GroupKey key() const {
+    GroupKey key;
+    key.id = id;
+    key.label = label;
+    if (!key.label) key.token = key.id;
+    key.colorIndex = colour;
+    key.symbolName = symbol;
+    return key;
+  }
+};
+
+struct Category {
+  GroupColumns columns;
+  bool valuation = false;
+};
+
+struct Transaction {
+  std::string id;
+  std::string dateText;
+  CalendarDate date;
+  std::int64_t day = 0;
+  std::optional<std::string> payee;
+};
+
+// Texts met more than once (currencies, group ids), each kept once.
+class Interned {
+ public:
+  std::uint32_t of(std::string_view text) {
+    auto found = index_.find(text);
+    if (found != index_.end()) return found->second;
+    const auto at = static_cast<std::uint32_t>(texts_.size());
+    texts_.emplace_back(text);
+    index_.emplace(std::string(text), at);
+    return at;
+  }
+  std::size_t size() const { return texts_.size(); }
+  const std::string& text(std::uint32_t at) const { return texts_[at]; }
+  // Each text's place in byte order.
+  std::vector<std::uint32_t> ranks() const {
+    std::vector<std::uint32_t> order(texts_.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return texts_[a] < texts_[b]; });
+    std::vector<std::uint32_t> rank(texts_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
+    return rank;
+  }
+
+ private:
+  std::vector<std::string> texts_;
+  ByText<std::uint32_t> index_;
+};
+
+// One transaction's sum in one stored currency and group.
+struct Part {
+  std::uint32_t transaction;
+  std::uint32_t currency;
+  std::uint32_t group;
+  std::int64_t sum;
+};
+
+// The parts of one grouping; those of the transaction being read start at
+// `first`.
+struct Parts {
+  std::vector<Part> parts;
+  std::size_t first = 0;
+
+  void startTransaction() { first = parts.size(); }
+
+  // False when the sum leaves the 64-bit range.
+  bool add(std::uint32_t transaction, std::uint32_t currency, std::uint32_t group,
+           std::int64_t amount) {
+    for (std::size_t i = first; i < parts.size(); ++i) {
+      Part& part = parts[i];
+      if (part.currency != currency || part.group != group) continue;
+      const std::optional<std::int64_t> sum = checkedAdd(part.sum, amount);
+      if (!sum) return false;
+      part.sum = *sum;
+      return true;
+    }
+    parts.push_back({transaction, currency, group, amount});
+    return true;
+  }
+};
+
+bool storedDateForm(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+class Reader {
+ public:
+  // With `withWhole`, the rows of the dimension none are summed too.
+  Reader(Connection& db, const GroupedQuery& query, GroupDimension dimension, bool withWhole)
+      : db_(db), query_(query), dimension_(dimension), withWhole_(withWhole) {
+    if (withWhole_) wholeGroup_ = groupOf("-", [] { return GroupColumns{"-"}; });
+  }
+
+  std::optional<MovementRowsWithWhole> read(std::optional<EntriesRead> read) {
+    loadCategories();
+    if (dimension_ == GroupDimension::payee) loadPayees();
+    if (!loadTransactions()) return std::nullopt;
+    if (!read) read = entriesReadFor(transactions_.size());
+    if (!(*read == EntriesRead::lookedUp ? lookUpEntries() : mergeEntries())) return std::nullopt;
+    return MovementRowsWithWhole{rows(grouped_),
+                                 withWhole_ ? rows(whole_) : std::vector<MovementRow>{}};
+  }
+
+ private:
+  bool byCategory() const { return dimension_ == GroupDimension::category; }
+
+  void loadCategories() {
+    Statement rows =
+        db_.prepare("SELECT id, name, colorIndex, symbolName, kind = 'valuation' FROM category");
+    while (rows.step())
+      categories_.emplace(rows.text(0), Category{{rows.text(0), rows.optionalText(1),
+                                                  rows.optionalInt64(2), rows.optionalText(3)},
+                                                 rows.int64(4) == 1});
+    if (byCategory()) return;
+    Statement valuations = db_.prepare(
+        "SELECT e.rowid FROM category c JOIN entry e INDEXED BY idx_entry_category\n"
+        "  ON e.categoryId = c.id WHERE c.kind = 'valuation'");
+    while (valuations.step()) valuationRows_.push_back(valuations.int64(0));
+    std::sort(valuationRows_.begin(), valuationRows_.end());
+  }
+
+  void loadPayees() {
+    Statement rows = db_.prepare("SELECT id, name FROM payee");
+    while (rows.step())
+      payees_.emplace(rows.text(0), GroupColumns{rows.text(0), rows.optionalText(1)});
+  }
+
+  // The query's transactions in date text, then id order; false when a
+  // date is not in its stored form.
+  bool loadTransactions() {
+    const SqlConditions conditions = sqlConditions(query_.filter, query_.today, std::nullopt, "t");
+    const bool payees = dimension_ == GroupDimension::payee;
+    // Without payees and without a first day, the transactions' covering
+    // index holds every column read.
+    const bool covered = !payees && !query_.filter.dateRange(query_.today).first;
+    Statement rows = db_.prepare(std::string("SELECT t.id AS mid, t.date AS d, ") +
+                                 (payees ? "t.payeeId" : "NULL") + " FROM ledgerTransaction t" +
+                                 (covered ? " INDEXED BY idx_transaction_state" : "") + " WHERE " +
+                                 conditions.joined());
+    bindArguments(rows, conditions.arguments);
+    while (rows.step()) {
+      const std::string_view dateText = rows.textView(1);
+      if (!storedDateForm(dateText)) return false;
+      const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
+      if (!date) return false;
+      transactions_.push_back({rows.text(0), std::string(dateText), *date, date->daysSinceEpoch(),
+                               payees ? rows.optionalText(2) : std::nullopt});
+    }
+    // Dates in their stored form sort by their day as by their text.
+    std::sort(transactions_.begin(), transactions_.end(),
+              [](const Transaction& a, const Transaction& b) {
+                return a.day != b.day ? a.day < b.day : a.id < b.id;
+              });
+    return true;
+  }
+
+  // The group of every entry of the transaction at `at`, when it does not
+  // depend on the entry.
+  std::uint32_t transactionGroup(std::uint32_t at) {
+    const Transaction& t = transactions_[at];
+    switch (dimension_) {
+      case GroupDimension::payee: {
+        const auto payee = t.payee ? payees_.find(*t.payee) : payees_.end();
+        if (payee == payees_.end()) return groupOf("-", [] { return GroupColumns{"-"}; });
+        return groupOf(payee->first, [&] { return payee->second; });
+      }
+      case GroupDimension::month: {
+        const std::string_view month = std::string_view(t.dateText).substr(0, 7);
+        return groupOf(month, [&] { return GroupColumns{std::string(month)}; });
+      }
+      default:
+        return groupOf("-", [] { return GroupColumns{"-"}; });
+    }
+  }
+
+  template <class Columns>
+  std::uint32_t groupOf(std::string_view id, Columns&& columns) {
+    const std::uint32_t at = groupIDs_.of(id);
+    if (at == groups_.size()) groups_.push_back(columns());
+    return at;
+  }
+
+  // Adds the entry of `rows` (transaction id, category or row number,
+  // currency, amount) to the parts of the transaction at `at`, which start
+  // at `first`; false when it does not read as the grouped statement's sum
+  // would.
+  bool add(std::uint32_t at, std::uint32_t group, Statement& rows) {
+    // An entry of a category that is not stored counts for the whole only.
+    bool grouped = true;
+    if (byCategory()) {
+      const std::string_view categoryID = rows.textView(1);
+      auto category = categories_.find(categoryID);
+      if (category != categories_.end() && category->second.valuation) return true;
+      if (category == categories_.end())
+        grouped = false;
+      else
+        group = groupOf(categoryID, [&] { return category->second.columns; });
+    } else if (!valuationRows_.empty() &&
+               std::binary_search(valuationRows_.begin(), valuationRows_.end(), rows.int64(1))) {
+      return true;
+    }
+    if (!grouped && !withWhole_) return true;
+    if (sqlite3_column_type(rows.handle(), 3) != SQLITE_INTEGER) return false;
+    const std::int64_t amount = rows.int64(3);
+    const std::string_view currency = rows.textView(2);
+    if (!lastCurrency_ || currencies_.text(*lastCurrency_) != currency)
+      lastCurrency_ = currencies_.of(currency);
+    const std::uint32_t code = *lastCurrency_;
+    if (grouped && !grouped_.add(at, code, group, amount)) return false;
+    return !withWhole_ || whole_.add(at, code, wholeGroup_, amount);
+  }
+
+  void startTransaction() {
+    grouped_.startTransaction();
+    whole_.startTransaction();
+  }
+
+  // Each transaction's entries found through the index, one look-up each.
+  bool lookUpEntries() {
+    Statement rows = db_.prepare(byCategory() ? kCategoryEntriesOf : kSideEntriesOf);
+    for (std::uint32_t at = 0; at < transactions_.size(); ++at) {
+      rows.reset();
+      rows.bind(1, transactions_[at].id);
+      startTransaction();
+      const std::uint32_t group = byCategory() ? 0 : transactionGroup(at);
+      while (rows.step())
+        if (!add(at, group, rows)) return false;
+    }
+    return true;
+  }
+
+  // Every categorised entry in transaction id order, each run of one
+  // transaction's entries matched to it by its id.
+  bool mergeEntries() {
+    ByText<std::uint32_t> byID;
+    byID.reserve(transactions_.size());
+    for (std::uint32_t at = 0; at < transactions_.size(); ++at)
+      byID.emplace(transactions_[at].id, at);
+    Statement rows = db_.prepare(byCategory() ? kCategoryEntries : kSideEntries);
+    std::string current;
+    std::optional<std::uint32_t> at;
+    std::uint32_t group = 0;
+    bool started = false;
+    while (rows.step()) {
+      const std::string_view id = rows.textView(0);
+      if (!started || id != current) {
+        started = true;
+        current.assign(id);
+        auto found = byID.find(id);
+        at = found == byID.end() ? std::nullopt : std::optional(found->second);
+        startTransaction();
+        if (at && !byCategory()) group = transactionGroup(*at);
+      }
+      if (at && !add(*at, group, rows)) return false;
+    }
+    return true;
+  }
+
+  std::vector<MovementRow> rows(Parts& sums) {
+    std::vector<Part>& parts = sums.parts;
+    const std::vector<std::uint32_t> currencyRank = currencies_.ranks();
+    const std::vector<std::uint32_t> groupRank = groupIDs_.ranks();
+    std::sort(parts.begin(), parts.end(), [&](const Part& a, const Part& b) {
+      return std::tuple(a.transaction, currencyRank[a.currency], groupRank[a.group]) <
+             std::tuple(b.transaction, currencyRank[b.currency], groupRank[b.group]);
+    });
+    std::vector<MovementRow> rows;
+    rows.reserve(parts.size());
+    for (const Part& part : parts) {
+      const Transaction& t = transactions_[part.transaction];
+      rows.push_back(
+          {groups_[part.group].key(), t.id, t.date, currencies_.text(part.currency), part.sum});
+    }
+    return rows;
+  }
+
+  Connection& db_;
+  const GroupedQuery& query_;
+  GroupDimension dimension_;
+  bool withWhole_;
+  std::uint32_t wholeGroup_ = 0;
+  ByText<Category> categories_;
+  std::vector<std::int64_t> valuationRows_;
+  ByText<GroupColumns> payees_;
+  std::vector<Transaction> transactions_;
+  Interned currencies_;
+  std::optional<std::uint32_t> lastCurrency_;
+  Interned groupIDs_;
+  std::vector<GroupColumns> groups_;
+  Parts grouped_;
+  Parts whole_;
+};
+
+}  // namespace
+
+EntriesRead entriesReadFor(std::size_t transactions) {
+  return transactions <= kTransactionsLookedUp ? EntriesRead::lookedUp : EntriesRead::merged;
+}
+
+bool readsMovementRows(GroupDimension dimension) {
+  using D = GroupDimension;
+  return dimension == D::none || dimension == D::category || dimension == D::payee ||
+         dimension == D::month;
+}
+
+std::optional<std::vector<MovementRow>> movementRows(Connection& db, const GroupedQuery& query,
+                                                     GroupDimension dimension,
+                                                     std::optional<EntriesRead> read) {
+  if (!readsMovementRows(dimension)) return std::nullopt;
+  std::optional<MovementRowsWithWhole> rows = Reader(db, query, dimension, false).read(read);
+  if (!rows) return std::nullopt;
+  return std::move(rows->grouped);
+}
+
+std::optional<MovementRowsWithWhole> movementRowsWithWhole(Connection& db,
+                                                           const GroupedQuery& query,
+                                                           std::optional<EntriesRead> read) {
+  if (!readsMovementRows(query.dimension)) return std::nullopt;
+  return Reader(db, query, query.dimension, true).read(read);
+}
+
+}  // namespace coffer::detail

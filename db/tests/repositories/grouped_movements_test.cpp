@@ -1,0 +1,168 @@
+#include "db/repositories/grouped_movements.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/money/exchange_rate.h"
+#include "db/records/reference_records.h"
+#include "db/repositories/sql_grouping_repository.h"
+#include "db/tests/support/ledger_seed.h"
+#include "db/tests/support/test_space.h"
+
+namespace coffer::detail {
+namespace {
+
+using testing::makeAccount;
+using testing::makeCategory;
+using testing::makeEntry;
+using D = GroupDimension;
+
+// A real encrypted space with what orders and sums movements awkwardly:
+// many transactions on one day, splits over several categories and
+// currencies (one stored in lower case), a category met twice in one
+// transaction, valuations beside spending, incomes, transfers, a payee that
+// is gone and the trash.
+class GroupedMovementsTest : public ::testing::Test {
+ protected:
+  testing::TestSpace space{63};
+  Account euros = makeAccount("Current");
+  Account dollars = makeAccount("Dollars", "USD");
+  Category food = makeCategory("Food");
+  Category rent = makeCategory("Rent");
+  Category salary = makeCategory("Salary", CategoryKind::income);
+  Category value = makeCategory("Value", CategoryKind::valuation);
+  Uuid shop = Uuid::random(), market = Uuid::random();
+
+  void seed(CalendarDate date,
+            std::vector<std::tuple<const Category*, std::int64_t, const char*>> parts,
+            std::optional<Uuid> payee = std::nullopt, bool trashed = false) {
+    LedgerTransaction t;
+    t.id = Uuid::random();
+    t.date = date;
+    t.payeeID = payee;
+    for (const auto& [category, minor, currency] : parts) {
+      const Uuid& account = std::string(currency) == "EUR" ? euros.id : dollars.id;
+      t.entries.push_back(makeEntry(account, -minor, currency));
+      t.entries.push_back(makeEntry(account, minor, currency, category->id));
+    }
+    space.write([&](Connection& db) { testing::seedTransaction(db, t, {.trashed = trashed}); });
+  }
+
+  void SetUp() override {
+    rent.colorIndex = 4;
+    rent.symbolName = "house";
+    space.write([&](Connection& db) {
+      for (const Account* account : {&euros, &dollars}) testing::seedAccount(db, *account);
+      for (const Category* category : {&food, &rent, &salary, &value})
+        testing::seedCategory(db, *category);
+      testing::seedPayee(db, Payee{.id = shop, .name = "Shop"});
+      testing::seedPayee(db, Payee{.id = market, .name = "Market"});
+    });
+    for (int i = 0; i < 12; ++i)
+      seed({2025, 3, 3}, {{&food, 100 + i, "EUR"}, {&rent, 7, "EUR"}}, i % 3 ? shop : market);
+    seed({2025, 3, 3},
+         {{&food, 5, "USD"}, {&rent, 9, "EUR"}, {&food, 11, "EUR"}, {&food, 13, "USD"}}, shop);
+    seed({2025, 3, 4}, {{&value, 5000, "EUR"}, {&food, 20, "EUR"}});
+    seed({2025, 3, 4}, {{&value, 700, "EUR"}});
+    seed({2025, 4, 1}, {{&salary, -200000, "EUR"}}, market);
+    seed({2025, 4, 1}, {{&food, 999, "EUR"}}, shop, true);
+    seed({2026, 1, 2}, {{&food, 300, "EUR"}, {&rent, -40, "EUR"}}, shop);
+    space.write([&](Connection& db) {
+      db.exec("UPDATE entry SET currency = 'eur' WHERE amountMinor = 9");
+      testing::seedTransaction(db, testing::makeTransfer(euros.id, dollars.id, 700, {2025, 3, 3}));
+      db.prepare("DELETE FROM payee WHERE id = ?").bindAll(market.uuidString()).run();
+    });
+  }
+
+  GroupedQuery query(TransactionFilter filter = {}) const {
+    return GroupedQuery{StatisticsUniverse::movements, std::move(filter),   D::none,
+                        GroupStatistic::total,         CurrencyCode::eur(), {2026, 6, 1}};
+  }
+};
+
+TEST_F(GroupedMovementsTest, BothReadsGiveTheGroupedStatementsRowsInItsOrder) {
+  const std::vector<TransactionFilter> filters = {
+      {}, TransactionFilter::fromThrough({2025, 3, 3}, {2025, 4, 30})};
+  for (const TransactionFilter& filter : filters) {
+    for (D dimension : {D::none, D::category, D::payee, D::month}) {
+      SCOPED_TRACE(::testing::Message() << "dimension " << static_cast<int>(dimension));
+      const GroupedQuery q = query(filter);
+      space.read([&](Connection& db) {
+        const std::vector<MovementRow> expected = groupedStatementRows(db, q, dimension);
+        EXPECT_GT(expected.size(), 12u);
+        for (EntriesRead read : {EntriesRead::lookedUp, EntriesRead::merged}) {
+          EXPECT_EQ(movementRows(db, q, dimension, read), expected);
+          if (dimension == D::none) continue;
+          GroupedQuery grouped = q;
+          grouped.dimension = dimension;
+          const std::optional<MovementRowsWithWhole> both =
+              movementRowsWithWhole(db, grouped, read);
+          ASSERT_TRUE(both);
+          EXPECT_EQ(both->grouped, expected);
+          EXPECT_EQ(both->whole, groupedStatementRows(db, q, D::none));
+        }
+      });
+    }
+  }
+}
+
+TEST_F(GroupedMovementsTest, ObservationsWithTheirUniverseAreThoseReadOneByOne) {
+  // Dollars convert at 0.90; pounds have no rate.
+  const Account pounds = makeAccount("Pounds", "GBP");
+  space.write([&](Connection& db) {
+    testing::seedAccount(db, pounds);
+    ExchangeRateRecord::fromRate(
+        FXRate(Uuid::random(), CurrencyCode("USD"), CurrencyCode::eur(), 90, 2, {2025, 1, 1}),
+        testing::seedTime())
+        .insert(db);
+    testing::seedTransaction(
+        db, testing::makeCategorised(pounds.id, food.id, -500, {2025, 3, 3}, "GBP"));
+  });
+  SqlGroupingRepository grouping(space.database);
+  for (D dimension : {D::category, D::payee, D::month}) {
+    SCOPED_TRACE(::testing::Message() << "dimension " << static_cast<int>(dimension));
+    GroupedQuery q = query();
+    q.dimension = dimension;
+    q.statistic = GroupStatistic::median;
+    const std::optional<ObservationsWithUniverse> both = grouping.observationsWithUniverse(q);
+    ASSERT_TRUE(both);
+    GroupedQuery whole = query();
+    EXPECT_EQ(both->observations.value, grouping.observations(q).value);
+    EXPECT_EQ(both->observations.unconvertible, grouping.observations(q).unconvertible);
+    EXPECT_EQ(both->universe.value, grouping.observations(whole).value);
+    EXPECT_EQ(both->universe.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
+  }
+  GroupedQuery tags = query();
+  tags.dimension = D::tag;
+  EXPECT_FALSE(grouping.observationsWithUniverse(tags));
+}
+
+TEST_F(GroupedMovementsTest, RowsThatWouldNotReadAsStoredAreLeftToTheStatement) {
+  const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  const std::vector<std::pair<const char*, std::string>> damages = {
+      {"a date not in its stored form", "UPDATE ledgerTransaction SET date = '2025-3-03'"},
+      {"an amount that is no integer", "UPDATE entry SET amountMinor = 1.5 WHERE amountMinor = 7"},
+      {"a sum beyond 64 bits",
+       "UPDATE entry SET amountMinor = " + std::to_string(most) + " WHERE amountMinor IN (5, 13)"},
+  };
+  for (const auto& [name, sql] : damages) {
+    SCOPED_TRACE(name);
+    space.write([&](Connection& db) {
+      db.exec("SAVEPOINT damage");
+      db.exec(sql);
+      for (EntriesRead read : {EntriesRead::lookedUp, EntriesRead::merged})
+        EXPECT_EQ(movementRows(db, query(), D::category, read), std::nullopt);
+      db.exec("ROLLBACK TO damage");
+      db.exec("RELEASE damage");
+    });
+  }
+}
+
+}  // namespace
+}  // namespace coffer::detail
