@@ -36,6 +36,22 @@
 //   BM_ReadMonthFlows 274 ms, BM_ReadLedgerCounts 780 ms.
 // Flow facts over all time are the period summary over ten years, which
 // reads every categorised entry through the transaction index.
+//
+// With long period summaries and the plain movement count read as the live
+// transactions beside their entries in id order (Release, load average
+// about 16, median of three, CPU): BM_FlowFacts all time 857 -> 284 ms,
+// BM_ReadMovementCount 294 -> 171 ms, BM_ReceiptsFacts all time
+// 541 -> 303 ms. With the plain line reads too (the line table read once,
+// each line's day found by its row) and the receipts' two counts in one
+// pass, at load average 7 to 8: all time / 2016, CPU
+//   BM_QuantityFacts        290 / 187 ms (all time 516 before)
+//   BM_ProductChangesFacts  368 / 211 ms (all time 564 before)
+//   BM_ReceiptsFacts        402 / 207 ms (all time 541 before)
+//   BM_FlowFacts            259 / 142 ms (all time 857 before)
+//   BM_LedgerFacts          189 ms
+// Any read of every transaction and entry costs about 150 ms here (two
+// covering-index passes, each page decrypted once); the line reads add a
+// pass over the line table.
 #include <benchmark/benchmark.h>
 
 #include <optional>

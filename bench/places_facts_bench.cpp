@@ -11,7 +11,11 @@
 // answer); with the payees added up in one grouped read, 1.7-2.5 s CPU,
 // 20 MiB peak and 40 MiB allocated: the time left is the database's scan
 // and grouping of every movement and the foreign-currency movements read
-// one by one for their conversion.
+// one by one for their conversion. With the live transactions and their
+// entries read side by side in id order and added up in code (Release,
+// under load, median of three): 1.64-1.68 s down to 269-279 ms CPU, 15.6 MiB
+// peak, 34 MiB allocated; with payees found by row position and the groups
+// ranked once, 162 / 181 ms CPU at load average 7 to 8, 14 MiB peak.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

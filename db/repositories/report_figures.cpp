@@ -17,6 +17,7 @@
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/sqlite_error.h"
+#include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
 
@@ -353,36 +354,117 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
   });
 }
 
+namespace {
+
+// One row of periodSummarySQL: the kind, the currency as stored, the rate
+// bucket and the sum.
+struct SummaryRow {
+  std::string kind;
+  std::string currency;
+  std::string bucket;
+  std::int64_t total = 0;
+  // The sum left the 64-bit range, which fails the statement at this row.
+  bool overflowed = false;
+};
+
+// The rows of periodSummarySQL in its order, added up here from every
+// categorised entry of a live transaction (refunds on their live
+// purchase's date); nothing when an amount is not stored as an integer,
+// which only the engine's own sum adds as it does.
+std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const CalendarDate& from,
+                                                         const CalendarDate& to,
+                                                         const CurrencyCode& base) {
+  detail::ByText<std::string> kinds;
+  Statement categories = db.prepare("SELECT id, kind FROM category");
+  while (categories.step()) kinds.emplace(categories.textView(0), categories.textView(1));
+
+  const std::string first = from.isoString(), last = to.isoString();
+  detail::ByText<SummaryRow> groups;
+  std::string key;
+  detail::DatedEntries entries(db, true);
+  while (entries.next()) {
+    const std::string_view day = entries.day();
+    if (day < first || day > last) continue;
+    auto kind = kinds.find(entries.categoryID());
+    if (kind == kinds.end()) continue;
+    if (!entries.dayIsText() || !entries.categoryIsText() || !entries.currencyIsText() ||
+        !entries.amountIsInteger())
+      return std::nullopt;
+    const std::string_view currency = entries.currency();
+    const std::string_view bucket = currency == base.code() ? std::string_view() : day;
+    // Lengths first, so no two fields run into each other.
+    key.assign(std::to_string(kind->second.size())).push_back(':');
+    key.append(std::to_string(currency.size())).push_back(':');
+    key.append(kind->second).append(currency).append(bucket);
+    auto group = groups.find(key);
+    if (group == groups.end())
+      group = groups
+                  .emplace(key, SummaryRow{kind->second, std::string(currency), std::string(bucket),
+                                           0, false})
+                  .first;
+    SummaryRow& row = group->second;
+    if (row.overflowed) continue;
+    const auto sum = checkedAdd(row.total, entries.amountMinor());
+    if (sum) {
+      row.total = *sum;
+    } else {
+      row.overflowed = true;
+    }
+  }
+  std::vector<SummaryRow> rows;
+  rows.reserve(groups.size());
+  for (auto& [text, row] : groups) rows.push_back(std::move(row));
+  std::sort(rows.begin(), rows.end(), [](const SummaryRow& a, const SummaryRow& b) {
+    return std::tie(a.kind, a.currency, a.bucket) < std::tie(b.kind, b.currency, b.bucket);
+  });
+  return rows;
+}
+
+}  // namespace
+
+AggregateOutcome<PeriodSummary> detail::periodSummary(Connection& db, const CalendarDate& from,
+                                                      const CalendarDate& to,
+                                                      const CurrencyCode& base, TotalsRead read) {
+  detail::BucketedSums sums(base, "category");
+  std::vector<std::string> kinds;
+  auto add = [&](std::string_view kind, std::string_view currency, std::string_view bucket,
+                 std::int64_t total) {
+    auto found = std::find(kinds.begin(), kinds.end(), kind);
+    if (found == kinds.end()) found = kinds.emplace(kinds.end(), kind);
+    sums.add(static_cast<std::size_t>(found - kinds.begin()), currency, bucket, total);
+  };
+  std::optional<std::vector<SummaryRow>> merged;
+  if (read == TotalsRead::merged) merged = summaryRowsMerged(db, from, to, base);
+  if (merged) {
+    for (const SummaryRow& row : *merged) {
+      if (row.overflowed) throw SQLiteError(SQLITE_ERROR, "integer overflow");
+      add(row.kind, row.currency, row.bucket, row.total);
+    }
+  } else {
+    Statement rows = db.prepare(periodSummarySQL());
+    rows.bind(1, base.code()).bind(2, from.isoString()).bind(3, to.isoString());
+    while (rows.step()) add(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3));
+  }
+  const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, kinds.size());
+
+  auto sumOf = [&](std::string_view kind) -> const CurrencyRollup::Accumulator* {
+    auto found = std::find(kinds.begin(), kinds.end(), kind);
+    return found == kinds.end() ? nullptr
+                                : &totals[static_cast<std::size_t>(found - kinds.begin())];
+  };
+  CurrencyCodeSet unconvertible;
+  for (const auto& sum : totals) detail::mergeUnconvertible(sum.unconvertible, unconvertible);
+  return AggregateOutcome<PeriodSummary>{PeriodSummary{.income = incomeOf(sumOf("income"), base),
+                                                       .expense = expenseOf(sumOf("expense"), base),
+                                                       .days = from.days(to) + 1},
+                                         std::move(unconvertible)};
+}
+
 AggregateOutcome<PeriodSummary> SqlReportRepository::periodSummary(const CalendarDate& from,
                                                                    const CalendarDate& to,
                                                                    const CurrencyCode& base) {
   return database.writer().read([&](Connection& db) {
-    Statement rows = db.prepare(periodSummarySQL());
-    rows.bind(1, base.code()).bind(2, from.isoString()).bind(3, to.isoString());
-
-    detail::BucketedSums sums(base, "category");
-    std::vector<std::string> kinds;
-    while (rows.step()) {
-      std::string_view kind = rows.textView(0);
-      auto found = std::find(kinds.begin(), kinds.end(), kind);
-      if (found == kinds.end()) found = kinds.emplace(kinds.end(), kind);
-      sums.add(static_cast<std::size_t>(found - kinds.begin()), rows.textView(1), rows.textView(2),
-               rows.int64(3));
-    }
-    const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, kinds.size());
-
-    auto sumOf = [&](std::string_view kind) -> const CurrencyRollup::Accumulator* {
-      auto found = std::find(kinds.begin(), kinds.end(), kind);
-      return found == kinds.end() ? nullptr
-                                  : &totals[static_cast<std::size_t>(found - kinds.begin())];
-    };
-    CurrencyCodeSet unconvertible;
-    for (const auto& sum : totals) detail::mergeUnconvertible(sum.unconvertible, unconvertible);
-    return AggregateOutcome<PeriodSummary>{
-        PeriodSummary{.income = incomeOf(sumOf("income"), base),
-                      .expense = expenseOf(sumOf("expense"), base),
-                      .days = from.days(to) + 1},
-        std::move(unconvertible)};
+    return detail::periodSummary(db, from, to, base, detail::totalsReadFor(from, to));
   });
 }
 

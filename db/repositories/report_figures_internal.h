@@ -97,7 +97,7 @@ enum class TotalsRead { byDate, merged };
 
 // Every live transaction's id and date, in id order.
 inline constexpr const char* kLiveTransactionsById =
-    "SELECT id, date FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
+    "SELECT id, date, rowid FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
     "  WHERE deletedAt IS NULL ORDER BY id";
 // Every categorised entry, in transaction id order.
 inline constexpr const char* kCategorisedEntriesByTransaction =
@@ -144,6 +144,9 @@ class DatedEntries {
     return false;
   }
 
+  std::string_view transactionID() const { return *transaction_; }
+  // The transaction's row in its table, as its other indexes name it.
+  std::int64_t transactionRow() const { return transactions_.int64(2); }
   std::string_view categoryID() const { return entries_.textView(1); }
   std::string_view currency() const { return entries_.textView(2); }
   std::int64_t amountMinor() const { return entries_.int64(3); }
@@ -182,6 +185,14 @@ AggregateOutcome<std::vector<CategorySpend>> categoryTotals(Connection& db, Cate
                                                             const CalendarDate& to,
                                                             const CurrencyCode& base,
                                                             TotalsRead read);
+
+// Income and spending of a period (refunds on the date of the live
+// purchase they refund), read as `read` says; both reads give the same
+// figures and fail alike. The merged read falls back to the grouped
+// statement when an amount is not stored as an integer.
+AggregateOutcome<PeriodSummary> periodSummary(Connection& db, const CalendarDate& from,
+                                              const CalendarDate& to, const CurrencyCode& base,
+                                              TotalsRead read);
 
 // How the recurring-outflow read finds a window's outflows: the window's
 // transactions by date, each one's entries looked up (short windows); or the

@@ -13,6 +13,7 @@
 #include "db/records/account_record.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/dated_balances_internal.h"
+#include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer {
@@ -213,19 +214,66 @@ struct QuantityGroup {
   LinePlace first;
 };
 
+// One product line with its product's name and its transaction's date, as
+// the quantities read meets it.
+struct QuantityLine {
+  std::string_view product;
+  std::string_view name;
+  std::string_view date;
+  std::int64_t quantityMilli = 0;
+  std::optional<std::string> unit;
+  std::int64_t amount = 0;
+  std::string_view currency;
+  std::string_view transaction;
+  std::int64_t sortOrder = 0;
+  std::string_view line;
+};
+
+// Whether a column holds a text, which alone can equal a stored id.
+bool isText(const Statement& row, int column) {
+  return sqlite3_column_type(row.handle(), column) == SQLITE_TEXT;
+}
+
+// The product lines of live transactions that a filter with no clause but
+// its dates selects, as the quantities statement joins them, visited in
+// stored order: the line table is read once and each line's transaction
+// and product found among those read before, rather than looked up one
+// line at a time. False, visiting nothing, for any other filter.
+template <class Visit>
+bool eachPlainQuantityLine(Connection& db, const TransactionFilter& filter,
+                           const CalendarDate& today, Visit&& visit) {
+  const std::optional<detail::PlainDates> plain = detail::plainDates(filter, today);
+  if (!plain) return false;
+  const std::optional<detail::LineDays> days = detail::LineDays::read(db, *plain);
+  if (!days) return false;
+  detail::ByText<std::string> names;
+  Statement products = db.prepare("SELECT id, name FROM product");
+  while (products.step()) names.emplace(products.textView(0), products.textView(1));
+
+  Statement lines = db.prepare(
+      "SELECT productId, quantityMilli, quantityUnit, lineTotalMinor, currency, transactionId,\n"
+      "       sortOrder, id, rowid\n"
+      "FROM receiptLineItem WHERE kind = 'product'");
+  while (lines.step()) {
+    const std::string* day = days->of(lines.int64(8));
+    if (day == nullptr || !isText(lines, 0)) continue;
+    auto name = names.find(lines.textView(0));
+    if (name == names.end()) continue;
+    visit(QuantityLine{name->first, name->second, *day, lines.int64(1), lines.optionalText(2),
+                       lines.int64(3), lines.textView(4), lines.textView(5), lines.int64(6),
+                       lines.textView(7)});
+  }
+  return true;
+}
+
 // The quantity figures summed from the lines in whatever order the engine
 // reads them cheapest. The sums are the same in any order unless one
 // leaves the int64 range, so that throws MoneyError and the caller reads
 // in order.
 AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db,
-                                                                  const SqlConditions& conditions,
+                                                                  const TransactionFilter& filter,
+                                                                  const CalendarDate& today,
                                                                   const CurrencyCode& currency) {
-  Statement rows = filteredStatement(db, kUnorderedQuantitiesHead, conditions, "");
-  const int pid = rows.columnIndex("pid"), pname = rows.columnIndex("pname"),
-            d = rows.columnIndex("d"), q = rows.columnIndex("q"), qu = rows.columnIndex("qu"),
-            amount = rows.columnIndex("amount"), curr = rows.columnIndex("curr"),
-            tid = rows.columnIndex("tid"), so = rows.columnIndex("so"),
-            lid = rows.columnIndex("lid");
   struct Foreign {
     std::size_t group;
     CalendarDate date;
@@ -242,39 +290,55 @@ AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db
   SqlAssistantQueries::Key key;
   std::string currencyText;
 
-  auto add = [&](std::size_t at, std::int64_t quantity, std::int64_t minor, LinePlace&& place) {
+  auto placeOf = [](const QuantityLine& l) {
+    return LinePlace{std::string(l.date), std::string(l.transaction), l.sortOrder,
+                     std::string(l.line)};
+  };
+  auto add = [&](std::size_t at, std::int64_t quantity, std::int64_t minor, const QuantityLine& l) {
     QuantityGroup& group = groups[at];
     group.quantityMilli = plus(group.quantityMilli, quantity);
     group.spent = plus(group.spent, minor);
-    if (group.lines++ == 0 || place < group.first) group.first = std::move(place);
+    const LinePlace& first = group.first;
+    if (group.lines++ == 0 ||
+        std::tie(l.date, l.transaction, l.sortOrder, l.line) <
+            std::tie(first.date, first.transaction, first.sortOrder, first.line))
+      group.first = placeOf(l);
   };
-  auto placeOf = [&](std::string_view date) {
-    return LinePlace{std::string(date), std::string(rows.textView(tid)), rows.int64(so),
-                     std::string(rows.textView(lid))};
-  };
-  while (rows.step()) {
-    const std::string_view dateText = rows.textView(d);
-    const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
-    if (!date) continue;
-    const std::int64_t quantity = rows.int64(q);
-    key.product.assign(rows.textView(pid));
-    key.unit = lineUnit(rows.optionalText(qu), quantity);
+  auto visit = [&](const QuantityLine& l) {
+    const std::optional<CalendarDate> date = CalendarDate::fromISOString(l.date);
+    if (!date) return;
+    key.product.assign(l.product);
+    key.unit = lineUnit(l.unit, l.quantityMilli);
     auto found = positions.find(key);
     if (found == positions.end()) {
       found = positions.emplace(key, groups.size()).first;
-      groups.push_back({key.product, key.unit, rows.text(pname)});
+      groups.push_back({key.product, key.unit, std::string(l.name)});
     }
-    currencyText.assign(rows.textView(curr));
+    currencyText.assign(l.currency);
     auto code = currencies.find(currencyText);
     if (code == currencies.end())
       code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
-    const Money stored(rows.int64(amount), code->second);
+    const Money stored(l.amount, code->second);
     if (stored.currency == currency) {
-      add(found->second, quantity, stored.minorUnits, placeOf(dateText));
+      add(found->second, l.quantityMilli, stored.minorUnits, l);
     } else {
       reach.include(stored.currency, *date);
-      foreign.push_back({found->second, *date, placeOf(dateText), quantity, stored});
+      foreign.push_back({found->second, *date, placeOf(l), l.quantityMilli, stored});
     }
+  };
+
+  if (!eachPlainQuantityLine(db, filter, today, visit)) {
+    Statement rows =
+        filteredStatement(db, kUnorderedQuantitiesHead, sqlConditions(filter, today, "l", "t"), "");
+    const int pid = rows.columnIndex("pid"), pname = rows.columnIndex("pname"),
+              d = rows.columnIndex("d"), q = rows.columnIndex("q"), qu = rows.columnIndex("qu"),
+              amount = rows.columnIndex("amount"), curr = rows.columnIndex("curr"),
+              tid = rows.columnIndex("tid"), so = rows.columnIndex("so"),
+              lid = rows.columnIndex("lid");
+    while (rows.step())
+      visit(QuantityLine{rows.textView(pid), rows.textView(pname), rows.textView(d), rows.int64(q),
+                         rows.optionalText(qu), rows.int64(amount), rows.textView(curr),
+                         rows.textView(tid), rows.int64(so), rows.textView(lid)});
   }
   if (!foreign.empty()) {
     const CurrencyRollup rollup = CurrencyRollup::load(db, currency, reach);
@@ -284,7 +348,10 @@ AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db
         outcome.unconvertible.insert(f.amount.currency);
         continue;
       }
-      add(f.group, f.quantityMilli, result->minorUnits, std::move(f.place));
+      QuantityGroup& group = groups[f.group];
+      group.quantityMilli = plus(group.quantityMilli, f.quantityMilli);
+      group.spent = plus(group.spent, result->minorUnits);
+      if (group.lines++ == 0 || f.place < group.first) group.first = std::move(f.place);
     }
   }
 
@@ -305,10 +372,8 @@ AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db
 AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::quantities(
     const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
   try {
-    AggregateOutcome<std::vector<QuantityFigure>> fast =
-        database_.writer().read([&](Connection& db) {
-          return unorderedQuantities(db, sqlConditions(filter, today, "l", "t"), currency);
-        });
+    AggregateOutcome<std::vector<QuantityFigure>> fast = database_.writer().read(
+        [&](Connection& db) { return unorderedQuantities(db, filter, today, currency); });
     std::stable_sort(fast.value.begin(), fast.value.end(), bySpentThenName);
     return fast;
   } catch (const MoneyError&) {

@@ -54,6 +54,9 @@ class SqlGroupingRepository final : public GroupingRepository {
   // universe (its dimension none), counted without reading them; a refused
   // query throws GroupingError as there.
   std::int64_t count(const GroupedQuery& query);
+  // count() of the query, and of the query with its transactions limited
+  // to those with receipt lines, read together where one pass serves both.
+  std::pair<std::int64_t, std::int64_t> countAndCovered(const GroupedQuery& query);
   // Movements grouped by category, payee or month with their universe, each
   // as observations() gives it, from one pass over the transactions and
   // their entries; nothing for other questions and whenever a row would not

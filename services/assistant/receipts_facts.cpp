@@ -32,9 +32,7 @@ AssistantAnswer receiptsFacts(const AssistantAnswerer& answerer, const Assistant
   SqlGroupingRepository grouping(answerer.database);
   GroupedQuery counted = query;
   counted.statistic = GroupStatistic::count;
-  const std::int64_t movements = grouping.count(counted);
-  counted.filter.lineCoverage = LineCoverage::hasLines;
-  const std::int64_t scanned = grouping.count(counted);
+  const auto [movements, scanned] = grouping.countAndCovered(counted);
 
   SqlAssistantQueries queries(answerer.database);
   AggregateOutcome<std::vector<AdjustmentFigure>> lines =

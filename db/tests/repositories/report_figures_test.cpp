@@ -204,6 +204,12 @@ TEST(ReportFigures, ForeignRowWithUnreadableDateIsCorrupt) {
             CofferDBError(CofferDBError::CorruptRow{"ledgerTransaction", "2024-05-1x", "date"}));
   EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.reports.periodSummary(may1, may31, kEUR); }),
             CofferDBError(CofferDBError::CorruptRow{"category", "2024-05-1x", "date"}));
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] {
+              space.read([&](Connection& db) {
+                return detail::periodSummary(db, may1, may31, kEUR, detail::TotalsRead::merged);
+              });
+            }),
+            CofferDBError(CofferDBError::CorruptRow{"category", "2024-05-1x", "date"}));
 }
 
 TEST(ReportFigures, CategoryIdThatIsNoUuidIsCorrupt) {
@@ -262,6 +268,10 @@ TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
     return space.read(
         [&](Connection& db) { return detail::categoryTotals(db, kind, from, to, kEUR, how); });
   };
+  auto summary = [&](CalendarDate from, CalendarDate to, detail::TotalsRead how) {
+    return space.read(
+        [&](Connection& db) { return detail::periodSummary(db, from, to, kEUR, how); });
+  };
   const std::vector<std::pair<CalendarDate, CalendarDate>> periods{
       {{2024, 3, 1}, {2024, 4, 30}}, {{2024, 2, 1}, {2024, 2, 29}},  {{2024, 3, 3}, {2024, 3, 6}},
       {{2024, 5, 2}, {2024, 5, 2}},  {{2024, 1, 1}, {2024, 12, 31}}, {{1990, 1, 1}, {2040, 1, 1}},
@@ -271,7 +281,18 @@ TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
     for (CategoryKind kind : {CategoryKind::expense, CategoryKind::income})
       EXPECT_EQ(read(kind, from, to, detail::TotalsRead::byDate),
                 read(kind, from, to, detail::TotalsRead::merged));
+    EXPECT_EQ(summary(from, to, detail::TotalsRead::byDate),
+              summary(from, to, detail::TotalsRead::merged));
   }
+  // Income 2500 - 300; spending in every expense category, below zero
+  // too, the valuation apart.
+  EXPECT_EQ(summary({1990, 1, 1}, {2040, 1, 1}, detail::TotalsRead::merged).value,
+            (PeriodSummary{eur(2200), eur(146), 18263}));
+
+  // An amount stored as a real is left to the engine's sum.
+  space.sql("UPDATE entry SET amountMinor = 2.5 WHERE amountMinor = 2");
+  EXPECT_EQ(summary({1990, 1, 1}, {2040, 1, 1}, detail::TotalsRead::byDate),
+            summary({1990, 1, 1}, {2040, 1, 1}, detail::TotalsRead::merged));
 
   // Food 100 - 30 + 4 + 4 + 5 + 4: "USD" and "usd" each round 4.5 to even
   // (together they would make 9); Rent -10 + 6 is left out.
@@ -302,6 +323,13 @@ TEST(ReportFigures, CategorySumOutOfRangeFailsBothWays) {
                 space.read([&](Connection& db) {
                   return detail::categoryTotals(db, CategoryKind::expense, {2024, 3, 1},
                                                 {2024, 3, 31}, kEUR, how);
+                });
+              }),
+              SQLiteError(SQLITE_ERROR, "integer overflow"));
+  for (auto how : {detail::TotalsRead::byDate, detail::TotalsRead::merged})
+    EXPECT_EQ(thrownFailure<SQLiteError>([&] {
+                space.read([&](Connection& db) {
+                  return detail::periodSummary(db, {2024, 3, 1}, {2024, 3, 31}, kEUR, how);
                 });
               }),
               SQLiteError(SQLITE_ERROR, "integer overflow"));

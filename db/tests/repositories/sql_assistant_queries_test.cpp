@@ -202,6 +202,50 @@ TEST_F(AssistantQueriesTest, QuantitiesOfEqualMoneyAndNameKeepTheirFirstLinesOrd
                                          {oats, "Oats", PackageUnit::kilogram, 250, 1, eur(70)}}));
 }
 
+// A filter with no clause but its dates reads the lines once and finds
+// their transactions and products in code; one with a clause that keeps
+// everything (every status) joins them in the statement (as short periods
+// do either way). Both give the same figures in the same order over dates, the trash, adjustments,
+// lines without product, currencies without rate and a line of an unreadable date, which both skip.
+TEST_F(AssistantQueriesTest, PlainQuantitiesAgreeWithTheJoinedRead) {
+  const Uuid rice = Uuid::random();
+  database.writer().write([&](Connection& db) {
+    seedProduct(db, rice, "Rice");
+    seedReceiptLine(db, partlyPounds.id, food.id, {rice, "RICE KG", 500, "kilogram", 250});
+    seedReceiptLine(db, twoCurrencies.id, food.id, {rice, "RICE", 1000, "unit", 250});
+    seedReceiptLine(db, pounds.id, food.id, {rice, "RICE UK", 1000, "unit", 40, "GBP"});
+    const LedgerTransaction early =
+        movement({2021, 5, 1}, {makeEntry(a.id, -60, "EUR"), makeEntry(a.id, 60, "EUR", food.id)});
+    seedTransaction(db, early);
+    seedReceiptLine(db, early.id, food.id, {rice, "RICE 2021", 1000, "unit", 60});
+    db.prepare("UPDATE ledgerTransaction SET date = '2025-3-5' WHERE id = ?")
+        .bindAll(pay.id.uuidString())
+        .run();
+  });
+  TransactionFilter every;
+  every.statuses = {transactionStatusAllCases.begin(), transactionStatusAllCases.end()};
+  const std::vector<DateWindow> windows = {
+      DateWindow::allTime(),
+      DateWindow::between(CalendarDate{2025, 3, 2}, CalendarDate{2025, 3, 3}),
+      DateWindow::between(std::nullopt, CalendarDate{2025, 3, 1}),
+      DateWindow::between(CalendarDate{2025, 3, 3}, std::nullopt),
+      DateWindow::between(CalendarDate{2030, 1, 1}, std::nullopt),
+      // Long enough to read every line, with bounds that leave some out.
+      DateWindow::between(CalendarDate{2020, 1, 1}, CalendarDate{2025, 3, 2}),
+      DateWindow::between(CalendarDate{2021, 5, 2}, std::nullopt)};
+  for (std::size_t w = 0; w < windows.size(); ++w) {
+    SCOPED_TRACE("window " + std::to_string(w));
+    TransactionFilter plain;
+    plain.dates = windows[w];
+    every.dates = windows[w];
+    const auto fast = queries.quantities(plain, kToday, kEUR);
+    const auto joined = queries.quantities(every, kToday, kEUR);
+    EXPECT_EQ(fast.value, joined.value);
+    EXPECT_EQ(fast.unconvertible, joined.unconvertible);
+  }
+  EXPECT_EQ(queries.quantities({}, kToday, kEUR).value.size(), 8u);
+}
+
 TEST_F(AssistantQueriesTest, AccountBalanceCountsTheOpeningBalanceFromTheOpeningDate) {
   EXPECT_EQ(queries.accountBalance(a.id, {2019, 12, 31}), eur(0));
   EXPECT_EQ(queries.accountBalance(a.id, {2020, 1, 1}), eur(10000));

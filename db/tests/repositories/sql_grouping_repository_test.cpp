@@ -17,6 +17,7 @@
 #include "core/tests/support/failure_test_support.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/database_pool.h"
+#include "db/access/sqlite_error.h"
 #include "db/cipher/cipher_key.h"
 #include "db/keys/database_key.h"
 #include "db/records/reference_records.h"
@@ -444,6 +445,133 @@ TEST_F(GroupingRepositoryTest, SpansLeaveTheUnusualToTheObservations) {
   spend(a, {2025, 5, 1}, {{food.id, half}}, shop);
   spend(a, {2025, 5, 2}, {{food.id, half}}, shop);
   EXPECT_EQ(grouping.spans(question(U::movements, D::payee)), std::nullopt);
+}
+
+// A query with no clause but its dates adds up the transactions and their
+// entries read side by side; one with a clause that keeps everything (every
+// status) goes through the grouped statement. Both give the same spans in
+// the same order, the same counts, and fail alike, over several payees and none, currencies
+// within one transaction, the query's code in lower case, a currency
+// without rate, valuations and the trash. Short periods are read by date
+// either way; long ones, bounded or not, read everything.
+TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
+  const Uuid cafe = Uuid::random();
+  space.write([&](Connection& db) { testing::seedPayee(db, Payee{.id = cafe, .name = "Cafe"}); });
+  spend(a, {2025, 3, 3}, {{food.id, 250}, {value.id, 90}}, cafe);
+  spend(u, {2025, 3, 31}, {{food.id, 333}}, cafe);
+  spend(g, {2025, 2, 1}, {{food.id, 12}}, cafe);
+  const LedgerTransaction mixed = spend(a, {2025, 5, 9}, {{rent.id, 40}, {food.id, 7}}, cafe);
+  spend(a, {2024, 12, 30}, {{food.id, 60}}, shop);
+  const LedgerTransaction early = spend(a, {2020, 6, 1}, {{food.id, 5}}, cafe);
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE entry SET currency = 'eur' WHERE transactionId = ? AND amountMinor = 40")
+        .bindAll(id(mixed))
+        .run();
+    db.prepare("UPDATE entry SET currency = 'USD' WHERE transactionId = ? AND amountMinor = 7")
+        .bindAll(id(mixed))
+        .run();
+  });
+
+  auto statementOf = [](GroupedQuery q) {
+    q.filter.statuses = {transactionStatusAllCases.begin(), transactionStatusAllCases.end()};
+    return q;
+  };
+  const std::vector<DateWindow> windows = {
+      DateWindow::allTime(),
+      DateWindow::between(CalendarDate{2025, 3, 3}, CalendarDate{2025, 4, 1}),
+      DateWindow::between(std::nullopt, CalendarDate{2025, 3, 31}), DateWindow::lastMonths(2),
+      DateWindow::between(CalendarDate{2030, 1, 1}, std::nullopt),
+      // Long enough to read everything, with bounds that leave some out.
+      DateWindow::between(CalendarDate{2021, 1, 1}, CalendarDate{2025, 3, 31}),
+      DateWindow::between(CalendarDate{2020, 6, 2}, std::nullopt)};
+  // The count, or how it failed.
+  auto counted = [&](const GroupedQuery& q) {
+    std::optional<std::int64_t> n;
+    auto failure = testing::thrownFailure<CofferDBError>([&] { n = grouping.count(q); });
+    return std::pair(n, failure);
+  };
+  auto agree = [&] {
+    for (D dimension : {D::payee, D::month, D::none}) {
+      for (std::size_t w = 0; w < windows.size(); ++w) {
+        SCOPED_TRACE(std::string(toText(dimension)) + " window " + std::to_string(w));
+        GroupedQuery query = question(U::movements, dimension);
+        query.filter.dates = windows[w];
+        EXPECT_EQ(grouping.spans(query), grouping.spans(statementOf(query)));
+        if (dimension == D::none) {
+          EXPECT_EQ(counted(query), counted(statementOf(query)));
+          std::optional<std::pair<std::int64_t, std::int64_t>> both;
+          const auto failure = testing::thrownFailure<CofferDBError>(
+              [&] { both = grouping.countAndCovered(query); });
+          GroupedQuery covered = statementOf(query);
+          covered.filter.lineCoverage = LineCoverage::hasLines;
+          EXPECT_EQ(std::pair(both ? std::optional(both->first) : std::nullopt, failure),
+                    counted(statementOf(query)));
+          if (both) {
+            EXPECT_EQ(both->second, counted(covered).first);
+          }
+          for (LineCoverage coverage : lineCoverageAllCases) {
+            query.filter.lineCoverage = coverage;
+            EXPECT_EQ(counted(query), counted(statementOf(query)));
+          }
+        }
+      }
+    }
+  };
+  agree();
+  // Product lines too: read once with their transactions and products
+  // found in code, or joined in the statement.
+  line(mixed, {milk, "MILK", 1000, {}, 90});
+  line(early, {milk, "MILK 2020", 1000, {}, 80});
+  line(mixed, {{}, "LOOSE", 1000, {}, 30, "USD"});
+  for (S statistic : {S::median, S::maximum})
+    for (const DateWindow& window : windows) {
+      GroupedQuery q = question(U::lines, D::product, statistic);
+      q.filter.dates = window;
+      const auto fast = grouping.observationSpans(q);
+      const auto joined = grouping.observationSpans(statementOf(q));
+      EXPECT_EQ(fast.value, joined.value);
+      EXPECT_EQ(fast.unconvertible, joined.unconvertible);
+    }
+  const auto all = grouping.spans(question(U::movements, D::payee));
+  ASSERT_TRUE(all.has_value());
+  EXPECT_EQ(all->value.size(), 3u);
+  EXPECT_EQ(all->unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
+
+  // An amount stored as a real is left to the statement.
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE entry SET amountMinor = 7.5 WHERE transactionId = ? AND amountMinor = 7")
+        .bindAll(id(mixed))
+        .run();
+  });
+  agree();
+
+  // An impossible day (at the end of its month's group only), then a date
+  // out of its stored form.
+  for (const char* date : {"2025-02-30", "2025-3-6"}) {
+    SCOPED_TRACE(date);
+    space.write([&](Connection& db) {
+      db.prepare("UPDATE ledgerTransaction SET date = ? WHERE id = ?")
+          .bindAll(date, id(posted))
+          .run();
+    });
+    agree();
+  }
+  EXPECT_EQ(grouping.spans(question(U::movements, D::none)), std::nullopt);
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE ledgerTransaction SET date = '2025-03-06' WHERE id = ?")
+        .bindAll(id(posted))
+        .run();
+  });
+
+  // One transaction's sum beyond the 64-bit range fails as the engine's
+  // sum does.
+  const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  spend(a, {2025, 5, 1}, {{food.id, most}, {rent.id, 1}}, cafe);
+  const GroupedQuery byPayee = question(U::movements, D::payee);
+  const auto failure = testing::thrownFailure<SQLiteError>([&] { grouping.spans(byPayee); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure,
+            testing::thrownFailure<SQLiteError>([&] { grouping.spans(statementOf(byPayee)); }));
 }
 
 // What observationSpans() must give: the observations grouped by key in the order the
