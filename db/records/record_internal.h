@@ -60,6 +60,19 @@ inline std::optional<std::string> storedText(const std::optional<Timestamp>& at)
   return storedTimestampText(*at);
 }
 
+// Binds one column of the record to parameter `index`.
+template <class Record, class Column>
+void bindColumn(Statement& statement, int index, const Record& record, const Column& column) {
+  std::visit(Overloaded{[&](Timestamp Record::*field) {
+                          statement.bind(index, storedTimestampText(record.*field));
+                        },
+                        [&](std::optional<Timestamp> Record::*field) {
+                          statement.bind(index, storedText(record.*field));
+                        },
+                        [&](auto field) { statement.bind(index, record.*field); }},
+             column.field);
+}
+
 // Binds every column of the record to the parameter of its position, up to
 // the last parameter the statement uses.
 template <class Record>
@@ -68,14 +81,7 @@ void bindColumns(Statement& statement, const Record& record) {
   int index = 0;
   for (const auto& column : Record::columns) {
     if (++index > parameters) break;
-    std::visit(Overloaded{[&](Timestamp Record::*field) {
-                            statement.bind(index, storedTimestampText(record.*field));
-                          },
-                          [&](std::optional<Timestamp> Record::*field) {
-                            statement.bind(index, storedText(record.*field));
-                          },
-                          [&](auto field) { statement.bind(index, record.*field); }},
-               column.field);
+    bindColumn(statement, index, record, column);
   }
 }
 
@@ -84,17 +90,7 @@ void bindColumns(Statement& statement, const Record& record) {
 template <class Record>
 void bindColumnsAt(Statement& statement, const Record& record, int offset) {
   int index = offset;
-  for (const auto& column : Record::columns) {
-    ++index;
-    std::visit(Overloaded{[&](Timestamp Record::*field) {
-                            statement.bind(index, storedTimestampText(record.*field));
-                          },
-                          [&](std::optional<Timestamp> Record::*field) {
-                            statement.bind(index, storedText(record.*field));
-                          },
-                          [&](auto field) { statement.bind(index, record.*field); }},
-               column.field);
-  }
+  for (const auto& column : Record::columns) bindColumn(statement, ++index, record, column);
 }
 
 // Decodes the current row of a statement that selected every column of the

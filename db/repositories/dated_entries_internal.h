@@ -105,4 +105,13 @@ class LineDays {
   std::vector<std::int32_t> dayOfRow_;
 };
 
+// Every product's name by its id, for line reads that name products
+// without joining each line to its product.
+inline ByText<std::string> productNames(Connection& db) {
+  ByText<std::string> names;
+  Statement products = db.prepare("SELECT id, name FROM product");
+  while (products.step()) names.emplace(products.textView(0), products.textView(1));
+  return names;
+}
+
 }  // namespace coffer::detail

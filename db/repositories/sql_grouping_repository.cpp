@@ -524,9 +524,7 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
   if (!plain) return false;
   const std::optional<detail::LineDays> days = detail::LineDays::read(db, *plain);
   if (!days) return false;
-  detail::ByText<std::string> names;
-  Statement products = db.prepare("SELECT id, name FROM product");
-  while (products.step()) names.emplace(products.textView(0), products.textView(1));
+  const detail::ByText<std::string> names = detail::productNames(db);
 
   Statement lines = db.prepare(
       "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit, rowid\n"
