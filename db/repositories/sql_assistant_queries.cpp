@@ -299,7 +299,8 @@ AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db
     const LinePlace& first = group.first;
     if (group.lines++ == 0 ||
         std::tie(l.date, l.transaction, l.sortOrder, l.line) <
-            std::tie(first.date, first.transaction, first.sortOrder, first.line))
+            std::tuple<std::string_view, std::string_view, std::int64_t, std::string_view>(
+                first.date, first.transaction, first.sortOrder, first.line))
       group.first = placeOf(l);
   };
   auto visit = [&](const QuantityLine& l) {
