@@ -151,11 +151,11 @@ TEST_F(GroupedMovementsTest, RowsThatWouldNotReadAsStoredAreLeftToTheStatement) 
       {"a sum beyond 64 bits",
        "UPDATE entry SET amountMinor = " + std::to_string(most) + " WHERE amountMinor IN (5, 13)"},
   };
-  for (const auto& [name, sql] : damages) {
-    SCOPED_TRACE(name);
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.first);
     space.write([&](Connection& db) {
       db.exec("SAVEPOINT damage");
-      db.exec(sql);
+      db.exec(damage.second);
       for (EntriesRead read : {EntriesRead::lookedUp, EntriesRead::merged})
         EXPECT_EQ(movementRows(db, query(), D::category, read), std::nullopt);
       db.exec("ROLLBACK TO damage");
