@@ -18,12 +18,15 @@
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/grouped_movements.h"
+#include "db/repositories/grouping_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer {
 
 namespace {
+
+using namespace detail::grouping;
 
 // The group columns of a dimension ("NULL" for a column it does not have),
 // the join that brings them in and the arguments of their placeholders.
@@ -118,11 +121,6 @@ KeySQL linesKey(GroupDimension dimension) {
 constexpr const char* kOutsideValuation =
     "e.categoryId NOT IN (SELECT id FROM category WHERE kind = 'valuation')";
 
-struct Built {
-  std::string sql;
-  std::vector<SqlArgument> arguments;
-};
-
 std::string selectKey(const KeySQL& key) {
   return "SELECT " + key.id + " AS gid, " + key.label + " AS glabel, " + key.colour +
          " AS gcolour, " + key.symbolColumn + " AS gsymbol,\n";
@@ -163,7 +161,10 @@ Built movementsStatement(const GroupedQuery& query, GroupDimension dimension, bo
 }
 
 // Unordered, the rows come in whatever order the engine finds cheapest.
-Built linesStatement(const GroupedQuery& query, GroupDimension dimension, bool ordered = true) {
+}  // namespace
+
+Built detail::grouping::linesStatement(const GroupedQuery& query, GroupDimension dimension,
+                                       bool ordered) {
   const KeySQL key = linesKey(dimension);
   const SqlConditions conditions = sqlConditions(query.filter, query.today, "l", "t");
   std::string sql = selectKey(key);
@@ -176,6 +177,8 @@ Built linesStatement(const GroupedQuery& query, GroupDimension dimension, bool o
   if (ordered) sql += "\nORDER BY d, lid";
   return {std::move(sql), conditions.arguments};
 }
+
+namespace {
 
 // One fetched row, its date read and its currency upper-cased.
 struct Row {
@@ -198,22 +201,6 @@ GroupKey keyOf(Statement& rows, int gid, int glabel, int gcolour, int gsymbol) {
   key.symbolName = rows.optionalText(gsymbol);
   return key;
 }
-
-// A ledger holds few currencies: each stored code is upper-cased once.
-class Currencies {
- public:
-  const CurrencyCode& of(std::string text) {
-    auto found = codes_.find(text);
-    if (found == codes_.end()) {
-      CurrencyCode code(text);
-      found = codes_.emplace(std::move(text), std::move(code)).first;
-    }
-    return found->second;
-  }
-
- private:
-  std::unordered_map<std::string, CurrencyCode> codes_;
-};
 
 // The rows of the grouped movement read, with their currencies and dates
 // added to `reach`.
@@ -390,22 +377,6 @@ Built spansStatement(const GroupedQuery& query) {
   built.arguments.emplace_back(query.currency.code());
   return built;
 }
-
-// One row of spansStatement: a group's observations in one stored currency.
-struct SpanPart {
-  GroupKey key;
-  CurrencyCode currency;
-  // Added up in the database, else one observation.
-  bool added = false;
-  std::int64_t n = 0;
-  CalendarDate first;
-  CalendarDate last;
-  __int128 sum = 0;
-  // The largest magnitude of one observation.
-  __int128 largest = 0;
-};
-
-__int128 magnitude(__int128 value) { return value < 0 ? -value : value; }
 
 // The span of each key of `observations`, in the order the keys first
 // appear: the earliest is replaced only by an earlier date, the latest by
@@ -668,402 +639,6 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
   outcome.value.reserve(spans.size());
   for (LineSpan& s : spans) outcome.value.push_back(std::move(s.span));
   return outcome;
-}
-
-// One row per transaction and stored currency that the movements of
-// `whole` (dimension none) observe. The valuation categories are read first
-// and named, so that without any the engine reads only the entry index; a
-// query over all time walks the transactions' covering index.
-Built movementsCountStatement(Connection& db, const GroupedQuery& whole) {
-  std::vector<SqlArgument> valuations;
-  Statement ids = db.prepare("SELECT id FROM category WHERE kind = 'valuation'");
-  while (ids.step()) valuations.emplace_back(ids.text(0));
-  const SqlConditions conditions = sqlConditions(whole.filter, whole.today, std::nullopt, "t");
-  std::string sql = "SELECT DISTINCT t.id AS mid, t.date AS d, e.currency AS curr\n";
-  sql += "FROM ledgerTransaction t";
-  if (!whole.filter.dateRange(whole.today).first) sql += " INDEXED BY idx_transaction_state";
-  sql += "\nJOIN entry e ON e.transactionId = t.id AND e.categoryId IS NOT NULL";
-  if (!valuations.empty()) sql += " AND " + sqlNotInList("e.categoryId", valuations.size());
-  sql += "\nWHERE " + conditions.joined();
-  Built built{std::move(sql), std::move(valuations)};
-  built.arguments.insert(built.arguments.end(), conditions.arguments.begin(),
-                         conditions.arguments.end());
-  return built;
-}
-
-// A stored date in the stored form the spans statement asks of it (its
-// GLOB pattern) as the number yyyymmdd, which sorts as its text; nothing
-// for any other text.
-std::optional<std::int32_t> shapedDay(std::string_view text) {
-  if (text.size() != 10) return std::nullopt;
-  std::int32_t day = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i == 4 || i == 7) {
-      if (text[i] != '-') return std::nullopt;
-      continue;
-    }
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    day = day * 10 + (text[i] - '0');
-  }
-  return day;
-}
-
-// The text of a shapedDay number.
-std::string dayText(std::int32_t day) {
-  std::string text = "0000-00-00";
-  for (std::size_t i = text.size(); i-- > 0;) {
-    if (i == 4 || i == 7) continue;
-    text[i] = static_cast<char>('0' + day % 10);
-    day /= 10;
-  }
-  return text;
-}
-
-// How many transactions of `whole` (movements, no clause but its dates)
-// have categorised entries outside the valuations in each stored currency,
-// per date text and currency, from the live transactions and their entries
-// read side by side; nothing for a query with another clause.
-// Counts keyed by the date's length, the date and the currency as stored.
-using DayCounts = detail::ByText<std::int64_t>;
-
-// The counts of `whole`, then of those of its transactions with receipt
-// lines (when `alsoCovered`; else empty), in one walk.
-std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& db,
-                                                                    const GroupedQuery& whole,
-                                                                    bool alsoCovered) {
-  if (whole.universe != StatisticsUniverse::movements) return std::nullopt;
-  // Whether a transaction has receipt lines is read beside it, in id order.
-  TransactionFilter filter = whole.filter;
-  const std::optional<LineCoverage> coverage = filter.lineCoverage;
-  filter.lineCoverage.reset();
-  const std::optional<detail::PlainDates> dates = detail::plainDates(filter, whole.today);
-  if (!dates) return std::nullopt;
-  detail::ByText<bool> valuations;
-  Statement valuationIDs = db.prepare("SELECT id FROM category WHERE kind = 'valuation'");
-  while (valuationIDs.step()) valuations.emplace(valuationIDs.textView(0), true);
-  std::optional<Statement> lines;
-  bool moreLines = false;
-  if (coverage || alsoCovered) {
-    lines.emplace(
-        db.prepare("SELECT transactionId FROM receiptLineItem INDEXED BY "
-                   "idx_receiptLine_transaction\n  ORDER BY transactionId"));
-    moreLines = lines->step();
-  }
-  // Whether the transaction `id`, met in id order, has a line.
-  auto hasLines = [&](std::string_view id) {
-    while (moreLines &&
-           (sqlite3_column_type(lines->handle(), 0) != SQLITE_TEXT || lines->textView(0) < id))
-      moreLines = lines->step();
-    return moreLines && lines->textView(0) == id;
-  };
-
-  std::pair<DayCounts, DayCounts> counts;
-  // A date in its stored form and a currency of the few met are counted by
-  // number: the day yyyymmdd times 64 and the currency's place.
-  std::vector<std::string> known;
-  std::pair<std::unordered_map<std::int64_t, std::int64_t>,
-            std::unordered_map<std::int64_t, std::int64_t>>
-      byNumber;
-  std::vector<std::string> currencies;
-  std::string mid, date, key;
-  auto flush = [&] {
-    if (currencies.empty()) return;
-    const bool covered = (coverage || alsoCovered) && hasLines(mid);
-    if (coverage && covered != (*coverage == LineCoverage::hasLines)) currencies.clear();
-    const std::optional<std::int32_t> day = shapedDay(date);
-    for (const std::string& currency : currencies) {
-      auto place = std::find(known.begin(), known.end(), currency);
-      if (place == known.end() && known.size() < 64) place = known.insert(known.end(), currency);
-      if (day && place != known.end()) {
-        const std::int64_t number = std::int64_t{*day} * 64 + (place - known.begin());
-        byNumber.first[number] += 1;
-        if (alsoCovered && covered) byNumber.second[number] += 1;
-        continue;
-      }
-      key.assign(std::to_string(date.size())).push_back(':');
-      key.append(date).append(currency);
-      counts.first[key] += 1;
-      if (alsoCovered && covered) counts.second[key] += 1;
-    }
-    currencies.clear();
-  };
-  detail::DatedEntries entries(db, false);
-  while (entries.next()) {
-    if (entries.transactionID() != mid) {
-      flush();
-      mid.assign(entries.transactionID());
-      date.assign(entries.day());
-    }
-    if (!dates->contains(date)) continue;
-    if (valuations.contains(entries.categoryID())) continue;
-    const std::string_view currency = entries.currency();
-    if (std::find(currencies.begin(), currencies.end(), currency) == currencies.end())
-      currencies.emplace_back(currency);
-  }
-  flush();
-  for (auto [numbers, into] :
-       {std::pair(&byNumber.first, &counts.first), std::pair(&byNumber.second, &counts.second)})
-    for (const auto& [number, n] : *numbers) {
-      const std::string day = dayText(static_cast<std::int32_t>(number / 64));
-      key.assign(std::to_string(day.size())).push_back(':');
-      key.append(day).append(known[static_cast<std::size_t>(number % 64)]);
-      (*into)[key] += n;
-    }
-  return counts;
-}
-
-// The observations of a plain universe's whole query, counted per date
-// text and stored currency by the engine; nothing when a row would fail the
-// full read (an unreadable date, a line quantity not above zero).
-std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole,
-                                       const DayCounts* merged = nullptr) {
-  const bool lines = whole.universe == StatisticsUniverse::lines;
-  // Each group's date text, currency as stored, count and least quantity.
-  std::vector<std::tuple<std::string, std::string, std::int64_t, std::int64_t>> groups;
-  std::optional<std::pair<DayCounts, DayCounts>> read;
-  if (merged == nullptr && (read = mergedMovementCounts(db, whole, false))) merged = &read->first;
-  if (merged != nullptr) {
-    for (const auto& [text, n] : *merged) {
-      const std::size_t colon = text.find(':');
-      const std::size_t size = std::stoul(text.substr(0, colon));
-      groups.emplace_back(text.substr(colon + 1, size), text.substr(colon + 1 + size), n, 1);
-    }
-  } else {
-    const Built inner = lines ? linesStatement(whole, GroupDimension::none, false)
-                              : movementsCountStatement(db, whole);
-    Statement rows =
-        db.prepare(std::string("SELECT d, curr, COUNT(*), ") + (lines ? "MIN(q)" : "1") +
-                   " FROM (" + inner.sql + ") GROUP BY d, curr");
-    bindArguments(rows, inner.arguments);
-    while (rows.step())
-      groups.emplace_back(rows.text(0), rows.text(1), rows.int64(2), rows.int64(3));
-  }
-  struct Foreign {
-    CurrencyCode currency;
-    CalendarDate date;
-    std::int64_t n;
-  };
-  std::vector<Foreign> foreign;
-  CurrencyRollup::Reach reach;
-  std::int64_t count = 0;
-  for (const auto& [dateText, currencyText, n, least] : groups) {
-    const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
-    if (!date || least <= 0) return std::nullopt;
-    CurrencyCode currency(currencyText);
-    if (currency == whole.currency) {
-      count += n;
-      continue;
-    }
-    reach.include(currency, *date);
-    foreign.push_back({std::move(currency), *date, n});
-  }
-  if (!foreign.empty()) {
-    const CurrencyRollup rollup = CurrencyRollup::load(db, whole.currency, reach);
-    for (const Foreign& f : foreign)
-      if (rollup.rates().rate(f.currency, f.date, kMaxRateAgeDays)) count += f.n;
-  }
-  return count;
-}
-
-// The rows of spansStatement, in its order, for a query with no clause but
-// its dates: the live transactions beside their categorised entries, both
-// in id order, added up here. Nothing where the statement must decide: a
-// clause it alone applies, a date not in its stored form or that does not
-// read at a group's ends, an amount not stored as an integer, a
-// transaction's sum beyond the 64-bit range, a currency that is the
-// query's only as stored.
-std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const GroupedQuery& query,
-                                                     Currencies& currencies) {
-  using D = GroupDimension;
-  const std::optional<detail::PlainDates> dates = detail::plainDates(query.filter, query.today);
-  if (!dates) return std::nullopt;
-  const bool byPayee = query.dimension == D::payee, byMonth = query.dimension == D::month;
-  const std::string& base = query.currency.code();
-
-  detail::ByText<bool> valuations;
-  Statement valuationIDs = db.prepare("SELECT id FROM category WHERE kind = 'valuation'");
-  while (valuationIDs.step()) valuations.emplace(valuationIDs.textView(0), true);
-
-  // The groups by number: a payee's place among the stored payees, a
-  // month's yyyymm; the last payee number stands for no payee ("-").
-  struct Payee {
-    std::string id;
-    std::optional<std::string> name;
-  };
-  std::vector<Payee> payees;
-  // Each transaction's payee number by its row: the rows are mostly dense,
-  // so by position where they are, else looked up.
-  std::vector<std::int32_t> payeeAtRow;
-  std::unordered_map<std::int64_t, std::int32_t> payeeOfRow;
-  if (byPayee) {
-    detail::ByText<std::int32_t> payeeIndex;
-    Statement stored = db.prepare("SELECT id, name FROM payee");
-    while (stored.step()) {
-      payeeIndex.emplace(stored.textView(0), static_cast<std::int32_t>(payees.size()));
-      payees.push_back({std::string(stored.textView(0)), stored.optionalText(1)});
-    }
-    Statement rows = db.prepare(
-        "SELECT rowid, payeeId FROM ledgerTransaction INDEXED BY idx_transaction_payee\n"
-        "  WHERE payeeId IS NOT NULL");
-    std::vector<std::pair<std::int64_t, std::int32_t>> found;
-    std::int64_t lastRow = 0;
-    while (rows.step()) {
-      // Only a text can equal a payee's id.
-      if (sqlite3_column_type(rows.handle(), 1) != SQLITE_TEXT) continue;
-      auto payee = payeeIndex.find(rows.textView(1));
-      if (payee == payeeIndex.end()) continue;
-      found.emplace_back(rows.int64(0), payee->second);
-      lastRow = std::max(lastRow, found.back().first);
-    }
-    const bool dense =
-        std::all_of(found.begin(), found.end(), [](const auto& f) { return f.first >= 0; }) &&
-        lastRow < 4 * static_cast<std::int64_t>(found.size()) + 4096;
-    if (dense) {
-      payeeAtRow.assign(static_cast<std::size_t>(lastRow) + 1, -1);
-      for (const auto& [at, payee] : found) payeeAtRow[static_cast<std::size_t>(at)] = payee;
-    } else {
-      payeeOfRow.insert(found.begin(), found.end());
-    }
-  }
-  const auto noPayee = static_cast<std::int32_t>(payees.size());
-  auto payeeOf = [&](std::int64_t at) {
-    if (!payeeAtRow.empty()) {
-      if (at < 0 || at >= static_cast<std::int64_t>(payeeAtRow.size())) return noPayee;
-      const std::int32_t payee = payeeAtRow[static_cast<std::size_t>(at)];
-      return payee < 0 ? noPayee : payee;
-    }
-    auto payee = payeeOfRow.find(at);
-    return payee == payeeOfRow.end() ? noPayee : payee->second;
-  };
-
-  // The statement's groups: per key and currency as stored, all the
-  // query's movements together, every other one on its own (in no
-  // particular order among themselves: each is converted alone, and what a
-  // group makes of them does not depend on their order).
-  struct Part {
-    std::int32_t group = 0;
-    std::string currency;
-    bool added = false;
-    std::int64_t n = 0;
-    std::int32_t firstDay = 0;
-    std::int32_t lastDay = 0;
-    __int128 sum = 0;
-    __int128 largest = 0;
-  };
-  std::vector<Part> parts;
-  // The part of each group's movements in the query's currency.
-  std::unordered_map<std::int32_t, std::size_t> added;
-  // One transaction's movement per currency as stored, in the order met.
-  std::vector<std::pair<std::string, std::int64_t>> movement;
-  std::string mid, date;
-  std::int64_t row = 0;
-
-  auto flush = [&]() -> bool {
-    if (movement.empty()) return true;
-    const std::optional<std::int32_t> day = shapedDay(date);
-    if (!day) return false;
-    std::int32_t group = 0;
-    if (byPayee) {
-      group = payeeOf(row);
-    } else if (byMonth) {
-      group = *day / 100;
-    }
-    for (const auto& [currency, amount] : movement) {
-      Part* part = nullptr;
-      if (currency == base) {
-        auto [found, fresh] = added.try_emplace(group, parts.size());
-        if (fresh) parts.push_back({group, currency, true, 0, *day, *day, 0, 0});
-        part = &parts[found->second];
-      } else {
-        parts.push_back({group, currency, false, 0, *day, *day, 0, 0});
-        part = &parts.back();
-      }
-      part->n += 1;
-      part->firstDay = std::min(part->firstDay, *day);
-      part->lastDay = std::max(part->lastDay, *day);
-      part->sum += amount;
-      part->largest = std::max(part->largest, magnitude(amount));
-    }
-    movement.clear();
-    return true;
-  };
-
-  detail::DatedEntries entries(db, false);
-  while (entries.next()) {
-    const std::string_view id = entries.transactionID();
-    if (id != mid) {
-      if (!flush()) return std::nullopt;
-      mid.assign(id);
-      date.assign(entries.day());
-      row = entries.transactionRow();
-    }
-    if (!dates->contains(date)) continue;
-    if (valuations.contains(entries.categoryID())) continue;
-    if (!entries.dayIsText() || !entries.categoryIsText() || !entries.currencyIsText() ||
-        !entries.amountIsInteger())
-      return std::nullopt;
-    const std::string_view currency = entries.currency();
-    auto same = std::find_if(movement.begin(), movement.end(),
-                             [&](const auto& m) { return m.first == currency; });
-    if (same == movement.end()) {
-      movement.emplace_back(std::string(currency), entries.amountMinor());
-    } else if (const auto sum = checkedAdd(same->second, entries.amountMinor())) {
-      same->second = *sum;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!flush()) return std::nullopt;
-
-  // Each group's key, and its id text by which the statement orders.
-  std::unordered_map<std::int32_t, GroupKey> keys;
-  for (const Part& part : parts) {
-    auto [found, fresh] = keys.try_emplace(part.group);
-    if (!fresh) continue;
-    GroupKey& key = found->second;
-    if (byPayee && part.group != noPayee) {
-      key.id = payees[static_cast<std::size_t>(part.group)].id;
-      key.label = payees[static_cast<std::size_t>(part.group)].name;
-    } else if (byMonth) {
-      key.id = dayText(part.group * 100).substr(0, 7);
-    } else {
-      key.id = "-";
-    }
-    if (!key.label) key.token = key.id;
-  }
-  // The groups by their id text, then the parts of each by currency.
-  std::vector<std::pair<const std::string*, std::int32_t>> byText;
-  for (const auto& [group, key] : keys) byText.emplace_back(&key.id, group);
-  std::sort(byText.begin(), byText.end(),
-            [](const auto& a, const auto& b) { return *a.first < *b.first; });
-  std::unordered_map<std::int32_t, std::size_t> rank;
-  for (std::size_t i = 0; i < byText.size(); ++i) rank.emplace(byText[i].second, i);
-  std::vector<std::pair<std::size_t, std::size_t>> order;
-  order.reserve(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i) order.emplace_back(rank.at(parts[i].group), i);
-  std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return parts[a.second].currency < parts[b.second].currency;
-  });
-  std::vector<SpanPart> result;
-  result.reserve(parts.size());
-  for (const auto& [groupRank, at] : order) {
-    const Part& part = parts[at];
-    const std::optional<CalendarDate> first = CalendarDate::fromISOString(dayText(part.firstDay));
-    const std::optional<CalendarDate> last = CalendarDate::fromISOString(dayText(part.lastDay));
-    if (!first || !last) return std::nullopt;
-    SpanPart span{keys.at(part.group),
-                  currencies.of(part.currency),
-                  part.added,
-                  part.n,
-                  *first,
-                  *last,
-                  part.sum,
-                  part.largest};
-    if (span.added && span.currency != query.currency) return std::nullopt;
-    result.push_back(std::move(span));
-  }
-  return result;
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// What the grouping repository's files share: its built statements, the
+// parts of a group's span, stored currency codes, and the reads that walk
+// the live transactions beside their entries (grouping_merged_reads.cpp).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/dates/calendar_date.h"
+#include "core/money/currency_code.h"
+#include "core/repositories/grouping_repository.h"
+#include "db/access/connection.h"
+#include "db/repositories/report_figures_internal.h"
+#include "db/repositories/transaction_filter_sql.h"
+
+namespace coffer::detail::grouping {
+
+struct Built {
+  std::string sql;
+  std::vector<SqlArgument> arguments;
+};
+
+// The line rows of `query` grouped by `dimension`; unordered, the rows come
+// in whatever order the engine finds cheapest.
+Built linesStatement(const GroupedQuery& query, GroupDimension dimension, bool ordered = true);
+
+// A ledger holds few currencies: each stored code is upper-cased once.
+class Currencies {
+ public:
+  const CurrencyCode& of(std::string text) {
+    auto found = codes_.find(text);
+    if (found == codes_.end()) {
+      CurrencyCode code(text);
+      found = codes_.emplace(std::move(text), std::move(code)).first;
+    }
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, CurrencyCode> codes_;
+};
+
+// One row of spansStatement: a group's observations in one stored currency.
+struct SpanPart {
+  GroupKey key;
+  CurrencyCode currency;
+  // Added up in the database, else one observation.
+  bool added = false;
+  std::int64_t n = 0;
+  CalendarDate first;
+  CalendarDate last;
+  __int128 sum = 0;
+  // The largest magnitude of one observation.
+  __int128 largest = 0;
+};
+
+inline __int128 magnitude(__int128 value) { return value < 0 ? -value : value; }
+
+// Counts keyed by the date's length, the date and the currency as stored.
+using DayCounts = ByText<std::int64_t>;
+
+// The counts of `whole` (movements, no clause but its dates), then of those
+// of its transactions with receipt lines (when `alsoCovered`; else empty),
+// in one walk; nothing for a query with another clause.
+std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& db,
+                                                                    const GroupedQuery& whole,
+                                                                    bool alsoCovered);
+// The observations of a plain universe's whole query; nothing when a row
+// would fail the full read.
+std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole,
+                                       const DayCounts* merged = nullptr);
+// The span parts of a query with no clause but its dates, from the live
+// transactions and their entries read side by side; nothing where the
+// spans statement must decide.
+std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const GroupedQuery& query,
+                                                     Currencies& currencies);
+
+}  // namespace coffer::detail::grouping
