@@ -246,4 +246,96 @@ CREATE INDEX idx_entry_accountTransaction
 )sql");
 }
 
+// The account-side outflows of live transactions with a payee, each with its
+// transaction's day, payee and smallest category, kept exact by triggers on
+// every change of an entry or a transaction: recurring payments are found in
+// a long window of them, which otherwise meets two years of transactions
+// with every entry of the ledger. Values are copied as stored (the columns
+// have no type). Local to this file: never synced.
+// Each stored trigger line stays one literal.
+// clang-format off
+void v048_payeeOutflows(Connection& db) {
+  db.exec(
+      "CREATE TABLE payeeOutflow (\n"
+      "    entryRowid INTEGER PRIMARY KEY,\n"
+      "    day, transactionId, payeeId, accountId, amountMinor, currency, categoryId\n"
+      ");");
+  db.exec(
+      "CREATE INDEX idx_payeeOutflow_day ON payeeOutflow\n"
+      "    (day, transactionId, accountId, amountMinor, entryRowid, payeeId, currency, categoryId);");
+  db.exec("CREATE INDEX idx_payeeOutflow_transaction ON payeeOutflow(transactionId);");
+  db.exec(
+      "INSERT INTO payeeOutflow\n"
+      "SELECT e.rowid, t.date, t.id, t.payeeId, e.accountId, e.amountMinor, e.currency,\n"
+      "    (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND c.categoryId >= '')\n"
+      "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id\n"
+      "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL\n"
+      "    AND t.deletedAt IS NULL;");
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_entry_ai AFTER INSERT ON entry BEGIN\n"
+      "    INSERT INTO payeeOutflow\n"
+      "    SELECT new.rowid, t.date, t.id, t.payeeId, new.accountId, new.amountMinor, new.currency,\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND c.categoryId >= '')\n"
+      "    FROM ledgerTransaction t\n"
+      "    WHERE new.categoryId IS NULL AND new.amountMinor < 0 AND t.id = new.transactionId\n"
+      "        AND t.payeeId IS NOT NULL AND t.deletedAt IS NULL;\n"
+      "    UPDATE payeeOutflow SET categoryId =\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = new.transactionId AND c.categoryId >= '')\n"
+      "    WHERE new.categoryId >= '' AND transactionId = new.transactionId;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_entry_ad AFTER DELETE ON entry BEGIN\n"
+      "    DELETE FROM payeeOutflow WHERE entryRowid = old.rowid;\n"
+      "    UPDATE payeeOutflow SET categoryId =\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = old.transactionId AND c.categoryId >= '')\n"
+      "    WHERE old.categoryId >= '' AND transactionId = old.transactionId;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_entry_au AFTER UPDATE ON entry\n"
+      "WHEN old.rowid IS NOT new.rowid OR old.transactionId IS NOT new.transactionId\n"
+      "    OR old.accountId IS NOT new.accountId OR old.categoryId IS NOT new.categoryId\n"
+      "    OR old.amountMinor IS NOT new.amountMinor OR old.currency IS NOT new.currency BEGIN\n"
+      "    DELETE FROM payeeOutflow WHERE entryRowid = old.rowid;\n"
+      "    INSERT INTO payeeOutflow\n"
+      "    SELECT new.rowid, t.date, t.id, t.payeeId, new.accountId, new.amountMinor, new.currency,\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND c.categoryId >= '')\n"
+      "    FROM ledgerTransaction t\n"
+      "    WHERE new.categoryId IS NULL AND new.amountMinor < 0 AND t.id = new.transactionId\n"
+      "        AND t.payeeId IS NOT NULL AND t.deletedAt IS NULL;\n"
+      "    UPDATE payeeOutflow SET categoryId =\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = old.transactionId AND c.categoryId >= '')\n"
+      "    WHERE (old.categoryId >= '' OR new.categoryId >= '') AND transactionId = old.transactionId;\n"
+      "    UPDATE payeeOutflow SET categoryId =\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = new.transactionId AND c.categoryId >= '')\n"
+      "    WHERE (old.categoryId >= '' OR new.categoryId >= '') AND transactionId = new.transactionId;\n"
+      "END;");
+  // A transaction's rows are made again from its entries whenever what they
+  // copy from it changes; entries written before their transaction count
+  // from its insert.
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_transaction_ai AFTER INSERT ON ledgerTransaction\n"
+      "WHEN new.payeeId IS NOT NULL AND new.deletedAt IS NULL BEGIN\n"
+      "    INSERT INTO payeeOutflow\n"
+      "    SELECT e.rowid, new.date, new.id, new.payeeId, e.accountId, e.amountMinor, e.currency,\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = new.id AND c.categoryId >= '')\n"
+      "    FROM entry e WHERE e.transactionId = new.id AND e.categoryId IS NULL AND e.amountMinor < 0;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_transaction_au AFTER UPDATE ON ledgerTransaction\n"
+      "WHEN old.id IS NOT new.id OR old.date IS NOT new.date OR old.payeeId IS NOT new.payeeId\n"
+      "    OR old.deletedAt IS NOT new.deletedAt BEGIN\n"
+      "    DELETE FROM payeeOutflow WHERE transactionId = old.id;\n"
+      "    INSERT INTO payeeOutflow\n"
+      "    SELECT e.rowid, new.date, new.id, new.payeeId, e.accountId, e.amountMinor, e.currency,\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = new.id AND c.categoryId >= '')\n"
+      "    FROM entry e WHERE new.payeeId IS NOT NULL AND new.deletedAt IS NULL\n"
+      "        AND e.transactionId = new.id AND e.categoryId IS NULL AND e.amountMinor < 0;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_transaction_ad AFTER DELETE ON ledgerTransaction BEGIN\n"
+      "    DELETE FROM payeeOutflow WHERE transactionId = old.id;\n"
+      "END;");
+}
+// clang-format on
+
 }  // namespace coffer::schema
