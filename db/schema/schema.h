@@ -54,5 +54,6 @@ void v045_correctionSequence(Connection& db);
 void v046_entryCategoryByTransaction(Connection& db);
 void v047_accountAmountWithTransaction(Connection& db);
 void v048_payeeOutflows(Connection& db);
+void v049_accountSideTotals(Connection& db);
 
 }  // namespace coffer::schema
