@@ -28,6 +28,11 @@
 // With the budget month's history read in one pass (Release, CPU time, load
 // average 10 to 13; median of 3, rough): BM_BudgetFacts 903 -> 256 ms,
 // BM_AlertsFacts 1,426 -> 487 ms.
+//
+// With the outflows with a payee kept by day by the schema's triggers
+// (Release, CPU time, load average 6 to 12; median of 3, rough):
+// BM_SubscriptionsFacts 156 -> 30 ms, BM_CommitmentsFacts 166 -> 30 ms,
+// BM_UsualFacts 157 -> 27 ms, BM_AlertsFacts 443 -> 321 ms.
 #include <benchmark/benchmark.h>
 
 #include "bench/alert_ledger.h"

@@ -10,6 +10,17 @@
 // The outflows of the last two years are read once, led by the transactions
 // of the range, and serve both detections; the forecast's remaining time is
 // its grouped sums over the ledger.
+//
+// With the outflows with a payee kept by day and each account's account-side
+// sum kept by the schema's triggers, and the forecast's money now loading
+// only today's rates (Release, CPU time, load average 6 to 12; rough):
+//   BM_ForecastLoad/24           299 -> 91 ms   (statements 130 -> 140)
+//   BM_OverviewDetailsLoad       p50 337 -> 167 ms, p95 360 -> 188 ms
+//                                (statements 463 -> 461)
+//   BM_ForecastOverviewParts/0   140 -> 27 ms; /1 160 -> 26 ms;
+//                            /3  112 -> 108 ms; /4 196 -> 40 ms
+// The overview's rest is the category pace: thirteen grouped month reads,
+// each loading a year of rates.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -133,6 +133,8 @@ const Migrator& AppDatabase::migrator() {
       {"v045_correctionSequence", v045_correctionSequence},
       {"v046_entryCategoryByTransaction", v046_entryCategoryByTransaction},
       {"v047_accountAmountWithTransaction", v047_accountAmountWithTransaction},
+      {"v048_payeeOutflows", v048_payeeOutflows},
+      {"v049_accountSideTotals", v049_accountSideTotals},
   });
   return m;
 }

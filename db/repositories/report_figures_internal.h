@@ -195,12 +195,14 @@ AggregateOutcome<PeriodSummary> periodSummary(Connection& db, const CalendarDate
                                               TotalsRead read);
 
 // How the recurring-outflow read finds a window's outflows: the window's
-// transactions by date, each one's entries looked up (short windows); or the
+// transactions by date, each one's entries looked up (short windows); the
 // window's transactions beside every account-side outflow and every
-// categorised entry, each read once through its index (long ones).
-enum class OutflowsRead { byDate, merged };
+// categorised entry, each read once through its index (long ones); or the
+// outflows the schema keeps by day, which fall back to one of the others
+// when a kept row would not decode.
+enum class OutflowsRead { byDate, merged, stored };
 
-// The read a window from `from` to `to` takes.
+// The read without the kept outflows that a window from `from` to `to` takes.
 OutflowsRead outflowsReadFor(const CalendarDate& from, const CalendarDate& to);
 
 // SqlReportRepository::recurrenceObservations read as `read` says; both

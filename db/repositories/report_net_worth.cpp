@@ -336,6 +336,39 @@ std::optional<std::vector<Outflow>> outflowsMerged(Connection& db, const Calenda
   return outflows;
 }
 
+// The same rows as kept by the schema's triggers, in the order of kOutflows:
+// by day and transaction id, then as its entry index has them.
+constexpr const char* kStoredOutflows =
+    "SELECT transactionId, payeeId, day, accountId, amountMinor, currency, categoryId\n"
+    "FROM payeeOutflow INDEXED BY idx_payeeOutflow_day WHERE day >= ?1 AND day <= ?2\n"
+    "ORDER BY day, transactionId, accountId, amountMinor, entryRowid";
+
+// The same rows, from the kept outflows; none when a row would not decode
+// (the other reads then report it as they always have) or an id, a day or an
+// amount is not stored as text or integer.
+std::optional<std::vector<Outflow>> outflowsStored(Connection& db, const CalendarDate& from,
+                                                   const CalendarDate& to) {
+  std::vector<Outflow> outflows;
+  Statement rows = db.prepare(kStoredOutflows);
+  rows.bind(1, from.isoString()).bind(2, to.isoString());
+  while (rows.step()) {
+    if (!isText(rows, 0) || !isText(rows, 2) ||
+        sqlite3_column_type(rows.handle(), 4) != SQLITE_INTEGER)
+      return std::nullopt;
+    Outflow row{Uuid::parse(rows.textView(0)),
+                Uuid::parse(rows.textView(1)),
+                CalendarDate::fromISOString(rows.textView(2)),
+                Uuid::parse(rows.textView(3)),
+                rows.int64(4),
+                CurrencyCode(rows.textView(5)),
+                rows.isNull(6) ? std::nullopt : Uuid::parse(rows.textView(6)),
+                {}};
+    if (!row.transaction || !row.payee || !row.date || !row.account) return std::nullopt;
+    outflows.push_back(std::move(row));
+  }
+  return outflows;
+}
+
 void addChecked(std::int64_t& total, std::int64_t amount) {
   auto sum = checkedAdd(total, amount);
   if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
@@ -675,12 +708,29 @@ detail::OutflowsRead detail::outflowsReadFor(const CalendarDate& from, const Cal
   return from.days(to) < kDaysOutflowsByDate ? OutflowsRead::byDate : OutflowsRead::merged;
 }
 
+namespace {
+
+// The outflows read as `read` says; the kept outflows fall back to the read
+// the window's length takes.
+std::vector<Outflow> outflowsRead(Connection& db, const CalendarDate& from, const CalendarDate& to,
+                                  detail::OutflowsRead read) {
+  if (read == detail::OutflowsRead::stored) {
+    if (std::optional<std::vector<Outflow>> kept = outflowsStored(db, from, to))
+      return std::move(*kept);
+    read = detail::outflowsReadFor(from, to);
+  }
+  if (read == detail::OutflowsRead::merged)
+    if (std::optional<std::vector<Outflow>> merged = outflowsMerged(db, from, to))
+      return std::move(*merged);
+  return outflowsByDate(db, from, to);
+}
+
+}  // namespace
+
 AggregateOutcome<std::vector<RecurrenceObservation>> detail::recurrenceObservations(
     Connection& db, const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base,
     OutflowsRead read) {
-  std::optional<std::vector<Outflow>> merged;
-  if (read == OutflowsRead::merged) merged = outflowsMerged(db, from, to);
-  const std::vector<Outflow> outflows = merged ? std::move(*merged) : outflowsByDate(db, from, to);
+  const std::vector<Outflow> outflows = outflowsRead(db, from, to, read);
   CurrencyRollup::Reach reach;
   for (const Outflow& row : outflows)
     if (row.date && row.currency != base) reach.include(row.currency, *row.date);
@@ -715,7 +765,7 @@ AggregateOutcome<std::vector<RecurrenceObservation>> detail::recurrenceObservati
 AggregateOutcome<std::vector<RecurrenceObservation>> SqlReportRepository::recurrenceObservations(
     const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) {
   return database.writer().read([&](Connection& db) {
-    return detail::recurrenceObservations(db, from, to, base, detail::outflowsReadFor(from, to));
+    return detail::recurrenceObservations(db, from, to, base, detail::OutflowsRead::stored);
   });
 }
 

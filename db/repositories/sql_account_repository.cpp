@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -32,6 +33,12 @@ constexpr const char* kListUnarchivedAccounts =
 constexpr const char* kAccountSideSum =
     "SELECT SUM(amountMinor) FROM entry INDEXED BY idx_entry_accountAmount "
     "WHERE accountId = ?1 AND categoryId IS NULL";
+// The same sum as the schema's triggers keep it: 1 in the second column when
+// it can be trusted (every entry an integer, and no order of them could
+// overflow); a missing row is an account without account-side entries.
+constexpr const char* kKeptAccountSideSum =
+    "SELECT total, typeof(total) = 'integer' AND typeof(magnitude) = 'integer' AND odd = 0 "
+    "FROM accountSideTotal WHERE accountId = ?1";
 // Rows in transaction order; summed per account here, sparing the engine a
 // sort.
 constexpr const char* kTrashedAndUncleared =
@@ -106,13 +113,24 @@ std::vector<AccountBalance> sumBalances(Connection& db, bool includeArchived, bo
   };
   std::vector<Sums> sums(listed.size());
   std::unordered_map<std::string_view, Sums*> byID;
-  Statement all = db.prepare(kAccountSideSum);
+  Statement kept = db.prepare(kKeptAccountSideSum);
+  std::optional<Statement> all;
   for (std::size_t i = 0; i < listed.size(); ++i) {
     const std::string& id = listed[i].first.id;
     byID.emplace(id, &sums[i]);
-    all.bind(1, id);
-    if (all.step() && !all.isNull(0)) sums[i].all = all.int64(0);
-    all.reset();
+    kept.bind(1, id);
+    if (!kept.step()) {  // no account-side entries
+      kept.reset();
+      continue;
+    }
+    const bool trusted = kept.int64(1) != 0;
+    if (trusted) sums[i].all = kept.int64(0);
+    kept.reset();
+    if (trusted) continue;
+    if (!all) all.emplace(db.prepare(kAccountSideSum));
+    all->bind(1, id);
+    if (all->step() && !all->isNull(0)) sums[i].all = all->int64(0);
+    all->reset();
   }
   Statement corrections = db.prepare(withCleared ? kTrashedAndUncleared : kTrashed);
   std::string account;

@@ -1,5 +1,10 @@
 // The first migration: accounts, categories, payees, transactions with their
 // entries, budget assignments and the full-text index of memos.
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+
 #include "db/schema/schema.h"
 
 namespace coffer::schema {
@@ -245,5 +250,184 @@ CREATE INDEX idx_entry_accountTransaction
   WHERE categoryId IS NULL;
 )sql");
 }
+
+// The account-side outflows of live transactions with a payee, each with its
+// transaction's day, payee and smallest category, kept exact by triggers on
+// every change of an entry or a transaction: recurring payments are found in
+// a long window of them, which otherwise meets two years of transactions
+// with every entry of the ledger. Values are copied as stored (the columns
+// have no type). An entry is known by its rowid, which nothing here renumbers
+// (the program never vacuums). Local to this file: never synced.
+// Each stored trigger line stays one literal.
+// clang-format off
+void v048_payeeOutflows(Connection& db) {
+  db.exec(
+      "CREATE TABLE payeeOutflow (\n"
+      "    entryRowid INTEGER PRIMARY KEY,\n"
+      "    day, transactionId, payeeId, accountId, amountMinor, currency, categoryId\n"
+      ");");
+  db.exec(
+      "CREATE INDEX idx_payeeOutflow_day ON payeeOutflow\n"
+      "    (day, transactionId, accountId, amountMinor, entryRowid, payeeId, currency, categoryId);");
+  db.exec("CREATE INDEX idx_payeeOutflow_transaction ON payeeOutflow(transactionId);");
+  db.exec(
+      "INSERT INTO payeeOutflow\n"
+      "SELECT e.rowid, t.date, t.id, t.payeeId, e.accountId, e.amountMinor, e.currency,\n"
+      "    (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND c.categoryId >= '')\n"
+      "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id\n"
+      "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL\n"
+      "    AND t.deletedAt IS NULL;");
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_entry_ai AFTER INSERT ON entry BEGIN\n"
+      "    INSERT INTO payeeOutflow\n"
+      "    SELECT new.rowid, t.date, t.id, t.payeeId, new.accountId, new.amountMinor, new.currency,\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND c.categoryId >= '')\n"
+      "    FROM ledgerTransaction t\n"
+      "    WHERE new.categoryId IS NULL AND new.amountMinor < 0 AND t.id = new.transactionId\n"
+      "        AND t.payeeId IS NOT NULL AND t.deletedAt IS NULL;\n"
+      "    UPDATE payeeOutflow SET categoryId =\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = new.transactionId AND c.categoryId >= '')\n"
+      "    WHERE new.categoryId >= '' AND transactionId = new.transactionId;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_entry_ad AFTER DELETE ON entry BEGIN\n"
+      "    DELETE FROM payeeOutflow WHERE entryRowid = old.rowid;\n"
+      "    UPDATE payeeOutflow SET categoryId =\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = old.transactionId AND c.categoryId >= '')\n"
+      "    WHERE old.categoryId >= '' AND transactionId = old.transactionId;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_entry_au AFTER UPDATE ON entry\n"
+      "WHEN old.rowid IS NOT new.rowid OR old.transactionId IS NOT new.transactionId\n"
+      "    OR old.accountId IS NOT new.accountId OR old.categoryId IS NOT new.categoryId\n"
+      "    OR old.amountMinor IS NOT new.amountMinor OR old.currency IS NOT new.currency BEGIN\n"
+      "    DELETE FROM payeeOutflow WHERE entryRowid = old.rowid;\n"
+      "    INSERT INTO payeeOutflow\n"
+      "    SELECT new.rowid, t.date, t.id, t.payeeId, new.accountId, new.amountMinor, new.currency,\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND c.categoryId >= '')\n"
+      "    FROM ledgerTransaction t\n"
+      "    WHERE new.categoryId IS NULL AND new.amountMinor < 0 AND t.id = new.transactionId\n"
+      "        AND t.payeeId IS NOT NULL AND t.deletedAt IS NULL;\n"
+      "    UPDATE payeeOutflow SET categoryId =\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = old.transactionId AND c.categoryId >= '')\n"
+      "    WHERE (old.categoryId >= '' OR new.categoryId >= '') AND transactionId = old.transactionId;\n"
+      "    UPDATE payeeOutflow SET categoryId =\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = new.transactionId AND c.categoryId >= '')\n"
+      "    WHERE (old.categoryId >= '' OR new.categoryId >= '') AND transactionId = new.transactionId;\n"
+      "END;");
+  // A transaction's rows are made again from its entries whenever what they
+  // copy from it changes; entries written before their transaction count
+  // from its insert.
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_transaction_ai AFTER INSERT ON ledgerTransaction\n"
+      "WHEN new.payeeId IS NOT NULL AND new.deletedAt IS NULL BEGIN\n"
+      "    INSERT INTO payeeOutflow\n"
+      "    SELECT e.rowid, new.date, new.id, new.payeeId, e.accountId, e.amountMinor, e.currency,\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = new.id AND c.categoryId >= '')\n"
+      "    FROM entry e WHERE e.transactionId = new.id AND e.categoryId IS NULL AND e.amountMinor < 0;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_transaction_au AFTER UPDATE ON ledgerTransaction\n"
+      "WHEN old.id IS NOT new.id OR old.date IS NOT new.date OR old.payeeId IS NOT new.payeeId\n"
+      "    OR old.deletedAt IS NOT new.deletedAt BEGIN\n"
+      "    DELETE FROM payeeOutflow WHERE transactionId = old.id;\n"
+      "    INSERT INTO payeeOutflow\n"
+      "    SELECT e.rowid, new.date, new.id, new.payeeId, e.accountId, e.amountMinor, e.currency,\n"
+      "        (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = new.id AND c.categoryId >= '')\n"
+      "    FROM entry e WHERE new.payeeId IS NOT NULL AND new.deletedAt IS NULL\n"
+      "        AND e.transactionId = new.id AND e.categoryId IS NULL AND e.amountMinor < 0;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER payeeOutflow_transaction_ad AFTER DELETE ON ledgerTransaction BEGIN\n"
+      "    DELETE FROM payeeOutflow WHERE transactionId = old.id;\n"
+      "END;");
+}
+// clang-format on
+
+// Per account as its entries name it, the sum of its account-side entries,
+// the sum of their sizes and how many are not stored as integers, kept by
+// triggers on every change of an entry: a balance is then one row, not every
+// entry of the account. The engine's arithmetic leaves integers on overflow,
+// so a sum that is not an integer, a size sum that is not one (some order of
+// the entries could overflow) or an entry that is not one tells the reads to
+// sum the entries themselves. Local to this file: never synced.
+// Each stored trigger line stays one literal.
+// clang-format off
+void v049_accountSideTotals(Connection& db) {
+  db.exec(
+      "CREATE TABLE accountSideTotal (\n"
+      "    accountId PRIMARY KEY, total, magnitude, odd INTEGER NOT NULL\n"
+      ") WITHOUT ROWID;");
+  {
+    // Summed here, so that no sum can stop the migration.
+    struct Sums {
+      __int128 total = 0, magnitude = 0;
+      std::int64_t odd = 0;
+    };
+    std::map<std::string, Sums> sums;
+    Statement rows = db.prepare(
+        "SELECT accountId, amountMinor, typeof(amountMinor) = 'integer' FROM entry "
+        "WHERE categoryId IS NULL");
+    while (rows.step()) {
+      Sums& s = sums[std::string(rows.textView(0))];
+      if (rows.int64(2) == 0) {
+        ++s.odd;
+        continue;
+      }
+      const std::int64_t amount = rows.int64(1);
+      s.total += amount;
+      s.magnitude += amount < 0 ? -static_cast<__int128>(amount) : amount;
+    }
+    Statement insert = db.prepare(
+        "INSERT INTO accountSideTotal (accountId, total, magnitude, odd) VALUES (?1, ?2, ?3, ?4)");
+    for (const auto& [account, s] : sums) {
+      insert.bind(1, account);
+      if (s.magnitude > std::numeric_limits<std::int64_t>::max()) {
+        insert.bindNull(2).bindNull(3);
+      } else {
+        insert.bind(2, static_cast<std::int64_t>(s.total))
+            .bind(3, static_cast<std::int64_t>(s.magnitude));
+      }
+      insert.bind(4, s.odd);
+      insert.step();
+      insert.reset();
+    }
+  }
+  db.exec(
+      "CREATE TRIGGER accountSideTotal_entry_ai AFTER INSERT ON entry\n"
+      "WHEN new.categoryId IS NULL BEGIN\n"
+      "    INSERT INTO accountSideTotal (accountId, total, magnitude, odd)\n"
+      "    VALUES (new.accountId, new.amountMinor,\n"
+      "        CASE WHEN new.amountMinor > -9223372036854775807 THEN abs(new.amountMinor) ELSE 9223372036854775807.0 END,\n"
+      "        typeof(new.amountMinor) != 'integer')\n"
+      "    ON CONFLICT (accountId) DO UPDATE SET total = total + excluded.total,\n"
+      "        magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER accountSideTotal_entry_ad AFTER DELETE ON entry\n"
+      "WHEN old.categoryId IS NULL BEGIN\n"
+      "    UPDATE accountSideTotal SET total = total - old.amountMinor,\n"
+      "        magnitude = magnitude - CASE WHEN old.amountMinor > -9223372036854775807 THEN abs(old.amountMinor) ELSE 9223372036854775807.0 END,\n"
+      "        odd = odd - (typeof(old.amountMinor) != 'integer')\n"
+      "    WHERE accountId = old.accountId;\n"
+      "END;");
+  db.exec(
+      "CREATE TRIGGER accountSideTotal_entry_au AFTER UPDATE ON entry\n"
+      "WHEN (old.categoryId IS NULL OR new.categoryId IS NULL) AND (old.accountId IS NOT new.accountId\n"
+      "    OR old.categoryId IS NOT new.categoryId OR old.amountMinor IS NOT new.amountMinor) BEGIN\n"
+      "    UPDATE accountSideTotal SET total = total - old.amountMinor,\n"
+      "        magnitude = magnitude - CASE WHEN old.amountMinor > -9223372036854775807 THEN abs(old.amountMinor) ELSE 9223372036854775807.0 END,\n"
+      "        odd = odd - (typeof(old.amountMinor) != 'integer')\n"
+      "    WHERE old.categoryId IS NULL AND accountId = old.accountId;\n"
+      "    INSERT INTO accountSideTotal (accountId, total, magnitude, odd)\n"
+      "    SELECT new.accountId, new.amountMinor,\n"
+      "        CASE WHEN new.amountMinor > -9223372036854775807 THEN abs(new.amountMinor) ELSE 9223372036854775807.0 END,\n"
+      "        typeof(new.amountMinor) != 'integer'\n"
+      "    WHERE new.categoryId IS NULL\n"
+      "    ON CONFLICT (accountId) DO UPDATE SET total = total + excluded.total,\n"
+      "        magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd;\n"
+      "END;");
+}
+// clang-format on
 
 }  // namespace coffer::schema

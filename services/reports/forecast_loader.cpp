@@ -9,6 +9,7 @@
 #include "core/accounts/account_type.h"
 #include "core/categories/category.h"
 #include "core/support/checked_int.h"
+#include "db/repositories/currency_rollup.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_type_repository.h"
 #include "db/repositories/sql_category_repository.h"
@@ -55,7 +56,11 @@ Forecast ForecastLoader::load(const CalendarDate& today, std::int64_t horizon,
                               const CurrencyCode& base) const {
   AccountTypeCatalog catalog = SqlAccountTypeRepository(database).catalog();
   std::vector<AccountBalance> balances = SqlAccountRepository(database).balances(false);
-  std::vector<FXRate> allRates = SqlFXRepository(database).allRates();
+  // Only today's rates of the currencies held.
+  CurrencyRollup::Reach reach;
+  for (const AccountBalance& balance : balances)
+    if (balance.current.currency != base) reach.include(balance.current.currency, today);
+  const RateTable table = SqlFXRepository(database).ratesWithin(base, reach);
   std::vector<ScheduledTransaction> schedules = SqlScheduleRepository(database).schedules();
   std::vector<DebtTerms> debts = SqlDebtRepository(database).allTerms();
   // One read of the outflows serves both detections.
@@ -73,7 +78,6 @@ Forecast ForecastLoader::load(const CalendarDate& today, std::int64_t horizon,
   std::vector<Category> categories = SqlCategoryRepository(database).categories(true);
 
   // Rates, balances and money now.
-  RateTable table(allRates, base);
   ForecastRateMap rates;
   for (const AccountBalance& balance : balances) {
     const CurrencyCode& currency = balance.current.currency;

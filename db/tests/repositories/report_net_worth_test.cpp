@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "db/access/app_database.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/sqlite_error.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
+#include "db/tests/support/record_test_support.h"
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
@@ -402,6 +405,7 @@ TEST(ReportRecurrence, MergedReadGivesWhatTheReadByDateGives) {
     SCOPED_TRACE(from.isoString() + " to " + to.isoString());
     const auto byDate = read(from, to, detail::OutflowsRead::byDate);
     EXPECT_EQ(byDate, read(from, to, detail::OutflowsRead::merged));
+    EXPECT_EQ(byDate, read(from, to, detail::OutflowsRead::stored));
     if (from == CalendarDate{2024, 3, 1}) {
       EXPECT_GT(byDate.value.size(), 100u);
       EXPECT_EQ(byDate.unconvertible, CurrencyCodeSet{kUSD});
@@ -427,7 +431,149 @@ TEST(ReportRecurrence, MergedReadGivesWhatTheReadByDateGives) {
     const auto byDate = failure(detail::OutflowsRead::byDate);
     ASSERT_TRUE(byDate.has_value());
     EXPECT_EQ(byDate, failure(detail::OutflowsRead::merged));
+    EXPECT_EQ(byDate, failure(detail::OutflowsRead::stored));
   }
+}
+
+// The outflows as the triggers keep them, and as the ledger's rows give them.
+constexpr const char* kKeptOutflows =
+    "SELECT entryRowid, day, transactionId, payeeId, accountId, amountMinor, currency, "
+    "categoryId FROM payeeOutflow ORDER BY entryRowid";
+constexpr const char* kOutflowsOfTheRows =
+    "SELECT e.rowid, t.date, t.id, t.payeeId, e.accountId, e.amountMinor, e.currency, "
+    "(SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND c.categoryId >= '') "
+    "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+    "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL "
+    "AND t.deletedAt IS NULL ORDER BY e.rowid";
+
+// Every row of a statement, each value with its type.
+std::vector<std::string> rowsOf(Connection& db, const char* sql) {
+  std::vector<std::string> rows;
+  Statement statement = db.prepare(sql);
+  while (statement.step()) {
+    std::string row;
+    for (int i = 0; i < sqlite3_column_count(statement.handle()); ++i)
+      row += std::to_string(sqlite3_column_type(statement.handle(), i)) + ":" +
+             (statement.isNull(i) ? "" : std::string(statement.textView(i))) + "|";
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+TEST(ReportRecurrence, KeptOutflowsFollowEveryKindOfChange) {
+  NetWorthSpace space;
+  Account main = space.account("Main", "EUR", 0, {2023, 1, 1});
+  Account card = space.account("Card", "EUR", 0, {2023, 1, 1});
+  Category rent = testing::makeCategory("Rent");
+  space.write([&](Connection& db) { testing::seedCategory(db, rent); });
+  SqlTransactionRepository transactions(space.database);
+
+  LedgerTransaction split;
+  split.id = Uuid::random();
+  split.date = {2024, 3, 4};
+  split.payeeID = space.shop.id;
+  split.entries = {testing::makeEntry(main.id, -7, "EUR"), testing::makeEntry(card.id, -3, "EUR"),
+                   testing::makeEntry(main.id, 6, "EUR", space.food.id),
+                   testing::makeEntry(main.id, 4, "EUR", rent.id)};
+  transactions.save(split);
+  LedgerTransaction other = space.spend(main, space.food, 5, {2024, 3, 2}, space.bakery.id);
+  space.spend(card, rent, 9, {2024, 3, 8}, space.shop.id);
+  const std::string splitId = "'" + split.id.uuidString() + "'";
+  const std::string otherId = "'" + other.id.uuidString() + "'";
+  const std::string smallest = std::min(space.food.id.uuidString(), rent.id.uuidString());
+  const std::string largest = std::max(space.food.id.uuidString(), rent.id.uuidString());
+
+  auto check = [&](const std::string& after) {
+    SCOPED_TRACE(after);
+    space.read([&](Connection& db) {
+      EXPECT_EQ(rowsOf(db, kKeptOutflows), rowsOf(db, kOutflowsOfTheRows));
+      const CalendarDate from{2024, 1, 1}, to{2024, 12, 31};
+      EXPECT_EQ(detail::recurrenceObservations(db, from, to, kEUR, detail::OutflowsRead::stored),
+                detail::recurrenceObservations(db, from, to, kEUR, detail::OutflowsRead::byDate));
+    });
+  };
+  check("saving");
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM payeeOutflow"), 4);
+
+  const std::vector<std::string> changes{
+      // An entry's own fields, each way across the outflow's bounds.
+      "UPDATE entry SET amountMinor = 2 WHERE transactionId = " + splitId + " AND amountMinor = -3",
+      "UPDATE entry SET amountMinor = -2 WHERE transactionId = " + splitId + " AND amountMinor = 2",
+      "UPDATE entry SET accountId = '" + card.id.uuidString() +
+          "', currency = 'USD' WHERE "
+          "transactionId = " +
+          splitId + " AND amountMinor = -7",
+      "UPDATE entry SET categoryId = '" + largest + "' WHERE transactionId = " + splitId +
+          " AND categoryId = '" + smallest + "'",
+      "UPDATE entry SET categoryId = NULL, amountMinor = -1 WHERE transactionId = " + splitId +
+          " AND amountMinor = 6",
+      "UPDATE entry SET categoryId = '" + smallest +
+          "', amountMinor = 1 WHERE transactionId = " + splitId + " AND amountMinor = -1",
+      "UPDATE entry SET transactionId = " + otherId + " WHERE transactionId = " + splitId +
+          " AND amountMinor = -2",
+      "UPDATE entry SET transactionId = " + splitId + " WHERE transactionId = " + otherId +
+          " AND amountMinor = -2",
+      "DELETE FROM entry WHERE transactionId = " + splitId + " AND categoryId = '" + smallest + "'",
+      "INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, currency, "
+      "createdAt, updatedAt) SELECT '" +
+          Uuid::random().uuidString() + "', " + splitId + ", accountId, '" + smallest +
+          "', 1, 'EUR', createdAt, updatedAt FROM entry WHERE transactionId = " + splitId +
+          " LIMIT 1",
+      "DELETE FROM entry WHERE transactionId = " + otherId + " AND categoryId IS NULL",
+      // The transaction's fields the outflows copy, and one they do not.
+      "UPDATE ledgerTransaction SET date = '2024-03-09' WHERE id = " + splitId,
+      "UPDATE ledgerTransaction SET payeeId = NULL WHERE id = " + splitId,
+      "UPDATE ledgerTransaction SET payeeId = '" + space.bakery.id.uuidString() +
+          "' WHERE id = " + splitId,
+      "UPDATE ledgerTransaction SET deletedAt = '2024-04-01T00:00:00.000Z' WHERE id = " + splitId,
+      "UPDATE ledgerTransaction SET deletedAt = NULL, memo = 'back' WHERE id = " + splitId,
+      "UPDATE ledgerTransaction SET memo = 'again'",
+      "DELETE FROM ledgerTransaction WHERE id = " + otherId};
+  for (const std::string& change : changes) {
+    space.sql(change);
+    check(change);
+  }
+
+  // The repository's own writes: an edit that moves amounts and categories,
+  // the trash and back, and deleting for good.
+  split.entries = {testing::makeEntry(card.id, -12, "EUR"),
+                   testing::makeEntry(main.id, 12, "EUR", rent.id)};
+  split.date = {2024, 3, 5};
+  transactions.save(split);
+  check("an edit");
+  const TrashedTransaction trashed = transactions.trashTransaction(split.id);
+  check("the trash");
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM payeeOutflow WHERE transactionId = " + splitId), 0);
+  transactions.restoreTrashed(trashed);
+  check("a restore");
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM payeeOutflow WHERE transactionId = " + splitId), 1);
+  transactions.deletePermanently(split.id);
+  check("deleting for good");
+}
+
+// A ledger written before the outflows were kept has them from its rows.
+TEST(ReportRecurrence, OutflowsWrittenBeforeTheyWereKeptAreKept) {
+  Connection db = testing::openMemory();
+  const auto& migrations = AppDatabase::migrator().migrations();
+  const auto kept = std::find_if(migrations.begin(), migrations.end(), [](const auto& m) {
+    return m.identifier == "v048_payeeOutflows";
+  });
+  ASSERT_NE(kept, migrations.end());
+  AppDatabase::migrator().apply(db, static_cast<std::size_t>(kept - migrations.begin()));
+  const Account account = testing::makeAccount("Main", "EUR", AccountType::checking, 0);
+  const Category food = testing::makeCategory("Food");
+  const Payee shop{.id = Uuid::random(), .name = "Shop"};
+  testing::seedAccount(db, account);
+  testing::seedCategory(db, food);
+  testing::seedPayee(db, shop);
+  for (int i = 0; i < 5; ++i) {
+    LedgerTransaction t = testing::makeCategorised(account.id, food.id, -(i + 1), {2024, 3, 1 + i});
+    t.payeeID = i == 2 ? std::nullopt : std::optional<Uuid>(shop.id);
+    testing::seedTransaction(db, t, testing::TransactionSeed{.trashed = i == 3});
+  }
+  AppDatabase::migrator().apply(db);
+  EXPECT_EQ(rowsOf(db, kKeptOutflows), rowsOf(db, kOutflowsOfTheRows));
+  EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM payeeOutflow"), 3);
 }
 
 }  // namespace

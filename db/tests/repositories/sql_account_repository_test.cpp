@@ -4,16 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/sharing/sharing.h"
 #include "db/access/coffer_db_error.h"
+#include "db/access/sqlite_error.h"
 #include "db/access/stored_time.h"
 #include "db/keys/database_key.h"
 #include "db/records/account_record.h"
@@ -21,6 +27,7 @@
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/record_test_support.h"
+#include "db/tests/support/test_space.h"
 
 namespace coffer {
 namespace {
@@ -327,6 +334,148 @@ TEST_F(SqlAccountRepositoryTest, UpsertFailureRollsBackTheCallersWrite) {
   EXPECT_EQ(database.writer().read(
                 [&](Connection& db) { return db.queryInt64("SELECT COUNT(*) FROM category"); }),
             1);
+}
+
+}  // namespace
+}  // namespace coffer
+
+namespace coffer {
+namespace {
+
+// The balances through the kept account sums, and through the entries
+// themselves (every kept sum marked untrusted for the second read).
+std::pair<std::vector<AccountBalance>, std::vector<AccountBalance>> keptAndSummed(
+    testing::TestSpace& space) {
+  SqlAccountRepository repository(space.database);
+  std::vector<AccountBalance> kept = repository.balances(true);
+  space.write([](Connection& db) { db.exec("UPDATE accountSideTotal SET odd = odd + 1"); });
+  std::vector<AccountBalance> summed = repository.balances(true);
+  space.write([](Connection& db) { db.exec("UPDATE accountSideTotal SET odd = odd - 1"); });
+  return {std::move(kept), std::move(summed)};
+}
+
+void exec(testing::TestSpace& space, const std::string& sql) {
+  space.write([&](Connection& db) { db.exec(sql); });
+}
+
+const AccountBalance& balanceIn(const std::vector<AccountBalance>& all, const Uuid& id) {
+  for (const auto& b : all)
+    if (b.account.id == id) return b;
+  throw std::runtime_error("no balance");
+}
+
+TEST(SqlAccountRepositoryKeptSums, FollowEveryKindOfChangeAndGiveWayWhenUntrusted) {
+  testing::TestSpace space;
+  Category food = makeCategory("Food");
+  Account main = makeAccount("Main", "EUR", AccountType::checking, 1000);
+  Account card = makeAccount("Card", "EUR", AccountType::checking, 0);
+  Account spare = makeAccount("Spare", "EUR", AccountType::savings, 5);
+  space.write([&](Connection& db) {
+    testing::seedCategory(db, food);
+    for (const Account* a : {&main, &card, &spare}) testing::seedAccount(db, *a);
+  });
+  LedgerTransaction lunch = makeCategorised(main.id, food.id, -250, kJan);
+  LedgerTransaction moved = makeTransfer(main.id, card.id, 400, kFeb);
+  space.write([&](Connection& db) {
+    testing::seedTransaction(db, lunch);
+    testing::seedTransaction(db, moved);
+  });
+  const std::string lunchId = "'" + lunch.id.uuidString() + "'";
+  const std::string movedId = "'" + moved.id.uuidString() + "'";
+  const std::string spareId = "'" + spare.id.uuidString() + "'";
+
+  auto check = [&](const std::string& after) {
+    SCOPED_TRACE(after);
+    auto [kept, summed] = keptAndSummed(space);
+    EXPECT_EQ(kept, summed);
+    EXPECT_EQ(space.count("SELECT COUNT(*) FROM accountSideTotal WHERE odd != 0 OR "
+                          "typeof(total) != 'integer' OR typeof(magnitude) != 'integer'"),
+              0);
+  };
+  check("saving");
+  const std::vector<std::string> changes{
+      "UPDATE entry SET amountMinor = -300 WHERE transactionId = " + lunchId +
+          " AND categoryId IS NULL",
+      "UPDATE entry SET accountId = " + spareId + " WHERE transactionId = " + movedId +
+          " AND amountMinor = -400",
+      "UPDATE entry SET categoryId = '" + food.id.uuidString() +
+          "' WHERE transactionId = " + movedId + " AND amountMinor = 400",
+      "UPDATE entry SET categoryId = NULL WHERE transactionId = " + lunchId +
+          " AND categoryId IS NOT NULL",
+      "UPDATE entry SET updatedAt = updatedAt",
+      "DELETE FROM entry WHERE transactionId = " + lunchId + " AND amountMinor = -300",
+      "DELETE FROM ledgerTransaction WHERE id = " + movedId};
+  for (const std::string& change : changes) {
+    exec(space, change);
+    check(change);
+  }
+
+  // An amount that is not an integer, and sums that could leave 64 bits,
+  // are summed from the entries, as the engine sums them.
+  exec(space, "UPDATE entry SET amountMinor = 2.5 WHERE transactionId = " + lunchId);
+  auto [kept, summed] = keptAndSummed(space);
+  EXPECT_EQ(kept, summed);
+  exec(space,
+       "UPDATE entry SET amountMinor = 9223372036854775807 WHERE transactionId = " + lunchId);
+  space.write([&](Connection& db) {
+    testing::seedTransaction(db, makeTransfer(card.id, main.id, 1, kFeb));
+  });
+  EXPECT_THROW(SqlAccountRepository(space.database).balances(true), SQLiteError);
+  exec(space, "UPDATE entry SET amountMinor = 9223372036854775807 - 2000 WHERE transactionId = " +
+                  lunchId);
+  std::tie(kept, summed) = keptAndSummed(space);
+  EXPECT_EQ(kept, summed);
+  EXPECT_EQ(balanceIn(kept, main.id).current.minorUnits,
+            std::numeric_limits<std::int64_t>::max() - 999);
+}
+
+// A ledger written before the sums were kept has them from its entries; an
+// account with an entry that is not an integer, or sums of 64 bits and more,
+// is left to its entries.
+TEST(SqlAccountRepositoryKeptSums, LedgersWrittenBeforeGetTheirSums) {
+  Connection db = testing::openMemory();
+  const auto& migrations = AppDatabase::migrator().migrations();
+  const auto kept = std::find_if(migrations.begin(), migrations.end(), [](const auto& m) {
+    return m.identifier == "v049_accountSideTotals";
+  });
+  ASSERT_NE(kept, migrations.end());
+  AppDatabase::migrator().apply(db, static_cast<std::size_t>(kept - migrations.begin()));
+  Category food = makeCategory("Food");
+  testing::seedCategory(db, food);
+  std::vector<Account> accounts;
+  for (const char* name : {"Plain", "Odd", "Huge", "Empty"}) {
+    accounts.push_back(makeAccount(name, "EUR", AccountType::checking, 0));
+    testing::seedAccount(db, accounts.back());
+  }
+  for (int i = 0; i < 3; ++i) {
+    testing::seedTransaction(db, makeCategorised(accounts[0].id, food.id, -(i + 1) * 100, kJan));
+    testing::seedTransaction(db, makeCategorised(accounts[1].id, food.id, -7, kJan));
+    testing::seedTransaction(db, makeTransfer(accounts[2].id, accounts[0].id, 5, kFeb));
+  }
+  db.exec(
+      "UPDATE entry SET amountMinor = '1.5' WHERE rowid = (SELECT MIN(rowid) FROM entry "
+      "WHERE accountId = '" +
+      accounts[1].id.uuidString() + "' AND categoryId IS NULL)");
+  db.exec("UPDATE entry SET amountMinor = -9223372036854775807 WHERE accountId = '" +
+          accounts[2].id.uuidString() + "'");
+  db.exec(
+      "UPDATE entry SET amountMinor = 9223372036854775807 WHERE rowid = (SELECT MIN(rowid) "
+      "FROM entry WHERE accountId = '" +
+      accounts[2].id.uuidString() + "')");
+  AppDatabase::migrator().apply(db);
+
+  auto trusted = [&](const Account& a) {
+    Statement row = db.prepare(
+        "SELECT typeof(total) = 'integer' AND typeof(magnitude) = 'integer' AND odd = 0, total "
+        "FROM accountSideTotal WHERE accountId = ?1");
+    row.bind(1, a.id.uuidString());
+    return row.step() ? std::optional<std::int64_t>(row.int64(0) != 0 ? row.int64(1) : -1)
+                      : std::nullopt;
+  };
+  EXPECT_EQ(trusted(accounts[0]), -600 + 15);
+  EXPECT_EQ(trusted(accounts[1]), -1);
+  EXPECT_EQ(trusted(accounts[2]), -1);
+  EXPECT_EQ(trusted(accounts[3]), std::nullopt);
 }
 
 }  // namespace

@@ -89,6 +89,33 @@ TEST(ForecastLoaderTest, MeasuredMonthsStartWithTheLedger) {
   EXPECT_EQ(s.loader.measuredMonths({2025, 3, 15}).size(), 4u);
 }
 
+// Money now takes each held currency's latest rate of the last year, and
+// none older or later.
+TEST(ForecastLoaderTest, MoneyNowTakesTheRatesOfTheLastYear) {
+  ForecastSpace s;
+  const CalendarDate today{2025, 4, 11};
+  struct Held {
+    const char* currency;
+    std::int64_t opening;
+  };
+  for (Held held : {Held{"USD", 1000}, {"GBP", 100}, {"CHF", 10}, {"JPY", 1}}) {
+    Account a =
+        testing::makeAccount(held.currency, held.currency, AccountType::checking, held.opening);
+    s.space.write([&](Connection& db) { testing::seedAccount(db, a); });
+  }
+  s.rate("USD", 3, 0, today.addingDays(-365));  // a year old: used
+  s.rate("USD", 7, 0, today.addingDays(-400));
+  s.rate("GBP", 5, 0, today.addingDays(-366));  // older than a year: not used
+  s.rate("CHF", 2, 0, today.addingDays(-20));
+  s.rate("CHF", 4, 0, today);
+  s.rate("JPY", 9, 0, today.addingDays(1));  // after today: not used
+
+  Forecast f = s.loader.load(today, 1, kEUR);
+  EXPECT_EQ(f.now, eur(500000 + 3000 + 40));
+  EXPECT_EQ(f.converted, (std::vector<CurrencyCode>{CurrencyCode("CHF"), CurrencyCode("USD")}));
+  EXPECT_EQ(f.unconvertible, (std::vector<CurrencyCode>{CurrencyCode("GBP"), CurrencyCode("JPY")}));
+}
+
 TEST(ForecastLoaderTest, CurrenciesPeopleUsualFiguresAndCommitments) {
   ForecastSpace s;
   Account dollars = testing::makeAccount("Dollars", "USD", AccountType::checking, 10000);
