@@ -246,4 +246,14 @@ CREATE INDEX idx_entry_accountTransaction
 )sql");
 }
 
+// Deleting a transaction looks for the rows that refer to it: the category
+// corrections and the reconciliations' adjustments had no index on the
+// referring column, so each deleted transaction read both tables whole.
+void v048_transactionReferenceIndexes(Connection& db) {
+  db.exec(R"sql(
+CREATE INDEX idx_correction_transaction ON categoryCorrection(transactionId);
+CREATE INDEX idx_reconciliation_adjustment ON reconciliation(adjustmentId);
+)sql");
+}
+
 }  // namespace coffer::schema
