@@ -38,6 +38,19 @@
 // (about twenty index B-trees, most keyed by random ids) and 3 s the commit
 // (encrypting the dirtied pages into the log and the checkpoint after it);
 // of the undo, about 5 s the deletes and 3 s the commit.
+// Timed by part (Release, load average 7 to 9 on 15 cores), a round:
+//   write 11.3 to 13.7 s: the transactions' inserts 2.0 to 2.9 s, their
+//     entries' 4.0 to 5.3 s, the account checks 0.5 s, the tags 0.4 s, the
+//     commit 3.0 to 3.8 s (about 52,000 pages into the log, one a
+//     transaction, and the writer's own checkpoint of them, about 2 s)
+//   undo 8.5 s: the entries 2.4 to 2.6 s, the transactions 2.6 to 2.9 s
+//     (each deleted row runs a dozen foreign-key look-ups and cascades,
+//     eight index deletes and two triggers), the search rows 0.4 s, the
+//     commit about 3 s
+// Dropping the per-batch savepoint changed neither. This ledger has no
+// category corrections or reconciliations; where a ledger has them, each
+// deleted transaction used to read both tables whole (5,000 corrections:
+// 4.2 s for 19,000 deletions in plain SQLite, 0.16 s with their index).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

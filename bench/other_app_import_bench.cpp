@@ -52,6 +52,19 @@
 // 420 MB. Capping that cache at 256 MB gave a 680 MB peak and a slower run
 // (20.2 s), so the cap stays. The write of 50,000 transactions into the
 // 440 MB file is about 15 s of the run.
+// Where the fresh process's memory goes (Release, load average 8 on 15
+// cores; own_run_s 18.2 to 18.9, own_undo_s 11.1 to 11.6, own_peakMB 684
+// over own_baseMB 24): 80 MB with the export read, 249 MB once the held
+// transactions are read, a 443 MB high mark while planning, 257 MB resident
+// when the write starts. At the end of the write, before its commit, 680 MB
+// are resident, 461 MB of them SQLite's: the writer's cache 318 MB,
+// statements 7 MB. SQLite's high mark in the write is about 565 MB; the
+// 100 MB between is transient, most likely the statement journals, which
+// hold in memory (temp_store = MEMORY) a copy of each page a multi-row
+// insert changes. The bulk cache capped at 256 MB gave a 633 MB peak and a
+// 19.9 s run; at 128 MB, 540 MB and 28.4 s (those two ran side by side).
+// Under 500 MB needs fewer pages dirtied a transaction (fewer indexes keyed
+// by random ids), not a smaller cache.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

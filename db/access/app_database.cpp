@@ -135,6 +135,7 @@ const Migrator& AppDatabase::migrator() {
       {"v047_accountAmountWithTransaction", v047_accountAmountWithTransaction},
       {"v048_payeeOutflows", v048_payeeOutflows},
       {"v049_accountSideTotals", v049_accountSideTotals},
+      {"v050_transactionReferenceIndexes", v050_transactionReferenceIndexes},
   });
   return m;
 }

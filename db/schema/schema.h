@@ -55,5 +55,6 @@ void v046_entryCategoryByTransaction(Connection& db);
 void v047_accountAmountWithTransaction(Connection& db);
 void v048_payeeOutflows(Connection& db);
 void v049_accountSideTotals(Connection& db);
+void v050_transactionReferenceIndexes(Connection& db);
 
 }  // namespace coffer::schema

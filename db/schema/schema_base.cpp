@@ -429,5 +429,14 @@ void v049_accountSideTotals(Connection& db) {
       "END;");
 }
 // clang-format on
+// Deleting a transaction looks for the rows that refer to it: the category
+// corrections and the reconciliations' adjustments had no index on the
+// referring column, so each deleted transaction read both tables whole.
+void v050_transactionReferenceIndexes(Connection& db) {
+  db.exec(R"sql(
+CREATE INDEX idx_correction_transaction ON categoryCorrection(transactionId);
+CREATE INDEX idx_reconciliation_adjustment ON reconciliation(adjustmentId);
+)sql");
+}
 
 }  // namespace coffer::schema

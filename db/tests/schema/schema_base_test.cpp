@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "db/access/app_database.h"
 #include "db/tests/support/record_test_support.h"
@@ -76,6 +77,32 @@ TEST(SchemaBase, TablesKeepTheirReferencesAndSearchRows) {
   exec("DELETE FROM category WHERE id = 'S'");
   exec("DELETE FROM category WHERE id = 'C'");
   EXPECT_EQ(count(db, "SELECT COUNT(*) FROM budgetAssignment"), 0);
+}
+
+// Deleting a transaction or an entry finds the rows that refer to it through
+// an index: without one, each deleted row reads the whole referring table.
+TEST(SchemaBase, EveryReferenceToATransactionOrEntryHasAnIndex) {
+  Connection db = testing::migratedMemory();
+  auto unindexed = [&] {
+    Statement rows = db.prepare(R"sql(
+SELECT m.name || '.' || f."from"
+FROM sqlite_master AS m, pragma_foreign_key_list(m.name) AS f
+WHERE m.type = 'table' AND f."table" IN ('ledgerTransaction', 'entry')
+  AND NOT EXISTS (
+    SELECT 1 FROM pragma_index_list(m.name) AS i, pragma_index_info(i.name) AS c
+    WHERE i.partial = 0 AND c.seqno = 0 AND c.name = f."from")
+ORDER BY 1)sql");
+    std::vector<std::string> found;
+    while (rows.step()) found.push_back(rows.text(0));
+    return found;
+  };
+  EXPECT_EQ(unindexed(), std::vector<std::string>{});
+
+  // A partial index does not serve the lookup, and the check sees that.
+  db.exec(
+      "CREATE TABLE probe (transactionId TEXT REFERENCES ledgerTransaction(id));\n"
+      "CREATE INDEX idx_probe ON probe(transactionId) WHERE transactionId > ''");
+  EXPECT_EQ(unindexed(), std::vector<std::string>{"probe.transactionId"});
 }
 
 // Transactions written before the search rows had keys get theirs when the
