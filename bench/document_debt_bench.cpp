@@ -27,6 +27,15 @@
 // list), decoding the records and building the entries 9 ms, sorting 1 ms
 // (4 to 7 ms before). Reaching 20 ms for each keystroke needs the list kept
 // between reads rather than a cheaper read.
+// Each document's totals summed by one statement for its transaction, in
+// the listing's pass, in place of one grouped statement over an IN list and
+// a map of its rows (Release, load 7 to 12, medians of three beside the
+// build before, two sittings): BM_DocumentsList 62.1 / 56.7 -> 53.8 / 52.2
+// ms CPU, BM_DocumentsListAndSearch 59.3 / 58.8 -> 51.4 / 49.7 ms. Where the
+// rest goes: the listing's statement about 16 ms (a seek by id text into the
+// transactions' index, then their table for memo and payee), the sums about
+// 10 ms (the partial index idx_entry_categorySide is not read alone: the
+// entry's row is read for its categoryId term), decoding 7 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

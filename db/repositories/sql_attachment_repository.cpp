@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <numeric>
 #include <span>
 #include <unordered_map>
@@ -31,22 +32,24 @@ constexpr const char* kTouchTransaction = "UPDATE ledgerTransaction SET updatedA
 constexpr const char* kDeleteAttachment = "DELETE FROM transactionAttachment WHERE id = ?";
 constexpr const char* kFileNames = "SELECT fileName FROM transactionAttachment";
 
-// Each document row with its transaction's date, memo and payee.
+// Each document row with its transaction's date, memo and payee, and
+// whether that transaction is there outside the trash.
 constexpr const char* kDocumentListingTail =
-    ", t.date AS listedDate, t.memo AS listedMemo, t.payeeId AS listedPayee\n"
+    ", t.date AS listedDate, t.memo AS listedMemo,\n"
+    "  t.payeeId AS listedPayee, t.id IS NOT NULL AND t.deletedAt IS NULL AS listedLive\n"
     "FROM transactionAttachment a\n"
-    "JOIN ledgerTransaction t ON t.id = a.transactionId\n"
-    "WHERE a.kind = 'document' AND t.deletedAt IS NULL";
+    "LEFT JOIN ledgerTransaction t ON t.id = a.transactionId\n"
+    "WHERE a.kind = 'document'\n"
+    "ORDER BY a.rowid";
 // Every payee's name, deleted ones included: read once rather than looked
 // up for each document.
 constexpr const char* kPayeeNames = "SELECT id, name FROM payee";
-// Each entry once, however many documents its transaction has.
-constexpr const char* kDocumentTotals =
-    "SELECT e.transactionId AS id, e.currency AS currency, SUM(e.amountMinor) AS total\n"
-    "FROM entry e\n"
-    "WHERE e.categoryId IS NOT NULL AND e.transactionId IN (\n"
-    "    SELECT transactionId FROM transactionAttachment WHERE kind = 'document')\n"
-    "GROUP BY e.transactionId, e.currency";
+// One transaction's categorised entries summed by currency, in the order of
+// the index that holds them.
+constexpr const char* kTransactionTotals =
+    "SELECT currency, SUM(amountMinor) FROM entry INDEXED BY idx_entry_categorySide\n"
+    "WHERE transactionId = ?1 AND categoryId IS NOT NULL\n"
+    "GROUP BY currency";
 
 std::string lowerText(std::string text) {
   for (char& c : text)
@@ -188,47 +191,61 @@ void SqlAttachmentRepository::setDocument(const Uuid& attachmentID,
 
 std::vector<DocumentEntry> SqlAttachmentRepository::documents(const CalendarDate& today) {
   std::vector<DocumentEntry> entries = database.writer().read([](Connection& db) {
-    struct Total {
-      std::string currency;
-      std::int64_t minorUnits = 0;
-    };
-    std::unordered_map<std::string, std::vector<Total>> totals;
-    Statement summed = db.prepare(kDocumentTotals);
-    while (summed.step()) totals[summed.text(0)].push_back({summed.text(1), summed.int64(2)});
-
     std::unordered_map<std::string, std::string> payeeNames;
     Statement payees = db.prepare(kPayeeNames);
     while (payees.step())
       if (!payees.isNull(0) && !payees.isNull(1))
         payeeNames.emplace(payees.text(0), payees.text(1));
 
+    // Each document's transaction totals, trashed ones too, bound as the
+    // row stores the id: a sum out of range fails the list wherever it is,
+    // before any row that does not read. Of those, the first fails it.
+    Statement summed = db.prepare(kTransactionTotals);
+    struct Total {
+      std::string currency;
+      std::int64_t minorUnits = 0;
+    };
+    std::vector<Total> totals;
+    std::exception_ptr failure;
+
     std::vector<DocumentEntry> built;
     Statement listed = db.prepare(documentListing());
+    const int transactionColumn = listed.columnIndex("transactionId");
     const int dateColumn = listed.columnIndex("listedDate");
     const int memoColumn = listed.columnIndex("listedMemo");
     const int payeeColumn = listed.columnIndex("listedPayee");
+    const int liveColumn = listed.columnIndex("listedLive");
     while (listed.step()) {
-      const AttachmentRecord record = AttachmentRecord::fromRow(listed);
-      const auto date = CalendarDate::fromISOString(listed.text(dateColumn));
-      if (!date) continue;
-      std::optional<Money> amount;
-      const auto found = totals.find(record.transactionId);
-      if (found != totals.end() && found->second.size() == 1) {
+      totals.clear();
+      summed.reset();
+      sqlite3_bind_value(summed.handle(), 1,
+                         sqlite3_column_value(listed.handle(), transactionColumn));
+      while (summed.step()) totals.push_back({summed.text(0), summed.int64(1)});
+      if (failure || listed.int64(liveColumn) == 0) continue;
+      try {
+        const AttachmentRecord record = AttachmentRecord::fromRow(listed);
+        const auto date = CalendarDate::fromISOString(listed.textView(dateColumn));
+        if (!date) continue;
+        std::optional<Money> amount;
         // A total that cannot be negated has no amount to show.
-        if (auto negated = checkedNegate(found->second.front().minorUnits))
-          amount = Money(*negated, CurrencyCode(found->second.front().currency));
+        if (totals.size() == 1)
+          if (auto negated = checkedNegate(totals.front().minorUnits))
+            amount = Money(*negated, CurrencyCode(totals.front().currency));
+        std::optional<std::string> payeeName;
+        if (auto payee = listed.optionalText(payeeColumn)) {
+          const auto named = payeeNames.find(*payee);
+          if (named != payeeNames.end()) payeeName = named->second;
+        }
+        built.push_back(DocumentEntry{.attachment = record.toModel(),
+                                      .date = *date,
+                                      .payeeName = std::move(payeeName),
+                                      .memo = listed.optionalText(memoColumn),
+                                      .amount = std::move(amount)});
+      } catch (...) {
+        failure = std::current_exception();
       }
-      std::optional<std::string> payeeName;
-      if (auto payee = listed.optionalText(payeeColumn)) {
-        const auto named = payeeNames.find(*payee);
-        if (named != payeeNames.end()) payeeName = named->second;
-      }
-      built.push_back(DocumentEntry{.attachment = record.toModel(),
-                                    .date = *date,
-                                    .payeeName = std::move(payeeName),
-                                    .memo = listed.optionalText(memoColumn),
-                                    .amount = std::move(amount)});
     }
+    if (failure) std::rethrow_exception(failure);
     return built;
   });
   // Positions sorted, then each entry moved once: the order sorting the

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
+#include "core/support/checked_int.h"
+#include "db/records/reference_records.h"
 #include "db/repositories/sql_attachment_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
@@ -57,6 +64,59 @@ struct Space : testing::TestSpace {
     return std::nullopt;
   }
 };
+
+// The list as one grouped statement for every document's totals, then the
+// documents joined with their live transactions, would give it.
+std::vector<DocumentEntry> documentsFromTheGroupedTotals(Connection& db) {
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::int64_t>>> totals;
+  Statement summed = db.prepare(
+      "SELECT e.transactionId, e.currency, SUM(e.amountMinor) FROM entry e\n"
+      "WHERE e.categoryId IS NOT NULL AND e.transactionId IN (\n"
+      "  SELECT transactionId FROM transactionAttachment WHERE kind = 'document')\n"
+      "GROUP BY e.transactionId, e.currency");
+  while (summed.step()) totals[summed.text(0)].emplace_back(summed.text(1), summed.int64(2));
+  Statement listed = db.prepare(
+      "SELECT a.*, t.date AS d, t.memo AS m, p.name AS n FROM transactionAttachment a\n"
+      "JOIN ledgerTransaction t ON t.id = a.transactionId\n"
+      "LEFT JOIN payee p ON p.id = t.payeeId\n"
+      "WHERE a.kind = 'document' AND t.deletedAt IS NULL ORDER BY a.rowid");
+  std::vector<DocumentEntry> entries;
+  while (listed.step()) {
+    const AttachmentRecord record = AttachmentRecord::fromRow(listed);
+    const auto date = CalendarDate::fromISOString(listed.text(listed.columnIndex("d")));
+    if (!date) continue;
+    std::optional<Money> amount;
+    const auto found = totals.find(record.transactionId);
+    if (found != totals.end() && found->second.size() == 1)
+      if (auto negated = checkedNegate(found->second.front().second))
+        amount = Money(*negated, CurrencyCode(found->second.front().first));
+    entries.push_back({.attachment = record.toModel(),
+                       .date = *date,
+                       .payeeName = listed.optionalText(listed.columnIndex("n")),
+                       .memo = listed.optionalText(listed.columnIndex("m")),
+                       .amount = amount});
+  }
+  std::sort(entries.begin(), entries.end(), [](const DocumentEntry& a, const DocumentEntry& b) {
+    return DocumentEntry::comesBefore(a, b, kToday);
+  });
+  return entries;
+}
+
+// What a read gave: its list, or the type and text of what it threw.
+struct Outcome {
+  std::vector<DocumentEntry> list;
+  std::string failure;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+template <class Read>
+Outcome outcomeOf(Read&& read) {
+  try {
+    return {read(), {}};
+  } catch (const std::exception& error) {
+    return {{}, std::string(typeid(error).name()) + ": " + error.what()};
+  }
+}
 
 TEST(SqlAttachmentDocuments, ListsDocumentsInDocumentOrder) {
   Space space;
@@ -154,6 +214,92 @@ TEST(SqlAttachmentDocuments, AnUnreadableDocumentRowFailsTheList) {
   space.write(
       [&](Connection& db) { db.exec("UPDATE transactionAttachment SET fileName = 'a/b.pdf'"); });
   EXPECT_THROW(space.repository.documents(kToday), AttachmentError);
+}
+
+// Awkward totals, payees and dates, then damaged rows one at a time: the
+// list and its failures match the grouped read's after each change.
+TEST(SqlAttachmentDocuments, EachDocumentSummedAloneGivesWhatTheGroupedTotalsGive) {
+  Space space;
+  const auto expected = [&] {
+    return outcomeOf([&] { return space.read(documentsFromTheGroupedTotals); });
+  };
+  const auto listed = [&] { return outcomeOf([&] { return space.repository.documents(kToday); }); };
+  const auto exec = [&](const std::string& sql, const Uuid& id) {
+    space.write([&](Connection& db) { db.prepare(sql).bind(1, id.uuidString()).run(); });
+  };
+  const auto split = [&](const char* second) {
+    LedgerTransaction t;
+    t.id = Uuid::random();
+    t.date = {2025, 4, 1};
+    t.entries = {testing::makeEntry(space.checking.id, -300, "EUR"),
+                 testing::makeEntry(space.checking.id, 100, "EUR", space.food.id),
+                 testing::makeEntry(space.checking.id, 200, second, space.food.id)};
+    return space.store(t);
+  };
+
+  // The first document's transaction has the highest id and the next one's
+  // the lowest, so an order of ids is not the order of rows.
+  auto paid = testing::makeCategorised(space.checking.id, space.food.id, -990, {2025, 3, 1});
+  paid.id = *Uuid::parse("FFFFFFFF-FFFF-4FFF-BFFF-FFFFFFFFFFFF");
+  paid.payeeID = space.shop.id;
+  paid.memo = "Fridge";
+  space.store(paid);
+  auto unknownPayee = testing::makeCategorised(space.checking.id, space.food.id, -10, {2025, 3, 2});
+  unknownPayee.id = *Uuid::parse("00000000-0000-4000-8000-000000000001");
+  space.store(unknownPayee);
+  auto euros = split("EUR");
+  auto mixed = split("usd");
+  auto moved =
+      space.store(testing::makeTransfer(space.checking.id, space.savings.id, 5000, {2025, 5, 4}));
+  auto fractional = split("EUR");
+  auto lowest = split("EUR");
+  auto overflowing = split("EUR");
+  auto trashed = space.expense(20);
+  auto badDate = space.expense(30);
+  for (const auto* t : {&paid, &paid, &unknownPayee, &euros, &mixed, &moved, &fractional, &lowest,
+                        &overflowing, &trashed, &badDate})
+    space.attach(*t, AttachmentKind::document, CalendarDate{2025, 7, 1});
+  space.attach(euros, AttachmentKind::receipt);
+  exec("UPDATE ledgerTransaction SET payeeId = NULL WHERE id = ?", unknownPayee.id);
+  exec("UPDATE entry SET amountMinor = 12.75 WHERE transactionId = ? AND amountMinor = 200",
+       fractional.id);
+  exec(
+      "UPDATE entry SET amountMinor = -9223372036854775807 - 1 WHERE transactionId = ? AND "
+      "amountMinor = 200",
+      lowest.id);
+  exec("UPDATE entry SET amountMinor = 0 WHERE transactionId = ? AND amountMinor = 100", lowest.id);
+  exec("UPDATE ledgerTransaction SET deletedAt = updatedAt WHERE id = ?", trashed.id);
+  exec("UPDATE ledgerTransaction SET date = 'soon' WHERE id = ?", badDate.id);
+
+  const Outcome plain = expected();
+  ASSERT_EQ(plain.failure, "");
+  EXPECT_EQ(plain.list.size(), 9u);
+  EXPECT_EQ(listed(), plain);
+
+  // A sum out of range, in a live transaction and then in a trashed one,
+  // fails the list before an earlier row that does not read.
+  const std::string maxAmount = std::to_string(std::numeric_limits<std::int64_t>::max());
+  exec("UPDATE entry SET amountMinor = " + maxAmount +
+           " WHERE transactionId = ? AND categoryId IS NOT NULL",
+       overflowing.id);
+  space.write([](Connection& db) {
+    db.exec("UPDATE transactionAttachment SET fileName = 'x/y.pdf' WHERE rowid = 1");
+  });
+  const Outcome overflow = expected();
+  EXPECT_NE(overflow.failure, "");
+  EXPECT_EQ(listed(), overflow);
+  exec("UPDATE ledgerTransaction SET deletedAt = updatedAt WHERE id = ?", overflowing.id);
+  EXPECT_EQ(expected(), overflow);
+  EXPECT_EQ(listed(), overflow);
+
+  // Without it, the first row that does not read fails the list.
+  exec("UPDATE entry SET amountMinor = 1 WHERE transactionId = ?", overflowing.id);
+  exec("UPDATE transactionAttachment SET id = 'not an id' WHERE transactionId = ?",
+       unknownPayee.id);
+  const Outcome damaged = expected();
+  EXPECT_NE(damaged.failure, "");
+  EXPECT_NE(damaged, overflow);
+  EXPECT_EQ(listed(), damaged);
 }
 
 }  // namespace
