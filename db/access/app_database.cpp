@@ -133,6 +133,7 @@ const Migrator& AppDatabase::migrator() {
       {"v045_correctionSequence", v045_correctionSequence},
       {"v046_entryCategoryByTransaction", v046_entryCategoryByTransaction},
       {"v047_accountAmountWithTransaction", v047_accountAmountWithTransaction},
+      {"v048_budgetCategoryTotals", v048_budgetCategoryTotals},
   });
   return m;
 }

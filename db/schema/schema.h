@@ -53,5 +53,6 @@ void v044_entryCategorySide(Connection& db);
 void v045_correctionSequence(Connection& db);
 void v046_entryCategoryByTransaction(Connection& db);
 void v047_accountAmountWithTransaction(Connection& db);
+void v048_budgetCategoryTotals(Connection& db);
 
 }  // namespace coffer::schema
