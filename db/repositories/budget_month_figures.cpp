@@ -229,6 +229,8 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
   detail::ByText<std::uint32_t> categoryIndex, dayIndex;
   std::vector<std::size_t> dayMonths;
   __int128 magnitude = 0;
+  // The bucket of the last group read: the rows come in bucket order.
+  std::string lastBucket;
 
   // One group's row: false when it is not one the scan would make.
   auto read = [&](Statement& rows, bool byDay) {
@@ -242,7 +244,13 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
 
     std::size_t month = 0;
     std::uint32_t day = kNoDay;
-    if (byDay) {
+    if (byDay && !out.groups.empty() && out.groups.back().day != kNoDay &&
+        rows.textView(0) == lastBucket) {
+      day = out.groups.back().day;
+      month = out.groups.back().month;
+    } else if (!byDay && !out.groups.empty() && rows.textView(0) == lastBucket) {
+      month = out.groups.back().month;
+    } else if (byDay) {
       auto known = dayIndex.find(rows.textView(0));
       if (known == dayIndex.end()) {
         auto date = dateOfText(rows.textView(0));
@@ -275,10 +283,14 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
       out.categories.push_back(*id);
     }
     const std::string_view currency = rows.textView(2);
-    std::uint32_t currencyAt = 0;
-    while (currencyAt < out.currencies.size() && out.currencies[currencyAt] != currency)
-      ++currencyAt;
-    if (currencyAt == out.currencies.size()) out.currencies.emplace_back(currency);
+    std::uint32_t currencyAt = out.groups.empty() ? 0 : out.groups.back().currency;
+    if (currencyAt >= out.currencies.size() || out.currencies[currencyAt] != currency) {
+      currencyAt = 0;
+      while (currencyAt < out.currencies.size() && out.currencies[currencyAt] != currency)
+        ++currencyAt;
+      if (currencyAt == out.currencies.size()) out.currencies.emplace_back(currency);
+    }
+    lastBucket.assign(rows.textView(0));
     out.groups.push_back({month, category->second, currencyAt, day, rows.int64(3)});
     return true;
   };
@@ -305,7 +317,20 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
   for (const ActivityGroups::Group& group : in.groups)
     if (codes[group.currency] != base) reach.include(codes[group.currency], in.dates[group.day]);
 
-  std::vector<std::unordered_map<Uuid, CurrencyRollup::Accumulator>> accumulators(months.size());
+  // One sum per month and category identifier: texts that name one
+  // identifier share it, as they share the monthly reads' entry.
+  std::unordered_map<Uuid, std::uint32_t> slotOfID;
+  std::vector<std::uint32_t> slots;
+  std::vector<Uuid> ids;
+  for (const Uuid& id : in.categories) {
+    auto [slot, added] = slotOfID.emplace(id, static_cast<std::uint32_t>(ids.size()));
+    if (added) ids.push_back(id);
+    slots.push_back(slot->second);
+  }
+  if (ids.size() > 0 && months.size() > (std::size_t{1} << 24) / ids.size()) return false;
+  std::vector<CurrencyRollup::Accumulator> sums(months.size() * ids.size());
+  std::vector<char> summed(sums.size(), 0);
+
   std::optional<CurrencyRollup> rollup;
   // The groups are added in another order than the monthly reads add them,
   // which only the bound on every converted amount makes safe.
@@ -314,12 +339,26 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
     // The union of the months' reaches: every rate a month's read loads,
     // and the same conversion of each of its amounts.
     rollup.emplace(CurrencyRollup::load(db, base, reach));
+    // The rate of the last currency and day looked up: the groups of one
+    // currency and day mostly come together.
+    std::optional<FXRate> rate;
+    std::uint32_t rateCurrency = UINT32_MAX, rateDay = kNoDay;
     for (const ActivityGroups::Group& group : in.groups) {
-      std::optional<CalendarDate> on;
-      if (codes[group.currency] != base) on = in.dates[group.day];
-      CurrencyRollup::Accumulator& sum = accumulators[group.month][in.categories[group.category]];
+      const CurrencyCode& code = codes[group.currency];
+      const std::size_t at = group.month * ids.size() + slots[group.category];
+      CurrencyRollup::Accumulator& sum = sums[at];
+      summed[at] = 1;
       const std::int64_t before = sum.minorUnits;
-      rollup->add(Money(group.total, codes[group.currency]), on, sum);
+      if (code == base) {
+        rollup->addAtRate(Money(group.total, code), std::nullopt, sum);
+      } else {
+        if (group.currency != rateCurrency || group.day != rateDay) {
+          rate = rollup->rates().rate(code, in.dates[group.day], kMaxRateAgeDays);
+          rateCurrency = group.currency;
+          rateDay = group.day;
+        }
+        rollup->addAtRate(Money(group.total, code), rate, sum);
+      }
       const __int128 added = static_cast<__int128>(sum.minorUnits) - before;
       converted += added < 0 ? -added : added;
       if (converted > INT64_MAX) return false;
@@ -328,11 +367,13 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
     return false;  // the monthly reads fail, or fail at their own place
   }
 
-  for (std::size_t at = 0; at < months.size(); ++at) {
-    BudgetActivity& activity = months[at].activity;
-    for (const auto& [categoryID, sum] : accumulators[at]) {
-      activity.byCategory.emplace(categoryID, rollup->total(sum));
-      activity.unconvertible.insert(sum.unconvertible.begin(), sum.unconvertible.end());
+  for (std::size_t month = 0; month < months.size(); ++month) {
+    BudgetActivity& activity = months[month].activity;
+    for (std::size_t slot = 0; slot < ids.size(); ++slot) {
+      const std::size_t at = month * ids.size() + slot;
+      if (!summed[at]) continue;
+      activity.byCategory.emplace(ids[slot], rollup->total(sums[at]));
+      activity.unconvertible.insert(sums[at].unconvertible.begin(), sums[at].unconvertible.end());
     }
   }
   return true;
