@@ -22,6 +22,20 @@
 // indexes (100,000 transactions, 194,000 categorised entries, decrypted page
 // by page), 13 % grouping the entries, 15 % loading ten years of rates and
 // converting, and the budgetable total the rest.
+//
+// With the activity read from per-category sums the triggers keep (by month
+// in each currency, by day in each currency for conversion), in place of
+// every entry (Release, CPU time, load average 9 to 13; median of 3, rough):
+//   BM_CategoryStates/10          356 -> 127 ms
+//   BM_MonthParts/2               ten years' figures: 257 (from every entry) -> 65 ms
+//   BM_MonthParts/1               budgetable total 55 ms, unchanged
+//   BM_CategoryStatesAfterEdit    201 ms (176 ms after an edit of a memo alone)
+// Of the 65 ms, about 10 ms loads ten years of five currencies' rates, about
+// 13 ms steps through 7,000 month sums in the base currency and 33,000 day
+// sums in the others, and the rest groups and converts those 40,000 sums;
+// the budgetable total spends about a third of its time looking up the
+// transaction of each entry of the foreign accounts, and loads the rates
+// again.
 #include <benchmark/benchmark.h>
 
 #include <map>
