@@ -337,6 +337,20 @@ TEST(BudgetCategoryTotals, StayExactThroughEveryKindOfChange) {
              " WHERE rowid = (SELECT MAX(rowid) FROM entry WHERE transactionId = " +
              quoted(split.id) + ")");
        }},
+      {"an entry on its category's identifier written in small letters",
+       [&] {
+         const std::string twin = "lower(" + quoted(food) + ")";
+         sql("INSERT INTO category (id, name, kind, createdAt, updatedAt) SELECT " + twin +
+             ", 'Twin', kind, createdAt, updatedAt FROM category WHERE id = " + quoted(food) +
+             ";"
+             "UPDATE entry SET categoryId = " +
+             twin +
+             " WHERE rowid = (SELECT MIN(e.rowid) FROM entry e JOIN ledgerTransaction t ON "
+             "t.id = e.transactionId WHERE t.deletedAt IS NULL AND t.date BETWEEN '2020-01-01' "
+             "AND '2022-12-31' AND e.categoryId = " +
+             quoted(food) + ")");
+         ASSERT_EQ(ledger.space.count("SELECT COUNT(*) FROM entry WHERE categoryId = " + twin), 1);
+       }},
       {"two transactions merged",
        [&] {
          const LedgerTransaction a =
