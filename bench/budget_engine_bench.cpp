@@ -22,10 +22,25 @@
 // indexes (100,000 transactions, 194,000 categorised entries, decrypted page
 // by page), 13 % grouping the entries, 15 % loading ten years of rates and
 // converting, and the budgetable total the rest.
+//
+// With the activity read from per-category sums the triggers keep (by month
+// in each currency, by day in each currency for conversion), in place of
+// every entry (Release, CPU time, load average 9 to 13; median of 3, rough):
+//   BM_CategoryStates/10          356 -> 127 ms
+//   BM_MonthParts/2               ten years' figures: 257 (from every entry) -> 65 ms
+//   BM_MonthParts/1               budgetable total 55 ms, unchanged
+//   BM_CategoryStatesAfterEdit    201 ms (176 ms after an edit of a memo alone)
+// Of the 65 ms, about 10 ms loads ten years of five currencies' rates, about
+// 13 ms steps through 7,000 month sums in the base currency and 33,000 day
+// sums in the others, and the rest groups and converts those 40,000 sums;
+// the budgetable total spends about a third of its time looking up the
+// transaction of each entry of the foreign accounts, and loads the rates
+// again.
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,6 +52,7 @@
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_budget_repository.h"
 #include "db/repositories/sql_category_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
 #include "services/budget/budget_engine.h"
 
 namespace {
@@ -166,6 +182,37 @@ void BM_CategoryStates(benchmark::State& state) {
 }
 BENCHMARK(BM_CategoryStates)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// Ten years' states read again after each edit of a categorised amount (the
+// edit itself is not timed), as the budget screen reloads after a save; the
+// edits go up and down by one, so the ledger ends as it began.
+void BM_CategoryStatesAfterEdit(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  BudgetEngine engine = engineOver(ledger);
+  SqlTransactionRepository transactions(ledger.db());
+  const YearMonth month = monthAfter(10);
+  std::optional<LedgerTransaction> edited;
+  for (const LedgerTransaction& t :
+       transactions.filteredTransactionsAsOf(TransactionFilter{}, ledger.lastDay))
+    if (t.entries.size() == 2 && t.entries[1].categoryID &&
+        t.entries[1].amount.currency == ledger.base && YearMonth::of(t.date) < month) {
+      edited = t;
+      break;
+    }
+  if (!edited) return state.SkipWithError("no categorised transaction to edit");
+  std::int64_t step = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    edited->entries[0].amount.minorUnits -= step;
+    edited->entries[1].amount.minorUnits += step;
+    transactions.save(*edited);
+    step = -step;
+    state.ResumeTiming();
+    BudgetMonthSummary summary = engine.categoryStates(month);
+    benchmark::DoNotOptimize(summary.toBeBudgeted.minorUnits);
+  }
+}
+BENCHMARK(BM_CategoryStatesAfterEdit)->Unit(benchmark::kMillisecond);
+
 void BM_SingleGroupedQuery(benchmark::State& state) {
   auto& ledger = sharedLedger();
   const YearMonth month = monthAfter(static_cast<int>(state.range(0)));
@@ -176,7 +223,8 @@ void BM_SingleGroupedQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_SingleGroupedQuery)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// The parts of one month: its activity and the budgetable total.
+// The parts of one month: its activity, the budgetable total, and every
+// month's figures of the ten years read at once.
 void BM_MonthParts(benchmark::State& state) {
   auto& ledger = sharedLedger();
   SqlBudgetRepository budgets(ledger.db());
@@ -185,10 +233,12 @@ void BM_MonthParts(benchmark::State& state) {
   for (auto _ : state) {
     if (state.range(0) == 0)
       benchmark::DoNotOptimize(budgets.activity(month, ledger.base).byCategory.size());
-    else
+    else if (state.range(0) == 1)
       benchmark::DoNotOptimize(accounts.convertedBudgetableBalance(ledger.base, month.lastDay()));
+    else
+      benchmark::DoNotOptimize(budgets.monthFigures(ledger.firstMonth, month, ledger.base));
   }
 }
-BENCHMARK(BM_MonthParts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthParts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -136,6 +136,7 @@ const Migrator& AppDatabase::migrator() {
       {"v048_payeeOutflows", v048_payeeOutflows},
       {"v049_accountSideTotals", v049_accountSideTotals},
       {"v050_transactionReferenceIndexes", v050_transactionReferenceIndexes},
+      {"v051_budgetCategoryTotals", v051_budgetCategoryTotals},
   });
   return m;
 }

@@ -14,6 +14,7 @@
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_budget_repository.h"
+#include "db/repositories/sql_budget_repository_internal.h"
 
 namespace coffer {
 
@@ -93,13 +94,29 @@ std::uint64_t foreignKey(std::uint32_t day, std::uint32_t category, std::uint32_
          currency;
 }
 
-// Each month's activity, as the monthly read gives it: the same groups,
-// converted with the same rates. False when a row in the range is one that
-// read refuses (a category that is no identifier, a day that is not a
-// date), is stored unlike the schema says, or could make a sum overflow,
-// and when the rates do not load or a conversion leaves the 64-bit range.
-bool readActivity(Connection& db, const YearMonth& first, const YearMonth& last,
-                  const CurrencyCode& base, std::vector<BudgetMonthFigures>& months) {
+// The groups of the monthly activity statements of a range, each with its
+// sum of minor units: by month and category text in the base currency's
+// code as stored, by day, category text and currency text in any other.
+struct ActivityGroups {
+  struct Group {
+    std::size_t month;
+    std::uint32_t category;
+    std::uint32_t currency;
+    std::uint32_t day;  // kNoDay in the base currency
+    std::int64_t total;
+  };
+  std::vector<CalendarDate> dates;
+  std::vector<Uuid> categories;
+  std::vector<std::string> currencies;
+  std::vector<Group> groups;
+};
+
+// Every live categorised entry of the range, grouped here. False when a row
+// in the range is one the monthly reads refuse (a category that is no
+// identifier, a day that is not a date), is stored unlike the schema says,
+// or could make a sum overflow.
+bool scanGroups(Connection& db, const YearMonth& first, const YearMonth& last,
+                const CurrencyCode& base, std::size_t monthCount, ActivityGroups& out) {
   const std::string from = first.firstDay().isoString(), to = last.lastDay().isoString();
 
   struct Day {
@@ -107,10 +124,10 @@ bool readActivity(Connection& db, const YearMonth& first, const YearMonth& last,
     std::uint32_t index = 0;
   };
   detail::ByText<Day> days;
-  std::vector<CalendarDate> dates;
+  std::vector<CalendarDate>& dates = out.dates;
   detail::ByText<std::uint32_t> categoryIndex;
-  std::vector<Uuid> categories;
-  std::vector<std::string> currencies;
+  std::vector<Uuid>& categories = out.categories;
+  std::vector<std::string>& currencies = out.currencies;
   // By category text, then month.
   std::vector<std::vector<BaseGroup>> baseGroups;
   std::vector<ForeignPart> foreignParts;
@@ -125,7 +142,7 @@ bool readActivity(Connection& db, const YearMonth& first, const YearMonth& last,
     auto day = days.find(dayText);
     if (day == days.end()) {
       auto date = dateOfText(dayText);
-      Day made{date ? positionOf(YearMonth::of(*date), first, months.size()) : std::nullopt,
+      Day made{date ? positionOf(YearMonth::of(*date), first, monthCount) : std::nullopt,
                static_cast<std::uint32_t>(dates.size())};
       if (made.month) dates.push_back(*date);
       day = days.emplace(std::string(dayText), made).first;
@@ -143,7 +160,7 @@ bool readActivity(Connection& db, const YearMonth& first, const YearMonth& last,
                               static_cast<std::uint32_t>(categories.size()))
                      .first;
       categories.push_back(*id);
-      baseGroups.emplace_back(months.size());
+      baseGroups.emplace_back(monthCount);
     }
     const std::string_view currency = entries.currency();
     std::uint32_t currencyAt = 0;
@@ -165,41 +182,155 @@ bool readActivity(Connection& db, const YearMonth& first, const YearMonth& last,
       currencies.size() >= (1u << 16))
     return false;
 
-  // Every group as (month, category, currency, day or none, total).
-  struct Group {
-    std::size_t month;
-    std::uint32_t category;
-    std::uint32_t currency;
-    std::uint32_t day;
-    std::int64_t total;
-  };
-  std::vector<Group> groups;
   const auto baseAt = static_cast<std::uint32_t>(
       std::find(currencies.begin(), currencies.end(), base.code()) - currencies.begin());
   for (std::uint32_t category = 0; category < baseGroups.size(); ++category)
-    for (std::size_t month = 0; month < months.size(); ++month)
+    for (std::size_t month = 0; month < monthCount; ++month)
       if (baseGroups[category][month].seen)
-        groups.push_back({month, category, baseAt, kNoDay, baseGroups[category][month].total});
+        out.groups.push_back({month, category, baseAt, kNoDay, baseGroups[category][month].total});
   std::sort(foreignParts.begin(), foreignParts.end(),
             [](const ForeignPart& a, const ForeignPart& b) { return a.key < b.key; });
   for (std::size_t at = 0; at < foreignParts.size(); ++at) {
     const std::uint64_t key = foreignParts[at].key;
     const auto day = static_cast<std::uint32_t>(key >> 40);
     if (at > 0 && foreignParts[at - 1].key == key) {
-      groups.back().total += foreignParts[at].amount;
+      out.groups.back().total += foreignParts[at].amount;
       continue;
     }
-    groups.push_back({*positionOf(YearMonth::of(dates[day]), first, months.size()),
-                      static_cast<std::uint32_t>((key >> 16) & 0xFFFFFF),
-                      static_cast<std::uint32_t>(key & 0xFFFF), day, foreignParts[at].amount});
+    out.groups.push_back({*positionOf(YearMonth::of(dates[day]), first, monthCount),
+                          static_cast<std::uint32_t>((key >> 16) & 0xFFFFFF),
+                          static_cast<std::uint32_t>(key & 0xFFFF), day, foreignParts[at].amount});
   }
+  return true;
+}
 
-  std::vector<CurrencyCode> codes(currencies.begin(), currencies.end());
+// The sums the triggers keep (schema migration 48): any row of the stored
+// form's doubt group stops the read.
+constexpr const char* kStoredDoubt = "SELECT 1 FROM budgetCategoryTotal WHERE kind = 2 LIMIT 1";
+// ?1 the base currency's code, ?2 and ?3 the first and last month.
+constexpr const char* kStoredMonthGroups =
+    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
+    "  WHERE kind = 0 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
+// ?1 the base currency's code, ?2 and ?3 the first and last day.
+constexpr const char* kStoredDayGroups =
+    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
+    "  WHERE kind = 1 AND currency < ?1 AND bucket BETWEEN ?2 AND ?3\n"
+    "UNION ALL\n"
+    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
+    "  WHERE kind = 1 AND currency > ?1 AND bucket BETWEEN ?2 AND ?3";
+
+// The groups scanGroups() makes, from the sums the triggers keep. False,
+// for the scan to decide, when a row of the ledger is not in stored form,
+// a stored group is not one the scan would make or its sums may have left
+// the 64-bit range.
+bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
+                  const CurrencyCode& base, std::size_t monthCount, ActivityGroups& out) {
+  if (db.prepare(kStoredDoubt).step()) return false;
+  detail::ByText<std::uint32_t> categoryIndex, dayIndex;
+  std::vector<std::size_t> dayMonths;
+  __int128 magnitude = 0;
+  // The bucket of the last group read: the rows come in bucket order.
+  std::string lastBucket;
+
+  // One group's row: false when it is not one the scan would make.
+  auto read = [&](Statement& rows, bool byDay) {
+    auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+    if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
+        type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
+        rows.int64(4) < 0 || rows.int64(5) < 1)
+      return false;
+    magnitude += rows.int64(4);
+    if (magnitude > INT64_MAX) return false;
+
+    std::size_t month = 0;
+    std::uint32_t day = kNoDay;
+    if (byDay && !out.groups.empty() && out.groups.back().day != kNoDay &&
+        rows.textView(0) == lastBucket) {
+      day = out.groups.back().day;
+      month = out.groups.back().month;
+    } else if (!byDay && !out.groups.empty() && rows.textView(0) == lastBucket) {
+      month = out.groups.back().month;
+    } else if (byDay) {
+      auto known = dayIndex.find(rows.textView(0));
+      if (known == dayIndex.end()) {
+        auto date = dateOfText(rows.textView(0));
+        auto at = date ? positionOf(YearMonth::of(*date), first, monthCount) : std::nullopt;
+        if (!at) return false;
+        known = dayIndex
+                    .emplace(std::string(rows.textView(0)),
+                             static_cast<std::uint32_t>(out.dates.size()))
+                    .first;
+        out.dates.push_back(*date);
+        dayMonths.push_back(*at);
+      }
+      day = known->second;
+      month = dayMonths[day];
+    } else {
+      auto monthRead = monthOfText(rows.textView(0));
+      auto at = monthRead ? positionOf(*monthRead, first, monthCount) : std::nullopt;
+      if (!at) return false;
+      month = *at;
+    }
+
+    auto category = categoryIndex.find(rows.textView(1));
+    if (category == categoryIndex.end()) {
+      auto id = Uuid::parse(rows.textView(1));
+      if (!id) return false;
+      category = categoryIndex
+                     .emplace(std::string(rows.textView(1)),
+                              static_cast<std::uint32_t>(out.categories.size()))
+                     .first;
+      out.categories.push_back(*id);
+    }
+    const std::string_view currency = rows.textView(2);
+    std::uint32_t currencyAt = out.groups.empty() ? 0 : out.groups.back().currency;
+    if (currencyAt >= out.currencies.size() || out.currencies[currencyAt] != currency) {
+      currencyAt = 0;
+      while (currencyAt < out.currencies.size() && out.currencies[currencyAt] != currency)
+        ++currencyAt;
+      if (currencyAt == out.currencies.size()) out.currencies.emplace_back(currency);
+    }
+    lastBucket.assign(rows.textView(0));
+    out.groups.push_back({month, category->second, currencyAt, day, rows.int64(3)});
+    return true;
+  };
+
+  Statement months = db.prepare(kStoredMonthGroups);
+  months.bindAll(base.code(), first.isoString(), last.isoString());
+  while (months.step())
+    if (!read(months, false)) return false;
+  Statement days = db.prepare(kStoredDayGroups);
+  days.bindAll(base.code(), first.firstDay().isoString(), last.lastDay().isoString());
+  while (days.step())
+    if (!read(days, true)) return false;
+  return out.dates.size() < (1u << 24) && out.categories.size() < (1u << 24) &&
+         out.currencies.size() < (1u << 16);
+}
+
+// Each month's activity from the groups, converted as the monthly reads
+// convert them. False when the rates do not load or a conversion leaves the
+// 64-bit range.
+bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroups& in,
+                   std::vector<BudgetMonthFigures>& months) {
+  std::vector<CurrencyCode> codes(in.currencies.begin(), in.currencies.end());
   CurrencyRollup::Reach reach;
-  for (const Group& group : groups)
-    if (codes[group.currency] != base) reach.include(codes[group.currency], dates[group.day]);
+  for (const ActivityGroups::Group& group : in.groups)
+    if (codes[group.currency] != base) reach.include(codes[group.currency], in.dates[group.day]);
 
-  std::vector<std::unordered_map<Uuid, CurrencyRollup::Accumulator>> accumulators(months.size());
+  // One sum per month and category identifier: texts that name one
+  // identifier share it, as they share the monthly reads' entry.
+  std::unordered_map<Uuid, std::uint32_t> slotOfID;
+  std::vector<std::uint32_t> slots;
+  std::vector<Uuid> ids;
+  for (const Uuid& id : in.categories) {
+    auto [slot, added] = slotOfID.emplace(id, static_cast<std::uint32_t>(ids.size()));
+    if (added) ids.push_back(id);
+    slots.push_back(slot->second);
+  }
+  if (ids.size() > 0 && months.size() > (std::size_t{1} << 24) / ids.size()) return false;
+  std::vector<CurrencyRollup::Accumulator> sums(months.size() * ids.size());
+  std::vector<char> summed(sums.size(), 0);
+
   std::optional<CurrencyRollup> rollup;
   // The groups are added in another order than the monthly reads add them,
   // which only the bound on every converted amount makes safe.
@@ -208,12 +339,26 @@ bool readActivity(Connection& db, const YearMonth& first, const YearMonth& last,
     // The union of the months' reaches: every rate a month's read loads,
     // and the same conversion of each of its amounts.
     rollup.emplace(CurrencyRollup::load(db, base, reach));
-    for (const Group& group : groups) {
-      std::optional<CalendarDate> on;
-      if (codes[group.currency] != base) on = dates[group.day];
-      CurrencyRollup::Accumulator& sum = accumulators[group.month][categories[group.category]];
+    // The rate of the last currency and day looked up: the groups of one
+    // currency and day mostly come together.
+    std::optional<FXRate> rate;
+    std::uint32_t rateCurrency = UINT32_MAX, rateDay = kNoDay;
+    for (const ActivityGroups::Group& group : in.groups) {
+      const CurrencyCode& code = codes[group.currency];
+      const std::size_t at = group.month * ids.size() + slots[group.category];
+      CurrencyRollup::Accumulator& sum = sums[at];
+      summed[at] = 1;
       const std::int64_t before = sum.minorUnits;
-      rollup->add(Money(group.total, codes[group.currency]), on, sum);
+      if (code == base) {
+        rollup->addAtRate(Money(group.total, code), std::nullopt, sum);
+      } else {
+        if (group.currency != rateCurrency || group.day != rateDay) {
+          rate = rollup->rates().rate(code, in.dates[group.day], kMaxRateAgeDays);
+          rateCurrency = group.currency;
+          rateDay = group.day;
+        }
+        rollup->addAtRate(Money(group.total, code), rate, sum);
+      }
       const __int128 added = static_cast<__int128>(sum.minorUnits) - before;
       converted += added < 0 ? -added : added;
       if (converted > INT64_MAX) return false;
@@ -222,29 +367,58 @@ bool readActivity(Connection& db, const YearMonth& first, const YearMonth& last,
     return false;  // the monthly reads fail, or fail at their own place
   }
 
-  for (std::size_t at = 0; at < months.size(); ++at) {
-    BudgetActivity& activity = months[at].activity;
-    for (const auto& [categoryID, sum] : accumulators[at]) {
-      activity.byCategory.emplace(categoryID, rollup->total(sum));
-      activity.unconvertible.insert(sum.unconvertible.begin(), sum.unconvertible.end());
+  for (std::size_t month = 0; month < months.size(); ++month) {
+    BudgetActivity& activity = months[month].activity;
+    for (std::size_t slot = 0; slot < ids.size(); ++slot) {
+      const std::size_t at = month * ids.size() + slot;
+      if (!summed[at]) continue;
+      activity.byCategory.emplace(ids[slot], rollup->total(sums[at]));
+      activity.unconvertible.insert(sums[at].unconvertible.begin(), sums[at].unconvertible.end());
     }
   }
   return true;
 }
 
+// Each month's activity, as the monthly read gives it: the same groups,
+// converted with the same rates; from the stored sums when they can be
+// trusted, else from every entry. False where the monthly reads might
+// fail or differ.
+bool readActivity(Connection& db, const YearMonth& first, const YearMonth& last,
+                  const CurrencyCode& base, detail::ActivityFrom from,
+                  std::vector<BudgetMonthFigures>& months) {
+  ActivityGroups groups;
+  bool read = false;
+  if (from != detail::ActivityFrom::entries)
+    read = storedGroups(db, first, last, base, months.size(), groups);
+  if (!read) {
+    if (from == detail::ActivityFrom::storedTotalsOnly) return false;
+    groups = {};
+    if (!scanGroups(db, first, last, base, months.size(), groups)) return false;
+  }
+  return convertGroups(db, base, groups, months);
+}
+
 }  // namespace
+
+std::optional<std::vector<BudgetMonthFigures>> detail::monthFigures(Connection& db,
+                                                                    const YearMonth& first,
+                                                                    const YearMonth& last,
+                                                                    const CurrencyCode& base,
+                                                                    ActivityFrom from) {
+  const std::int64_t count = first.months(last) + 1;
+  std::vector<BudgetMonthFigures> months(static_cast<std::size_t>(count));
+  if (!readAssignments(db, first, last, months)) return std::nullopt;
+  if (!readActivity(db, first, last, base, from, months)) return std::nullopt;
+  return months;
+}
 
 std::optional<std::vector<BudgetMonthFigures>> SqlBudgetRepository::monthFigures(
     const YearMonth& first, const YearMonth& last, const CurrencyCode& base) {
   const std::int64_t count = first.months(last) + 1;
   if (count < kMonthsReadTogether) return std::nullopt;
-  return database_.writer().read(
-      [&](Connection& db) -> std::optional<std::vector<BudgetMonthFigures>> {
-        std::vector<BudgetMonthFigures> months(static_cast<std::size_t>(count));
-        if (!readAssignments(db, first, last, months)) return std::nullopt;
-        if (!readActivity(db, first, last, base, months)) return std::nullopt;
-        return months;
-      });
+  return database_.writer().read([&](Connection& db) {
+    return detail::monthFigures(db, first, last, base, detail::ActivityFrom::storedTotals);
+  });
 }
 
 }  // namespace coffer

@@ -224,11 +224,18 @@ CurrencyRollup CurrencyRollup::load(Connection& db, const CurrencyCode& base, co
 
 void CurrencyRollup::add(const Money& amount, const std::optional<CalendarDate>& on,
                          Accumulator& into) const {
+  std::optional<FXRate> rate;
+  if (amount.currency != base_ && on) rate = rates_.rate(amount.currency, *on, kMaxRateAgeDays);
+  addAtRate(amount, rate, into);
+}
+
+void CurrencyRollup::addAtRate(const Money& amount, const std::optional<FXRate>& rate,
+                               Accumulator& into) const {
   std::optional<Money> converted;
   if (amount.currency == base_) {
     converted = amount;
-  } else if (on) {
-    converted = rates_.converted(amount, *on, kMaxRateAgeDays);
+  } else if (rate) {
+    converted = rate->convert(amount);
   }
   if (!converted) {
     into.unconvertible.insert(amount.currency);

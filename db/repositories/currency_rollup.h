@@ -64,6 +64,9 @@ class CurrencyRollup {
   // AmountOutOfBounds when the conversion or the sum leaves the 64-bit range;
   // the accumulator is then unchanged.
   void add(const Money& amount, const std::optional<CalendarDate>& on, Accumulator& into) const;
+  // The same, with the rate rates().rate() gives for the amount's currency
+  // and date already looked up (none when there is no usable one).
+  void addAtRate(const Money& amount, const std::optional<FXRate>& rate, Accumulator& into) const;
 
   // The accumulated sum as an amount of the base currency.
   Money total(const Accumulator& accumulator) const { return {accumulator.minorUnits, base_}; }

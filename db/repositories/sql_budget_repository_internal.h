@@ -1,8 +1,14 @@
-// The statement behind SqlBudgetRepository::activity, for its file and its
-// tests. No public header includes it.
+// The statement behind SqlBudgetRepository::activity and the read behind
+// monthFigures, for their files and their tests. No public header includes
+// it.
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
+
+#include "core/repositories/budget_repository.h"
+#include "db/access/connection.h"
 
 namespace coffer::detail {
 
@@ -18,5 +24,17 @@ inline constexpr std::string_view kBudgetActivitySQL =
     "WHERE e.transactionId = t.id AND t.date BETWEEN ?2 AND ?3 AND t.deletedAt IS NULL "
     "AND e.categoryId IS NOT NULL "
     "GROUP BY e.categoryId, curr, rateBucket";
+
+// Where a read of many months takes the activity from: the per-category
+// sums the triggers keep when they can be trusted, else every entry; those
+// sums or nothing (none when they cannot be trusted); every entry.
+enum class ActivityFrom { storedTotals, storedTotalsOnly, entries };
+
+// SqlBudgetRepository::monthFigures on `db`, whatever the range's length,
+// with the activity from `from`; each gives the same figures.
+std::optional<std::vector<BudgetMonthFigures>> monthFigures(Connection& db, const YearMonth& first,
+                                                            const YearMonth& last,
+                                                            const CurrencyCode& base,
+                                                            ActivityFrom from);
 
 }  // namespace coffer::detail

@@ -56,5 +56,6 @@ void v047_accountAmountWithTransaction(Connection& db);
 void v048_payeeOutflows(Connection& db);
 void v049_accountSideTotals(Connection& db);
 void v050_transactionReferenceIndexes(Connection& db);
+void v051_budgetCategoryTotals(Connection& db);
 
 }  // namespace coffer::schema

@@ -2,11 +2,15 @@
 // reads, on a real encrypted space.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "db/repositories/sql_budget_repository.h"
+#include "db/repositories/sql_budget_repository_internal.h"
+#include "db/repositories/sql_transaction_repository.h"
+#include "db/schema/schema.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/seeded_rates.h"
 #include "db/tests/support/test_space.h"
@@ -209,6 +213,274 @@ TEST(BudgetMonthFigures, RowsItCannotReadAsTheMonthlyReadsDoLeaveThemToThoseRead
       expectMonthByMonth(ledger, EUR);
     else
       EXPECT_FALSE(ledger.repository.monthFigures(kFirst, kLast, EUR));
+  }
+}
+
+// The sums the triggers keep, and the same sums grouped from the entries
+// (every row of these ledgers is stored as a save stores it).
+constexpr const char* kStoredTotals =
+    "SELECT kind, currency, bucket, categoryId, typeof(total) || ':' || total, "
+    "typeof(magnitude) || ':' || magnitude, entries FROM budgetCategoryTotal ORDER BY 1, 2, 3, 4";
+constexpr const char* kGroupedTotals =
+    "SELECT 0, e.currency, substr(t.date, 1, 7), e.categoryId, 'integer:' || SUM(e.amountMinor), "
+    "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+    "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+    "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
+    "UNION ALL "
+    "SELECT 1, e.currency, t.date, e.categoryId, 'integer:' || SUM(e.amountMinor), "
+    "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+    "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+    "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
+    "ORDER BY 1, 2, 3, 4";
+
+std::vector<std::string> rowsOf(testing::TestSpace& space, const char* sql) {
+  return space.read([&](Connection& db) {
+    std::vector<std::string> rows;
+    Statement statement = db.prepare(sql);
+    while (statement.step()) {
+      std::string row;
+      for (int column = 0; column < sqlite3_column_count(statement.handle()); ++column)
+        row.append(statement.textView(column)).push_back('|');
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  });
+}
+
+std::optional<std::vector<BudgetMonthFigures>> storedFigures(Ledger& ledger,
+                                                             const CurrencyCode& base) {
+  return ledger.space.read([&](Connection& db) {
+    return detail::monthFigures(db, kFirst, kLast, base, detail::ActivityFrom::storedTotalsOnly);
+  });
+}
+
+// The stored sums are the grouped entries, and the months read from them
+// alone are the monthly reads' in two base currencies.
+void expectStoredTotalsExact(Ledger& ledger) {
+  EXPECT_EQ(rowsOf(ledger.space, kStoredTotals), rowsOf(ledger.space, kGroupedTotals));
+  for (const CurrencyCode& base : {EUR, USD}) {
+    SCOPED_TRACE(base.code());
+    auto stored = storedFigures(ledger, base);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, ledger.monthByMonth(base));
+  }
+}
+
+TEST(BudgetCategoryTotals, StayExactThroughEveryKindOfChange) {
+  Ledger ledger;
+  SqlTransactionRepository transactions(ledger.space.database);
+  const Uuid food = ledger.categories[0].id, rent = ledger.categories[1].id,
+             fuel = ledger.categories[2].id;
+  const Uuid dollars = ledger.accounts[2].id;
+  LedgerTransaction split = testing::makeCategorised(dollars, food, 4200, {2021, 3, 31}, "USD");
+  split.entries.push_back(testing::makeEntry(dollars, -800, "USD", rent));
+  split.entries[0].amount.minorUnits += 800;
+  auto edit = [&](const std::function<void(LedgerTransaction&)>& change) {
+    LedgerTransaction t = *transactions.transaction(split.id);
+    change(t);
+    transactions.save(t);
+  };
+  auto sql = [&](const std::string& text) {
+    ledger.space.write([&](Connection& db) { db.exec(text); });
+  };
+  auto quoted = [](const Uuid& id) { return "'" + id.uuidString() + "'"; };
+  std::optional<TrashedTransaction> trashed;
+
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"as the ledger was written", [] {}},
+      {"filled by the migration from existing rows",
+       [&] {
+         sql("DROP TABLE budgetCategoryTotal;"
+             "DROP TRIGGER budgetCategoryTotal_entryInsert;"
+             "DROP TRIGGER budgetCategoryTotal_entryDelete;"
+             "DROP TRIGGER budgetCategoryTotal_entryUpdate;"
+             "DROP TRIGGER budgetCategoryTotal_transactionInsert;"
+             "DROP TRIGGER budgetCategoryTotal_transactionDelete;"
+             "DROP TRIGGER budgetCategoryTotal_transactionUpdate;");
+         ledger.space.write([](Connection& db) { schema::v051_budgetCategoryTotals(db); });
+       }},
+      {"a new split saved", [&] { transactions.save(split); }},
+      {"an amount and a category changed",
+       [&] {
+         edit([&](LedgerTransaction& t) {
+           t.entries[1].amount.minorUnits -= 300;
+           t.entries[0].amount.minorUnits += 300;
+           t.entries[2].categoryID = fuel;
+         });
+       }},
+      {"a part added to the split and another taken away",
+       [&] {
+         edit([&](LedgerTransaction& t) {
+           const Entry gone = t.entries[2];
+           t.entries.erase(t.entries.begin() + 2);
+           t.entries.push_back(
+               testing::makeEntry(dollars, gone.amount.minorUnits + 5, "USD", rent));
+           t.entries[0].amount.minorUnits -= 5;
+         });
+       }},
+      {"the date moved into the next month",
+       [&] { edit([](LedgerTransaction& t) {
+               t.date = {2021, 4, 1};
+             }); }},
+      {"trashed", [&] { trashed = transactions.trashTransaction(split.id); }},
+      {"an entry of a trashed transaction changed",
+       [&] {
+         sql("UPDATE entry SET amountMinor = amountMinor + 1 WHERE transactionId = " +
+             quoted(split.id));
+       }},
+      {"restored", [&] { transactions.restoreTrashed(*trashed); }},
+      {"the currency of its entries changed",
+       [&] { sql("UPDATE entry SET currency = 'GBP' WHERE transactionId = " + quoted(split.id)); }},
+      {"an entry moved to another transaction",
+       [&] {
+         sql("UPDATE entry SET transactionId = " + quoted(ledger.liveIDs[8]) +
+             " WHERE rowid = (SELECT MAX(rowid) FROM entry WHERE transactionId = " +
+             quoted(split.id) + ")");
+       }},
+      {"an entry on its category's identifier written in small letters",
+       [&] {
+         const std::string twin = "lower(" + quoted(food) + ")";
+         sql("INSERT INTO category (id, name, kind, createdAt, updatedAt) SELECT " + twin +
+             ", 'Twin', kind, createdAt, updatedAt FROM category WHERE id = " + quoted(food) +
+             ";"
+             "UPDATE entry SET categoryId = " +
+             twin +
+             " WHERE rowid = (SELECT MIN(e.rowid) FROM entry e JOIN ledgerTransaction t ON "
+             "t.id = e.transactionId WHERE t.deletedAt IS NULL AND t.date BETWEEN '2020-01-01' "
+             "AND '2022-12-31' AND e.categoryId = " +
+             quoted(food) + ")");
+         ASSERT_EQ(ledger.space.count("SELECT COUNT(*) FROM entry WHERE categoryId = " + twin), 1);
+       }},
+      {"two transactions merged",
+       [&] {
+         const LedgerTransaction a =
+             testing::makeCategorised(dollars, fuel, 100, {2022, 2, 1}, "USD");
+         const LedgerTransaction b =
+             testing::makeCategorised(dollars, rent, 250, {2022, 3, 9}, "USD");
+         transactions.save(a);
+         transactions.save(b);
+         transactions.merge({a.id, b.id}, std::nullopt);
+       }},
+      {"a transaction and its entries written as sync applies them",
+       [&] {
+         const std::string id = quoted(ledger.liveIDs[9]);
+         sql("INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt) VALUES (" +
+             id +
+             ", '2020-11-30', 'cleared', '2025-01-01 00:00:00.000', "
+             "'2025-01-01 00:00:00.000') ON CONFLICT (id) DO UPDATE SET date = excluded.date, "
+             "status = excluded.status, updatedAt = excluded.updatedAt;"
+             "DELETE FROM entry WHERE transactionId = " +
+             id +
+             ";"
+             "INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, currency, "
+             "createdAt, updatedAt) VALUES ('S1', " +
+             id + ", " + quoted(dollars) +
+             ", NULL, "
+             "-900, 'USD', '2025-01-01', '2025-01-01'), ('S2', " +
+             id + ", " + quoted(dollars) + ", " + quoted(food) +
+             ", 900, 'USD', '2025-01-01', '2025-01-01')");
+       }},
+      {"a new transaction written as sync applies it, entries first",
+       [&] {
+         ledger.space.write([&](Connection& db) {
+           db.exec("PRAGMA defer_foreign_keys = ON");
+           db.exec(
+               "INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, "
+               "currency, createdAt, updatedAt) VALUES ('S3', 'T-S', " +
+               quoted(dollars) + ", " + quoted(fuel) +
+               ", 77, 'USD', '2025-01-01', '2025-01-01');"
+               "INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt) VALUES "
+               "('T-S', '2021-07-04', 'cleared', '2025-01-01', '2025-01-01') ON CONFLICT (id) "
+               "DO UPDATE SET date = excluded.date");
+         });
+       }},
+      {"trashed by sync",
+       [&] {
+         sql("UPDATE ledgerTransaction SET deletedAt = '2025-02-01 00:00:00.000' "
+             "WHERE id = 'T-S'");
+       }},
+      {"deleted for good", [&] { transactions.deletePermanently(ledger.liveIDs[10]); }},
+      {"deleted by its row, its entries by the cascade",
+       [&] { sql("DELETE FROM ledgerTransaction WHERE id = " + quoted(ledger.liveIDs[11])); }},
+      {"a trashed transaction deleted",
+       [&] { sql("DELETE FROM ledgerTransaction WHERE id = 'T-S'"); }},
+  };
+  for (const auto& [label, change] : steps) {
+    SCOPED_TRACE(label);
+    ASSERT_NO_THROW(change());
+    expectStoredTotalsExact(ledger);
+  }
+}
+
+// A live categorised row stored unlike a save stores it leaves the read to
+// the entries, whatever it is; once mended, the sums serve again.
+TEST(BudgetCategoryTotals, RowsNotInStoredFormLeaveTheReadToTheEntries) {
+  struct Case {
+    const char* label;
+    // ?1 and ?2 are live categorised transactions of the range.
+    std::string damage;
+    std::string mend;
+    // Whether the sums serve again once mended: a group whose sums left the
+    // 64-bit range keeps them as reals while it has rows, and every read of
+    // it reads the entries.
+    bool servesMended = true;
+  };
+  const std::string entries = "UPDATE entry SET amountMinor = ";
+  const std::string categorised = " WHERE categoryId IS NOT NULL AND transactionId ";
+  const Case cases[] = {
+      {"amount stored as text", entries + "'12x'" + categorised + "= ?1",
+       entries + "12" + categorised + "= ?1"},
+      {"the one amount without a negation", entries + "-9223372036854775808" + categorised + "= ?1",
+       entries + "-5" + categorised + "= ?1"},
+      {"amounts that could overflow", entries + "9223372036854775807" + categorised + "IN (?1, ?2)",
+       entries + "7" + categorised + "IN (?1, ?2)", false},
+      {"day written otherwise", "UPDATE ledgerTransaction SET date = '2021-3-05' WHERE id = ?1",
+       "UPDATE ledgerTransaction SET date = '2021-03-05' WHERE id = ?1"},
+      {"day that is no date", "UPDATE ledgerTransaction SET date = '2021-02-30' WHERE id = ?1",
+       "UPDATE ledgerTransaction SET date = '2021-02-28' WHERE id = ?1"},
+      {"day stored as a number", "UPDATE ledgerTransaction SET date = 20210305 WHERE id = ?1",
+       "UPDATE ledgerTransaction SET date = '2021-03-05' WHERE id = ?1"},
+      {"currency stored as a blob", "UPDATE entry SET currency = x'555344'" + categorised + "= ?1",
+       "UPDATE entry SET currency = 'USD'" + categorised + "= ?1"},
+      {"category that is no identifier",
+       "UPDATE entry SET categoryId = 'food'" + categorised + "= ?1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Ledger ledger;
+    auto run = [&](std::string sql) {
+      for (std::size_t at; (at = sql.find('?')) != std::string::npos;) {
+        std::string quoted(1, '\'');
+        quoted.append(ledger.liveIDs[sql[at + 1] == '1' ? 5 : 6].uuidString()).push_back('\'');
+        sql.replace(at, 2, quoted);
+      }
+      ledger.space.write([&](Connection& db) {
+        db.exec(
+            "INSERT INTO category (id, name, kind, createdAt, updatedAt) VALUES ('food', 'Odd', "
+            "'expense', '2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000') "
+            "ON CONFLICT DO NOTHING");
+        db.exec(sql);
+      });
+    };
+    run(c.damage);
+    // In whichever currency the damaged rows are, every base reads them.
+    for (const char* base : {"EUR", "USD", "GBP", "JPY"})
+      EXPECT_FALSE(storedFigures(ledger, CurrencyCode(base))) << base;
+    EXPECT_EQ(ledger.repository.monthFigures(kFirst, kLast, EUR),
+              ledger.space.read([&](Connection& db) {
+                return detail::monthFigures(db, kFirst, kLast, EUR, detail::ActivityFrom::entries);
+              }));
+    if (c.mend.empty()) continue;
+    run(c.mend);
+    if (c.servesMended) {
+      expectStoredTotalsExact(ledger);
+    } else {
+      // Here a pound group that went past 64 bits; the others still serve.
+      EXPECT_FALSE(storedFigures(ledger, CurrencyCode("GBP")));
+      auto stored = storedFigures(ledger, EUR);
+      ASSERT_TRUE(stored);
+      EXPECT_EQ(*stored, ledger.monthByMonth(EUR));
+    }
   }
 }
 
