@@ -786,6 +786,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   __int128 magnitudes = 0;
   std::int64_t n = 0;
   std::string currencyText;
+  std::optional<CalendarDate> baseFirst, baseLast;
 
   auto add = [&](std::uint32_t at, const CalendarDate& date, std::string_view dateText,
                  std::string_view line, const Money& stored, std::int64_t quantityMilli,
@@ -845,6 +846,8 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     if (code == currencies.end())
       code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
     if (code->second == base) {
+      baseFirst = baseFirst ? std::min(*baseFirst, date) : date;
+      baseLast = baseLast ? std::max(*baseLast, date) : date;
       add(found->second, date, row.dateText, row.line, Money(row.amount, code->second),
           row.quantityMilli, row.unit, nullptr);
     } else {
@@ -857,13 +860,16 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
 
   bool stopped = false;
   if (!eachPlainProductLine(db, query, visit, stopped) || stopped) return std::nullopt;
-  if (!foreign.empty()) {
-    const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
-    const Converter convert(rollup, unconvertible);
-    for (const ForeignLine& f : foreign)
-      add(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli, f.unit,
-          &convert);
+  // The rates the ordered read loads, and fails on, reach every line's day.
+  if (baseFirst) {
+    reach.include(base, *baseFirst);
+    reach.include(base, *baseLast);
   }
+  const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+  const Converter convert(rollup, unconvertible);
+  for (const ForeignLine& f : foreign)
+    add(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli, f.unit,
+        &convert);
   // Within this bound no sum of the totals, in any order, leaves 64 bits.
   if (magnitudes > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
 

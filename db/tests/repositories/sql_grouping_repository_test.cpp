@@ -696,6 +696,27 @@ TEST_F(GroupingRepositoryTest, ProductLinesReadInStoredOrderComeAsTheStatementGi
     db.exec("PRAGMA ignore_check_constraints = OFF");
   });
   agree(false);
+
+  // A dollar rate that does not read, dated within the euro lines' days but
+  // a year before the first dollar line: the gathered read loads the rates
+  // the ordered read loads, and fails alike.
+  space.write([&](Connection& db) {
+    db.exec("PRAGMA ignore_check_constraints = ON");
+    db.prepare("UPDATE receiptLineItem SET quantityMilli = 1000 WHERE id = ?")
+        .bindAll(lineLoose)
+        .run();
+    db.exec("PRAGMA ignore_check_constraints = OFF");
+    ExchangeRateRecord::fromRate(
+        FXRate(Uuid::random(), CurrencyCode("USD"), kEUR, 90, 2, {2022, 1, 1}), testing::seedTime())
+        .insert(db);
+    db.exec("UPDATE exchangeRate SET rateMinor = 'many' WHERE date LIKE '2022%'");
+  });
+  const GroupedQuery allTime = question(U::lines, D::product, S::minimum);
+  const auto failure =
+      testing::thrownFailure<CofferDBError>([&] { grouping.gatheredWithUniverse(allTime); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure, testing::thrownFailure<CofferDBError>(
+                         [&] { grouping.observations(statementOf(allTime)); }));
 }
 
 // What observationSpans() must give: the observations grouped by key in the order the
