@@ -10,14 +10,21 @@
 //   by payee / category / month, median, 2024      68 / 67 / 65 ms
 //   the same over all time                         700 / 939 / 748 ms
 //   change, 2024: payee / category / month         130-144 / 190-229 / 107-157 ms
-//   lines by product, minimum, 2015 / all time     1.1 s / 2.4-2.7 s (one run)
-//   tags with coverage, 2024 / all time            150 ms / 1.8-2.1 s (one run)
-// Movements by category, payee, month or nothing are summed per transaction
-// in code (the engine's grouping sort is gone) and a grouped answer reads
-// its universe in the same pass. What is left is mostly reading pages:
-// about three fifths of an all-time answer is decrypting and checking the
-// pages of the transactions and of the category-side entry index. BM_Reads
-// still reads the observations and the universe one after the other.
+//   lines by product, minimum, 2015 / all time     1.1 s / 630-880 ms
+//   tags with coverage, 2024 / all time            65-97 ms / 710-990 ms
+//   movements by tag, all time                     780-1040 ms
+// Movements by category, payee, month, tag or nothing are summed per
+// transaction in code (the engine's grouping sort is gone) and a grouped
+// answer reads its universe in the same pass; a tag question's coverage
+// comes from that pass too. Product lines over a long period are read in
+// stored order beside their days and handed to the engine by product. What
+// is left is mostly reading pages: about three fifths of an all-time answer
+// is decrypting and checking the pages of the transactions and of the
+// category-side entry index, and for lines the line table (about 400 ms)
+// and the lines-by-transaction index with the transactions (about 190 ms).
+// A year of lines (2015 holds half of them) still takes the joined
+// statement. BM_Reads still reads the observations and the universe one
+// after the other.
 #include <benchmark/benchmark.h>
 
 #include "bench/statistics_ledger.h"

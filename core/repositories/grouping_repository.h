@@ -1,6 +1,7 @@
 // Grouped observations: what the grouped statistics read of the ledger.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,30 @@ struct ObservationsWithUniverse {
   AggregateOutcome<std::vector<GroupedObservation>> universe;
 };
 
+// One group of observations(query) gathered for the engine: its key, what
+// each observation adds (its amount and date, in no particular order), the
+// sum of their totals, and the unit when every one has the same.
+struct ObservationGroup {
+  GroupKey key;
+  std::vector<Sighting> sightings;
+  std::int64_t total = 0;
+  std::optional<PackageUnit> unit;
+  bool sameUnit = true;
+
+  friend bool operator==(const ObservationGroup&, const ObservationGroup&) = default;
+};
+
+// The groups of a grouped query in the order their keys first appear in
+// observations(query), with the sum and the number of the totals of its
+// whole universe (the query with the dimension none and the statistic
+// total) and the currencies that one left out.
+struct GatheredObservations {
+  AggregateOutcome<std::vector<ObservationGroup>> groups;
+  AggregateOutcome<Measured<std::int64_t>> universe{{0, 0}, {}};
+
+  friend bool operator==(const GatheredObservations&, const GatheredObservations&) = default;
+};
+
 class GroupingRepository {
  public:
   virtual ~GroupingRepository() = default;
@@ -53,6 +78,13 @@ class GroupingRepository {
   // after the other (then the caller asks for each). Throws as
   // observations().
   virtual std::optional<ObservationsWithUniverse> observationsWithUniverse(const GroupedQuery&) {
+    return std::nullopt;
+  }
+  // What observationsWithUniverse(query) gives, gathered by group, for a
+  // grouped query whose sums cannot leave the 64-bit range, added in any
+  // order; nothing when the repository cannot tell so without reading every
+  // observation (then the caller reads them). Throws as observations().
+  virtual std::optional<GatheredObservations> gatheredWithUniverse(const GroupedQuery&) {
     return std::nullopt;
   }
 };

@@ -156,7 +156,8 @@ class Reader {
     loadCategories();
     if (dimension_ == GroupDimension::payee) loadPayees();
     if (!loadTransactions()) return std::nullopt;
-    if (!read) read = entriesReadFor(transactions_.size());
+    if (byTag() && !loadTags()) return std::nullopt;
+    if (!read) read = entriesReadFor(withWhole_ || !byTag() ? transactions_.size() : tagged_);
     if (!(*read == EntriesRead::lookedUp ? lookUpEntries() : mergeEntries())) return std::nullopt;
     return MovementRowsWithWhole{rows(grouped_),
                                  withWhole_ ? rows(whole_) : std::vector<MovementRow>{}};
@@ -164,6 +165,7 @@ class Reader {
 
  private:
   bool byCategory() const { return dimension_ == GroupDimension::category; }
+  bool byTag() const { return dimension_ == GroupDimension::tag; }
 
   void loadCategories() {
     Statement rows =
@@ -215,6 +217,39 @@ class Reader {
     return true;
   }
 
+  // The groups of each transaction's tags, as the statement joins them:
+  // links whose transaction and tag are both stored; false when an id is
+  // not stored as text, which the statement's comparisons would tell apart.
+  bool loadTags() {
+    ByText<GroupColumns> tags;
+    Statement tagRows = db_.prepare("SELECT id, name FROM tag");
+    while (tagRows.step()) {
+      if (sqlite3_column_type(tagRows.handle(), 0) != SQLITE_TEXT) return false;
+      const std::string_view id = tagRows.textView(0);
+      // The whole's group id, which no tag may share.
+      if (id == "-") return false;
+      tags.emplace(id, GroupColumns{std::string(id), tagRows.optionalText(1)});
+    }
+    ByText<std::uint32_t> byID;
+    byID.reserve(transactions_.size());
+    for (std::uint32_t at = 0; at < transactions_.size(); ++at)
+      byID.emplace(transactions_[at].id, at);
+    tagsOf_.assign(transactions_.size(), {});
+    Statement links = db_.prepare("SELECT transactionId, tagId FROM transactionTag");
+    while (links.step()) {
+      if (sqlite3_column_type(links.handle(), 0) != SQLITE_TEXT ||
+          sqlite3_column_type(links.handle(), 1) != SQLITE_TEXT)
+        return false;
+      const auto transaction = byID.find(links.textView(0));
+      const auto tag = tags.find(links.textView(1));
+      if (transaction == byID.end() || tag == tags.end()) continue;
+      std::vector<std::uint32_t>& groups = tagsOf_[transaction->second];
+      if (groups.empty()) ++tagged_;
+      groups.push_back(groupOf(tag->first, [&] { return tag->second; }));
+    }
+    return true;
+  }
+
   // The group of every entry of the transaction at `at`, when it does not
   // depend on the entry.
   std::uint32_t transactionGroup(std::uint32_t at) {
@@ -260,6 +295,7 @@ class Reader {
                std::binary_search(valuationRows_.begin(), valuationRows_.end(), rows.int64(1))) {
       return true;
     }
+    if (byTag() && tagsOf_[at].empty()) grouped = false;
     if (!grouped && !withWhole_) return true;
     if (sqlite3_column_type(rows.handle(), 3) != SQLITE_INTEGER) return false;
     const std::int64_t amount = rows.int64(3);
@@ -267,7 +303,12 @@ class Reader {
     if (!lastCurrency_ || currencies_.text(*lastCurrency_) != currency)
       lastCurrency_ = currencies_.of(currency);
     const std::uint32_t code = *lastCurrency_;
-    if (grouped && !grouped_.add(at, code, group, amount)) return false;
+    if (grouped && byTag()) {
+      for (std::uint32_t tag : tagsOf_[at])
+        if (!grouped_.add(at, code, tag, amount)) return false;
+    } else if (grouped && !grouped_.add(at, code, group, amount)) {
+      return false;
+    }
     return !withWhole_ || whole_.add(at, code, wholeGroup_, amount);
   }
 
@@ -280,6 +321,8 @@ class Reader {
   bool lookUpEntries() {
     Statement rows = db_.prepare(byCategory() ? kCategoryEntriesOf : kSideEntriesOf);
     for (std::uint32_t at = 0; at < transactions_.size(); ++at) {
+      // An untagged transaction has no rows by tag.
+      if (byTag() && !withWhole_ && tagsOf_[at].empty()) continue;
       rows.reset();
       rows.bind(1, transactions_[at].id);
       startTransaction();
@@ -348,6 +391,9 @@ class Reader {
   std::optional<std::uint32_t> lastCurrency_;
   Interned groupIDs_;
   std::vector<GroupColumns> groups_;
+  // By transaction, when grouping by tag.
+  std::vector<std::vector<std::uint32_t>> tagsOf_;
+  std::size_t tagged_ = 0;
   Parts grouped_;
   Parts whole_;
 };
@@ -361,7 +407,7 @@ EntriesRead entriesReadFor(std::size_t transactions) {
 bool readsMovementRows(GroupDimension dimension) {
   using D = GroupDimension;
   return dimension == D::none || dimension == D::category || dimension == D::payee ||
-         dimension == D::month;
+         dimension == D::month || dimension == D::tag;
 }
 
 std::optional<std::vector<MovementRow>> movementRows(Connection& db, const GroupedQuery& query,

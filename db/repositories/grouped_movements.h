@@ -39,7 +39,7 @@ EntriesRead entriesReadFor(std::size_t transactions);
 bool readsMovementRows(GroupDimension dimension);
 
 // The rows the grouped movement statement of SqlGroupingRepository gives for
-// `query` grouped by `dimension` (none, category, payee or month), in its
+// `query` grouped by `dimension` (none, category, payee, month or tag), in its
 // order: by date text and transaction id, then stored currency and group id.
 // Nothing when a row would not read as there: a date not in the stored
 // `YYYY-MM-DD` form, an amount that is not an integer, or a sum that leaves

@@ -218,6 +218,9 @@ std::vector<Row> movementRowsRead(std::vector<detail::MovementRow>&& read,
   return result;
 }
 
+std::optional<std::vector<Row>> plainProductRows(Connection& db, const GroupedQuery& query,
+                                                 CurrencyRollup::Reach& reach);
+
 // The rows of one base query, with their currencies and dates added to
 // `reach`.
 std::vector<Row> fetch(Connection& db, const GroupedQuery& query, StatisticsUniverse universe,
@@ -227,6 +230,9 @@ std::vector<Row> fetch(Connection& db, const GroupedQuery& query, StatisticsUniv
     if (std::optional<std::vector<detail::MovementRow>> fast =
             detail::movementRows(db, query, dimension))
       return movementRowsRead(std::move(*fast), reach);
+  } else if (dimension == GroupDimension::product) {
+    if (std::optional<std::vector<Row>> fast = plainProductRows(db, query, reach))
+      return std::move(*fast);
   }
   const Built built =
       lines ? linesStatement(query, dimension) : movementsStatement(query, dimension);
@@ -529,6 +535,77 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
   return true;
 }
 
+// The rows the ordered lines statement gives a plain query by product, read
+// in stored order and then put in its order (date text, then line id);
+// nothing when the query is not plain or a row would fail that read, which
+// then meets it. Reach as in fetch.
+std::optional<std::vector<Row>> plainProductRows(Connection& db, const GroupedQuery& query,
+                                                 CurrencyRollup::Reach& reach) {
+  std::vector<Row> read;
+  read.reserve(std::size_t{1} << 16);
+  // Each row's date text, numbered as met; ranked in byte order below.
+  detail::ByText<std::uint32_t> dayNumbers;
+  std::vector<std::string_view> dayTexts;
+  std::vector<std::uint32_t> dayOf;
+  Currencies currencies;
+  std::string currencyText;
+  const CurrencyCode* lastCurrency = nullptr;
+  auto visit = [&](const StatementLine& line) {
+    const std::optional<CalendarDate> date = CalendarDate::fromISOString(line.dateText);
+    if (!date || line.quantityMilli <= 0) return false;
+    if (lastCurrency == nullptr || currencyText != line.currency) {
+      currencyText.assign(line.currency);
+      lastCurrency = &currencies.of(currencyText);
+    }
+    auto [day, added] = dayNumbers.try_emplace(std::string(line.dateText),
+                                               static_cast<std::uint32_t>(dayTexts.size()));
+    if (added) dayTexts.emplace_back(day->first);
+    dayOf.push_back(day->second);
+    GroupKey key;
+    key.id.assign(line.gid);
+    key.label = line.label();
+    if (!key.label) key.token = key.id;
+    read.push_back(Row{std::move(key), std::string(line.line), *date, *lastCurrency, line.amount,
+                       line.quantityMilli, line.unit});
+    reach.include(*lastCurrency, *date);
+    return true;
+  };
+  bool stopped = false;
+  if (!eachPlainProductLine(db, query, visit, stopped) || stopped) return std::nullopt;
+
+  std::vector<std::uint32_t> byText(dayTexts.size());
+  for (std::uint32_t i = 0; i < byText.size(); ++i) byText[i] = i;
+  std::sort(byText.begin(), byText.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return dayTexts[a] < dayTexts[b]; });
+  std::vector<std::uint32_t> rank(dayTexts.size());
+  for (std::uint32_t i = 0; i < byText.size(); ++i) rank[byText[i]] = i;
+  // The first eight bytes of a line id, as a number that orders as they do.
+  auto head = [](std::string_view id) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      value = value << 8 | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
+    return value;
+  };
+  struct Place {
+    std::uint32_t day;
+    std::uint32_t row;
+    std::uint64_t head;
+  };
+  std::vector<Place> places;
+  places.reserve(read.size());
+  for (std::uint32_t i = 0; i < read.size(); ++i)
+    places.push_back({rank[dayOf[i]], i, head(read[i].observation)});
+  std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+    if (a.day != b.day) return a.day < b.day;
+    if (a.head != b.head) return a.head < b.head;
+    return read[a.row].observation < read[b.row].observation;
+  });
+  std::vector<Row> rows;
+  rows.reserve(read.size());
+  for (const Place& place : places) rows.push_back(std::move(read[place.row]));
+  return rows;
+}
+
 std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connection& db,
                                                                         const GroupedQuery& query) {
   const bool perItem = query.statistic == GroupStatistic::maximum &&
@@ -639,6 +716,177 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
   outcome.value.reserve(spans.size());
   for (LineSpan& s : spans) outcome.value.push_back(std::move(s.span));
   return outcome;
+}
+
+// A plain lines query by product with its universe: the universe's rows are
+// the same lines under the key of no dimension, decoded after the query's
+// own as when each is read on its own. Nothing where plainProductRows gives
+// nothing.
+std::optional<ObservationsWithUniverse> productLinesWithUniverse(Connection& db,
+                                                                 const GroupedQuery& query) {
+  CurrencyRollup::Reach reach;
+  std::optional<std::vector<Row>> rows = plainProductRows(db, query, reach);
+  if (!rows) return std::nullopt;
+  GroupKey none;
+  none.id = "-";
+  none.token = none.id;
+  GroupedQuery whole = query;
+  whole.dimension = GroupDimension::none;
+  whole.statistic = GroupStatistic::total;
+  // Unless the query prices products per item, both measure every line
+  // alike: the universe is then the query's observations under its key.
+  const bool alike =
+      !(query.statistic == GroupStatistic::maximum && query.filter.quantityUnits.empty());
+  std::vector<Row> wholeRows;
+  if (!alike) {
+    wholeRows.reserve(rows->size());
+    for (const Row& row : *rows)
+      wholeRows.push_back(
+          {none, row.observation, row.date, row.currency, row.amount, row.quantityMilli, row.unit});
+  }
+  const CurrencyRollup rollup = CurrencyRollup::load(db, query.currency, reach);
+  ObservationsWithUniverse both;
+  both.observations.value = decoded(std::move(*rows), query, query.universe, query.dimension,
+                                    Converter(rollup, both.observations.unconvertible));
+  if (alike) {
+    both.universe.unconvertible = both.observations.unconvertible;
+    both.universe.value.reserve(both.observations.value.size());
+    for (const GroupedObservation& o : both.observations.value)
+      both.universe.value.push_back({none, o.amount, o.total, o.date, o.unit, o.observation});
+    return both;
+  }
+  both.universe.value = decoded(std::move(wholeRows), whole, whole.universe, whole.dimension,
+                                Converter(rollup, both.universe.unconvertible));
+  return both;
+}
+
+// The product lines of a plain query gathered by product without putting
+// them in order: each key's first line in the order read decides where its
+// group stands, and a bound on the sums stands in for adding them in that
+// order. Nothing where gatheredWithUniverse says.
+std::optional<GatheredObservations> gatheredProductLines(Connection& db,
+                                                         const GroupedQuery& query) {
+  if (query.statistic == GroupStatistic::maximum) return std::nullopt;
+  const CurrencyCode& base = query.currency;
+  struct Gathering {
+    ObservationGroup group;
+    // The first line met in the order read, by date text and line id.
+    std::string firstDay;
+    std::string firstLine;
+    bool seen = false;
+  };
+  std::vector<Gathering> groups;
+  detail::ByText<std::uint32_t> index;
+  // Each transaction's day, by where LineDays keeps its text.
+  std::unordered_map<const char*, CalendarDate> days;
+  std::unordered_map<std::string, CurrencyCode> currencies;
+  std::vector<ForeignLine> foreign;
+  CurrencyRollup::Reach reach;
+  CurrencyCodeSet unconvertible;
+  __int128 magnitudes = 0;
+  std::int64_t n = 0;
+  std::string currencyText;
+  std::optional<CalendarDate> baseFirst, baseLast;
+
+  auto add = [&](std::uint32_t at, const CalendarDate& date, std::string_view dateText,
+                 std::string_view line, const Money& stored, std::int64_t quantityMilli,
+                 const std::optional<std::string>& unitText, const Converter* convert) {
+    const Row row{{}, {}, date, stored.currency, stored.minorUnits, quantityMilli, unitText};
+    std::optional<Money> total = stored;
+    if (convert) total = (*convert)(stored, date);
+    if (!total) return;
+    auto [price, unit] = measured(row, false, stored);
+    std::optional<Money> amount = price;
+    if (convert) amount = (*convert)(price, date);
+    if (!amount) return;
+    Gathering& g = groups[at];
+    if (!g.seen) {
+      g.seen = true;
+      g.group.unit = unit;
+      g.firstDay.assign(dateText);
+      g.firstLine.assign(line);
+    } else {
+      // Every unit is the first's just when every one is the same.
+      if (unit != g.group.unit) g.group.sameUnit = false;
+      const std::string_view firstDay = g.firstDay, firstLine = g.firstLine;
+      if (std::tie(dateText, line) < std::tie(firstDay, firstLine)) {
+        g.firstDay.assign(dateText);
+        g.firstLine.assign(line);
+      }
+    }
+    g.group.sightings.push_back({*amount, date});
+    g.group.total += total->minorUnits;
+    magnitudes += magnitude(total->minorUnits);
+    ++n;
+  };
+
+  auto visit = [&](const StatementLine& row) {
+    auto day = days.find(row.dateText.data());
+    if (day == days.end()) {
+      const std::optional<CalendarDate> date = CalendarDate::fromISOString(row.dateText);
+      if (!date) return false;
+      day = days.emplace(row.dateText.data(), *date).first;
+    }
+    if (row.quantityMilli <= 0) return false;
+    const CalendarDate& date = day->second;
+    auto found = index.find(row.gid);
+    if (found == index.end()) {
+      GroupKey key;
+      key.id.assign(row.gid);
+      key.label = row.label();
+      if (!key.label) key.token = key.id;
+      key.colorIndex = row.colour();
+      key.symbolName = row.symbol();
+      found = index.emplace(std::string(row.gid), static_cast<std::uint32_t>(groups.size())).first;
+      groups.push_back(
+          {ObservationGroup{std::move(key), {}, 0, std::nullopt, true}, {}, {}, false});
+    }
+    currencyText.assign(row.currency);
+    auto code = currencies.find(currencyText);
+    if (code == currencies.end())
+      code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
+    if (code->second == base) {
+      baseFirst = baseFirst ? std::min(*baseFirst, date) : date;
+      baseLast = baseLast ? std::max(*baseLast, date) : date;
+      add(found->second, date, row.dateText, row.line, Money(row.amount, code->second),
+          row.quantityMilli, row.unit, nullptr);
+    } else {
+      reach.include(code->second, date);
+      foreign.push_back({found->second, date, std::string(row.dateText), std::string(row.line),
+                         code->second, row.amount, row.quantityMilli, row.unit});
+    }
+    return true;
+  };
+
+  bool stopped = false;
+  if (!eachPlainProductLine(db, query, visit, stopped) || stopped) return std::nullopt;
+  // The rates the ordered read loads, and fails on, reach every line's day.
+  if (baseFirst) {
+    reach.include(base, *baseFirst);
+    reach.include(base, *baseLast);
+  }
+  const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+  const Converter convert(rollup, unconvertible);
+  for (const ForeignLine& f : foreign)
+    add(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli, f.unit,
+        &convert);
+  // Within this bound no sum of the totals, in any order, leaves 64 bits.
+  if (magnitudes > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
+
+  std::erase_if(groups, [](const Gathering& g) { return !g.seen; });
+  std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {
+    return std::tie(a.firstDay, a.firstLine) < std::tie(b.firstDay, b.firstLine);
+  });
+  GatheredObservations gathered;
+  gathered.groups.unconvertible = unconvertible;
+  gathered.groups.value.reserve(groups.size());
+  std::int64_t sum = 0;
+  for (Gathering& g : groups) {
+    sum += g.group.total;
+    gathered.groups.value.push_back(std::move(g.group));
+  }
+  gathered.universe = {{sum, n}, std::move(unconvertible)};
+  return gathered;
 }
 
 }  // namespace
@@ -783,6 +1031,9 @@ AggregateOutcome<std::vector<GroupedObservation>> SqlGroupingRepository::observa
 std::optional<ObservationsWithUniverse> SqlGroupingRepository::observationsWithUniverse(
     const GroupedQuery& query) {
   query.validated();
+  if (query.universe == StatisticsUniverse::lines && query.dimension == GroupDimension::product)
+    return database.writer().read(
+        [&](Connection& db) { return productLinesWithUniverse(db, query); });
   if (basis(query.universe) || query.universe != StatisticsUniverse::movements ||
       query.dimension == GroupDimension::none || !detail::readsMovementRows(query.dimension))
     return std::nullopt;
@@ -810,6 +1061,20 @@ std::optional<ObservationsWithUniverse> SqlGroupingRepository::observationsWithU
                 Converter(wholeRollup ? *wholeRollup : rollup, both.universe.unconvertible));
     return both;
   });
+}
+
+std::optional<GatheredObservations> SqlGroupingRepository::gatheredWithUniverse(
+    const GroupedQuery& query) {
+  query.validated();
+  if (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product)
+    return std::nullopt;
+  // Any error is left to the ordered reads, which meet the rows in the
+  // order that decides which error they report.
+  try {
+    return database.writer().read([&](Connection& db) { return gatheredProductLines(db, query); });
+  } catch (const MoneyError&) {
+    return std::nullopt;
+  }
 }
 
 std::vector<detail::MovementRow> detail::groupedStatementRows(Connection& db,

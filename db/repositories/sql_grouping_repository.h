@@ -57,12 +57,19 @@ class SqlGroupingRepository final : public GroupingRepository {
   // count() of the query, and of the query with its transactions limited
   // to those with receipt lines, read together where one pass serves both.
   std::pair<std::int64_t, std::int64_t> countAndCovered(const GroupedQuery& query);
-  // Movements grouped by category, payee or month with their universe, each
-  // as observations() gives it, from one pass over the transactions and
-  // their entries; nothing for other questions and whenever a row would not
-  // read as there (then both are read on their own).
+  // Movements grouped by category, payee, month or tag with their universe,
+  // each as observations() gives it, from one pass over the transactions
+  // and their entries, or product lines under a filter of dates alone with
+  // theirs, from one pass over the lines; nothing for other questions and
+  // whenever a row would not read as there (then both are read on their
+  // own).
   std::optional<ObservationsWithUniverse> observationsWithUniverse(
       const GroupedQuery& query) override;
+  // Product lines under a filter of dates alone (priced per unit, so not for
+  // the maximum) gathered by product from one pass in stored order; nothing
+  // for other questions, and whenever observations() could fail on a row or
+  // a sum could leave the 64-bit range (then those reads tell).
+  std::optional<GatheredObservations> gatheredWithUniverse(const GroupedQuery& query) override;
 
   // Movements grouped by payee, by month or not at all, in one grouped read
   // of the same selection: amounts in the query's currency are added up in

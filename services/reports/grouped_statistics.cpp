@@ -113,10 +113,9 @@ Evidence<std::int64_t> changeOf(const GroupedRow& row, const PreviousPeriod& pre
   return row.statistics.change(found->second, GroupedRow::kNeeded);
 }
 
-std::optional<Measured<std::int64_t>> tagCoverage(GroupingRepository& repository,
-                                                  const GroupedQuery& query) {
-  const Observations all = repository.observations(movements(query, GroupDimension::none)).value;
-  const Observations tagged = repository.observations(movements(query, GroupDimension::tag)).value;
+// The share of the movements `all` that are among those by tag.
+std::optional<Measured<std::int64_t>> tagCoverage(const Observations& all,
+                                                  const Observations& tagged) {
   std::unordered_set<std::string> movementIDs;
   for (const GroupedObservation& o : all) movementIDs.insert(o.observation);
   if (movementIDs.empty()) return std::nullopt;
@@ -214,54 +213,100 @@ std::optional<AggregateOutcome<std::vector<GroupedSpan>>> GroupedStatistics::spa
   return repository->spans(query);
 }
 
+namespace {
+
+// The groups as grouped() makes them from the observations they gather.
+std::vector<Group> groupsOf(std::vector<ObservationGroup>&& gathered,
+                            const CurrencyCode& currency) {
+  std::vector<Group> groups;
+  groups.reserve(gathered.size());
+  for (ObservationGroup& g : gathered)
+    groups.push_back({std::move(g.key), Money(g.total, currency), Statistics(g.sightings, currency),
+                      g.sameUnit ? g.unit : std::nullopt});
+  return groups;
+}
+
+}  // namespace
+
 GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
   query.validated();
   const CurrencyCode& currency = query.currency;
-
-  // The previous period is read between the observations and the universe.
-  // Those two are read together without it, or when every observation of the
-  // universe is one of a group (by payee or month), so that reading the
-  // universe first fails nowhere the groups' own read did not.
-  const std::optional<GroupedQuery> earlier =
-      query.statistic == GroupStatistic::change ? query.previousPeriod() : std::nullopt;
-  const bool onePerObservation =
-      query.dimension == GroupDimension::payee || query.dimension == GroupDimension::month;
-  std::optional<ObservationsWithUniverse> both;
-  if (query.dimension != GroupDimension::none && (!earlier || onePerObservation))
-    both = repository->observationsWithUniverse(query);
-
-  AggregateOutcome<Observations> current =
-      both ? std::move(both->observations) : repository->observations(query);
-  CurrencyCodeSet unconvertible = std::move(current.unconvertible);
-
-  PreviousPeriod previous;
-  if (query.statistic == GroupStatistic::change) {
-    if (earlier) {
-      AggregateOutcome<Observations> before = repository->observations(*earlier);
-      addAll(unconvertible, before.unconvertible);
-      previous.emplace();
-      for (Group& group : grouped(before.value, currency))
-        previous->emplace(std::move(group.key.id), std::move(group.statistics));
-    }
-  }
-
-  std::vector<Group> groups = grouped(current.value, currency);
-
+  std::vector<Group> groups;
   Measured<Money> universeTotal{Money::zero(currency), 0};
-  if (query.dimension == GroupDimension::none) {
-    std::int64_t sum = 0;
-    for (const Group& g : groups) {
-      sum = added(sum, g.total, currency);
-      universeTotal.n += static_cast<std::int64_t>(g.statistics.count());
-    }
-    universeTotal.value = Money(sum, currency);
+  CurrencyCodeSet unconvertible;
+  PreviousPeriod previous;
+  std::optional<Measured<std::int64_t>> coverage;
+  bool coveredByBoth = false;
+
+  // Product lines and the like come gathered by group where the
+  // repository can tell that nothing fails on the way.
+  std::optional<GatheredObservations> gathered;
+  if (query.dimension != GroupDimension::none && query.statistic != GroupStatistic::change &&
+      !isTagQuestion(query) && !isCommitmentQuestion(query))
+    gathered = repository->gatheredWithUniverse(query);
+  if (gathered) {
+    unconvertible = std::move(gathered->groups.unconvertible);
+    addAll(unconvertible, gathered->universe.unconvertible);
+    groups = groupsOf(std::move(gathered->groups.value), currency);
+    universeTotal = {Money(gathered->universe.value.value, currency), gathered->universe.value.n};
   } else {
-    AggregateOutcome<Observations> whole =
-        both ? std::move(both->universe) : repository->observations(wholeUniverse(query));
-    addAll(unconvertible, whole.unconvertible);
-    std::int64_t sum = 0;
-    for (const GroupedObservation& o : whole.value) sum = added(sum, o.total, currency);
-    universeTotal = {Money(sum, currency), static_cast<std::int64_t>(whole.value.size())};
+    // The previous period is read between the observations and the universe.
+    // Those two are read together without it, or when every observation of the
+    // universe is one of a group (by payee or month), so that reading the
+    // universe first fails nowhere the groups' own read did not.
+    const std::optional<GroupedQuery> earlier =
+        query.statistic == GroupStatistic::change ? query.previousPeriod() : std::nullopt;
+    const bool onePerObservation =
+        query.dimension == GroupDimension::payee || query.dimension == GroupDimension::month;
+    // The tags alone are the movements by tag that have a tag; read with all
+    // the movements, they also give the coverage.
+    const bool tagsAlone =
+        query.universe == StatisticsUniverse::tags && query.dimension == GroupDimension::none;
+    std::optional<ObservationsWithUniverse> both;
+    if (tagsAlone)
+      both = repository->observationsWithUniverse(movements(query, GroupDimension::tag));
+    else if (query.dimension != GroupDimension::none && (!earlier || onePerObservation))
+      both = repository->observationsWithUniverse(query);
+
+    coveredByBoth = both && (tagsAlone || (query.universe == StatisticsUniverse::movements &&
+                                           query.dimension == GroupDimension::tag));
+    if (coveredByBoth) coverage = tagCoverage(both->universe.value, both->observations.value);
+    // As a tag universe's own read leaves them out.
+    if (both && tagsAlone)
+      std::erase_if(both->observations.value,
+                    [](const GroupedObservation& o) { return o.key.id == "-"; });
+
+    AggregateOutcome<Observations> current =
+        both ? std::move(both->observations) : repository->observations(query);
+    unconvertible = std::move(current.unconvertible);
+
+    if (query.statistic == GroupStatistic::change) {
+      if (earlier) {
+        AggregateOutcome<Observations> before = repository->observations(*earlier);
+        addAll(unconvertible, before.unconvertible);
+        previous.emplace();
+        for (Group& group : grouped(before.value, currency))
+          previous->emplace(std::move(group.key.id), std::move(group.statistics));
+      }
+    }
+
+    groups = grouped(current.value, currency);
+
+    if (query.dimension == GroupDimension::none) {
+      std::int64_t sum = 0;
+      for (const Group& g : groups) {
+        sum = added(sum, g.total, currency);
+        universeTotal.n += static_cast<std::int64_t>(g.statistics.count());
+      }
+      universeTotal.value = Money(sum, currency);
+    } else {
+      AggregateOutcome<Observations> whole =
+          both ? std::move(both->universe) : repository->observations(wholeUniverse(query));
+      addAll(unconvertible, whole.unconvertible);
+      std::int64_t sum = 0;
+      for (const GroupedObservation& o : whole.value) sum = added(sum, o.total, currency);
+      universeTotal = {Money(sum, currency), static_cast<std::int64_t>(whole.value.size())};
+    }
   }
 
   std::optional<AnnualizedCommitments> annual;
@@ -292,8 +337,12 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
     rows.push_back(std::move(row));
   }
 
-  std::optional<Measured<std::int64_t>> coverage;
-  if (isTagQuestion(query)) coverage = tagCoverage(*repository, query);
+  if (isTagQuestion(query) && !coveredByBoth) {
+    const Observations all = repository->observations(movements(query, GroupDimension::none)).value;
+    const Observations tagged =
+        repository->observations(movements(query, GroupDimension::tag)).value;
+    coverage = tagCoverage(all, tagged);
+  }
 
   return GroupedAnswer{query, ordered(std::move(rows), query.statistic), universeTotal,
                        std::move(unconvertible), coverage};

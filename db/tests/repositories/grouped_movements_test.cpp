@@ -27,7 +27,7 @@ using D = GroupDimension;
 // many transactions on one day, splits over several categories and
 // currencies (one stored in lower case), a category met twice in one
 // transaction, valuations beside spending, incomes, transfers, a payee that
-// is gone and the trash.
+// is gone and the trash; tags on some of them, two on one.
 class GroupedMovementsTest : public ::testing::Test {
  protected:
   testing::TestSpace space{63};
@@ -38,8 +38,11 @@ class GroupedMovementsTest : public ::testing::Test {
   Category salary = makeCategory("Salary", CategoryKind::income);
   Category value = makeCategory("Value", CategoryKind::valuation);
   Uuid shop = Uuid::random(), market = Uuid::random();
+  // Ids that sort against the order the tags are written in.
+  std::string trip = "f0000000-0000-4000-8000-000000000000",
+              home = "0f000000-0000-4000-8000-000000000000";
 
-  void seed(CalendarDate date,
+  Uuid seed(CalendarDate date,
             std::vector<std::tuple<const Category*, std::int64_t, const char*>> parts,
             std::optional<Uuid> payee = std::nullopt, bool trashed = false) {
     LedgerTransaction t;
@@ -52,6 +55,15 @@ class GroupedMovementsTest : public ::testing::Test {
       t.entries.push_back(makeEntry(account, minor, currency, category->id));
     }
     space.write([&](Connection& db) { testing::seedTransaction(db, t, {.trashed = trashed}); });
+    return t.id;
+  }
+
+  void tag(const Uuid& transaction, const std::string& tagID) {
+    space.write([&](Connection& db) {
+      db.prepare("INSERT INTO transactionTag (transactionId, tagId) VALUES (?, ?)")
+          .bindAll(transaction.uuidString(), tagID)
+          .run();
+    });
   }
 
   void SetUp() override {
@@ -63,16 +75,27 @@ class GroupedMovementsTest : public ::testing::Test {
         testing::seedCategory(db, *category);
       testing::seedPayee(db, Payee{.id = shop, .name = "Shop"});
       testing::seedPayee(db, Payee{.id = market, .name = "Market"});
+      for (const std::string* id : {&trip, &home})
+        db.prepare("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES (?, ?, ?, ?)")
+            .bindAll(*id, id == &trip ? "Trip" : "Home", "2025-01-01 00:00:00.000",
+                     "2025-01-01 00:00:00.000")
+            .run();
     });
-    for (int i = 0; i < 12; ++i)
-      seed({2025, 3, 3}, {{&food, 100 + i, "EUR"}, {&rent, 7, "EUR"}}, i % 3 ? shop : market);
-    seed({2025, 3, 3},
-         {{&food, 5, "USD"}, {&rent, 9, "EUR"}, {&food, 11, "EUR"}, {&food, 13, "USD"}}, shop);
-    seed({2025, 3, 4}, {{&value, 5000, "EUR"}, {&food, 20, "EUR"}});
-    seed({2025, 3, 4}, {{&value, 700, "EUR"}});
+    for (int i = 0; i < 12; ++i) {
+      const Uuid t =
+          seed({2025, 3, 3}, {{&food, 100 + i, "EUR"}, {&rent, 7, "EUR"}}, i % 3 ? shop : market);
+      if (i % 4 == 1) tag(t, i == 5 ? home : trip);
+    }
+    const Uuid split =
+        seed({2025, 3, 3},
+             {{&food, 5, "USD"}, {&rent, 9, "EUR"}, {&food, 11, "EUR"}, {&food, 13, "USD"}}, shop);
+    tag(split, trip);
+    tag(split, home);
+    tag(seed({2025, 3, 4}, {{&value, 5000, "EUR"}, {&food, 20, "EUR"}}), home);
+    tag(seed({2025, 3, 4}, {{&value, 700, "EUR"}}), trip);
     seed({2025, 4, 1}, {{&salary, -200000, "EUR"}}, market);
-    seed({2025, 4, 1}, {{&food, 999, "EUR"}}, shop, true);
-    seed({2026, 1, 2}, {{&food, 300, "EUR"}, {&rent, -40, "EUR"}}, shop);
+    tag(seed({2025, 4, 1}, {{&food, 999, "EUR"}}, shop, true), trip);
+    tag(seed({2026, 1, 2}, {{&food, 300, "EUR"}, {&rent, -40, "EUR"}}, shop), home);
     space.write([&](Connection& db) {
       db.exec("UPDATE entry SET currency = 'eur' WHERE amountMinor = 9");
       testing::seedTransaction(db, testing::makeTransfer(euros.id, dollars.id, 700, {2025, 3, 3}));
@@ -90,12 +113,12 @@ TEST_F(GroupedMovementsTest, BothReadsGiveTheGroupedStatementsRowsInItsOrder) {
   const std::vector<TransactionFilter> filters = {
       {}, TransactionFilter::fromThrough({2025, 3, 3}, {2025, 4, 30})};
   for (const TransactionFilter& filter : filters) {
-    for (D dimension : {D::none, D::category, D::payee, D::month}) {
+    for (D dimension : {D::none, D::category, D::payee, D::month, D::tag}) {
       SCOPED_TRACE(::testing::Message() << "dimension " << static_cast<int>(dimension));
       const GroupedQuery q = query(filter);
       space.read([&](Connection& db) {
         const std::vector<MovementRow> expected = groupedStatementRows(db, q, dimension);
-        EXPECT_GT(expected.size(), 12u);
+        EXPECT_GT(expected.size(), dimension == D::tag ? 7u : 12u);
         for (EntriesRead read : {EntriesRead::lookedUp, EntriesRead::merged}) {
           EXPECT_EQ(movementRows(db, q, dimension, read), expected);
           if (dimension == D::none) continue;
@@ -125,7 +148,7 @@ TEST_F(GroupedMovementsTest, ObservationsWithTheirUniverseAreThoseReadOneByOne) 
         db, testing::makeCategorised(pounds.id, food.id, -500, {2025, 3, 3}, "GBP"));
   });
   SqlGroupingRepository grouping(space.database);
-  for (D dimension : {D::category, D::payee, D::month}) {
+  for (D dimension : {D::category, D::payee, D::month, D::tag}) {
     SCOPED_TRACE(::testing::Message() << "dimension " << static_cast<int>(dimension));
     GroupedQuery q = query();
     q.dimension = dimension;
@@ -138,26 +161,38 @@ TEST_F(GroupedMovementsTest, ObservationsWithTheirUniverseAreThoseReadOneByOne) 
     EXPECT_EQ(both->universe.value, grouping.observations(whole).value);
     EXPECT_EQ(both->universe.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
   }
-  GroupedQuery tags = query();
-  tags.dimension = D::tag;
-  EXPECT_FALSE(grouping.observationsWithUniverse(tags));
 }
 
 TEST_F(GroupedMovementsTest, RowsThatWouldNotReadAsStoredAreLeftToTheStatement) {
   const std::int64_t most = std::numeric_limits<std::int64_t>::max();
-  const std::vector<std::pair<const char*, std::string>> damages = {
-      {"a date not in its stored form", "UPDATE ledgerTransaction SET date = '2025-3-03'"},
-      {"an amount that is no integer", "UPDATE entry SET amountMinor = 1.5 WHERE amountMinor = 7"},
-      {"a sum beyond 64 bits",
-       "UPDATE entry SET amountMinor = " + std::to_string(most) + " WHERE amountMinor IN (5, 13)"},
+  struct Damage {
+    const char* name;
+    std::string sql;
+    std::vector<D> dimensions;
   };
-  for (const auto& damage : damages) {
-    SCOPED_TRACE(damage.first);
+  const std::vector<Damage> damages = {
+      {"a date not in its stored form",
+       "UPDATE ledgerTransaction SET date = '2025-3-03'",
+       {D::category, D::tag}},
+      {"an amount that is no integer",
+       "UPDATE entry SET amountMinor = 1.5 WHERE amountMinor = 7",
+       {D::category, D::tag}},
+      {"a sum beyond 64 bits",
+       "UPDATE entry SET amountMinor = " + std::to_string(most) + " WHERE amountMinor IN (5, 13)",
+       {D::category, D::tag}},
+      {"a tag link that is no text",
+       "UPDATE transactionTag SET tagId = CAST(tagId AS BLOB)",
+       {D::tag}},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
     space.write([&](Connection& db) {
+      db.exec("PRAGMA defer_foreign_keys = ON");
       db.exec("SAVEPOINT damage");
-      db.exec(damage.second);
+      db.exec(damage.sql);
       for (EntriesRead read : {EntriesRead::lookedUp, EntriesRead::merged})
-        EXPECT_EQ(movementRows(db, query(), D::category, read), std::nullopt);
+        for (D dimension : damage.dimensions)
+          EXPECT_EQ(movementRows(db, query(), dimension, read), std::nullopt);
       db.exec("ROLLBACK TO damage");
       db.exec("RELEASE damage");
     });

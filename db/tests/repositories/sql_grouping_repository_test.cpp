@@ -574,6 +574,151 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
             testing::thrownFailure<SQLiteError>([&] { grouping.spans(statementOf(byPayee)); }));
 }
 
+// What gatheredWithUniverse() must give: the observations by key in the
+// order the keys first appear, their sightings sorted here as the engine
+// sorts them, and the universe's sum and number.
+GatheredObservations gatheredByHand(
+    const AggregateOutcome<std::vector<GroupedObservation>>& read,
+    const AggregateOutcome<std::vector<GroupedObservation>>& whole) {
+  GatheredObservations gathered;
+  gathered.groups.unconvertible = read.unconvertible;
+  std::map<std::string, std::size_t> at;
+  for (const GroupedObservation& o : read.value) {
+    auto [found, isNew] = at.try_emplace(o.key.id, gathered.groups.value.size());
+    if (isNew) gathered.groups.value.push_back({o.key, {}, 0, o.unit, true});
+    ObservationGroup& g = gathered.groups.value[found->second];
+    g.sightings.push_back({o.amount, o.date});
+    g.total += o.total.minorUnits;
+    if (o.unit != g.unit) g.sameUnit = false;
+  }
+  for (const GroupedObservation& o : whole.value)
+    gathered.universe.value.value += o.total.minorUnits;
+  gathered.universe.value.n = static_cast<std::int64_t>(whole.value.size());
+  gathered.universe.unconvertible = whole.unconvertible;
+  return gathered;
+}
+
+// The sightings in one order, and a group's unit only where it holds.
+GatheredObservations comparable(GatheredObservations gathered) {
+  for (ObservationGroup& g : gathered.groups.value) {
+    std::sort(g.sightings.begin(), g.sightings.end(), [](const Sighting& a, const Sighting& b) {
+      return std::tie(a.date, a.amount.minorUnits) < std::tie(b.date, b.amount.minorUnits);
+    });
+    if (!g.sameUnit) g.unit.reset();
+  }
+  return gathered;
+}
+
+TEST_F(GroupingRepositoryTest, ProductLinesReadInStoredOrderComeAsTheStatementGivesThem) {
+  // Lines of one day whose ids sort against the order they were written
+  // in, two of them alike in their first eight characters; lines in dollars
+  // and in a later month; one far back for the long windows.
+  const LedgerTransaction early = spend(a, {2020, 6, 1}, {{food.id, 5}});
+  line(early, {milk, "MILK 2020", 1000, {}, 80});
+  line(dollars, {apples, "APPLES US", 2000, "unit", 300, "USD"});
+  line(dollars, {{}, "LOOSE US", 1000, {}, 30, "USD"});
+  // A key first met in a later month but read first in stored order.
+  const Uuid pears = Uuid::random();
+  space.write([&](Connection& db) { testing::seedProduct(db, pears, "Pears"); });
+  line(dollars, {pears, "PEARS", 1000, "kilogram", 200, "USD"});
+  line(split, {pears, "PEARS", 2000, "kilogram", 300});
+  space.write([&](Connection& db) {
+    auto rename = [&](const std::string& from, const char* to) {
+      db.prepare("UPDATE receiptLineItem SET id = ? WHERE id = ?").bindAll(to, from).run();
+    };
+    rename(lineKilos, "AAAAAAAA-0000-4000-8000-000000000002");
+    rename(lineThree, "AAAAAAAA-0000-4000-8000-000000000001");
+    rename(lineOne, "00000000-0000-4000-8000-000000000009");
+  });
+  // Any status is every transaction, but no longer a plain filter.
+  auto statementOf = [](GroupedQuery q) {
+    q.filter.statuses = {transactionStatusAllCases.begin(), transactionStatusAllCases.end()};
+    return q;
+  };
+  const std::vector<DateWindow> windows = {
+      DateWindow::allTime(),
+      DateWindow::between(CalendarDate{2021, 1, 1}, CalendarDate{2025, 3, 31}),
+      DateWindow::between(CalendarDate{2020, 6, 2}, std::nullopt)};
+  auto agree = [&](bool plain) {
+    for (S statistic : {S::minimum, S::maximum})
+      for (std::size_t w = 0; w < windows.size(); ++w) {
+        SCOPED_TRACE(std::string(toText(statistic)) + " window " + std::to_string(w));
+        GroupedQuery q = question(U::lines, D::product, statistic);
+        q.filter.dates = windows[w];
+        GroupedQuery whole = statementOf(q);
+        whole.dimension = D::none;
+        whole.statistic = S::total;
+        using Failure = std::optional<CofferDBError>;
+        std::optional<AggregateOutcome<std::vector<GroupedObservation>>> read, joined, universe;
+        const Failure failure =
+            testing::thrownFailure<CofferDBError>([&] { read = grouping.observations(q); });
+        EXPECT_EQ(failure, testing::thrownFailure<CofferDBError>(
+                               [&] { joined = grouping.observations(statementOf(q)); }));
+        testing::thrownFailure<CofferDBError>([&] { universe = grouping.observations(whole); });
+        const std::optional<ObservationsWithUniverse> both = grouping.observationsWithUniverse(q);
+        ASSERT_EQ(both.has_value(), plain);
+        const std::optional<GatheredObservations> gathered = grouping.gatheredWithUniverse(q);
+        // The dearest item is priced otherwise in its universe.
+        ASSERT_EQ(gathered.has_value(), plain && statistic != S::maximum);
+        ASSERT_EQ(read.has_value(), joined.has_value());
+        if (!read) continue;
+        EXPECT_GE(read->value.size(), 5u);
+        EXPECT_EQ(read->value, joined->value);
+        EXPECT_EQ(read->unconvertible, joined->unconvertible);
+        if (!both) continue;
+        EXPECT_EQ(both->observations.value, joined->value);
+        EXPECT_EQ(both->observations.unconvertible, joined->unconvertible);
+        EXPECT_EQ(both->universe.value, universe->value);
+        EXPECT_EQ(both->universe.unconvertible, universe->unconvertible);
+        if (gathered) {
+          EXPECT_EQ(comparable(*gathered), comparable(gatheredByHand(*joined, *universe)));
+        }
+      }
+  };
+  agree(true);
+
+  // A date that does not read, or a quantity not above zero, is left to the
+  // statement, which fails on it.
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE ledgerTransaction SET date = '2025-02-30' WHERE id = ?")
+        .bindAll(id(dollars))
+        .run();
+  });
+  agree(false);
+  space.write([&](Connection& db) {
+    db.prepare("UPDATE ledgerTransaction SET date = '2025-04-01' WHERE id = ?")
+        .bindAll(id(dollars))
+        .run();
+    db.exec("PRAGMA ignore_check_constraints = ON");
+    db.prepare("UPDATE receiptLineItem SET quantityMilli = 0 WHERE id = ?")
+        .bindAll(lineLoose)
+        .run();
+    db.exec("PRAGMA ignore_check_constraints = OFF");
+  });
+  agree(false);
+
+  // A dollar rate that does not read, dated within the euro lines' days but
+  // a year before the first dollar line: the gathered read loads the rates
+  // the ordered read loads, and fails alike.
+  space.write([&](Connection& db) {
+    db.exec("PRAGMA ignore_check_constraints = ON");
+    db.prepare("UPDATE receiptLineItem SET quantityMilli = 1000 WHERE id = ?")
+        .bindAll(lineLoose)
+        .run();
+    db.exec("PRAGMA ignore_check_constraints = OFF");
+    ExchangeRateRecord::fromRate(
+        FXRate(Uuid::random(), CurrencyCode("USD"), kEUR, 90, 2, {2022, 1, 1}), testing::seedTime())
+        .insert(db);
+    db.exec("UPDATE exchangeRate SET rateMinor = 'many' WHERE date LIKE '2022%'");
+  });
+  const GroupedQuery allTime = question(U::lines, D::product, S::minimum);
+  const auto failure =
+      testing::thrownFailure<CofferDBError>([&] { grouping.gatheredWithUniverse(allTime); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure, testing::thrownFailure<CofferDBError>(
+                         [&] { grouping.observations(statementOf(allTime)); }));
+}
+
 // What observationSpans() must give: the observations grouped by key in the order the
 // keys first appear, each group stably sorted by date.
 std::vector<ObservationSpan> spansByHand(const std::vector<GroupedObservation>& observations) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,65 @@ TEST(GroupedStatisticsSpace, TheUniverseReadWithTheGroupsGivesTheSameAnswers) {
     const GroupedAnswer answer = together.answer(query);
     EXPECT_EQ(answer, apart.answer(query));
     EXPECT_FALSE(answer.rows.empty());
+  }
+}
+
+// Tag questions take their coverage, and product lines their universe,
+// from the read of their groups.
+TEST(GroupedStatisticsSpace, TagAndProductAnswersReadWithTheirUniverseAreTheSame) {
+  testing::TestSpace space(73);
+  Account account = testing::makeAccount("Current");
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Category food = testing::makeCategory("Food");
+  const Uuid milk = Uuid::random(), bread = Uuid::random(), oats = Uuid::random();
+  const std::vector<std::string> tags = {"b0000000-0000-4000-8000-000000000000",
+                                         "a0000000-0000-4000-8000-000000000000"};
+  space.write([&](Connection& db) {
+    for (const Account* a : {&account, &dollars}) testing::seedAccount(db, *a);
+    testing::seedCategory(db, food);
+    testing::seedProduct(db, milk, "Milk");
+    testing::seedProduct(db, bread, "Bread");
+    testing::seedProduct(db, oats, "Oats");
+    for (const std::string& tag : tags)
+      db.prepare("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES (?, ?, ?, ?)")
+          .bindAll(tag, "Tag " + tag.substr(0, 1), "2025-01-01 00:00:00.000",
+                   "2025-01-01 00:00:00.000")
+          .run();
+    for (int day = 1; day <= 24; ++day) {
+      const bool inDollars = day % 5 == 0;
+      LedgerTransaction t = testing::makeCategorised(
+          inDollars ? dollars.id : account.id, food.id, -100 * (day % 4 + 1),
+          {2021 + day % 4, 1 + day % 12, day}, inDollars ? "USD" : "EUR");
+      testing::seedTransaction(db, t, {.trashed = day == 7});
+      for (std::size_t k = 0; k < tags.size(); ++k)
+        if (day % (k + 2) == 0)
+          db.prepare("INSERT INTO transactionTag (transactionId, tagId) VALUES (?, ?)")
+              .bindAll(t.id.uuidString(), tags[k])
+              .run();
+      const Uuid product = day % 3 == 0 ? milk : day % 3 == 1 ? oats : bread;
+      testing::seedReceiptLine(
+          db, t.id, food.id,
+          {product, "LINE", 1000 * (day % 3 + 1), day % 2 ? "unit" : "kilogram", 50 * (day % 6 + 1),
+           inDollars ? "USD" : "EUR"});
+      if (day % 4 == 0)
+        testing::seedReceiptLine(db, t.id, food.id, {std::nullopt, "LOOSE", 1000, {}, 40});
+    }
+  });
+  auto schedules = std::make_shared<SqlScheduleRepository>(space.database);
+  const GroupedStatistics together(space.database);
+  const GroupedStatistics apart(std::make_shared<OneQuestionAtATime>(space.database), schedules);
+  const std::vector<std::tuple<U, D, S>> questions = {
+      {U::tags, D::none, S::total},       {U::tags, D::none, S::median},
+      {U::movements, D::tag, S::total},   {U::movements, D::tag, S::share},
+      {U::lines, D::product, S::minimum}, {U::lines, D::product, S::maximum},
+      {U::lines, D::product, S::median}};
+  for (const auto& [universe, dimension, statistic] : questions) {
+    SCOPED_TRACE(std::string(toText(universe)) + " " + std::string(toText(dimension)) + " " +
+                 std::string(toText(statistic)));
+    const GroupedQuery query{universe, {}, dimension, statistic, kEUR, {2025, 6, 1}};
+    const GroupedAnswer answer = together.answer(query);
+    EXPECT_EQ(answer, apart.answer(query));
+    EXPECT_GE(answer.rows.size(), 2u);
   }
 }
 
