@@ -374,13 +374,32 @@ struct SummaryRow {
 std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const CalendarDate& from,
                                                          const CalendarDate& to,
                                                          const CurrencyCode& base) {
-  detail::ByText<std::string> kinds;
+  // Each category's kind by number, among the few kinds stored.
+  std::vector<std::string> kindTexts;
+  detail::ByText<std::size_t> kinds;
   Statement categories = db.prepare("SELECT id, kind FROM category");
-  while (categories.step()) kinds.emplace(categories.textView(0), categories.textView(1));
+  while (categories.step()) {
+    const std::string_view kind = categories.textView(1);
+    auto known = std::find(kindTexts.begin(), kindTexts.end(), kind);
+    if (known == kindTexts.end()) known = kindTexts.emplace(kindTexts.end(), kind);
+    kinds.emplace(categories.textView(0), static_cast<std::size_t>(known - kindTexts.begin()));
+  }
 
   const std::string first = from.isoString(), last = to.isoString();
-  detail::ByText<SummaryRow> groups;
-  std::string key;
+  // The rows by kind and currency number; a foreign currency's per day.
+  std::vector<std::string> currencies;
+  std::vector<std::unordered_map<std::size_t, SummaryRow>> rowsOf(kindTexts.size());
+  std::map<std::tuple<std::size_t, std::size_t, std::string>, SummaryRow, std::less<>> foreign;
+  std::size_t lastCurrency = 0;
+  auto add = [](SummaryRow& row, std::int64_t amount) {
+    if (row.overflowed) return;
+    const auto sum = checkedAdd(row.total, amount);
+    if (sum) {
+      row.total = *sum;
+    } else {
+      row.overflowed = true;
+    }
+  };
   detail::DatedEntries entries(db, true);
   while (entries.next()) {
     const std::string_view day = entries.day();
@@ -391,29 +410,30 @@ std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const C
         !entries.amountIsInteger())
       return std::nullopt;
     const std::string_view currency = entries.currency();
-    const std::string_view bucket = currency == base.code() ? std::string_view() : day;
-    // Lengths first, so no two fields run into each other.
-    key.assign(std::to_string(kind->second.size())).push_back(':');
-    key.append(std::to_string(currency.size())).push_back(':');
-    key.append(kind->second).append(currency).append(bucket);
-    auto group = groups.find(key);
-    if (group == groups.end())
-      group = groups
-                  .emplace(key, SummaryRow{kind->second, std::string(currency), std::string(bucket),
-                                           0, false})
-                  .first;
-    SummaryRow& row = group->second;
-    if (row.overflowed) continue;
-    const auto sum = checkedAdd(row.total, entries.amountMinor());
-    if (sum) {
-      row.total = *sum;
-    } else {
-      row.overflowed = true;
+    if (lastCurrency >= currencies.size() || currencies[lastCurrency] != currency) {
+      auto known = std::find(currencies.begin(), currencies.end(), currency);
+      if (known == currencies.end()) known = currencies.emplace(currencies.end(), currency);
+      lastCurrency = static_cast<std::size_t>(known - currencies.begin());
     }
+    const std::string& kindText = kindTexts[kind->second];
+    if (currency == base.code()) {
+      auto [row, fresh] = rowsOf[kind->second].try_emplace(lastCurrency);
+      if (fresh) row->second = SummaryRow{kindText, std::string(currency), {}, 0, false};
+      add(row->second, entries.amountMinor());
+      continue;
+    }
+    auto row = foreign.find(std::tuple(kind->second, lastCurrency, day));
+    if (row == foreign.end())
+      row = foreign
+                .emplace(std::tuple(kind->second, lastCurrency, std::string(day)),
+                         SummaryRow{kindText, std::string(currency), std::string(day), 0, false})
+                .first;
+    add(row->second, entries.amountMinor());
   }
   std::vector<SummaryRow> rows;
-  rows.reserve(groups.size());
-  for (auto& [text, row] : groups) rows.push_back(std::move(row));
+  for (auto& byCurrency : rowsOf)
+    for (auto& [currency, row] : byCurrency) rows.push_back(std::move(row));
+  for (auto& [key, row] : foreign) rows.push_back(std::move(row));
   std::sort(rows.begin(), rows.end(), [](const SummaryRow& a, const SummaryRow& b) {
     return std::tie(a.kind, a.currency, a.bucket) < std::tie(b.kind, b.currency, b.bucket);
   });
