@@ -112,6 +112,55 @@ std::optional<PackageUnit> lineUnit(std::optional<std::string_view> stored,
   return std::nullopt;
 }
 
+// Whether a column holds a text, which alone can equal a stored id.
+bool isText(const Statement& row, int column) {
+  return sqlite3_column_type(row.handle(), column) == SQLITE_TEXT;
+}
+
+// An adjustment line of a live transaction, as the adjustments statement
+// meets it.
+struct PlainAdjustment {
+  const detail::TransactionDays::Day* day = nullptr;
+  std::string transaction;
+  std::int64_t sortOrder = 0;
+  std::string line;
+  std::string text;
+  std::int64_t amount = 0;
+  std::string currency;
+};
+
+// The adjustment lines of the live transactions that a filter with no
+// clause but its dates selects, in the statement's order (day, transaction,
+// position, line): the line table is read once and each line's day found
+// by its transaction's id. Nothing for any other filter, or where a stored
+// value's type would make the engine order otherwise.
+std::optional<std::vector<PlainAdjustment>> plainAdjustments(Connection& db,
+                                                             const TransactionFilter& filter,
+                                                             const CalendarDate& today) {
+  const std::optional<detail::PlainDates> plain = detail::plainDates(filter, today);
+  if (!plain) return std::nullopt;
+  detail::TransactionDays days(db, *plain);
+  Statement lines = db.prepare(
+      "SELECT transactionId, sortOrder, id, rawText, lineTotalMinor, currency\n"
+      "FROM receiptLineItem WHERE kind = 'adjustment'");
+  std::vector<PlainAdjustment> found;
+  while (lines.step()) {
+    // Only a text can equal a stored id.
+    if (!isText(lines, 0)) continue;
+    const detail::TransactionDays::Day* day = days.of(lines.textView(0));
+    if (day == nullptr) continue;
+    if (sqlite3_column_type(lines.handle(), 1) != SQLITE_INTEGER || !isText(lines, 2))
+      return std::nullopt;
+    found.push_back({day, std::string(lines.textView(0)), lines.int64(1),
+                     std::string(lines.textView(2)), lines.text(3), lines.int64(4), lines.text(5)});
+  }
+  std::sort(found.begin(), found.end(), [](const PlainAdjustment& a, const PlainAdjustment& b) {
+    return std::tie(a.day->text, a.transaction, a.sortOrder, a.line) <
+           std::tie(b.day->text, b.transaction, b.sortOrder, b.line);
+  });
+  return found;
+}
+
 }  // namespace
 
 AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
@@ -162,12 +211,26 @@ AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
 AggregateOutcome<std::vector<AdjustmentFigure>> SqlAssistantQueries::adjustments(
     const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
   return database_.writer().read([&](Connection& db) {
+    CurrencyRollup rollup = CurrencyRollup::load(db, currency);
+    AggregateOutcome<std::vector<AdjustmentFigure>> outcome;
+    if (std::optional<std::vector<PlainAdjustment>> plain = plainAdjustments(db, filter, today)) {
+      for (const PlainAdjustment& line : *plain) {
+        if (!line.day->date) continue;
+        const Money amount(line.amount, CurrencyCode(line.currency));
+        std::optional<Money> result =
+            rollup.rates().converted(amount, *line.day->date, kMaxRateAgeDays);
+        if (!result) {
+          outcome.unconvertible.insert(amount.currency);
+          continue;
+        }
+        outcome.value.push_back({*line.day->date, line.text, Money(result->minorUnits, currency)});
+      }
+      return outcome;
+    }
     SqlConditions conditions = sqlConditions(filter, today, "l", "t");
     Statement rows = filteredStatement(db, kAdjustmentsHead, conditions, kAdjustmentsTail);
     const int d = rows.columnIndex("d"), text = rows.columnIndex("text"),
               amount = rows.columnIndex("amount"), curr = rows.columnIndex("curr");
-    CurrencyRollup rollup = CurrencyRollup::load(db, currency);
-    AggregateOutcome<std::vector<AdjustmentFigure>> outcome;
     while (rows.step()) {
       std::optional<CalendarDate> date = CalendarDate::fromISOString(rows.text(d));
       if (!date) continue;
@@ -228,11 +291,6 @@ struct QuantityLine {
   std::int64_t sortOrder = 0;
   std::string_view line;
 };
-
-// Whether a column holds a text, which alone can equal a stored id.
-bool isText(const Statement& row, int column) {
-  return sqlite3_column_type(row.handle(), column) == SQLITE_TEXT;
-}
 
 // A line in another currency than the question's, kept until the rates
 // are loaded.
