@@ -52,6 +52,22 @@
 // Any read of every transaction and entry costs about 150 ms here (two
 // covering-index passes, each page decrypted once); the line reads add a
 // pass over the line table.
+//
+// With each line's day found by its transaction id among the live
+// transactions read once in id order (in place of the line index walked
+// beside them), lines grouped by product number, the period summary and
+// movement counts keyed by numbers, the plain adjustments read from the
+// line table, and a long period's summary and its month flows in one walk
+// (Release, load average 10 to 11, median of three, CPU), all time:
+//   BM_QuantityFacts        345 -> 213-256 ms
+//   BM_ProductChangesFacts  371 -> 252-304 ms
+//   BM_ReceiptsFacts        372 -> 240 ms
+//   BM_FlowFacts            263 -> 208 ms
+//   BM_LedgerFacts          198 -> 175-177 ms
+// The walk of every categorised entry beside the live transactions costs
+// about 95 ms (63 ms of it the engine stepping the two indexes); a read of
+// the line table's product lines about 80 to 107 ms, most of it the engine
+// copying each row's texts.
 #include <benchmark/benchmark.h>
 
 #include <optional>
