@@ -52,6 +52,26 @@
 // Any read of every transaction and entry costs about 150 ms here (two
 // covering-index passes, each page decrypted once); the line reads add a
 // pass over the line table.
+//
+// With each line's day found by its transaction id among the live
+// transactions read once in id order (in place of the line index walked
+// beside them), lines grouped by product number, the period summary and
+// movement counts keyed by numbers, the plain adjustments read from the
+// line table, and a long period's summary and its month flows in one walk:
+// Release, CPU, all time, median over 5 to 7 processes (each a median of
+// three) at load average 2.5 to 11, before -> after. One process's figures
+// differ from the next one's by up to a quarter on the shared machine, so
+// these are rough:
+//   BM_QuantityFacts        298 -> 238 ms (after: 213 to 267)
+//   BM_ProductChangesFacts  298 -> 309 ms (after: 252 to 343; no change shown)
+//   BM_ReceiptsFacts        328 -> 307 ms (after: 240 to 357)
+//   BM_FlowFacts            260 -> 206 ms (after: 177 to 219)
+//   BM_LedgerFacts          186 -> 171 ms (after: 154 to 191)
+// The reads alone, in one process: the live transactions' days by id
+// 22 ms against 75 ms for the line index walked beside them; the walk of
+// every categorised entry beside the live transactions about 95 ms (63 ms
+// of it the engine stepping the two indexes); the line table's product
+// lines about 80 to 107 ms, most of it the engine copying each row's texts.
 #include <benchmark/benchmark.h>
 
 #include <optional>

@@ -1,6 +1,6 @@
 // Reads of every live transaction beside what hangs from it, for the
 // repositories whose long periods would otherwise look each transaction up:
-// the date bounds such a read applies and each receipt line's day. The
+// the date bounds such a read applies and each live transaction's day. The
 // entries beside their transactions are report_figures_internal.h's
 // DatedEntries.
 #pragma once
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dates/calendar_date.h"
 #include "core/search/transaction_filter.h"
 #include "db/access/connection.h"
 #include "db/repositories/report_figures_internal.h"
@@ -46,63 +47,75 @@ inline std::optional<PlainDates> plainDates(const TransactionFilter& filter,
                     range.last ? std::optional(range.last->isoString()) : std::nullopt};
 }
 
-// The date of each receipt line's live transaction, of those `dates`
-// contains, by the line's row: the lines by transaction beside the live
-// transactions, both in id order over covering indexes, so that a read of
-// the line table finds each line's date by position instead of looking its
-// transaction up.
-class LineDays {
+// The day of each live transaction that `dates` contains, by the
+// transaction's id: the live transactions are read once through their
+// covering index in id order, each distinct day kept once and read as a
+// date once, so that a read of the line table finds each line's day by its
+// transaction id instead of looking its transaction up.
+class TransactionDays {
  public:
-  // Nothing when the line rows are too sparse to be kept by position.
-  static std::optional<LineDays> read(Connection& db, const PlainDates& dates) {
-    Statement transactions = db.prepare(
-        "SELECT id, date FROM ledgerTransaction INDEXED BY idx_transaction_state\n"
-        "  WHERE deletedAt IS NULL ORDER BY id");
-    Statement lines = db.prepare(
-        "SELECT transactionId, rowid FROM receiptLineItem INDEXED BY idx_receiptLine_transaction\n"
-        "  ORDER BY transactionId");
-    LineDays found;
-    std::vector<std::pair<std::int64_t, std::int32_t>> rows;
-    std::int64_t lastRow = -1;
-    bool more = transactions.step();
-    std::int32_t currentDay = -1;
-    while (more && lines.step()) {
-      // Only a text can equal a transaction's id.
-      if (sqlite3_column_type(lines.handle(), 0) != SQLITE_TEXT) continue;
-      const std::string_view id = lines.textView(0);
-      while (more && transactions.textView(0) < id) {
-        more = transactions.step();
-        currentDay = -1;
-      }
-      if (!more || transactions.textView(0) != id) continue;
-      if (currentDay < 0) {
-        const std::string_view day = transactions.textView(1);
-        if (!dates.contains(day)) continue;
-        currentDay = static_cast<std::int32_t>(found.days_.size());
-        found.days_.emplace_back(day);
-      }
-      const std::int64_t row = lines.int64(1);
-      if (row < 0) return std::nullopt;
-      rows.emplace_back(row, currentDay);
-      lastRow = std::max(lastRow, row);
-    }
-    if (lastRow >= 4 * static_cast<std::int64_t>(rows.size()) + 4096) return std::nullopt;
-    found.dayOfRow_.assign(static_cast<std::size_t>(lastRow + 1), -1);
-    for (const auto& [row, day] : rows) found.dayOfRow_[static_cast<std::size_t>(row)] = day;
-    return found;
-  }
+  struct Day {
+    std::string text;
+    // Nothing for a text that is no date.
+    std::optional<CalendarDate> date;
+  };
 
-  // The line's day, or nothing when its transaction is not live or not
-  // within the dates.
-  const std::string* of(std::int64_t row) const {
-    if (row < 0 || row >= static_cast<std::int64_t>(dayOfRow_.size())) return nullptr;
-    const std::int32_t day = dayOfRow_[static_cast<std::size_t>(row)];
-    return day < 0 ? nullptr : &days_[static_cast<std::size_t>(day)];
+  TransactionDays(Connection& db, const PlainDates& dates) {
+    Statement transactions = db.prepare(kLiveTransactionsById);
+    ByText<std::int32_t> dayIndex;
+    // Each kept id's end in ids_ and its day.
+    std::vector<std::pair<std::size_t, std::int32_t>> kept;
+    while (transactions.step()) {
+      const std::string_view day = transactions.textView(1);
+      if (!dates.contains(day)) continue;
+      auto at = dayIndex.find(day);
+      if (at == dayIndex.end()) {
+        at = dayIndex.emplace(day, static_cast<std::int32_t>(days_.size())).first;
+        days_.push_back({std::string(day), CalendarDate::fromISOString(day)});
+      }
+      ids_.append(transactions.textView(0));
+      kept.emplace_back(ids_.size(), at->second);
+    }
+    // Views into ids_ only once it has stopped growing.
+    byID_.reserve(kept.size());
+    std::size_t begin = 0;
+    for (const auto& [end, day] : kept) {
+      byID_.emplace_back(std::string_view(ids_).substr(begin, end - begin), day);
+      begin = end;
+    }
+    // The engine orders ids as their texts compare, unless one is stored as
+    // another type.
+    if (!std::is_sorted(byID_.begin(), byID_.end())) std::sort(byID_.begin(), byID_.end());
+  }
+  // The views into ids_ stay with it.
+  TransactionDays(const TransactionDays&) = delete;
+  TransactionDays& operator=(const TransactionDays&) = delete;
+
+  // The day of the transaction `id`, or nothing when it is not live or not
+  // within the dates. Lines come mostly grouped by transaction, so the last
+  // answer is kept.
+  const Day* of(std::string_view id) {
+    if (!looked_ || id != lastID_) {
+      looked_ = true;
+      lastID_.assign(id);
+      auto found =
+          std::lower_bound(byID_.begin(), byID_.end(), id,
+                           [](const auto& kept, std::string_view key) { return kept.first < key; });
+      last_ = found == byID_.end() || found->first != id
+                  ? nullptr
+                  : &days_[static_cast<std::size_t>(found->second)];
+    }
+    return last_;
   }
 
  private:
-  std::vector<std::string> days_;
-  std::vector<std::int32_t> dayOfRow_;
+  std::string ids_;
+  std::vector<std::pair<std::string_view, std::int32_t>> byID_;
+  std::vector<Day> days_;
+  // The last look-up and its answer.
+  bool looked_ = false;
+  std::string lastID_;
+  const Day* last_ = nullptr;
 };
 
 // Every product's name by its id, for line reads that name products

@@ -111,9 +111,8 @@ std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& 
   // A date in its stored form and a currency of the few met are counted by
   // number: the day yyyymmdd times 64 and the currency's place.
   std::vector<std::string> known;
-  std::pair<std::unordered_map<std::int64_t, std::int64_t>,
-            std::unordered_map<std::int64_t, std::int64_t>>
-      byNumber;
+  // Each number once per movement, counted once the walk is over.
+  std::pair<std::vector<std::int64_t>, std::vector<std::int64_t>> byNumber;
   std::vector<std::string> currencies;
   std::string mid, date, key;
   auto flush = [&] {
@@ -126,8 +125,8 @@ std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& 
       if (place == known.end() && known.size() < 64) place = known.insert(known.end(), currency);
       if (day && place != known.end()) {
         const std::int64_t number = std::int64_t{*day} * 64 + (place - known.begin());
-        byNumber.first[number] += 1;
-        if (alsoCovered && covered) byNumber.second[number] += 1;
+        byNumber.first.push_back(number);
+        if (alsoCovered && covered) byNumber.second.push_back(number);
         continue;
       }
       key.assign(std::to_string(date.size())).push_back(':');
@@ -152,13 +151,19 @@ std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& 
   }
   flush();
   for (auto [numbers, into] :
-       {std::pair(&byNumber.first, &counts.first), std::pair(&byNumber.second, &counts.second)})
-    for (const auto& [number, n] : *numbers) {
+       {std::pair(&byNumber.first, &counts.first), std::pair(&byNumber.second, &counts.second)}) {
+    std::sort(numbers->begin(), numbers->end());
+    for (auto run = numbers->begin(); run != numbers->end();) {
+      const std::int64_t number = *run;
+      const auto end =
+          std::find_if(run, numbers->end(), [&](std::int64_t n) { return n != number; });
       const std::string day = dayText(static_cast<std::int32_t>(number / 64));
       key.assign(std::to_string(day.size())).push_back(':');
       key.append(day).append(known[static_cast<std::size_t>(number % 64)]);
-      (*into)[key] += n;
+      (*into)[key] += end - run;
+      run = end;
     }
+  }
   return counts;
 }
 

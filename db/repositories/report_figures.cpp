@@ -277,50 +277,35 @@ AggregateOutcome<std::vector<CategorySpend>> SqlReportRepository::incomeByCatego
   });
 }
 
-AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
-    const std::vector<YearMonth>& months, const CurrencyCode& base) {
-  if (months.empty()) return {};
-  return database.writer().read([&](Connection& db) {
-    const CalendarDate first = months.front().firstDay();
-    const CalendarDate last = months.back().lastDay();
-    const bool byDate = first.days(last) < kMonthsReadByDate * 31;
-    // Kind, currency as stored, month and rate bucket (empty for the base
-    // code exactly as stored, else the day), separated by NUL.
-    std::unordered_map<std::string, std::int64_t> grouped;
-    std::string key;
-    auto add = [&](std::string_view kind, std::string_view currency, std::string_view day,
-                   std::int64_t amount) {
-      key.assign(kind).push_back('\0');
-      key.append(currency).push_back('\0');
-      key.append(day.substr(0, 7)).push_back('\0');
-      if (currency != base.code()) key.append(day);
-      std::int64_t& total = grouped[key];
-      auto sum = checkedAdd(total, amount);
-      if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
-      total = *sum;
-    };
-    const std::string firstText = first.isoString(), lastText = last.isoString();
-    if (byDate) {
-      Statement rows = db.prepare(kMonthFlowEntriesByDate);
-      rows.bind(1, firstText).bind(2, lastText);
-      while (rows.step()) add(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3));
-    } else {
-      detail::ByText<std::string> kinds;
-      Statement categories = db.prepare("SELECT id, kind FROM category");
-      while (categories.step()) kinds.emplace(categories.textView(0), categories.textView(1));
-      detail::DatedEntries entries(db, false);
-      while (entries.next()) {
-        if (entries.day() < firstText || entries.day() > lastText) continue;
-        auto kind = kinds.find(entries.categoryID());
-        if (kind == kinds.end()) continue;
-        add(kind->second, entries.currency(), entries.day(), entries.amountMinor());
-      }
-    }
+namespace {
 
+// Month flows being added up: per kind, currency as stored, month and rate
+// bucket (empty for the base code exactly as stored, else the day).
+class MonthFlowSums {
+ public:
+  explicit MonthFlowSums(CurrencyCode base) : base_(std::move(base)) {}
+
+  // Throws MoneyError AmountOutOfBounds when a group's sum leaves the int64
+  // range.
+  void add(std::string_view kind, std::string_view currency, std::string_view day,
+           std::int64_t amount) {
+    key_.assign(kind).push_back('\0');
+    key_.append(currency).push_back('\0');
+    key_.append(day.substr(0, 7)).push_back('\0');
+    if (currency != base_.code()) key_.append(day);
+    std::int64_t& total = grouped_[key_];
+    auto sum = checkedAdd(total, amount);
+    if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
+    total = *sum;
+  }
+
+  // Each of `months`, converted with the rates its sums use, loaded on `db`.
+  AggregateOutcome<std::vector<MonthFlow>> flows(Connection& db,
+                                                 const std::vector<YearMonth>& months) const {
     // Month text and kind text to their group.
-    detail::BucketedSums sums(base, "ledgerTransaction");
+    detail::BucketedSums sums(base_, "ledgerTransaction");
     std::map<std::pair<std::string, std::string>, std::size_t, std::less<>> groups;
-    for (const auto& [text, total] : grouped) {
+    for (const auto& [text, total] : grouped_) {
       std::string_view rest = text;
       auto field = [&] {
         std::string_view part = rest.substr(0, rest.find('\0'));
@@ -347,10 +332,47 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
     for (const YearMonth& month : months) {
       const std::string text = month.isoString();
       outcome.value.push_back(MonthFlow{.month = month,
-                                        .income = incomeOf(sumOf(text, "income"), base),
-                                        .expense = expenseOf(sumOf(text, "expense"), base)});
+                                        .income = incomeOf(sumOf(text, "income"), base_),
+                                        .expense = expenseOf(sumOf(text, "expense"), base_)});
     }
     return outcome;
+  }
+
+ private:
+  CurrencyCode base_;
+  std::unordered_map<std::string, std::int64_t> grouped_;
+  std::string key_;
+};
+
+}  // namespace
+
+AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
+    const std::vector<YearMonth>& months, const CurrencyCode& base) {
+  if (months.empty()) return {};
+  return database.writer().read([&](Connection& db) {
+    const CalendarDate first = months.front().firstDay();
+    const CalendarDate last = months.back().lastDay();
+    const bool byDate = first.days(last) < kMonthsReadByDate * 31;
+    MonthFlowSums sums(base);
+    const std::string firstText = first.isoString(), lastText = last.isoString();
+    if (byDate) {
+      Statement rows = db.prepare(kMonthFlowEntriesByDate);
+      rows.bind(1, firstText).bind(2, lastText);
+      while (rows.step())
+        sums.add(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3));
+    } else {
+      detail::ByText<std::string> kinds;
+      Statement categories = db.prepare("SELECT id, kind FROM category");
+      while (categories.step()) kinds.emplace(categories.textView(0), categories.textView(1));
+      detail::DatedEntries entries(db, false);
+      while (entries.next()) {
+        if (entries.day() < firstText || entries.day() > lastText) continue;
+        auto kind = kinds.find(entries.categoryID());
+        if (kind == kinds.end()) continue;
+        sums.add(kind->second, entries.currency(), entries.day(), entries.amountMinor());
+      }
+    }
+    return sums.flows(db, months);
   });
 }
 
@@ -371,18 +393,61 @@ struct SummaryRow {
 // categorised entry of a live transaction (refunds on their live
 // purchase's date); nothing when an amount is not stored as an integer,
 // which only the engine's own sum adds as it does.
+// The months a summary's walk adds up too: each entry of a live transaction
+// whose own date falls from `first` to `last` (texts), by kind; the first
+// error of their sums is kept, to be thrown once the summary is made.
+struct MonthsAlong {
+  MonthFlowSums sums;
+  std::string first;
+  std::string last;
+  std::optional<MoneyError> error;
+};
+
 std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const CalendarDate& from,
                                                          const CalendarDate& to,
-                                                         const CurrencyCode& base) {
-  detail::ByText<std::string> kinds;
+                                                         const CurrencyCode& base,
+                                                         MonthsAlong* months = nullptr) {
+  // Each category's kind by number, among the few kinds stored.
+  std::vector<std::string> kindTexts;
+  detail::ByText<std::size_t> kinds;
   Statement categories = db.prepare("SELECT id, kind FROM category");
-  while (categories.step()) kinds.emplace(categories.textView(0), categories.textView(1));
+  while (categories.step()) {
+    const std::string_view kind = categories.textView(1);
+    auto known = std::find(kindTexts.begin(), kindTexts.end(), kind);
+    if (known == kindTexts.end()) known = kindTexts.emplace(kindTexts.end(), kind);
+    kinds.emplace(categories.textView(0), static_cast<std::size_t>(known - kindTexts.begin()));
+  }
 
   const std::string first = from.isoString(), last = to.isoString();
-  detail::ByText<SummaryRow> groups;
-  std::string key;
+  // The rows by kind and currency number; a foreign currency's per day.
+  std::vector<std::string> currencies;
+  std::vector<std::unordered_map<std::size_t, SummaryRow>> rowsOf(kindTexts.size());
+  std::map<std::tuple<std::size_t, std::size_t, std::string>, SummaryRow, std::less<>> foreign;
+  std::size_t lastCurrency = 0;
+  auto add = [](SummaryRow& row, std::int64_t amount) {
+    if (row.overflowed) return;
+    const auto sum = checkedAdd(row.total, amount);
+    if (sum) {
+      row.total = *sum;
+    } else {
+      row.overflowed = true;
+    }
+  };
   detail::DatedEntries entries(db, true);
   while (entries.next()) {
+    if (months != nullptr && !months->error) {
+      const std::string_view own = entries.ownDay();
+      if (own >= months->first && own <= months->last) {
+        auto kind = kinds.find(entries.categoryID());
+        try {
+          if (kind != kinds.end())
+            months->sums.add(kindTexts[kind->second], entries.currency(), own,
+                             entries.amountMinor());
+        } catch (const MoneyError& error) {
+          months->error = error;
+        }
+      }
+    }
     const std::string_view day = entries.day();
     if (day < first || day > last) continue;
     auto kind = kinds.find(entries.categoryID());
@@ -391,29 +456,30 @@ std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const C
         !entries.amountIsInteger())
       return std::nullopt;
     const std::string_view currency = entries.currency();
-    const std::string_view bucket = currency == base.code() ? std::string_view() : day;
-    // Lengths first, so no two fields run into each other.
-    key.assign(std::to_string(kind->second.size())).push_back(':');
-    key.append(std::to_string(currency.size())).push_back(':');
-    key.append(kind->second).append(currency).append(bucket);
-    auto group = groups.find(key);
-    if (group == groups.end())
-      group = groups
-                  .emplace(key, SummaryRow{kind->second, std::string(currency), std::string(bucket),
-                                           0, false})
-                  .first;
-    SummaryRow& row = group->second;
-    if (row.overflowed) continue;
-    const auto sum = checkedAdd(row.total, entries.amountMinor());
-    if (sum) {
-      row.total = *sum;
-    } else {
-      row.overflowed = true;
+    if (lastCurrency >= currencies.size() || currencies[lastCurrency] != currency) {
+      auto known = std::find(currencies.begin(), currencies.end(), currency);
+      if (known == currencies.end()) known = currencies.emplace(currencies.end(), currency);
+      lastCurrency = static_cast<std::size_t>(known - currencies.begin());
     }
+    const std::string& kindText = kindTexts[kind->second];
+    if (currency == base.code()) {
+      auto [row, fresh] = rowsOf[kind->second].try_emplace(lastCurrency);
+      if (fresh) row->second = SummaryRow{kindText, std::string(currency), {}, 0, false};
+      add(row->second, entries.amountMinor());
+      continue;
+    }
+    auto row = foreign.find(std::tuple(kind->second, lastCurrency, day));
+    if (row == foreign.end())
+      row = foreign
+                .emplace(std::tuple(kind->second, lastCurrency, std::string(day)),
+                         SummaryRow{kindText, std::string(currency), std::string(day), 0, false})
+                .first;
+    add(row->second, entries.amountMinor());
   }
   std::vector<SummaryRow> rows;
-  rows.reserve(groups.size());
-  for (auto& [text, row] : groups) rows.push_back(std::move(row));
+  for (auto& byCurrency : rowsOf)
+    for (auto& [currency, row] : byCurrency) rows.push_back(std::move(row));
+  for (auto& [key, row] : foreign) rows.push_back(std::move(row));
   std::sort(rows.begin(), rows.end(), [](const SummaryRow& a, const SummaryRow& b) {
     return std::tie(a.kind, a.currency, a.bucket) < std::tie(b.kind, b.currency, b.bucket);
   });
@@ -422,9 +488,12 @@ std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const C
 
 }  // namespace
 
-AggregateOutcome<PeriodSummary> detail::periodSummary(Connection& db, const CalendarDate& from,
-                                                      const CalendarDate& to,
-                                                      const CurrencyCode& base, TotalsRead read) {
+namespace {
+
+// The summary of the rows `merged` gives, else of the grouped statement.
+AggregateOutcome<PeriodSummary> summaryOf(Connection& db, const CalendarDate& from,
+                                          const CalendarDate& to, const CurrencyCode& base,
+                                          const std::optional<std::vector<SummaryRow>>& merged) {
   detail::BucketedSums sums(base, "category");
   std::vector<std::string> kinds;
   auto add = [&](std::string_view kind, std::string_view currency, std::string_view bucket,
@@ -433,8 +502,6 @@ AggregateOutcome<PeriodSummary> detail::periodSummary(Connection& db, const Cale
     if (found == kinds.end()) found = kinds.emplace(kinds.end(), kind);
     sums.add(static_cast<std::size_t>(found - kinds.begin()), currency, bucket, total);
   };
-  std::optional<std::vector<SummaryRow>> merged;
-  if (read == TotalsRead::merged) merged = summaryRowsMerged(db, from, to, base);
   if (merged) {
     for (const SummaryRow& row : *merged) {
       if (row.overflowed) throw SQLiteError(SQLITE_ERROR, "integer overflow");
@@ -460,12 +527,45 @@ AggregateOutcome<PeriodSummary> detail::periodSummary(Connection& db, const Cale
                                          std::move(unconvertible)};
 }
 
+}  // namespace
+
+AggregateOutcome<PeriodSummary> detail::periodSummary(Connection& db, const CalendarDate& from,
+                                                      const CalendarDate& to,
+                                                      const CurrencyCode& base, TotalsRead read) {
+  std::optional<std::vector<SummaryRow>> merged;
+  if (read == TotalsRead::merged) merged = summaryRowsMerged(db, from, to, base);
+  return summaryOf(db, from, to, base, merged);
+}
+
 AggregateOutcome<PeriodSummary> SqlReportRepository::periodSummary(const CalendarDate& from,
                                                                    const CalendarDate& to,
                                                                    const CurrencyCode& base) {
   return database.writer().read([&](Connection& db) {
     return detail::periodSummary(db, from, to, base, detail::totalsReadFor(from, to));
   });
+}
+
+std::pair<AggregateOutcome<PeriodSummary>, AggregateOutcome<std::vector<MonthFlow>>>
+SqlReportRepository::periodSummaryAndMonthFlows(const CalendarDate& from, const CalendarDate& to,
+                                                const std::vector<YearMonth>& months,
+                                                const CurrencyCode& base) {
+  if (!months.empty() && detail::totalsReadFor(from, to) == detail::TotalsRead::merged) {
+    auto both = database.writer().read(
+        [&](Connection& db) -> std::optional<std::pair<AggregateOutcome<PeriodSummary>,
+                                                       AggregateOutcome<std::vector<MonthFlow>>>> {
+          MonthsAlong along{MonthFlowSums(base), months.front().firstDay().isoString(),
+                            months.back().lastDay().isoString(), std::nullopt};
+          const std::optional<std::vector<SummaryRow>> merged =
+              summaryRowsMerged(db, from, to, base, &along);
+          if (!merged) return std::nullopt;
+          AggregateOutcome<PeriodSummary> summary = summaryOf(db, from, to, base, merged);
+          if (along.error) throw *along.error;
+          return std::pair(std::move(summary), along.sums.flows(db, months));
+        });
+    if (both) return std::move(*both);
+  }
+  AggregateOutcome<PeriodSummary> summary = periodSummary(from, to, base);
+  return {std::move(summary), monthFlows(months, base)};
 }
 
 }  // namespace coffer

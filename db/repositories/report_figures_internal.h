@@ -133,11 +133,15 @@ class DatedEntries {
       const std::string_view id = entries_.textView(0);
       while (transaction_ && *transaction_ < id) stepTransaction();
       if (!transaction_ || *transaction_ != id) continue;
-      day_ = transactions_.textView(1);
-      dayIsText_ = sqlite3_column_type(transactions_.handle(), 1) == SQLITE_TEXT;
-      if (!refundDays_.empty()) {
-        auto refund = refundDays_.find(id);
-        if (refund != refundDays_.end()) day_ = refund->second;
+      // A transaction's day is found once, at its first entry.
+      if (!dated_) {
+        dated_ = true;
+        day_ = transactions_.textView(1);
+        dayIsText_ = sqlite3_column_type(transactions_.handle(), 1) == SQLITE_TEXT;
+        if (!refundDays_.empty()) {
+          auto refund = refundDays_.find(id);
+          if (refund != refundDays_.end()) day_ = refund->second;
+        }
       }
       return true;
     }
@@ -151,6 +155,8 @@ class DatedEntries {
   std::string_view currency() const { return entries_.textView(2); }
   std::int64_t amountMinor() const { return entries_.int64(3); }
   std::string_view day() const { return day_; }
+  // The transaction's own date, a refund's too.
+  std::string_view ownDay() const { return transactions_.textView(1); }
 
   // Whether the values above are stored as the schema declares them (a
   // damaged row may hold a blob or a number read as text); dayIsText is of
@@ -163,6 +169,7 @@ class DatedEntries {
  private:
   void stepTransaction() {
     transaction_ = transactions_.step() ? std::optional(transactions_.textView(0)) : std::nullopt;
+    dated_ = false;
   }
   int columnType(int column) const { return sqlite3_column_type(entries_.handle(), column); }
 
@@ -172,6 +179,8 @@ class DatedEntries {
   std::optional<std::string_view> transaction_;
   std::string_view day_;
   bool dayIsText_ = false;
+  // Whether day_ is the current transaction's.
+  bool dated_ = false;
 };
 
 // The read a period from `from` to `to` takes.

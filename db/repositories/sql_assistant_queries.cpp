@@ -103,13 +103,62 @@ std::optional<std::int64_t> converted(const CurrencyRollup& rollup, const Statem
   return result->minorUnits;
 }
 
-std::optional<PackageUnit> lineUnit(const std::optional<std::string>& stored,
+std::optional<PackageUnit> lineUnit(std::optional<std::string_view> stored,
                                     std::int64_t quantityMilli) {
   if (stored == "litre") return PackageUnit::litre;
   if (stored == "kilogram") return PackageUnit::kilogram;
   if (stored == "unit") return std::nullopt;
   if (quantityMilli % 1000 != 0) return PackageUnit::kilogram;
   return std::nullopt;
+}
+
+// Whether a column holds a text, which alone can equal a stored id.
+bool isText(const Statement& row, int column) {
+  return sqlite3_column_type(row.handle(), column) == SQLITE_TEXT;
+}
+
+// An adjustment line of a live transaction, as the adjustments statement
+// meets it.
+struct PlainAdjustment {
+  const detail::TransactionDays::Day* day = nullptr;
+  std::string transaction;
+  std::int64_t sortOrder = 0;
+  std::string line;
+  std::string text;
+  std::int64_t amount = 0;
+  std::string currency;
+};
+
+// The adjustment lines of the live transactions that a filter with no
+// clause but its dates selects, in the statement's order (day, transaction,
+// position, line): the line table is read once and each line's day found
+// by its transaction's id. Nothing for any other filter, or where a stored
+// value's type would make the engine order otherwise.
+std::optional<std::vector<PlainAdjustment>> plainAdjustments(Connection& db,
+                                                             const TransactionFilter& filter,
+                                                             const CalendarDate& today) {
+  const std::optional<detail::PlainDates> plain = detail::plainDates(filter, today);
+  if (!plain) return std::nullopt;
+  detail::TransactionDays days(db, *plain);
+  Statement lines = db.prepare(
+      "SELECT transactionId, sortOrder, id, rawText, lineTotalMinor, currency\n"
+      "FROM receiptLineItem WHERE kind = 'adjustment'");
+  std::vector<PlainAdjustment> found;
+  while (lines.step()) {
+    // Only a text can equal a stored id.
+    if (!isText(lines, 0)) continue;
+    const detail::TransactionDays::Day* day = days.of(lines.textView(0));
+    if (day == nullptr) continue;
+    if (sqlite3_column_type(lines.handle(), 1) != SQLITE_INTEGER || !isText(lines, 2))
+      return std::nullopt;
+    found.push_back({day, std::string(lines.textView(0)), lines.int64(1),
+                     std::string(lines.textView(2)), lines.text(3), lines.int64(4), lines.text(5)});
+  }
+  std::sort(found.begin(), found.end(), [](const PlainAdjustment& a, const PlainAdjustment& b) {
+    return std::tie(a.day->text, a.transaction, a.sortOrder, a.line) <
+           std::tie(b.day->text, b.transaction, b.sortOrder, b.line);
+  });
+  return found;
 }
 
 }  // namespace
@@ -162,12 +211,26 @@ AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
 AggregateOutcome<std::vector<AdjustmentFigure>> SqlAssistantQueries::adjustments(
     const TransactionFilter& filter, const CalendarDate& today, const CurrencyCode& currency) {
   return database_.writer().read([&](Connection& db) {
+    CurrencyRollup rollup = CurrencyRollup::load(db, currency);
+    AggregateOutcome<std::vector<AdjustmentFigure>> outcome;
+    if (std::optional<std::vector<PlainAdjustment>> plain = plainAdjustments(db, filter, today)) {
+      for (const PlainAdjustment& line : *plain) {
+        if (!line.day->date) continue;
+        const Money amount(line.amount, CurrencyCode(line.currency));
+        std::optional<Money> result =
+            rollup.rates().converted(amount, *line.day->date, kMaxRateAgeDays);
+        if (!result) {
+          outcome.unconvertible.insert(amount.currency);
+          continue;
+        }
+        outcome.value.push_back({*line.day->date, line.text, Money(result->minorUnits, currency)});
+      }
+      return outcome;
+    }
     SqlConditions conditions = sqlConditions(filter, today, "l", "t");
     Statement rows = filteredStatement(db, kAdjustmentsHead, conditions, kAdjustmentsTail);
     const int d = rows.columnIndex("d"), text = rows.columnIndex("text"),
               amount = rows.columnIndex("amount"), curr = rows.columnIndex("curr");
-    CurrencyRollup rollup = CurrencyRollup::load(db, currency);
-    AggregateOutcome<std::vector<AdjustmentFigure>> outcome;
     while (rows.step()) {
       std::optional<CalendarDate> date = CalendarDate::fromISOString(rows.text(d));
       if (!date) continue;
@@ -229,37 +292,105 @@ struct QuantityLine {
   std::string_view line;
 };
 
-// Whether a column holds a text, which alone can equal a stored id.
-bool isText(const Statement& row, int column) {
-  return sqlite3_column_type(row.handle(), column) == SQLITE_TEXT;
+// A line in another currency than the question's, kept until the rates
+// are loaded.
+struct ForeignQuantity {
+  std::size_t group;
+  CalendarDate date;
+  LinePlace place;
+  std::int64_t quantityMilli;
+  Money amount;
+};
+
+// Adds a line in the question's currency to its group, which keeps the
+// first line in the order the ordered read meets them.
+void addQuantity(QuantityGroup& group, std::int64_t quantityMilli, std::int64_t minor,
+                 std::string_view date, std::string_view transaction, std::int64_t sortOrder,
+                 std::string_view line) {
+  group.quantityMilli = plus(group.quantityMilli, quantityMilli);
+  group.spent = plus(group.spent, minor);
+  const LinePlace& first = group.first;
+  if (group.lines++ == 0 ||
+      std::tie(date, transaction, sortOrder, line) <
+          std::tuple<std::string_view, std::string_view, std::int64_t, std::string_view>(
+              first.date, first.transaction, first.sortOrder, first.line))
+    group.first =
+        LinePlace{std::string(date), std::string(transaction), sortOrder, std::string(line)};
 }
 
 // The product lines of live transactions that a filter with no clause but
-// its dates selects, as the quantities statement joins them, visited in
-// stored order: the line table is read once and each line's transaction
-// and product found among those read before, rather than looked up one
-// line at a time. False, visiting nothing, for any other filter.
-template <class Visit>
-bool eachPlainQuantityLine(Connection& db, const TransactionFilter& filter,
-                           const CalendarDate& today, Visit&& visit) {
+// its dates selects, as the quantities statement joins them, added into
+// `groups` (or kept in `foreign`) in stored order: the line table is read
+// once, each line's day found by its transaction's id among the live
+// transactions read before, its product and group by number. False,
+// reading nothing, for any other filter.
+bool plainQuantityLines(Connection& db, const TransactionFilter& filter, const CalendarDate& today,
+                        const CurrencyCode& currency, std::vector<QuantityGroup>& groups,
+                        std::vector<ForeignQuantity>& foreign, CurrencyRollup::Reach& reach) {
   const std::optional<detail::PlainDates> plain = detail::plainDates(filter, today);
   if (!plain) return false;
-  const std::optional<detail::LineDays> days = detail::LineDays::read(db, *plain);
-  if (!days) return false;
+  detail::TransactionDays days(db, *plain);
   const detail::ByText<std::string> names = detail::productNames(db);
+  // Each product's number, and its groups by number and unit: none, litre,
+  // kilogram.
+  detail::ByText<std::size_t> productAt;
+  std::vector<const std::pair<const std::string, std::string>*> products;
+  for (const auto& named : names) {
+    productAt.emplace(named.first, products.size());
+    products.push_back(&named);
+  }
+  constexpr std::size_t kUnits = 3;
+  std::vector<std::int64_t> groupAt(products.size() * kUnits, -1);
+  auto unitSlot = [](const std::optional<PackageUnit>& unit) -> std::size_t {
+    if (!unit) return 0;
+    return *unit == PackageUnit::litre ? 1 : 2;
+  };
+  // The last currency text met, its code and whether it is the question's.
+  std::unordered_map<std::string, CurrencyCode> currencies;
+  std::string currencyText;
+  const CurrencyCode* code = nullptr;
+  bool isBase = false;
 
   Statement lines = db.prepare(
       "SELECT productId, quantityMilli, quantityUnit, lineTotalMinor, currency, transactionId,\n"
-      "       sortOrder, id, rowid\n"
+      "       sortOrder, id\n"
       "FROM receiptLineItem WHERE kind = 'product'");
   while (lines.step()) {
-    const std::string* day = days->of(lines.int64(8));
-    if (day == nullptr || !isText(lines, 0)) continue;
-    auto name = names.find(lines.textView(0));
-    if (name == names.end()) continue;
-    visit(QuantityLine{name->first, name->second, *day, lines.int64(1), lines.optionalText(2),
-                       lines.int64(3), lines.textView(4), lines.textView(5), lines.int64(6),
-                       lines.textView(7)});
+    // Only a text can equal a stored id.
+    if (!isText(lines, 5) || !isText(lines, 0)) continue;
+    const detail::TransactionDays::Day* day = days.of(lines.textView(5));
+    if (day == nullptr || !day->date) continue;
+    auto product = productAt.find(lines.textView(0));
+    if (product == productAt.end()) continue;
+    const std::int64_t quantityMilli = lines.int64(1);
+    const std::optional<PackageUnit> unit =
+        lineUnit(lines.isNull(2) ? std::nullopt : std::optional(lines.textView(2)), quantityMilli);
+    std::int64_t& at = groupAt[product->second * kUnits + unitSlot(unit)];
+    if (at < 0) {
+      const auto& [id, name] = *products[product->second];
+      at = static_cast<std::int64_t>(groups.size());
+      groups.push_back({id, unit, name});
+    }
+    const std::string_view currencyView = lines.textView(4);
+    if (code == nullptr || currencyView != currencyText) {
+      currencyText.assign(currencyView);
+      auto known = currencies.find(currencyText);
+      if (known == currencies.end())
+        known = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
+      code = &known->second;
+      isBase = *code == currency;
+    }
+    const auto group = static_cast<std::size_t>(at);
+    if (isBase) {
+      addQuantity(groups[group], quantityMilli, lines.int64(3), day->text, lines.textView(5),
+                  lines.int64(6), lines.textView(7));
+    } else {
+      reach.include(*code, *day->date);
+      foreign.push_back({group, *day->date,
+                         LinePlace{day->text, std::string(lines.textView(5)), lines.int64(6),
+                                   std::string(lines.textView(7))},
+                         quantityMilli, Money(lines.int64(3), *code)});
+    }
   }
   return true;
 }
@@ -272,18 +403,11 @@ AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db
                                                                   const TransactionFilter& filter,
                                                                   const CalendarDate& today,
                                                                   const CurrencyCode& currency) {
-  struct Foreign {
-    std::size_t group;
-    CalendarDate date;
-    LinePlace place;
-    std::int64_t quantityMilli;
-    Money amount;
-  };
   AggregateOutcome<std::vector<QuantityFigure>> outcome;
   std::vector<QuantityGroup> groups;
   std::unordered_map<SqlAssistantQueries::Key, std::size_t> positions;
   std::unordered_map<std::string, CurrencyCode> currencies;
-  std::vector<Foreign> foreign;
+  std::vector<ForeignQuantity> foreign;
   CurrencyRollup::Reach reach;
   SqlAssistantQueries::Key key;
   std::string currencyText;
@@ -293,15 +417,7 @@ AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db
                      std::string(l.line)};
   };
   auto add = [&](std::size_t at, std::int64_t quantity, std::int64_t minor, const QuantityLine& l) {
-    QuantityGroup& group = groups[at];
-    group.quantityMilli = plus(group.quantityMilli, quantity);
-    group.spent = plus(group.spent, minor);
-    const LinePlace& first = group.first;
-    if (group.lines++ == 0 ||
-        std::tie(l.date, l.transaction, l.sortOrder, l.line) <
-            std::tuple<std::string_view, std::string_view, std::int64_t, std::string_view>(
-                first.date, first.transaction, first.sortOrder, first.line))
-      group.first = placeOf(l);
+    addQuantity(groups[at], quantity, minor, l.date, l.transaction, l.sortOrder, l.line);
   };
   auto visit = [&](const QuantityLine& l) {
     const std::optional<CalendarDate> date = CalendarDate::fromISOString(l.date);
@@ -326,7 +442,7 @@ AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db
     }
   };
 
-  if (!eachPlainQuantityLine(db, filter, today, visit)) {
+  if (!plainQuantityLines(db, filter, today, currency, groups, foreign, reach)) {
     Statement rows =
         filteredStatement(db, kUnorderedQuantitiesHead, sqlConditions(filter, today, "l", "t"), "");
     const int pid = rows.columnIndex("pid"), pname = rows.columnIndex("pname"),
@@ -341,7 +457,7 @@ AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db
   }
   if (!foreign.empty()) {
     const CurrencyRollup rollup = CurrencyRollup::load(db, currency, reach);
-    for (Foreign& f : foreign) {
+    for (ForeignQuantity& f : foreign) {
       std::optional<Money> result = rollup.rates().converted(f.amount, f.date, kMaxRateAgeDays);
       if (!result) {
         outcome.unconvertible.insert(f.amount.currency);

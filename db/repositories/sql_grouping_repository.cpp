@@ -268,28 +268,36 @@ std::vector<Row> fetch(Connection& db, const GroupedQuery& query, StatisticsUniv
   return result;
 }
 
-std::optional<PackageUnit> storedUnit(const std::optional<std::string>& text) {
+std::optional<PackageUnit> storedUnit(std::optional<std::string_view> text) {
   if (text == "litre") return PackageUnit::litre;
   if (text == "kilogram") return PackageUnit::kilogram;
   if (text == "unit") return PackageUnit::unit;
   return std::nullopt;
 }
 
+// What a line of `quantityMilli` in the stored unit `unitText` measures and
+// the unit it is measured in: its price per item or per unit.
+std::pair<Money, std::optional<PackageUnit>> measured(std::optional<std::string_view> unitText,
+                                                      std::int64_t quantityMilli, bool perItem,
+                                                      const Money& lineTotal) {
+  const std::optional<PackageUnit> unit = storedUnit(unitText);
+  const bool measuredUnit = unit == PackageUnit::litre || unit == PackageUnit::kilogram;
+  const bool wholeUnits = quantityMilli % ReceiptLineItem::unitMilli == 0;
+  if (perItem) {
+    if (measuredUnit || !wholeUnits || quantityMilli == ReceiptLineItem::unitMilli)
+      return {lineTotal, std::nullopt};
+    return {lineTotal.multiplied(ReceiptLineItem::unitMilli, quantityMilli), std::nullopt};
+  }
+  Money price = lineTotal.multiplied(ReceiptLineItem::unitMilli, quantityMilli);
+  if (!wholeUnits || measuredUnit) return {price, unit.value_or(PackageUnit::kilogram)};
+  return {price, std::nullopt};
+}
+
 // What the row measures and the unit it is measured in: the movement, or
 // the line's price per item or per unit.
 std::pair<Money, std::optional<PackageUnit>> measured(const Row& row, bool perItem,
                                                       const Money& lineTotal) {
-  const std::optional<PackageUnit> unit = storedUnit(row.unit);
-  const bool measuredUnit = unit == PackageUnit::litre || unit == PackageUnit::kilogram;
-  const bool wholeUnits = row.quantityMilli % ReceiptLineItem::unitMilli == 0;
-  if (perItem) {
-    if (measuredUnit || !wholeUnits || row.quantityMilli == ReceiptLineItem::unitMilli)
-      return {lineTotal, std::nullopt};
-    return {lineTotal.multiplied(ReceiptLineItem::unitMilli, row.quantityMilli), std::nullopt};
-  }
-  Money price = lineTotal.multiplied(ReceiptLineItem::unitMilli, row.quantityMilli);
-  if (!wholeUnits || measuredUnit) return {price, unit.value_or(PackageUnit::kilogram)};
-  return {price, std::nullopt};
+  return measured(row.unit, row.quantityMilli, perItem, lineTotal);
 }
 
 class Converter {
@@ -499,17 +507,19 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
   if (query.dimension != GroupDimension::product) return false;
   const std::optional<detail::PlainDates> plain = detail::plainDates(query.filter, query.today);
   if (!plain) return false;
-  const std::optional<detail::LineDays> days = detail::LineDays::read(db, *plain);
-  if (!days) return false;
+  detail::TransactionDays days(db, *plain);
   const detail::ByText<std::string> names = detail::productNames(db);
 
   Statement lines = db.prepare(
-      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit, rowid\n"
+      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
+      "       transactionId\n"
       "FROM receiptLineItem WHERE kind = 'product'");
   auto none = [] { return std::optional<std::string>(); };
   auto noColour = [] { return std::optional<std::int64_t>(); };
   while (lines.step()) {
-    const std::string* day = days->of(lines.int64(6));
+    // Only a text can equal a stored id.
+    if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
+    const detail::TransactionDays::Day* day = days.of(lines.textView(6));
     if (day == nullptr) continue;
     // Only a text can equal a stored id.
     auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
@@ -520,7 +530,7 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
                        none,
                        noColour,
                        none,
-                       *day,
+                       day->text,
                        lines.int64(4),
                        lines.textView(2),
                        lines.int64(3),
@@ -620,64 +630,105 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
   CurrencyRollup::Reach reach;
   AggregateOutcome<std::vector<ObservationSpan>> outcome;
   std::string idText;
-  std::string currencyText;
 
   // As `decoded` measures and converts a line; base amounts stay as they are.
   auto measure = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
                      std::string_view line, const Money& stored, std::int64_t quantityMilli,
-                     const std::optional<std::string>& unitText, const Converter* convert) {
-    const Row row{{}, {}, date, stored.currency, stored.minorUnits, quantityMilli, unitText};
+                     std::optional<std::string_view> unitText, const Converter* convert) {
     std::optional<Money> total = stored;
     if (convert) total = (*convert)(stored, date);
     if (!total) return;
-    auto [price, unit] = measured(row, perItem, stored);
+    auto [price, unit] = measured(unitText, quantityMilli, perItem, stored);
     std::optional<Money> converted = price;
     if (convert) converted = (*convert)(price, date);
     if (!converted) return;
     spans[at].add(date, dateText, line, *converted, *total, unit);
   };
 
-  auto visit = [&](const StatementLine& row) {
-    const std::string_view dateText = row.dateText;
-    const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
-    const std::int64_t quantityMilli = row.quantityMilli;
-    if (!date || quantityMilli <= 0) return false;
-
-    idText.assign(row.gid);
-    auto found = index.find(idText);
-    if (found == index.end()) {
-      GroupKey key;
-      key.id = idText;
-      key.label = row.label();
-      if (!key.label) key.token = key.id;
-      key.colorIndex = row.colour();
-      key.symbolName = row.symbol();
-      const GroupedObservation none{std::move(key), Money(0, base), Money(0, base),
-                                    *date,          std::nullopt,   {}};
-      found = index.emplace(idText, spans.size()).first;
-      spans.push_back(LineSpan{ObservationSpan{none, none, 0, true}, std::nullopt, {}, {}, {}});
+  // A new span, for a key met first on `date`.
+  auto open = [&](GroupKey key, const CalendarDate& date) {
+    const GroupedObservation none{std::move(key), Money(0, base), Money(0, base),
+                                  date,           std::nullopt,   {}};
+    spans.push_back(LineSpan{ObservationSpan{none, none, 0, true}, std::nullopt, {}, {}, {}});
+    return spans.size() - 1;
+  };
+  // The last currency text met and its code.
+  std::string currencyText;
+  const CurrencyCode* code = nullptr;
+  auto codeOf = [&](std::string_view text) -> const CurrencyCode& {
+    if (code == nullptr || text != currencyText) {
+      currencyText.assign(text);
+      auto known = currencies.find(currencyText);
+      if (known == currencies.end())
+        known = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
+      code = &known->second;
     }
-    const std::size_t at = found->second;
-
-    currencyText.assign(row.currency);
-    auto code = currencies.find(currencyText);
-    if (code == currencies.end())
-      code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
-    const std::int64_t stored = row.amount;
-    const std::string_view line = row.line;
-    if (code->second == base) {
-      measure(at, *date, dateText, line, Money(stored, code->second), quantityMilli, row.unit,
-              nullptr);
+    return *code;
+  };
+  // Measures a line of span `at` in the query's currency, or keeps it until
+  // the rates are loaded.
+  auto take = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
+                  std::string_view line, const CurrencyCode& currency, std::int64_t stored,
+                  std::int64_t quantityMilli, std::optional<std::string_view> unit) {
+    if (currency == base) {
+      measure(at, date, dateText, line, Money(stored, currency), quantityMilli, unit, nullptr);
     } else {
-      reach.include(code->second, *date);
-      foreign.push_back({at, *date, std::string(dateText), std::string(line), code->second, stored,
-                         quantityMilli, row.unit});
+      reach.include(currency, date);
+      foreign.push_back({at, date, std::string(dateText), std::string(line), currency, stored,
+                         quantityMilli, unit ? std::optional<std::string>(*unit) : std::nullopt});
     }
-    return true;
   };
 
-  bool stopped = false;
-  if (!eachPlainProductLine(db, query, visit, stopped)) {
+  const std::optional<detail::PlainDates> plain =
+      query.dimension == GroupDimension::product ? detail::plainDates(query.filter, query.today)
+                                                 : std::nullopt;
+  if (plain) {
+    // The product lines of linesStatement by product, in stored order: the
+    // line table is read once, each line's day found by its transaction's
+    // id among the live transactions read before and its span by its
+    // product's number, rather than each line looked up.
+    detail::TransactionDays days(db, *plain);
+    const detail::ByText<std::string> names = detail::productNames(db);
+    detail::ByText<std::size_t> productAt;
+    std::vector<const std::pair<const std::string, std::string>*> products;
+    for (const auto& named : names) {
+      productAt.emplace(named.first, products.size());
+      products.push_back(&named);
+    }
+    // Each product's span, then that of the lines without one ("-").
+    std::vector<std::int64_t> spanAt(products.size() + 1, -1);
+    Statement lines = db.prepare(
+        "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
+        "       transactionId\n"
+        "FROM receiptLineItem WHERE kind = 'product'");
+    while (lines.step()) {
+      // Only a text can equal a stored id.
+      if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
+      const detail::TransactionDays::Day* day = days.of(lines.textView(6));
+      if (day == nullptr) continue;
+      const std::int64_t quantityMilli = lines.int64(4);
+      if (!day->date || quantityMilli <= 0) return std::nullopt;
+      auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
+                         ? productAt.find(lines.textView(0))
+                         : productAt.end();
+      const std::size_t number = product == productAt.end() ? products.size() : product->second;
+      std::int64_t& at = spanAt[number];
+      if (at < 0) {
+        GroupKey key;
+        if (number < products.size()) {
+          key.id = products[number]->first;
+          key.label = products[number]->second;
+        } else {
+          key.id = "-";
+        }
+        if (!key.label) key.token = key.id;
+        at = static_cast<std::int64_t>(open(std::move(key), *day->date));
+      }
+      take(static_cast<std::size_t>(at), *day->date, day->text, lines.textView(1),
+           codeOf(lines.textView(2)), lines.int64(3), quantityMilli,
+           lines.isNull(5) ? std::nullopt : std::optional(lines.textView(5)));
+    }
+  } else {
     const Built built = linesStatement(query, query.dimension, false);
     Statement rows = db.prepare(built.sql);
     bindArguments(rows, built.arguments);
@@ -686,21 +737,27 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
               lid = rows.columnIndex("lid"), d = rows.columnIndex("d"),
               curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount"),
               q = rows.columnIndex("q"), qu = rows.columnIndex("qu");
-    while (!stopped && rows.step()) {
-      const StatementLine line{rows.textView(gid),
-                               [&] { return rows.optionalText(glabel); },
-                               [&] { return rows.optionalInt64(gcolour); },
-                               [&] { return rows.optionalText(gsymbol); },
-                               rows.textView(d),
-                               rows.int64(q),
-                               rows.textView(curr),
-                               rows.int64(amount),
-                               rows.textView(lid),
-                               rows.optionalText(qu)};
-      stopped = !visit(line);
+    while (rows.step()) {
+      const std::string_view dateText = rows.textView(d);
+      const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
+      const std::int64_t quantityMilli = rows.int64(q);
+      if (!date || quantityMilli <= 0) return std::nullopt;
+      idText.assign(rows.textView(gid));
+      auto found = index.find(idText);
+      if (found == index.end()) {
+        GroupKey key;
+        key.id = idText;
+        key.label = rows.optionalText(glabel);
+        if (!key.label) key.token = key.id;
+        key.colorIndex = rows.optionalInt64(gcolour);
+        key.symbolName = rows.optionalText(gsymbol);
+        found = index.emplace(idText, open(std::move(key), *date)).first;
+      }
+      take(found->second, *date, dateText, rows.textView(lid), codeOf(rows.textView(curr)),
+           rows.int64(amount), quantityMilli,
+           rows.isNull(qu) ? std::nullopt : std::optional(rows.textView(qu)));
     }
   }
-  if (stopped) return std::nullopt;
   if (!foreign.empty()) {
     const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
     const Converter convert(rollup, outcome.unconvertible);
@@ -777,7 +834,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   };
   std::vector<Gathering> groups;
   detail::ByText<std::uint32_t> index;
-  // Each transaction's day, by where LineDays keeps its text.
+  // Each transaction's day, by where TransactionDays keeps its text.
   std::unordered_map<const char*, CalendarDate> days;
   std::unordered_map<std::string, CurrencyCode> currencies;
   std::vector<ForeignLine> foreign;

@@ -46,6 +46,12 @@ class SqlReportRepository : public ReportRepository {
   // its number of days. CorruptRow "category" for a date that does not read.
   AggregateOutcome<PeriodSummary> periodSummary(const CalendarDate& from, const CalendarDate& to,
                                                 const CurrencyCode& base) override;
+  // periodSummary and then monthFlows, as those give them and failing as
+  // they would; a long period and its months are read in one walk of the
+  // entries.
+  std::pair<AggregateOutcome<PeriodSummary>, AggregateOutcome<std::vector<MonthFlow>>>
+  periodSummaryAndMonthFlows(const CalendarDate& from, const CalendarDate& to,
+                             const std::vector<YearMonth>& months, const CurrencyCode& base);
 
   // The balance of every live, unarchived account at the end of each month,
   // converted at the month's last day; each point names its own missing

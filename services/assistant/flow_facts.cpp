@@ -38,10 +38,8 @@ AssistantAnswer flowFacts(const AssistantAnswerer& answerer, const AssistantPlan
   const CalendarDate last =
       std::max(std::min(range.last.value_or(query.today), query.today), first);
 
-  SqlReportRepository reports(answerer.database);
-  AggregateOutcome<PeriodSummary> summary = reports.periodSummary(first, last, query.currency);
-  AggregateOutcome<std::vector<MonthFlow>> flows;
-  if (!months.empty()) flows = reports.monthFlows(months, query.currency);
+  auto [summary, flows] = SqlReportRepository(answerer.database)
+                              .periodSummaryAndMonthFlows(first, last, months, query.currency);
   CurrencyCodeSet unconvertible = std::move(summary.unconvertible);
   unconvertible.insert(flows.unconvertible.begin(), flows.unconvertible.end());
 

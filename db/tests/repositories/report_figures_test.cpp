@@ -284,6 +284,21 @@ TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
     EXPECT_EQ(summary(from, to, detail::TotalsRead::byDate),
               summary(from, to, detail::TotalsRead::merged));
   }
+  // A summary with its months in one walk gives what the two reads give.
+  const std::vector<std::vector<YearMonth>> monthLists{
+      {}, {{2024, 2}, {2024, 3}, {2024, 4}, {2024, 5}}, {{2024, 3}}, {{2030, 1}}};
+  auto bothAgree = [&] {
+    for (const auto& [from, to] : periods)
+      for (const std::vector<YearMonth>& months : monthLists) {
+        SCOPED_TRACE(from.isoString() + " to " + to.isoString() + ", " +
+                     std::to_string(months.size()) + " months");
+        EXPECT_EQ(space.reports.periodSummaryAndMonthFlows(from, to, months, kEUR),
+                  std::pair(space.reports.periodSummary(from, to, kEUR),
+                            space.reports.monthFlows(months, kEUR)));
+      }
+  };
+  bothAgree();
+
   // Income 2500 - 300; spending in every expense category, below zero
   // too, the valuation apart.
   EXPECT_EQ(summary({1990, 1, 1}, {2040, 1, 1}, detail::TotalsRead::merged).value,
@@ -293,6 +308,7 @@ TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
   space.sql("UPDATE entry SET amountMinor = 2.5 WHERE amountMinor = 2");
   EXPECT_EQ(summary({1990, 1, 1}, {2040, 1, 1}, detail::TotalsRead::byDate),
             summary({1990, 1, 1}, {2040, 1, 1}, detail::TotalsRead::merged));
+  bothAgree();
 
   // Food 100 - 30 + 4 + 4 + 5 + 4: "USD" and "usd" each round 4.5 to even
   // (together they would make 9); Rent -10 + 6 is left out.
@@ -333,6 +349,17 @@ TEST(ReportFigures, CategorySumOutOfRangeFailsBothWays) {
                 });
               }),
               SQLiteError(SQLITE_ERROR, "integer overflow"));
+  // The summary fails first; a month alone fails as the month flows do.
+  const std::vector<YearMonth> march{{2024, 3}};
+  EXPECT_EQ(thrownFailure<SQLiteError>([&] {
+              space.reports.periodSummaryAndMonthFlows({2015, 1, 1}, {2024, 12, 31}, march, kEUR);
+            }),
+            SQLiteError(SQLITE_ERROR, "integer overflow"));
+  const auto alone = thrownFailure<MoneyError>([&] {
+    space.reports.periodSummaryAndMonthFlows({2010, 1, 1}, {2020, 12, 31}, march, kEUR);
+  });
+  ASSERT_TRUE(alone.has_value());
+  EXPECT_EQ(alone, thrownFailure<MoneyError>([&] { space.reports.monthFlows(march, kEUR); }));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,71 @@ TEST_F(AssistantQueriesTest, PlainQuantitiesAgreeWithTheJoinedRead) {
     EXPECT_EQ(fast.unconvertible, joined.unconvertible);
   }
   EXPECT_EQ(queries.quantities({}, kToday, kEUR).value.size(), 8u);
+}
+
+// The adjustments of a filter with no clause but its dates are read from
+// the line table once, each line's day found by its transaction; with a
+// clause that keeps everything they are joined in the statement. Both give
+// the same lines in the same order (day, transaction, position, line) over
+// dates, the trash, currencies without rate and an unreadable date; a
+// position not stored as a number is left to the statement.
+TEST_F(AssistantQueriesTest, PlainAdjustmentsAgreeWithTheStatement) {
+  const LedgerTransaction early =
+      movement({2021, 5, 1}, {makeEntry(a.id, -60, "EUR"), makeEntry(a.id, 60, "EUR", food.id)});
+  const LedgerTransaction sameDay =
+      movement({2025, 3, 1}, {makeEntry(a.id, -20, "EUR"), makeEntry(a.id, 20, "EUR", food.id)});
+  Uuid second;
+  database.writer().write([&](Connection& db) {
+    seedTransaction(db, early);
+    seedTransaction(db, sameDay);
+    // Stored after the lines of later days, and out of position.
+    second = seedReceiptLine(db, twoCurrencies.id, food.id,
+                             {{}, "Second coupon", 1000, {}, -40, "EUR", "adjustment"});
+    seedReceiptLine(db, sameDay.id, food.id, {{}, "Same day", 1000, {}, -7, "EUR", "adjustment"});
+    seedReceiptLine(db, early.id, food.id, {{}, "Early", 1000, {}, -3, "EUR", "adjustment"});
+    seedReceiptLine(db, early.id, food.id, {{}, "Early USD", 1000, {}, 50, "USD", "adjustment"});
+    db.prepare("UPDATE receiptLineItem SET sortOrder = -1 WHERE id = ?")
+        .bindAll(second.uuidString())
+        .run();
+    db.prepare("UPDATE ledgerTransaction SET date = '2025-3-5' WHERE id = ?")
+        .bindAll(pay.id.uuidString())
+        .run();
+  });
+  TransactionFilter every;
+  every.statuses = {transactionStatusAllCases.begin(), transactionStatusAllCases.end()};
+  const std::vector<DateWindow> windows = {
+      DateWindow::allTime(),
+      DateWindow::between(CalendarDate{2025, 3, 1}, CalendarDate{2025, 3, 3}),
+      DateWindow::between(std::nullopt, CalendarDate{2025, 3, 1}),
+      DateWindow::between(CalendarDate{2020, 1, 1}, CalendarDate{2025, 3, 2}),
+      DateWindow::between(CalendarDate{2021, 5, 2}, std::nullopt)};
+  auto agree = [&] {
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+      SCOPED_TRACE("window " + std::to_string(w));
+      TransactionFilter plain;
+      plain.dates = windows[w];
+      every.dates = windows[w];
+      const auto fast = queries.adjustments(plain, kToday, kEUR);
+      const auto joined = queries.adjustments(every, kToday, kEUR);
+      EXPECT_EQ(fast.value, joined.value);
+      EXPECT_EQ(fast.unconvertible, joined.unconvertible);
+    }
+  };
+  agree();
+  // Dollars have no rate in 2021; within a transaction by position.
+  const auto all = queries.adjustments({}, kToday, kEUR).value;
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(all[0], (AdjustmentFigure{{2021, 5, 1}, "Early", eur(-3)}));
+  const auto moved = std::find_if(all.begin(), all.end(),
+                                  [](const auto& f) { return f.rawText == "Second coupon"; });
+  ASSERT_NE(moved, all.end());
+  EXPECT_EQ(std::next(moved)->rawText, "Coupon");
+  database.writer().write([&](Connection& db) {
+    db.prepare("UPDATE receiptLineItem SET sortOrder = 'x' WHERE id = ?")
+        .bindAll(second.uuidString())
+        .run();
+  });
+  agree();
 }
 
 TEST_F(AssistantQueriesTest, AccountBalanceCountsTheOpeningBalanceFromTheOpeningDate) {
