@@ -49,6 +49,16 @@ std::vector<CurrencyRollup::Accumulator> detail::BucketedSums::fold(Connection& 
 
 namespace {
 
+// Orders (kind, currency, day) keys alike whether the day is owned or viewed.
+struct DayKeyLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return std::tuple(std::get<0>(a), std::get<1>(a), std::string_view(std::get<2>(a))) <
+           std::tuple(std::get<0>(b), std::get<1>(b), std::string_view(std::get<2>(b)));
+  }
+};
+
 // The live transactions of a range, each on its own date; binds ?2 and ?3
 // like kPurchaseDatedTransactions.
 constexpr const char* kOwnDatedTransactions =
@@ -422,7 +432,7 @@ std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const C
   // The rows by kind and currency number; a foreign currency's per day.
   std::vector<std::string> currencies;
   std::vector<std::unordered_map<std::size_t, SummaryRow>> rowsOf(kindTexts.size());
-  std::map<std::tuple<std::size_t, std::size_t, std::string>, SummaryRow, std::less<>> foreign;
+  std::map<std::tuple<std::size_t, std::size_t, std::string>, SummaryRow, DayKeyLess> foreign;
   std::size_t lastCurrency = 0;
   auto add = [](SummaryRow& row, std::int64_t amount) {
     if (row.overflowed) return;
