@@ -120,7 +120,8 @@ bool isText(const Statement& row, int column) {
 // An adjustment line of a live transaction, as the adjustments statement
 // meets it.
 struct PlainAdjustment {
-  const detail::TransactionDays::Day* day = nullptr;
+  // A copy: the days read go with the read.
+  detail::TransactionDays::Day day;
   std::string transaction;
   std::int64_t sortOrder = 0;
   std::string line;
@@ -151,12 +152,12 @@ std::optional<std::vector<PlainAdjustment>> plainAdjustments(Connection& db,
     if (day == nullptr) continue;
     if (sqlite3_column_type(lines.handle(), 1) != SQLITE_INTEGER || !isText(lines, 2))
       return std::nullopt;
-    found.push_back({day, std::string(lines.textView(0)), lines.int64(1),
+    found.push_back({*day, std::string(lines.textView(0)), lines.int64(1),
                      std::string(lines.textView(2)), lines.text(3), lines.int64(4), lines.text(5)});
   }
   std::sort(found.begin(), found.end(), [](const PlainAdjustment& a, const PlainAdjustment& b) {
-    return std::tie(a.day->text, a.transaction, a.sortOrder, a.line) <
-           std::tie(b.day->text, b.transaction, b.sortOrder, b.line);
+    return std::tie(a.day.text, a.transaction, a.sortOrder, a.line) <
+           std::tie(b.day.text, b.transaction, b.sortOrder, b.line);
   });
   return found;
 }
@@ -215,15 +216,15 @@ AggregateOutcome<std::vector<AdjustmentFigure>> SqlAssistantQueries::adjustments
     AggregateOutcome<std::vector<AdjustmentFigure>> outcome;
     if (std::optional<std::vector<PlainAdjustment>> plain = plainAdjustments(db, filter, today)) {
       for (const PlainAdjustment& line : *plain) {
-        if (!line.day->date) continue;
+        if (!line.day.date) continue;
         const Money amount(line.amount, CurrencyCode(line.currency));
         std::optional<Money> result =
-            rollup.rates().converted(amount, *line.day->date, kMaxRateAgeDays);
+            rollup.rates().converted(amount, *line.day.date, kMaxRateAgeDays);
         if (!result) {
           outcome.unconvertible.insert(amount.currency);
           continue;
         }
-        outcome.value.push_back({*line.day->date, line.text, Money(result->minorUnits, currency)});
+        outcome.value.push_back({*line.day.date, line.text, Money(result->minorUnits, currency)});
       }
       return outcome;
     }
