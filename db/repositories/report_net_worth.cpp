@@ -155,6 +155,19 @@ struct Outflow {
   std::string transactionText;
 };
 
+// An outflow as a row of (transaction, payee, day, account, amount,
+// currency, category) gives it, without its id text.
+Outflow outflowOf(Statement& rows) {
+  return Outflow{Uuid::parse(rows.textView(0)),
+                 Uuid::parse(rows.textView(1)),
+                 CalendarDate::fromISOString(rows.textView(2)),
+                 Uuid::parse(rows.textView(3)),
+                 rows.int64(4),
+                 CurrencyCode(rows.textView(5)),
+                 rows.isNull(6) ? std::nullopt : Uuid::parse(rows.textView(6)),
+                 {}};
+}
+
 // The first of `count` ascending ids (`idAt(i)`) from `from` on that is not
 // below `id`, found by steps that double, then halves: rows that come by id
 // start each search where the last one ended.
@@ -186,14 +199,7 @@ std::vector<Outflow> outflowsByDate(Connection& db, const CalendarDate& from,
   rows.bind(1, from.isoString()).bind(2, to.isoString());
   while (rows.step()) {
     const std::string_view transactionText = rows.textView(0);
-    Outflow row{Uuid::parse(transactionText),
-                Uuid::parse(rows.textView(1)),
-                CalendarDate::fromISOString(rows.textView(2)),
-                Uuid::parse(rows.textView(3)),
-                rows.int64(4),
-                CurrencyCode(rows.textView(5)),
-                rows.isNull(6) ? std::nullopt : Uuid::parse(rows.textView(6)),
-                {}};
+    Outflow row = outflowOf(rows);
     // The text is kept only for an error about the row.
     if (!row.transaction || !row.payee || !row.date || !row.account)
       row.transactionText = transactionText;
@@ -355,14 +361,7 @@ std::optional<std::vector<Outflow>> outflowsStored(Connection& db, const Calenda
     if (!isText(rows, 0) || !isText(rows, 2) ||
         sqlite3_column_type(rows.handle(), 4) != SQLITE_INTEGER)
       return std::nullopt;
-    Outflow row{Uuid::parse(rows.textView(0)),
-                Uuid::parse(rows.textView(1)),
-                CalendarDate::fromISOString(rows.textView(2)),
-                Uuid::parse(rows.textView(3)),
-                rows.int64(4),
-                CurrencyCode(rows.textView(5)),
-                rows.isNull(6) ? std::nullopt : Uuid::parse(rows.textView(6)),
-                {}};
+    Outflow row = outflowOf(rows);
     if (!row.transaction || !row.payee || !row.date || !row.account) return std::nullopt;
     outflows.push_back(std::move(row));
   }
