@@ -622,18 +622,37 @@ SqlReportRepository::periodSummaryAndMonthFlows(const CalendarDate& from, const 
 namespace {
 
 // Each categorised entry of the live transactions that count in a range
-// (refunds on their live purchase's date) with its category: ?2 and ?3 the
-// range, as kPurchaseDatedTransactions binds them.
+// (refunds on their live purchase's date): ?2 and ?3 the range, as
+// kPurchaseDatedTransactions binds them. A text column holds no number, so
+// the entries of any stored category are those at or after ''.
 std::string entriesOfRangeSQL() {
-  return std::string(
-             "SELECT x.day, e.categoryId, c.kind, c.name, c.colorIndex, e.currency, "
-             "e.amountMinor\n"
-             "FROM (") +
+  return std::string("SELECT x.day, e.categoryId, e.currency, e.amountMinor\nFROM (") +
          detail::kPurchaseDatedTransactions +
          ") x\n"
-         "JOIN entry e ON e.transactionId = x.tid\n"
-         "JOIN category c ON c.id = e.categoryId\n"
-         "WHERE e.categoryId IS NOT NULL";
+         "JOIN entry e INDEXED BY idx_entry_transactionCategory ON e.transactionId = x.tid\n"
+         "WHERE e.categoryId >= ''";
+}
+
+// A category as the figures' join meets it.
+struct StoredCategory {
+  std::string kind;
+  bool kindIsText = false;
+  std::string name;
+  std::int64_t colorIndex = 0;
+};
+
+// Every category whose id is text (no entry's text id meets another).
+detail::ByText<StoredCategory> storedCategories(Connection& db) {
+  detail::ByText<StoredCategory> out;
+  Statement rows = db.prepare("SELECT id, kind, name, colorIndex FROM category");
+  while (rows.step()) {
+    if (sqlite3_column_type(rows.handle(), 0) != SQLITE_TEXT) continue;
+    out.emplace(rows.textView(0),
+                StoredCategory{std::string(rows.textView(1)),
+                               sqlite3_column_type(rows.handle(), 1) == SQLITE_TEXT,
+                               std::string(rows.textView(2)), rows.int64(3)});
+  }
+  return out;
 }
 
 // A period being added up, its bounds as stored dates compare.
@@ -671,6 +690,7 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
       // leave the range, whatever order the engine adds in.
       __int128 sizes = 0;
 
+      const detail::ByText<StoredCategory> stored = storedCategories(db);
       Statement rows = db.prepare(entriesOfRangeSQL());
       rows.bind(2, first->isoString()).bind(3, last->isoString());
       auto isText = [&](int column) {
@@ -680,21 +700,25 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
       while (rows.step()) {
         // Values of another type are compared and summed as only the
         // engine does.
-        if (!isText(0) || !isText(1) || !isText(2) || !isText(5) ||
-            sqlite3_column_type(rows.handle(), 6) != SQLITE_INTEGER)
+        if (!isText(0) || !isText(1) || !isText(2) ||
+            sqlite3_column_type(rows.handle(), 3) != SQLITE_INTEGER)
           return std::nullopt;
-        const std::int64_t amount = rows.int64(6);
+        const std::string_view categoryID = rows.textView(1);
+        auto category = stored.find(categoryID);
+        if (category == stored.end()) continue;
+        if (!category->second.kindIsText) return std::nullopt;
+        const std::int64_t amount = rows.int64(3);
         sizes += amount < 0 ? -static_cast<__int128>(amount) : amount;
         if (sizes > INT64_MAX) return std::nullopt;
-        const std::string_view day = rows.textView(0), kind = rows.textView(2);
-        const std::string_view currency = rows.textView(5);
+        const std::string_view day = rows.textView(0), kind = category->second.kind;
+        const std::string_view currency = rows.textView(2);
         const std::string_view bucket = currency == base.code() ? std::string_view() : day;
         if (kind == expenseText)
           for (std::size_t i = 0; i < spending.size(); ++i) {
             if (!spendTexts[i].contains(day)) continue;
-            std::size_t category =
-                spent[i].category(rows.textView(1), rows.textView(3), rows.int64(4));
-            spent[i].add(category, currency, bucket, amount);
+            std::size_t number =
+                spent[i].category(categoryID, category->second.name, category->second.colorIndex);
+            spent[i].add(number, currency, bucket, amount);
           }
         for (std::size_t i = 0; i < summaries.size(); ++i) {
           if (!summaryTexts[i].contains(day)) continue;
