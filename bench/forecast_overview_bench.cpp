@@ -21,6 +21,14 @@
 //                            /3  112 -> 108 ms; /4 196 -> 40 ms
 // The overview's rest is the category pace: thirteen grouped month reads,
 // each loading a year of rates.
+//
+// With the pace's months read in one walk of seven months' entries and one
+// load of the rates (Release, CPU time, load average 4 to 10; rough):
+//   BM_OverviewDetailsLoad       p50 149 -> 90 to 115 ms, p95 184 -> 115 to 120 ms
+//                                (target p95 100 ms: missed; statements 461 -> 270)
+//   BM_ForecastOverviewParts/3   108 -> 37 ms
+// What is left is that walk's index look-ups (about 27 ms) and until
+// payday (/4, about 40 ms).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -146,12 +147,59 @@ CategoryRows rowsByDate(Connection& db, CategoryKind kind, const CalendarDate& f
   return out;
 }
 
-// The same rows as rowsByDate, in the same order, grouped here: the
-// engine's grouping sort costs several times the passes themselves.
-CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& from,
-                        const CalendarDate& to, const CurrencyCode& base) {
-  // Per category of the kind, its sums by currency as stored and rate
-  // bucket, keyed by the currency's length, the currency and the bucket.
+// Sums by category, currency as stored and rate bucket, added up here and
+// given as the grouped statement gives its rows: by category id, then
+// currency and bucket.
+class CategoryGroups {
+ public:
+  // The category's number, a new one at its first sight (its name and
+  // colour are the first ones given).
+  std::size_t category(std::string_view id, std::string_view name, std::int64_t colorIndex) {
+    auto [found, fresh] = index_.try_emplace(std::string(id), categories_.size());
+    if (fresh) categories_.push_back({{std::string(id), std::string(name), colorIndex}, {}});
+    return found->second;
+  }
+  std::optional<std::size_t> find(std::string_view id) const {
+    auto found = index_.find(id);
+    return found == index_.end() ? std::nullopt : std::optional(found->second);
+  }
+
+  // Fails as the engine's SUM does when a group's sum leaves the 64-bit range.
+  void add(std::size_t category, std::string_view currency, std::string_view bucket,
+           std::int64_t amount) {
+    key_.assign(std::to_string(currency.size())).push_back(':');
+    key_.append(currency).append(bucket);
+    detail::ByText<Group>& groups = categories_[category].groups;
+    auto group = groups.find(key_);
+    if (group == groups.end())
+      group = groups.emplace(key_, Group{std::string(currency), std::string(bucket)}).first;
+    detail::addToSum(group->second.total, amount);
+  }
+
+  // Appends each category with sums to `categories`, its rows into `sums`
+  // as group firstGroup + its place among them.
+  void emit(std::vector<CategoryRow>& categories, detail::BucketedSums& sums,
+            std::size_t firstGroup) {
+    std::sort(categories_.begin(), categories_.end(),
+              [](const Category& a, const Category& b) { return a.row.id < b.row.id; });
+    index_.clear();
+    std::vector<const Group*> ordered;
+    std::size_t group = firstGroup;
+    for (Category& category : categories_) {
+      if (category.groups.empty()) continue;
+      ordered.clear();
+      for (const auto& [text, sum] : category.groups) ordered.push_back(&sum);
+      std::sort(ordered.begin(), ordered.end(), [](const Group* a, const Group* b) {
+        return std::tie(a->currency, a->bucket) < std::tie(b->currency, b->bucket);
+      });
+      for (const Group* sum : ordered) sums.add(group, sum->currency, sum->bucket, sum->total);
+      categories.push_back(std::move(category.row));
+      ++group;
+    }
+    categories_.clear();
+  }
+
+ private:
   struct Group {
     std::string currency;
     std::string bucket;
@@ -161,49 +209,34 @@ CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& f
     CategoryRow row;
     detail::ByText<Group> groups;
   };
-  std::vector<Category> categories;
+  std::vector<Category> categories_;
+  detail::ByText<std::size_t> index_;
+  std::string key_;
+};
+
+// The same rows as rowsByDate, in the same order, grouped here: the
+// engine's grouping sort costs several times the passes themselves.
+CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& from,
+                        const CalendarDate& to, const CurrencyCode& base) {
+  CategoryGroups groups;
   Statement stored = db.prepare("SELECT id, name, colorIndex FROM category WHERE kind = ?1");
   stored.bind(1, std::string(toText(kind)));
-  while (stored.step())
-    categories.push_back(
-        {{std::string(stored.textView(0)), std::string(stored.textView(1)), stored.int64(2)}, {}});
-  detail::ByText<std::size_t> index;
-  for (std::size_t i = 0; i < categories.size(); ++i) index.emplace(categories[i].row.id, i);
+  while (stored.step()) groups.category(stored.textView(0), stored.textView(1), stored.int64(2));
 
   const std::string first = from.isoString(), last = to.isoString();
-  std::string key;
   detail::DatedEntries entries(db, kind == CategoryKind::expense);
   while (entries.next()) {
     const std::string_view day = entries.day();
     if (day < first || day > last) continue;
-    auto category = index.find(entries.categoryID());
-    if (category == index.end()) continue;
+    auto category = groups.find(entries.categoryID());
+    if (!category) continue;
     const std::string_view currency = entries.currency();
-    const std::string_view bucket = currency == base.code() ? std::string_view() : day;
-    key.assign(std::to_string(currency.size())).push_back(':');
-    key.append(currency).append(bucket);
-    detail::ByText<Group>& groups = categories[category->second].groups;
-    auto group = groups.find(key);
-    if (group == groups.end())
-      group = groups.emplace(key, Group{std::string(currency), std::string(bucket)}).first;
-    detail::addToSum(group->second.total, entries.amountMinor());
+    groups.add(*category, currency, currency == base.code() ? std::string_view() : day,
+               entries.amountMinor());
   }
 
-  std::sort(categories.begin(), categories.end(),
-            [](const Category& a, const Category& b) { return a.row.id < b.row.id; });
   CategoryRows out{{}, detail::BucketedSums(base, "category")};
-  std::vector<const Group*> ordered;
-  for (Category& category : categories) {
-    if (category.groups.empty()) continue;
-    ordered.clear();
-    for (const auto& [text, group] : category.groups) ordered.push_back(&group);
-    std::sort(ordered.begin(), ordered.end(), [](const Group* a, const Group* b) {
-      return std::tie(a->currency, a->bucket) < std::tie(b->currency, b->bucket);
-    });
-    for (const Group* group : ordered)
-      out.sums.add(out.categories.size(), group->currency, group->bucket, group->total);
-    out.categories.push_back(std::move(category.row));
-  }
+  groups.emit(out.categories, out.sums, 0);
   return out;
 }
 
@@ -219,16 +252,13 @@ detail::TotalsRead detail::totalsReadFor(const CalendarDate& from, const Calenda
   return from.days(to) < kDaysReadByDate ? TotalsRead::byDate : TotalsRead::merged;
 }
 
-// Spending (sign +1) or income (sign -1) per category.
-AggregateOutcome<std::vector<CategorySpend>> detail::categoryTotals(
-    Connection& db, CategoryKind kind, const CalendarDate& from, const CalendarDate& to,
-    const CurrencyCode& base, TotalsRead read) {
-  const bool expense = kind == CategoryKind::expense;
-  CategoryRows rows = read == TotalsRead::byDate ? rowsByDate(db, kind, from, to, base)
-                                                 : rowsMerged(db, kind, from, to, base);
-  std::vector<CategoryRow>& categories = rows.categories;
-  const std::vector<CurrencyRollup::Accumulator> totals = rows.sums.fold(db, categories.size());
+namespace {
 
+// Spending (sign +1) or income (sign -1) per category of `categories`, the
+// i-th summed in totals[i].
+AggregateOutcome<std::vector<CategorySpend>> categoryOutcome(
+    std::vector<CategoryRow>& categories, const CurrencyRollup::Accumulator* totals, bool expense,
+    const CurrencyCode& base) {
   AggregateOutcome<std::vector<CategorySpend>> outcome;
   for (std::size_t i = 0; i < categories.size(); ++i) {
     detail::mergeUnconvertible(totals[i].unconvertible, outcome.unconvertible);
@@ -253,6 +283,18 @@ AggregateOutcome<std::vector<CategorySpend>> detail::categoryTotals(
               return a.name < b.name;
             });
   return outcome;
+}
+
+}  // namespace
+
+AggregateOutcome<std::vector<CategorySpend>> detail::categoryTotals(
+    Connection& db, CategoryKind kind, const CalendarDate& from, const CalendarDate& to,
+    const CurrencyCode& base, TotalsRead read) {
+  CategoryRows rows = read == TotalsRead::byDate ? rowsByDate(db, kind, from, to, base)
+                                                 : rowsMerged(db, kind, from, to, base);
+  const std::vector<CurrencyRollup::Accumulator> totals =
+      rows.sums.fold(db, rows.categories.size());
+  return categoryOutcome(rows.categories, totals.data(), kind == CategoryKind::expense, base);
 }
 
 namespace {
@@ -500,6 +542,26 @@ std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const C
 
 namespace {
 
+// The summary of a period whose kinds (as stored) are summed in totals, the
+// i-th kind in totals[i].
+AggregateOutcome<PeriodSummary> summaryOutcome(const std::vector<std::string>& kinds,
+                                               const CurrencyRollup::Accumulator* totals,
+                                               const CalendarDate& from, const CalendarDate& to,
+                                               const CurrencyCode& base) {
+  auto sumOf = [&](std::string_view kind) -> const CurrencyRollup::Accumulator* {
+    auto found = std::find(kinds.begin(), kinds.end(), kind);
+    return found == kinds.end() ? nullptr
+                                : &totals[static_cast<std::size_t>(found - kinds.begin())];
+  };
+  CurrencyCodeSet unconvertible;
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    detail::mergeUnconvertible(totals[i].unconvertible, unconvertible);
+  return AggregateOutcome<PeriodSummary>{PeriodSummary{.income = incomeOf(sumOf("income"), base),
+                                                       .expense = expenseOf(sumOf("expense"), base),
+                                                       .days = from.days(to) + 1},
+                                         std::move(unconvertible)};
+}
+
 // The summary of the rows `merged` gives, else of the grouped statement.
 AggregateOutcome<PeriodSummary> summaryOf(Connection& db, const CalendarDate& from,
                                           const CalendarDate& to, const CurrencyCode& base,
@@ -523,18 +585,7 @@ AggregateOutcome<PeriodSummary> summaryOf(Connection& db, const CalendarDate& fr
     while (rows.step()) add(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3));
   }
   const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, kinds.size());
-
-  auto sumOf = [&](std::string_view kind) -> const CurrencyRollup::Accumulator* {
-    auto found = std::find(kinds.begin(), kinds.end(), kind);
-    return found == kinds.end() ? nullptr
-                                : &totals[static_cast<std::size_t>(found - kinds.begin())];
-  };
-  CurrencyCodeSet unconvertible;
-  for (const auto& sum : totals) detail::mergeUnconvertible(sum.unconvertible, unconvertible);
-  return AggregateOutcome<PeriodSummary>{PeriodSummary{.income = incomeOf(sumOf("income"), base),
-                                                       .expense = expenseOf(sumOf("expense"), base),
-                                                       .days = from.days(to) + 1},
-                                         std::move(unconvertible)};
+  return summaryOutcome(kinds, totals.data(), from, to, base);
 }
 
 }  // namespace
@@ -576,6 +627,157 @@ SqlReportRepository::periodSummaryAndMonthFlows(const CalendarDate& from, const 
   }
   AggregateOutcome<PeriodSummary> summary = periodSummary(from, to, base);
   return {std::move(summary), monthFlows(months, base)};
+}
+
+namespace {
+
+// Each categorised entry of the live transactions that count in a range
+// (refunds on their live purchase's date): ?2 and ?3 the range, as
+// kPurchaseDatedTransactions binds them. A text column holds no number, so
+// the entries of any stored category are those at or after ''.
+std::string entriesOfRangeSQL() {
+  return std::string("SELECT x.day, e.categoryId, e.currency, e.amountMinor\nFROM (") +
+         detail::kPurchaseDatedTransactions +
+         ") x\n"
+         "JOIN entry e INDEXED BY idx_entry_transactionCategory ON e.transactionId = x.tid\n"
+         "WHERE e.categoryId >= ''";
+}
+
+// A category as the figures' join meets it.
+struct StoredCategory {
+  std::string kind;
+  bool kindIsText = false;
+  std::string name;
+  std::int64_t colorIndex = 0;
+};
+
+// Every category whose id is text (no entry's text id meets another).
+detail::ByText<StoredCategory> storedCategories(Connection& db) {
+  detail::ByText<StoredCategory> out;
+  Statement rows = db.prepare("SELECT id, kind, name, colorIndex FROM category");
+  while (rows.step()) {
+    if (sqlite3_column_type(rows.handle(), 0) != SQLITE_TEXT) continue;
+    out.emplace(rows.textView(0),
+                StoredCategory{std::string(rows.textView(1)),
+                               sqlite3_column_type(rows.handle(), 1) == SQLITE_TEXT,
+                               std::string(rows.textView(2)), rows.int64(3)});
+  }
+  return out;
+}
+
+// A period being added up, its bounds as stored dates compare.
+struct PeriodTexts {
+  std::string first;
+  std::string last;
+
+  explicit PeriodTexts(const std::pair<CalendarDate, CalendarDate>& period)
+      : first(period.first.isoString()), last(period.second.isoString()) {}
+  bool contains(std::string_view day) const { return day >= first && day <= last; }
+};
+
+}  // namespace
+
+std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::spendingAndSummaries(
+    const std::vector<std::pair<CalendarDate, CalendarDate>>& spending,
+    const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries, const CurrencyCode& base) {
+  if (spending.empty() && summaries.empty()) return SpendingAndSummaries{};
+  std::optional<CalendarDate> first, last;
+  for (const auto* periods : {&spending, &summaries})
+    for (const auto& [from, to] : *periods) {
+      if (!first || from < *first) first = from;
+      if (!last || to > *last) last = to;
+    }
+  const std::string expenseText(toText(CategoryKind::expense));
+  return database.writer().read([&](Connection& db) -> std::optional<SpendingAndSummaries> {
+    try {
+      std::vector<PeriodTexts> spendTexts(spending.begin(), spending.end());
+      std::vector<PeriodTexts> summaryTexts(summaries.begin(), summaries.end());
+      std::vector<CategoryGroups> spent(spending.size());
+      // Per summary, its sums by kind, currency as stored and rate bucket.
+      using SummaryKey = std::tuple<std::string, std::string, std::string>;
+      std::vector<std::map<SummaryKey, std::int64_t, std::less<>>> summed(summaries.size());
+      // Every amount's size added up: below the 64-bit bound no sum can
+      // leave the range, whatever order the engine adds in.
+      __int128 sizes = 0;
+
+      const detail::ByText<StoredCategory> stored = storedCategories(db);
+      Statement rows = db.prepare(entriesOfRangeSQL());
+      rows.bind(2, first->isoString()).bind(3, last->isoString());
+      auto isText = [&](int column) {
+        return sqlite3_column_type(rows.handle(), column) == SQLITE_TEXT;
+      };
+      SummaryKey key;
+      while (rows.step()) {
+        // Values of another type are compared and summed as only the
+        // engine does.
+        if (!isText(0) || !isText(1) || !isText(2) ||
+            sqlite3_column_type(rows.handle(), 3) != SQLITE_INTEGER)
+          return std::nullopt;
+        const std::string_view categoryID = rows.textView(1);
+        auto category = stored.find(categoryID);
+        if (category == stored.end()) continue;
+        if (!category->second.kindIsText) return std::nullopt;
+        const std::int64_t amount = rows.int64(3);
+        sizes += amount < 0 ? -static_cast<__int128>(amount) : amount;
+        if (sizes > INT64_MAX) return std::nullopt;
+        const std::string_view day = rows.textView(0), kind = category->second.kind;
+        const std::string_view currency = rows.textView(2);
+        const std::string_view bucket = currency == base.code() ? std::string_view() : day;
+        if (kind == expenseText)
+          for (std::size_t i = 0; i < spending.size(); ++i) {
+            if (!spendTexts[i].contains(day)) continue;
+            std::size_t number =
+                spent[i].category(categoryID, category->second.name, category->second.colorIndex);
+            spent[i].add(number, currency, bucket, amount);
+          }
+        for (std::size_t i = 0; i < summaries.size(); ++i) {
+          if (!summaryTexts[i].contains(day)) continue;
+          std::get<0>(key).assign(kind);
+          std::get<1>(key).assign(currency);
+          std::get<2>(key).assign(bucket);
+          auto found = summed[i].find(key);
+          if (found == summed[i].end()) found = summed[i].emplace(key, 0).first;
+          detail::addToSum(found->second, amount);
+        }
+      }
+
+      // Every figure's rows in one set of sums, for one load of the rates.
+      detail::BucketedSums sums(base, "category");
+      std::vector<std::vector<CategoryRow>> categories(spending.size());
+      std::vector<std::size_t> spendFirst, summaryFirst;
+      std::size_t groups = 0;
+      for (std::size_t i = 0; i < spending.size(); ++i) {
+        spendFirst.push_back(groups);
+        spent[i].emit(categories[i], sums, groups);
+        groups += categories[i].size();
+      }
+      std::vector<std::vector<std::string>> kinds(summaries.size());
+      for (std::size_t i = 0; i < summaries.size(); ++i) {
+        summaryFirst.push_back(groups);
+        for (const auto& [row, total] : summed[i]) {
+          const std::string& kind = std::get<0>(row);
+          auto found = std::find(kinds[i].begin(), kinds[i].end(), kind);
+          if (found == kinds[i].end()) found = kinds[i].emplace(kinds[i].end(), kind);
+          sums.add(groups + static_cast<std::size_t>(found - kinds[i].begin()), std::get<1>(row),
+                   std::get<2>(row), total);
+        }
+        groups += kinds[i].size();
+      }
+      const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, groups);
+
+      SpendingAndSummaries out;
+      for (std::size_t i = 0; i < spending.size(); ++i)
+        out.spending.push_back(
+            categoryOutcome(categories[i], totals.data() + spendFirst[i], true, base));
+      for (std::size_t i = 0; i < summaries.size(); ++i)
+        out.summaries.push_back(summaryOutcome(kinds[i], totals.data() + summaryFirst[i],
+                                               summaries[i].first, summaries[i].second, base));
+      return out;
+    } catch (const std::exception&) {
+      // The reads one by one give their own first error.
+      return std::nullopt;
+    }
+  });
 }
 
 }  // namespace coffer

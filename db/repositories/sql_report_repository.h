@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,24 @@ class SqlReportRepository : public ReportRepository {
   std::pair<AggregateOutcome<PeriodSummary>, AggregateOutcome<std::vector<MonthFlow>>>
   periodSummaryAndMonthFlows(const CalendarDate& from, const CalendarDate& to,
                              const std::vector<YearMonth>& months, const CurrencyCode& base);
+
+  struct SpendingAndSummaries {
+    std::vector<AggregateOutcome<std::vector<CategorySpend>>> spending;
+    std::vector<AggregateOutcome<PeriodSummary>> summaries;
+
+    friend bool operator==(const SpendingAndSummaries&, const SpendingAndSummaries&) = default;
+  };
+  // spendingByCategory of each of `spending` and periodSummary of each of
+  // `summaries` (first and last day), as those give them, read in one walk
+  // of the transactions from the earliest day to the latest with one load
+  // of the rates. Nothing where that walk cannot promise their answers (a
+  // stored value of an unexpected type, sums that could leave the 64-bit
+  // range) or where a figure fails: the reads one by one then give their
+  // own answers and errors.
+  std::optional<SpendingAndSummaries> spendingAndSummaries(
+      const std::vector<std::pair<CalendarDate, CalendarDate>>& spending,
+      const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries,
+      const CurrencyCode& base);
 
   // The balance of every live, unarchived account at the end of each month,
   // converted at the month's last day; each point names its own missing

@@ -32,23 +32,41 @@ CategoryPace CategoryPaceLoader::load(const CalendarDate& today, const CurrencyC
   std::optional<Families> families;
   if (byFamily) families = familyRoots();
 
-  auto current = reports.spendingByCategory(month.firstDay(), today, currency);
+  // This month so far, then each earlier month's cut at today's day; and
+  // each earlier month whole.
+  std::vector<std::pair<CalendarDate, CalendarDate>> cuts{{month.firstDay(), today}}, wholes;
+  for (std::int64_t k = 1; k <= monthsBack; ++k) {
+    YearMonth earlier = month.addingMonths(-k);
+    CalendarDate last = earlier.lastDay();
+    cuts.push_back(
+        {earlier.firstDay(), {earlier.year, earlier.month, std::min(today.day, last.day)}});
+    wholes.push_back({earlier.firstDay(), last});
+  }
+  // All in one read where it gives what the reads one by one would.
+  auto together = reports.spendingAndSummaries(cuts, wholes, currency);
+  auto spendingIn = [&](std::size_t i) {
+    return together ? std::move(together->spending[i])
+                    : reports.spendingByCategory(cuts[i].first, cuts[i].second, currency);
+  };
+  auto summaryOf = [&](std::size_t i) {
+    return together ? std::move(together->summaries[i])
+                    : reports.periodSummary(wholes[i].first, wholes[i].second, currency);
+  };
+
+  auto current = spendingIn(0);
   addAll(unconvertible, current.unconvertible);
   std::vector<CategorySpend> rows;
   for (CategorySpend& row : rollUp(current.value, families, currency))
     if (row.total.minorUnits >= 1) rows.push_back(std::move(row));
 
   std::vector<CountedMonth> counted;
-  for (std::int64_t k = 1; k <= monthsBack; ++k) {
-    YearMonth earlier = month.addingMonths(-k);
-    CalendarDate last = earlier.lastDay();
-    auto whole = reports.periodSummary(earlier.firstDay(), last, currency);
+  for (std::size_t k = 1; k <= wholes.size(); ++k) {
+    auto whole = summaryOf(k - 1);
     addAll(unconvertible, whole.unconvertible);
     if (whole.value.expense.minorUnits == 0) continue;
-    CalendarDate cut{earlier.year, earlier.month, std::min(today.day, last.day)};
-    auto spending = reports.spendingByCategory(earlier.firstDay(), cut, currency);
+    auto spending = spendingIn(k);
     addAll(unconvertible, spending.unconvertible);
-    CountedMonth record{cut, {}};
+    CountedMonth record{cuts[k].second, {}};
     for (const CategorySpend& row : rollUp(spending.value, families, currency))
       record.totals.emplace(row.categoryID, row.total);
     counted.push_back(std::move(record));

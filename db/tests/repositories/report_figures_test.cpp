@@ -223,11 +223,10 @@ TEST(ReportFigures, CategoryIdThatIsNoUuidIsCorrupt) {
       CofferDBError(CofferDBError::CorruptRow{"category", "not-a-uuid", "id"}));
 }
 
-// Long periods meet transactions and entries side by side, short ones by
-// date; on refunds across the edges, the trash, letter case, split
-// entries and rounding per currency as stored, both give the same figures.
-TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
-  ReportSpace space;
+// Refunds across month edges and of trashed purchases, the trash, letter
+// case, split entries, a transfer, rounding per currency as stored, a
+// currency without a rate yet, a valuation and income.
+void seedAwkwardLedger(ReportSpace& space) {
   Category gone = testing::makeCategory("Gone", CategoryKind::valuation);
   space.write([&](Connection& db) {
     testing::seedCategory(db, gone);
@@ -263,7 +262,14 @@ TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
     testing::seedTransaction(
         db, testing::makeTransfer(space.checking.id, space.dollars.id, 500, {2024, 3, 15}));
   });
+}
 
+// Long periods meet transactions and entries side by side, short ones by
+// date; on refunds across the edges, the trash, letter case, split
+// entries and rounding per currency as stored, both give the same figures.
+TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
+  ReportSpace space;
+  seedAwkwardLedger(space);
   auto read = [&](CategoryKind kind, CalendarDate from, CalendarDate to, detail::TotalsRead how) {
     return space.read(
         [&](Connection& db) { return detail::categoryTotals(db, kind, from, to, kEUR, how); });
@@ -326,6 +332,77 @@ TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
       (Totals{{"Salary", 2200}}));
   EXPECT_EQ(detail::totalsReadFor({2024, 12, 1}, {2024, 12, 31}), detail::TotalsRead::byDate);
   EXPECT_EQ(detail::totalsReadFor({2015, 1, 1}, {2024, 12, 31}), detail::TotalsRead::merged);
+}
+
+using Periods = std::vector<std::pair<CalendarDate, CalendarDate>>;
+
+// Spending over this month so far and earlier months cut short, summaries
+// of whole months and of everything.
+const Periods kSpendingPeriods{{{2024, 5, 1}, {2024, 5, 2}},  {{2024, 4, 1}, {2024, 4, 2}},
+                               {{2024, 3, 1}, {2024, 3, 6}},  {{2024, 2, 1}, {2024, 2, 29}},
+                               {{2024, 3, 1}, {2024, 4, 30}}, {{2025, 1, 1}, {2025, 1, 31}}};
+const Periods kSummaryPeriods{{{2024, 4, 1}, {2024, 4, 30}},
+                              {{2024, 3, 1}, {2024, 3, 31}},
+                              {{2024, 2, 1}, {2024, 2, 29}},
+                              {{1990, 1, 1}, {2040, 1, 1}}};
+
+SqlReportRepository::SpendingAndSummaries readAlone(ReportSpace& space) {
+  SqlReportRepository::SpendingAndSummaries out;
+  for (const auto& [from, to] : kSpendingPeriods)
+    out.spending.push_back(space.reports.spendingByCategory(from, to, kEUR));
+  for (const auto& [from, to] : kSummaryPeriods)
+    out.summaries.push_back(space.reports.periodSummary(from, to, kEUR));
+  return out;
+}
+
+// Many figures read in one walk give what each read gives alone.
+TEST(ReportFigures, SpendingAndSummariesInOneReadAgreeWithTheReadsAlone) {
+  ReportSpace space;
+  seedAwkwardLedger(space);
+  const auto together = space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR);
+  ASSERT_TRUE(together.has_value());
+  EXPECT_EQ(*together, readAlone(space));
+  // Food 100 - 30 + 4 + 4 + 5 + 4 (each currency as stored rounds apart).
+  EXPECT_EQ(totals(together->spending.at(4).value), (Totals{{"Food", 87}}));
+  EXPECT_EQ(totals(together->spending.at(3).value), (Totals{{"Rent", 60}, {"Food", 1}}));
+  EXPECT_EQ(together->spending.at(3).unconvertible, CurrencyCodeSet{kUSD});
+  EXPECT_EQ(together->summaries.at(3).value, (PeriodSummary{eur(2200), eur(146), 18263}));
+
+  EXPECT_EQ(space.reports.spendingAndSummaries({}, {}, kEUR),
+            SqlReportRepository::SpendingAndSummaries{});
+}
+
+// Where the walk cannot promise the answers of the reads alone, it gives
+// nothing.
+TEST(ReportFigures, SpendingAndSummariesLeaveDamagedRowsToTheReadsAlone) {
+  struct Case {
+    const char* what;
+    std::string damage;
+  };
+  const std::vector<Case> cases{
+      {"an amount stored as a real", "UPDATE entry SET amountMinor = 2.5 WHERE amountMinor = 2"},
+      {"an amount stored as text", "UPDATE entry SET amountMinor = 'two' WHERE amountMinor = 2"},
+      {"a foreign date that does not read",
+       "UPDATE ledgerTransaction SET date = '2024-03-0x' WHERE date = '2024-03-02'"},
+      {"a category id that is no uuid",
+       "PRAGMA defer_foreign_keys = ON;"
+       "UPDATE entry SET categoryId = 'not-a-uuid' WHERE categoryId = (SELECT id FROM "
+       "category WHERE name = 'Food');"
+       "UPDATE category SET id = 'not-a-uuid' WHERE name = 'Food'"},
+      {"a currency stored as a blob",
+       "UPDATE entry SET currency = CAST(currency AS BLOB) WHERE amountMinor = 2"},
+      {"amounts near the 64-bit bound",
+       "UPDATE entry SET amountMinor = 4611686018427387904 WHERE amountMinor = 1;"
+       "UPDATE entry SET amountMinor = -4611686018427387904 WHERE amountMinor = -2500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportSpace space;
+    seedAwkwardLedger(space);
+    space.sql(c.damage);
+    EXPECT_EQ(space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR),
+              std::nullopt);
+  }
 }
 
 // A category sum beyond the 64-bit range fails as the engine's sum does,

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/categories/payee.h"
+#include "db/access/coffer_db_error.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_fx_repository.h"
 #include "db/repositories/sql_reconciliation_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
+#include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 #include "services/reports/category_pace_loader.h"
@@ -16,6 +18,8 @@
 
 namespace coffer {
 namespace {
+
+using testing::thrownFailure;
 
 const CurrencyCode kEUR("EUR");
 Money eur(std::int64_t minor) { return Money(minor, kEUR); }
@@ -116,6 +120,35 @@ TEST(CategoryPaceLoaderTest, EvenMedianAndCutAtShortMonths) {
   CategoryPace pace = CategoryPaceLoader{s.space.database}.load({2025, 7, 31}, kEUR, false);
   ASSERT_EQ(pace.lines.size(), 1u);
   EXPECT_EQ(pace.lines[0].usual, measured(2500, 4));
+}
+
+// A row that the one read of every month leaves to the month reads: the
+// pace answers or fails as those do, a month not counted unread.
+TEST(CategoryPaceLoaderTest, DamagedRowsAnswerAsTheMonthReadsDo) {
+  MonthSpace s;
+  Category food = s.category("Food"), odd = s.category("Odd");
+  s.spend(food, 12000, {2025, 7, 10});
+  s.spend(food, 3000, {2025, 6, 5});
+  s.spend(odd, 500, {2025, 5, 3});
+  s.spend(food, -500, {2025, 5, 20});  // May nets to zero: its cut is not read
+  const std::string id = odd.id.uuidString();
+  s.space.write([&](Connection& db) {
+    db.exec("PRAGMA defer_foreign_keys = ON; UPDATE category SET id = 'not-a-uuid' WHERE id = '" +
+            id + "'; UPDATE entry SET categoryId = 'not-a-uuid' WHERE categoryId = '" + id + "'");
+  });
+  const CategoryPaceLoader loader{s.space.database};
+  CategoryPace pace = loader.load({2025, 7, 15}, kEUR, false);
+  EXPECT_EQ(names(pace), (std::vector<std::string>{"Food"}));
+  EXPECT_EQ(pace.lines[0].usual, withheld(1));
+
+  // In a counted cut the row fails the pace.
+  s.space.write([&](Connection& db) {
+    db.exec("UPDATE entry SET amountMinor = 0 WHERE amountMinor = -500");
+  });
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] {
+              loader.load({2025, 7, 15}, kEUR, false);
+            }),
+            CofferDBError(CofferDBError::CorruptRow{"category", "not-a-uuid", "id"}));
 }
 
 TEST(CategoryPaceLoaderTest, FamiliesRollUpUnderTheTopCategory) {
