@@ -372,7 +372,8 @@ std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& que
         __builtin_prefetch(&payeeAtRow[static_cast<std::size_t>(row)]);
     }
     if (!dates->contains(date)) continue;
-    if (valuations.contains(entries.categoryID())) continue;
+    // Most ledgers hold no valuation category: no id is hashed then.
+    if (!valuations.empty() && valuations.contains(entries.categoryID())) continue;
     if (!entries.dayIsText() || !entries.categoryIsText() || !entries.currencyIsText() ||
         !entries.amountIsInteger())
       return std::nullopt;
