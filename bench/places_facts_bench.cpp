@@ -15,7 +15,12 @@
 // entries read side by side in id order and added up in code (Release,
 // under load, median of three): 1.64-1.68 s down to 269-279 ms CPU, 15.6 MiB
 // peak, 34 MiB allocated; with payees found by row position and the groups
-// ranked once, 162 / 181 ms CPU at load average 7 to 8, 14 MiB peak.
+// ranked once, 162 / 181 ms CPU at load average 7 to 8, 14 MiB peak. With
+// each group's key kept once, each currency's rate on a day looked up once
+// and the payee index's ids looked up once per payee (Release, the old and
+// new programs run side by side at load average 5 to 17): new places this
+// month 213 -> 191 ms CPU, 14 -> 9.1 MiB peak, 31.7 -> 26.9 MiB allocated;
+// the answer bench's new places p95 243 -> 208 ms, median 225 -> 192 ms.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

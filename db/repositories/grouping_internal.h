@@ -3,6 +3,7 @@
 // the live transactions beside their entries (grouping_merged_reads.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,7 +47,8 @@ class Currencies {
 
 // One row of spansStatement: a group's observations in one stored currency.
 struct SpanPart {
-  GroupKey key;
+  // The group's place among its read's keys (SpanParts).
+  std::size_t group = 0;
   CurrencyCode currency;
   // Added up in the database, else one observation.
   bool added = false;
@@ -56,6 +58,12 @@ struct SpanPart {
   __int128 sum = 0;
   // The largest magnitude of one observation.
   __int128 largest = 0;
+};
+
+// The parts of a spans read, and each of their groups' keys once.
+struct SpanParts {
+  std::vector<GroupKey> keys;
+  std::vector<SpanPart> parts;
 };
 
 inline __int128 magnitude(__int128 value) { return value < 0 ? -value : value; }
@@ -76,7 +84,7 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
 // The span parts of a query with no clause but its dates, from the live
 // transactions and their entries read side by side; nothing where the
 // spans statement must decide.
-std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const GroupedQuery& query,
-                                                     Currencies& currencies);
+std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& query,
+                                         Currencies& currencies);
 
 }  // namespace coffer::detail::grouping

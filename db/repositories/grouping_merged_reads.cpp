@@ -227,8 +227,8 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
 // read at a group's ends, an amount not stored as an integer, a
 // transaction's sum beyond the 64-bit range, a currency that is the
 // query's only as stored.
-std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const GroupedQuery& query,
-                                                     Currencies& currencies) {
+std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& query,
+                                         Currencies& currencies) {
   using D = GroupDimension;
   const std::optional<detail::PlainDates> dates = detail::plainDates(query.filter, query.today);
   if (!dates) return std::nullopt;
@@ -262,12 +262,21 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
         "  WHERE payeeId IS NOT NULL");
     std::vector<std::pair<std::int64_t, std::int32_t>> found;
     std::int64_t lastRow = 0;
+    // The rows come by payee: each payee's id is looked up once per run.
+    std::string runID;
+    std::int32_t runPayee = -1;
     while (rows.step()) {
       // Only a text can equal a payee's id.
       if (sqlite3_column_type(rows.handle(), 1) != SQLITE_TEXT) continue;
-      auto payee = payeeIndex.find(rows.textView(1));
-      if (payee == payeeIndex.end()) continue;
-      found.emplace_back(rows.int64(0), payee->second);
+      const std::string_view id = rows.textView(1);
+      if (runPayee < 0 || id != runID) {
+        auto payee = payeeIndex.find(id);
+        runID.assign(id);
+        runPayee =
+            payee == payeeIndex.end() ? static_cast<std::int32_t>(payees.size()) : payee->second;
+      }
+      if (runPayee == static_cast<std::int32_t>(payees.size())) continue;
+      found.emplace_back(rows.int64(0), runPayee);
       lastRow = std::max(lastRow, found.back().first);
     }
     const bool dense =
@@ -291,13 +300,20 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
     return payee == payeeOfRow.end() ? noPayee : payee->second;
   };
 
-  // The statement's groups: per key and currency as stored, all the
+  // The stored currency texts met, each numbered by its place.
+  std::vector<std::string> stored;
+  auto currencyNumber = [&](std::string_view text) {
+    auto at = std::find(stored.begin(), stored.end(), text);
+    if (at == stored.end()) at = stored.insert(stored.end(), std::string(text));
+    return static_cast<std::int32_t>(at - stored.begin());
+  };
+  // The statement's groups: per group and currency as stored, all the
   // query's movements together, every other one on its own (in no
   // particular order among themselves: each is converted alone, and what a
   // group makes of them does not depend on their order).
   struct Part {
     std::int32_t group = 0;
-    std::string currency;
+    std::int32_t currency = 0;
     bool added = false;
     std::int64_t n = 0;
     std::int32_t firstDay = 0;
@@ -308,8 +324,8 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
   std::vector<Part> parts;
   // The part of each group's movements in the query's currency.
   std::unordered_map<std::int32_t, std::size_t> added;
-  // One transaction's movement per currency as stored, in the order met.
-  std::vector<std::pair<std::string, std::int64_t>> movement;
+  // One transaction's movement per currency number, in the order met.
+  std::vector<std::pair<std::int32_t, std::int64_t>> movement;
   std::string mid, date;
   std::int64_t row = 0;
 
@@ -325,7 +341,7 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
     }
     for (const auto& [currency, amount] : movement) {
       Part* part = nullptr;
-      if (currency == base) {
+      if (stored[static_cast<std::size_t>(currency)] == base) {
         auto [found, fresh] = added.try_emplace(group, parts.size());
         if (fresh) parts.push_back({group, currency, true, 0, *day, *day, 0, 0});
         part = &parts[found->second];
@@ -351,17 +367,21 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
       mid.assign(id);
       date.assign(entries.day());
       row = entries.transactionRow();
+      // The payee is wanted once the transaction's entries are read.
+      if (row >= 0 && row < static_cast<std::int64_t>(payeeAtRow.size()))
+        __builtin_prefetch(&payeeAtRow[static_cast<std::size_t>(row)]);
     }
     if (!dates->contains(date)) continue;
-    if (valuations.contains(entries.categoryID())) continue;
+    // Most ledgers hold no valuation category: no id is hashed then.
+    if (!valuations.empty() && valuations.contains(entries.categoryID())) continue;
     if (!entries.dayIsText() || !entries.categoryIsText() || !entries.currencyIsText() ||
         !entries.amountIsInteger())
       return std::nullopt;
-    const std::string_view currency = entries.currency();
+    const std::int32_t currency = currencyNumber(entries.currency());
     auto same = std::find_if(movement.begin(), movement.end(),
                              [&](const auto& m) { return m.first == currency; });
     if (same == movement.end()) {
-      movement.emplace_back(std::string(currency), entries.amountMinor());
+      movement.emplace_back(currency, entries.amountMinor());
     } else if (const auto sum = checkedAdd(same->second, entries.amountMinor())) {
       same->second = *sum;
     } else {
@@ -386,37 +406,64 @@ std::optional<std::vector<SpanPart>> mergedSpanParts(Connection& db, const Group
     }
     if (!key.label) key.token = key.id;
   }
-  // The groups by their id text, then the parts of each by currency.
+  // The keys by their id text, a text met twice kept once (its groups are
+  // one), and each group's place among them.
   std::vector<std::pair<const std::string*, std::int32_t>> byText;
   for (const auto& [group, key] : keys) byText.emplace_back(&key.id, group);
   std::sort(byText.begin(), byText.end(),
             [](const auto& a, const auto& b) { return *a.first < *b.first; });
-  std::unordered_map<std::int32_t, std::size_t> rank;
-  for (std::size_t i = 0; i < byText.size(); ++i) rank.emplace(byText[i].second, i);
-  std::vector<std::pair<std::size_t, std::size_t>> order;
+  SpanParts result;
+  std::unordered_map<std::int32_t, std::size_t> slot;
+  for (const auto& [text, group] : byText) {
+    if (result.keys.empty() || result.keys.back().id != *text)
+      result.keys.push_back(std::move(keys.at(group)));
+    slot.emplace(group, result.keys.size() - 1);
+  }
+  // The currencies by their stored text, each read as a code once.
+  std::vector<std::int32_t> currencyRank(stored.size());
+  {
+    std::vector<std::int32_t> byCode(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) byCode[i] = static_cast<std::int32_t>(i);
+    std::sort(byCode.begin(), byCode.end(), [&](std::int32_t a, std::int32_t b) {
+      return stored[static_cast<std::size_t>(a)] < stored[static_cast<std::size_t>(b)];
+    });
+    for (std::size_t i = 0; i < byCode.size(); ++i)
+      currencyRank[static_cast<std::size_t>(byCode[i])] = static_cast<std::int32_t>(i);
+  }
+  std::vector<const CurrencyCode*> codes;
+  for (std::string& text : stored) codes.push_back(&currencies.of(text));
+  // The parts by their group's place, then by currency as stored, in the
+  // order met within.
+  struct Placed {
+    std::size_t slot;
+    std::int32_t rank;
+    std::size_t at;
+  };
+  std::vector<Placed> order;
   order.reserve(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i) order.emplace_back(rank.at(parts[i].group), i);
-  std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return parts[a.second].currency < parts[b.second].currency;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    order.push_back(
+        {slot.at(parts[i].group), currencyRank[static_cast<std::size_t>(parts[i].currency)], i});
+  std::sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
+    return std::tie(a.slot, a.rank, a.at) < std::tie(b.slot, b.rank, b.at);
   });
-  std::vector<SpanPart> result;
-  result.reserve(parts.size());
-  for (const auto& [groupRank, at] : order) {
-    const Part& part = parts[at];
-    const std::optional<CalendarDate> first = CalendarDate::fromISOString(dayText(part.firstDay));
-    const std::optional<CalendarDate> last = CalendarDate::fromISOString(dayText(part.lastDay));
+  // Each day read as a date once; nothing for one that does not read.
+  std::unordered_map<std::int32_t, std::optional<CalendarDate>> days;
+  auto dateOf = [&](std::int32_t day) -> const std::optional<CalendarDate>& {
+    auto [found, fresh] = days.try_emplace(day);
+    if (fresh) found->second = CalendarDate::fromISOString(dayText(day));
+    return found->second;
+  };
+  result.parts.reserve(parts.size());
+  for (const Placed& placed : order) {
+    const Part& part = parts[placed.at];
+    const std::optional<CalendarDate>& first = dateOf(part.firstDay);
+    const std::optional<CalendarDate>& last = dateOf(part.lastDay);
     if (!first || !last) return std::nullopt;
-    SpanPart span{keys.at(part.group),
-                  currencies.of(part.currency),
-                  part.added,
-                  part.n,
-                  *first,
-                  *last,
-                  part.sum,
-                  part.largest};
-    if (span.added && span.currency != query.currency) return std::nullopt;
-    result.push_back(std::move(span));
+    const CurrencyCode& currency = *codes[static_cast<std::size_t>(part.currency)];
+    if (part.added && currency != query.currency) return std::nullopt;
+    result.parts.push_back(
+        {placed.slot, currency, part.added, part.n, *first, *last, part.sum, part.largest});
   }
   return result;
 }

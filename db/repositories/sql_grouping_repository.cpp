@@ -317,6 +317,38 @@ class Converter {
   CurrencyCodeSet& unconvertible_;
 };
 
+// Converter's answers for parts of a few currencies over many days: each
+// currency's rate on a day is looked up once.
+class DayRateConverter {
+ public:
+  DayRateConverter(const CurrencyRollup& rollup, CurrencyCodeSet& unconvertible)
+      : rollup_(rollup), unconvertible_(unconvertible) {}
+
+  std::optional<Money> operator()(const Money& amount, const CalendarDate& on) {
+    if (amount.currency == rollup_.base()) return amount;
+    auto currency = std::find_if(currencies_.begin(), currencies_.end(),
+                                 [&](const Rates& r) { return r.currency == amount.currency; });
+    if (currency == currencies_.end())
+      currency = currencies_.insert(currencies_.end(), Rates{amount.currency, {}});
+    auto [rate, fresh] = currency->byDay.try_emplace(on.daysSinceEpoch());
+    if (fresh) rate->second = rollup_.rates().rate(amount.currency, on, kMaxRateAgeDays);
+    if (!rate->second) {
+      unconvertible_.insert(amount.currency);
+      return std::nullopt;
+    }
+    return rate->second->convert(amount);
+  }
+
+ private:
+  struct Rates {
+    CurrencyCode currency;
+    std::unordered_map<std::int64_t, std::optional<FXRate>> byDay;
+  };
+  const CurrencyRollup& rollup_;
+  CurrencyCodeSet& unconvertible_;
+  std::vector<Rates> currencies_;
+};
+
 std::vector<GroupedObservation> decoded(std::vector<Row>&& rows, const GroupedQuery& query,
                                         StatisticsUniverse universe, GroupDimension dimension,
                                         const Converter& convert) {
@@ -969,23 +1001,27 @@ std::optional<AggregateOutcome<std::vector<GroupedSpan>>> SqlGroupingRepository:
               misshapen = rows.columnIndex("misshapen");
     Currencies currencies;
     CurrencyRollup::Reach reach;
-    std::vector<SpanPart> parts;
-    std::optional<std::vector<SpanPart>> read = mergedSpanParts(db, query, currencies);
-    if (read) {
-      parts = std::move(*read);
-      for (const SpanPart& part : parts) {
+    SpanParts read;
+    std::optional<SpanParts> merged = mergedSpanParts(db, query, currencies);
+    if (merged) {
+      read = std::move(*merged);
+      for (const SpanPart& part : read.parts) {
         reach.include(part.currency, part.first);
         reach.include(part.currency, part.last);
       }
     }
-    while (!read && rows.step()) {
+    // The statement's groups by their id, each key kept once.
+    std::unordered_map<std::string, std::size_t> keyAt;
+    while (!merged && rows.step()) {
       // Only dates in their stored form sort by their text.
       if (rows.int64(misshapen) != 0) return std::nullopt;
       const std::optional<CalendarDate> first = CalendarDate::fromISOString(rows.text(firstDay));
       const std::optional<CalendarDate> last = CalendarDate::fromISOString(rows.text(lastDay));
       if (!first || !last) return std::nullopt;
       const std::string stored = rows.text(curr);
-      SpanPart part{keyOf(rows, gid, glabel, gcolour, gsymbol),
+      auto [key, fresh] = keyAt.try_emplace(rows.text(gid), read.keys.size());
+      if (fresh) read.keys.push_back(keyOf(rows, gid, glabel, gcolour, gsymbol));
+      SpanPart part{key->second,
                     currencies.of(stored),
                     stored == query.currency.code(),
                     rows.int64(n),
@@ -997,20 +1033,21 @@ std::optional<AggregateOutcome<std::vector<GroupedSpan>>> SqlGroupingRepository:
       if (part.added && part.currency != query.currency) return std::nullopt;
       reach.include(part.currency, part.first);
       reach.include(part.currency, part.last);
-      parts.push_back(std::move(part));
+      read.parts.push_back(std::move(part));
     }
     const CurrencyRollup rollup = CurrencyRollup::load(db, query.currency, reach);
     Outcome outcome;
-    const Converter convert(rollup, outcome.unconvertible);
+    DayRateConverter convert(rollup, outcome.unconvertible);
 
     struct Merged {
       GroupedSpan span;
       __int128 sum = 0;
     };
-    std::vector<Merged> merged;
-    std::unordered_map<std::string, std::size_t> index;
+    std::vector<Merged> groups;
+    // Each key's place among the groups, once a part of it converts.
+    std::vector<std::optional<std::size_t>> groupAt(read.keys.size());
     __int128 observations = 0, largest = 0;
-    for (SpanPart& part : parts) {
+    for (SpanPart& part : read.parts) {
       if (!part.added) {
         const std::optional<Money> converted =
             convert(Money(static_cast<std::int64_t>(part.sum), part.currency), part.first);
@@ -1020,14 +1057,16 @@ std::optional<AggregateOutcome<std::vector<GroupedSpan>>> SqlGroupingRepository:
       }
       observations += part.n;
       largest = std::max(largest, part.largest);
-      auto [found, isNew] = index.try_emplace(part.key.id, merged.size());
-      if (isNew) {
-        merged.push_back(
-            {GroupedSpan{
-                 std::move(part.key), {Money::zero(query.currency), 0}, part.first, part.last},
-             0});
+      std::optional<std::size_t>& at = groupAt[part.group];
+      if (!at) {
+        at = groups.size();
+        groups.push_back({GroupedSpan{std::move(read.keys[part.group]),
+                                      {Money::zero(query.currency), 0},
+                                      part.first,
+                                      part.last},
+                          0});
       }
-      Merged& group = merged[found->second];
+      Merged& group = groups[*at];
       group.span.total.n += part.n;
       group.span.first = std::min(group.span.first, part.first);
       group.span.last = std::max(group.span.last, part.last);
@@ -1036,8 +1075,8 @@ std::optional<AggregateOutcome<std::vector<GroupedSpan>>> SqlGroupingRepository:
     // Within this bound no sum of observations, taken in any order, leaves
     // the 64-bit range; beyond it the observations tell where one does.
     if (observations * largest > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
-    outcome.value.reserve(merged.size());
-    for (Merged& group : merged) {
+    outcome.value.reserve(groups.size());
+    for (Merged& group : groups) {
       group.span.total.value = Money(static_cast<std::int64_t>(group.sum), query.currency);
       outcome.value.push_back(std::move(group.span));
     }

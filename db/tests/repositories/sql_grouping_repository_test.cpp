@@ -392,6 +392,17 @@ TEST_F(GroupingRepositoryTest, SpansAddUpWhatTheObservationsGive) {
         .bindAll(id(lower))
         .run();
   });
+  // A later dollar rate, and two dollar amounts on its next day whose
+  // conversions add up to less than their sum converts to (333 × 0.80 =
+  // 266.4 each), beside one without payee.
+  space.write([&](Connection& db) {
+    ExchangeRateRecord::fromRate(
+        FXRate(Uuid::random(), CurrencyCode("USD"), kEUR, 80, 2, {2025, 6, 1}), testing::seedTime())
+        .insert(db);
+  });
+  spend(u, {2025, 6, 2}, {{food.id, 333}}, shop);
+  spend(u, {2025, 6, 2}, {{food.id, 333}}, shop);
+  spend(u, {2025, 6, 2}, {{rent.id, 10}});
 
   const std::vector<DateWindow> windows = {
       DateWindow::allTime(),
@@ -414,10 +425,11 @@ TEST_F(GroupingRepositoryTest, SpansAddUpWhatTheObservationsGive) {
   const auto spans = grouping.spans(shopOnly);
   ASSERT_TRUE(spans.has_value());
   // 1500 and 250 on 3 March, 300 for the 333 dollars, 1800 for the 2000
-  // dollars of April, 40 in lower case; the trashed 999 never counts.
+  // dollars of April, 40 in lower case, 266 twice in June; the trashed 999
+  // never counts.
   EXPECT_EQ(spans->value,
             (std::vector<GroupedSpan>{
-                {key(shop.uuidString(), "Shop"), {eur(3890), 5}, {2025, 3, 3}, {2025, 5, 9}}}));
+                {key(shop.uuidString(), "Shop"), {eur(4422), 7}, {2025, 3, 3}, {2025, 6, 2}}}));
 }
 
 TEST_F(GroupingRepositoryTest, SpansLeaveTheUnusualToTheObservations) {
