@@ -127,4 +127,22 @@ inline ByText<std::string> productNames(Connection& db) {
   return names;
 }
 
+// Every product numbered: its number by its id, and its id and name by
+// number, for line reads that group lines by product.
+struct NumberedProducts {
+  ByText<std::string> names;
+  ByText<std::size_t> numberOf;
+  // Into names, whose entries stay where they are.
+  std::vector<const std::pair<const std::string, std::string>*> byNumber;
+
+  explicit NumberedProducts(Connection& db) : names(productNames(db)) {
+    for (const auto& named : names) {
+      numberOf.emplace(named.first, byNumber.size());
+      byNumber.push_back(&named);
+    }
+  }
+  NumberedProducts(const NumberedProducts&) = delete;
+  NumberedProducts& operator=(const NumberedProducts&) = delete;
+};
+
 }  // namespace coffer::detail

@@ -331,15 +331,11 @@ bool plainQuantityLines(Connection& db, const TransactionFilter& filter, const C
   const std::optional<detail::PlainDates> plain = detail::plainDates(filter, today);
   if (!plain) return false;
   detail::TransactionDays days(db, *plain);
-  const detail::ByText<std::string> names = detail::productNames(db);
   // Each product's number, and its groups by number and unit: none, litre,
   // kilogram.
-  detail::ByText<std::size_t> productAt;
-  std::vector<const std::pair<const std::string, std::string>*> products;
-  for (const auto& named : names) {
-    productAt.emplace(named.first, products.size());
-    products.push_back(&named);
-  }
+  const detail::NumberedProducts numbered(db);
+  const auto& productAt = numbered.numberOf;
+  const auto& products = numbered.byNumber;
   constexpr std::size_t kUnits = 3;
   std::vector<std::int64_t> groupAt(products.size() * kUnits, -1);
   auto unitSlot = [](const std::optional<PackageUnit>& unit) -> std::size_t {

@@ -720,13 +720,9 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
     // id among the live transactions read before and its span by its
     // product's number, rather than each line looked up.
     detail::TransactionDays days(db, *plain);
-    const detail::ByText<std::string> names = detail::productNames(db);
-    detail::ByText<std::size_t> productAt;
-    std::vector<const std::pair<const std::string, std::string>*> products;
-    for (const auto& named : names) {
-      productAt.emplace(named.first, products.size());
-      products.push_back(&named);
-    }
+    const detail::NumberedProducts numbered(db);
+    const auto& productAt = numbered.numberOf;
+    const auto& products = numbered.byNumber;
     // Each product's span, then that of the lines without one ("-").
     std::vector<std::int64_t> spanAt(products.size() + 1, -1);
     Statement lines = db.prepare(
