@@ -1,21 +1,29 @@
-// What the grouping repository's files share: its built statements, the
-// parts of a group's span, stored currency codes, and the reads that walk
-// the live transactions beside their entries (grouping_merged_reads.cpp).
+// What the grouping repository's files share: its built statements and
+// fetched rows, the parts of a group's span, stored currency codes, the
+// reads that walk the live transactions beside their entries
+// (grouping_merged_reads.cpp) and the reads of product lines
+// (grouping_product_lines.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
+#include "core/money/exchange_rate.h"
+#include "core/money/money.h"
+#include "core/receipts/product.h"
 #include "core/repositories/grouping_repository.h"
 #include "db/access/connection.h"
+#include "db/repositories/currency_rollup.h"
 #include "db/repositories/report_figures_internal.h"
+#include "db/repositories/sql_grouping_repository.h"
 #include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer::detail::grouping {
@@ -86,5 +94,60 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
 // spans statement must decide.
 std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& query,
                                          Currencies& currencies);
+
+// One fetched row, its date read and its currency upper-cased.
+struct Row {
+  GroupKey key;
+  std::string observation;
+  CalendarDate date;
+  CurrencyCode currency;
+  std::int64_t amount = 0;
+  std::int64_t quantityMilli = 0;
+  std::optional<std::string> unit;
+};
+
+// Converts into the rollup's base at a day's rate, listing the currencies
+// that have none.
+class Converter {
+ public:
+  Converter(const CurrencyRollup& rollup, CurrencyCodeSet& unconvertible)
+      : rollup_(rollup), unconvertible_(unconvertible) {}
+
+  std::optional<Money> operator()(const Money& amount, const CalendarDate& on) const {
+    if (amount.currency == rollup_.base()) return amount;
+    std::optional<Money> result = rollup_.rates().converted(amount, on, kMaxRateAgeDays);
+    if (!result) unconvertible_.insert(amount.currency);
+    return result;
+  }
+
+ private:
+  const CurrencyRollup& rollup_;
+  CurrencyCodeSet& unconvertible_;
+};
+
+// What a line of `quantityMilli` in the stored unit `unitText` measures and
+// the unit it is measured in: its price per item or per unit.
+std::pair<Money, std::optional<PackageUnit>> measured(std::optional<std::string_view> unitText,
+                                                      std::int64_t quantityMilli, bool perItem,
+                                                      const Money& lineTotal);
+// What the row measures and the unit it is measured in: the movement, or
+// the line's price per item or per unit.
+std::pair<Money, std::optional<PackageUnit>> measured(const Row& row, bool perItem,
+                                                      const Money& lineTotal);
+// The observations of fetched rows, measured and converted.
+std::vector<GroupedObservation> decoded(std::vector<Row>&& rows, const GroupedQuery& query,
+                                        StatisticsUniverse universe, GroupDimension dimension,
+                                        const Converter& convert);
+
+// The product-line reads of a query with no clause but its dates over a
+// long period (grouping_product_lines.cpp); each gives nothing where the
+// statements must decide.
+std::optional<std::vector<Row>> plainProductRows(Connection& db, const GroupedQuery& query,
+                                                 CurrencyRollup::Reach& reach);
+std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connection& db,
+                                                                        const GroupedQuery& query);
+std::optional<ObservationsWithUniverse> productLinesWithUniverse(Connection& db,
+                                                                 const GroupedQuery& query);
+std::optional<GatheredObservations> gatheredProductLines(Connection& db, const GroupedQuery& query);
 
 }  // namespace coffer::detail::grouping

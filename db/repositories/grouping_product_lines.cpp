@@ -1,0 +1,567 @@
+// The grouping repository's reads of product lines over a long period: the
+// line table read once in stored order, each line's day found by its
+// transaction, in place of the statements that look each line up.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/money/exchange_rate.h"
+#include "core/support/checked_int.h"
+#include "db/access/coffer_db_error.h"
+#include "db/repositories/currency_rollup.h"
+#include "db/repositories/dated_entries_internal.h"
+#include "db/repositories/grouped_movements.h"
+#include "db/repositories/grouping_internal.h"
+#include "db/repositories/report_figures_internal.h"
+#include "db/repositories/transaction_filter_sql.h"
+
+namespace coffer {
+
+using namespace detail::grouping;
+
+namespace {
+
+// Where a line stands in the order `observations` reads lines: by date
+// text, then line id.
+struct ReadPlace {
+  std::string dateText;
+  std::string line;
+};
+
+bool readBefore(std::string_view dateText, std::string_view line, const ReadPlace& place) {
+  const std::string_view placeDate = place.dateText, placeLine = place.line;
+  return std::tie(dateText, line) < std::tie(placeDate, placeLine);
+}
+
+// One key's span being built from lines met in any order.
+struct LineSpan {
+  ObservationSpan span;
+  // The unit of the first line added, which every other must share.
+  std::optional<PackageUnit> unit;
+  ReadPlace firstAt;
+  ReadPlace lastAt;
+  // The key's first observation in the order read, which orders the spans.
+  ReadPlace appearsAt;
+
+  void add(const CalendarDate& date, std::string_view dateText, std::string_view line,
+           const Money& price, const Money& total, const std::optional<PackageUnit>& lineUnit) {
+    auto take = [&](GroupedObservation& o, ReadPlace& place) {
+      o.amount = price;
+      o.total = total;
+      o.date = date;
+      o.unit = lineUnit;
+      o.observation.assign(line);
+      place.dateText.assign(dateText);
+      place.line.assign(line);
+    };
+    if (span.n++ == 0) {
+      unit = lineUnit;
+      take(span.first, firstAt);
+      take(span.last, lastAt);
+      appearsAt = firstAt;
+      return;
+    }
+    if (lineUnit != unit) span.sameUnit = false;
+    if (date < span.first.date || (date == span.first.date && readBefore(dateText, line, firstAt)))
+      take(span.first, firstAt);
+    if (span.last.date < date || (date == span.last.date && !readBefore(dateText, line, lastAt)))
+      take(span.last, lastAt);
+    if (readBefore(dateText, line, appearsAt)) {
+      appearsAt.dateText.assign(dateText);
+      appearsAt.line.assign(line);
+    }
+  }
+};
+
+// A line in a foreign currency, kept until the rates are loaded.
+struct ForeignLine {
+  std::size_t span;
+  CalendarDate date;
+  std::string dateText;
+  std::string line;
+  CurrencyCode currency;
+  std::int64_t amount;
+  std::int64_t quantityMilli;
+  std::optional<std::string> unit;
+};
+
+// The spans of a plain lines query, read without sorting and without
+// keeping every line; nothing when a row would fail the ordered read (an
+// unreadable date, a quantity not above zero), so that the ordered read
+// reports the same row.
+// One product line as linesStatement gives it.
+struct StatementLine {
+  std::string_view gid;
+  // Read only for a key's first line.
+  std::function<std::optional<std::string>()> label;
+  std::function<std::optional<std::int64_t>()> colour;
+  std::function<std::optional<std::string>()> symbol;
+  std::string_view dateText;
+  std::int64_t quantityMilli = 0;
+  std::string_view currency;
+  std::int64_t amount = 0;
+  std::string_view line;
+  std::optional<std::string> unit;
+};
+
+// The product lines of linesStatement by product, for a query with no
+// clause but its dates, visited in stored order: the line table is read
+// once and each line's transaction and product found among those read
+// before, rather than looked up one line at a time. False, visiting
+// nothing, for any other query; stops at the first visit that is false.
+template <class Visit>
+bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& visit, bool& stopped) {
+  stopped = false;
+  if (query.dimension != GroupDimension::product) return false;
+  const std::optional<detail::PlainDates> plain = detail::plainDates(query.filter, query.today);
+  if (!plain) return false;
+  detail::TransactionDays days(db, *plain);
+  const detail::ByText<std::string> names = detail::productNames(db);
+
+  Statement lines = db.prepare(
+      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
+      "       transactionId\n"
+      "FROM receiptLineItem WHERE kind = 'product'");
+  auto none = [] { return std::optional<std::string>(); };
+  auto noColour = [] { return std::optional<std::int64_t>(); };
+  while (lines.step()) {
+    // Only a text can equal a stored id.
+    if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
+    const detail::TransactionDays::Day* day = days.of(lines.textView(6));
+    if (day == nullptr) continue;
+    // Only a text can equal a stored id.
+    auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
+                       ? names.find(lines.textView(0))
+                       : names.end();
+    const bool named = product != names.end();
+    StatementLine line{named ? std::string_view(product->first) : std::string_view("-"),
+                       none,
+                       noColour,
+                       none,
+                       day->text,
+                       lines.int64(4),
+                       lines.textView(2),
+                       lines.int64(3),
+                       lines.textView(1),
+                       lines.optionalText(5)};
+    if (named) line.label = [&] { return std::optional<std::string>(product->second); };
+    if (!visit(line)) {
+      stopped = true;
+      return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace detail::grouping {
+
+// The rows the ordered lines statement gives a plain query by product, read
+// in stored order and then put in its order (date text, then line id);
+// nothing when the query is not plain or a row would fail that read, which
+// then meets it. Reach as in fetch.
+std::optional<std::vector<Row>> plainProductRows(Connection& db, const GroupedQuery& query,
+                                                 CurrencyRollup::Reach& reach) {
+  std::vector<Row> read;
+  read.reserve(std::size_t{1} << 16);
+  // Each row's date text, numbered as met; ranked in byte order below.
+  detail::ByText<std::uint32_t> dayNumbers;
+  std::vector<std::string_view> dayTexts;
+  std::vector<std::uint32_t> dayOf;
+  Currencies currencies;
+  std::string currencyText;
+  const CurrencyCode* lastCurrency = nullptr;
+  auto visit = [&](const StatementLine& line) {
+    const std::optional<CalendarDate> date = CalendarDate::fromISOString(line.dateText);
+    if (!date || line.quantityMilli <= 0) return false;
+    if (lastCurrency == nullptr || currencyText != line.currency) {
+      currencyText.assign(line.currency);
+      lastCurrency = &currencies.of(currencyText);
+    }
+    auto [day, added] = dayNumbers.try_emplace(std::string(line.dateText),
+                                               static_cast<std::uint32_t>(dayTexts.size()));
+    if (added) dayTexts.emplace_back(day->first);
+    dayOf.push_back(day->second);
+    GroupKey key;
+    key.id.assign(line.gid);
+    key.label = line.label();
+    if (!key.label) key.token = key.id;
+    read.push_back(Row{std::move(key), std::string(line.line), *date, *lastCurrency, line.amount,
+                       line.quantityMilli, line.unit});
+    reach.include(*lastCurrency, *date);
+    return true;
+  };
+  bool stopped = false;
+  if (!eachPlainProductLine(db, query, visit, stopped) || stopped) return std::nullopt;
+
+  std::vector<std::uint32_t> byText(dayTexts.size());
+  for (std::uint32_t i = 0; i < byText.size(); ++i) byText[i] = i;
+  std::sort(byText.begin(), byText.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return dayTexts[a] < dayTexts[b]; });
+  std::vector<std::uint32_t> rank(dayTexts.size());
+  for (std::uint32_t i = 0; i < byText.size(); ++i) rank[byText[i]] = i;
+  // The first eight bytes of a line id, as a number that orders as they do.
+  auto head = [](std::string_view id) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      value = value << 8 | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
+    return value;
+  };
+  struct Place {
+    std::uint32_t day;
+    std::uint32_t row;
+    std::uint64_t head;
+  };
+  std::vector<Place> places;
+  places.reserve(read.size());
+  for (std::uint32_t i = 0; i < read.size(); ++i)
+    places.push_back({rank[dayOf[i]], i, head(read[i].observation)});
+  std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+    if (a.day != b.day) return a.day < b.day;
+    if (a.head != b.head) return a.head < b.head;
+    return read[a.row].observation < read[b.row].observation;
+  });
+  std::vector<Row> rows;
+  rows.reserve(read.size());
+  for (const Place& place : places) rows.push_back(std::move(read[place.row]));
+  return rows;
+}
+
+std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connection& db,
+                                                                        const GroupedQuery& query) {
+  const bool perItem = query.statistic == GroupStatistic::maximum &&
+                       query.dimension == GroupDimension::product &&
+                       query.filter.quantityUnits.empty();
+  const CurrencyCode& base = query.currency;
+
+  std::vector<LineSpan> spans;
+  std::unordered_map<std::string, std::size_t> index;
+  std::unordered_map<std::string, CurrencyCode> currencies;
+  std::vector<ForeignLine> foreign;
+  CurrencyRollup::Reach reach;
+  AggregateOutcome<std::vector<ObservationSpan>> outcome;
+  std::string idText;
+
+  // As `decoded` measures and converts a line; base amounts stay as they are.
+  auto measure = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
+                     std::string_view line, const Money& stored, std::int64_t quantityMilli,
+                     std::optional<std::string_view> unitText, const Converter* convert) {
+    std::optional<Money> total = stored;
+    if (convert) total = (*convert)(stored, date);
+    if (!total) return;
+    auto [price, unit] = measured(unitText, quantityMilli, perItem, stored);
+    std::optional<Money> converted = price;
+    if (convert) converted = (*convert)(price, date);
+    if (!converted) return;
+    spans[at].add(date, dateText, line, *converted, *total, unit);
+  };
+
+  // A new span, for a key met first on `date`.
+  auto open = [&](GroupKey key, const CalendarDate& date) {
+    const GroupedObservation none{std::move(key), Money(0, base), Money(0, base),
+                                  date,           std::nullopt,   {}};
+    spans.push_back(LineSpan{ObservationSpan{none, none, 0, true}, std::nullopt, {}, {}, {}});
+    return spans.size() - 1;
+  };
+  // The last currency text met and its code.
+  std::string currencyText;
+  const CurrencyCode* code = nullptr;
+  auto codeOf = [&](std::string_view text) -> const CurrencyCode& {
+    if (code == nullptr || text != currencyText) {
+      currencyText.assign(text);
+      auto known = currencies.find(currencyText);
+      if (known == currencies.end())
+        known = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
+      code = &known->second;
+    }
+    return *code;
+  };
+  // Measures a line of span `at` in the query's currency, or keeps it until
+  // the rates are loaded.
+  auto take = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
+                  std::string_view line, const CurrencyCode& currency, std::int64_t stored,
+                  std::int64_t quantityMilli, std::optional<std::string_view> unit) {
+    if (currency == base) {
+      measure(at, date, dateText, line, Money(stored, currency), quantityMilli, unit, nullptr);
+    } else {
+      reach.include(currency, date);
+      foreign.push_back({at, date, std::string(dateText), std::string(line), currency, stored,
+                         quantityMilli, unit ? std::optional<std::string>(*unit) : std::nullopt});
+    }
+  };
+
+  const std::optional<detail::PlainDates> plain =
+      query.dimension == GroupDimension::product ? detail::plainDates(query.filter, query.today)
+                                                 : std::nullopt;
+  if (plain) {
+    // The product lines of linesStatement by product, in stored order: the
+    // line table is read once, each line's day found by its transaction's
+    // id among the live transactions read before and its span by its
+    // product's number, rather than each line looked up.
+    detail::TransactionDays days(db, *plain);
+    const detail::NumberedProducts numbered(db);
+    const auto& productAt = numbered.numberOf;
+    const auto& products = numbered.byNumber;
+    // Each product's span, then that of the lines without one ("-").
+    std::vector<std::int64_t> spanAt(products.size() + 1, -1);
+    Statement lines = db.prepare(
+        "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
+        "       transactionId\n"
+        "FROM receiptLineItem WHERE kind = 'product'");
+    while (lines.step()) {
+      // Only a text can equal a stored id.
+      if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
+      const detail::TransactionDays::Day* day = days.of(lines.textView(6));
+      if (day == nullptr) continue;
+      const std::int64_t quantityMilli = lines.int64(4);
+      if (!day->date || quantityMilli <= 0) return std::nullopt;
+      auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
+                         ? productAt.find(lines.textView(0))
+                         : productAt.end();
+      const std::size_t number = product == productAt.end() ? products.size() : product->second;
+      std::int64_t& at = spanAt[number];
+      if (at < 0) {
+        GroupKey key;
+        if (number < products.size()) {
+          key.id = products[number]->first;
+          key.label = products[number]->second;
+        } else {
+          key.id = "-";
+        }
+        if (!key.label) key.token = key.id;
+        at = static_cast<std::int64_t>(open(std::move(key), *day->date));
+      }
+      take(static_cast<std::size_t>(at), *day->date, day->text, lines.textView(1),
+           codeOf(lines.textView(2)), lines.int64(3), quantityMilli,
+           lines.isNull(5) ? std::nullopt : std::optional(lines.textView(5)));
+    }
+  } else {
+    const Built built = linesStatement(query, query.dimension, false);
+    Statement rows = db.prepare(built.sql);
+    bindArguments(rows, built.arguments);
+    const int gid = rows.columnIndex("gid"), glabel = rows.columnIndex("glabel"),
+              gcolour = rows.columnIndex("gcolour"), gsymbol = rows.columnIndex("gsymbol"),
+              lid = rows.columnIndex("lid"), d = rows.columnIndex("d"),
+              curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount"),
+              q = rows.columnIndex("q"), qu = rows.columnIndex("qu");
+    while (rows.step()) {
+      const std::string_view dateText = rows.textView(d);
+      const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
+      const std::int64_t quantityMilli = rows.int64(q);
+      if (!date || quantityMilli <= 0) return std::nullopt;
+      idText.assign(rows.textView(gid));
+      auto found = index.find(idText);
+      if (found == index.end()) {
+        GroupKey key;
+        key.id = idText;
+        key.label = rows.optionalText(glabel);
+        if (!key.label) key.token = key.id;
+        key.colorIndex = rows.optionalInt64(gcolour);
+        key.symbolName = rows.optionalText(gsymbol);
+        found = index.emplace(idText, open(std::move(key), *date)).first;
+      }
+      take(found->second, *date, dateText, rows.textView(lid), codeOf(rows.textView(curr)),
+           rows.int64(amount), quantityMilli,
+           rows.isNull(qu) ? std::nullopt : std::optional(rows.textView(qu)));
+    }
+  }
+  if (!foreign.empty()) {
+    const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+    const Converter convert(rollup, outcome.unconvertible);
+    for (const ForeignLine& f : foreign)
+      measure(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli,
+              f.unit, &convert);
+  }
+
+  std::erase_if(spans, [](const LineSpan& s) { return s.span.n == 0; });
+  std::sort(spans.begin(), spans.end(), [](const LineSpan& a, const LineSpan& b) {
+    return readBefore(a.appearsAt.dateText, a.appearsAt.line, b.appearsAt);
+  });
+  outcome.value.reserve(spans.size());
+  for (LineSpan& s : spans) outcome.value.push_back(std::move(s.span));
+  return outcome;
+}
+
+// A plain lines query by product with its universe: the universe's rows are
+// the same lines under the key of no dimension, decoded after the query's
+// own as when each is read on its own. Nothing where plainProductRows gives
+// nothing.
+std::optional<ObservationsWithUniverse> productLinesWithUniverse(Connection& db,
+                                                                 const GroupedQuery& query) {
+  CurrencyRollup::Reach reach;
+  std::optional<std::vector<Row>> rows = plainProductRows(db, query, reach);
+  if (!rows) return std::nullopt;
+  GroupKey none;
+  none.id = "-";
+  none.token = none.id;
+  GroupedQuery whole = query;
+  whole.dimension = GroupDimension::none;
+  whole.statistic = GroupStatistic::total;
+  // Unless the query prices products per item, both measure every line
+  // alike: the universe is then the query's observations under its key.
+  const bool alike =
+      !(query.statistic == GroupStatistic::maximum && query.filter.quantityUnits.empty());
+  std::vector<Row> wholeRows;
+  if (!alike) {
+    wholeRows.reserve(rows->size());
+    for (const Row& row : *rows)
+      wholeRows.push_back(
+          {none, row.observation, row.date, row.currency, row.amount, row.quantityMilli, row.unit});
+  }
+  const CurrencyRollup rollup = CurrencyRollup::load(db, query.currency, reach);
+  ObservationsWithUniverse both;
+  both.observations.value = decoded(std::move(*rows), query, query.universe, query.dimension,
+                                    Converter(rollup, both.observations.unconvertible));
+  if (alike) {
+    both.universe.unconvertible = both.observations.unconvertible;
+    both.universe.value.reserve(both.observations.value.size());
+    for (const GroupedObservation& o : both.observations.value)
+      both.universe.value.push_back({none, o.amount, o.total, o.date, o.unit, o.observation});
+    return both;
+  }
+  both.universe.value = decoded(std::move(wholeRows), whole, whole.universe, whole.dimension,
+                                Converter(rollup, both.universe.unconvertible));
+  return both;
+}
+
+// The product lines of a plain query gathered by product without putting
+// them in order: each key's first line in the order read decides where its
+// group stands, and a bound on the sums stands in for adding them in that
+// order. Nothing where gatheredWithUniverse says.
+std::optional<GatheredObservations> gatheredProductLines(Connection& db,
+                                                         const GroupedQuery& query) {
+  if (query.statistic == GroupStatistic::maximum) return std::nullopt;
+  const CurrencyCode& base = query.currency;
+  struct Gathering {
+    ObservationGroup group;
+    // The first line met in the order read, by date text and line id.
+    std::string firstDay;
+    std::string firstLine;
+    bool seen = false;
+  };
+  std::vector<Gathering> groups;
+  detail::ByText<std::uint32_t> index;
+  // Each transaction's day, by where TransactionDays keeps its text.
+  std::unordered_map<const char*, CalendarDate> days;
+  std::unordered_map<std::string, CurrencyCode> currencies;
+  std::vector<ForeignLine> foreign;
+  CurrencyRollup::Reach reach;
+  CurrencyCodeSet unconvertible;
+  __int128 magnitudes = 0;
+  std::int64_t n = 0;
+  std::string currencyText;
+  std::optional<CalendarDate> baseFirst, baseLast;
+
+  auto add = [&](std::uint32_t at, const CalendarDate& date, std::string_view dateText,
+                 std::string_view line, const Money& stored, std::int64_t quantityMilli,
+                 const std::optional<std::string>& unitText, const Converter* convert) {
+    const Row row{{}, {}, date, stored.currency, stored.minorUnits, quantityMilli, unitText};
+    std::optional<Money> total = stored;
+    if (convert) total = (*convert)(stored, date);
+    if (!total) return;
+    auto [price, unit] = measured(row, false, stored);
+    std::optional<Money> amount = price;
+    if (convert) amount = (*convert)(price, date);
+    if (!amount) return;
+    Gathering& g = groups[at];
+    if (!g.seen) {
+      g.seen = true;
+      g.group.unit = unit;
+      g.firstDay.assign(dateText);
+      g.firstLine.assign(line);
+    } else {
+      // Every unit is the first's just when every one is the same.
+      if (unit != g.group.unit) g.group.sameUnit = false;
+      const std::string_view firstDay = g.firstDay, firstLine = g.firstLine;
+      if (std::tie(dateText, line) < std::tie(firstDay, firstLine)) {
+        g.firstDay.assign(dateText);
+        g.firstLine.assign(line);
+      }
+    }
+    g.group.sightings.push_back({*amount, date});
+    g.group.total += total->minorUnits;
+    magnitudes += magnitude(total->minorUnits);
+    ++n;
+  };
+
+  auto visit = [&](const StatementLine& row) {
+    auto day = days.find(row.dateText.data());
+    if (day == days.end()) {
+      const std::optional<CalendarDate> date = CalendarDate::fromISOString(row.dateText);
+      if (!date) return false;
+      day = days.emplace(row.dateText.data(), *date).first;
+    }
+    if (row.quantityMilli <= 0) return false;
+    const CalendarDate& date = day->second;
+    auto found = index.find(row.gid);
+    if (found == index.end()) {
+      GroupKey key;
+      key.id.assign(row.gid);
+      key.label = row.label();
+      if (!key.label) key.token = key.id;
+      key.colorIndex = row.colour();
+      key.symbolName = row.symbol();
+      found = index.emplace(std::string(row.gid), static_cast<std::uint32_t>(groups.size())).first;
+      groups.push_back(
+          {ObservationGroup{std::move(key), {}, 0, std::nullopt, true}, {}, {}, false});
+    }
+    currencyText.assign(row.currency);
+    auto code = currencies.find(currencyText);
+    if (code == currencies.end())
+      code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
+    if (code->second == base) {
+      baseFirst = baseFirst ? std::min(*baseFirst, date) : date;
+      baseLast = baseLast ? std::max(*baseLast, date) : date;
+      add(found->second, date, row.dateText, row.line, Money(row.amount, code->second),
+          row.quantityMilli, row.unit, nullptr);
+    } else {
+      reach.include(code->second, date);
+      foreign.push_back({found->second, date, std::string(row.dateText), std::string(row.line),
+                         code->second, row.amount, row.quantityMilli, row.unit});
+    }
+    return true;
+  };
+
+  bool stopped = false;
+  if (!eachPlainProductLine(db, query, visit, stopped) || stopped) return std::nullopt;
+  // The rates the ordered read loads, and fails on, reach every line's day.
+  if (baseFirst) {
+    reach.include(base, *baseFirst);
+    reach.include(base, *baseLast);
+  }
+  const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+  const Converter convert(rollup, unconvertible);
+  for (const ForeignLine& f : foreign)
+    add(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli, f.unit,
+        &convert);
+  // Within this bound no sum of the totals, in any order, leaves 64 bits.
+  if (magnitudes > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
+
+  std::erase_if(groups, [](const Gathering& g) { return !g.seen; });
+  std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {
+    return std::tie(a.firstDay, a.firstLine) < std::tie(b.firstDay, b.firstLine);
+  });
+  GatheredObservations gathered;
+  gathered.groups.unconvertible = unconvertible;
+  gathered.groups.value.reserve(groups.size());
+  std::int64_t sum = 0;
+  for (Gathering& g : groups) {
+    sum += g.group.total;
+    gathered.groups.value.push_back(std::move(g.group));
+  }
+  gathered.universe = {{sum, n}, std::move(unconvertible)};
+  return gathered;
+}
+
+}  // namespace detail::grouping
+
+}  // namespace coffer
