@@ -19,16 +19,6 @@ namespace {
 
 using Observations = std::vector<GroupedObservation>;
 
-// One group while it is collected: the first key met, the checked sum of the
-// totals, the sightings and whether every unit so far was the same.
-struct Collecting {
-  GroupKey key;
-  std::int64_t total = 0;
-  std::vector<Sighting> sightings;
-  std::optional<PackageUnit> unit;
-  bool sameUnit = true;
-};
-
 struct Group {
   GroupKey key;
   Money total;
@@ -44,24 +34,30 @@ std::int64_t added(std::int64_t sum, const Money& amount, const CurrencyCode& cu
   return *result;
 }
 
+// The groups made from the observations they gather.
+std::vector<Group> groupsOf(std::vector<ObservationGroup>&& gathered,
+                            const CurrencyCode& currency) {
+  std::vector<Group> groups;
+  groups.reserve(gathered.size());
+  for (ObservationGroup& g : gathered)
+    groups.push_back({std::move(g.key), Money(g.total, currency), Statistics(g.sightings, currency),
+                      g.sameUnit ? g.unit : std::nullopt});
+  return groups;
+}
+
 // The observations by the identifier text of their key, in the order met.
 std::vector<Group> grouped(const Observations& observations, const CurrencyCode& currency) {
-  std::vector<Collecting> collecting;
+  std::vector<ObservationGroup> collecting;
   std::unordered_map<std::string, std::size_t> index;
   for (const GroupedObservation& o : observations) {
     auto [found, isNew] = index.try_emplace(o.key.id, collecting.size());
-    if (isNew) collecting.push_back({o.key, 0, {}, o.unit, true});
-    Collecting& group = collecting[found->second];
+    if (isNew) collecting.push_back({o.key, {}, 0, o.unit, true});
+    ObservationGroup& group = collecting[found->second];
     group.total = added(group.total, o.total, currency);
     group.sightings.push_back({o.amount, o.date});
     if (group.unit != o.unit) group.sameUnit = false;
   }
-  std::vector<Group> groups;
-  groups.reserve(collecting.size());
-  for (Collecting& c : collecting)
-    groups.push_back({std::move(c.key), Money(c.total, currency), Statistics(c.sightings, currency),
-                      c.sameUnit ? c.unit : std::nullopt});
-  return groups;
+  return groupsOf(std::move(collecting), currency);
 }
 
 // The query's universe, ungrouped: only the total is read of it.
@@ -212,21 +208,6 @@ std::optional<AggregateOutcome<std::vector<GroupedSpan>>> GroupedStatistics::spa
   query.validated();
   return repository->spans(query);
 }
-
-namespace {
-
-// The groups as grouped() makes them from the observations they gather.
-std::vector<Group> groupsOf(std::vector<ObservationGroup>&& gathered,
-                            const CurrencyCode& currency) {
-  std::vector<Group> groups;
-  groups.reserve(gathered.size());
-  for (ObservationGroup& g : gathered)
-    groups.push_back({std::move(g.key), Money(g.total, currency), Statistics(g.sightings, currency),
-                      g.sameUnit ? g.unit : std::nullopt});
-  return groups;
-}
-
-}  // namespace
 
 GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
   query.validated();
