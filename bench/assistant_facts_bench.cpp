@@ -72,6 +72,22 @@
 // every categorised entry beside the live transactions about 95 ms (63 ms
 // of it the engine stepping the two indexes); the line table's product
 // lines about 80 to 107 ms, most of it the engine copying each row's texts.
+//
+// With a long period's summary and its months read from the kept category
+// sums (budgetCategoryTotal) instead of every entry, and the adjustment
+// lines read through an index of their own: Release, CPU, all time, median
+// of three, old and new heads run back to back twice at load average 6 to
+// 10:
+//   BM_FlowFacts            223 / 214 -> 78 / 81 ms (pages 9,400 -> 1,900)
+//   BM_ReceiptsFacts        342 / 322 -> 300 / 310 ms (pages 25,900 -> 14,700)
+//   BM_QuantityFacts        239 / 271 -> 244 / 262 ms (not worked on)
+//   BM_ProductChangesFacts  305 / 318 -> 309 / 316 ms (not worked on)
+//   BM_LedgerFacts          183 / 182 -> 183 / 192 ms (not worked on)
+// Warm runs read no page twice: each loader touches at most 26,000 pages,
+// within the reader's 128 MB cache. What is left: a plain scan of the line
+// table's product lines takes about 120 ms, the live transactions' days
+// 30 ms; the receipts' movement counts walk every categorised entry beside
+// the live transactions and the line index (about 200 ms).
 #include <benchmark/benchmark.h>
 
 #include <optional>

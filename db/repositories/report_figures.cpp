@@ -538,6 +538,215 @@ std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const C
   return rows;
 }
 
+// The sums the triggers keep per month or day, category text and currency
+// text (schema migration 51). Any row of the doubt group, an entry stored
+// unlike a save stores it, stops every read of them.
+constexpr const char* kKeptDoubt = "SELECT 1 FROM budgetCategoryTotal WHERE kind = 2 LIMIT 1";
+// ?1 the currency text, ?2 and ?3 the first and last month.
+constexpr const char* kKeptMonths =
+    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
+    "  WHERE kind = 0 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
+// ?1 the currency text, ?2 and ?3 the first and last day.
+constexpr const char* kKeptDays =
+    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
+    "  WHERE kind = 1 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
+// Every other currency text than ?1, ?2 and ?3 the first and last day.
+constexpr const char* kKeptOtherDays =
+    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
+    "  WHERE kind = 1 AND currency < ?1 AND bucket BETWEEN ?2 AND ?3\n"
+    "UNION ALL\n"
+    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
+    "  WHERE kind = 1 AND currency > ?1 AND bucket BETWEEN ?2 AND ?3";
+// Each live refund of a live purchase, its own day and the purchase's.
+constexpr const char* kLiveRefundDays =
+    "SELECT t.id, t.date, o.date FROM ledgerTransaction t INDEXED BY idx_transaction_refunds\n"
+    "JOIN ledgerTransaction o ON o.id = t.refundsTransactionId\n"
+    "  WHERE t.refundsTransactionId IS NOT NULL AND o.deletedAt IS NULL AND t.deletedAt IS NULL";
+constexpr const char* kCategorisedEntriesOf =
+    "SELECT categoryId, currency, amountMinor FROM entry INDEXED BY idx_entry_transactionCategory\n"
+    "  WHERE transactionId = ?1 AND categoryId >= ''";
+
+// Orders (kind, currency, day) keys alike whether their texts are owned or
+// viewed.
+struct KeptKeyLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return std::tuple(std::get<0>(a), std::string_view(std::get<1>(a)),
+                      std::string_view(std::get<2>(a))) <
+           std::tuple(std::get<0>(b), std::string_view(std::get<1>(b)),
+                      std::string_view(std::get<2>(b)));
+  }
+};
+
+// Whether `text` is a day as every save stores it, as the kept sums' days are.
+bool isStoredDay(std::string_view text) {
+  const std::optional<CalendarDate> date = CalendarDate::fromISOString(text);
+  return date && date->isoString() == text;
+}
+
+// The rows summaryRowsMerged gives, and the months it adds up along, from
+// the kept sums instead of every entry: whole months in `base` from the
+// month sums, the days at the period's ends and every other currency from
+// the day sums, and each refund of a live purchase moved from its own day
+// to the purchase's. Nothing, leaving `months` untouched, when the walk
+// must decide: an entry not in stored form, a kept row unlike what the
+// triggers write, a purchase's day not in stored form, or sums whose
+// amounts' sizes together could leave the 64-bit range in some order.
+std::optional<std::vector<SummaryRow>> summaryRowsKept(Connection& db, const CalendarDate& from,
+                                                       const CalendarDate& to,
+                                                       const CurrencyCode& base,
+                                                       MonthsAlong* months = nullptr) {
+  if (db.prepare(kKeptDoubt).step()) return std::nullopt;
+  std::vector<std::string> kindTexts;
+  detail::ByText<std::size_t> kinds;
+  Statement categories = db.prepare("SELECT id, kind FROM category");
+  while (categories.step()) {
+    const std::string_view kind = categories.textView(1);
+    auto known = std::find(kindTexts.begin(), kindTexts.end(), kind);
+    if (known == kindTexts.end()) known = kindTexts.emplace(kindTexts.end(), kind);
+    kinds.emplace(categories.textView(0), static_cast<std::size_t>(known - kindTexts.begin()));
+  }
+
+  // A summary row's sum and how many entries it holds.
+  struct Sum {
+    std::int64_t total = 0;
+    std::int64_t entries = 0;
+  };
+  std::vector<Sum> baseSums(kindTexts.size());
+  // By kind, currency text and day.
+  std::map<std::tuple<std::size_t, std::string, std::string>, Sum, KeptKeyLess> foreign;
+  // Every partial sum of any group, in any order, is within this.
+  __int128 magnitude = 0;
+  auto sumOf = [&](std::size_t kind, std::string_view currency, std::string_view day) -> Sum& {
+    if (currency == base.code()) return baseSums[kind];
+    auto found = foreign.find(std::tuple(kind, currency, day));
+    if (found == foreign.end())
+      found =
+          foreign.emplace(std::tuple(kind, std::string(currency), std::string(day)), Sum{}).first;
+    return found->second;
+  };
+
+  // Reads the kept rows of `rows`, each with its kind, into `use`; false at
+  // a row the triggers would not write or past the bound.
+  auto each = [&](Statement& rows, auto&& use) {
+    auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+    while (rows.step()) {
+      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
+          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
+          rows.int64(4) < 0 || rows.int64(5) < 1)
+        return false;
+      magnitude += rows.int64(4);
+      if (magnitude > INT64_MAX) return false;
+      auto kind = kinds.find(rows.textView(1));
+      if (kind == kinds.end()) continue;
+      use(kind->second, rows.textView(2), rows.textView(0), rows.int64(3), rows.int64(5));
+    }
+    return true;
+  };
+  auto intoSummary = [&](std::size_t kind, std::string_view currency, std::string_view bucket,
+                         std::int64_t total, std::int64_t entries) {
+    Sum& sum = sumOf(kind, currency, bucket);
+    sum.total += total;
+    sum.entries += entries;
+  };
+  auto read = [&](const char* sql, const std::string& currency, const std::string& first,
+                  const std::string& last, auto&& use) {
+    if (first > last) return true;
+    Statement rows = db.prepare(sql);
+    rows.bindAll(currency, first, last);
+    return each(rows, use);
+  };
+
+  // The base currency by whole months where the period holds them, by day
+  // at its ends; every other currency by day.
+  const std::string first = from.isoString(), last = to.isoString();
+  const YearMonth firstWhole = from.day == 1 ? YearMonth::of(from) : YearMonth::of(from).next();
+  const YearMonth lastWhole =
+      to == YearMonth::of(to).lastDay() ? YearMonth::of(to) : YearMonth::of(to).previous();
+  if (from <= to && firstWhole <= lastWhole) {
+    const std::string wholeFirst = firstWhole.firstDay().isoString(),
+                      wholeLast = lastWhole.lastDay().isoString();
+    if (!read(kKeptMonths, base.code(), firstWhole.isoString(), lastWhole.isoString(),
+              intoSummary) ||
+        (first < wholeFirst &&
+         !read(kKeptDays, base.code(), first, firstWhole.firstDay().addingDays(-1).isoString(),
+               intoSummary)) ||
+        (wholeLast < last &&
+         !read(kKeptDays, base.code(), lastWhole.lastDay().addingDays(1).isoString(), last,
+               intoSummary)))
+      return std::nullopt;
+  } else if (!read(kKeptDays, base.code(), first, last, intoSummary)) {
+    return std::nullopt;
+  }
+  if (!read(kKeptOtherDays, base.code(), first, last, intoSummary)) return std::nullopt;
+
+  // A refund counts on its purchase's day.
+  Statement refunds = db.prepare(kLiveRefundDays);
+  Statement refundEntries = db.prepare(kCategorisedEntriesOf);
+  while (refunds.step()) {
+    const std::string own = refunds.text(1), purchase = refunds.text(2);
+    if (own == purchase) continue;
+    refundEntries.reset();
+    refundEntries.bind(1, refunds.text(0));
+    bool any = false;
+    while (refundEntries.step()) {
+      if (!any &&
+          (sqlite3_column_type(refunds.handle(), 2) != SQLITE_TEXT || !isStoredDay(purchase)))
+        return std::nullopt;
+      any = true;
+      auto kind = kinds.find(refundEntries.textView(0));
+      if (kind == kinds.end()) continue;
+      const std::string_view currency = refundEntries.textView(1);
+      const std::int64_t amount = refundEntries.int64(2);
+      if (own >= first && own <= last) {
+        Sum& out = sumOf(kind->second, currency, own);
+        out.total -= amount;
+        out.entries -= 1;
+      }
+      if (purchase >= first && purchase <= last) {
+        magnitude += amount < 0 ? -static_cast<__int128>(amount) : static_cast<__int128>(amount);
+        if (magnitude > INT64_MAX) return std::nullopt;
+        Sum& in = sumOf(kind->second, currency, purchase);
+        in.total += amount;
+        in.entries += 1;
+      }
+    }
+  }
+
+  // The months along, each entry on its own day.
+  std::optional<MonthFlowSums> monthSums;
+  if (months != nullptr) {
+    monthSums.emplace(base);
+    auto intoMonths = [&](std::size_t kind, std::string_view currency, std::string_view bucket,
+                          std::int64_t total, std::int64_t) {
+      monthSums->add(kindTexts[kind], currency, bucket, total);
+    };
+    const std::optional<YearMonth> firstMonth =
+                                       YearMonth::fromISOString(months->first.substr(0, 7)),
+                                   lastMonth = YearMonth::fromISOString(months->last.substr(0, 7));
+    if (!firstMonth || !lastMonth ||
+        !read(kKeptMonths, base.code(), firstMonth->isoString(), lastMonth->isoString(),
+              intoMonths) ||
+        !read(kKeptOtherDays, base.code(), months->first, months->last, intoMonths))
+      return std::nullopt;
+  }
+
+  std::vector<SummaryRow> rows;
+  for (std::size_t kind = 0; kind < baseSums.size(); ++kind)
+    if (baseSums[kind].entries > 0)
+      rows.push_back({kindTexts[kind], base.code(), {}, baseSums[kind].total, false});
+  for (auto& [key, sum] : foreign)
+    if (sum.entries > 0)
+      rows.push_back(
+          {kindTexts[std::get<0>(key)], std::get<1>(key), std::get<2>(key), sum.total, false});
+  std::sort(rows.begin(), rows.end(), [](const SummaryRow& a, const SummaryRow& b) {
+    return std::tie(a.kind, a.currency, a.bucket) < std::tie(b.kind, b.currency, b.bucket);
+  });
+  if (monthSums) months->sums = std::move(*monthSums);
+  return rows;
+}
+
 }  // namespace
 
 namespace {
@@ -616,8 +825,9 @@ SqlReportRepository::periodSummaryAndMonthFlows(const CalendarDate& from, const 
                                                        AggregateOutcome<std::vector<MonthFlow>>>> {
           MonthsAlong along{MonthFlowSums(base), months.front().firstDay().isoString(),
                             months.back().lastDay().isoString(), std::nullopt};
-          const std::optional<std::vector<SummaryRow>> merged =
-              summaryRowsMerged(db, from, to, base, &along);
+          std::optional<std::vector<SummaryRow>> merged =
+              summaryRowsKept(db, from, to, base, &along);
+          if (!merged) merged = summaryRowsMerged(db, from, to, base, &along);
           if (!merged) return std::nullopt;
           AggregateOutcome<PeriodSummary> summary = summaryOf(db, from, to, base, merged);
           if (along.error) throw *along.error;

@@ -132,18 +132,20 @@ struct PlainAdjustment {
 
 // The adjustment lines of the live transactions that a filter with no
 // clause but its dates selects, in the statement's order (day, transaction,
-// position, line): the line table is read once and each line's day found
-// by its transaction's id. Nothing for any other filter, or where a stored
-// value's type would make the engine order otherwise.
+// position, line): the adjustment lines are read once through their own
+// index and each line's day found by its transaction's id. Nothing for any
+// other filter, or where a stored value's type would make the engine order
+// otherwise.
 std::optional<std::vector<PlainAdjustment>> plainAdjustments(Connection& db,
                                                              const TransactionFilter& filter,
                                                              const CalendarDate& today) {
   const std::optional<detail::PlainDates> plain = detail::plainDates(filter, today);
   if (!plain) return std::nullopt;
   detail::TransactionDays days(db, *plain);
+  // The adjustment lines' own index holds every column read.
   Statement lines = db.prepare(
       "SELECT transactionId, sortOrder, id, rawText, lineTotalMinor, currency\n"
-      "FROM receiptLineItem WHERE kind = 'adjustment'");
+      "FROM receiptLineItem INDEXED BY idx_receiptLine_adjustment WHERE kind = 'adjustment'");
   std::vector<PlainAdjustment> found;
   while (lines.step()) {
     // Only a text can equal a stored id.

@@ -220,4 +220,14 @@ CREATE TABLE exchangeRate_v023 (
   db.exec("CREATE INDEX idx_rate_pair_date ON exchangeRate(base, quote, date)");
 }
 
+// The adjustment lines (discounts, taxes) with what their reads take, so a
+// read of every one steps through them alone rather than through every
+// line of the table.
+void v052_receiptAdjustmentLines(Connection& db) {
+  db.exec(
+      "CREATE INDEX idx_receiptLine_adjustment ON receiptLineItem"
+      "(transactionId, sortOrder, id, lineTotalMinor, currency, rawText) "
+      "WHERE kind = 'adjustment'");
+}
+
 }  // namespace coffer::schema

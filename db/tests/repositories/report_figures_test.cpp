@@ -336,6 +336,99 @@ TEST(ReportFigures, CategoryTotalsAgreeReadByDateAndMerged) {
 
 using Periods = std::vector<std::pair<CalendarDate, CalendarDate>>;
 
+// A long summary with its months, read from the kept sums, gives what the
+// walk and the month reads give: months cut short at both ends, refunds
+// moved across an end, in another currency and as the only entry of their
+// day, after changes that move them; rows the kept sums cannot vouch for
+// leave it to the walk.
+TEST(ReportFigures, SummaryAndMonthsFromKeptSumsAgreeWithTheReadsAlone) {
+  ReportSpace space;
+  seedAwkwardLedger(space);
+  space.rate({2022, 12, 1}, 2);
+  auto early = space.spend({2022, 12, 31}, 40, space.food);
+  auto back = space.refund({2023, 1, 2}, 15, space.food, early);
+  auto late = space.spend({2025, 6, 15}, 25, space.rent);
+  space.refund({2025, 6, 16}, 5, space.rent, late);
+  auto dollars = space.spend({2023, 3, 10}, 12, space.food, "USD");
+  auto dollarsBack = space.spend({2024, 3, 9}, -12, space.food, "USD", false, dollars.id);
+  space.spend({2023, 1, 1}, 7, space.food, "USD");
+  space.spend({2025, 6, 30}, -900, space.salary);
+  // A currency without rates, met only through a refund moved out.
+  auto pounds = space.spend({2022, 12, 31}, 9, space.food, "GBP");
+  space.spend({2023, 1, 5}, -9, space.food, "GBP", false, pounds.id);
+
+  const Periods periods{{{2023, 1, 1}, {2025, 6, 15}}, {{2022, 12, 31}, {2025, 6, 30}},
+                        {{2023, 1, 2}, {2025, 6, 16}}, {{2023, 1, 15}, {2025, 1, 14}},
+                        {{2023, 2, 1}, {2025, 5, 31}}, {{1990, 1, 1}, {2040, 1, 1}}};
+  const std::vector<std::vector<YearMonth>> monthLists{
+      {{2024, 3}}, {{2022, 12}, {2023, 1}, {2023, 2}, {2023, 3}}, {{2025, 6}}};
+  auto readsAlone = [&](CalendarDate from, CalendarDate to, const std::vector<YearMonth>& months) {
+    return std::pair(space.reports.periodSummary(from, to, kEUR),
+                     space.reports.monthFlows(months, kEUR));
+  };
+  auto agree = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const auto& [from, to] : periods)
+      for (const std::vector<YearMonth>& months : monthLists) {
+        SCOPED_TRACE(from.isoString() + " to " + to.isoString() + " with " +
+                     months.front().isoString());
+        EXPECT_EQ(space.reports.periodSummaryAndMonthFlows(from, to, months, kEUR),
+                  readsAlone(from, to, months));
+      }
+  };
+  agree("as seeded");
+  // 2023-01-01 to 2025-06-15: income 2500 - 300; spending 146, 25 - 5 and
+  // 7 × 2. The first refund counts before the period with its purchase, the
+  // USD one with its purchase: 12 × 2 - 12 × 2.
+  EXPECT_EQ(space.reports.periodSummaryAndMonthFlows({2023, 1, 1}, {2025, 6, 15}, {{2024, 3}}, kEUR)
+                .first.value,
+            (PeriodSummary{eur(2200), eur(146 + 25 - 5 + 14), 897}));
+
+  const std::string earlyID = early.id.uuidString(), backID = back.id.uuidString(),
+                    dollarsID = dollars.id.uuidString();
+  space.sql("UPDATE ledgerTransaction SET deletedAt = '2024-01-01T00:00:00Z' WHERE id = '" +
+            dollarsID + "'");
+  agree("a refund's purchase trashed");
+  space.sql("UPDATE ledgerTransaction SET deletedAt = NULL WHERE id = '" + dollarsID + "'");
+  space.sql("UPDATE ledgerTransaction SET date = '2023-02-01' WHERE id = '" + backID + "'");
+  space.sql("UPDATE entry SET amountMinor = amountMinor - 3 WHERE transactionId = '" + earlyID +
+            "' AND categoryId IS NOT NULL");
+  agree("a refund moved, its purchase edited");
+  space.sql("UPDATE ledgerTransaction SET date = '2022-12-31' WHERE id = '" + backID + "'");
+  space.sql("UPDATE entry SET currency = 'GBP' WHERE transactionId = '" +
+            dollarsBack.id.uuidString() + "'");
+  agree("a refund on its purchase's day, another in a currency without rates");
+  space.sql("DELETE FROM ledgerTransaction WHERE id = '" + earlyID + "'");
+  agree("a purchase deleted");
+
+  // The kept sums are what is read ...
+  const auto kept = [&] {
+    return space.reports.periodSummaryAndMonthFlows({2023, 1, 1}, {2025, 6, 15}, {{2024, 3}}, kEUR);
+  };
+  space.sql("UPDATE budgetCategoryTotal SET total = total + 1000 WHERE kind = 0");
+  EXPECT_NE(kept(), readsAlone({2023, 1, 1}, {2025, 6, 15}, {{2024, 3}}));
+  space.sql("UPDATE budgetCategoryTotal SET total = total - 1000 WHERE kind = 0");
+  agree("the kept sums mended");
+  // ... unless they or the entries are not as a save writes them.
+  struct Damage {
+    const char* what;
+    std::string sql;
+  };
+  const std::vector<Damage> damages{
+      {"an amount stored as a real", "UPDATE entry SET amountMinor = 2.5 WHERE amountMinor = 2"},
+      {"a kept sum stored as a real",
+       "UPDATE entry SET amountMinor = 2 WHERE amountMinor = 2.5;"
+       "UPDATE budgetCategoryTotal SET total = total + 0.5 WHERE kind = 1"},
+      {"sums that could leave the 64-bit range",
+       "UPDATE budgetCategoryTotal SET total = CAST(total AS INTEGER) WHERE kind = 1;"
+       "UPDATE entry SET amountMinor = 4611686018427387904 WHERE amountMinor = 1;"
+       "UPDATE entry SET amountMinor = -4611686018427387904 WHERE amountMinor = -2500"}};
+  for (const Damage& damage : damages) {
+    space.sql(damage.sql);
+    agree(damage.what);
+  }
+}
+
 // Spending over this month so far and earlier months cut short, summaries
 // of whole months and of everything.
 const Periods kSpendingPeriods{{{2024, 5, 1}, {2024, 5, 2}},  {{2024, 4, 1}, {2024, 4, 2}},
