@@ -99,7 +99,7 @@ void BM_ConvertBudgetableStep(benchmark::State& state) {
   });
   for (auto _ : state) {
     auto total = ledger.db().writer().read([&](Connection& db) {
-      return detail::convertBudgetable(db, base, budgetable, kAsOf, foreign);
+      return *detail::convertBudgetable(db, base, budgetable, kAsOf, foreign);
     });
     benchmark::DoNotOptimize(total.total.minorUnits);
   }

@@ -137,6 +137,7 @@ const Migrator& AppDatabase::migrator() {
       {"v049_accountSideTotals", v049_accountSideTotals},
       {"v050_transactionReferenceIndexes", v050_transactionReferenceIndexes},
       {"v051_budgetCategoryTotals", v051_budgetCategoryTotals},
+      {"v052_accountDayTotals", v052_accountDayTotals},
   });
   return m;
 }

@@ -54,11 +54,22 @@ void applyRuleChanges(Connection& db, const RuleChanges& changes);
 // "rule") by primary key, a batch of identifiers per statement.
 void deleteInBatches(Connection& db, std::string_view table, const std::vector<std::string>& ids);
 
+// Where a foreign account's movements are summed by day: from the sums the
+// triggers keep where they can be trusted, else from the entries; from the
+// kept sums alone (none where they cannot serve); or from the entries.
+enum class MovementsFrom { keptSums, keptSumsOnly, entries };
 // The converted total of the given budgetable balances, read on `db`.
-// `foreign` lists the accounts among them held in another currency.
-ConvertedTotal convertBudgetable(Connection& db, const CurrencyCode& base,
-                                 const std::vector<AccountBalance>& budgetable,
-                                 const CalendarDate& asOf, const std::vector<Account>& foreign);
+// `foreign` lists the accounts among them held in another currency. None
+// only for keptSumsOnly.
+std::optional<ConvertedTotal> convertBudgetable(Connection& db, const CurrencyCode& base,
+                                                const std::vector<AccountBalance>& budgetable,
+                                                const CalendarDate& asOf,
+                                                const std::vector<Account>& foreign,
+                                                MovementsFrom from = MovementsFrom::keptSums);
+// SqlAccountRepository::convertedBudgetableBalance on an open connection.
+std::optional<ConvertedTotal> convertedBudgetableBalance(Connection& db, const CurrencyCode& base,
+                                                         const CalendarDate& asOf,
+                                                         MovementsFrom from);
 
 // The balances of SqlAccountRepository::balances(), read on an open
 // connection.

@@ -57,5 +57,6 @@ void v048_payeeOutflows(Connection& db);
 void v049_accountSideTotals(Connection& db);
 void v050_transactionReferenceIndexes(Connection& db);
 void v051_budgetCategoryTotals(Connection& db);
+void v052_accountDayTotals(Connection& db);
 
 }  // namespace coffer::schema
