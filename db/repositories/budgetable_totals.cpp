@@ -299,6 +299,15 @@ std::optional<ConvertedTotal> detail::convertedBudgetableBalance(Connection& db,
                                                                  const CurrencyCode& base,
                                                                  const CalendarDate& asOf,
                                                                  MovementsFrom from) {
+  std::optional<BudgetablePlan> plan = planBudgetable(db, base, asOf, from);
+  if (!plan) return std::nullopt;
+  return finishBudgetable(*plan, CurrencyRollup::load(db, base, plan->reach));
+}
+
+std::optional<detail::BudgetablePlan> detail::planBudgetable(Connection& db,
+                                                             const CurrencyCode& base,
+                                                             const CalendarDate& asOf,
+                                                             MovementsFrom from) {
   Budgetable isBudgetable{detail::accountTypeCatalog(db)};
   // A foreign account counts by its movements, never by its balance: it
   // is kept aside as the accounts are listed.
@@ -309,19 +318,26 @@ std::optional<ConvertedTotal> detail::convertedBudgetableBalance(Connection& db,
     foreign.push_back(account);
     return false;
   });
-  return detail::convertBudgetable(db, base, inBase, asOf, foreign, from);
+  return detail::planBudgetable(db, base, inBase, asOf, foreign, from);
 }
 
 std::optional<ConvertedTotal> detail::convertBudgetable(
     Connection& db, const CurrencyCode& base, const std::vector<AccountBalance>& budgetable,
     const CalendarDate& asOf, const std::vector<Account>& foreign, MovementsFrom from) {
-  struct Movement {
-    Money amount;
-    CalendarDate on;
-  };
+  std::optional<BudgetablePlan> plan = planBudgetable(db, base, budgetable, asOf, foreign, from);
+  if (!plan) return std::nullopt;
+  return finishBudgetable(*plan, CurrencyRollup::load(db, base, plan->reach));
+}
+
+std::optional<detail::BudgetablePlan> detail::planBudgetable(
+    Connection& db, const CurrencyCode& base, const std::vector<AccountBalance>& budgetable,
+    const CalendarDate& asOf, const std::vector<Account>& foreign, MovementsFrom from) {
+  BudgetablePlan made{.base = base, .asOf = asOf};
+  for (const AccountBalance& balance : budgetable)
+    if (balance.account.currency == base) made.inBase.push_back(balance.current.minorUnits);
   // Each amount is converted at its own date, else at `asOf`.
-  std::vector<Movement> movements;
-  CurrencyRollup::Reach reach;
+  std::vector<BudgetablePlan::Movement>& movements = made.movements;
+  CurrencyRollup::Reach& reach = made.reach;
   auto plan = [&](Money amount, const CalendarDate& on) {
     // Days come grouped by currency: the set is asked only when it changes.
     if (movements.empty() || movements.back().amount.currency != amount.currency) {
@@ -333,7 +349,6 @@ std::optional<ConvertedTotal> detail::convertBudgetable(
     }
     movements.push_back({std::move(amount), on});
   };
-
   for (const Account& account : foreign)
     if (account.openingBalance.minorUnits != 0)
       plan(Money(account.openingBalance.minorUnits, account.currency), account.openingDate);
@@ -373,15 +388,16 @@ std::optional<ConvertedTotal> detail::convertBudgetable(
     }
   }
 
-  // Only the rates those dates can use; accounts all in the base load none.
-  CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+  return made;
+}
+
+ConvertedTotal detail::finishBudgetable(const BudgetablePlan& plan, const CurrencyRollup& rollup) {
   std::int64_t total = 0;
   CurrencyCodeSet unconvertible;
-  for (const AccountBalance& balance : budgetable)
-    if (balance.account.currency == base) addChecked(total, balance.current.minorUnits);
-  for (const Movement& movement : movements)
-    addConverted(rollup.rates(), movement.amount, movement.on, asOf, total, unconvertible);
-  return ConvertedTotal{Money(total, base), std::move(unconvertible)};
+  for (std::int64_t balance : plan.inBase) addChecked(total, balance);
+  for (const BudgetablePlan::Movement& movement : plan.movements)
+    addConverted(rollup.rates(), movement.amount, movement.on, plan.asOf, total, unconvertible);
+  return ConvertedTotal{Money(total, plan.base), std::move(unconvertible)};
 }
 
 }  // namespace coffer

@@ -610,5 +610,66 @@ TEST(AccountDayTotals, RowsNotInStoredFormLeaveTheTotalToTheEntries) {
   }
 }
 
+// The month figures and the budgetable total read together, with one load
+// of the rates, are what each read alone gives, or fail as it does: also
+// where a damaged rate lies within the reach of one of them only.
+TEST(BudgetFiguresAndTotal, ReadTogetherGiveWhatEachReadAloneGives) {
+  using Outcome = std::variant<std::string, ConvertedTotal>;
+  auto errorName = [](const std::exception_ptr& error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      return std::string(typeid(e).name());
+    }
+  };
+  const std::string damagedRate =
+      "UPDATE exchangeRate SET rateMinor = 'x' WHERE rowid = (SELECT MIN(rowid) FROM exchangeRate "
+      "WHERE date BETWEEN ";
+  struct Case {
+    const char* label;
+    std::string damage;
+    bool monthsRead;
+    bool totalFails;
+  };
+  const Case cases[] = {
+      {"as written", "", true, false},
+      {"a damaged rate only the total reaches", damagedRate + "'2018-12-01' AND '2018-12-20')",
+       true, true},
+      {"a damaged rate both reach", damagedRate + "'2021-06-01' AND '2021-07-01')", false, true},
+      {"a foreign day that is no date",
+       "UPDATE ledgerTransaction SET date = '2021-02-30' WHERE id = (SELECT MIN(e.transactionId) "
+       "FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId "
+       "WHERE e.currency = 'GBP' AND e.categoryId IS NULL AND t.deletedAt IS NULL)",
+       false, true},
+  };
+  for (const auto& [label, damage, monthsRead, totalFails] : cases) {
+    SCOPED_TRACE(label);
+    Ledger ledger;
+    if (!damage.empty()) ledger.space.write([&](Connection& db) { db.exec(damage); });
+    for (const CurrencyCode& base : {EUR, USD}) {
+      SCOPED_TRACE(base.code());
+      const CalendarDate asOf = kLast.lastDay();
+      detail::FiguresAndBudgetable together = ledger.space.read([&](Connection& db) {
+        return detail::monthFiguresAndBudgetable(db, kFirst, kLast, base, asOf);
+      });
+      EXPECT_EQ(together.months, ledger.space.read([&](Connection& db) {
+        return detail::monthFigures(db, kFirst, kLast, base, detail::ActivityFrom::storedTotals);
+      }));
+      EXPECT_EQ(together.months.has_value(), monthsRead);
+      EXPECT_EQ(static_cast<bool>(together.budgetableError), totalFails);
+      EXPECT_NE(together.budgetable.has_value(), static_cast<bool>(together.budgetableError));
+      const Outcome read = together.budgetable ? Outcome(*together.budgetable)
+                                               : Outcome(errorName(together.budgetableError));
+      Outcome alone;
+      try {
+        alone = SqlAccountRepository(ledger.space.database).convertedBudgetableBalance(base, asOf);
+      } catch (...) {
+        alone = errorName(std::current_exception());
+      }
+      EXPECT_EQ(read, alone);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace coffer
