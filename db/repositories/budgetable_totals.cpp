@@ -190,8 +190,8 @@ bool visitStoredDays(Statement& rows, std::vector<std::string>& currencies, Visi
   return true;
 }
 
-// The sums the triggers keep per account, currency and day (schema
-// migration 52): any row of the doubt group stops the read.
+// The sums the triggers keep per account, currency and day (table
+// accountDayTotal): any row of the doubt group stops the read.
 constexpr const char* kKeptDaysDoubt = "SELECT 1 FROM accountDayTotal WHERE kind = 1 LIMIT 1";
 constexpr const char* kKeptDays =
     "SELECT currency, day, total, magnitude, entries FROM accountDayTotal "

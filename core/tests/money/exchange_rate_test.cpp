@@ -63,8 +63,8 @@ TEST(FXRate, Inverted) {
   };
   for (auto r : {Row{0, 4, 0, 13}, Row{1, 0, 1000000000, 9}, Row{2, 0, 500000000, 9},
                  Row{-4, 1, -25000000000, 10}, Row{5, 38, 0, 0}, Row{INT64_MAX, 0, 108420217, 27},
-                 Row{9, 0, 111111111, 9}, Row{10, 0, 1000000000, 10}, Row{99, 0, 1010101010, 10},
-                 Row{100, 0, 10000000000, 11}}) {
+                 Row{9, 0, 111111111, 9}, Row{10, 0, 1000000000, 10}, Row{99, 0, 101010101, 10},
+                 Row{100, 0, 1000000000, 11}}) {
     FXRate inv = rate(EUR, USD, r.minor, r.scale).inverted();
     EXPECT_EQ(inv.rateMinor, r.invMinor) << r.minor;
     EXPECT_EQ(inv.scale, r.invScale) << r.minor;
