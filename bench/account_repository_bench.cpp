@@ -23,6 +23,8 @@
 // foreign movements' transactions (one index seek each, in the transaction
 // index's order), and a fifth reading the 18,265 rates of the ten years.
 // Days stored in the usual form are grouped as numbers, not as texts.
+// The foreign movements now come from the day sums the triggers keep per
+// account (accountDayTotal), with no look-up of their transactions.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -99,7 +101,7 @@ void BM_ConvertBudgetableStep(benchmark::State& state) {
   });
   for (auto _ : state) {
     auto total = ledger.db().writer().read([&](Connection& db) {
-      return detail::convertBudgetable(db, base, budgetable, kAsOf, foreign);
+      return *detail::convertBudgetable(db, base, budgetable, kAsOf, foreign);
     });
     benchmark::DoNotOptimize(total.total.minorUnits);
   }

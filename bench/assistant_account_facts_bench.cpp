@@ -33,6 +33,12 @@
 // (Release, CPU time, load average 6 to 12; median of 3, rough):
 // BM_SubscriptionsFacts 156 -> 30 ms, BM_CommitmentsFacts 166 -> 30 ms,
 // BM_UsualFacts 157 -> 27 ms, BM_AlertsFacts 443 -> 321 ms.
+//
+// With the budget month's foreign accounts read from kept day sums and its
+// rates loaded once (Release, CPU time, load average 9 to 12; median of 3,
+// the old and new builds back to back, rough): BM_BudgetFacts 107 -> 74 ms,
+// BM_AlertsFacts 160 -> 118 ms (of which the category states about 70 ms
+// and the alert loader's outflow read most of the rest).
 #include <benchmark/benchmark.h>
 
 #include "bench/alert_ledger.h"

@@ -36,6 +36,21 @@
 // the budgetable total spends about a third of its time looking up the
 // transaction of each entry of the foreign accounts, and loads the rates
 // again.
+//
+// With the foreign accounts' movements read from the per-account day sums
+// the triggers keep, and the month figures and the budgetable total read
+// together with one load of the rates (Release, CPU time, load average 8 to
+// 12; medians of 3 and 5, the old and new builds run back to back, rough):
+//   BM_CategoryStates/10          101-122 -> 70-79 ms
+//   BM_CategoryStatesAfterEdit    149 -> 94 ms
+//   BM_MonthParts/1               budgetable total 40-46 -> 24-25 ms
+//   BM_MonthParts/2               64-71 ms either way (read alone, it loads
+//                                 its own rates)
+// Of the states' time, about 40 % steps through and groups the 40,000 kept
+// category sums, 14 % loads ten years of rates (now once), 12 % converts
+// the category groups, 10 % reads the foreign accounts' 18,000 day sums and
+// the other accounts' balances, 5 % converts those days, 5 % reads the
+// assignments.
 #include <benchmark/benchmark.h>
 
 #include <map>

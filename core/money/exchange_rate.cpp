@@ -89,8 +89,9 @@ struct ScaledRate {
 
 // 1 ÷ (rateMinor ÷ 10^scale) with as many decimals as fit.
 ScaledRate inverse(std::int64_t rateMinor, std::int64_t scale) {
-  std::int64_t digits =
-      rateMinor < 2 ? 1 : static_cast<std::int64_t>(std::to_string(rateMinor).size());
+  // The decimal digits of rateMinor (1 below 2).
+  std::int64_t digits = 1;
+  for (std::int64_t rest = rateMinor / 10; rateMinor >= 2 && rest > 0; rest /= 10) ++digits;
   std::int64_t n = std::min<std::int64_t>(38 - scale, scale + digits + 8);
   if (n < 1) return {0, 0};
   for (;; --n) {

@@ -1,6 +1,7 @@
 // Budget assignments, targets and the month's activity.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -33,6 +34,17 @@ struct BudgetMonthFigures {
   friend bool operator==(const BudgetMonthFigures&, const BudgetMonthFigures&) = default;
 };
 
+class AccountRepository;
+
+// The figures of BudgetRepository::monthFigures() and, from the same read,
+// the total AccountRepository::convertedBudgetableBalance() gives, or the
+// error it throws.
+struct BudgetFiguresAndTotal {
+  std::optional<std::vector<BudgetMonthFigures>> months;
+  std::optional<ConvertedTotal> budgetable;
+  std::exception_ptr budgetableError;
+};
+
 class BudgetRepository {
  public:
   virtual ~BudgetRepository() = default;
@@ -53,6 +65,14 @@ class BudgetRepository {
   // or the repository has no faster way, so the caller reads month by month.
   virtual std::optional<std::vector<BudgetMonthFigures>> monthFigures(
       const YearMonth& /*first*/, const YearMonth& /*last*/, const CurrencyCode& /*currency*/) {
+    return std::nullopt;
+  }
+  // monthFigures() and `accounts`' convertedBudgetableBalance() for `asOf`
+  // together; none when the repository cannot read them together, so the
+  // caller asks each.
+  virtual std::optional<BudgetFiguresAndTotal> monthFiguresAndBudgetable(
+      const YearMonth& /*first*/, const YearMonth& /*last*/, const CurrencyCode& /*currency*/,
+      const CalendarDate& /*asOf*/, AccountRepository& /*accounts*/) {
     return std::nullopt;
   }
 };

@@ -138,6 +138,7 @@ const Migrator& AppDatabase::migrator() {
       {"v050_transactionReferenceIndexes", v050_transactionReferenceIndexes},
       {"v051_budgetCategoryTotals", v051_budgetCategoryTotals},
       {"v052_receiptAdjustmentLines", v052_receiptAdjustmentLines},
+      {"v053_accountDayTotals", v053_accountDayTotals},
   });
   return m;
 }

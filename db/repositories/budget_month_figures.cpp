@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "core/support/error.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/report_figures_internal.h"
+#include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_account_repository_internal.h"
 #include "db/repositories/sql_budget_repository.h"
 #include "db/repositories/sql_budget_repository_internal.h"
 
@@ -41,6 +44,14 @@ std::optional<std::size_t> positionOf(const YearMonth& month, const YearMonth& f
 // The month of `text` when it is a month's text exactly as the monthly
 // read binds it.
 std::optional<YearMonth> monthOfText(std::string_view text) {
+  // Four digits, a dash and two digits read back as themselves.
+  auto digits = [&](std::size_t from, std::size_t to) {
+    for (std::size_t at = from; at < to; ++at)
+      if (text[at] < '0' || text[at] > '9') return false;
+    return true;
+  };
+  if (text.size() == 7 && text[4] == '-' && digits(0, 4) && digits(5, 7))
+    return YearMonth::fromISOString(text);
   auto month = YearMonth::fromISOString(text);
   if (!month || month->isoString() != text) return std::nullopt;
   return month;
@@ -307,15 +318,22 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
          out.currencies.size() < (1u << 16);
 }
 
-// Each month's activity from the groups, converted as the monthly reads
-// convert them. False when the rates do not load or a conversion leaves the
-// 64-bit range.
-bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroups& in,
-                   std::vector<BudgetMonthFigures>& months) {
+// The currencies and days the groups convert.
+CurrencyRollup::Reach reachOf(const CurrencyCode& base, const ActivityGroups& in) {
   std::vector<CurrencyCode> codes(in.currencies.begin(), in.currencies.end());
   CurrencyRollup::Reach reach;
   for (const ActivityGroups::Group& group : in.groups)
     if (codes[group.currency] != base) reach.include(codes[group.currency], in.dates[group.day]);
+  return reach;
+}
+
+// Each month's activity from the groups, converted as the monthly reads
+// convert them, with the rates of `loaded` when given (loaded for a reach
+// that holds the groups' reach), else loaded here. False when the rates do
+// not load or a conversion leaves the 64-bit range.
+bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroups& in,
+                   const CurrencyRollup* loaded, std::vector<BudgetMonthFigures>& months) {
+  std::vector<CurrencyCode> codes(in.currencies.begin(), in.currencies.end());
 
   // One sum per month and category identifier: texts that name one
   // identifier share it, as they share the monthly reads' entry.
@@ -331,14 +349,15 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
   std::vector<CurrencyRollup::Accumulator> sums(months.size() * ids.size());
   std::vector<char> summed(sums.size(), 0);
 
-  std::optional<CurrencyRollup> rollup;
+  std::optional<CurrencyRollup> own;
+  const CurrencyRollup* rollup = loaded;
   // The groups are added in another order than the monthly reads add them,
   // which only the bound on every converted amount makes safe.
   __int128 converted = 0;
   try {
     // The union of the months' reaches: every rate a month's read loads,
     // and the same conversion of each of its amounts.
-    rollup.emplace(CurrencyRollup::load(db, base, reach));
+    if (!rollup) rollup = &own.emplace(CurrencyRollup::load(db, base, reachOf(base, in)));
     // The rate of the last currency and day looked up: the groups of one
     // currency and day mostly come together.
     std::optional<FXRate> rate;
@@ -379,23 +398,21 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
   return true;
 }
 
-// Each month's activity, as the monthly read gives it: the same groups,
-// converted with the same rates; from the stored sums when they can be
-// trusted, else from every entry. False where the monthly reads might
-// fail or differ.
-bool readActivity(Connection& db, const YearMonth& first, const YearMonth& last,
-                  const CurrencyCode& base, detail::ActivityFrom from,
-                  std::vector<BudgetMonthFigures>& months) {
-  ActivityGroups groups;
+// The groups of each month's activity, as the monthly reads make them;
+// from the stored sums when they can be trusted, else from every entry.
+// False where the monthly reads might fail or differ.
+bool readGroups(Connection& db, const YearMonth& first, const YearMonth& last,
+                const CurrencyCode& base, detail::ActivityFrom from, std::size_t monthCount,
+                ActivityGroups& groups) {
   bool read = false;
   if (from != detail::ActivityFrom::entries)
-    read = storedGroups(db, first, last, base, months.size(), groups);
+    read = storedGroups(db, first, last, base, monthCount, groups);
   if (!read) {
     if (from == detail::ActivityFrom::storedTotalsOnly) return false;
     groups = {};
-    if (!scanGroups(db, first, last, base, months.size(), groups)) return false;
+    if (!scanGroups(db, first, last, base, monthCount, groups)) return false;
   }
-  return convertGroups(db, base, groups, months);
+  return true;
 }
 
 }  // namespace
@@ -407,9 +424,62 @@ std::optional<std::vector<BudgetMonthFigures>> detail::monthFigures(Connection& 
                                                                     ActivityFrom from) {
   const std::int64_t count = first.months(last) + 1;
   std::vector<BudgetMonthFigures> months(static_cast<std::size_t>(count));
-  if (!readAssignments(db, first, last, months)) return std::nullopt;
-  if (!readActivity(db, first, last, base, from, months)) return std::nullopt;
+  ActivityGroups groups;
+  if (!readAssignments(db, first, last, months) ||
+      !readGroups(db, first, last, base, from, months.size(), groups) ||
+      !convertGroups(db, base, groups, nullptr, months))
+    return std::nullopt;
   return months;
+}
+
+detail::FiguresAndBudgetable detail::monthFiguresAndBudgetable(Connection& db,
+                                                               const YearMonth& first,
+                                                               const YearMonth& last,
+                                                               const CurrencyCode& base,
+                                                               const CalendarDate& asOf) {
+  FiguresAndBudgetable out;
+  const std::int64_t count = first.months(last) + 1;
+  std::vector<BudgetMonthFigures> months(static_cast<std::size_t>(count));
+  ActivityGroups groups;
+  const bool grouped =
+      readAssignments(db, first, last, months) &&
+      readGroups(db, first, last, base, ActivityFrom::storedTotals, months.size(), groups);
+  std::optional<BudgetablePlan> plan;
+  try {
+    plan = planBudgetable(db, base, asOf, MovementsFrom::keptSums);
+  } catch (...) {
+    out.budgetableError = std::current_exception();
+  }
+
+  // One load of the rates for both: each converts within its own reach as
+  // with rates loaded for it alone. A load that fails leaves each to load
+  // its own, and fail or not as it did.
+  CurrencyRollup::Reach reach = grouped ? reachOf(base, groups) : CurrencyRollup::Reach{};
+  if (plan) {
+    const CurrencyRollup::Reach& other = plan->reach;
+    reach.currencies.insert(other.currencies.begin(), other.currencies.end());
+    if (other.first && (!reach.first || *other.first < *reach.first)) reach.first = other.first;
+    if (other.last && (!reach.last || *reach.last < *other.last)) reach.last = other.last;
+  }
+  std::optional<CurrencyRollup> shared;
+  try {
+    shared.emplace(CurrencyRollup::load(db, base, reach));
+  } catch (...) {
+    shared.reset();
+  }
+
+  if (grouped && convertGroups(db, base, groups, shared ? &*shared : nullptr, months))
+    out.months = std::move(months);
+  if (plan) {
+    try {
+      out.budgetable = shared
+                           ? finishBudgetable(*plan, *shared)
+                           : finishBudgetable(*plan, CurrencyRollup::load(db, base, plan->reach));
+    } catch (...) {
+      out.budgetableError = std::current_exception();
+    }
+  }
+  return out;
 }
 
 std::optional<std::vector<BudgetMonthFigures>> SqlBudgetRepository::monthFigures(
@@ -419,6 +489,21 @@ std::optional<std::vector<BudgetMonthFigures>> SqlBudgetRepository::monthFigures
   return database_.writer().read([&](Connection& db) {
     return detail::monthFigures(db, first, last, base, detail::ActivityFrom::storedTotals);
   });
+}
+
+std::optional<BudgetFiguresAndTotal> SqlBudgetRepository::monthFiguresAndBudgetable(
+    const YearMonth& first, const YearMonth& last, const CurrencyCode& base,
+    const CalendarDate& asOf, AccountRepository& accounts) {
+  // Only where the account repository reads this same database.
+  const auto* sqlAccounts = dynamic_cast<const SqlAccountRepository*>(&accounts);
+  if (sqlAccounts == nullptr || &sqlAccounts->appDatabase().writer() != &database_.writer())
+    return std::nullopt;
+  if (first.months(last) + 1 < kMonthsReadTogether) return std::nullopt;
+  detail::FiguresAndBudgetable read = database_.writer().read([&](Connection& db) {
+    return detail::monthFiguresAndBudgetable(db, first, last, base, asOf);
+  });
+  return BudgetFiguresAndTotal{std::move(read.months), std::move(read.budgetable),
+                               read.budgetableError};
 }
 
 }  // namespace coffer

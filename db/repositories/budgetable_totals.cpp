@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -189,6 +190,71 @@ bool visitStoredDays(Statement& rows, std::vector<std::string>& currencies, Visi
   return true;
 }
 
+// The sums the triggers keep per account, currency and day (table
+// accountDayTotal): any row of the doubt group stops the read.
+constexpr const char* kKeptDaysDoubt = "SELECT 1 FROM accountDayTotal WHERE kind = 1 LIMIT 1";
+constexpr const char* kKeptDays =
+    "SELECT currency, day, total, magnitude, entries FROM accountDayTotal "
+    "WHERE kind = 0 AND accountId = ?1";
+
+// As visitStoredDays() over the movements of `accounts`, from the kept day
+// sums. False, having visited nothing, when a live account-side entry of
+// any account is not in stored form, a kept row is not one the triggers
+// write, or the sums together could leave the 64-bit range in some order:
+// the caller then reads the entries.
+template <class Visit>
+bool visitKeptDays(Connection& db, const std::vector<Account>& accounts,
+                   std::vector<std::string>& currencies, Visit visit) {
+  if (db.prepare(kKeptDaysDoubt).step()) return false;
+  struct Row {
+    std::uint64_t key;  // the currency's rank by text, then the packed day
+    std::uint32_t currency;
+    std::int64_t sum;
+  };
+  std::vector<Row> read;
+  __int128 magnitude = 0;
+  std::size_t currency = 0;
+  // The movements' statement names each account once, however often it
+  // is listed.
+  std::vector<std::string> ids;
+  for (const Account& account : accounts) ids.push_back(account.id.uuidString());
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  Statement rows = db.prepare(kKeptDays);
+  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  for (const std::string& id : ids) {
+    rows.reset();
+    rows.bind(1, id);
+    while (rows.step()) {
+      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER ||
+          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || rows.int64(3) < 0 ||
+          rows.int64(4) < 1)
+        return false;
+      magnitude += rows.int64(3);
+      if (magnitude > INT64_MAX) return false;
+      auto day = packedDay(rows.textView(1));
+      if (!day) return false;
+      currency = currencyIndex(currencies, rows.textView(0), currency);
+      read.push_back({*day, static_cast<std::uint32_t>(currency), rows.int64(2)});
+    }
+  }
+  std::vector<std::uint64_t> rank(currencies.size());
+  for (std::size_t i = 0; i < currencies.size(); ++i)
+    for (const std::string& other : currencies) rank[i] += other < currencies[i] ? 1 : 0;
+  for (Row& row : read) row.key |= rank[row.currency] << 32;
+  std::sort(read.begin(), read.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+  // Within the bound above, every order of adding gives the same sums.
+  for (std::size_t at = 0; at < read.size();) {
+    std::int64_t sum = 0;
+    std::size_t end = at;
+    for (; end < read.size() && read[end].key == read[at].key; ++end) sum += read[end].sum;
+    const auto text = dayText(static_cast<std::uint32_t>(read[at].key));
+    visit(read[at].currency, std::string_view(text.data(), text.size()), sum);
+    at = end;
+  }
+  return true;
+}
+
 // Which accounts count, given the type catalogue.
 struct Budgetable {
   AccountTypeCatalog catalog;
@@ -225,31 +291,53 @@ Money SqlAccountRepository::budgetableBalance(const CurrencyCode& currency) {
 ConvertedTotal SqlAccountRepository::convertedBudgetableBalance(const CurrencyCode& base,
                                                                 const CalendarDate& asOf) {
   return database.writer().read([&](Connection& db) {
-    Budgetable isBudgetable{detail::accountTypeCatalog(db)};
-    // A foreign account counts by its movements, never by its balance: it
-    // is kept aside as the accounts are listed.
-    std::vector<Account> foreign;
-    std::vector<AccountBalance> inBase = detail::currentBalances(db, [&](const Account& account) {
-      if (!isBudgetable(account)) return false;
-      if (account.currency == base) return true;
-      foreign.push_back(account);
-      return false;
-    });
-    return detail::convertBudgetable(db, base, inBase, asOf, foreign);
+    return *detail::convertedBudgetableBalance(db, base, asOf, detail::MovementsFrom::keptSums);
   });
 }
 
-ConvertedTotal detail::convertBudgetable(Connection& db, const CurrencyCode& base,
-                                         const std::vector<AccountBalance>& budgetable,
-                                         const CalendarDate& asOf,
-                                         const std::vector<Account>& foreign) {
-  struct Movement {
-    Money amount;
-    CalendarDate on;
-  };
+std::optional<ConvertedTotal> detail::convertedBudgetableBalance(Connection& db,
+                                                                 const CurrencyCode& base,
+                                                                 const CalendarDate& asOf,
+                                                                 MovementsFrom from) {
+  std::optional<BudgetablePlan> plan = planBudgetable(db, base, asOf, from);
+  if (!plan) return std::nullopt;
+  return finishBudgetable(*plan, CurrencyRollup::load(db, base, plan->reach));
+}
+
+std::optional<detail::BudgetablePlan> detail::planBudgetable(Connection& db,
+                                                             const CurrencyCode& base,
+                                                             const CalendarDate& asOf,
+                                                             MovementsFrom from) {
+  Budgetable isBudgetable{detail::accountTypeCatalog(db)};
+  // A foreign account counts by its movements, never by its balance: it
+  // is kept aside as the accounts are listed.
+  std::vector<Account> foreign;
+  std::vector<AccountBalance> inBase = detail::currentBalances(db, [&](const Account& account) {
+    if (!isBudgetable(account)) return false;
+    if (account.currency == base) return true;
+    foreign.push_back(account);
+    return false;
+  });
+  return detail::planBudgetable(db, base, inBase, asOf, foreign, from);
+}
+
+std::optional<ConvertedTotal> detail::convertBudgetable(
+    Connection& db, const CurrencyCode& base, const std::vector<AccountBalance>& budgetable,
+    const CalendarDate& asOf, const std::vector<Account>& foreign, MovementsFrom from) {
+  std::optional<BudgetablePlan> plan = planBudgetable(db, base, budgetable, asOf, foreign, from);
+  if (!plan) return std::nullopt;
+  return finishBudgetable(*plan, CurrencyRollup::load(db, base, plan->reach));
+}
+
+std::optional<detail::BudgetablePlan> detail::planBudgetable(
+    Connection& db, const CurrencyCode& base, const std::vector<AccountBalance>& budgetable,
+    const CalendarDate& asOf, const std::vector<Account>& foreign, MovementsFrom from) {
+  BudgetablePlan made{.base = base, .asOf = asOf};
+  for (const AccountBalance& balance : budgetable)
+    if (balance.account.currency == base) made.inBase.push_back(balance.current.minorUnits);
   // Each amount is converted at its own date, else at `asOf`.
-  std::vector<Movement> movements;
-  CurrencyRollup::Reach reach;
+  std::vector<BudgetablePlan::Movement>& movements = made.movements;
+  CurrencyRollup::Reach& reach = made.reach;
   auto plan = [&](Money amount, const CalendarDate& on) {
     // Days come grouped by currency: the set is asked only when it changes.
     if (movements.empty() || movements.back().amount.currency != amount.currency) {
@@ -261,7 +349,6 @@ ConvertedTotal detail::convertBudgetable(Connection& db, const CurrencyCode& bas
     }
     movements.push_back({std::move(amount), on});
   };
-
   for (const Account& account : foreign)
     if (account.openingBalance.minorUnits != 0)
       plan(Money(account.openingBalance.minorUnits, account.currency), account.openingDate);
@@ -289,23 +376,28 @@ ConvertedTotal detail::convertBudgetable(Connection& db, const CurrencyCode& bas
             CofferDBError::CorruptRow{"ledgerTransaction", std::string(text), "date"});
       plan(Money(sum, codes[currency]), *on);
     };
-    if (!visitStoredDays(rows, currencies, day)) {
-      rows.reset();
-      bindAccounts();
+    if (from == MovementsFrom::entries || !visitKeptDays(db, foreign, currencies, day)) {
+      if (from == MovementsFrom::keptSumsOnly) return std::nullopt;
       currencies.clear();
-      visitDaysOfAnyText(rows, currencies, day);
+      if (!visitStoredDays(rows, currencies, day)) {
+        rows.reset();
+        bindAccounts();
+        currencies.clear();
+        visitDaysOfAnyText(rows, currencies, day);
+      }
     }
   }
 
-  // Only the rates those dates can use; accounts all in the base load none.
-  CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+  return made;
+}
+
+ConvertedTotal detail::finishBudgetable(const BudgetablePlan& plan, const CurrencyRollup& rollup) {
   std::int64_t total = 0;
   CurrencyCodeSet unconvertible;
-  for (const AccountBalance& balance : budgetable)
-    if (balance.account.currency == base) addChecked(total, balance.current.minorUnits);
-  for (const Movement& movement : movements)
-    addConverted(rollup.rates(), movement.amount, movement.on, asOf, total, unconvertible);
-  return ConvertedTotal{Money(total, base), std::move(unconvertible)};
+  for (std::int64_t balance : plan.inBase) addChecked(total, balance);
+  for (const BudgetablePlan::Movement& movement : plan.movements)
+    addConverted(rollup.rates(), movement.amount, movement.on, plan.asOf, total, unconvertible);
+  return ConvertedTotal{Money(total, plan.base), std::move(unconvertible)};
 }
 
 }  // namespace coffer

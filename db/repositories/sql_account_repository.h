@@ -69,6 +69,8 @@ class SqlAccountRepository final : public AccountRepository {
   // AccountCurrencyMismatch.
   AccountMoveSummary moveTransactions(const Uuid& from, const Uuid& to) override;
 
+  const AppDatabase& appDatabase() const noexcept { return database; }
+
  private:
   AppDatabase database;
 };

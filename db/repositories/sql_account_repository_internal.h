@@ -15,6 +15,7 @@
 #include "core/support/uuid.h"
 #include "db/access/connection.h"
 #include "db/records/rule_records.h"
+#include "db/repositories/currency_rollup.h"
 
 namespace coffer::detail {
 
@@ -54,11 +55,46 @@ void applyRuleChanges(Connection& db, const RuleChanges& changes);
 // "rule") by primary key, a batch of identifiers per statement.
 void deleteInBatches(Connection& db, std::string_view table, const std::vector<std::string>& ids);
 
+// Where a foreign account's movements are summed by day: from the sums the
+// triggers keep where they can be trusted, else from the entries; from the
+// kept sums alone (none where they cannot serve); or from the entries.
+enum class MovementsFrom { keptSums, keptSumsOnly, entries };
 // The converted total of the given budgetable balances, read on `db`.
-// `foreign` lists the accounts among them held in another currency.
-ConvertedTotal convertBudgetable(Connection& db, const CurrencyCode& base,
-                                 const std::vector<AccountBalance>& budgetable,
-                                 const CalendarDate& asOf, const std::vector<Account>& foreign);
+// `foreign` lists the accounts among them held in another currency. None
+// only for keptSumsOnly.
+std::optional<ConvertedTotal> convertBudgetable(Connection& db, const CurrencyCode& base,
+                                                const std::vector<AccountBalance>& budgetable,
+                                                const CalendarDate& asOf,
+                                                const std::vector<Account>& foreign,
+                                                MovementsFrom from = MovementsFrom::keptSums);
+// SqlAccountRepository::convertedBudgetableBalance on an open connection.
+std::optional<ConvertedTotal> convertedBudgetableBalance(Connection& db, const CurrencyCode& base,
+                                                         const CalendarDate& asOf,
+                                                         MovementsFrom from);
+// The same in two steps, for a caller that loads the rates of several
+// reads at once: what is to be converted, with the rates it can use, then
+// the total with rates loaded for a reach that holds that one. The first
+// throws what the total throws before its rates load, the second the rest.
+struct BudgetablePlan {
+  struct Movement {
+    Money amount;
+    CalendarDate on;
+  };
+  CurrencyCode base;
+  CalendarDate asOf;
+  // The balances of the accounts in the base, in order.
+  std::vector<std::int64_t> inBase;
+  std::vector<Movement> movements;
+  CurrencyRollup::Reach reach;
+};
+std::optional<BudgetablePlan> planBudgetable(Connection& db, const CurrencyCode& base,
+                                             const CalendarDate& asOf, MovementsFrom from);
+std::optional<BudgetablePlan> planBudgetable(Connection& db, const CurrencyCode& base,
+                                             const std::vector<AccountBalance>& budgetable,
+                                             const CalendarDate& asOf,
+                                             const std::vector<Account>& foreign,
+                                             MovementsFrom from);
+ConvertedTotal finishBudgetable(const BudgetablePlan& plan, const CurrencyRollup& rollup);
 
 // The balances of SqlAccountRepository::balances(), read on an open
 // connection.

@@ -41,6 +41,12 @@ class SqlBudgetRepository final : public BudgetRepository {
   std::optional<std::vector<BudgetMonthFigures>> monthFigures(const YearMonth& first,
                                                               const YearMonth& last,
                                                               const CurrencyCode& base) override;
+  // Those figures and the budgetable total in one read, with one load of
+  // the rates; only with an SqlAccountRepository of this database, and for
+  // the ranges monthFigures() reads together.
+  std::optional<BudgetFiguresAndTotal> monthFiguresAndBudgetable(
+      const YearMonth& first, const YearMonth& last, const CurrencyCode& base,
+      const CalendarDate& asOf, AccountRepository& accounts) override;
 
  private:
   AppDatabase database_;

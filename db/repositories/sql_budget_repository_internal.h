@@ -3,6 +3,7 @@
 // it.
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -36,5 +37,18 @@ std::optional<std::vector<BudgetMonthFigures>> monthFigures(Connection& db, cons
                                                             const YearMonth& last,
                                                             const CurrencyCode& base,
                                                             ActivityFrom from);
+
+// SqlBudgetRepository::monthFiguresAndBudgetable on `db`: the figures as
+// monthFigures() gives them with the stored totals, and the total
+// convertedBudgetableBalance() gives or the error it throws, the rates
+// loaded once for both.
+struct FiguresAndBudgetable {
+  std::optional<std::vector<BudgetMonthFigures>> months;
+  std::optional<ConvertedTotal> budgetable;
+  std::exception_ptr budgetableError;
+};
+FiguresAndBudgetable monthFiguresAndBudgetable(Connection& db, const YearMonth& first,
+                                               const YearMonth& last, const CurrencyCode& base,
+                                               const CalendarDate& asOf);
 
 }  // namespace coffer::detail

@@ -58,5 +58,6 @@ void v049_accountSideTotals(Connection& db);
 void v050_transactionReferenceIndexes(Connection& db);
 void v051_budgetCategoryTotals(Connection& db);
 void v052_receiptAdjustmentLines(Connection& db);
+void v053_accountDayTotals(Connection& db);
 
 }  // namespace coffer::schema

@@ -1,7 +1,8 @@
-// Migration 48: the categorised entries of live transactions summed per
-// category, kept exact by triggers, so a read of many months' activity reads
-// the sums instead of every entry. Derived from the ledger alone: it is
-// never synced, and a read that cannot trust it reads the entries.
+// Sums of entries kept exact by triggers: the categorised entries of live
+// transactions per category (budgetCategoryTotal), so a read of many months'
+// activity reads the sums instead of every entry, and the account-side ones
+// per account and day (accountDayTotal). Derived from the ledger alone: they
+// are never synced, and a read that cannot trust them reads the entries.
 #include <string>
 
 #include "db/schema/schema.h"
@@ -10,16 +11,20 @@ namespace coffer::schema {
 
 namespace {
 
-// Whether a row of (day, categoryId, currency, amount) is stored as every
-// save stores it: a day as "YYYY-MM-DD" that is a date of years 1 to 9999
-// (date() alone gives back a 30 February as it is; a modifier makes it
-// count the days), texts for the category and the currency, an integer
-// amount whose negation is one too.
-constexpr const char* kStoredForm =
-    "typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
-    "AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day "
-    "AND typeof(r.categoryId) = 'text' AND typeof(r.currency) = 'text' "
-    "AND typeof(r.amount) = 'integer' AND r.amount >= -9223372036854775807";
+// Whether a row of (day, `key`, currency, amount), `key` being categoryId or
+// accountId, is stored as every save stores it: a day as "YYYY-MM-DD" that
+// is a date of years 1 to 9999 (date() alone gives back a 30 February as it
+// is; a modifier makes it count the days), texts for the key and the
+// currency, an integer amount whose negation is one too.
+std::string storedForm(const char* key) {
+  return std::string(
+             "typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
+             "AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day "
+             "AND typeof(r.") +
+         key +
+         ") = 'text' AND typeof(r.currency) = 'text' "
+         "AND typeof(r.amount) = 'integer' AND r.amount >= -9223372036854775807";
+}
 
 // Adds (sign "1") or takes back (sign "-1") the rows of `rows`, a select of
 // (day, categoryId, currency, amount) of categorised entries of live
@@ -41,7 +46,7 @@ std::string applyRows(const std::string& rows, const std::string& sign) {
          ") AS r\n"
          "JOIN (SELECT 0 AS kind UNION ALL SELECT 1 UNION ALL SELECT 2) AS k\n"
          "  ON (k.kind = 2) = NOT coalesce((" +
-         kStoredForm +
+         storedForm("categoryId") +
          "), 0)\n"
          "WHERE 1\n"
          "ON CONFLICT (kind, currency, bucket, categoryId) DO UPDATE SET\n"
@@ -65,6 +70,49 @@ std::string transactionRows(const std::string& row) {
          ".date AS day, e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS "
          "amount FROM entry AS e WHERE e.transactionId = " +
          row + ".id AND e.categoryId IS NOT NULL AND " + row + ".deletedAt IS NULL";
+}
+
+// Adds (sign "1") or takes back (sign "-1") the rows of `rows`, a select of
+// (day, accountId, currency, amount) of account-side entries of live
+// transactions: each row in stored form counts in its group (kind 0) of
+// account, currency and day texts, any other in the one group of kind 1.
+// Sums behave as applyRows() says.
+std::string applyAccountRows(const std::string& rows, const std::string& sign) {
+  return "INSERT INTO accountDayTotal (kind, accountId, currency, day, total, magnitude, "
+         "entries)\n"
+         "SELECT k.kind, CASE k.kind WHEN 0 THEN r.accountId ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.day ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN " +
+         sign + " * r.amount ELSE 0 END,\n  CASE k.kind WHEN 0 THEN " + sign +
+         " * abs(r.amount) ELSE 0 END,\n  " + sign + "\nFROM (" + rows +
+         ") AS r\n"
+         "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+         "  ON (k.kind = 1) = NOT coalesce((" +
+         storedForm("accountId") +
+         "), 0)\n"
+         "WHERE 1\n"
+         "ON CONFLICT (kind, accountId, currency, day) DO UPDATE SET\n"
+         "  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,\n"
+         "  entries = entries + excluded.entries;\n";
+}
+
+// The account-side entry `row` ("NEW" or "OLD") with its transaction's day,
+// when the transaction is live.
+std::string accountEntryRow(const std::string& row) {
+  return "SELECT t.date AS day, " + row + ".accountId AS accountId, " + row +
+         ".currency AS currency, " + row +
+         ".amountMinor AS amount FROM ledgerTransaction AS t WHERE t.id = " + row +
+         ".transactionId AND t.deletedAt IS NULL AND " + row + ".categoryId IS NULL";
+}
+
+// The account-side entries of the transaction `row` with its day, when it is
+// live.
+std::string accountTransactionRows(const std::string& row) {
+  return "SELECT " + row +
+         ".date AS day, e.accountId AS accountId, e.currency AS currency, e.amountMinor AS "
+         "amount FROM entry AS e WHERE e.transactionId = " +
+         row + ".id AND e.categoryId IS NULL AND " + row + ".deletedAt IS NULL";
 }
 
 }  // namespace
@@ -122,6 +170,74 @@ void v051_budgetCategoryTotals(Connection& db) {
       "  OR (NEW.deletedAt IS NULL AND (OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id)) "
       "BEGIN\n" +
       applyRows(transactionRows("OLD"), "-1") + applyRows(transactionRows("NEW"), "1") + "END;");
+}
+
+}  // namespace coffer::schema
+
+namespace coffer::schema {
+
+// The account-side entries of live transactions summed per account, currency
+// and day, kept exact by triggers as budgetCategoryTotal is: an account
+// converted at each day's rate reads its days' sums instead of every entry.
+// Never synced; a read that cannot trust it reads the entries.
+void v053_accountDayTotals(Connection& db) {
+  db.exec(
+      "CREATE TABLE accountDayTotal (\n"
+      "  kind INTEGER NOT NULL,\n"
+      "  accountId TEXT NOT NULL,\n"
+      "  currency TEXT NOT NULL,\n"
+      "  day TEXT NOT NULL,\n"
+      "  total NOT NULL,\n"
+      "  magnitude NOT NULL,\n"
+      "  entries INTEGER NOT NULL,\n"
+      "  PRIMARY KEY (kind, accountId, currency, day)\n"
+      ") WITHOUT ROWID;");
+  db.exec(
+      "CREATE TRIGGER accountDayTotal_emptied AFTER UPDATE OF entries ON accountDayTotal\n"
+      "WHEN NEW.entries = 0 BEGIN\n"
+      "DELETE FROM accountDayTotal WHERE kind = NEW.kind AND accountId = NEW.accountId\n"
+      "  AND currency = NEW.currency AND day = NEW.day;\n"
+      "END;");
+  db.exec(applyAccountRows(
+      "SELECT t.date AS day, e.accountId AS accountId, e.currency AS currency, "
+      "e.amountMinor AS amount FROM ledgerTransaction AS t JOIN entry AS e "
+      "ON e.transactionId = t.id WHERE t.deletedAt IS NULL AND e.categoryId IS NULL",
+      "1"));
+
+  db.exec(
+      "CREATE TRIGGER accountDayTotal_entryInsert AFTER INSERT ON entry\n"
+      "WHEN NEW.categoryId IS NULL BEGIN\n" +
+      applyAccountRows(accountEntryRow("NEW"), "1") + "END;");
+  db.exec(
+      "CREATE TRIGGER accountDayTotal_entryDelete AFTER DELETE ON entry\n"
+      "WHEN OLD.categoryId IS NULL BEGIN\n" +
+      applyAccountRows(accountEntryRow("OLD"), "-1") + "END;");
+  db.exec(
+      "CREATE TRIGGER accountDayTotal_entryUpdate\n"
+      "AFTER UPDATE OF transactionId, accountId, categoryId, currency, amountMinor ON entry\n"
+      "WHEN (OLD.categoryId IS NULL OR NEW.categoryId IS NULL) AND (\n"
+      "  OLD.transactionId IS NOT NEW.transactionId OR OLD.accountId IS NOT NEW.accountId\n"
+      "  OR OLD.categoryId IS NOT NEW.categoryId OR OLD.currency IS NOT NEW.currency\n"
+      "  OR OLD.amountMinor IS NOT NEW.amountMinor) BEGIN\n" +
+      applyAccountRows(accountEntryRow("OLD"), "-1") +
+      applyAccountRows(accountEntryRow("NEW"), "1") + "END;");
+
+  db.exec(
+      "CREATE TRIGGER accountDayTotal_transactionInsert AFTER INSERT ON ledgerTransaction\n"
+      "WHEN NEW.deletedAt IS NULL BEGIN\n" +
+      applyAccountRows(accountTransactionRows("NEW"), "1") + "END;");
+  db.exec(
+      "CREATE TRIGGER accountDayTotal_transactionDelete BEFORE DELETE ON ledgerTransaction\n"
+      "WHEN OLD.deletedAt IS NULL BEGIN\n" +
+      applyAccountRows(accountTransactionRows("OLD"), "-1") + "END;");
+  db.exec(
+      "CREATE TRIGGER accountDayTotal_transactionUpdate\n"
+      "AFTER UPDATE OF id, date, deletedAt ON ledgerTransaction\n"
+      "WHEN (OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL)\n"
+      "  OR (NEW.deletedAt IS NULL AND (OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id)) "
+      "BEGIN\n" +
+      applyAccountRows(accountTransactionRows("OLD"), "-1") +
+      applyAccountRows(accountTransactionRows("NEW"), "1") + "END;");
 }
 
 }  // namespace coffer::schema

@@ -1,6 +1,7 @@
 #include "services/budget/budget_engine.h"
 
 #include <algorithm>
+#include <exception>
 #include <numeric>
 #include <string>
 #include <unordered_set>
@@ -69,10 +70,15 @@ BudgetMonthSummary BudgetEngine::categoryStates(const YearMonth& month) const {
   };
 
   // Every month at once where the repository can, else month by month.
+  // The budgetable total too where the repository reads it with them.
   std::optional<std::vector<BudgetMonthFigures>> figures;
+  std::optional<BudgetFiguresAndTotal> together;
   const std::optional<YearMonth> earliest = budgets->earliestMonth();
   if (earliest && *earliest < month) {
-    figures = budgets->monthFigures(*earliest, month, currency);
+    together =
+        budgets->monthFiguresAndBudgetable(*earliest, month, currency, month.lastDay(), *accounts);
+    figures =
+        together ? std::move(together->months) : budgets->monthFigures(*earliest, month, currency);
     if (figures && static_cast<std::int64_t>(figures->size()) != earliest->months(month) + 1)
       figures.reset();
   }
@@ -121,7 +127,11 @@ BudgetMonthSummary BudgetEngine::categoryStates(const YearMonth& month) const {
   sorted.reserve(states.size());
   for (std::size_t i : order) sorted.push_back(std::move(states[i]));
 
-  const ConvertedTotal total = accounts->convertedBudgetableBalance(currency, month.lastDay());
+  if (together && together->budgetableError) std::rethrow_exception(together->budgetableError);
+  const ConvertedTotal total =
+      together && together->budgetable
+          ? *together->budgetable
+          : accounts->convertedBudgetableBalance(currency, month.lastDay());
   unconvertible.insert(total.unconvertible.begin(), total.unconvertible.end());
   std::int64_t totalUnits = total.total.minorUnits;
   if (total.total.currency != currency) {

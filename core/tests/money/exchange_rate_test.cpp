@@ -61,9 +61,10 @@ TEST(FXRate, Inverted) {
   struct Row {
     std::int64_t minor, scale, invMinor, invScale;
   };
-  for (auto r :
-       {Row{0, 4, 0, 13}, Row{1, 0, 1000000000, 9}, Row{2, 0, 500000000, 9},
-        Row{-4, 1, -25000000000, 10}, Row{5, 38, 0, 0}, Row{INT64_MAX, 0, 108420217, 27}}) {
+  for (auto r : {Row{0, 4, 0, 13}, Row{1, 0, 1000000000, 9}, Row{2, 0, 500000000, 9},
+                 Row{-4, 1, -25000000000, 10}, Row{5, 38, 0, 0}, Row{INT64_MAX, 0, 108420217, 27},
+                 Row{9, 0, 111111111, 9}, Row{10, 0, 1000000000, 10}, Row{99, 0, 101010101, 10},
+                 Row{100, 0, 1000000000, 11}}) {
     FXRate inv = rate(EUR, USD, r.minor, r.scale).inverted();
     EXPECT_EQ(inv.rateMinor, r.invMinor) << r.minor;
     EXPECT_EQ(inv.scale, r.invScale) << r.minor;

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <typeinfo>
+#include <variant>
 #include <vector>
 
+#include "db/repositories/sql_account_repository.h"
+#include "db/repositories/sql_account_repository_internal.h"
 #include "db/repositories/sql_budget_repository.h"
 #include "db/repositories/sql_budget_repository_internal.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -254,8 +259,39 @@ std::optional<std::vector<BudgetMonthFigures>> storedFigures(Ledger& ledger,
   });
 }
 
+// The account-side sums kept per account and day, and the same grouped from
+// the entries.
+constexpr const char* kKeptAccountDays =
+    "SELECT kind, accountId, currency, day, typeof(total) || ':' || total, "
+    "typeof(magnitude) || ':' || magnitude, entries FROM accountDayTotal ORDER BY 1, 2, 3, 4";
+constexpr const char* kGroupedAccountDays =
+    "SELECT 0, e.accountId, e.currency, t.date, 'integer:' || SUM(e.amountMinor), "
+    "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+    "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+    "WHERE t.deletedAt IS NULL AND e.categoryId IS NULL GROUP BY 2, 3, 4 ORDER BY 1, 2, 3, 4";
+
+std::optional<ConvertedTotal> budgetableTotal(Ledger& ledger, const CurrencyCode& base,
+                                              const CalendarDate& asOf,
+                                              detail::MovementsFrom from) {
+  return ledger.space.read(
+      [&](Connection& db) { return detail::convertedBudgetableBalance(db, base, asOf, from); });
+}
+
+// The budgetable total read from the kept day sums alone is the one read
+// from the entries, in two base currencies and at two dates.
+void expectBudgetableTotalsExact(Ledger& ledger) {
+  for (const CurrencyCode& base : {EUR, USD})
+    for (const CalendarDate& asOf : {CalendarDate{2021, 5, 31}, kLast.lastDay()}) {
+      SCOPED_TRACE(base.code() + " " + asOf.isoString());
+      auto kept = budgetableTotal(ledger, base, asOf, detail::MovementsFrom::keptSumsOnly);
+      ASSERT_TRUE(kept);
+      EXPECT_EQ(*kept, budgetableTotal(ledger, base, asOf, detail::MovementsFrom::entries));
+    }
+}
+
 // The stored sums are the grouped entries, and the months read from them
-// alone are the monthly reads' in two base currencies.
+// alone are the monthly reads' in two base currencies; so for the kept
+// account days and the budgetable total.
 void expectStoredTotalsExact(Ledger& ledger) {
   EXPECT_EQ(rowsOf(ledger.space, kStoredTotals), rowsOf(ledger.space, kGroupedTotals));
   for (const CurrencyCode& base : {EUR, USD}) {
@@ -264,6 +300,8 @@ void expectStoredTotalsExact(Ledger& ledger) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, ledger.monthByMonth(base));
   }
+  EXPECT_EQ(rowsOf(ledger.space, kKeptAccountDays), rowsOf(ledger.space, kGroupedAccountDays));
+  expectBudgetableTotalsExact(ledger);
 }
 
 TEST(BudgetCategoryTotals, StayExactThroughEveryKindOfChange) {
@@ -298,6 +336,14 @@ TEST(BudgetCategoryTotals, StayExactThroughEveryKindOfChange) {
              "DROP TRIGGER budgetCategoryTotal_transactionDelete;"
              "DROP TRIGGER budgetCategoryTotal_transactionUpdate;");
          ledger.space.write([](Connection& db) { schema::v051_budgetCategoryTotals(db); });
+         sql("DROP TABLE accountDayTotal;"
+             "DROP TRIGGER accountDayTotal_entryInsert;"
+             "DROP TRIGGER accountDayTotal_entryDelete;"
+             "DROP TRIGGER accountDayTotal_entryUpdate;"
+             "DROP TRIGGER accountDayTotal_transactionInsert;"
+             "DROP TRIGGER accountDayTotal_transactionDelete;"
+             "DROP TRIGGER accountDayTotal_transactionUpdate;");
+         ledger.space.write([](Connection& db) { schema::v053_accountDayTotals(db); });
        }},
       {"a new split saved", [&] { transactions.save(split); }},
       {"an amount and a category changed",
@@ -336,6 +382,11 @@ TEST(BudgetCategoryTotals, StayExactThroughEveryKindOfChange) {
          sql("UPDATE entry SET transactionId = " + quoted(ledger.liveIDs[8]) +
              " WHERE rowid = (SELECT MAX(rowid) FROM entry WHERE transactionId = " +
              quoted(split.id) + ")");
+       }},
+      {"its account side moved to another account",
+       [&] {
+         sql("UPDATE entry SET accountId = " + quoted(ledger.accounts[3].id) +
+             " WHERE categoryId IS NULL AND transactionId = " + quoted(split.id));
        }},
       {"an entry on its category's identifier written in small letters",
        [&] {
@@ -388,7 +439,8 @@ TEST(BudgetCategoryTotals, StayExactThroughEveryKindOfChange) {
                "INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, "
                "currency, createdAt, updatedAt) VALUES ('S3', 'T-S', " +
                quoted(dollars) + ", " + quoted(fuel) +
-               ", 77, 'USD', '2025-01-01', '2025-01-01');"
+               ", 77, 'USD', '2025-01-01', '2025-01-01'), ('S4', 'T-S', " + quoted(dollars) +
+               ", NULL, -77, 'USD', '2025-01-01', '2025-01-01');"
                "INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt) VALUES "
                "('T-S', '2021-07-04', 'cleared', '2025-01-01', '2025-01-01') ON CONFLICT (id) "
                "DO UPDATE SET date = excluded.date");
@@ -480,6 +532,141 @@ TEST(BudgetCategoryTotals, RowsNotInStoredFormLeaveTheReadToTheEntries) {
       auto stored = storedFigures(ledger, EUR);
       ASSERT_TRUE(stored);
       EXPECT_EQ(*stored, ledger.monthByMonth(EUR));
+    }
+  }
+}
+
+// A live account-side row stored unlike a save stores it, in any account,
+// leaves the budgetable total to the entries, which give it or fail as
+// before; once mended, the day sums serve again.
+TEST(AccountDayTotals, RowsNotInStoredFormLeaveTheTotalToTheEntries) {
+  struct Case {
+    const char* label;
+    // ?1 and ?2 are live transactions of the range in foreign accounts.
+    std::string damage;
+    std::string mend;
+    // Whether the sums serve again once mended (a day whose sums left the
+    // 64-bit range may keep them as reals).
+    bool servesMended = true;
+  };
+  const std::string entries = "UPDATE entry SET amountMinor = ";
+  const std::string accountSide = " WHERE categoryId IS NULL AND transactionId ";
+  const Case cases[] = {
+      {"amount stored as text", entries + "'12x'" + accountSide + "= ?1",
+       entries + "12" + accountSide + "= ?1"},
+      {"amount stored as a real", entries + "2.5" + accountSide + "= ?1",
+       entries + "2" + accountSide + "= ?1"},
+      {"the one amount without a negation", entries + "-9223372036854775808" + accountSide + "= ?1",
+       entries + "-5" + accountSide + "= ?1"},
+      {"amounts that could overflow", entries + "9223372036854775807" + accountSide + "IN (?1, ?2)",
+       entries + "7" + accountSide + "IN (?1, ?2)", false},
+      {"day written otherwise", "UPDATE ledgerTransaction SET date = '2021-3-05' WHERE id = ?1",
+       "UPDATE ledgerTransaction SET date = '2021-03-05' WHERE id = ?1"},
+      {"day that is no date", "UPDATE ledgerTransaction SET date = '2021-02-30' WHERE id = ?1",
+       "UPDATE ledgerTransaction SET date = '2021-02-28' WHERE id = ?1"},
+      {"day stored as a number", "UPDATE ledgerTransaction SET date = 20210305 WHERE id = ?1",
+       "UPDATE ledgerTransaction SET date = '2021-03-05' WHERE id = ?1"},
+      {"currency stored as a blob", "UPDATE entry SET currency = x'555344'" + accountSide + "= ?1",
+       "UPDATE entry SET currency = 'USD'" + accountSide + "= ?1"},
+  };
+  // The total, or the kind of error it fails with.
+  using Outcome = std::variant<std::optional<ConvertedTotal>, std::string>;
+  auto result = [](Ledger& ledger, const CalendarDate& asOf, detail::MovementsFrom from) {
+    try {
+      return Outcome(budgetableTotal(ledger, EUR, asOf, from));
+    } catch (const std::exception& error) {
+      return Outcome(std::string(typeid(error).name()));
+    }
+  };
+  const Outcome notServed(std::optional<ConvertedTotal>{});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Ledger ledger;
+    // Live transactions in the dollar and pound accounts.
+    std::vector<std::string> foreign;
+    for (const Uuid& id : ledger.liveIDs) {
+      const std::string quoted = "'" + id.uuidString() + "'";
+      if (ledger.space.count("SELECT COUNT(*) FROM entry WHERE transactionId = " + quoted +
+                             " AND categoryId IS NULL AND accountId IN ('" +
+                             ledger.accounts[2].id.uuidString() + "', '" +
+                             ledger.accounts[3].id.uuidString() + "')") > 0)
+        foreign.push_back(quoted);
+    }
+    ASSERT_GE(foreign.size(), 2u);
+    auto run = [&](std::string sql) {
+      for (std::size_t at; (at = sql.find('?')) != std::string::npos;)
+        sql.replace(at, 2, foreign[sql[at + 1] == '1' ? 0 : 1]);
+      ledger.space.write([&](Connection& db) { db.exec(sql); });
+    };
+    run(c.damage);
+    const CalendarDate asOf = kLast.lastDay();
+    EXPECT_EQ(result(ledger, asOf, detail::MovementsFrom::keptSumsOnly), notServed);
+    EXPECT_EQ(result(ledger, asOf, detail::MovementsFrom::keptSums),
+              result(ledger, asOf, detail::MovementsFrom::entries));
+    run(c.mend);
+    EXPECT_EQ(result(ledger, asOf, detail::MovementsFrom::keptSums),
+              result(ledger, asOf, detail::MovementsFrom::entries));
+    if (c.servesMended) expectBudgetableTotalsExact(ledger);
+  }
+}
+
+// The month figures and the budgetable total read together, with one load
+// of the rates, are what each read alone gives, or fail as it does: also
+// where a damaged rate lies within the reach of one of them only.
+TEST(BudgetFiguresAndTotal, ReadTogetherGiveWhatEachReadAloneGives) {
+  using Outcome = std::variant<std::string, ConvertedTotal>;
+  auto errorName = [](const std::exception_ptr& error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      return std::string(typeid(e).name());
+    }
+  };
+  const std::string damagedRate =
+      "UPDATE exchangeRate SET rateMinor = 'x' WHERE rowid = (SELECT MIN(rowid) FROM exchangeRate "
+      "WHERE date BETWEEN ";
+  struct Case {
+    const char* label;
+    std::string damage;
+    bool monthsRead;
+    bool totalFails;
+  };
+  const Case cases[] = {
+      {"as written", "", true, false},
+      {"a damaged rate only the total reaches", damagedRate + "'2018-12-01' AND '2018-12-20')",
+       true, true},
+      {"a damaged rate both reach", damagedRate + "'2021-06-01' AND '2021-07-01')", false, true},
+      {"a foreign day that is no date",
+       "UPDATE ledgerTransaction SET date = '2021-02-30' WHERE id = (SELECT MIN(e.transactionId) "
+       "FROM entry e JOIN ledgerTransaction t ON t.id = e.transactionId "
+       "WHERE e.currency = 'GBP' AND e.categoryId IS NULL AND t.deletedAt IS NULL)",
+       false, true},
+  };
+  for (const auto& [label, damage, monthsRead, totalFails] : cases) {
+    SCOPED_TRACE(label);
+    Ledger ledger;
+    if (!damage.empty()) ledger.space.write([&](Connection& db) { db.exec(damage); });
+    for (const CurrencyCode& base : {EUR, USD}) {
+      SCOPED_TRACE(base.code());
+      const CalendarDate asOf = kLast.lastDay();
+      detail::FiguresAndBudgetable together = ledger.space.read([&](Connection& db) {
+        return detail::monthFiguresAndBudgetable(db, kFirst, kLast, base, asOf);
+      });
+      EXPECT_EQ(together.months, ledger.space.read([&](Connection& db) {
+        return detail::monthFigures(db, kFirst, kLast, base, detail::ActivityFrom::storedTotals);
+      }));
+      EXPECT_EQ(together.months.has_value(), monthsRead);
+      EXPECT_EQ(static_cast<bool>(together.budgetableError), totalFails);
+      EXPECT_NE(together.budgetable.has_value(), static_cast<bool>(together.budgetableError));
+      const Outcome read = together.budgetable ? Outcome(*together.budgetable)
+                                               : Outcome(errorName(together.budgetableError));
+      Outcome alone;
+      try {
+        alone = SqlAccountRepository(ledger.space.database).convertedBudgetableBalance(base, asOf);
+      } catch (...) {
+        alone = errorName(std::current_exception());
+      }
+      EXPECT_EQ(read, alone);
     }
   }
 }
