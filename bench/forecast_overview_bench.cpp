@@ -145,12 +145,20 @@ void BM_ForecastOverviewParts(benchmark::State& state) {
       case 4:
         benchmark::DoNotOptimize(UntilPaydayLoader{ledger.db()}.load(today, ledger.base));
         break;
-      default:
+      case 5:
         benchmark::DoNotOptimize(OverviewDetailsLoader{ledger.db()}.staleReconciliation(today));
+        break;
+      case 6:
+        benchmark::DoNotOptimize(
+            reports.periodSummary(YearMonth::of(today).firstDay(), today, ledger.base));
+        break;
+      default:
+        benchmark::DoNotOptimize(
+            reports.topMerchants(YearMonth::of(today).firstDay(), today, ledger.base, 3));
         break;
     }
   }
 }
-BENCHMARK(BM_ForecastOverviewParts)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForecastOverviewParts)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -632,12 +634,14 @@ SqlReportRepository::periodSummaryAndMonthFlows(const CalendarDate& from, const 
 namespace {
 
 // Each categorised entry of the live transactions that count in a range
-// (refunds on their live purchase's date): ?2 and ?3 the range, as
+// (refunds on their live purchase's date), with its transaction's id and
+// payee id: ?2 and ?3 the range, as
 // kPurchaseDatedTransactions binds them. A text column holds no number, so
 // the entries of any stored category are those at or after ''.
 std::string entriesOfRangeSQL() {
-  return std::string("SELECT x.day, e.categoryId, e.currency, e.amountMinor\nFROM (") +
-         detail::kPurchaseDatedTransactions +
+  return std::string(
+             "SELECT x.day, e.categoryId, e.currency, e.amountMinor, x.tid, x.payee\nFROM (") +
+         detail::kPurchaseDatedTransactionsWithPayee +
          ") x\n"
          "JOIN entry e INDEXED BY idx_entry_transactionCategory ON e.transactionId = x.tid\n"
          "WHERE e.categoryId >= ''";
@@ -675,27 +679,112 @@ struct PeriodTexts {
   bool contains(std::string_view day) const { return day >= first && day <= last; }
 };
 
+// What went to each merchant of a range, by the transactions' payee id as
+// stored (none first), before the payees are looked up.
+class MerchantSpending {
+ public:
+  void add(const std::optional<std::string_view>& payeeID, std::string_view transactionID,
+           std::string_view currency, std::string_view bucket, std::int64_t amount) {
+    if (!last_ || last_->first != payeeID)
+      last_ = &*byPayee_.try_emplace(payeeID ? std::optional<std::string>(*payeeID) : std::nullopt)
+                    .first;
+    Spent& spent = last_->second;
+    spent.transactions.emplace(transactionID);
+    key_.first.assign(currency);
+    key_.second.assign(bucket);
+    auto sum = spent.sums.find(key_);
+    if (sum == spent.sums.end()) sum = spent.sums.emplace(key_, 0).first;
+    detail::addToSum(sum->second, amount);
+  }
+
+  // The rows topMerchants' grouped statements would give, into `merchants`
+  // (its sums from group firstGroup on); nothing for a payee whose name is
+  // not stored as text.
+  bool emit(Connection& db, detail::MerchantBuckets& merchants, detail::BucketedSums& sums,
+            std::size_t firstGroup) {
+    // By the payee id met (none for a payee id not found), as its join
+    // meets it.
+    struct Merchant {
+      std::string name;
+      std::map<std::pair<std::string, std::string>, std::int64_t> sums;
+    };
+    std::map<std::optional<std::string>, Merchant> met;
+    std::map<std::string, std::int64_t> counts;
+    // The names of the payees found, in one statement (an id that is not
+    // valid UTF-8 fails the walk).
+    nlohmann::json ids = nlohmann::json::array();
+    for (const auto& [stored, spent] : byPayee_)
+      if (stored) ids.push_back(*stored);
+    detail::ByText<std::string> names;
+    if (!ids.empty()) {
+      Statement payees =
+          db.prepare("SELECT p.id, p.name FROM json_each(?1) j JOIN payee p ON p.id = j.value");
+      payees.bind(1, ids.dump());
+      while (payees.step()) {
+        if (sqlite3_column_type(payees.handle(), 1) != SQLITE_TEXT) return false;
+        names.emplace(payees.textView(0), payees.text(1));
+      }
+    }
+    for (auto& [stored, spent] : byPayee_) {
+      std::optional<std::string> id;
+      std::string name;
+      if (stored)
+        if (auto found = names.find(*stored); found != names.end()) {
+          id = found->first;
+          name = found->second;
+        }
+      auto [merchant, fresh] = met.try_emplace(id);
+      if (fresh) merchant->second.name = std::move(name);
+      for (const auto& [key, total] : spent.sums)
+        detail::addToSum(merchant->second.sums[key], total);
+      counts[id.value_or("-")] += static_cast<std::int64_t>(spent.transactions.size());
+    }
+    for (const auto& [id, merchant] : met)
+      for (const auto& [key, total] : merchant.sums)
+        merchants.add(id ? std::optional<std::string_view>(*id) : std::nullopt, merchant.name,
+                      key.first, key.second, total, sums, firstGroup);
+    for (const auto& [key, count] : counts) merchants.count(key, count);
+    return true;
+  }
+
+ private:
+  struct Spent {
+    std::map<std::pair<std::string, std::string>, std::int64_t> sums;
+    std::set<std::string, std::less<>> transactions;
+  };
+  std::map<std::optional<std::string>, Spent> byPayee_;
+  std::pair<const std::optional<std::string>, Spent>* last_ = nullptr;
+  std::pair<std::string, std::string> key_;
+};
+
 }  // namespace
 
 std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::spendingAndSummaries(
     const std::vector<std::pair<CalendarDate, CalendarDate>>& spending,
-    const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries, const CurrencyCode& base) {
-  if (spending.empty() && summaries.empty()) return SpendingAndSummaries{};
+    const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries, const CurrencyCode& base,
+    const std::optional<MerchantsAsked>& merchants) {
+  if (spending.empty() && summaries.empty() && !merchants) return SpendingAndSummaries{};
   std::optional<CalendarDate> first, last;
+  auto reach = [&](const std::pair<CalendarDate, CalendarDate>& period) {
+    if (!first || period.first < *first) first = period.first;
+    if (!last || period.second > *last) last = period.second;
+  };
   for (const auto* periods : {&spending, &summaries})
-    for (const auto& [from, to] : *periods) {
-      if (!first || from < *first) first = from;
-      if (!last || to > *last) last = to;
-    }
+    for (const auto& period : *periods) reach(period);
+  if (merchants) reach(merchants->period);
   const std::string expenseText(toText(CategoryKind::expense));
+  const std::string valuationText(toText(CategoryKind::valuation));
   return database.writer().read([&](Connection& db) -> std::optional<SpendingAndSummaries> {
     try {
       std::vector<PeriodTexts> spendTexts(spending.begin(), spending.end());
       std::vector<PeriodTexts> summaryTexts(summaries.begin(), summaries.end());
+      std::optional<PeriodTexts> merchantTexts;
+      if (merchants) merchantTexts.emplace(merchants->period);
       std::vector<CategoryGroups> spent(spending.size());
       // Per summary, its sums by kind, currency as stored and rate bucket.
       using SummaryKey = std::tuple<std::string, std::string, std::string>;
       std::vector<std::map<SummaryKey, std::int64_t, std::less<>>> summed(summaries.size());
+      MerchantSpending merchantSpending;
       // Every amount's size added up: below the 64-bit bound no sum can
       // leave the range, whatever order the engine adds in.
       __int128 sizes = 0;
@@ -703,26 +792,36 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
       const detail::ByText<StoredCategory> stored = storedCategories(db);
       Statement rows = db.prepare(entriesOfRangeSQL());
       rows.bind(2, first->isoString()).bind(3, last->isoString());
-      auto isText = [&](int column) {
-        return sqlite3_column_type(rows.handle(), column) == SQLITE_TEXT;
-      };
+      auto typeOf = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+      auto isText = [&](int column) { return typeOf(column) == SQLITE_TEXT; };
       SummaryKey key;
       while (rows.step()) {
         // Values of another type are compared and summed as only the
         // engine does.
-        if (!isText(0) || !isText(1) || !isText(2) ||
-            sqlite3_column_type(rows.handle(), 3) != SQLITE_INTEGER)
+        if (!isText(0) || !isText(1) || !isText(2) || typeOf(3) != SQLITE_INTEGER)
           return std::nullopt;
         const std::string_view categoryID = rows.textView(1);
         auto category = stored.find(categoryID);
-        if (category == stored.end()) continue;
-        if (!category->second.kindIsText) return std::nullopt;
+        const bool known = category != stored.end();
+        if (known && !category->second.kindIsText) return std::nullopt;
+        const std::string_view day = rows.textView(0);
+        // The merchants leave out valuations only: an entry of a category
+        // not stored counts for them.
+        const bool forMerchants = merchantTexts && merchantTexts->contains(day) &&
+                                  (!known || category->second.kind != valuationText);
+        if (!known && !forMerchants) continue;
         const std::int64_t amount = rows.int64(3);
         sizes += amount < 0 ? -static_cast<__int128>(amount) : amount;
         if (sizes > INT64_MAX) return std::nullopt;
-        const std::string_view day = rows.textView(0), kind = category->second.kind;
         const std::string_view currency = rows.textView(2);
         const std::string_view bucket = currency == base.code() ? std::string_view() : day;
+        if (forMerchants) {
+          if (!isText(4) || !(isText(5) || typeOf(5) == SQLITE_NULL)) return std::nullopt;
+          merchantSpending.add(isText(5) ? std::optional(rows.textView(5)) : std::nullopt,
+                               rows.textView(4), currency, bucket, amount);
+        }
+        if (!known) continue;
+        const std::string_view kind = category->second.kind;
         if (kind == expenseText)
           for (std::size_t i = 0; i < spending.size(); ++i) {
             if (!spendTexts[i].contains(day)) continue;
@@ -763,6 +862,12 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
         }
         groups += kinds[i].size();
       }
+      detail::MerchantBuckets merchantBuckets;
+      const std::size_t merchantFirst = groups;
+      if (merchants) {
+        if (!merchantSpending.emit(db, merchantBuckets, sums, merchantFirst)) return std::nullopt;
+        groups += merchantBuckets.size();
+      }
       const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, groups);
 
       SpendingAndSummaries out;
@@ -772,6 +877,9 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
       for (std::size_t i = 0; i < summaries.size(); ++i)
         out.summaries.push_back(summaryOutcome(kinds[i], totals.data() + summaryFirst[i],
                                                summaries[i].first, summaries[i].second, base));
+      if (merchants)
+        out.merchants =
+            merchantBuckets.outcome(totals.data() + merchantFirst, base, merchants->limit);
       return out;
     } catch (const std::exception&) {
       // The reads one by one give their own first error.
