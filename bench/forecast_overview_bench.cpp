@@ -37,7 +37,9 @@
 #include <vector>
 
 #include "bench/forecast_ledger.h"
+#include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_report_repository.h"
+#include "db/repositories/sql_schedule_repository.h"
 #include "services/reports/category_pace_loader.h"
 #include "services/reports/forecast_loader.h"
 #include "services/reports/overview_details_loader.h"
@@ -152,6 +154,75 @@ void BM_ForecastOverviewParts(benchmark::State& state) {
         benchmark::DoNotOptimize(
             reports.periodSummary(YearMonth::of(today).firstDay(), today, ledger.base));
         break;
+      case 8:
+        benchmark::DoNotOptimize(
+            reports.recurrenceObservations(today.addingDays(-730), today, ledger.base));
+        break;
+      case 9:
+        benchmark::DoNotOptimize(SqlAccountRepository(ledger.db()).balances(false));
+        break;
+      case 10:
+        benchmark::DoNotOptimize(SqlScheduleRepository(ledger.db()).schedules());
+        break;
+      case 11:
+      case 12:
+      case 13:
+      case 14:
+      case 15: {
+        static const char* sqls[] = {
+            // full walk
+            "SELECT x.day, e.categoryId, e.currency, e.amountMinor, x.tid, x.payee FROM ("
+            "SELECT t.id AS tid, t.date AS day, t.payeeId AS payee FROM ledgerTransaction t\n"
+            "  WHERE t.date >= ?2 AND t.date <= ?3 AND t.deletedAt IS NULL\n"
+            "    AND NOT EXISTS (SELECT 1 FROM ledgerTransaction o\n"
+            "      WHERE o.id = t.refundsTransactionId AND o.deletedAt IS NULL)\n"
+            "  UNION ALL\n"
+            "  SELECT t.id AS tid, o.date AS day, t.payeeId AS payee FROM ledgerTransaction o\n"
+            "  JOIN ledgerTransaction t ON t.refundsTransactionId = o.id\n"
+            "  WHERE o.date >= ?2 AND o.date <= ?3 AND o.deletedAt IS NULL AND t.deletedAt IS NULL"
+            ") x JOIN entry e INDEXED BY idx_entry_transactionCategory ON e.transactionId = x.tid "
+            "WHERE e.categoryId >= ''",
+            // first part only, no entries
+            "SELECT t.id AS tid, t.date AS day, t.payeeId AS payee FROM ledgerTransaction t\n"
+            "  WHERE t.date >= ?2 AND t.date <= ?3 AND t.deletedAt IS NULL\n"
+            "    AND NOT EXISTS (SELECT 1 FROM ledgerTransaction o\n"
+            "      WHERE o.id = t.refundsTransactionId AND o.deletedAt IS NULL)",
+            // second part only
+            "  SELECT t.id AS tid, o.date AS day, t.payeeId AS payee FROM ledgerTransaction o\n"
+            "  JOIN ledgerTransaction t ON t.refundsTransactionId = o.id\n"
+            "  WHERE o.date >= ?2 AND o.date <= ?3 AND o.deletedAt IS NULL AND t.deletedAt IS NULL",
+            // dates only from index
+            "SELECT t.id, t.date FROM ledgerTransaction t WHERE t.date >= ?2 AND t.date <= ?3",
+            // entries of first part
+            "SELECT e.categoryId, e.currency, e.amountMinor FROM ledgerTransaction t CROSS JOIN "
+            "entry e INDEXED BY idx_entry_transactionCategory ON e.transactionId = t.id WHERE "
+            "t.date >= ?2 AND t.date <= ?3 AND e.categoryId >= ''",
+        };
+        ledger.db().writer().read([&](Connection& db) {
+          Statement st = db.prepare(sqls[state.range(0) - 11]);
+          st.bind(2, YearMonth::of(today).addingMonths(-6).firstDay().isoString())
+              .bind(3, today.isoString());
+          std::int64_t n = 0;
+          while (st.step()) ++n;
+          state.counters["rows"] = static_cast<double>(n);
+          return 0;
+        });
+        break;
+      }
+      case 16: {
+        YearMonth month = YearMonth::of(today);
+        std::vector<std::pair<CalendarDate, CalendarDate>> cuts{{month.firstDay(), today}}, wholes;
+        for (std::int64_t k = 1; k <= 6; ++k) {
+          YearMonth earlier = month.addingMonths(-k);
+          CalendarDate last = earlier.lastDay();
+          cuts.push_back(
+              {earlier.firstDay(), {earlier.year, earlier.month, std::min(today.day, last.day)}});
+          wholes.push_back({earlier.firstDay(), last});
+        }
+        auto r = reports.spendingAndSummaries(cuts, wholes, ledger.base);
+        state.counters["ok"] = r.has_value();
+        break;
+      }
       default:
         benchmark::DoNotOptimize(
             reports.topMerchants(YearMonth::of(today).firstDay(), today, ledger.base, 3));
@@ -159,6 +230,6 @@ void BM_ForecastOverviewParts(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ForecastOverviewParts)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForecastOverviewParts)->DenseRange(0, 16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

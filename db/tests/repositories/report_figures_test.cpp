@@ -398,6 +398,10 @@ TEST(ReportFigures, SpendingAndSummariesInOneReadAgreeWithTheReadsAlone) {
   ReportSpace space;
   seedAwkwardLedger(space);
   seedAwkwardPayees(space);
+  // A refund in a currency without rates, in another period than its
+  // purchase.
+  auto pounds = space.spend({2024, 1, 20}, 9, space.food, "GBP");
+  space.spend({2024, 3, 4}, -9, space.food, "GBP", false, pounds.id);
   const auto together = space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR);
   ASSERT_TRUE(together.has_value());
   EXPECT_EQ(*together, readAlone(space));
@@ -409,6 +413,16 @@ TEST(ReportFigures, SpendingAndSummariesInOneReadAgreeWithTheReadsAlone) {
         space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, merchants),
         readAlone(space, merchants));
   }
+  // With an entry the kept sums doubt (a day that is no date), the entries
+  // are walked instead, to the same answers.
+  space.spend({2010, 1, 5}, 7, space.food);
+  space.sql("UPDATE ledgerTransaction SET date = '2010-02-30' WHERE date = '2010-01-05'");
+  ASSERT_TRUE(space.read([](Connection& db) {
+    return db.prepare("SELECT 1 FROM budgetCategoryTotal WHERE kind = 2").step();
+  }));
+  EXPECT_EQ(space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, kMarch),
+            readAlone(space, kMarch));
+
   // Shop 100 - 30 (the refund on the purchase's date), the twins 4 each;
   // the valuation, the income and the trash's refund are left out.
   const auto march =
