@@ -29,6 +29,18 @@
 //   BM_ForecastOverviewParts/3   108 -> 37 ms
 // What is left is that walk's index look-ups (about 27 ms) and until
 // payday (/4, about 40 ms).
+//
+// With the pace's months, the month so far's summary and its top merchants
+// from one read: the categories' kept day sums (budgetCategoryTotal) with
+// each refund moved to its purchase's day, and the merchants' own month of
+// entries; until payday with the schedules read once and only the
+// budgetable accounts' current balances (Release, CPU time, two runs back
+// to back with the old head, load average 10 to 12; rough):
+//   BM_OverviewDetailsLoad       p50 106 / 107 -> 54 / 45 ms,
+//                                p95 115 / 124 -> 61 / 50 ms (statements 270 -> 218)
+//   BM_ForecastOverviewParts/3   40 -> 9 to 12 ms; /4 32 to 42 -> 22 to 28 ms
+// What is left is mostly until payday's two years of kept outflows (/8,
+// 15 to 26 ms) and the merchants' walk of the month's entries.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -37,11 +49,10 @@
 #include <vector>
 
 #include "bench/forecast_ledger.h"
-#include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_report_repository.h"
-#include "db/repositories/sql_schedule_repository.h"
 #include "services/reports/category_pace_loader.h"
 #include "services/reports/forecast_loader.h"
+#include "services/reports/month_so_far_loader.h"
 #include "services/reports/overview_details_loader.h"
 #include "services/reports/tax_summary_loader.h"
 #include "services/reports/until_payday_loader.h"
@@ -154,82 +165,18 @@ void BM_ForecastOverviewParts(benchmark::State& state) {
         benchmark::DoNotOptimize(
             reports.periodSummary(YearMonth::of(today).firstDay(), today, ledger.base));
         break;
-      case 8:
-        benchmark::DoNotOptimize(
-            reports.recurrenceObservations(today.addingDays(-730), today, ledger.base));
+      case 7:
+        benchmark::DoNotOptimize(reports.topMerchants(YearMonth::of(today).firstDay(), today,
+                                                      ledger.base,
+                                                      OverviewDetailsLoader::merchantLimit));
         break;
-      case 9:
-        benchmark::DoNotOptimize(SqlAccountRepository(ledger.db()).balances(false));
-        break;
-      case 10:
-        benchmark::DoNotOptimize(SqlScheduleRepository(ledger.db()).schedules());
-        break;
-      case 11:
-      case 12:
-      case 13:
-      case 14:
-      case 15: {
-        static const char* sqls[] = {
-            // full walk
-            "SELECT x.day, e.categoryId, e.currency, e.amountMinor, x.tid, x.payee FROM ("
-            "SELECT t.id AS tid, t.date AS day, t.payeeId AS payee FROM ledgerTransaction t\n"
-            "  WHERE t.date >= ?2 AND t.date <= ?3 AND t.deletedAt IS NULL\n"
-            "    AND NOT EXISTS (SELECT 1 FROM ledgerTransaction o\n"
-            "      WHERE o.id = t.refundsTransactionId AND o.deletedAt IS NULL)\n"
-            "  UNION ALL\n"
-            "  SELECT t.id AS tid, o.date AS day, t.payeeId AS payee FROM ledgerTransaction o\n"
-            "  JOIN ledgerTransaction t ON t.refundsTransactionId = o.id\n"
-            "  WHERE o.date >= ?2 AND o.date <= ?3 AND o.deletedAt IS NULL AND t.deletedAt IS NULL"
-            ") x JOIN entry e INDEXED BY idx_entry_transactionCategory ON e.transactionId = x.tid "
-            "WHERE e.categoryId >= ''",
-            // first part only, no entries
-            "SELECT t.id AS tid, t.date AS day, t.payeeId AS payee FROM ledgerTransaction t\n"
-            "  WHERE t.date >= ?2 AND t.date <= ?3 AND t.deletedAt IS NULL\n"
-            "    AND NOT EXISTS (SELECT 1 FROM ledgerTransaction o\n"
-            "      WHERE o.id = t.refundsTransactionId AND o.deletedAt IS NULL)",
-            // second part only
-            "  SELECT t.id AS tid, o.date AS day, t.payeeId AS payee FROM ledgerTransaction o\n"
-            "  JOIN ledgerTransaction t ON t.refundsTransactionId = o.id\n"
-            "  WHERE o.date >= ?2 AND o.date <= ?3 AND o.deletedAt IS NULL AND t.deletedAt IS NULL",
-            // dates only from index
-            "SELECT t.id, t.date FROM ledgerTransaction t WHERE t.date >= ?2 AND t.date <= ?3",
-            // entries of first part
-            "SELECT e.categoryId, e.currency, e.amountMinor FROM ledgerTransaction t CROSS JOIN "
-            "entry e INDEXED BY idx_entry_transactionCategory ON e.transactionId = t.id WHERE "
-            "t.date >= ?2 AND t.date <= ?3 AND e.categoryId >= ''",
-        };
-        ledger.db().writer().read([&](Connection& db) {
-          Statement st = db.prepare(sqls[state.range(0) - 11]);
-          st.bind(2, YearMonth::of(today).addingMonths(-6).firstDay().isoString())
-              .bind(3, today.isoString());
-          std::int64_t n = 0;
-          while (st.step()) ++n;
-          state.counters["rows"] = static_cast<double>(n);
-          return 0;
-        });
-        break;
-      }
-      case 16: {
-        YearMonth month = YearMonth::of(today);
-        std::vector<std::pair<CalendarDate, CalendarDate>> cuts{{month.firstDay(), today}}, wholes;
-        for (std::int64_t k = 1; k <= 6; ++k) {
-          YearMonth earlier = month.addingMonths(-k);
-          CalendarDate last = earlier.lastDay();
-          cuts.push_back(
-              {earlier.firstDay(), {earlier.year, earlier.month, std::min(today.day, last.day)}});
-          wholes.push_back({earlier.firstDay(), last});
-        }
-        auto r = reports.spendingAndSummaries(cuts, wholes, ledger.base);
-        state.counters["ok"] = r.has_value();
-        break;
-      }
       default:
-        benchmark::DoNotOptimize(
-            reports.topMerchants(YearMonth::of(today).firstDay(), today, ledger.base, 3));
+        benchmark::DoNotOptimize(reports.recurrenceObservations(
+            today.addingDays(-MonthEndProjection::historyDays), today, ledger.base));
         break;
     }
   }
 }
-BENCHMARK(BM_ForecastOverviewParts)->DenseRange(0, 16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForecastOverviewParts)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
