@@ -413,6 +413,20 @@ TEST(ReportFigures, SpendingAndSummariesInOneReadAgreeWithTheReadsAlone) {
         space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, merchants),
         readAlone(space, merchants));
   }
+  // The kept sums follow the trash and the refunds' links and days.
+  for (const char* change :
+       {"UPDATE ledgerTransaction SET deletedAt = '2024-06-01T00:00:00.000Z' WHERE date = "
+        "'2024-03-10'",
+        "UPDATE ledgerTransaction SET deletedAt = NULL WHERE date = '2024-03-10'",
+        "UPDATE ledgerTransaction SET date = '2024-04-20' WHERE date = '2024-03-03'",
+        "UPDATE ledgerTransaction SET refundsTransactionId = (SELECT id FROM ledgerTransaction "
+        "WHERE date = '2024-02-29') WHERE date = '2024-03-06'"}) {
+    SCOPED_TRACE(change);
+    space.sql(change);
+    EXPECT_EQ(space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, kMarch),
+              readAlone(space, kMarch));
+  }
+
   // With an entry the kept sums doubt (a day that is no date), the entries
   // are walked instead, to the same answers.
   space.spend({2010, 1, 5}, 7, space.food);
