@@ -29,6 +29,18 @@
 //   BM_ForecastOverviewParts/3   108 -> 37 ms
 // What is left is that walk's index look-ups (about 27 ms) and until
 // payday (/4, about 40 ms).
+//
+// With the pace's months, the month so far's summary and its top merchants
+// from one read: the categories' kept day sums (budgetCategoryTotal) with
+// each refund moved to its purchase's day, and the merchants' own month of
+// entries; until payday with the schedules read once and only the
+// budgetable accounts' current balances (Release, CPU time, two runs back
+// to back with the old head, load average 10 to 12; rough):
+//   BM_OverviewDetailsLoad       p50 106 / 107 -> 54 / 45 ms,
+//                                p95 115 / 124 -> 61 / 50 ms (statements 270 -> 218)
+//   BM_ForecastOverviewParts/3   40 -> 9 to 12 ms; /4 32 to 42 -> 22 to 28 ms
+// What is left is mostly until payday's two years of kept outflows (/8,
+// 15 to 26 ms) and the merchants' walk of the month's entries.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -40,6 +52,7 @@
 #include "db/repositories/sql_report_repository.h"
 #include "services/reports/category_pace_loader.h"
 #include "services/reports/forecast_loader.h"
+#include "services/reports/month_so_far_loader.h"
 #include "services/reports/overview_details_loader.h"
 #include "services/reports/tax_summary_loader.h"
 #include "services/reports/until_payday_loader.h"
@@ -145,12 +158,25 @@ void BM_ForecastOverviewParts(benchmark::State& state) {
       case 4:
         benchmark::DoNotOptimize(UntilPaydayLoader{ledger.db()}.load(today, ledger.base));
         break;
-      default:
+      case 5:
         benchmark::DoNotOptimize(OverviewDetailsLoader{ledger.db()}.staleReconciliation(today));
+        break;
+      case 6:
+        benchmark::DoNotOptimize(
+            reports.periodSummary(YearMonth::of(today).firstDay(), today, ledger.base));
+        break;
+      case 7:
+        benchmark::DoNotOptimize(reports.topMerchants(YearMonth::of(today).firstDay(), today,
+                                                      ledger.base,
+                                                      OverviewDetailsLoader::merchantLimit));
+        break;
+      default:
+        benchmark::DoNotOptimize(reports.recurrenceObservations(
+            today.addingDays(-MonthEndProjection::historyDays), today, ledger.base));
         break;
     }
   }
 }
-BENCHMARK(BM_ForecastOverviewParts)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForecastOverviewParts)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

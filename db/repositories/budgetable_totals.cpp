@@ -288,6 +288,12 @@ Money SqlAccountRepository::budgetableBalance(const CurrencyCode& currency) {
   return Money::sum(current, currency);
 }
 
+std::vector<AccountBalance> SqlAccountRepository::budgetableCurrentBalances() {
+  return database.writer().read([&](Connection& db) {
+    return detail::currentBalances(db, Budgetable{detail::accountTypeCatalog(db)});
+  });
+}
+
 ConvertedTotal SqlAccountRepository::convertedBudgetableBalance(const CurrencyCode& base,
                                                                 const CalendarDate& asOf) {
   return database.writer().read([&](Connection& db) {

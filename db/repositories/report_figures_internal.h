@@ -18,6 +18,7 @@
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/repositories/report_repository.h"
+#include "core/support/uuid.h"
 #include "db/access/connection.h"
 #include "db/repositories/currency_rollup.h"
 
@@ -86,6 +87,18 @@ inline constexpr const char* kPurchaseDatedTransactions =
     "      WHERE o.id = t.refundsTransactionId AND o.deletedAt IS NULL)\n"
     "  UNION ALL\n"
     "  SELECT t.id AS tid, o.date AS day FROM ledgerTransaction o\n"
+    "  JOIN ledgerTransaction t ON t.refundsTransactionId = o.id\n"
+    "  WHERE o.date >= ?2 AND o.date <= ?3 AND o.deletedAt IS NULL AND t.deletedAt IS NULL";
+
+// The rows of kPurchaseDatedTransactions with each transaction's payee id
+// (tid, day, payee); binds ?2 and ?3 alike.
+inline constexpr const char* kPurchaseDatedTransactionsWithPayee =
+    "SELECT t.id AS tid, t.date AS day, t.payeeId AS payee FROM ledgerTransaction t\n"
+    "  WHERE t.date >= ?2 AND t.date <= ?3 AND t.deletedAt IS NULL\n"
+    "    AND NOT EXISTS (SELECT 1 FROM ledgerTransaction o\n"
+    "      WHERE o.id = t.refundsTransactionId AND o.deletedAt IS NULL)\n"
+    "  UNION ALL\n"
+    "  SELECT t.id AS tid, o.date AS day, t.payeeId AS payee FROM ledgerTransaction o\n"
     "  JOIN ledgerTransaction t ON t.refundsTransactionId = o.id\n"
     "  WHERE o.date >= ?2 AND o.date <= ?3 AND o.deletedAt IS NULL AND t.deletedAt IS NULL";
 
@@ -181,6 +194,36 @@ class DatedEntries {
   bool dayIsText_ = false;
   // Whether day_ is the current transaction's.
   bool dated_ = false;
+};
+
+// The merchants of topMerchants gathered from the rows of its grouped sums,
+// given in that statement's order (by payee id, none first, then currency
+// and rate bucket), and its transaction counts by merchant key.
+class MerchantBuckets {
+ public:
+  // The row's sum goes into `sums` as group firstGroup + its merchant's
+  // number. A payee id of none is the merchant without a payee.
+  void add(const std::optional<std::string_view>& payeeID, std::string_view name,
+           std::string_view currency, std::string_view bucket, std::int64_t total,
+           BucketedSums& sums, std::size_t firstGroup);
+  // The number of transactions of the merchant key (the payee id, "-" for
+  // none).
+  void count(std::string_view key, std::int64_t transactions);
+  std::size_t size() const { return buckets_.size(); }
+
+  // The merchants above zero, largest first, then by name; at most `limit`.
+  // totals[i] holds the i-th merchant's sum.
+  AggregateOutcome<std::vector<MerchantSpend>> outcome(const CurrencyRollup::Accumulator* totals,
+                                                       const CurrencyCode& base, std::size_t limit);
+
+ private:
+  struct Bucket {
+    std::string name;
+    std::optional<Uuid> payeeID;
+  };
+  std::vector<Bucket> buckets_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string, std::int64_t> counts_;
 };
 
 // The read a period from `from` to `to` takes.

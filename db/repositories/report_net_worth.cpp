@@ -649,57 +649,65 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
   });
 }
 
+void detail::MerchantBuckets::add(const std::optional<std::string_view>& payeeID,
+                                  std::string_view name, std::string_view currency,
+                                  std::string_view bucket, std::int64_t total, BucketedSums& sums,
+                                  std::size_t firstGroup) {
+  std::string key = payeeID ? std::string(*payeeID) : "-";
+  auto [found, fresh] = index_.try_emplace(key, buckets_.size());
+  if (fresh) buckets_.push_back({std::string(name), payeeID ? Uuid::parse(key) : std::nullopt});
+  sums.add(firstGroup + found->second, currency, bucket, total);
+}
+
+void detail::MerchantBuckets::count(std::string_view key, std::int64_t transactions) {
+  counts_[std::string(key)] = transactions;
+}
+
+AggregateOutcome<std::vector<MerchantSpend>> detail::MerchantBuckets::outcome(
+    const CurrencyRollup::Accumulator* totals, const CurrencyCode& base, std::size_t limit) {
+  AggregateOutcome<std::vector<MerchantSpend>> outcome;
+  for (std::size_t i = 0; i < buckets_.size(); ++i) {
+    detail::mergeUnconvertible(totals[i].unconvertible, outcome.unconvertible);
+    if (totals[i].minorUnits <= 0) continue;
+    auto count = counts_.find(buckets_[i].payeeID ? buckets_[i].payeeID->uuidString() : "-");
+    outcome.value.push_back(
+        MerchantSpend{.payeeID = buckets_[i].payeeID,
+                      .name = std::move(buckets_[i].name),
+                      .total = Money(totals[i].minorUnits, base),
+                      .transactionCount = count == counts_.end() ? 0 : count->second});
+  }
+  std::sort(outcome.value.begin(), outcome.value.end(),
+            [](const MerchantSpend& a, const MerchantSpend& b) {
+              if (a.total.minorUnits != b.total.minorUnits)
+                return a.total.minorUnits > b.total.minorUnits;
+              return a.name < b.name;
+            });
+  if (outcome.value.size() > limit)
+    outcome.value.erase(outcome.value.begin() + static_cast<std::ptrdiff_t>(limit),
+                        outcome.value.end());
+  return outcome;
+}
+
 AggregateOutcome<std::vector<MerchantSpend>> SqlReportRepository::topMerchants(
     const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base, std::size_t limit) {
   return database.writer().read([&](Connection& db) {
-    struct Bucket {
-      std::string name;
-      std::optional<Uuid> payeeID;
-    };
-    std::vector<Bucket> buckets;
-    std::unordered_map<std::string, std::size_t> index;
+    detail::MerchantBuckets merchants;
     detail::BucketedSums sums(base, "payee");
 
     Statement rows =
         db.prepare(merchantSQL(kMerchantSums, "GROUP BY p.id, name, curr, rateBucket"));
     rows.bind(1, base.code()).bind(2, from.isoString()).bind(3, to.isoString());
-    while (rows.step()) {
-      const bool none = rows.isNull(0);
-      std::string key = none ? "-" : std::string(rows.textView(0));
-      auto [found, fresh] = index.try_emplace(key, buckets.size());
-      if (fresh)
-        buckets.push_back({std::string(rows.textView(1)), none ? std::nullopt : Uuid::parse(key)});
-      sums.add(found->second, rows.textView(2), rows.textView(3), rows.int64(4));
-    }
+    while (rows.step())
+      merchants.add(rows.isNull(0) ? std::nullopt : std::optional(rows.textView(0)),
+                    rows.textView(1), rows.textView(2), rows.textView(3), rows.int64(4), sums, 0);
 
-    std::unordered_map<std::string, std::int64_t> counts;
     Statement counted = db.prepare(merchantSQL(kMerchantCounts, "GROUP BY merchantKey"));
     counted.bind(2, from.isoString()).bind(3, to.isoString());
     while (counted.step())
-      if (!counted.isNull(1)) counts[std::string(counted.textView(0))] = counted.int64(1);
+      if (!counted.isNull(1)) merchants.count(counted.textView(0), counted.int64(1));
 
-    const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, buckets.size());
-    AggregateOutcome<std::vector<MerchantSpend>> outcome;
-    for (std::size_t i = 0; i < buckets.size(); ++i) {
-      detail::mergeUnconvertible(totals[i].unconvertible, outcome.unconvertible);
-      if (totals[i].minorUnits <= 0) continue;
-      auto count = counts.find(buckets[i].payeeID ? buckets[i].payeeID->uuidString() : "-");
-      outcome.value.push_back(
-          MerchantSpend{.payeeID = buckets[i].payeeID,
-                        .name = std::move(buckets[i].name),
-                        .total = Money(totals[i].minorUnits, base),
-                        .transactionCount = count == counts.end() ? 0 : count->second});
-    }
-    std::sort(outcome.value.begin(), outcome.value.end(),
-              [](const MerchantSpend& a, const MerchantSpend& b) {
-                if (a.total.minorUnits != b.total.minorUnits)
-                  return a.total.minorUnits > b.total.minorUnits;
-                return a.name < b.name;
-              });
-    if (outcome.value.size() > limit)
-      outcome.value.erase(outcome.value.begin() + static_cast<std::ptrdiff_t>(limit),
-                          outcome.value.end());
-    return outcome;
+    const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, merchants.size());
+    return merchants.outcome(totals.data(), base, limit);
   });
 }
 

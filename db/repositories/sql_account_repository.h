@@ -45,6 +45,10 @@ class SqlAccountRepository final : public AccountRepository {
   // The current balances of the live, unarchived budgetable accounts held in
   // `currency`; zero in it when there are none.
   Money budgetableBalance(const CurrencyCode& currency) override;
+  // The live, unarchived budgetable accounts of every currency, by
+  // sortOrder, then name, with their current balances (each `cleared` is the
+  // current balance too); only their entries are read.
+  std::vector<AccountBalance> budgetableCurrentBalances();
   // The budgetable accounts of every currency in `base`: a foreign account's
   // opening balance at its opening date and each day's movements at that
   // day's rate, else at `asOf`'s; amounts with neither are left out and

@@ -57,20 +57,27 @@ class SqlReportRepository : public ReportRepository {
   struct SpendingAndSummaries {
     std::vector<AggregateOutcome<std::vector<CategorySpend>>> spending;
     std::vector<AggregateOutcome<PeriodSummary>> summaries;
+    // Of the merchants asked, when they were.
+    std::optional<AggregateOutcome<std::vector<MerchantSpend>>> merchants;
 
     friend bool operator==(const SpendingAndSummaries&, const SpendingAndSummaries&) = default;
   };
-  // spendingByCategory of each of `spending` and periodSummary of each of
-  // `summaries` (first and last day), as those give them, read in one walk
-  // of the transactions from the earliest day to the latest with one load
-  // of the rates. Nothing where that walk cannot promise their answers (a
-  // stored value of an unexpected type, sums that could leave the 64-bit
-  // range) or where a figure fails: the reads one by one then give their
-  // own answers and errors.
+  // A topMerchants read to give along: its first and last day and limit.
+  struct MerchantsAsked {
+    std::pair<CalendarDate, CalendarDate> period;
+    std::size_t limit = 0;
+  };
+  // spendingByCategory of each of `spending`, periodSummary of each of
+  // `summaries` (first and last day) and topMerchants of `merchants`, as
+  // those give them, read in one walk of the transactions from the earliest
+  // day to the latest with one load of the rates. Nothing where that walk
+  // cannot promise their answers (a stored value of an unexpected type,
+  // sums that could leave the 64-bit range) or where a figure fails: the
+  // reads one by one then give their own answers and errors.
   std::optional<SpendingAndSummaries> spendingAndSummaries(
       const std::vector<std::pair<CalendarDate, CalendarDate>>& spending,
-      const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries,
-      const CurrencyCode& base);
+      const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries, const CurrencyCode& base,
+      const std::optional<MerchantsAsked>& merchants = std::nullopt);
 
   // The balance of every live, unarchived account at the end of each month,
   // converted at the month's last day; each point names its own missing

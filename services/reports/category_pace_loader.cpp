@@ -22,15 +22,17 @@ void addAll(CurrencyCodeSet& into, const CurrencyCodeSet& from) {
   into.insert(from.begin(), from.end());
 }
 
-}  // namespace
-
-CategoryPace CategoryPaceLoader::load(const CalendarDate& today, const CurrencyCode& currency,
-                                      bool byFamily) const {
-  SqlReportRepository reports(database);
+// The pace, and the month's figures of `merchants` when asked.
+CategoryPaceLoader::WithMonth paceOf(const CategoryPaceLoader& loader, const CalendarDate& today,
+                                     const CurrencyCode& currency, bool byFamily,
+                                     const std::optional<std::size_t>& merchantLimit) {
+  using Families = CategoryPaceLoader::Families;
+  constexpr std::int64_t monthsBack = CategoryPaceLoader::monthsBack;
+  SqlReportRepository reports(loader.database);
   YearMonth month = YearMonth::of(today);
   CurrencyCodeSet unconvertible;
   std::optional<Families> families;
-  if (byFamily) families = familyRoots();
+  if (byFamily) families = loader.familyRoots();
 
   // This month so far, then each earlier month's cut at today's day; and
   // each earlier month whole.
@@ -42,8 +44,15 @@ CategoryPace CategoryPaceLoader::load(const CalendarDate& today, const CurrencyC
         {earlier.firstDay(), {earlier.year, earlier.month, std::min(today.day, last.day)}});
     wholes.push_back({earlier.firstDay(), last});
   }
-  // All in one read where it gives what the reads one by one would.
-  auto together = reports.spendingAndSummaries(cuts, wholes, currency);
+  // All in one read where it gives what the reads one by one would; the
+  // month so far's summary and merchants along when asked.
+  std::vector<std::pair<CalendarDate, CalendarDate>> summaries = wholes;
+  std::optional<SqlReportRepository::MerchantsAsked> merchants;
+  if (merchantLimit) {
+    summaries.push_back(cuts.front());
+    merchants = {cuts.front(), *merchantLimit};
+  }
+  auto together = reports.spendingAndSummaries(cuts, summaries, currency, merchants);
   auto spendingIn = [&](std::size_t i) {
     return together ? std::move(together->spending[i])
                     : reports.spendingByCategory(cuts[i].first, cuts[i].second, currency);
@@ -56,7 +65,7 @@ CategoryPace CategoryPaceLoader::load(const CalendarDate& today, const CurrencyC
   auto current = spendingIn(0);
   addAll(unconvertible, current.unconvertible);
   std::vector<CategorySpend> rows;
-  for (CategorySpend& row : rollUp(current.value, families, currency))
+  for (CategorySpend& row : CategoryPaceLoader::rollUp(current.value, families, currency))
     if (row.total.minorUnits >= 1) rows.push_back(std::move(row));
 
   std::vector<CountedMonth> counted;
@@ -67,7 +76,7 @@ CategoryPace CategoryPaceLoader::load(const CalendarDate& today, const CurrencyC
     auto spending = spendingIn(k);
     addAll(unconvertible, spending.unconvertible);
     CountedMonth record{cuts[k].second, {}};
-    for (const CategorySpend& row : rollUp(spending.value, families, currency))
+    for (const CategorySpend& row : CategoryPaceLoader::rollUp(spending.value, families, currency))
       record.totals.emplace(row.categoryID, row.total);
     counted.push_back(std::move(record));
   }
@@ -80,12 +89,31 @@ CategoryPace CategoryPaceLoader::load(const CalendarDate& today, const CurrencyC
       sightings.push_back({found == m.totals.end() ? Money::zero(currency) : found->second, m.cut});
     }
     pace.lines.push_back({row.categoryID, row.name, row.colorIndex, row.total,
-                          Statistics(sightings, currency).median(needed)});
+                          Statistics(sightings, currency).median(CategoryPaceLoader::needed)});
   }
   std::stable_sort(pace.lines.begin(), pace.lines.end(), [](const auto& a, const auto& b) {
     return a.spent.minorUnits > b.spent.minorUnits;
   });
-  return pace;
+  CategoryPaceLoader::WithMonth out{std::move(pace), std::nullopt, std::nullopt};
+  if (together && merchantLimit) {
+    out.summary = std::move(together->summaries.back());
+    out.merchants = std::move(together->merchants);
+  }
+  return out;
+}
+
+}  // namespace
+
+CategoryPace CategoryPaceLoader::load(const CalendarDate& today, const CurrencyCode& currency,
+                                      bool byFamily) const {
+  return paceOf(*this, today, currency, byFamily, std::nullopt).pace;
+}
+
+CategoryPaceLoader::WithMonth CategoryPaceLoader::loadWithMonth(const CalendarDate& today,
+                                                                const CurrencyCode& currency,
+                                                                bool byFamily,
+                                                                std::size_t merchantLimit) const {
+  return paceOf(*this, today, currency, byFamily, merchantLimit);
 }
 
 CategoryPaceLoader::Families CategoryPaceLoader::familyRoots() const {

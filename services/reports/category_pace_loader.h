@@ -3,6 +3,7 @@
 // months before.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "core/ledger/ledger_flow.h"
 #include "core/money/currency_code.h"
 #include "core/reports/month_figures.h"
+#include "core/repositories/report_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
 
@@ -30,6 +32,17 @@ struct CategoryPaceLoader {
   // All or nothing: the first failing read's error, or MoneyError
   // CurrencyMismatch from a row in another currency.
   CategoryPace load(const CalendarDate& today, const CurrencyCode& currency, bool byFamily) const;
+
+  // The pace, with this month so far's periodSummary and topMerchants (at
+  // most merchantLimit) where the pace's one read gave them as those reads
+  // would; a figure left out is the caller's to read. Fails as load does.
+  struct WithMonth {
+    CategoryPace pace;
+    std::optional<AggregateOutcome<PeriodSummary>> summary;
+    std::optional<AggregateOutcome<std::vector<MerchantSpend>>> merchants;
+  };
+  WithMonth loadWithMonth(const CalendarDate& today, const CurrencyCode& currency, bool byFamily,
+                          std::size_t merchantLimit) const;
 
   // Every category that is not deleted, archived ones included, mapped to
   // the top of its parent chain.

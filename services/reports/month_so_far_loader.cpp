@@ -5,7 +5,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/accounts/account_type.h"
 #include "core/money/exchange_rate.h"
 #include "core/reports/grouped_query.h"
 #include "core/rules/recurrence_detector.h"
@@ -13,7 +12,6 @@
 #include "core/statistics/statistics.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/sql_account_repository.h"
-#include "db/repositories/sql_account_type_repository.h"
 #include "db/repositories/sql_fx_repository.h"
 #include "db/repositories/sql_report_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
@@ -31,16 +29,13 @@ void addAll(CurrencyCodeSet& into, const CurrencyCodeSet& from) {
 // without one are listed.
 Money moneyNow(const AppDatabase& database, const CalendarDate& today, const CurrencyCode& currency,
                CurrencyCodeSet& unconvertible) {
-  AccountTypeCatalog catalog = SqlAccountTypeRepository(database).catalog();
-  std::vector<AccountBalance> balances = SqlAccountRepository(database).balances(false);
+  std::vector<AccountBalance> balances = SqlAccountRepository(database).budgetableCurrentBalances();
   // Only today's rates of the currencies held.
   CurrencyRollup::Reach reach;
-  for (const AccountBalance& balance : balances)
-    if (balance.account.type.isBudgetable(catalog)) reach.include(balance.current.currency, today);
+  for (const AccountBalance& balance : balances) reach.include(balance.current.currency, today);
   const RateTable rates = SqlFXRepository(database).ratesWithin(currency, reach);
   Money now = Money::zero(currency);
   for (const AccountBalance& balance : balances) {
-    if (!balance.account.type.isBudgetable(catalog)) continue;
     if (balance.current.currency == currency) {
       now = now.adding(balance.current);
     } else if (std::optional<Money> converted = rates.converted(balance.current, today)) {
@@ -85,10 +80,26 @@ MonthSoFar MonthSoFarLoader::load(const CalendarDate& today, const CurrencyCode&
 AggregateOutcome<AssistantProjection> MonthEndProjection::project(
     const CalendarDate& today, const std::optional<CalendarDate>& through,
     const CurrencyCode& currency, const std::optional<Money>& asked, bool pace) const {
+  return projectWith(today, through, currency, asked, pace, nullptr);
+}
+
+AggregateOutcome<AssistantProjection> MonthEndProjection::project(
+    const CalendarDate& today, const std::optional<CalendarDate>& through,
+    const CurrencyCode& currency, const std::optional<Money>& asked, bool pace,
+    const std::vector<ScheduledTransaction>& schedules) const {
+  return projectWith(today, through, currency, asked, pace, &schedules);
+}
+
+AggregateOutcome<AssistantProjection> MonthEndProjection::projectWith(
+    const CalendarDate& today, const std::optional<CalendarDate>& through,
+    const CurrencyCode& currency, const std::optional<Money>& asked, bool pace,
+    const std::vector<ScheduledTransaction>* given) const {
   CalendarDate date = through.value_or(YearMonth::of(today).lastDay());
   CurrencyCodeSet unconvertible;
   Money now = moneyNow(database, today, currency, unconvertible);
-  std::vector<ScheduledTransaction> schedules = SqlScheduleRepository(database).schedules();
+  std::optional<std::vector<ScheduledTransaction>> read;
+  if (given == nullptr) read = SqlScheduleRepository(database).schedules();
+  const std::vector<ScheduledTransaction>& schedules = given != nullptr ? *given : *read;
   SqlReportRepository reports(database);
   // One read of the outflows serves the detection and, when the pace is
   // projected, the recurrent payees.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/assistant/ledger_facts.h"
 #include "core/dates/calendar_date.h"
@@ -13,6 +14,7 @@
 #include "core/money/dated_money.h"
 #include "core/money/money.h"
 #include "core/reports/month_figures.h"
+#include "core/rules/scheduled_transaction.h"
 #include "db/access/app_database.h"
 
 namespace coffer {
@@ -44,6 +46,18 @@ struct MonthEndProjection {
                                                 const std::optional<CalendarDate>& through,
                                                 const CurrencyCode& currency,
                                                 const std::optional<Money>& asked, bool pace) const;
+  // The same with the schedules already read (SqlScheduleRepository's
+  // schedules()).
+  AggregateOutcome<AssistantProjection> project(
+      const CalendarDate& today, const std::optional<CalendarDate>& through,
+      const CurrencyCode& currency, const std::optional<Money>& asked, bool pace,
+      const std::vector<ScheduledTransaction>& schedules) const;
+
+ private:
+  AggregateOutcome<AssistantProjection> projectWith(
+      const CalendarDate& today, const std::optional<CalendarDate>& through,
+      const CurrencyCode& currency, const std::optional<Money>& asked, bool pace,
+      const std::vector<ScheduledTransaction>* schedules) const;
 };
 
 }  // namespace coffer

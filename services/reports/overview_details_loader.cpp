@@ -14,11 +14,19 @@ namespace coffer {
 OverviewDetails OverviewDetailsLoader::load(const CalendarDate& today,
                                             const CurrencyCode& baseCurrency) const {
   CalendarDate first = YearMonth::of(today).firstDay();
-  CategoryPace pace = CategoryPaceLoader{database}.load(today, baseCurrency, false);
+  // The month so far's summary and merchants come with the pace's read
+  // where it could give them, else are read after until pay day, in the
+  // order their errors would come.
+  CategoryPaceLoader::WithMonth withMonth =
+      CategoryPaceLoader{database}.loadWithMonth(today, baseCurrency, false, merchantLimit);
+  CategoryPace& pace = withMonth.pace;
   UntilPayday untilPayday = UntilPaydayLoader{database}.load(today, baseCurrency);
   SqlReportRepository reports(database);
-  auto summary = reports.periodSummary(first, today, baseCurrency);
-  auto merchants = reports.topMerchants(first, today, baseCurrency, merchantLimit);
+  auto summary = withMonth.summary ? std::move(*withMonth.summary)
+                                   : reports.periodSummary(first, today, baseCurrency);
+  auto merchants = withMonth.merchants
+                       ? std::move(*withMonth.merchants)
+                       : reports.topMerchants(first, today, baseCurrency, merchantLimit);
   std::vector<MerchantSpend> top;
   for (MerchantSpend& merchant : merchants.value)
     if (merchant.total.minorUnits > 0) top.push_back(std::move(merchant));

@@ -25,7 +25,7 @@ UntilPayday UntilPaydayLoader::load(const CalendarDate& today, const CurrencyCod
   std::int64_t days = payday ? today.days(*payday) : today.days(end) + 1;
 
   AggregateOutcome<AssistantProjection> projection =
-      MonthEndProjection{database}.project(today, end, currency, std::nullopt, false);
+      MonthEndProjection{database}.project(today, end, currency, std::nullopt, false, schedules);
   const Money& available = projection.value.projected;
   std::optional<Money> perDay;
   if (available.minorUnits >= 1 && days >= 1) perDay = available.multiplied(1, days);

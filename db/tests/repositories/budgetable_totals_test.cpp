@@ -2,6 +2,7 @@
 // a base currency from each amount's own date.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <random>
@@ -97,6 +98,26 @@ TEST_F(BudgetableTotalsTest, OnlyBudgetableUnarchivedAccountsOfTheCurrencyCount)
   EXPECT_EQ(repository.budgetableBalance(kEUR), Money(1'500 + 40 + 3, kEUR));
   EXPECT_EQ(repository.budgetableBalance(kUSD), Money(200, kUSD));
   EXPECT_EQ(repository.budgetableBalance(kGBP), Money(0, kGBP));
+
+  // Of every currency, each with its current balance as balances() gives
+  // it; the trash is taken back, what is not cleared is not.
+  write([&](Connection& db) {
+    testing::seedTransaction(db, makeCategorised(checking.id, salary.id, 9, {2024, 2, 2}),
+                             {.trashed = true});
+  });
+  const AccountTypeCatalog catalog = SqlAccountTypeRepository(database).catalog();
+  std::vector<AccountBalance> budgetable;
+  for (AccountBalance balance : repository.balances(false))
+    if (balance.account.type.isBudgetable(catalog)) {
+      balance.cleared = balance.current;
+      budgetable.push_back(balance);
+    }
+  EXPECT_EQ(repository.budgetableCurrentBalances(), budgetable);
+  std::vector<std::string> names;
+  for (const AccountBalance& balance : budgetable) names.push_back(balance.account.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Checking", "Dollars", "Envelopes", "Savings"}));
+  EXPECT_EQ(budgetable.front().current, Money(1'500, kEUR));
 }
 
 TEST_F(BudgetableTotalsTest, ForeignHistoryIsConvertedDayByDay) {

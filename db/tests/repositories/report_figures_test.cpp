@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -439,22 +440,106 @@ const Periods kSummaryPeriods{{{2024, 4, 1}, {2024, 4, 30}},
                               {{2024, 2, 1}, {2024, 2, 29}},
                               {{1990, 1, 1}, {2040, 1, 1}}};
 
-SqlReportRepository::SpendingAndSummaries readAlone(ReportSpace& space) {
+using MerchantsAsked = SqlReportRepository::MerchantsAsked;
+const MerchantsAsked kMarch{{{2024, 3, 1}, {2024, 3, 31}}, 10};
+
+SqlReportRepository::SpendingAndSummaries readAlone(
+    ReportSpace& space, const std::optional<MerchantsAsked>& merchants = std::nullopt) {
   SqlReportRepository::SpendingAndSummaries out;
   for (const auto& [from, to] : kSpendingPeriods)
     out.spending.push_back(space.reports.spendingByCategory(from, to, kEUR));
   for (const auto& [from, to] : kSummaryPeriods)
     out.summaries.push_back(space.reports.periodSummary(from, to, kEUR));
+  if (merchants)
+    out.merchants = space.reports.topMerchants(merchants->period.first, merchants->period.second,
+                                               kEUR, merchants->limit);
   return out;
+}
+
+// Payees of the awkward ledger: a purchase and its refund in another month,
+// two of one name and equal totals in "USD" and "usd", a valuation's, one
+// whose id is no uuid; the rest without one.
+void seedAwkwardPayees(ReportSpace& space) {
+  const Payee shop{.id = Uuid::random(), .name = "Shop"};
+  const Payee twin{.id = Uuid::random(), .name = "Twin"};
+  const Payee otherTwin{.id = Uuid::random(), .name = "Twin"};
+  const Payee bakery{.id = Uuid::random(), .name = "Bakery"};
+  const Payee landlord{.id = Uuid::random(), .name = "Landlord"};
+  space.write([&](Connection& db) {
+    for (const Payee* p : {&shop, &twin, &otherTwin, &bakery, &landlord})
+      testing::seedPayee(db, *p);
+  });
+  auto pay = [&](const Payee& payee, const std::string& which) {
+    space.sql("UPDATE ledgerTransaction SET payeeId = '" + payee.id.uuidString() + "' WHERE " +
+              which);
+  };
+  pay(shop, "date IN ('2024-03-10', '2024-05-02', '2024-03-15')");
+  for (const auto& [payee, code] : {std::pair{&twin, "USD"}, std::pair{&otherTwin, "usd"}})
+    pay(*payee, std::string("id IN (SELECT transactionId FROM entry WHERE amountMinor = 3 AND ") +
+                    "currency = '" + code + "')");
+  pay(bakery, "date IN ('2024-03-20', '2024-04-30', '2024-05-01')");
+  pay(landlord, "date IN ('2024-02-27', '2024-03-03', '2024-03-01')");
+  space.sql(
+      "PRAGMA defer_foreign_keys = ON;"
+      "UPDATE payee SET id = 'not-a-uuid' WHERE name = 'Landlord';"
+      "UPDATE ledgerTransaction SET payeeId = 'not-a-uuid' WHERE payeeId = '" +
+      landlord.id.uuidString() + "'");
 }
 
 // Many figures read in one walk give what each read gives alone.
 TEST(ReportFigures, SpendingAndSummariesInOneReadAgreeWithTheReadsAlone) {
   ReportSpace space;
   seedAwkwardLedger(space);
+  seedAwkwardPayees(space);
+  // A refund in a currency without rates, in another period than its
+  // purchase.
+  auto pounds = space.spend({2024, 1, 20}, 9, space.food, "GBP");
+  space.spend({2024, 3, 4}, -9, space.food, "GBP", false, pounds.id);
   const auto together = space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR);
   ASSERT_TRUE(together.has_value());
   EXPECT_EQ(*together, readAlone(space));
+  for (const MerchantsAsked& merchants : {kMarch, MerchantsAsked{{{2024, 2, 1}, {2024, 5, 31}}, 3},
+                                          MerchantsAsked{{{2024, 2, 1}, {2024, 2, 29}}, 10},
+                                          MerchantsAsked{{{2024, 4, 1}, {2024, 4, 30}}, 0}}) {
+    SCOPED_TRACE(merchants.period.first.isoString() + " " + merchants.period.second.isoString());
+    EXPECT_EQ(
+        space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, merchants),
+        readAlone(space, merchants));
+  }
+  // The kept sums follow the trash and the refunds' links and days.
+  for (const char* change :
+       {"UPDATE ledgerTransaction SET deletedAt = '2024-06-01T00:00:00.000Z' WHERE date = "
+        "'2024-03-10'",
+        "UPDATE ledgerTransaction SET deletedAt = NULL WHERE date = '2024-03-10'",
+        "UPDATE ledgerTransaction SET date = '2024-04-20' WHERE date = '2024-03-03'",
+        "UPDATE ledgerTransaction SET refundsTransactionId = (SELECT id FROM ledgerTransaction "
+        "WHERE date = '2024-02-29') WHERE date = '2024-03-06'"}) {
+    SCOPED_TRACE(change);
+    space.sql(change);
+    EXPECT_EQ(space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, kMarch),
+              readAlone(space, kMarch));
+  }
+
+  // With an entry the kept sums doubt (a day that is no date), the entries
+  // are walked instead, to the same answers.
+  space.spend({2010, 1, 5}, 7, space.food);
+  space.sql("UPDATE ledgerTransaction SET date = '2010-02-30' WHERE date = '2010-01-05'");
+  ASSERT_TRUE(space.read([](Connection& db) {
+    return db.prepare("SELECT 1 FROM budgetCategoryTotal WHERE kind = 2").step();
+  }));
+  EXPECT_EQ(space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, kMarch),
+            readAlone(space, kMarch));
+
+  // Shop 100 - 30 (the refund on the purchase's date), the twins 4 each;
+  // the valuation, the income and the trash's refund are left out.
+  const auto march =
+      space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, kMarch);
+  ASSERT_TRUE(march.has_value() && march->merchants.has_value());
+  std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> named;
+  for (const MerchantSpend& m : march->merchants->value)
+    named.emplace_back(m.name, m.total.minorUnits, m.transactionCount);
+  EXPECT_EQ(named, (std::vector<std::tuple<std::string, std::int64_t, std::int64_t>>{
+                       {"Shop", 70, 2}, {"Twin", 4, 1}, {"Twin", 4, 1}}));
   // Food 100 - 30 + 4 + 4 + 5 + 4 (each currency as stored rounds apart).
   EXPECT_EQ(totals(together->spending.at(4).value), (Totals{{"Food", 87}}));
   EXPECT_EQ(totals(together->spending.at(3).value), (Totals{{"Rent", 60}, {"Food", 1}}));
@@ -492,10 +577,21 @@ TEST(ReportFigures, SpendingAndSummariesLeaveDamagedRowsToTheReadsAlone) {
     SCOPED_TRACE(c.what);
     ReportSpace space;
     seedAwkwardLedger(space);
+    seedAwkwardPayees(space);
     space.sql(c.damage);
     EXPECT_EQ(space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR),
               std::nullopt);
+    EXPECT_EQ(space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, kMarch),
+              std::nullopt);
   }
+  // A payee's name that is no text is left to the merchants' own read.
+  ReportSpace space;
+  seedAwkwardLedger(space);
+  seedAwkwardPayees(space);
+  space.sql("UPDATE payee SET name = CAST(name AS BLOB) WHERE name = 'Shop'");
+  EXPECT_TRUE(space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR));
+  EXPECT_EQ(space.reports.spendingAndSummaries(kSpendingPeriods, kSummaryPeriods, kEUR, kMarch),
+            std::nullopt);
 }
 
 // A category sum beyond the 64-bit range fails as the engine's sum does,

@@ -7,6 +7,7 @@
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_fx_repository.h"
 #include "db/repositories/sql_reconciliation_repository.h"
+#include "db/repositories/sql_report_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
@@ -372,6 +373,49 @@ TEST(OverviewDetailsLoaderTest, FlowMerchantsAndStaleReconciliation) {
   Account e = s.account("E", "EUR", AccountType::savings, 0);
   reconcile(e, today.addingDays(-90));
   EXPECT_EQ(loader.staleReconciliation(today)->accountID, e.id);
+}
+
+// The month's flow and merchants come with the pace's one read, or from
+// their own reads where that one gives way; both answer alike.
+TEST(OverviewDetailsLoaderTest, MonthFiguresAgreeWithTheirOwnReads) {
+  MonthSpace s;
+  Category food = s.category("Food"), rent = s.category("Rent");
+  Category pay = testing::makeCategory("Pay", CategoryKind::income);
+  s.space.write([&](Connection& db) { testing::seedCategory(db, pay); });
+  Payee shop = s.payee("Shop"), twin = s.payee("Twin"), otherTwin = s.payee("Twin");
+  const CalendarDate today{2025, 6, 20};
+  s.spend(food, 4000, {2025, 6, 2}, shop.id);
+  s.spend(rent, 2500, {2025, 6, 3}, twin.id);
+  s.spend(food, 2500, {2025, 6, 4}, otherTwin.id);
+  s.spend(food, 700, {2025, 6, 5});
+  s.spend(food, 3, {2025, 6, 6});
+  s.spend(pay, -9000, {2025, 6, 7}, shop.id);
+  s.spend(food, 999, {2025, 6, 21}, shop.id);  // after today
+  s.spend(food, 5000, {2025, 5, 10}, shop.id);
+
+  SqlReportRepository reports(s.space.database);
+  const OverviewDetailsLoader loader{s.space.database};
+  auto agree = [&] {
+    const OverviewDetails details = loader.load(today, kEUR);
+    const auto summary = reports.periodSummary({2025, 6, 1}, today, kEUR);
+    EXPECT_EQ(details.flow, (OverviewDetails::Flow{summary.value.income, summary.value.expense}));
+    EXPECT_EQ(details.topMerchants,
+              reports.topMerchants({2025, 6, 1}, today, kEUR, OverviewDetailsLoader::merchantLimit)
+                  .value);
+    return details;
+  };
+  const OverviewDetails details = agree();
+  EXPECT_EQ(details.flow.expense, eur(9703));
+  // Shop nets below zero with its income.
+  ASSERT_EQ(details.topMerchants.size(), 3u);
+  EXPECT_EQ(details.topMerchants[0].name, "Twin");
+  EXPECT_EQ(details.topMerchants[1].name, "Twin");
+  EXPECT_EQ(details.topMerchants[2].total, eur(703));
+
+  // An amount stored as a real: only the engine sums it.
+  s.space.write(
+      [&](Connection& db) { db.exec("UPDATE entry SET amountMinor = 2.5 WHERE amountMinor = 3"); });
+  agree();
 }
 
 TEST(OverviewDetailsLoaderTest, EmptyMonthAndForeignSpending) {
