@@ -1079,9 +1079,6 @@ class PeriodFigures {
   std::vector<std::size_t> spendFirst_, summaryFirst_;
 };
 
-// The kept sums of categorised entries of live transactions (schema
-// migration 51), by category, currency and the transactions' own day.
-constexpr const char* kStoredDoubt = "SELECT 1 FROM budgetCategoryTotal WHERE kind = 2 LIMIT 1";
 // The first currency of the day sums, and the one after ?1.
 constexpr const char* kStoredFirstDayCurrency =
     "SELECT MIN(currency) FROM budgetCategoryTotal WHERE kind = 1";
@@ -1091,23 +1088,13 @@ constexpr const char* kStoredDayCurrency =
 constexpr const char* kStoredDaySums =
     "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
     "  WHERE kind = 1 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
-// Each live refund of a live purchase, its own day and the purchase's.
-constexpr const char* kLiveRefundDays =
-    "SELECT t.id, t.date, o.date FROM ledgerTransaction t INDEXED BY idx_transaction_refunds\n"
-    "JOIN ledgerTransaction o ON o.id = t.refundsTransactionId\n"
-    "  WHERE t.refundsTransactionId IS NOT NULL AND t.deletedAt IS NULL AND o.deletedAt IS NULL";
-constexpr const char* kCategorisedEntriesOf =
-    "SELECT categoryId, currency, amountMinor FROM entry INDEXED BY "
-    "idx_entry_transactionCategory\n"
-    "  WHERE transactionId = ?1 AND categoryId >= ''";
-
 // Adds the periods' entries from the kept day sums, each refund of a live
 // purchase moved from its own day to the purchase's. False where the sums
 // are not kept as a save keeps them, or a row is not stored as the walk of
 // the entries would take it: the entries then answer.
 bool fromKeptSums(Connection& db, const std::string& first, const std::string& last,
                   PeriodFigures& figures) {
-  if (db.prepare(kStoredDoubt).step()) return false;
+  if (db.prepare(kKeptDoubt).step()) return false;
   auto typeOf = [](const Statement& row, int column) {
     return sqlite3_column_type(row.handle(), column);
   };
