@@ -144,6 +144,47 @@ bool storedDateForm(std::string_view text) {
   return true;
 }
 
+// The transactions' places by their ids, for reads that come in id order:
+// each id is found by stepping on from the last one found, and by a binary
+// search when it comes before it, so any order finds what an exact match
+// of the id finds.
+class PlacesByID {
+ public:
+  explicit PlacesByID(const std::vector<Transaction>& transactions) {
+    byID_.reserve(transactions.size());
+    for (std::uint32_t at = 0; at < transactions.size(); ++at)
+      byID_.emplace_back(transactions[at].id, at);
+    std::sort(byID_.begin(), byID_.end());
+  }
+
+  std::optional<std::uint32_t> find(std::string_view id) {
+    auto before = [](const std::pair<std::string_view, std::uint32_t>& kept, std::string_view key) {
+      return kept.first < key;
+    };
+    if (next_ < byID_.size() && !(id < byID_[next_].first)) {
+      // Ids in order are mostly the next or a few further.
+      std::size_t steps = 0;
+      while (next_ < byID_.size() && byID_[next_].first < id && ++steps < 8) ++next_;
+      if (next_ < byID_.size() && byID_[next_].first < id)
+        next_ = static_cast<std::size_t>(
+            std::lower_bound(byID_.begin() + static_cast<std::ptrdiff_t>(next_), byID_.end(), id,
+                             before) -
+            byID_.begin());
+    } else {
+      next_ = static_cast<std::size_t>(std::lower_bound(byID_.begin(), byID_.end(), id, before) -
+                                       byID_.begin());
+    }
+    if (next_ == byID_.size() || byID_[next_].first != id) return std::nullopt;
+    return byID_[next_].second;
+  }
+
+ private:
+  // Views into the transactions' ids, in byte order.
+  std::vector<std::pair<std::string_view, std::uint32_t>> byID_;
+  // Where the last search ended.
+  std::size_t next_ = 0;
+};
+
 class Reader {
  public:
   // With `withWhole`, the rows of the dimension none are summed too.
@@ -230,20 +271,18 @@ class Reader {
       if (id == "-") return false;
       tags.emplace(id, GroupColumns{std::string(id), tagRows.optionalText(1)});
     }
-    ByText<std::uint32_t> byID;
-    byID.reserve(transactions_.size());
-    for (std::uint32_t at = 0; at < transactions_.size(); ++at)
-      byID.emplace(transactions_[at].id, at);
+    PlacesByID byID(transactions_);
     tagsOf_.assign(transactions_.size(), {});
     Statement links = db_.prepare("SELECT transactionId, tagId FROM transactionTag");
     while (links.step()) {
       if (sqlite3_column_type(links.handle(), 0) != SQLITE_TEXT ||
           sqlite3_column_type(links.handle(), 1) != SQLITE_TEXT)
         return false;
-      const auto transaction = byID.find(links.textView(0));
+      const std::optional<std::uint32_t> transaction = byID.find(links.textView(0));
+      if (!transaction) continue;
       const auto tag = tags.find(links.textView(1));
-      if (transaction == byID.end() || tag == tags.end()) continue;
-      std::vector<std::uint32_t>& groups = tagsOf_[transaction->second];
+      if (tag == tags.end()) continue;
+      std::vector<std::uint32_t>& groups = tagsOf_[*transaction];
       if (groups.empty()) ++tagged_;
       groups.push_back(groupOf(tag->first, [&] { return tag->second; }));
     }
@@ -336,10 +375,7 @@ class Reader {
   // Every categorised entry in transaction id order, each run of one
   // transaction's entries matched to it by its id.
   bool mergeEntries() {
-    ByText<std::uint32_t> byID;
-    byID.reserve(transactions_.size());
-    for (std::uint32_t at = 0; at < transactions_.size(); ++at)
-      byID.emplace(transactions_[at].id, at);
+    PlacesByID byID(transactions_);
     Statement rows = db_.prepare(byCategory() ? kCategoryEntries : kSideEntries);
     std::string current;
     std::optional<std::uint32_t> at;
@@ -350,8 +386,7 @@ class Reader {
       if (!started || id != current) {
         started = true;
         current.assign(id);
-        auto found = byID.find(id);
-        at = found == byID.end() ? std::nullopt : std::optional(found->second);
+        at = byID.find(id);
         startTransaction();
         if (at && !byCategory()) group = transactionGroup(*at);
       }
