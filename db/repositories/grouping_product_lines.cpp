@@ -503,6 +503,10 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   std::string currencyText;
   const CurrencyCode* code = nullptr;
   std::optional<CalendarDate> baseFirst, baseLast;
+  // Every group's sightings in the order added, each with its group's
+  // place, handed to the groups at the end.
+  std::vector<std::pair<std::size_t, Sighting>> sightings;
+  sightings.reserve(std::size_t{1} << 16);
 
   auto add = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
                  std::string_view line, const Money& stored, std::int64_t quantityMilli,
@@ -529,7 +533,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
         g.firstLine.assign(line);
       }
     }
-    g.group.sightings.push_back({*amount, date});
+    sightings.push_back({at, {*amount, date}});
     g.group.total += total->minorUnits;
     magnitudes += magnitude(total->minorUnits);
     ++n;
@@ -582,6 +586,10 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
         &convert);
   // Within this bound no sum of the totals, in any order, leaves 64 bits.
   if (magnitudes > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
+  std::vector<std::size_t> counts(groups.size());
+  for (const auto& [at, sighting] : sightings) ++counts[at];
+  for (std::size_t at = 0; at < groups.size(); ++at) groups[at].group.sightings.reserve(counts[at]);
+  for (auto& [at, sighting] : sightings) groups[at].group.sightings.push_back(std::move(sighting));
 
   std::erase_if(groups, [](const Gathering& g) { return !g.seen; });
   std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {
