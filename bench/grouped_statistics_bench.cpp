@@ -7,7 +7,7 @@
 //
 // Measured (Release, 15 cores shared with other builds and benchmarks,
 // load average 7 to 10; CPU time, median of 3):
-//   by payee / category / month, median, 2024      68 / 67 / 65 ms
+//   by payee / category / month, median, 2024      66 / 73 / 56 ms
 //   the same over all time                         580 / 657 / 416 ms
 //   change, 2024: payee / category / month         124 / 162 / 85 ms
 //   lines by product, minimum, 2015 / all time     198 / 419 ms
