@@ -5,26 +5,30 @@
 // the minimum, and tag questions with their coverage, each over 2024 and
 // over all time.
 //
-// Measured (Release, 15 cores shared with other builds, load average 5 to
-// 13; CPU time, median of 3 where it says so):
-//   by payee / category / month, median, 2024      68 / 67 / 65 ms
-//   the same over all time                         700 / 939 / 748 ms
-//   change, 2024: payee / category / month         130-144 / 190-229 / 107-157 ms
-//   lines by product, minimum, 2015 / all time     1.1 s / 630-880 ms
-//   tags with coverage, 2024 / all time            65-97 ms / 710-990 ms
-//   movements by tag, all time                     780-1040 ms
+// Measured (Release, 15 cores shared with other builds and benchmarks,
+// load average 7 to 10; CPU time, median of 3):
+//   by payee / category / month, median, 2024      66 / 73 / 56 ms
+//   the same over all time                         580 / 657 / 416 ms
+//   change, 2024: payee / category / month         124 / 162 / 85 ms
+//   lines by product, minimum, 2015 / all time     198 / 419 ms
+//   tags with coverage, 2024 / all time            65 / 351 ms
+//   movements by tag, all time                     436 ms
+//   after an edit: lines 2015 / lines all time /
+//   tags all time / payee median all time          435 / 460 / 464 / 605 ms
 // Movements by category, payee, month, tag or nothing are summed per
 // transaction in code (the engine's grouping sort is gone) and a grouped
 // answer reads its universe in the same pass; a tag question's coverage
-// comes from that pass too. Product lines over a long period are read in
-// stored order beside their days and handed to the engine by product. What
-// is left is mostly reading pages: about three fifths of an all-time answer
-// is decrypting and checking the pages of the transactions and of the
-// category-side entry index, and for lines the line table (about 400 ms)
-// and the lines-by-transaction index with the transactions (about 190 ms).
-// A year of lines (2015 holds half of them) still takes the joined
-// statement. BM_Reads still reads the observations and the universe one
-// after the other.
+// comes from that pass too. Transactions are found by id in one sorted
+// list, stepped along as the entries come in id order. Product lines over a
+// long period are read in stored order beside their days, over a short one
+// by date without the statement's sort, and handed to the engine by
+// product. Warm, what is left is mostly building the observations (each
+// with its own key and id texts) and SQLite stepping the rows: for a year
+// of lines (2015 holds half of them) about half is stepping the
+// transactions by date and their lines through the line index. After an
+// edit every reader's page cache starts cold, and the pages are decrypted
+// again. BM_Reads still reads the observations and the universe one after
+// the other.
 #include <benchmark/benchmark.h>
 
 #include "bench/statistics_ledger.h"
@@ -80,6 +84,35 @@ void BM_Answer(benchmark::State& state, U universe, D dimension, S statistic, st
   if (rows == 0) state.SkipWithError("no rows");
 }
 
+// The same answer read again after each edit of one transaction's memo (the
+// edit itself is not timed), as a screen reloads after a save: every
+// reader's page cache starts cold again, so the pages are decrypted anew.
+void BM_AnswerAfterEdit(benchmark::State& state, U universe, D dimension, S statistic,
+                        std::int64_t year) {
+  auto& ledger = bench::statisticsLedger();
+  const GroupedStatistics engine(ledger.db());
+  const GroupedQuery query = question(universe, dimension, statistic, year);
+  std::size_t rows = 0;
+  bool odd = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    odd = !odd;
+    ledger.database->writer().write([&](Connection& db) {
+      db.prepare(
+            "UPDATE ledgerTransaction SET memo = ?1\n"
+            "WHERE id = (SELECT MIN(id) FROM ledgerTransaction)")
+          .bindAll(odd ? "Edited" : "Edited again")
+          .run();
+    });
+    state.ResumeTiming();
+    GroupedAnswer answer = engine.answer(query);
+    rows = answer.rows.size();
+    benchmark::DoNotOptimize(answer.rows.data());
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  if (rows == 0) state.SkipWithError("no rows");
+}
+
 BENCHMARK_CAPTURE(BM_Reads, PayeeMedianYear, U::movements, D::payee, S::median, kYear)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Reads, PayeeMedianAllTime, U::movements, D::payee, S::median, kAllTime)
@@ -103,5 +136,13 @@ COFFER_ANSWER(LinesProductMinimumAllTime, U::lines, D::product, S::minimum, kAll
 COFFER_ANSWER(TagsCoverageYear, U::tags, D::none, S::total, kYear);
 COFFER_ANSWER(TagsCoverageAllTime, U::tags, D::none, S::total, kAllTime);
 COFFER_ANSWER(MovementsByTagAllTime, U::movements, D::tag, S::total, kAllTime);
+
+#define COFFER_ANSWER_AFTER_EDIT(name, ...) \
+  BENCHMARK_CAPTURE(BM_AnswerAfterEdit, name, __VA_ARGS__)->Unit(benchmark::kMillisecond)
+
+COFFER_ANSWER_AFTER_EDIT(LinesProductMinimumYear, U::lines, D::product, S::minimum, kLinesYear);
+COFFER_ANSWER_AFTER_EDIT(LinesProductMinimumAllTime, U::lines, D::product, S::minimum, kAllTime);
+COFFER_ANSWER_AFTER_EDIT(TagsCoverageAllTime, U::tags, D::none, S::total, kAllTime);
+COFFER_ANSWER_AFTER_EDIT(PayeeMedianAllTime, U::movements, D::payee, S::median, kAllTime);
 
 }  // namespace

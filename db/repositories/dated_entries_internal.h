@@ -31,20 +31,29 @@ struct PlainDates {
   bool contains(std::string_view day) const { return day >= from && (!through || day <= *through); }
 };
 
-// Nothing for a filter with any other clause, or for a period short
-// enough that reading its transactions by date costs less than reading
-// every one.
-inline std::optional<PlainDates> plainDates(const TransactionFilter& filter,
+// Nothing for a filter with any other clause, whatever its period.
+inline std::optional<PlainDates> datesAlone(const TransactionFilter& filter,
                                             const CalendarDate& today) {
   TransactionFilter clauses = filter;
   clauses.dates = DateWindow::allTime();
   if (!clauses.isEmpty()) return std::nullopt;
   const DateRange range = filter.dateRange(today);
+  return PlainDates{range.first ? range.first->isoString() : std::string(),
+                    range.last ? std::optional(range.last->isoString()) : std::nullopt};
+}
+
+// Nothing for a filter with any other clause, or for a period short
+// enough that reading its transactions by date costs less than reading
+// every one.
+inline std::optional<PlainDates> plainDates(const TransactionFilter& filter,
+                                            const CalendarDate& today) {
+  std::optional<PlainDates> dates = datesAlone(filter, today);
+  if (!dates) return std::nullopt;
+  const DateRange range = filter.dateRange(today);
   if (range.first && totalsReadFor(*range.first, std::max(range.last.value_or(today),
                                                           *range.first)) == TotalsRead::byDate)
     return std::nullopt;
-  return PlainDates{range.first ? range.first->isoString() : std::string(),
-                    range.last ? std::optional(range.last->isoString()) : std::nullopt};
+  return dates;
 }
 
 // The day of each live transaction that `dates` contains, by the

@@ -68,8 +68,18 @@ struct Category {
   bool valuation = false;
 };
 
+// The first eight bytes of a text as a number that orders as they do:
+// texts whose heads differ order as their heads.
+std::uint64_t headOf(std::string_view text) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    value = value << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  return value;
+}
+
 struct Transaction {
   std::string id;
+  std::uint64_t head = 0;
   std::string dateText;
   CalendarDate date;
   std::int64_t day = 0;
@@ -144,6 +154,58 @@ bool storedDateForm(std::string_view text) {
   return true;
 }
 
+// The transactions' places by their ids, for reads that come in id order:
+// each id is found by stepping on from the last one found, and by a binary
+// search when it comes before it, so any order finds what an exact match
+// of the id finds.
+class PlacesByID {
+ public:
+  explicit PlacesByID(const std::vector<Transaction>& transactions) {
+    byID_.reserve(transactions.size());
+    for (std::uint32_t at = 0; at < transactions.size(); ++at)
+      byID_.push_back({transactions[at].head, transactions[at].id, at});
+    std::sort(byID_.begin(), byID_.end(), [](const Place& a, const Place& b) {
+      if (a.head != b.head) return a.head < b.head;
+      if (a.id != b.id) return a.id < b.id;
+      return a.at < b.at;
+    });
+  }
+
+  std::optional<std::uint32_t> find(std::string_view id) {
+    const std::uint64_t head = headOf(id);
+    auto before = [&](const Place& kept) {
+      return kept.head != head ? kept.head < head : kept.id < id;
+    };
+    auto search = [&](std::size_t from) {
+      return static_cast<std::size_t>(
+          std::partition_point(byID_.begin() + static_cast<std::ptrdiff_t>(from), byID_.end(),
+                               before) -
+          byID_.begin());
+    };
+    if (next_ < byID_.size() && before(byID_[next_])) {
+      // Ids read in order are mostly the next one.
+      ++next_;
+      if (next_ < byID_.size() && before(byID_[next_])) next_ = search(next_);
+    } else if (next_ == byID_.size() || byID_[next_].id != id) {
+      next_ = search(0);
+    }
+    if (next_ == byID_.size() || byID_[next_].id != id) return std::nullopt;
+    return byID_[next_].at;
+  }
+
+ private:
+  struct Place {
+    std::uint64_t head;
+    // Into the transactions' ids.
+    std::string_view id;
+    std::uint32_t at;
+  };
+  // In byte order of the ids.
+  std::vector<Place> byID_;
+  // Where the last search ended.
+  std::size_t next_ = 0;
+};
+
 class Reader {
  public:
   // With `withWhole`, the rows of the dimension none are summed too.
@@ -206,13 +268,16 @@ class Reader {
       if (!storedDateForm(dateText)) return false;
       const std::optional<CalendarDate> date = CalendarDate::fromISOString(dateText);
       if (!date) return false;
-      transactions_.push_back({rows.text(0), std::string(dateText), *date, date->daysSinceEpoch(),
+      const std::string_view id = rows.textView(0);
+      transactions_.push_back({std::string(id), headOf(id), std::string(dateText), *date,
+                               date->daysSinceEpoch(),
                                payees ? rows.optionalText(2) : std::nullopt});
     }
     // Dates in their stored form sort by their day as by their text.
     std::sort(transactions_.begin(), transactions_.end(),
               [](const Transaction& a, const Transaction& b) {
-                return a.day != b.day ? a.day < b.day : a.id < b.id;
+                if (a.day != b.day) return a.day < b.day;
+                return a.head != b.head ? a.head < b.head : a.id < b.id;
               });
     return true;
   }
@@ -230,20 +295,18 @@ class Reader {
       if (id == "-") return false;
       tags.emplace(id, GroupColumns{std::string(id), tagRows.optionalText(1)});
     }
-    ByText<std::uint32_t> byID;
-    byID.reserve(transactions_.size());
-    for (std::uint32_t at = 0; at < transactions_.size(); ++at)
-      byID.emplace(transactions_[at].id, at);
+    PlacesByID& byID = places();
     tagsOf_.assign(transactions_.size(), {});
     Statement links = db_.prepare("SELECT transactionId, tagId FROM transactionTag");
     while (links.step()) {
       if (sqlite3_column_type(links.handle(), 0) != SQLITE_TEXT ||
           sqlite3_column_type(links.handle(), 1) != SQLITE_TEXT)
         return false;
-      const auto transaction = byID.find(links.textView(0));
+      const std::optional<std::uint32_t> transaction = byID.find(links.textView(0));
+      if (!transaction) continue;
       const auto tag = tags.find(links.textView(1));
-      if (transaction == byID.end() || tag == tags.end()) continue;
-      std::vector<std::uint32_t>& groups = tagsOf_[transaction->second];
+      if (tag == tags.end()) continue;
+      std::vector<std::uint32_t>& groups = tagsOf_[*transaction];
       if (groups.empty()) ++tagged_;
       groups.push_back(groupOf(tag->first, [&] { return tag->second; }));
     }
@@ -336,10 +399,7 @@ class Reader {
   // Every categorised entry in transaction id order, each run of one
   // transaction's entries matched to it by its id.
   bool mergeEntries() {
-    ByText<std::uint32_t> byID;
-    byID.reserve(transactions_.size());
-    for (std::uint32_t at = 0; at < transactions_.size(); ++at)
-      byID.emplace(transactions_[at].id, at);
+    PlacesByID& byID = places();
     Statement rows = db_.prepare(byCategory() ? kCategoryEntries : kSideEntries);
     std::string current;
     std::optional<std::uint32_t> at;
@@ -350,8 +410,7 @@ class Reader {
       if (!started || id != current) {
         started = true;
         current.assign(id);
-        auto found = byID.find(id);
-        at = found == byID.end() ? std::nullopt : std::optional(found->second);
+        at = byID.find(id);
         startTransaction();
         if (at && !byCategory()) group = transactionGroup(*at);
       }
@@ -378,6 +437,12 @@ class Reader {
     return rows;
   }
 
+  // The transactions by id, once they are all read.
+  PlacesByID& places() {
+    if (!places_) places_.emplace(transactions_);
+    return *places_;
+  }
+
   Connection& db_;
   const GroupedQuery& query_;
   GroupDimension dimension_;
@@ -387,6 +452,7 @@ class Reader {
   std::vector<std::int64_t> valuationRows_;
   ByText<GroupColumns> payees_;
   std::vector<Transaction> transactions_;
+  std::optional<PlacesByID> places_;
   Interned currencies_;
   std::optional<std::uint32_t> lastCurrency_;
   Interned groupIDs_;

@@ -93,66 +93,107 @@ struct ForeignLine {
   std::optional<std::string> unit;
 };
 
-// The spans of a plain lines query, read without sorting and without
-// keeping every line; nothing when a row would fail the ordered read (an
-// unreadable date, a quantity not above zero), so that the ordered read
-// reports the same row.
-// One product line as linesStatement gives it.
+// One product line as linesStatement gives it, its product numbered as in
+// NumberedProducts.
 struct StatementLine {
+  // Among NumberedProducts::byNumber, or its size for a line without a
+  // known product ("-").
+  std::size_t product = 0;
   std::string_view gid;
-  // Read only for a key's first line.
-  std::function<std::optional<std::string>()> label;
-  std::function<std::optional<std::int64_t>()> colour;
-  std::function<std::optional<std::string>()> symbol;
+  // The product's name; nothing without a product.
+  const std::string* label = nullptr;
   std::string_view dateText;
+  // Nothing for a date text that is no date.
+  const std::optional<CalendarDate>* date = nullptr;
   std::int64_t quantityMilli = 0;
   std::string_view currency;
   std::int64_t amount = 0;
   std::string_view line;
-  std::optional<std::string> unit;
+  std::optional<std::string_view> unit;
 };
 
 // The product lines of linesStatement by product, for a query with no
-// clause but its dates, visited in stored order: the line table is read
-// once and each line's transaction and product found among those read
-// before, rather than looked up one line at a time. False, visiting
+// clause but its dates, in no particular order: over a long period the line
+// table is read once in stored order and each line's day found among the
+// live transactions read before; over a short one the period's
+// transactions are read by date and each one's lines by its transaction,
+// without the statement's join of products and its sort. False, visiting
 // nothing, for any other query; stops at the first visit that is false.
 template <class Visit>
 bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& visit, bool& stopped) {
   stopped = false;
   if (query.dimension != GroupDimension::product) return false;
+  const std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
+  if (!dates) return false;
   const std::optional<detail::PlainDates> plain = detail::plainDates(query.filter, query.today);
-  if (!plain) return false;
-  detail::TransactionDays days(db, *plain);
-  const detail::ByText<std::string> names = detail::productNames(db);
-
-  Statement lines = db.prepare(
-      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
-      "       transactionId\n"
-      "FROM receiptLineItem WHERE kind = 'product'");
-  auto none = [] { return std::optional<std::string>(); };
-  auto noColour = [] { return std::optional<std::int64_t>(); };
-  while (lines.step()) {
-    // Only a text can equal a stored id.
-    if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
-    const detail::TransactionDays::Day* day = days.of(lines.textView(6));
-    if (day == nullptr) continue;
+  const detail::NumberedProducts products(db);
+  const std::size_t unnamed = products.byNumber.size();
+  StatementLine line;
+  // Columns 0 to 5 as both statements give them.
+  auto fill = [&](Statement& lines) {
     // Only a text can equal a stored id.
     auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
-                       ? names.find(lines.textView(0))
-                       : names.end();
-    const bool named = product != names.end();
-    StatementLine line{named ? std::string_view(product->first) : std::string_view("-"),
-                       none,
-                       noColour,
-                       none,
-                       day->text,
-                       lines.int64(4),
-                       lines.textView(2),
-                       lines.int64(3),
-                       lines.textView(1),
-                       lines.optionalText(5)};
-    if (named) line.label = [&] { return std::optional<std::string>(product->second); };
+                       ? products.numberOf.find(lines.textView(0))
+                       : products.numberOf.end();
+    line.product = product == products.numberOf.end() ? unnamed : product->second;
+    if (line.product < unnamed) {
+      line.gid = products.byNumber[line.product]->first;
+      line.label = &products.byNumber[line.product]->second;
+    } else {
+      line.gid = "-";
+      line.label = nullptr;
+    }
+    line.line = lines.textView(1);
+    line.currency = lines.textView(2);
+    line.amount = lines.int64(3);
+    line.quantityMilli = lines.int64(4);
+    line.unit = lines.isNull(5) ? std::nullopt : std::optional(lines.textView(5));
+  };
+  if (plain) {
+    detail::TransactionDays days(db, *plain);
+    Statement lines = db.prepare(
+        "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
+        "       transactionId\n"
+        "FROM receiptLineItem WHERE kind = 'product'");
+    while (lines.step()) {
+      // Only a text can equal a stored id.
+      if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
+      const detail::TransactionDays::Day* day = days.of(lines.textView(6));
+      if (day == nullptr) continue;
+      fill(lines);
+      line.dateText = day->text;
+      line.date = &day->date;
+      if (!visit(line)) {
+        stopped = true;
+        return true;
+      }
+    }
+    return true;
+  }
+  // The statement's own conditions, so that it picks the same lines.
+  const SqlConditions conditions = sqlConditions(query.filter, query.today, "l", "t");
+  Statement lines = db.prepare(
+      "SELECT l.productId, l.id, l.currency, l.lineTotalMinor, l.quantityMilli,\n"
+      "       l.quantityUnit, t.date\n"
+      "FROM receiptLineItem l\n"
+      "JOIN ledgerTransaction t ON t.id = l.transactionId\n"
+      "WHERE l.kind = 'product' AND " +
+      conditions.joined());
+  bindArguments(lines, conditions.arguments);
+  // The last day read, as a transaction's lines come together.
+  std::string dayText;
+  std::optional<CalendarDate> day;
+  bool dayRead = false;
+  while (lines.step()) {
+    const std::string_view text = lines.textView(6);
+    if (!dayRead || text != dayText) {
+      dayRead = true;
+      dayText.assign(text);
+      day = CalendarDate::fromISOString(dayText);
+    }
+    fill(lines);
+    line.dateText = dayText;
+    line.date = &day;
     if (!visit(line)) {
       stopped = true;
       return true;
@@ -181,7 +222,7 @@ std::optional<std::vector<Row>> plainProductRows(Connection& db, const GroupedQu
   std::string currencyText;
   const CurrencyCode* lastCurrency = nullptr;
   auto visit = [&](const StatementLine& line) {
-    const std::optional<CalendarDate> date = CalendarDate::fromISOString(line.dateText);
+    const std::optional<CalendarDate>& date = *line.date;
     if (!date || line.quantityMilli <= 0) return false;
     if (lastCurrency == nullptr || currencyText != line.currency) {
       currencyText.assign(line.currency);
@@ -193,10 +234,11 @@ std::optional<std::vector<Row>> plainProductRows(Connection& db, const GroupedQu
     dayOf.push_back(day->second);
     GroupKey key;
     key.id.assign(line.gid);
-    key.label = line.label();
+    if (line.label) key.label = *line.label;
     if (!key.label) key.token = key.id;
     read.push_back(Row{std::move(key), std::string(line.line), *date, *lastCurrency, line.amount,
-                       line.quantityMilli, line.unit});
+                       line.quantityMilli,
+                       line.unit ? std::optional<std::string>(*line.unit) : std::nullopt});
     reach.include(*lastCurrency, *date);
     return true;
   };
@@ -449,26 +491,30 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     bool seen = false;
   };
   std::vector<Gathering> groups;
-  detail::ByText<std::uint32_t> index;
-  // Each transaction's day, by where TransactionDays keeps its text.
-  std::unordered_map<const char*, CalendarDate> days;
-  std::unordered_map<std::string, CurrencyCode> currencies;
+  // Each product's group by its number (StatementLine::product), once met.
+  std::vector<std::int64_t> groupAt;
   std::vector<ForeignLine> foreign;
   CurrencyRollup::Reach reach;
   CurrencyCodeSet unconvertible;
   __int128 magnitudes = 0;
   std::int64_t n = 0;
+  Currencies currencies;
+  // The last currency text met and its code.
   std::string currencyText;
+  const CurrencyCode* code = nullptr;
   std::optional<CalendarDate> baseFirst, baseLast;
+  // Every group's sightings in the order added, each with its group's
+  // place, handed to the groups at the end.
+  std::vector<std::pair<std::size_t, Sighting>> sightings;
+  sightings.reserve(std::size_t{1} << 16);
 
-  auto add = [&](std::uint32_t at, const CalendarDate& date, std::string_view dateText,
+  auto add = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
                  std::string_view line, const Money& stored, std::int64_t quantityMilli,
-                 const std::optional<std::string>& unitText, const Converter* convert) {
-    const Row row{{}, {}, date, stored.currency, stored.minorUnits, quantityMilli, unitText};
+                 std::optional<std::string_view> unitText, const Converter* convert) {
     std::optional<Money> total = stored;
     if (convert) total = (*convert)(stored, date);
     if (!total) return;
-    auto [price, unit] = measured(row, false, stored);
+    auto [price, unit] = measured(unitText, quantityMilli, false, stored);
     std::optional<Money> amount = price;
     if (convert) amount = (*convert)(price, date);
     if (!amount) return;
@@ -487,46 +533,41 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
         g.firstLine.assign(line);
       }
     }
-    g.group.sightings.push_back({*amount, date});
+    sightings.push_back({at, {*amount, date}});
     g.group.total += total->minorUnits;
     magnitudes += magnitude(total->minorUnits);
     ++n;
   };
 
   auto visit = [&](const StatementLine& row) {
-    auto day = days.find(row.dateText.data());
-    if (day == days.end()) {
-      const std::optional<CalendarDate> date = CalendarDate::fromISOString(row.dateText);
-      if (!date) return false;
-      day = days.emplace(row.dateText.data(), *date).first;
-    }
-    if (row.quantityMilli <= 0) return false;
-    const CalendarDate& date = day->second;
-    auto found = index.find(row.gid);
-    if (found == index.end()) {
+    if (!*row.date || row.quantityMilli <= 0) return false;
+    const CalendarDate& date = **row.date;
+    if (groupAt.size() <= row.product) groupAt.resize(row.product + 1, -1);
+    std::int64_t& at = groupAt[row.product];
+    if (at < 0) {
       GroupKey key;
       key.id.assign(row.gid);
-      key.label = row.label();
+      if (row.label) key.label = *row.label;
       if (!key.label) key.token = key.id;
-      key.colorIndex = row.colour();
-      key.symbolName = row.symbol();
-      found = index.emplace(std::string(row.gid), static_cast<std::uint32_t>(groups.size())).first;
+      at = static_cast<std::int64_t>(groups.size());
       groups.push_back(
           {ObservationGroup{std::move(key), {}, 0, std::nullopt, true}, {}, {}, false});
     }
-    currencyText.assign(row.currency);
-    auto code = currencies.find(currencyText);
-    if (code == currencies.end())
-      code = currencies.emplace(currencyText, CurrencyCode(currencyText)).first;
-    if (code->second == base) {
+    if (code == nullptr || currencyText != row.currency) {
+      currencyText.assign(row.currency);
+      code = &currencies.of(currencyText);
+    }
+    const auto group = static_cast<std::size_t>(at);
+    if (*code == base) {
       baseFirst = baseFirst ? std::min(*baseFirst, date) : date;
       baseLast = baseLast ? std::max(*baseLast, date) : date;
-      add(found->second, date, row.dateText, row.line, Money(row.amount, code->second),
-          row.quantityMilli, row.unit, nullptr);
+      add(group, date, row.dateText, row.line, Money(row.amount, *code), row.quantityMilli,
+          row.unit, nullptr);
     } else {
-      reach.include(code->second, date);
-      foreign.push_back({found->second, date, std::string(row.dateText), std::string(row.line),
-                         code->second, row.amount, row.quantityMilli, row.unit});
+      reach.include(*code, date);
+      foreign.push_back({group, date, std::string(row.dateText), std::string(row.line), *code,
+                         row.amount, row.quantityMilli,
+                         row.unit ? std::optional<std::string>(*row.unit) : std::nullopt});
     }
     return true;
   };
@@ -545,6 +586,10 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
         &convert);
   // Within this bound no sum of the totals, in any order, leaves 64 bits.
   if (magnitudes > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
+  std::vector<std::size_t> counts(groups.size());
+  for (const auto& [at, sighting] : sightings) ++counts[at];
+  for (std::size_t at = 0; at < groups.size(); ++at) groups[at].group.sightings.reserve(counts[at]);
+  for (auto& [at, sighting] : sightings) groups[at].group.sightings.push_back(std::move(sighting));
 
   std::erase_if(groups, [](const Gathering& g) { return !g.seen; });
   std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "core/money/dated_money.h"
 #include "core/support/checked_int.h"
@@ -112,14 +113,27 @@ Evidence<std::int64_t> changeOf(const GroupedRow& row, const PreviousPeriod& pre
 // The share of the movements `all` that are among those by tag.
 std::optional<Measured<std::int64_t>> tagCoverage(const Observations& all,
                                                   const Observations& tagged) {
-  std::unordered_set<std::string> movementIDs;
-  for (const GroupedObservation& o : all) movementIDs.insert(o.observation);
+  // Each side's distinct ids, sorted.
+  auto distinct = [](const Observations& observations) {
+    std::vector<std::string_view> ids;
+    ids.reserve(observations.size());
+    for (const GroupedObservation& o : observations) ids.emplace_back(o.observation);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+  };
+  const std::vector<std::string_view> movementIDs = distinct(all);
   if (movementIDs.empty()) return std::nullopt;
-  std::unordered_set<std::string> taggedIDs;
-  for (const GroupedObservation& o : tagged)
-    if (movementIDs.contains(o.observation)) taggedIDs.insert(o.observation);
+  const std::vector<std::string_view> taggedIDs = distinct(tagged);
+  std::int64_t taggedMovements = 0;
+  auto movement = movementIDs.begin();
+  for (std::string_view id : taggedIDs) {
+    movement = std::lower_bound(movement, movementIDs.end(), id);
+    if (movement == movementIDs.end()) break;
+    if (*movement == id) ++taggedMovements;
+  }
   const auto n = static_cast<std::int64_t>(movementIDs.size());
-  return Measured<std::int64_t>{static_cast<std::int64_t>(taggedIDs.size()) * 10000 / n, n};
+  return Measured<std::int64_t>{taggedMovements * 10000 / n, n};
 }
 
 // ---- Order of the rows ----

@@ -647,10 +647,13 @@ TEST_F(GroupingRepositoryTest, ProductLinesReadInStoredOrderComeAsTheStatementGi
     q.filter.statuses = {transactionStatusAllCases.begin(), transactionStatusAllCases.end()};
     return q;
   };
+  // Long windows read the line table in stored order; a short one, holding
+  // the dollar lines but not the first, reads its transactions by date.
   const std::vector<DateWindow> windows = {
       DateWindow::allTime(),
       DateWindow::between(CalendarDate{2021, 1, 1}, CalendarDate{2025, 3, 31}),
-      DateWindow::between(CalendarDate{2020, 6, 2}, std::nullopt)};
+      DateWindow::between(CalendarDate{2020, 6, 2}, std::nullopt),
+      DateWindow::between(CalendarDate{2025, 2, 1}, CalendarDate{2025, 4, 3})};
   auto agree = [&](bool plain) {
     for (S statistic : {S::minimum, S::maximum})
       for (std::size_t w = 0; w < windows.size(); ++w) {

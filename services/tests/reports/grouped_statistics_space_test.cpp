@@ -202,14 +202,18 @@ TEST(GroupedStatisticsSpace, TagAndProductAnswersReadWithTheirUniverseAreTheSame
       {U::movements, D::tag, S::total},   {U::movements, D::tag, S::share},
       {U::lines, D::product, S::minimum}, {U::lines, D::product, S::maximum},
       {U::lines, D::product, S::median}};
-  for (const auto& [universe, dimension, statistic] : questions) {
-    SCOPED_TRACE(std::string(toText(universe)) + " " + std::string(toText(dimension)) + " " +
-                 std::string(toText(statistic)));
-    const GroupedQuery query{universe, {}, dimension, statistic, kEUR, {2025, 6, 1}};
-    const GroupedAnswer answer = together.answer(query);
-    EXPECT_EQ(answer, apart.answer(query));
-    EXPECT_GE(answer.rows.size(), 2u);
-  }
+  // All time, and one year, whose lines are read by date.
+  const std::vector<TransactionFilter> periods = {
+      TransactionFilter(), TransactionFilter::fromThrough({2021, 1, 1}, {2021, 12, 31})};
+  for (const TransactionFilter& period : periods)
+    for (const auto& [universe, dimension, statistic] : questions) {
+      SCOPED_TRACE(std::string(toText(universe)) + " " + std::string(toText(dimension)) + " " +
+                   std::string(toText(statistic)) + (period.isEmpty() ? "" : " 2021"));
+      const GroupedQuery query{universe, period, dimension, statistic, kEUR, {2025, 6, 1}};
+      const GroupedAnswer answer = together.answer(query);
+      EXPECT_EQ(answer, apart.answer(query));
+      EXPECT_GE(answer.rows.size(), 2u);
+    }
 }
 
 }  // namespace

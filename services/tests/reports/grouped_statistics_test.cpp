@@ -308,8 +308,11 @@ TEST(GroupedStatistics, TagCoverageCountsDistinctTaggedMovements) {
   Engine e;
   Observations all, tagged;
   for (int i = 0; i < 10; ++i) all.push_back(seen("-", 10, {2023, 1, 1}, "t" + std::to_string(i)));
-  // Four movements tagged, one of them twice.
-  for (const char* t : {"t0", "t1", "t2", "t3", "t3"})
+  // A movement read twice (in two currencies) is one movement.
+  all.push_back(seen("-", 5, {2023, 1, 1}, "t9"));
+  // Four movements tagged, one of them twice; a tagged id that is no
+  // movement (before and after every one) does not count.
+  for (const char* t : {"t3", "a", "t0", "t1", "t2", "t3", "zz"})
     tagged.push_back(seen("trip", 10, {2023, 1, 1}, t));
   e.grouping->reply = [&](const GroupedQuery& q) -> AggregateOutcome<Observations> {
     if (q.universe == U::movements && q.dimension == D::none) return {all, {kGBP}};
