@@ -244,7 +244,10 @@ class ImportedTransactions {
   void finish() { totals_.restore(); }
 
  private:
-  static constexpr std::size_t kGatheredMost = 2048;
+  // Each batch's savepoint keeps in memory a copy of every page the batch
+  // changes: 2,048 rows held about 70 MB more at the peak than 1,024, for
+  // no measurable gain in time.
+  static constexpr std::size_t kGatheredMost = 1024;
   // Dropping and making the triggers again costs about what they cost a
   // few dozen rows.
   static constexpr std::size_t kAsideLeast = 256;
