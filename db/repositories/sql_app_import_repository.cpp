@@ -226,6 +226,7 @@ class ImportedTransactions {
       EntryRecord::insertAll(db_, entries_);
       written = !aside || totals_.catchUp(before, rows_.size(), entries_.size());
     } catch (const SQLiteError&) {
+      // Redone one by one below, which throws the error again.
     }
     if (!written) {
       db_.exec("ROLLBACK TO appImportRows");
@@ -248,8 +249,8 @@ class ImportedTransactions {
   // changes: 2,048 rows held about 70 MB more at the peak than 1,024, for
   // no measurable gain in time.
   static constexpr std::size_t kGatheredMost = 1024;
-  // Dropping and making the triggers again costs about what they cost a
-  // few dozen rows.
+  // Smaller batches keep the triggers: setting them aside changes the
+  // schema, which every connection of the file then reads again.
   static constexpr std::size_t kAsideLeast = 256;
 
   void writeOne(const LedgerTransaction& transaction) {
