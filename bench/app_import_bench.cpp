@@ -51,6 +51,20 @@
 // category corrections or reconciliations; where a ledger has them, each
 // deleted transaction used to read both tables whole (5,000 corrections:
 // 4.2 s for 19,000 deletions in plain SQLite, 0.16 s with their index).
+// With the three kept-totals trigger sets (payee outflows, account sides,
+// budget categories) firing a row, main stood at 17.1 s / 12.9 s. Large
+// batches now set the kept totals' insert triggers aside and add the
+// batch's totals with one statement a table; and a commit on a log the pool's
+// checkpoint thread has kept up with no longer checkpoints within the commit
+// (about 2 s of the write's commit, and again of the undo's). Release, three
+// rounds a run, old and new binaries back to back, load average 9 to 10 on
+// 15 cores:
+//   before: write_s 17.1   undo_s 12.9   CPU 29.0 s a round
+//   after:  write_s 14.0   undo_s 10.0   CPU 23.7 s a round
+// Still missed (< 5 s and < 2 s). The rest is the engine's index work for
+// 50,000 rows and 100,000 entries (about twenty B-trees, most keyed by
+// random ids, and a dozen foreign-key look-ups a deleted row) and encrypting
+// about 52,000 dirtied pages into the log at each commit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -65,6 +65,21 @@
 // 19.9 s run; at 128 MB, 540 MB and 28.4 s (those two ran side by side).
 // Under 500 MB needs fewer pages dirtied a transaction (fewer indexes keyed
 // by random ids), not a smaller cache.
+// With the three kept-totals trigger sets on main: own_run_s 25.1,
+// own_undo_s 17.1, own_peakMB 799. The repository's write now sets the kept
+// totals' insert triggers aside for large batches and leaves the copy of a
+// large log to the pool's checkpoint thread (see app_import_bench.cpp), and
+// its batches hold 1,024 rows instead of 2,048 (each batch's savepoint keeps
+// a copy of every page the batch changes). Release, one round each, one
+// after the other, load average 9 to 12 on 15 cores:
+//   main:                 own_run_s 25.1  own_undo_s 17.1  own_peakMB 799
+//   2,048 rows a batch:   own_run_s 20.4  own_undo_s 13.5  own_peakMB 790
+//   1,024 rows a batch:   own_run_s 20.1  own_undo_s 15.1  own_peakMB 720
+//   512 rows a batch:     own_run_s 20.2  own_undo_s 13.5  own_peakMB 690
+// (512 rows cost the 50,000-transaction write about 0.7 s more in two pairs
+// of runs.) Both targets still missed (< 10 s, < 500 MB): about 13 s of the
+// run is the write of 50,000 transactions; the rest of the peak is the
+// writer's widened cache and what the importer holds while it writes.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

@@ -1,6 +1,7 @@
 #include "db/access/database_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "core/support/scope_guard.h"
@@ -16,8 +17,11 @@ namespace coffer {
 // the file while it commits: once a commit leaves kCheckpointPages pages or
 // more in the log, a passive checkpoint runs on a connection of its own on
 // the checkpoint thread, and counts as a read for barrierWrite(). Should the
-// log still reach kWriterCheckpointPages, the committing writer checkpoints
-// it itself, as the engine's automatic checkpoint would.
+// log still reach kWriterCheckpointPages while kCheckpointPages or more of
+// it, written before this commit, are not yet copied, the committing writer
+// checkpoints it itself, as the engine's automatic checkpoint would. A large
+// commit on a log the thread has kept up with is left to the thread too:
+// copying it within the commit bounds nothing.
 struct DatabasePool::HookState {
   std::set<std::string> pending;
   std::vector<std::set<std::string>> committed;
@@ -26,6 +30,10 @@ struct DatabasePool::HookState {
   std::condition_variable checkpointChanged;
   bool checkpointWanted = false;
   bool stopping = false;
+  // The log's pages after the writer's last commit (writer lock held), and
+  // how many of them the thread's last checkpoint found copied.
+  int logPages = 0;
+  std::atomic<int> copiedPages = 0;
   // Started with the writer of a file; joined before any connection closes.
   std::thread checkpointer;
 
@@ -73,15 +81,19 @@ void DatabasePool::HookState::stopCheckpoints() {
 }
 
 int DatabasePool::HookState::onLogCommit(void* pool, sqlite3* db, const char* schema, int pages) {
-  if (pages < kCheckpointPages) return SQLITE_OK;
   HookState& self = *static_cast<DatabasePool*>(pool)->hooks_;
+  // Fewer pages than last time: the log started again from its beginning.
+  if (pages < self.logPages) self.copiedPages = 0;
+  const int uncopied = pages < self.logPages ? 0 : self.logPages - self.copiedPages;
+  self.logPages = pages;
+  if (pages < kCheckpointPages) return SQLITE_OK;
   {
     std::lock_guard guard(self.checkpointLock);
     self.checkpointWanted = true;
   }
   self.checkpointChanged.notify_one();
   // The checkpoint thread cannot keep up with the writes.
-  if (pages >= kWriterCheckpointPages)
+  if (pages >= kWriterCheckpointPages && uncopied >= kCheckpointPages)
     sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   return SQLITE_OK;
 }
@@ -120,10 +132,12 @@ void DatabasePool::HookState::checkpointOnce(DatabasePool& pool,
   if (!connection) connection.emplace(pool.openConnection());
   // A passive checkpoint waits for no reader and no writer; what it cannot
   // copy yet waits for the next one.
+  int copied = 0;
   const int rc = sqlite3_wal_checkpoint_v2(connection->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                           nullptr, nullptr);
+                                           nullptr, &copied);
   if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY)
     throw SQLiteError::fromConnection(connection->handle(), rc);
+  if (rc == SQLITE_OK) pool.hooks_->copiedPages = std::max(copied, 0);
 }
 
 std::shared_ptr<DatabasePool> DatabasePool::open(const std::string& path,

@@ -14,6 +14,7 @@
 #include "db/records/account_record.h"
 #include "db/records/ledger_records.h"
 #include "db/records/reference_records.h"
+#include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
@@ -174,10 +175,18 @@ std::optional<std::string> latestImport(Connection& db) { return db.queryText(kL
 // still comes first; a failing gathered insert is undone and its
 // transactions go one by one, which throws the error the first of them
 // meets.
+//
+// While a large gathered batch goes in, the kept totals' insert triggers are
+// aside and the totals are brought up to date for the batch at once; they
+// come back before any row goes one by one and once the last batch is in.
 class ImportedTransactions {
  public:
   ImportedTransactions(Connection& db, const AppImportWrite& import, const std::string& importID)
-      : db_(db), import_(import), importID_(importID), mark_(db.prepare(kMarkTransaction)) {}
+      : db_(db),
+        import_(import),
+        importID_(importID),
+        mark_(db.prepare(kMarkTransaction)),
+        totals_(db) {}
 
   void add(const LedgerTransaction& transaction) {
     if (transaction.refundsTransactionID || gatheredIDs_.contains(transaction.id)) {
@@ -207,11 +216,19 @@ class ImportedTransactions {
 
   void writeGathered() {
     if (gathered_.empty()) return;
+    const bool aside = gathered_.size() >= kAsideLeast && totals_.setAside();
+    if (!aside) totals_.restore();
+    const KeptTotalsBulkInsert::Mark before = aside ? totals_.mark() : KeptTotalsBulkInsert::Mark{};
     db_.exec("SAVEPOINT appImportRows");
+    bool written = false;
     try {
       TransactionRecord::insertImported(db_, rows_, importID_);
       EntryRecord::insertAll(db_, entries_);
+      written = !aside || totals_.catchUp(before, rows_.size(), entries_.size());
     } catch (const SQLiteError&) {
+      // Redone one by one below, which throws the error again.
+    }
+    if (!written) {
       db_.exec("ROLLBACK TO appImportRows");
       db_.exec("RELEASE appImportRows");
       const std::vector<const LedgerTransaction*> gathered = std::move(gathered_);
@@ -224,10 +241,20 @@ class ImportedTransactions {
     clear();
   }
 
+  // The kept totals' triggers back in place for the rest of the write.
+  void finish() { totals_.restore(); }
+
  private:
-  static constexpr std::size_t kGatheredMost = 2048;
+  // Each batch's savepoint keeps in memory a copy of every page the batch
+  // changes: 2,048 rows held about 70 MB more at the peak than 1,024, for
+  // no measurable gain in time.
+  static constexpr std::size_t kGatheredMost = 1024;
+  // Smaller batches keep the triggers: setting them aside changes the
+  // schema, which every connection of the file then reads again.
+  static constexpr std::size_t kAsideLeast = 256;
 
   void writeOne(const LedgerTransaction& transaction) {
+    totals_.restore();
     SqlTransactionRepository::upsert(db_, transaction);
     const std::string transactionText = transaction.id.uuidString();
     mark_.reset();
@@ -253,6 +280,7 @@ class ImportedTransactions {
   const AppImportWrite& import_;
   const std::string& importID_;
   Statement mark_;
+  KeptTotalsBulkInsert totals_;
   std::map<Uuid, CurrencyCode> currencies_;
   std::vector<TransactionRecord> rows_;
   std::vector<EntryRecord> entries_;
@@ -292,6 +320,7 @@ std::pair<std::optional<Uuid>, std::int64_t> SqlAppImportRepository::write(
     ImportedTransactions transactions(db, import, idText);
     for (const LedgerTransaction& transaction : import.transactions) transactions.add(transaction);
     transactions.writeGathered();
+    transactions.finish();
 
     const std::optional<std::string> base = db.queryText(kBaseCurrency);
     std::int64_t count = 0;

@@ -2,6 +2,10 @@
 // AppDatabase::migrator() registers them in this order.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "db/access/connection.h"
 
 namespace coffer::schema {
@@ -59,5 +63,13 @@ void v050_transactionReferenceIndexes(Connection& db);
 void v051_budgetCategoryTotals(Connection& db);
 void v052_receiptAdjustmentLines(Connection& db);
 void v053_accountDayTotals(Connection& db);
+
+// The kept totals' triggers on inserts into ledgerTransaction and entry.
+const std::vector<std::string_view>& keptTotalsInsertTriggers();
+// Statements that bring the kept totals to what those triggers leave after
+// new transactions and then their entries went in, for the entries whose
+// rowid is above ?1, when none of those transactions had an entry or an
+// outflow row before.
+std::vector<std::string> keptTotalsOfNewEntries();
 
 }  // namespace coffer::schema

@@ -4,6 +4,7 @@
 // per account and day (accountDayTotal). Derived from the ledger alone: they
 // are never synced, and a read that cannot trust them reads the entries.
 #include <string>
+#include <vector>
 
 #include "db/schema/schema.h"
 
@@ -116,6 +117,42 @@ std::string accountTransactionRows(const std::string& row) {
 }
 
 }  // namespace
+
+const std::vector<std::string_view>& keptTotalsInsertTriggers() {
+  static const std::vector<std::string_view> names = {
+      "payeeOutflow_transaction_ai", "payeeOutflow_entry_ai", "accountSideTotal_entry_ai",
+      "budgetCategoryTotal_transactionInsert", "budgetCategoryTotal_entryInsert"};
+  return names;
+}
+
+// Each adds what the insert triggers add for the entries after ?1, in the
+// order they fired (rowid order), so an upsert whose sum leaves 64 bits
+// turns into the same real. The outflows take their category once all the
+// transaction's entries are in, as the last entry's trigger leaves it.
+std::vector<std::string> keptTotalsOfNewEntries() {
+  return {
+      "INSERT INTO payeeOutflow\n"
+      "SELECT e.rowid, t.date, t.id, t.payeeId, e.accountId, e.amountMinor, e.currency,\n"
+      "  (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND c.categoryId >= "
+      "'')\n"
+      "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId\n"
+      "WHERE e.rowid > ?1 AND e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT "
+      "NULL\n"
+      "  AND t.deletedAt IS NULL ORDER BY e.rowid",
+      "INSERT INTO accountSideTotal (accountId, total, magnitude, odd)\n"
+      "SELECT accountId, amountMinor,\n"
+      "  CASE WHEN amountMinor > -9223372036854775807 THEN abs(amountMinor)\n"
+      "  ELSE 9223372036854775807.0 END,\n"
+      "  typeof(amountMinor) != 'integer'\n"
+      "FROM entry WHERE rowid > ?1 AND categoryId IS NULL ORDER BY rowid\n"
+      "ON CONFLICT (accountId) DO UPDATE SET total = total + excluded.total,\n"
+      "  magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd",
+      applyRows("SELECT t.date AS day, e.categoryId AS categoryId, e.currency AS currency, "
+                "e.amountMinor AS amount FROM entry AS e JOIN ledgerTransaction AS t "
+                "ON t.id = e.transactionId WHERE e.rowid > ?1 AND t.deletedAt IS NULL "
+                "AND e.categoryId IS NOT NULL ORDER BY e.rowid",
+                "1")};
+}
 
 // A transaction's entries are taken back before it is deleted: its entries
 // may go by the cascade before any trigger after the deletion runs, and

@@ -227,34 +227,42 @@ TEST(DatabasePool, AnExistingFileAndItsLogsLoseGroupAndOtherAccess) {
 }
 
 // In write-ahead-log mode the file itself only grows when a checkpoint
-// copies the log into it. The writes here leave a log of about 1,500 pages,
-// above the 1,000 that call for a checkpoint and well below the size at which
-// the writer would checkpoint within a commit, so only the pool's own
-// checkpoint can make the file grow; what was written survives a reopen.
+// copies the log into it. Ten writes leave a log of about 1,500 pages, above
+// the 1,000 that call for a checkpoint and well below the size at which the
+// writer would checkpoint within a commit; one write of about 11,000 pages
+// from an empty log is past that size but leaves its log to the pool as well.
+// Either way only the pool's own checkpoint can make the file grow, and what
+// was written survives a reopen.
 TEST(DatabasePool, ALargeLogIsCopiedIntoTheFileWithoutTheWritersCheckpoint) {
-  TempFolder folder;
-  CipherKey key = rawKey(3);
-  const std::string path = folder.file("w.sqlite");
-  constexpr std::uintmax_t kCopied = 1000 * 3000;
-  {
-    auto pool = DatabasePool::open(path, walConfiguration(), &key);
-    pool->write([](Connection& db) { db.exec("CREATE TABLE t (v BLOB)"); });
-    const auto before = fs::file_size(path);
-    for (int i = 0; i < 10; ++i) {
-      pool->write([](Connection& db) {
-        db.exec(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150)\n"
-            "INSERT INTO t SELECT zeroblob(3000) FROM n");
-      });
+  struct Case {
+    int writes;
+    int rowsEach;
+  };
+  for (const Case c : {Case{10, 150}, Case{1, 11000}}) {
+    SCOPED_TRACE(c.writes);
+    TempFolder folder;
+    CipherKey key = rawKey(3);
+    const std::string path = folder.file("w.sqlite");
+    const std::uintmax_t copied = std::uintmax_t{3000} * c.writes * c.rowsEach * 2 / 3;
+    {
+      auto pool = DatabasePool::open(path, walConfiguration(), &key);
+      pool->write([](Connection& db) { db.exec("CREATE TABLE t (v BLOB)"); });
+      const auto before = fs::file_size(path);
+      for (int i = 0; i < c.writes; ++i) {
+        pool->write([&](Connection& db) {
+          db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                  std::to_string(c.rowsEach) + ")\nINSERT INTO t SELECT zeroblob(3000) FROM n");
+        });
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (fs::file_size(path) < before + copied && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_GE(fs::file_size(path), before + copied);
+      EXPECT_EQ(countRows(*pool), c.writes * c.rowsEach);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (fs::file_size(path) < before + kCopied && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GE(fs::file_size(path), before + kCopied);
-    EXPECT_EQ(countRows(*pool), 1500);
+    auto reopened = DatabasePool::open(path, walConfiguration(), &key);
+    EXPECT_EQ(countRows(*reopened), c.writes * c.rowsEach);
   }
-  auto reopened = DatabasePool::open(path, walConfiguration(), &key);
-  EXPECT_EQ(countRows(*reopened), 1500);
 }
 
 TEST(DatabasePool, NeverCreatesTheFileThroughALink) {

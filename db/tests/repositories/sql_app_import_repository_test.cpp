@@ -456,6 +456,143 @@ TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
             1);
 }
 
+// The kept totals, each sum with its type.
+std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
+  std::vector<std::vector<std::string>> all;
+  for (const char* sql :
+       {"SELECT entryRowid, day, transactionId, payeeId, accountId, amountMinor, currency, "
+        "categoryId FROM payeeOutflow ORDER BY entryRowid",
+        "SELECT accountId, typeof(total) || ':' || total, typeof(magnitude) || ':' || magnitude, "
+        "odd FROM accountSideTotal ORDER BY accountId",
+        "SELECT kind, currency, bucket, categoryId, typeof(total) || ':' || total, "
+        "typeof(magnitude) || ':' || magnitude, entries FROM budgetCategoryTotal "
+        "ORDER BY 1, 2, 3, 4"}) {
+    auto rows = rowsOf(space, sql);
+    all.push_back({"table " + std::to_string(all.size())});
+    all.insert(all.end(), rows.begin(), rows.end());
+  }
+  return all;
+}
+
+// The same tables as the ledger's rows give them, where every sum fits.
+std::vector<std::vector<std::string>> summedTotals(testing::TestSpace& space) {
+  std::vector<std::vector<std::string>> all;
+  for (const char* sql :
+       {"SELECT e.rowid, t.date, t.id, t.payeeId, e.accountId, e.amountMinor, e.currency, "
+        "(SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND "
+        "c.categoryId >= '') FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL "
+        "AND t.deletedAt IS NULL ORDER BY e.rowid",
+        "SELECT a.accountId, 'integer:' || coalesce(SUM(e.amountMinor), 0), "
+        "'integer:' || coalesce(SUM(abs(e.amountMinor)), 0), 0 FROM accountSideTotal AS a "
+        "LEFT JOIN entry AS e ON e.accountId = a.accountId AND e.categoryId IS NULL "
+        "GROUP BY a.accountId ORDER BY a.accountId",
+        "SELECT 0, e.currency, substr(t.date, 1, 7), e.categoryId, "
+        "'integer:' || SUM(e.amountMinor), 'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 UNION ALL "
+        "SELECT 1, e.currency, t.date, e.categoryId, 'integer:' || SUM(e.amountMinor), "
+        "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
+        "ORDER BY 1, 2, 3, 4"}) {
+    auto rows = rowsOf(space, sql);
+    all.push_back({"table " + std::to_string(all.size())});
+    all.insert(all.end(), rows.begin(), rows.end());
+  }
+  return all;
+}
+
+// A large import brings the kept totals up to date a batch at a time rather
+// than row by row: they come out as the triggers leave them in a second
+// space written one by one, over batches a refund splits, totals kept
+// before, outflows with and without a payee, split transactions whose
+// smallest category comes last, two currencies and sums that leave 64 bits
+// (which turn into reals in the order written). After the undo they are what
+// the remaining rows give, and the triggers are back for every later save.
+TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
+  Space imported;
+  Space oneByOne;
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Account huge = testing::makeAccount("Huge");
+  Category fun = testing::makeCategory("Fun");
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  LedgerTransaction before = testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                                      -700, CalendarDate{2024, 1, 5});
+  before.payeeID = shop.id;
+  oneByOne.write([&](Connection& db) {
+    testing::seedAccount(db, imported.checking);
+    testing::seedCategory(db, imported.groceries);
+  });
+  for (Space* space : {&imported, &oneByOne}) {
+    space->write([&](Connection& db) {
+      testing::seedAccount(db, dollars);
+      testing::seedAccount(db, huge);
+      testing::seedCategory(db, fun);
+      testing::seedPayee(db, shop);
+      SqlTransactionRepository::upsert(db, before);
+    });
+  }
+  const std::string smallest = std::min(imported.groceries.id.uuidString(), fun.id.uuidString());
+  const Uuid& largestID = smallest == fun.id.uuidString() ? imported.groceries.id : fun.id;
+  const Uuid& smallestID = smallest == fun.id.uuidString() ? fun.id : imported.groceries.id;
+
+  AppImportWrite w{.source = "ynab"};
+  for (int i = 0; i < 700; ++i) {
+    const CalendarDate day = CalendarDate{2024, 1, 1}.addingDays(i * 7 % 400);
+    const std::int64_t minor = 100 + i;
+    LedgerTransaction t =
+        i % 4 == 0 ? testing::makeCategorised(dollars.id, fun.id, -minor, day, "USD")
+                   : testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                              i % 5 == 0 ? minor : -minor, day);
+    if (i % 3 == 1) {
+      t.entries = {testing::makeEntry(imported.checking.id, -2 * minor, "EUR"),
+                   testing::makeEntry(imported.checking.id, minor, "EUR", largestID),
+                   testing::makeEntry(imported.checking.id, minor, "EUR", smallestID)};
+    }
+    if (i % 2 == 0) t.payeeID = shop.id;
+    w.transactions.push_back(t);
+  }
+  for (int i = 0; i < 3; ++i) {
+    LedgerTransaction t = testing::makeCategorised(huge.id, fun.id, -9223372036854775807,
+                                                   CalendarDate{2024, 6, 1 + i});
+    t.payeeID = shop.id;
+    w.transactions.insert(w.transactions.begin() + 400 + i, t);
+  }
+  LedgerTransaction refund = testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                                      300, CalendarDate{2024, 2, 9});
+  refund.refundsTransactionID = w.transactions[10].id;
+  w.transactions.insert(w.transactions.begin() + 300, refund);
+
+  const Uuid id = imported.import(w);
+  oneByOne.write([&](Connection& db) {
+    for (const LedgerTransaction& t : w.transactions) {
+      SqlTransactionRepository::upsert(db, t);
+      db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
+          .bindAll(id.uuidString(), t.id.uuidString())
+          .run();
+    }
+  });
+  EXPECT_EQ(storedTransactions(imported), storedTransactions(oneByOne));
+  EXPECT_EQ(keptTotals(imported), keptTotals(oneByOne));
+  EXPECT_EQ(imported.count("SELECT COUNT(*) FROM accountSideTotal WHERE typeof(total) = 'real'"),
+            1);
+  EXPECT_EQ(imported.count("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND "
+                           "tbl_name IN ('entry', 'ledgerTransaction')"),
+            oneByOne.count("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND "
+                           "tbl_name IN ('entry', 'ledgerTransaction')"));
+
+  EXPECT_EQ(imported.repository.undo(id), 704);
+  imported.write([&](Connection& db) {
+    db.exec("DELETE FROM accountSideTotal WHERE accountId = '" + huge.id.uuidString() + "'");
+  });
+  LedgerTransaction after =
+      testing::makeCategorised(dollars.id, fun.id, -40, CalendarDate{2024, 3, 3}, "USD");
+  after.payeeID = shop.id;
+  imported.write([&](Connection& db) { SqlTransactionRepository::upsert(db, after); });
+  EXPECT_EQ(keptTotals(imported), summedTotals(imported));
+}
+
 // A failure among many transactions is the one writing them one by one
 // meets first, and nothing stays written.
 TEST(SqlAppImportRepository, AFailureAmongManyIsTheFirstOneByOneWouldMeet) {

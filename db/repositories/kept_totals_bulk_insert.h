@@ -1,0 +1,53 @@
+// A bulk write that inserts new transactions and then their entries can set
+// the kept totals' insert triggers aside and bring the totals up to date
+// with one statement a table for the rows written since a mark, leaving
+// exactly the rows the triggers would have. The triggers are dropped and
+// made again from their stored text inside the write's transaction: a
+// rollback brings them back with everything else, and no other write runs
+// without them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/access/connection.h"
+
+namespace coffer {
+
+class KeptTotalsBulkInsert {
+ public:
+  // The last rowids of the two tables before a batch.
+  struct Mark {
+    std::int64_t transactionRowid = 0;
+    std::int64_t entryRowid = 0;
+  };
+
+  explicit KeptTotalsBulkInsert(Connection& db) : db_(db) {}
+  KeptTotalsBulkInsert(const KeptTotalsBulkInsert&) = delete;
+  KeptTotalsBulkInsert& operator=(const KeptTotalsBulkInsert&) = delete;
+  // Makes the triggers again if they are still aside.
+  ~KeptTotalsBulkInsert();
+
+  // Drops the triggers; false (and nothing dropped) when they are not all
+  // stored.
+  bool setAside();
+  // Makes them again; nothing when they are in place.
+  void restore();
+  bool isAside() const { return !stored_.empty(); }
+
+  Mark mark();
+  // With the triggers aside, after `transactions` new transactions and then
+  // `entries` entries of theirs went in since `mark`: adds what the triggers
+  // would have and returns true. Returns false with nothing added when the
+  // rows since are not exactly those, or those transactions already had
+  // entries or outflow rows.
+  bool catchUp(const Mark& mark, std::size_t transactions, std::size_t entries);
+
+ private:
+  Connection& db_;
+  std::vector<std::string> stored_;
+};
+
+}  // namespace coffer
