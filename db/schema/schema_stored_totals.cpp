@@ -120,8 +120,10 @@ std::string accountTransactionRows(const std::string& row) {
 
 const std::vector<std::string_view>& keptTotalsInsertTriggers() {
   static const std::vector<std::string_view> names = {
-      "payeeOutflow_transaction_ai", "payeeOutflow_entry_ai", "accountSideTotal_entry_ai",
-      "budgetCategoryTotal_transactionInsert", "budgetCategoryTotal_entryInsert"};
+      "payeeOutflow_transaction_ai",     "payeeOutflow_entry_ai",
+      "accountSideTotal_entry_ai",       "budgetCategoryTotal_transactionInsert",
+      "budgetCategoryTotal_entryInsert", "accountDayTotal_transactionInsert",
+      "accountDayTotal_entryInsert"};
   return names;
 }
 
@@ -151,7 +153,12 @@ std::vector<std::string> keptTotalsOfNewEntries() {
                 "e.amountMinor AS amount FROM entry AS e JOIN ledgerTransaction AS t "
                 "ON t.id = e.transactionId WHERE e.rowid > ?1 AND t.deletedAt IS NULL "
                 "AND e.categoryId IS NOT NULL ORDER BY e.rowid",
-                "1")};
+                "1"),
+      applyAccountRows("SELECT t.date AS day, e.accountId AS accountId, e.currency AS currency, "
+                       "e.amountMinor AS amount FROM entry AS e JOIN ledgerTransaction AS t "
+                       "ON t.id = e.transactionId WHERE e.rowid > ?1 AND t.deletedAt IS NULL "
+                       "AND e.categoryId IS NULL ORDER BY e.rowid",
+                       "1")};
 }
 
 // A transaction's entries are taken back before it is deleted: its entries
@@ -208,10 +215,6 @@ void v051_budgetCategoryTotals(Connection& db) {
       "BEGIN\n" +
       applyRows(transactionRows("OLD"), "-1") + applyRows(transactionRows("NEW"), "1") + "END;");
 }
-
-}  // namespace coffer::schema
-
-namespace coffer::schema {
 
 // The account-side entries of live transactions summed per account, currency
 // and day, kept exact by triggers as budgetCategoryTotal is: an account

@@ -466,6 +466,9 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         "odd FROM accountSideTotal ORDER BY accountId",
         "SELECT kind, currency, bucket, categoryId, typeof(total) || ':' || total, "
         "typeof(magnitude) || ':' || magnitude, entries FROM budgetCategoryTotal "
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT kind, accountId, currency, day, typeof(total) || ':' || total, "
+        "typeof(magnitude) || ':' || magnitude, entries FROM accountDayTotal "
         "ORDER BY 1, 2, 3, 4"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
@@ -495,6 +498,11 @@ std::vector<std::vector<std::string>> summedTotals(testing::TestSpace& space) {
         "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
         "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
         "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT 0, e.accountId, e.currency, t.date, 'integer:' || SUM(e.amountMinor), "
+        "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE t.deletedAt IS NULL AND e.categoryId IS NULL GROUP BY 2, 3, 4 "
         "ORDER BY 1, 2, 3, 4"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
