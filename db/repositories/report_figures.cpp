@@ -592,6 +592,49 @@ bool isStoredDay(std::string_view text) {
   return date && date->isoString() == text;
 }
 
+// A categorised entry of a live refund of a live purchase on another day:
+// the walk of the entries counts it on the purchase's day, not its own.
+struct MovedRefundEntry {
+  std::string_view own;
+  std::string_view purchase;
+  std::string_view categoryID;
+  std::string_view currency;
+  std::int64_t amount = 0;
+};
+
+// Calls `use` with each such entry whose own or purchase's day lies from
+// `first` to `last`, while it gives true. False at a row not stored as a
+// save stores it, or once `use` gives false.
+template <class Use>
+bool eachMovedRefundEntry(Connection& db, const std::string& first, const std::string& last,
+                          Use&& use) {
+  auto typeOf = [](const Statement& row, int column) {
+    return sqlite3_column_type(row.handle(), column);
+  };
+  auto inRange = [&](std::string_view day) { return day >= first && day <= last; };
+  Statement refunds = db.prepare(kLiveRefundDays);
+  Statement entries = db.prepare(kCategorisedEntriesOf);
+  while (refunds.step()) {
+    if (typeOf(refunds, 0) != SQLITE_TEXT || typeOf(refunds, 1) != SQLITE_TEXT ||
+        typeOf(refunds, 2) != SQLITE_TEXT)
+      return false;
+    const std::string own(refunds.textView(1)), purchase(refunds.textView(2));
+    if (own == purchase || (!inRange(own) && !inRange(purchase))) continue;
+    entries.reset();
+    entries.bind(1, refunds.textView(0));
+    while (entries.step()) {
+      if (typeOf(entries, 0) != SQLITE_TEXT || typeOf(entries, 1) != SQLITE_TEXT ||
+          typeOf(entries, 2) != SQLITE_INTEGER || entries.int64(2) == INT64_MIN ||
+          !isStoredDay(purchase))
+        return false;
+      if (!use(MovedRefundEntry{own, purchase, entries.textView(0), entries.textView(1),
+                                entries.int64(2)}))
+        return false;
+    }
+  }
+  return true;
+}
+
 // The rows summaryRowsMerged gives, and the months it adds up along, from
 // the kept sums instead of every entry: whole months in `base` from the
 // month sums, the days at the period's ends and every other currency from
@@ -689,37 +732,24 @@ std::optional<std::vector<SummaryRow>> summaryRowsKept(Connection& db, const Cal
   if (!read(kKeptOtherDays, base.code(), first, last, intoSummary)) return std::nullopt;
 
   // A refund counts on its purchase's day.
-  Statement refunds = db.prepare(kLiveRefundDays);
-  Statement refundEntries = db.prepare(kCategorisedEntriesOf);
-  while (refunds.step()) {
-    const std::string own = refunds.text(1), purchase = refunds.text(2);
-    if (own == purchase) continue;
-    refundEntries.reset();
-    refundEntries.bind(1, refunds.text(0));
-    bool any = false;
-    while (refundEntries.step()) {
-      if (!any &&
-          (sqlite3_column_type(refunds.handle(), 2) != SQLITE_TEXT || !isStoredDay(purchase)))
-        return std::nullopt;
-      any = true;
-      auto kind = kinds.find(refundEntries.textView(0));
-      if (kind == kinds.end()) continue;
-      const std::string_view currency = refundEntries.textView(1);
-      const std::int64_t amount = refundEntries.int64(2);
-      if (own >= first && own <= last) {
-        Sum& out = sumOf(kind->second, currency, own);
-        out.total -= amount;
-        out.entries -= 1;
-      }
-      if (purchase >= first && purchase <= last) {
-        magnitude += amount < 0 ? -static_cast<__int128>(amount) : static_cast<__int128>(amount);
-        if (magnitude > INT64_MAX) return std::nullopt;
-        Sum& in = sumOf(kind->second, currency, purchase);
-        in.total += amount;
-        in.entries += 1;
-      }
+  const bool moved = eachMovedRefundEntry(db, first, last, [&](const MovedRefundEntry& entry) {
+    auto kind = kinds.find(entry.categoryID);
+    if (kind == kinds.end()) return true;
+    if (entry.own >= first && entry.own <= last) {
+      Sum& out = sumOf(kind->second, entry.currency, entry.own);
+      out.total -= entry.amount;
+      out.entries -= 1;
     }
-  }
+    if (entry.purchase >= first && entry.purchase <= last) {
+      magnitude += entry.amount < 0 ? -static_cast<__int128>(entry.amount) : entry.amount;
+      if (magnitude > INT64_MAX) return false;
+      Sum& in = sumOf(kind->second, entry.currency, entry.purchase);
+      in.total += entry.amount;
+      in.entries += 1;
+    }
+    return true;
+  });
+  if (!moved) return std::nullopt;
 
   // The months along, each entry on its own day.
   std::optional<MonthFlowSums> monthSums;
@@ -1121,30 +1151,11 @@ bool fromKeptSums(Connection& db, const std::string& first, const std::string& l
     }
   }
 
-  Statement refunds = db.prepare(kLiveRefundDays);
-  Statement entries = db.prepare(kCategorisedEntriesOf);
-  auto inRange = [&](std::string_view day) { return day >= first && day <= last; };
-  while (refunds.step()) {
-    if (typeOf(refunds, 0) != SQLITE_TEXT || typeOf(refunds, 1) != SQLITE_TEXT ||
-        typeOf(refunds, 2) != SQLITE_TEXT)
-      return false;
-    const std::string own(refunds.textView(1)), purchase(refunds.textView(2));
-    if (own == purchase || (!inRange(own) && !inRange(purchase))) continue;
-    entries.reset();
-    entries.bind(1, refunds.textView(0));
-    while (entries.step()) {
-      if (typeOf(entries, 0) != SQLITE_TEXT || typeOf(entries, 1) != SQLITE_TEXT ||
-          typeOf(entries, 2) != SQLITE_INTEGER)
-        return false;
-      const std::int64_t amount = entries.int64(2);
-      if (amount == INT64_MIN) return false;
-      const std::int64_t size = amount < 0 ? -amount : amount;
-      if (!figures.add(own, entries.textView(0), entries.textView(1), -amount, size, -1) ||
-          !figures.add(purchase, entries.textView(0), entries.textView(1), amount, size, 1))
-        return false;
-    }
-  }
-  return true;
+  return eachMovedRefundEntry(db, first, last, [&](const MovedRefundEntry& entry) {
+    const std::int64_t size = entry.amount < 0 ? -entry.amount : entry.amount;
+    return figures.add(entry.own, entry.categoryID, entry.currency, -entry.amount, size, -1) &&
+           figures.add(entry.purchase, entry.categoryID, entry.currency, entry.amount, size, 1);
+  });
 }
 
 // Walks the categorised entries of the live transactions that count from
