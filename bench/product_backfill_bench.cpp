@@ -13,7 +13,13 @@
 // same counts. What is left, under load: linking 2.5 to 3 s (one UPDATE per
 // line, its product index and the sync trigger's guard), reading and
 // sorting the lines 1.4 to 1.9 s, the commit and its checkpoint 1.3 s,
-// matching and building the links 1 s.
+// matching and building the links 1 s. The links then written by one
+// statement over a bound array instead of one UPDATE per line: six runs
+// each, back to back at a load of 5 to 10, 6.3-7.5 s against 6.6-8.9 s
+// wall (medians 6.4-6.6 s against 6.7-7.9 s), same counts. Where it goes
+// now: reading the lines 1.9 s, matching 1.1 s, the link statement about
+// 2 s (the product index and the sync trigger's guard on each line), the
+// commit 0.6 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/backfill_ledger.h"

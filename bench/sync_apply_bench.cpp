@@ -26,6 +26,15 @@
 //                               and the row writes half: index inserts at
 //                               random ids, statement journals, search
 //                               flushes
+//   Since the three kept-totals trigger sets, a batch of 400 transactions
+//   dirties about 4,300 pages (the entry id index a quarter, the category
+//   and payee sums and the entry amount index most of the rest). Back to
+//   back at a load of 9 to 11, before and after checkpoints copy each log
+//   page as stored instead of encrypting it again: 121-126 s -> 110-119 s
+//   (106-108 s -> 98-100 s CPU; the whole process 187-193 s -> 169-173 s
+//   CPU with the checkpoint thread). The commits (page encryption and log
+//   writes) take a fifth, the writer's own checkpoints 6 %, the row writes
+//   (index inserts and the kept-totals triggers) most of the rest
 //   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
 //   BM_RetryParked/0            1.03 s (a third decoding the payloads)
 //   BM_RetryParked/1            2.6 s  (10,285 applied)

@@ -86,7 +86,10 @@ class DatabaseCipher {
       : file_(file), key_(std::move(key)) {}
   DatabaseCipher(const DatabaseCipher&) = delete;
   DatabaseCipher& operator=(const DatabaseCipher&) = delete;
-  ~DatabaseCipher() { OPENSSL_cleanse(scratch_.data(), scratch_.size()); }
+  ~DatabaseCipher() {
+    OPENSSL_cleanse(scratch_.data(), scratch_.size());
+    if (logPage_) OPENSSL_cleanse(logPage_->plain.data(), logPage_->plain.size());
+  }
 
   bool keyed() const noexcept { return key_ != nullptr; }
   const std::shared_ptr<CipherKeyEntry>& key() const noexcept { return key_; }
@@ -95,22 +98,52 @@ class DatabaseCipher {
     salt_.reset();
     codec_.reset();
     proven_ = false;
+    forgetLogPage();
   }
   std::uint8_t* scratch() noexcept { return scratch_.data(); }
 
   // Checks and decrypts a stored page in place. Page 1 carries the salt.
   bool decode(std::uint32_t pageNumber, std::uint8_t* page) {
+    return decode(pageNumber, page, page);
+  }
+
+  // The same from `stored` into `out` (the same buffer or distinct ones).
+  bool decode(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
     if (pageNumber == 1) {
-      if (isPlainDatabaseMagic(page)) return false;
+      if (isPlainDatabaseMagic(stored)) return false;
       CipherSalt salt;
-      std::memcpy(salt.data(), page, salt.size());
+      std::memcpy(salt.data(), stored, salt.size());
       if (!useSalt(salt)) return false;
     } else if (!knowSalt()) {
       return false;
     }
-    if (!codec_->decode(pageNumber, page, page)) return false;
+    if (!codec_->decode(pageNumber, stored, out)) return false;
     proven_ = true;
     return true;
+  }
+
+  // A log page read alone (as the pager and the checkpoint read them):
+  // checked and decrypted into `out` from its stored form, which is kept
+  // with the plain page. A checkpoint writes that page to the database file
+  // next, and the stored form, authentic for that page number under these
+  // keys, can go there as it is.
+  bool decodeLogPage(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
+    if (!logPage_) logPage_ = std::make_unique<LogPage>();
+    LogPage& kept = *logPage_;
+    kept.pageNumber = 0;
+    std::memcpy(kept.stored.data(), stored, kCipherPageSize);
+    if (!decode(pageNumber, kept.stored.data(), out)) return false;
+    std::memcpy(kept.plain.data(), out, kCipherPageSize);
+    kept.pageNumber = pageNumber;
+    return true;
+  }
+
+  // The stored form of the log page read last, when `plain` is that page
+  // to the byte under the same page number; null otherwise.
+  const std::uint8_t* storedFormOf(std::uint32_t pageNumber, const std::uint8_t* plain) const {
+    if (!logPage_ || pageNumber == 0 || logPage_->pageNumber != pageNumber) return nullptr;
+    if (std::memcmp(logPage_->plain.data(), plain, kCipherPageSize) != 0) return nullptr;
+    return logPage_->stored.data();
   }
 
   // True once these keys have opened a page; otherwise tries page 1 of the
@@ -177,6 +210,8 @@ class DatabaseCipher {
  private:
   bool useSalt(const CipherSalt& salt) {
     if (salt_ == salt && codec_) return true;
+    // A stored form kept under other keys opens nothing under these.
+    forgetLogPage();
     // A key that names its salt opens only the file with that salt.
     if (key_->key.salt() && *key_->key.salt() != salt) return false;
     try {
@@ -228,6 +263,17 @@ class DatabaseCipher {
     return useSalt(salt);
   }
 
+  void forgetLogPage() noexcept {
+    if (logPage_) logPage_->pageNumber = 0;
+  }
+
+  // Page number 0: nothing kept.
+  struct LogPage {
+    std::uint32_t pageNumber = 0;
+    std::array<std::uint8_t, kCipherPageSize> stored{};
+    std::array<std::uint8_t, kCipherPageSize> plain{};
+  };
+
   sqlite3_file* file_;
   std::shared_ptr<CipherKeyEntry> key_;
   std::optional<CipherSalt> salt_;
@@ -235,6 +281,7 @@ class DatabaseCipher {
   bool proven_ = false;
   bool plainConfirmed_ = false;
   alignas(16) std::array<std::uint8_t, kCipherPageSize> scratch_{};
+  std::unique_ptr<LogPage> logPage_;
 };
 
 enum class Role { database, wal, journal, other, memory };

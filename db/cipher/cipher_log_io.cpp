@@ -434,6 +434,20 @@ int readWal(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 off
   const Touched last = std::exchange(handle.state->wal.lastTouched, std::nullopt);
   int rc = settleWal(handle);
   if (rc != SQLITE_OK) return rc;
+  if (amount == kPage && offset > kWalHeaderSize &&
+      (offset - kWalHeaderSize) % kWalFrameSize == kWalFrameHeaderSize) {
+    // A page alone, as the pager and the checkpoint read them from frames
+    // SQLite has found valid: read with its frame header in one go.
+    std::uint8_t* frame = handle.state->buffer();
+    rc = readRaw(file, frame, kWalFrameSize, offset - kWalFrameHeaderSize);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return rc;
+    if (rc == SQLITE_OK &&
+        cipher.decodeLogPage(bigEndian32(frame), frame + kWalFrameHeaderSize, out)) {
+      return SQLITE_OK;
+    }
+    std::memset(out, 0, kPage);
+    return damagedOrWrongKey(cipher);
+  }
   rc = readRaw(file, out, amount, offset);
   if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return rc;
   const sqlite3_int64 end = offset + amount;

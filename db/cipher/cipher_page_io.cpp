@@ -91,8 +91,14 @@ int writeDatabase(FileHandle& handle, const std::uint8_t* in, int amount, sqlite
   if (offset % kPage != 0 || amount % kPage != 0) return SQLITE_IOERR_WRITE;
   for (sqlite3_int64 done = 0; done < amount; done += kPage) {
     const auto pageNumber = static_cast<std::uint32_t>((offset + done) / kPage + 1);
-    if (!cipher.encode(pageNumber, in + done, cipher.scratch())) return SQLITE_IOERR_WRITE;
-    int rc = writeRaw(file, cipher.scratch(), kPage, offset + done);
+    // A checkpoint copies the log page it has just read: its stored form,
+    // already checked, goes to the file as it is.
+    const std::uint8_t* stored = cipher.storedFormOf(pageNumber, in + done);
+    if (stored == nullptr) {
+      if (!cipher.encode(pageNumber, in + done, cipher.scratch())) return SQLITE_IOERR_WRITE;
+      stored = cipher.scratch();
+    }
+    int rc = writeRaw(file, stored, kPage, offset + done);
     if (rc != SQLITE_OK) return rc;
   }
   cipher.inUse = true;

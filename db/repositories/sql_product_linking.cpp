@@ -39,12 +39,18 @@ constexpr const char* kUnlinkedCount =
     "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
     "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL";
 
-// A line's row, found by its id alone (from the id's index); then the line
-// linked by its row while it still has no product.
+// A line's row, found by its id alone (from the id's index); then the lines
+// linked by their rows while they still have no product, in one statement
+// over a bound JSON array of [row, product] pairs walked in its order: one
+// statement journal for every line instead of one each. The unary plus
+// keeps the planner from starting at the product index, which would walk
+// the array once per unlinked line.
 constexpr const char* kLineRow = "SELECT rowid FROM receiptLineItem WHERE id = ?1";
-constexpr const char* kLinkRow =
-    "UPDATE receiptLineItem SET productId = ?1, updatedAt = ?2 WHERE rowid = ?3 AND productId IS "
-    "NULL";
+constexpr const char* kLinkRows =
+    "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[1]'), updatedAt = ?2\n"
+    "FROM json_each(?1) AS link\n"
+    "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]') AND +receiptLineItem.productId "
+    "IS NULL";
 
 }  // namespace
 
@@ -108,13 +114,22 @@ std::int64_t SqlProductLinking::applyLinks(const std::vector<Product>& newProduc
     std::sort(ordered.begin(), ordered.end(),
               [](const Link& a, const Link& b) { return a.row < b.row; });
 
-    const std::string stamp = storedTimestampText(now);
-    std::int64_t linked = 0;
-    Statement link = db.prepare(kLinkRow);
+    // Product ids are canonical UUID texts: nothing in them needs escaping.
+    std::string pairs = "[";
+    pairs.reserve(ordered.size() * 64 + 2);
     for (const Link& each : ordered) {
-      link.reset();
-      link.bindAll(each.product, stamp, each.row).run();
-      linked += db.changes();
+      if (pairs.size() > 1) pairs += ',';
+      pairs += '[';
+      pairs += std::to_string(each.row);
+      pairs += ",\"";
+      pairs += each.product;
+      pairs += "\"]";
+    }
+    pairs += ']';
+    std::int64_t linked = 0;
+    if (!ordered.empty()) {
+      db.prepare(kLinkRows).bindAll(pairs, storedTimestampText(now)).run();
+      linked = db.changes();
     }
     SqlReceiptRepository::fillPackageUnits(db, now);
     return linked;

@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -172,6 +175,124 @@ TEST(CipherLogTest, AFrameHeaderWrittenAloneGetsItsStoredChecksum) {
   ASSERT_EQ(log->pMethods->xWrite(log, head, sizeof head, frame), SQLITE_OK);
   ASSERT_EQ(log->pMethods->xSync(log, SQLITE_SYNC_NORMAL), SQLITE_OK);
   EXPECT_EQ(fileBytes(path + "-wal"), before);
+}
+
+// A WAL database with frames of several commits, the log kept.
+void makeLoggedDatabase(sqlite3* db) {
+  exec(db, "PRAGMA journal_mode = WAL");
+  exec(db, "PRAGMA wal_autocheckpoint = 0");
+  exec(db, "CREATE TABLE item(id INTEGER PRIMARY KEY, payload BLOB NOT NULL)");
+  exec(db,
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+       " INSERT INTO item(payload) SELECT randomblob(200) FROM n");
+  exec(db, "UPDATE item SET payload = randomblob(150) WHERE id % 3 = 0");
+  exec(db, "DELETE FROM item WHERE id % 7 = 0");
+}
+
+// The latest frame of each page in a log, by page number.
+std::map<std::uint32_t, std::size_t> latestFrames(const format::WalReport& report) {
+  std::map<std::uint32_t, std::size_t> latest;
+  for (const auto& frame : report.valid) latest[frame.pageNumber] = frame.offset;
+  return latest;
+}
+
+bool samePage(const std::vector<std::uint8_t>& database, std::uint32_t pageNumber,
+              const std::vector<std::uint8_t>& wal, std::size_t frame) {
+  return std::memcmp(database.data() + (pageNumber - 1) * format::kPage,
+                     wal.data() + frame + format::kFrameHeader, format::kPage) == 0;
+}
+
+// A checkpoint writes each page as the log stores it, with its IV and MAC,
+// rather than encrypting it again; the file it leaves reads as written.
+TEST(CipherLogTest, ACheckpointCopiesLogPagesAsStored) {
+  TempFolder folder;
+  const std::string path = folder.file("copied.sqlite");
+  CipherKey key = rawKey(56);
+  Database db = openDatabase(path, &key);
+  makeLoggedDatabase(db.get());
+  const auto expected = rows(db.get(), kSummary);
+  const auto wal = fileBytes(path + "-wal");
+  const auto report = format::readWal(wal);
+  ASSERT_GT(report.total, 20u);
+  ASSERT_EQ(report.valid.size(), report.total);
+
+  Database other = openDatabase(path, &key);
+  exec(other.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+  const auto database = fileBytes(path);
+  for (const auto& [pageNumber, frame] : latestFrames(report))
+    EXPECT_TRUE(samePage(database, pageNumber, wal, frame)) << "page " << pageNumber;
+
+  auto plain = format::decryptFile(keysFor(56, database), database);
+  ASSERT_FALSE(plain.empty()) << "a page of the file fails its MAC";
+  EXPECT_EQ(plainRows(folder.file("plain.sqlite"), plain, kSummary), expected);
+  EXPECT_EQ(rows(other.get(), kSummary), expected);
+  EXPECT_EQ(rows(other.get(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// Only the page just read from the log, to the byte and under its own
+// page number, goes to the file as stored: anything else is encrypted
+// afresh, so it opens as what was written.
+TEST(CipherLogTest, OnlyTheLogPageJustReadIsWrittenAsStored) {
+  TempFolder folder;
+  const std::string path = folder.file("direct.sqlite");
+  CipherKey key = rawKey(57);
+  Database db = openDatabase(path, &key);
+  makeLoggedDatabase(db.get());
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  const auto wal = fileBytes(path + "-wal");
+  const auto report = format::readWal(wal);
+  ASSERT_GE(report.valid.size(), 2u);
+  // Two frames of pages other than page 1, which only takes a page 1.
+  const format::WalFrame frame = report.valid.back();
+  const auto other = std::find_if(report.valid.begin(), report.valid.end(), [&](const auto& f) {
+    return f.pageNumber != 1 && f.pageNumber != frame.pageNumber;
+  });
+  ASSERT_NE(frame.pageNumber, 1u);
+  ASSERT_NE(other, report.valid.end());
+  const format::WalFrame earlier = *other;
+
+  sqlite3_file* log = nullptr;
+  sqlite3_file* file = nullptr;
+  ASSERT_EQ(sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log), SQLITE_OK);
+  ASSERT_EQ(sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file), SQLITE_OK);
+  ASSERT_NE(log, nullptr);
+  ASSERT_NE(file, nullptr);
+  const auto readLogPage = [&](const format::WalFrame& at, std::vector<std::uint8_t>& page) {
+    page.assign(format::kPage, 0);
+    return log->pMethods->xRead(log, page.data(), format::kPage,
+                                static_cast<sqlite3_int64>(at.offset + format::kFrameHeader));
+  };
+  const auto writePage = [&](std::uint32_t pageNumber, const std::vector<std::uint8_t>& page) {
+    return file->pMethods->xWrite(file, page.data(), format::kPage,
+                                  sqlite3_int64{pageNumber - 1} * format::kPage);
+  };
+  const auto opensAs = [&](std::uint32_t pageNumber, const std::vector<std::uint8_t>& plain) {
+    const auto database = fileBytes(path);
+    return format::plainPage(keysFor(57, database), pageNumber,
+                             database.data() + (pageNumber - 1) * format::kPage) == plain;
+  };
+
+  std::vector<std::uint8_t> page;
+  ASSERT_EQ(readLogPage(frame, page), SQLITE_OK);
+  // Under another page number.
+  ASSERT_EQ(writePage(earlier.pageNumber, page), SQLITE_OK);
+  EXPECT_TRUE(opensAs(earlier.pageNumber, page));
+  // Changed by one byte.
+  std::vector<std::uint8_t> changed = page;
+  changed[200] ^= 1;
+  ASSERT_EQ(writePage(frame.pageNumber, changed), SQLITE_OK);
+  EXPECT_FALSE(samePage(fileBytes(path), frame.pageNumber, wal, frame.offset));
+  EXPECT_TRUE(opensAs(frame.pageNumber, changed));
+  // The page of a frame read before another one.
+  std::vector<std::uint8_t> first;
+  ASSERT_EQ(readLogPage(earlier, first), SQLITE_OK);
+  ASSERT_EQ(readLogPage(frame, page), SQLITE_OK);
+  ASSERT_EQ(writePage(earlier.pageNumber, first), SQLITE_OK);
+  EXPECT_TRUE(opensAs(earlier.pageNumber, first));
+  // The page as read, at its own number: the stored form.
+  ASSERT_EQ(writePage(frame.pageNumber, page), SQLITE_OK);
+  EXPECT_TRUE(samePage(fileBytes(path), frame.pageNumber, wal, frame.offset));
+  EXPECT_TRUE(opensAs(frame.pageNumber, page));
 }
 
 TEST(CipherLogTest, JournalRecordsAreChecksummedOverTheStoredBytes) {
