@@ -13,6 +13,7 @@
 
 #include "core/support/error.h"
 #include "db/repositories/currency_rollup.h"
+#include "db/repositories/kept_category_sums_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_repository_internal.h"
@@ -215,28 +216,13 @@ bool scanGroups(Connection& db, const YearMonth& first, const YearMonth& last,
   return true;
 }
 
-// The sums the triggers keep (schema migration 48): any row of the stored
-// form's doubt group stops the read.
-constexpr const char* kStoredDoubt = "SELECT 1 FROM budgetCategoryTotal WHERE kind = 2 LIMIT 1";
-// ?1 the base currency's code, ?2 and ?3 the first and last month.
-constexpr const char* kStoredMonthGroups =
-    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
-    "  WHERE kind = 0 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
-// ?1 the base currency's code, ?2 and ?3 the first and last day.
-constexpr const char* kStoredDayGroups =
-    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
-    "  WHERE kind = 1 AND currency < ?1 AND bucket BETWEEN ?2 AND ?3\n"
-    "UNION ALL\n"
-    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
-    "  WHERE kind = 1 AND currency > ?1 AND bucket BETWEEN ?2 AND ?3";
-
 // The groups scanGroups() makes, from the sums the triggers keep. False,
 // for the scan to decide, when a row of the ledger is not in stored form,
 // a stored group is not one the scan would make or its sums may have left
 // the 64-bit range.
 bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
                   const CurrencyCode& base, std::size_t monthCount, ActivityGroups& out) {
-  if (db.prepare(kStoredDoubt).step()) return false;
+  if (db.prepare(detail::kKeptCategoryDoubt).step()) return false;
   detail::ByText<std::uint32_t> categoryIndex, dayIndex;
   std::vector<std::size_t> dayMonths;
   __int128 magnitude = 0;
@@ -306,11 +292,11 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
     return true;
   };
 
-  Statement months = db.prepare(kStoredMonthGroups);
+  Statement months = db.prepare(detail::kKeptCategoryMonths);
   months.bindAll(base.code(), first.isoString(), last.isoString());
   while (months.step())
     if (!read(months, false)) return false;
-  Statement days = db.prepare(kStoredDayGroups);
+  Statement days = db.prepare(detail::kKeptCategoryOtherDays);
   days.bindAll(base.code(), first.firstDay().isoString(), last.lastDay().isoString());
   while (days.step())
     if (!read(days, true)) return false;

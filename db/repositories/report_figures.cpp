@@ -21,6 +21,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/access/sqlite_error.h"
 #include "db/repositories/dated_entries_internal.h"
+#include "db/repositories/kept_category_sums_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
 
@@ -545,25 +546,6 @@ std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const C
   return rows;
 }
 
-// The sums the triggers keep per month or day, category text and currency
-// text (schema migration 51). Any row of the doubt group, an entry stored
-// unlike a save stores it, stops every read of them.
-constexpr const char* kKeptDoubt = "SELECT 1 FROM budgetCategoryTotal WHERE kind = 2 LIMIT 1";
-// ?1 the currency text, ?2 and ?3 the first and last month.
-constexpr const char* kKeptMonths =
-    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
-    "  WHERE kind = 0 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
-// ?1 the currency text, ?2 and ?3 the first and last day.
-constexpr const char* kKeptDays =
-    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
-    "  WHERE kind = 1 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
-// Every other currency text than ?1, ?2 and ?3 the first and last day.
-constexpr const char* kKeptOtherDays =
-    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
-    "  WHERE kind = 1 AND currency < ?1 AND bucket BETWEEN ?2 AND ?3\n"
-    "UNION ALL\n"
-    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
-    "  WHERE kind = 1 AND currency > ?1 AND bucket BETWEEN ?2 AND ?3";
 // Each live refund of a live purchase, its own day and the purchase's.
 constexpr const char* kLiveRefundDays =
     "SELECT t.id, t.date, o.date FROM ledgerTransaction t INDEXED BY idx_transaction_refunds\n"
@@ -647,7 +629,7 @@ std::optional<std::vector<SummaryRow>> summaryRowsKept(Connection& db, const Cal
                                                        const CalendarDate& to,
                                                        const CurrencyCode& base,
                                                        MonthsAlong* months = nullptr) {
-  if (db.prepare(kKeptDoubt).step()) return std::nullopt;
+  if (db.prepare(detail::kKeptCategoryDoubt).step()) return std::nullopt;
   std::vector<std::string> kindTexts;
   detail::ByText<std::size_t> kinds;
   Statement categories = db.prepare("SELECT id, kind FROM category");
@@ -717,19 +699,20 @@ std::optional<std::vector<SummaryRow>> summaryRowsKept(Connection& db, const Cal
   if (from <= to && firstWhole <= lastWhole) {
     const std::string wholeFirst = firstWhole.firstDay().isoString(),
                       wholeLast = lastWhole.lastDay().isoString();
-    if (!read(kKeptMonths, base.code(), firstWhole.isoString(), lastWhole.isoString(),
-              intoSummary) ||
+    if (!read(detail::kKeptCategoryMonths, base.code(), firstWhole.isoString(),
+              lastWhole.isoString(), intoSummary) ||
         (first < wholeFirst &&
-         !read(kKeptDays, base.code(), first, firstWhole.firstDay().addingDays(-1).isoString(),
-               intoSummary)) ||
+         !read(detail::kKeptCategoryDays, base.code(), first,
+               firstWhole.firstDay().addingDays(-1).isoString(), intoSummary)) ||
         (wholeLast < last &&
-         !read(kKeptDays, base.code(), lastWhole.lastDay().addingDays(1).isoString(), last,
-               intoSummary)))
+         !read(detail::kKeptCategoryDays, base.code(),
+               lastWhole.lastDay().addingDays(1).isoString(), last, intoSummary)))
       return std::nullopt;
-  } else if (!read(kKeptDays, base.code(), first, last, intoSummary)) {
+  } else if (!read(detail::kKeptCategoryDays, base.code(), first, last, intoSummary)) {
     return std::nullopt;
   }
-  if (!read(kKeptOtherDays, base.code(), first, last, intoSummary)) return std::nullopt;
+  if (!read(detail::kKeptCategoryOtherDays, base.code(), first, last, intoSummary))
+    return std::nullopt;
 
   // A refund counts on its purchase's day.
   const bool moved = eachMovedRefundEntry(db, first, last, [&](const MovedRefundEntry& entry) {
@@ -763,9 +746,9 @@ std::optional<std::vector<SummaryRow>> summaryRowsKept(Connection& db, const Cal
                                        YearMonth::fromISOString(months->first.substr(0, 7)),
                                    lastMonth = YearMonth::fromISOString(months->last.substr(0, 7));
     if (!firstMonth || !lastMonth ||
-        !read(kKeptMonths, base.code(), firstMonth->isoString(), lastMonth->isoString(),
-              intoMonths) ||
-        !read(kKeptOtherDays, base.code(), months->first, months->last, intoMonths))
+        !read(detail::kKeptCategoryMonths, base.code(), firstMonth->isoString(),
+              lastMonth->isoString(), intoMonths) ||
+        !read(detail::kKeptCategoryOtherDays, base.code(), months->first, months->last, intoMonths))
       return std::nullopt;
   }
 
@@ -1114,21 +1097,18 @@ constexpr const char* kStoredFirstDayCurrency =
     "SELECT MIN(currency) FROM budgetCategoryTotal WHERE kind = 1";
 constexpr const char* kStoredDayCurrency =
     "SELECT MIN(currency) FROM budgetCategoryTotal WHERE kind = 1 AND currency > ?1";
-// ?1 the currency as stored, ?2 and ?3 the first and last day.
-constexpr const char* kStoredDaySums =
-    "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
-    "  WHERE kind = 1 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
+
 // Adds the periods' entries from the kept day sums, each refund of a live
 // purchase moved from its own day to the purchase's. False where the sums
 // are not kept as a save keeps them, or a row is not stored as the walk of
 // the entries would take it: the entries then answer.
 bool fromKeptSums(Connection& db, const std::string& first, const std::string& last,
                   PeriodFigures& figures) {
-  if (db.prepare(kKeptDoubt).step()) return false;
+  if (db.prepare(detail::kKeptCategoryDoubt).step()) return false;
   auto typeOf = [](const Statement& row, int column) {
     return sqlite3_column_type(row.handle(), column);
   };
-  Statement sums = db.prepare(kStoredDaySums);
+  Statement sums = db.prepare(detail::kKeptCategoryDays);
   std::optional<Statement> next(db.prepare(kStoredFirstDayCurrency));
   std::string currency;
   while (next->step() && !next->isNull(0)) {

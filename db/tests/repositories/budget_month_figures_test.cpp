@@ -642,10 +642,12 @@ TEST(BudgetFiguresAndTotal, ReadTogetherGiveWhatEachReadAloneGives) {
        "WHERE e.currency = 'GBP' AND e.categoryId IS NULL AND t.deletedAt IS NULL)",
        false, true},
   };
-  for (const auto& [label, damage, monthsRead, totalFails] : cases) {
-    SCOPED_TRACE(label);
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.label);
+    const bool monthsRead = testCase.monthsRead, totalFails = testCase.totalFails;
     Ledger ledger;
-    if (!damage.empty()) ledger.space.write([&](Connection& db) { db.exec(damage); });
+    if (!testCase.damage.empty())
+      ledger.space.write([&](Connection& db) { db.exec(testCase.damage); });
     for (const CurrencyCode& base : {EUR, USD}) {
       SCOPED_TRACE(base.code());
       const CalendarDate asOf = kLast.lastDay();
