@@ -387,7 +387,7 @@ TEST(SqlAttachmentDocuments, KeptTransactionsFollowEveryKindOfChange) {
              "DROP TRIGGER documentTransaction_entryInsert;"
              "DROP TRIGGER documentTransaction_entryDelete;"
              "DROP TRIGGER documentTransaction_entryUpdate;");
-         space.write([](Connection& db) { schema::v053_documentTransactions(db); });
+         space.write([](Connection& db) { schema::v054_documentTransactions(db); });
        }},
       {"memo edited", [&] { edit([](LedgerTransaction& t) { t.memo = "Fridge, the big one"; }); }},
       {"date and amount edited",
