@@ -39,6 +39,17 @@
 // the old and new builds back to back, rough): BM_BudgetFacts 107 -> 74 ms,
 // BM_AlertsFacts 160 -> 118 ms (of which the category states about 70 ms
 // and the alert loader's outflow read most of the rest).
+//
+// With the transactions' covering index forced only on a filter with no
+// clause but its dates (a payee's movements are found by the payee index
+// again), and the dated balances and a month's net worth read from the
+// account-side day sums the schema's triggers keep (Release, CPU time, load
+// average 1 to 5; medians of 3, the old and new builds back to back, two
+// rounds, rough): BM_WhenFacts/0 162 / 165 -> 10.9 / 11.7 ms, /1 122 / 161
+// -> 10.2 / 9.2 ms, BM_BalancesFacts/1 117 / 100 -> 49.9 / 46.4 ms. What is
+// left of the dated answer is SQLite stepping the day sums of every account
+// twice (once for the balances on the day, once for the net worth),
+// about a row per account and day with a movement.
 #include <benchmark/benchmark.h>
 
 #include "bench/alert_ledger.h"

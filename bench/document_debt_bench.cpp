@@ -36,6 +36,12 @@
 // transactions' index, then their table for memo and payee), the sums about
 // 10 ms (the partial index idx_entry_categorySide is not read alone: the
 // entry's row is read for its categoryId term), decoding 7 ms.
+// With the transactions that have documents kept by the schema's triggers
+// (documentTransaction: date, memo, payee, trash and the categorised sums)
+// and read in one pass beside the document rows (Release, load 1 to 5,
+// medians of three, the old and new builds back to back, two rounds):
+// BM_DocumentsList 53.4 / 36.6 -> 21.5 / 19.4 ms CPU,
+// BM_DocumentsListAndSearch 50.8 / 40.9 -> 18.1 / 23.4 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

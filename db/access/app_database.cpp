@@ -139,6 +139,7 @@ const Migrator& AppDatabase::migrator() {
       {"v051_budgetCategoryTotals", v051_budgetCategoryTotals},
       {"v052_receiptAdjustmentLines", v052_receiptAdjustmentLines},
       {"v053_accountDayTotals", v053_accountDayTotals},
+      {"v054_documentTransactions", v054_documentTransactions},
   });
   return m;
 }

@@ -1,5 +1,9 @@
+#include <sqlite3.h>
+
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/repositories/dated_balances_internal.h"
 
@@ -28,6 +32,13 @@ constexpr const char* kAfterDayAndTrash =
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
     "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
 
+// The sums the triggers keep per account, currency and day (table
+// accountDayTotal): any row of the doubt group stops the read.
+constexpr const char* kKeptDaysDoubt = "SELECT 1 FROM accountDayTotal WHERE kind = 1 LIMIT 1";
+constexpr const char* kKeptDaysThrough =
+    "SELECT currency, day, total, magnitude FROM accountDayTotal "
+    "WHERE kind = 0 AND accountId = ?1 AND day <= ?2";
+
 std::optional<CalendarDate> storedDate(Connection& db, const char* sql) {
   std::optional<std::string> text = db.queryText(sql);
   if (!text) return std::nullopt;
@@ -48,6 +59,25 @@ void eachAccountSideEntry(Connection& db, std::string_view dayText, bool afterDa
   Statement rows = db.prepare(afterDay ? kAfterDayAndTrash : kUpToDay);
   rows.bind(1, dayText);
   while (rows.step()) each(rows.textView(0), rows.int64(1));
+}
+
+bool eachKeptAccountDay(Connection& db, const std::vector<std::string>& accounts,
+                        std::string_view dayText, const KeptAccountDayVisit& each) {
+  if (db.prepare(kKeptDaysDoubt).step()) return false;
+  Statement rows = db.prepare(kKeptDaysThrough);
+  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  for (std::size_t account = 0; account < accounts.size(); ++account) {
+    rows.reset();
+    rows.bind(1, accounts[account]).bind(2, dayText);
+    while (rows.step()) {
+      // A sum that left the 64-bit range is kept as a real.
+      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER ||
+          type(3) != SQLITE_INTEGER || rows.int64(3) < 0)
+        return false;
+      each(account, rows.textView(0), rows.textView(1), rows.int64(2), rows.int64(3));
+    }
+  }
+  return true;
 }
 
 }  // namespace coffer::detail

@@ -4,9 +4,12 @@
 // transactions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dates/calendar_date.h"
 #include "db/access/connection.h"
@@ -25,5 +28,21 @@ bool inLaterHalf(Connection& db, const CalendarDate& day);
 // transaction in the trash instead.
 void eachAccountSideEntry(Connection& db, std::string_view dayText, bool afterDay,
                           const std::function<void(std::string_view, std::int64_t)>& each);
+
+// Called with the index of an account in the list read, and one kept sum of
+// its account side: the stored currency, the day, the sum and the sum of its
+// amounts' magnitudes.
+using KeptAccountDayVisit =
+    std::function<void(std::size_t account, std::string_view currency, std::string_view day,
+                       std::int64_t total, std::int64_t magnitude)>;
+
+// Visits the sums the schema's triggers keep of the account side of the live
+// transactions (accountDayTotal) of each of `accounts`, in the list's order,
+// for the days up to `dayText` (stored text order). False, part way through,
+// when they cannot be trusted: some live account-side entry is not stored
+// as a save stores it, or a sum left the 64-bit range; the caller then drops
+// what it was given and reads the entries.
+bool eachKeptAccountDay(Connection& db, const std::vector<std::string>& accounts,
+                        std::string_view dayText, const KeptAccountDayVisit& each);
 
 }  // namespace coffer::detail

@@ -31,6 +31,16 @@ struct PlainDates {
   bool contains(std::string_view day) const { return day >= from && (!through || day <= *through); }
 };
 
+// Whether the live transactions' covering index (id, deletedAt, date) holds
+// every column the filter's conditions read: no clause but its dates, and
+// no first day. Forced on a filter with another clause, it would walk every
+// transaction instead of the few that clause's own index finds.
+inline bool liveStateIndexCovers(const TransactionFilter& filter, const CalendarDate& today) {
+  TransactionFilter clauses = filter;
+  clauses.dates = DateWindow::allTime();
+  return clauses.isEmpty() && !filter.dateRange(today).first;
+}
+
 // Nothing for a filter with any other clause, whatever its period.
 inline std::optional<PlainDates> datesAlone(const TransactionFilter& filter,
                                             const CalendarDate& today) {

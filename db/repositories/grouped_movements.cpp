@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/support/checked_int.h"
+#include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
@@ -255,9 +256,9 @@ class Reader {
   bool loadTransactions() {
     const SqlConditions conditions = sqlConditions(query_.filter, query_.today, std::nullopt, "t");
     const bool payees = dimension_ == GroupDimension::payee;
-    // Without payees and without a first day, the transactions' covering
-    // index holds every column read.
-    const bool covered = !payees && !query_.filter.dateRange(query_.today).first;
+    // Without payees, no clause but the dates and no first day, the
+    // transactions' covering index holds every column read.
+    const bool covered = !payees && liveStateIndexCovers(query_.filter, query_.today);
     Statement rows = db_.prepare(std::string("SELECT t.id AS mid, t.date AS d, ") +
                                  (payees ? "t.payeeId" : "NULL") + " FROM ledgerTransaction t" +
                                  (covered ? " INDEXED BY idx_transaction_state" : "") + " WHERE " +

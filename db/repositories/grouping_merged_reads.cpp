@@ -26,7 +26,8 @@ namespace {
 // One row per transaction and stored currency that the movements of
 // `whole` (dimension none) observe. The valuation categories are read first
 // and named, so that without any the engine reads only the entry index; a
-// query over all time walks the transactions' covering index.
+// query over all time with no other clause walks the transactions' covering
+// index.
 Built movementsCountStatement(Connection& db, const GroupedQuery& whole) {
   std::vector<SqlArgument> valuations;
   Statement ids = db.prepare("SELECT id FROM category WHERE kind = 'valuation'");
@@ -34,7 +35,8 @@ Built movementsCountStatement(Connection& db, const GroupedQuery& whole) {
   const SqlConditions conditions = sqlConditions(whole.filter, whole.today, std::nullopt, "t");
   std::string sql = "SELECT DISTINCT t.id AS mid, t.date AS d, e.currency AS curr\n";
   sql += "FROM ledgerTransaction t";
-  if (!whole.filter.dateRange(whole.today).first) sql += " INDEXED BY idx_transaction_state";
+  if (detail::liveStateIndexCovers(whole.filter, whole.today))
+    sql += " INDEXED BY idx_transaction_state";
   sql += "\nJOIN entry e ON e.transactionId = t.id AND e.categoryId IS NOT NULL";
   if (!valuations.empty()) sql += " AND " + sqlNotInList("e.categoryId", valuations.size());
   sql += "\nWHERE " + conditions.joined();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -575,6 +576,43 @@ void takeBackMovements(Connection& db, const std::string& first, const std::stri
     for (const auto& [currency, total] : sums) addWide(movements[month][code(currency)], total);
 }
 
+// What eachMonthlyMovement gives for the days up to `lastDay`, in its order,
+// from the sums the schema's triggers keep per account and day; false, with
+// nothing given, when they cannot be trusted or when the listed accounts'
+// sums could leave the 64-bit range in some order of adding, where the
+// reads of the entries decide where the range is left.
+template <class Each>
+bool keptMonthlyMovements(Connection& db, const std::string& lastDay, Each each) {
+  std::vector<std::string> listed;
+  Statement accounts = db.prepare(kListedAccounts);
+  while (accounts.step()) listed.emplace_back(accounts.textView(0));
+  // Per month, then currency as stored: the listed accounts' sum.
+  std::map<std::string, std::map<std::string, std::int64_t>> sums;
+  std::int64_t* into = nullptr;
+  std::string lastMonth, lastCurrency;
+  __int128 magnitude = 0;
+  bool fits = true;
+  const bool kept = detail::eachKeptAccountDay(
+      db, listed, lastDay,
+      [&](std::size_t, std::string_view currency, std::string_view day, std::int64_t total,
+          std::int64_t size) {
+        magnitude += size;
+        if (magnitude > std::numeric_limits<std::int64_t>::max()) fits = false;
+        if (!fits) return;
+        const std::string_view month = day.substr(0, 7);
+        if (into == nullptr || month != lastMonth || currency != lastCurrency) {
+          lastMonth.assign(month);
+          lastCurrency.assign(currency);
+          into = &sums[lastMonth][lastCurrency];
+        }
+        *into += total;
+      });
+  if (!kept || !fits) return false;
+  for (const auto& [month, byCurrency] : sums)
+    for (const auto& [currency, total] : byCurrency) each(month, currency, total);
+  return true;
+}
+
 }  // namespace
 
 AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistory(
@@ -613,17 +651,19 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
 
     // Codes that differ only in letter case add up.
     const std::string lastDay = months.back().lastDay().isoString();
-    if (detail::inLaterHalf(db, months.front().firstDay())) {
+    auto eachMonth = [&](const std::string& month, std::string_view stored, std::int64_t total) {
+      std::string currency = codeOf(stored);
+      if (month < first)
+        addChecked(running[currency], total);
+      else
+        addChecked(movements[month][currency], total);
+    };
+    if (keptMonthlyMovements(db, lastDay, eachMonth)) {
+      // The kept day sums gave them.
+    } else if (detail::inLaterHalf(db, months.front().firstDay())) {
       takeBackMovements(db, first, lastDay, codeOf, running, movements);
     } else {
-      eachMonthlyMovement(
-          db, lastDay, [&](const std::string& month, std::string_view stored, std::int64_t total) {
-            std::string currency = codeOf(stored);
-            if (month < first)
-              addChecked(running[currency], total);
-            else
-              addChecked(movements[month][currency], total);
-          });
+      eachMonthlyMovement(db, lastDay, eachMonth);
     }
 
     const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);

@@ -1,11 +1,14 @@
 #include "db/repositories/sql_assistant_queries.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
@@ -571,8 +574,23 @@ std::vector<std::optional<Money>> SqlAssistantQueries::accountBalances(
       if (std::optional<AccountRecord> record = AccountRecord::fetchOne(db, key))
         slots.emplace(std::move(key), Slot{record->toModel()});
     }
+    const std::string day = date.isoString();
+    // From the kept day sums, where they can be trusted: each account's
+    // days up to the day, no entry read.
+    bool kept = false;
     if (!slots.empty()) {
-      const std::string day = date.isoString();
+      std::vector<std::string> ids;
+      std::vector<__int128> moved(slots.size());
+      ids.reserve(slots.size());
+      for (const auto& [id, slot] : slots) ids.push_back(id);
+      kept = detail::eachKeptAccountDay(
+          db, ids, day,
+          [&](std::size_t account, std::string_view, std::string_view, std::int64_t total,
+              std::int64_t) { moved[account] += total; });
+      if (kept)
+        for (std::size_t i = 0; i < ids.size(); ++i) slots.at(ids[i]).moved = moved[i];
+    }
+    if (!slots.empty() && !kept) {
       const bool afterDay = detail::inLaterHalf(db, date);
       if (afterDay) {
         Statement all = db.prepare(kAccountSideTotal);

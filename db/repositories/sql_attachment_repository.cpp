@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <exception>
 #include <numeric>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -60,6 +63,14 @@ std::string lowerText(std::string text) {
 const std::string& documentListing() {
   static const std::string sql =
       "SELECT " + qualifiedColumns<AttachmentRecord>("a") + kDocumentListingTail;
+  return sql;
+}
+
+// The document rows alone, in the listing's order.
+const std::string& keptDocumentListing() {
+  static const std::string sql = "SELECT " + qualifiedColumns<AttachmentRecord>("a") +
+                                 " FROM transactionAttachment a WHERE a.kind = 'document'"
+                                 " ORDER BY a.rowid";
   return sql;
 }
 
@@ -189,64 +200,162 @@ void SqlAttachmentRepository::setDocument(const Uuid& attachmentID,
   });
 }
 
+namespace {
+
+// A document's categorised totals by currency as stored.
+struct DocumentTotal {
+  std::string currency;
+  std::int64_t minorUnits = 0;
+};
+
+// The entry of the document row `listed` (its attachment's columns) dated
+// by `dateText`; nothing for a date that does not read.
+std::optional<DocumentEntry> documentEntry(
+    const Statement& listed, std::string_view dateText, std::optional<std::string> memo,
+    const std::optional<std::string>& payee, std::span<const DocumentTotal> totals,
+    const std::unordered_map<std::string, std::string>& payeeNames) {
+  const AttachmentRecord record = AttachmentRecord::fromRow(listed);
+  const auto date = CalendarDate::fromISOString(dateText);
+  if (!date) return std::nullopt;
+  std::optional<Money> amount;
+  // A total that cannot be negated has no amount to show.
+  if (totals.size() == 1)
+    if (auto negated = checkedNegate(totals.front().minorUnits))
+      amount = Money(*negated, CurrencyCode(totals.front().currency));
+  std::optional<std::string> payeeName;
+  if (payee) {
+    const auto named = payeeNames.find(*payee);
+    if (named != payeeNames.end()) payeeName = named->second;
+  }
+  return DocumentEntry{.attachment = record.toModel(),
+                       .date = *date,
+                       .payeeName = std::move(payeeName),
+                       .memo = std::move(memo),
+                       .amount = std::move(amount)};
+}
+
+std::unordered_map<std::string, std::string> payeeNamesOf(Connection& db) {
+  std::unordered_map<std::string, std::string> payeeNames;
+  Statement payees = db.prepare(kPayeeNames);
+  while (payees.step())
+    if (!payees.isNull(0) && !payees.isNull(1)) payeeNames.emplace(payees.text(0), payees.text(1));
+  return payeeNames;
+}
+
+// The list from the document rows, each document's transaction and entries
+// looked up.
+std::vector<DocumentEntry> documentsFromEntries(Connection& db) {
+  const std::unordered_map<std::string, std::string> payeeNames = payeeNamesOf(db);
+  // Each document's transaction totals, trashed ones too, bound as the
+  // row stores the id: a sum out of range fails the list wherever it is,
+  // before any row that does not read. Of those, the first fails it.
+  Statement summed = db.prepare(kTransactionTotals);
+  std::vector<DocumentTotal> totals;
+  std::exception_ptr failure;
+
+  std::vector<DocumentEntry> built;
+  Statement listed = db.prepare(documentListing());
+  const int transactionColumn = listed.columnIndex("transactionId");
+  const int dateColumn = listed.columnIndex("listedDate");
+  const int memoColumn = listed.columnIndex("listedMemo");
+  const int payeeColumn = listed.columnIndex("listedPayee");
+  const int liveColumn = listed.columnIndex("listedLive");
+  while (listed.step()) {
+    totals.clear();
+    summed.reset();
+    sqlite3_bind_value(summed.handle(), 1,
+                       sqlite3_column_value(listed.handle(), transactionColumn));
+    while (summed.step()) totals.push_back({summed.text(0), summed.int64(1)});
+    if (failure || listed.int64(liveColumn) == 0) continue;
+    try {
+      if (auto entry =
+              documentEntry(listed, listed.textView(dateColumn), listed.optionalText(memoColumn),
+                            listed.optionalText(payeeColumn), totals, payeeNames))
+        built.push_back(std::move(*entry));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+  return built;
+}
+
+// The kept rows of the document transactions (documentTransaction), each
+// with its column values as stored.
+constexpr const char* kKeptDoubt = "SELECT 1 FROM documentTransaction WHERE sure = 0 LIMIT 1";
+constexpr const char* kKeptTransactions =
+    "SELECT transactionId, date, memo, payeeId, live, currencies, currency, total\n"
+    "FROM documentTransaction";
+
+// The same list from the document rows and the kept rows of their
+// transactions, each read in one pass; nothing where the lookups must
+// decide: a kept sum that is not sure (the lookups then meet the sum that
+// fails, or the amount that does not read), or a document row whose
+// transaction id is not a text, which the join compares otherwise.
+std::optional<std::vector<DocumentEntry>> keptDocuments(Connection& db) {
+  if (db.prepare(kKeptDoubt).step()) return std::nullopt;
+  const std::unordered_map<std::string, std::string> payeeNames = payeeNamesOf(db);
+  struct Kept {
+    std::string date;
+    std::optional<std::string> memo;
+    std::optional<std::string> payee;
+    bool live = false;
+    // Its one currency's total; none for none or several.
+    std::optional<DocumentTotal> total;
+  };
+  // The kept rows, and their ids one after another in `ids`, the k-th
+  // ending at ends[k]; looked up by view once `ids` has stopped growing.
+  std::vector<Kept> kept;
+  std::string ids;
+  std::vector<std::size_t> ends;
+  {
+    Statement rows = db.prepare(kKeptTransactions);
+    while (rows.step()) {
+      Kept k{std::string(rows.textView(1)), rows.optionalText(2), rows.optionalText(3),
+             rows.int64(4) != 0, std::nullopt};
+      if (rows.int64(5) == 1) k.total = DocumentTotal{rows.text(6), rows.int64(7)};
+      kept.push_back(std::move(k));
+      ids.append(rows.textView(0));
+      ends.push_back(ids.size());
+    }
+  }
+  std::unordered_map<std::string_view, std::size_t> byID;
+  byID.reserve(kept.size());
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const std::size_t begin = k == 0 ? 0 : ends[k - 1];
+    byID.emplace(std::string_view(ids).substr(begin, ends[k] - begin), k);
+  }
+
+  std::vector<DocumentEntry> built;
+  built.reserve(kept.size());
+  Statement listed = db.prepare(keptDocumentListing());
+  const int transactionColumn = listed.columnIndex("transactionId");
+  std::exception_ptr failure;
+  while (listed.step()) {
+    if (sqlite3_column_type(listed.handle(), transactionColumn) != SQLITE_TEXT) return std::nullopt;
+    if (failure) continue;
+    const auto found = byID.find(listed.textView(transactionColumn));
+    if (found == byID.end() || !kept[found->second].live) continue;
+    const Kept& k = kept[found->second];
+    try {
+      const std::span<const DocumentTotal> totals =
+          k.total ? std::span<const DocumentTotal>(&*k.total, 1) : std::span<const DocumentTotal>();
+      if (auto entry = documentEntry(listed, k.date, k.memo, k.payee, totals, payeeNames))
+        built.push_back(std::move(*entry));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+  return built;
+}
+
+}  // namespace
+
 std::vector<DocumentEntry> SqlAttachmentRepository::documents(const CalendarDate& today) {
   std::vector<DocumentEntry> entries = database.writer().read([](Connection& db) {
-    std::unordered_map<std::string, std::string> payeeNames;
-    Statement payees = db.prepare(kPayeeNames);
-    while (payees.step())
-      if (!payees.isNull(0) && !payees.isNull(1))
-        payeeNames.emplace(payees.text(0), payees.text(1));
-
-    // Each document's transaction totals, trashed ones too, bound as the
-    // row stores the id: a sum out of range fails the list wherever it is,
-    // before any row that does not read. Of those, the first fails it.
-    Statement summed = db.prepare(kTransactionTotals);
-    struct Total {
-      std::string currency;
-      std::int64_t minorUnits = 0;
-    };
-    std::vector<Total> totals;
-    std::exception_ptr failure;
-
-    std::vector<DocumentEntry> built;
-    Statement listed = db.prepare(documentListing());
-    const int transactionColumn = listed.columnIndex("transactionId");
-    const int dateColumn = listed.columnIndex("listedDate");
-    const int memoColumn = listed.columnIndex("listedMemo");
-    const int payeeColumn = listed.columnIndex("listedPayee");
-    const int liveColumn = listed.columnIndex("listedLive");
-    while (listed.step()) {
-      totals.clear();
-      summed.reset();
-      sqlite3_bind_value(summed.handle(), 1,
-                         sqlite3_column_value(listed.handle(), transactionColumn));
-      while (summed.step()) totals.push_back({summed.text(0), summed.int64(1)});
-      if (failure || listed.int64(liveColumn) == 0) continue;
-      try {
-        const AttachmentRecord record = AttachmentRecord::fromRow(listed);
-        const auto date = CalendarDate::fromISOString(listed.textView(dateColumn));
-        if (!date) continue;
-        std::optional<Money> amount;
-        // A total that cannot be negated has no amount to show.
-        if (totals.size() == 1)
-          if (auto negated = checkedNegate(totals.front().minorUnits))
-            amount = Money(*negated, CurrencyCode(totals.front().currency));
-        std::optional<std::string> payeeName;
-        if (auto payee = listed.optionalText(payeeColumn)) {
-          const auto named = payeeNames.find(*payee);
-          if (named != payeeNames.end()) payeeName = named->second;
-        }
-        built.push_back(DocumentEntry{.attachment = record.toModel(),
-                                      .date = *date,
-                                      .payeeName = std::move(payeeName),
-                                      .memo = listed.optionalText(memoColumn),
-                                      .amount = std::move(amount)});
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    }
-    if (failure) std::rethrow_exception(failure);
-    return built;
+    if (std::optional<std::vector<DocumentEntry>> fast = keptDocuments(db)) return std::move(*fast);
+    return documentsFromEntries(db);
   });
   // Positions sorted, then each entry moved once: the order sorting the
   // entries themselves gives, without moving whole entries at every step.

@@ -63,6 +63,7 @@ void v050_transactionReferenceIndexes(Connection& db);
 void v051_budgetCategoryTotals(Connection& db);
 void v052_receiptAdjustmentLines(Connection& db);
 void v053_accountDayTotals(Connection& db);
+void v054_documentTransactions(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();

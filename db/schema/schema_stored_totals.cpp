@@ -1,8 +1,10 @@
 // Sums of entries kept exact by triggers: the categorised entries of live
 // transactions per category (budgetCategoryTotal), so a read of many months'
 // activity reads the sums instead of every entry, and the account-side ones
-// per account and day (accountDayTotal). Derived from the ledger alone: they
-// are never synced, and a read that cannot trust them reads the entries.
+// per account and day (accountDayTotal); and the transactions with documents
+// with what the documents list reads of them (documentTransaction). Derived
+// from the ledger alone: they are never synced, and a read that cannot trust
+// them reads the entries.
 #include <string>
 #include <vector>
 
@@ -278,6 +280,115 @@ void v053_accountDayTotals(Connection& db) {
       "BEGIN\n" +
       applyAccountRows(accountTransactionRows("OLD"), "-1") +
       applyAccountRows(accountTransactionRows("NEW"), "1") + "END;");
+}
+
+namespace {
+
+// Writes again the kept row of the transaction of id `id` (an expression
+// over NEW or OLD): its row as stored, and the distinct currencies of its
+// categorised entries, the least of them and their sum. The sum is kept only
+// when it is sure: every amount an integer and every currency a text, and
+// their magnitudes below 2^52, so that the real total() adds up exactly and
+// no order of adding them leaves the 64-bit range.
+std::string keptDocumentTransaction(const std::string& id) {
+  return "INSERT INTO documentTransaction\n"
+         "  (transactionId, date, memo, payeeId, live, currencies, currency, total, sure)\n"
+         "SELECT t.id, t.date, t.memo, t.payeeId, t.deletedAt IS NULL, s.currencies, s.currency,\n"
+         "  CASE WHEN s.sure THEN CAST(s.total AS INTEGER) END, s.sure\n"
+         "FROM ledgerTransaction AS t, (\n"
+         "  SELECT COUNT(DISTINCT e.currency) AS currencies, MIN(e.currency) AS currency,\n"
+         "    total(e.amountMinor) AS total,\n"
+         "    COUNT(*) = total(typeof(e.amountMinor) = 'integer' AND typeof(e.currency) = 'text')\n"
+         "      AND total(CASE WHEN e.amountMinor < 0 THEN -1.0 * e.amountMinor\n"
+         "        ELSE 1.0 * e.amountMinor END) < 4503599627370496.0 AS sure\n"
+         "  FROM entry AS e WHERE e.transactionId = " +
+         id +
+         " AND e.categoryId IS NOT NULL) AS s\n"
+         "WHERE t.id = " +
+         id +
+         " AND EXISTS (SELECT 1 FROM transactionAttachment AS a\n"
+         "  WHERE a.transactionId = " +
+         id + " AND a.kind = 'document');\n";
+}
+
+std::string refreshDocumentTransaction(const std::string& id) {
+  return "DELETE FROM documentTransaction WHERE transactionId = " + id + ";\n" +
+         keptDocumentTransaction(id);
+}
+
+// Whether the transaction of id `id` has a document, or a kept row.
+std::string documentBearing(const std::string& id) {
+  return "(EXISTS (SELECT 1 FROM transactionAttachment WHERE transactionId = " + id +
+         " AND kind = 'document') OR EXISTS (SELECT 1 FROM documentTransaction WHERE "
+         "transactionId = " +
+         id + "))";
+}
+
+}  // namespace
+
+// Each transaction that has a document, with what the documents list reads
+// of it: its date, memo, payee and whether it is out of the trash, and its
+// categorised entries' currencies and sum. Rewritten from the rows by every
+// change that touches one: the list then reads this table in one pass
+// instead of looking each document's transaction and entries up.
+void v054_documentTransactions(Connection& db) {
+  db.exec(
+      "CREATE TABLE documentTransaction (\n"
+      "  transactionId TEXT NOT NULL PRIMARY KEY,\n"
+      "  date, memo, payeeId,\n"
+      "  live INTEGER NOT NULL,\n"
+      "  currencies INTEGER NOT NULL,\n"
+      "  currency,\n"
+      "  total,\n"
+      "  sure INTEGER NOT NULL\n"
+      ") WITHOUT ROWID;");
+  {
+    // Each row written as the triggers write it.
+    std::vector<std::string> ids;
+    Statement rows = db.prepare(
+        "SELECT DISTINCT transactionId FROM transactionAttachment WHERE kind = 'document'");
+    while (rows.step()) ids.push_back(rows.text(0));
+    Statement kept = db.prepare(keptDocumentTransaction("?1"));
+    for (const std::string& id : ids) {
+      kept.reset();
+      kept.bind(1, id);
+      kept.run();
+    }
+  }
+  const std::string onAttachment = "CREATE TRIGGER documentTransaction_attachment";
+  db.exec(onAttachment + "Insert AFTER INSERT ON transactionAttachment BEGIN\n" +
+          refreshDocumentTransaction("NEW.transactionId") + "END;");
+  db.exec(onAttachment + "Delete AFTER DELETE ON transactionAttachment BEGIN\n" +
+          refreshDocumentTransaction("OLD.transactionId") + "END;");
+  db.exec(onAttachment +
+          "Update AFTER UPDATE OF transactionId, kind ON transactionAttachment BEGIN\n" +
+          refreshDocumentTransaction("OLD.transactionId") +
+          refreshDocumentTransaction("NEW.transactionId") + "END;");
+
+  const std::string onTransaction = "CREATE TRIGGER documentTransaction_transaction";
+  db.exec(onTransaction + "Insert AFTER INSERT ON ledgerTransaction\nWHEN " +
+          documentBearing("NEW.id") + " BEGIN\n" + refreshDocumentTransaction("NEW.id") + "END;");
+  db.exec(onTransaction + "Delete AFTER DELETE ON ledgerTransaction\nWHEN " +
+          documentBearing("OLD.id") + " BEGIN\n" + refreshDocumentTransaction("OLD.id") + "END;");
+  db.exec(onTransaction +
+          "Update AFTER UPDATE OF id, date, memo, payeeId, deletedAt ON ledgerTransaction\n"
+          "WHEN " +
+          documentBearing("OLD.id") + " OR " + documentBearing("NEW.id") + " BEGIN\n" +
+          refreshDocumentTransaction("OLD.id") + refreshDocumentTransaction("NEW.id") + "END;");
+
+  const std::string onEntry = "CREATE TRIGGER documentTransaction_entry";
+  db.exec(onEntry + "Insert AFTER INSERT ON entry\nWHEN NEW.categoryId IS NOT NULL AND " +
+          documentBearing("NEW.transactionId") + " BEGIN\n" +
+          refreshDocumentTransaction("NEW.transactionId") + "END;");
+  db.exec(onEntry + "Delete AFTER DELETE ON entry\nWHEN OLD.categoryId IS NOT NULL AND " +
+          documentBearing("OLD.transactionId") + " BEGIN\n" +
+          refreshDocumentTransaction("OLD.transactionId") + "END;");
+  db.exec(onEntry +
+          "Update AFTER UPDATE OF transactionId, categoryId, currency, amountMinor ON entry\n"
+          "WHEN (OLD.categoryId IS NOT NULL OR NEW.categoryId IS NOT NULL) AND (" +
+          documentBearing("OLD.transactionId") + " OR " + documentBearing("NEW.transactionId") +
+          ") BEGIN\n" + refreshDocumentTransaction("OLD.transactionId") +
+          refreshDocumentTransaction("NEW.transactionId") + "END;");
 }
 
 }  // namespace coffer::schema

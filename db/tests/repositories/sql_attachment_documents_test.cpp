@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/support/checked_int.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/sql_attachment_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
+#include "db/schema/schema.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 
@@ -300,6 +305,222 @@ TEST(SqlAttachmentDocuments, EachDocumentSummedAloneGivesWhatTheGroupedTotalsGiv
   EXPECT_NE(damaged.failure, "");
   EXPECT_NE(damaged, overflow);
   EXPECT_EQ(listed(), damaged);
+}
+
+// The rows the triggers keep for the transactions with documents, and the
+// same rows made from the transactions and their entries.
+constexpr const char* kKeptRows =
+    "SELECT transactionId, typeof(date) || ':' || date, memo, payeeId, live, currencies, "
+    "currency, typeof(total) || ':' || total, sure FROM documentTransaction ORDER BY 1";
+constexpr const char* kMadeRows =
+    "SELECT t.id, typeof(t.date) || ':' || t.date, t.memo, t.payeeId, t.deletedAt IS NULL, "
+    "COUNT(DISTINCT e.currency), MIN(e.currency), 'integer:' || COALESCE(SUM(e.amountMinor), 0), "
+    "1 FROM ledgerTransaction t LEFT JOIN entry e ON e.transactionId = t.id AND "
+    "e.categoryId IS NOT NULL WHERE t.id IN (SELECT transactionId FROM transactionAttachment "
+    "WHERE kind = 'document') GROUP BY t.id ORDER BY 1";
+
+std::vector<std::string> rowsOf(Space& space, const char* sql) {
+  return space.read([&](Connection& db) {
+    std::vector<std::string> rows;
+    Statement statement = db.prepare(sql);
+    while (statement.step()) {
+      std::string row;
+      for (int column = 0; column < sqlite3_column_count(statement.handle()); ++column)
+        row.append(statement.optionalText(column).value_or("NULL")).push_back('|');
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  });
+}
+
+// The list read with the kept rows doubted, so that each document's
+// transaction and entries are looked up.
+Outcome lookedUp(Space& space) {
+  space.write([](Connection& db) {
+    db.exec(
+        "INSERT INTO documentTransaction VALUES ('~doubt', NULL, NULL, NULL, 0, 0, NULL, "
+        "NULL, 0)");
+  });
+  Outcome outcome = outcomeOf([&] { return space.repository.documents(kToday); });
+  space.write([](Connection& db) {
+    db.exec("DELETE FROM documentTransaction WHERE transactionId = '~doubt'");
+  });
+  return outcome;
+}
+
+TEST(SqlAttachmentDocuments, KeptTransactionsFollowEveryKindOfChange) {
+  Space space;
+  SqlTransactionRepository transactions(space.database);
+  const auto sql = [&](const std::string& text) {
+    space.write([&](Connection& db) { db.exec(text); });
+  };
+  const auto quoted = [](const Uuid& id) { return "'" + id.uuidString() + "'"; };
+  LedgerTransaction paid =
+      testing::makeCategorised(space.checking.id, space.food.id, -990, {2025, 3, 1});
+  paid.payeeID = space.shop.id;
+  paid.memo = "Fridge";
+  transactions.save(paid);
+  const LedgerTransaction other = space.expense(40, {2025, 2, 2});
+  const LedgerTransaction plain = space.expense(15, {2025, 2, 3});
+  auto edit = [&](const std::function<void(LedgerTransaction&)>& change) {
+    LedgerTransaction t = *transactions.transaction(paid.id);
+    change(t);
+    transactions.save(t);
+  };
+  std::optional<TransactionAttachment> document;
+  std::optional<TrashedTransaction> trashed;
+
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"a document added", [&] { document = space.attach(paid, AttachmentKind::document); }},
+      {"a receipt added elsewhere", [&] { space.attach(other, AttachmentKind::receipt); }},
+      {"a second document on the same transaction",
+       [&] { space.attach(paid, AttachmentKind::document); }},
+      {"filled by the migration from existing rows",
+       [&] {
+         sql("DROP TABLE documentTransaction;"
+             "DROP TRIGGER documentTransaction_attachmentInsert;"
+             "DROP TRIGGER documentTransaction_attachmentDelete;"
+             "DROP TRIGGER documentTransaction_attachmentUpdate;"
+             "DROP TRIGGER documentTransaction_transactionInsert;"
+             "DROP TRIGGER documentTransaction_transactionDelete;"
+             "DROP TRIGGER documentTransaction_transactionUpdate;"
+             "DROP TRIGGER documentTransaction_entryInsert;"
+             "DROP TRIGGER documentTransaction_entryDelete;"
+             "DROP TRIGGER documentTransaction_entryUpdate;");
+         space.write([](Connection& db) { schema::v054_documentTransactions(db); });
+       }},
+      {"memo edited", [&] { edit([](LedgerTransaction& t) { t.memo = "Fridge, the big one"; }); }},
+      {"date and amount edited",
+       [&] {
+         edit([](LedgerTransaction& t) {
+           t.date = {2025, 3, 9};
+           t.entries[0].amount.minorUnits -= 10;
+           t.entries[1].amount.minorUnits += 10;
+         });
+       }},
+      {"a second category side in another currency",
+       [&] {
+         edit([&](LedgerTransaction& t) {
+           t.entries[1].amount.minorUnits -= 100;
+           t.entries.push_back(testing::makeEntry(space.checking.id, 100, "EUR", space.salary.id));
+         });
+         sql("UPDATE entry SET currency = 'USD' WHERE categoryId = " + quoted(space.salary.id) +
+             " AND transactionId = " + quoted(paid.id));
+       }},
+      {"the currency set back and the part taken away",
+       [&] {
+         sql("UPDATE entry SET currency = 'EUR' WHERE transactionId = " + quoted(paid.id));
+         edit([](LedgerTransaction& t) {
+           t.entries[1].amount.minorUnits += t.entries[2].amount.minorUnits;
+           t.entries.pop_back();
+         });
+       }},
+      {"its category side turned into an account side",
+       [&] {
+         sql("UPDATE entry SET categoryId = NULL WHERE categoryId IS NOT NULL AND transactionId "
+             "= " +
+             quoted(paid.id));
+       }},
+      {"and back",
+       [&] {
+         sql("UPDATE entry SET categoryId = " + quoted(space.food.id) +
+             " WHERE amountMinor > 0 AND transactionId = " + quoted(paid.id));
+       }},
+      {"its payee deleted", [&] { sql("DELETE FROM payee WHERE id = " + quoted(space.shop.id)); }},
+      {"trashed", [&] { trashed = transactions.trashTransaction(paid.id); }},
+      {"restored", [&] { transactions.restoreTrashed(*trashed); }},
+      {"a receipt turned into a document",
+       [&] {
+         sql("UPDATE transactionAttachment SET kind = 'document', documentKind = 'other' "
+             "WHERE transactionId = " +
+             quoted(other.id));
+       }},
+      {"a document moved to another transaction",
+       [&] {
+         sql("UPDATE transactionAttachment SET transactionId = " + quoted(plain.id) +
+             " WHERE id = " + quoted(document->id));
+       }},
+      {"an entry moved between transactions",
+       [&] {
+         sql("UPDATE entry SET transactionId = " + quoted(plain.id) +
+             " WHERE categoryId IS NOT NULL AND transactionId = " + quoted(other.id));
+       }},
+      {"a document removed", [&] { space.repository.remove(document->id); }},
+      {"a transaction and its document written as sync applies them, document first",
+       [&] {
+         space.write([&](Connection& db) {
+           db.exec("PRAGMA defer_foreign_keys = ON");
+           db.exec(
+               "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+               "updatedAt, documentKind) VALUES ('A-S', 'T-S', 'a-s.pdf', 'document', "
+               "'2025-01-01', '2025-01-01', 'other');"
+               "INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, "
+               "currency, createdAt, updatedAt) VALUES ('S3', 'T-S', " +
+               quoted(space.checking.id) + ", " + quoted(space.food.id) +
+               ", 77, 'EUR', '2025-01-01', '2025-01-01');"
+               "INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt) VALUES "
+               "('T-S', '2025-01-04', 'cleared', '2025-01-01', '2025-01-01')");
+         });
+       }},
+      {"deleted for good", [&] { transactions.deletePermanently(paid.id); }},
+      {"deleted by its row, its documents and entries by the cascade",
+       [&] { sql("DELETE FROM ledgerTransaction WHERE id = 'T-S'"); }},
+  };
+  for (const auto& [label, change] : steps) {
+    SCOPED_TRACE(label);
+    ASSERT_NO_THROW(change());
+    EXPECT_EQ(rowsOf(space, kKeptRows), rowsOf(space, kMadeRows));
+    const Outcome expected = outcomeOf([&] { return space.read(documentsFromTheGroupedTotals); });
+    EXPECT_EQ(outcomeOf([&] { return space.repository.documents(kToday); }), expected);
+    EXPECT_EQ(lookedUp(space), expected);
+  }
+}
+
+// A categorised amount that is no integer, a currency that is no text, or
+// sums that could leave the 64-bit range leave the list to the lookups,
+// which fail as they always have; once mended, the kept rows serve again.
+TEST(SqlAttachmentDocuments, KeptSumsNotSureLeaveTheListToTheLookups) {
+  struct Case {
+    const char* label;
+    std::string damage;
+    bool fails;
+  };
+  const std::string amount = "UPDATE entry SET amountMinor = ";
+  const std::string side = " WHERE categoryId IS NOT NULL AND transactionId = ?1";
+  const Case cases[] = {
+      {"a fractional amount", amount + "12.75" + side, false},
+      {"an amount stored as text", amount + "'12x'" + side, false},
+      {"a currency stored as a blob", "UPDATE entry SET currency = x'455552'" + side, false},
+      {"amounts whose sum leaves the range", amount + "9223372036854775807" + side, true},
+      {"amounts too large to add up exactly as reals", amount + "4503599627370497" + side, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Space space;
+    LedgerTransaction t =
+        testing::makeCategorised(space.checking.id, space.food.id, -10, {2025, 5, 1});
+    t.entries.push_back(testing::makeEntry(space.checking.id, 5, "EUR", space.salary.id));
+    t.entries[0].amount.minorUnits -= 5;
+    space.store(t);
+    space.attach(t, AttachmentKind::document);
+    space.attach(space.expense(20), AttachmentKind::document);
+    std::string id = t.id.uuidString();
+    id.insert(id.begin(), '\'');
+    id.push_back('\'');
+    const auto exec = [&](std::string sql) {
+      for (std::size_t at; (at = sql.find("?1")) != std::string::npos;) sql.replace(at, 2, id);
+      space.write([&](Connection& db) { db.exec(sql); });
+    };
+    exec(c.damage);
+    EXPECT_EQ(space.count("SELECT COUNT(*) FROM documentTransaction WHERE sure = 0"), 1);
+    const Outcome expected = outcomeOf([&] { return space.read(documentsFromTheGroupedTotals); });
+    EXPECT_EQ(expected.failure.empty(), !c.fails);
+    EXPECT_EQ(outcomeOf([&] { return space.repository.documents(kToday); }), expected);
+    exec("UPDATE entry SET amountMinor = 3, currency = 'EUR'" + side);
+    EXPECT_EQ(space.count("SELECT COUNT(*) FROM documentTransaction WHERE sure = 0"), 0);
+    EXPECT_EQ(outcomeOf([&] { return space.repository.documents(kToday); }),
+              outcomeOf([&] { return space.read(documentsFromTheGroupedTotals); }));
+  }
 }
 
 }  // namespace
