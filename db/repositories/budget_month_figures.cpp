@@ -13,7 +13,7 @@
 
 #include "core/support/error.h"
 #include "db/repositories/currency_rollup.h"
-#include "db/repositories/kept_category_sums_internal.h"
+#include "db/repositories/kept_sums_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_repository_internal.h"

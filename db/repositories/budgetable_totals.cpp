@@ -19,6 +19,7 @@
 #include "core/support/hashing.h"
 #include "db/access/coffer_db_error.h"
 #include "db/repositories/currency_rollup.h"
+#include "db/repositories/kept_sums_internal.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_repository_internal.h"
 #include "db/repositories/sql_account_type_repository.h"
@@ -190,9 +191,7 @@ bool visitStoredDays(Statement& rows, std::vector<std::string>& currencies, Visi
   return true;
 }
 
-// The sums the triggers keep per account, currency and day (table
-// accountDayTotal): any row of the doubt group stops the read.
-constexpr const char* kKeptDaysDoubt = "SELECT 1 FROM accountDayTotal WHERE kind = 1 LIMIT 1";
+// The sums the triggers keep per account, currency and day.
 constexpr const char* kKeptDays =
     "SELECT currency, day, total, magnitude, entries FROM accountDayTotal "
     "WHERE kind = 0 AND accountId = ?1";
@@ -205,7 +204,7 @@ constexpr const char* kKeptDays =
 template <class Visit>
 bool visitKeptDays(Connection& db, const std::vector<Account>& accounts,
                    std::vector<std::string>& currencies, Visit visit) {
-  if (db.prepare(kKeptDaysDoubt).step()) return false;
+  if (db.prepare(detail::kKeptAccountDayDoubt).step()) return false;
   struct Row {
     std::uint64_t key;  // the currency's rank by text, then the packed day
     std::uint32_t currency;

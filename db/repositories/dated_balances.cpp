@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/repositories/dated_balances_internal.h"
+#include "db/repositories/kept_sums_internal.h"
 
 namespace coffer::detail {
 
@@ -32,9 +33,7 @@ constexpr const char* kAfterDayAndTrash =
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
     "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
 
-// The sums the triggers keep per account, currency and day (table
-// accountDayTotal): any row of the doubt group stops the read.
-constexpr const char* kKeptDaysDoubt = "SELECT 1 FROM accountDayTotal WHERE kind = 1 LIMIT 1";
+// The sums the triggers keep per account, currency and day.
 constexpr const char* kKeptDaysThrough =
     "SELECT currency, day, total, magnitude FROM accountDayTotal "
     "WHERE kind = 0 AND accountId = ?1 AND day <= ?2";
@@ -63,7 +62,7 @@ void eachAccountSideEntry(Connection& db, std::string_view dayText, bool afterDa
 
 bool eachKeptAccountDay(Connection& db, const std::vector<std::string>& accounts,
                         std::string_view dayText, const KeptAccountDayVisit& each) {
-  if (db.prepare(kKeptDaysDoubt).step()) return false;
+  if (db.prepare(detail::kKeptAccountDayDoubt).step()) return false;
   Statement rows = db.prepare(kKeptDaysThrough);
   auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
   for (std::size_t account = 0; account < accounts.size(); ++account) {

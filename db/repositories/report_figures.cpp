@@ -21,7 +21,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/access/sqlite_error.h"
 #include "db/repositories/dated_entries_internal.h"
-#include "db/repositories/kept_category_sums_internal.h"
+#include "db/repositories/kept_sums_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
 

@@ -1,7 +1,7 @@
-// Statements over the categorised entries' sums the triggers keep
-// (budgetCategoryTotal), for the reads that take them in place of the
-// entries. Each row: bucket, categoryId, currency, total, magnitude,
-// entries.
+// Statements over the sums the triggers keep, for the reads that take them
+// in place of the entries: the categorised entries' (budgetCategoryTotal;
+// each row bucket, categoryId, currency, total, magnitude, entries) and the
+// account side's by day (accountDayTotal).
 #pragma once
 
 namespace coffer::detail {
@@ -25,5 +25,10 @@ inline constexpr const char* kKeptCategoryOtherDays =
     "UNION ALL\n"
     "SELECT bucket, categoryId, currency, total, magnitude, entries FROM budgetCategoryTotal\n"
     "  WHERE kind = 1 AND currency > ?1 AND bucket BETWEEN ?2 AND ?3";
+
+// Any row of the account side's doubt group stops every read of its day
+// sums.
+inline constexpr const char* kKeptAccountDayDoubt =
+    "SELECT 1 FROM accountDayTotal WHERE kind = 1 LIMIT 1";
 
 }  // namespace coffer::detail
