@@ -4,6 +4,14 @@
 // account side's by day (accountDayTotal).
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/dates/calendar_date.h"
+#include "db/access/connection.h"
+
 namespace coffer::detail {
 
 // Any row of the doubt group, an entry stored unlike a save stores it,
@@ -30,5 +38,63 @@ inline constexpr const char* kKeptCategoryOtherDays =
 // sums.
 inline constexpr const char* kKeptAccountDayDoubt =
     "SELECT 1 FROM accountDayTotal WHERE kind = 1 LIMIT 1";
+
+// Each live refund of a live purchase, its own day and the purchase's.
+inline constexpr const char* kLiveRefundDays =
+    "SELECT t.id, t.date, o.date FROM ledgerTransaction t INDEXED BY idx_transaction_refunds\n"
+    "JOIN ledgerTransaction o ON o.id = t.refundsTransactionId\n"
+    "  WHERE t.refundsTransactionId IS NOT NULL AND o.deletedAt IS NULL AND t.deletedAt IS NULL";
+inline constexpr const char* kCategorisedEntriesOf =
+    "SELECT categoryId, currency, amountMinor FROM entry INDEXED BY idx_entry_transactionCategory\n"
+    "  WHERE transactionId = ?1 AND categoryId >= ''";
+
+// Whether `text` is a day as every save stores it, as the kept sums' days are.
+inline bool isStoredDay(std::string_view text) {
+  const std::optional<CalendarDate> date = CalendarDate::fromISOString(text);
+  return date && date->isoString() == text;
+}
+
+// A categorised entry of a live refund of a live purchase on another day:
+// the walk of the entries counts it on the purchase's day, not its own.
+struct MovedRefundEntry {
+  std::string_view own;
+  std::string_view purchase;
+  std::string_view categoryID;
+  std::string_view currency;
+  std::int64_t amount = 0;
+};
+
+// Calls `use` with each such entry whose own or purchase's day lies from
+// `first` to `last`, while it gives true. False at a row not stored as a
+// save stores it, or once `use` gives false.
+template <class Use>
+bool eachMovedRefundEntry(Connection& db, const std::string& first, const std::string& last,
+                          Use&& use) {
+  auto typeOf = [](const Statement& row, int column) {
+    return sqlite3_column_type(row.handle(), column);
+  };
+  auto inRange = [&](std::string_view day) { return day >= first && day <= last; };
+  Statement refunds = db.prepare(kLiveRefundDays);
+  Statement entries = db.prepare(kCategorisedEntriesOf);
+  while (refunds.step()) {
+    if (typeOf(refunds, 0) != SQLITE_TEXT || typeOf(refunds, 1) != SQLITE_TEXT ||
+        typeOf(refunds, 2) != SQLITE_TEXT)
+      return false;
+    const std::string own(refunds.textView(1)), purchase(refunds.textView(2));
+    if (own == purchase || (!inRange(own) && !inRange(purchase))) continue;
+    entries.reset();
+    entries.bind(1, refunds.textView(0));
+    while (entries.step()) {
+      if (typeOf(entries, 0) != SQLITE_TEXT || typeOf(entries, 1) != SQLITE_TEXT ||
+          typeOf(entries, 2) != SQLITE_INTEGER || entries.int64(2) == INT64_MIN ||
+          !isStoredDay(purchase))
+        return false;
+      if (!use(MovedRefundEntry{own, purchase, entries.textView(0), entries.textView(1),
+                                entries.int64(2)}))
+        return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace coffer::detail

@@ -4,6 +4,7 @@
 // entry of a live transaction read side by side; category totals.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -262,5 +264,97 @@ OutflowsRead outflowsReadFor(const CalendarDate& from, const CalendarDate& to);
 AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
     Connection& db, const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base,
     OutflowsRead read);
+
+// The category's identity as the first of its rows gave it.
+struct CategoryRow {
+  std::string id;
+  std::string name;
+  std::int64_t colorIndex = 0;
+};
+
+// Sums by category, currency as stored and rate bucket, added up here and
+// given as the grouped statement gives its rows: by category id, then
+// currency and bucket.
+class CategoryGroups {
+ public:
+  // The category's number, a new one at its first sight (its name and
+  // colour are the first ones given).
+  std::size_t category(std::string_view id, std::string_view name, std::int64_t colorIndex) {
+    auto [found, fresh] = index_.try_emplace(std::string(id), categories_.size());
+    if (fresh) categories_.push_back({{std::string(id), std::string(name), colorIndex}, {}});
+    return found->second;
+  }
+  std::optional<std::size_t> find(std::string_view id) const {
+    auto found = index_.find(id);
+    return found == index_.end() ? std::nullopt : std::optional(found->second);
+  }
+
+  // Fails as the engine's SUM does when a group's sum leaves the 64-bit range.
+  // `entries` is how many entries the amount sums (below zero when taken
+  // back): a group left with none is no group.
+  void add(std::size_t category, std::string_view currency, std::string_view bucket,
+           std::int64_t amount, std::int64_t entries = 1) {
+    key_.assign(std::to_string(currency.size())).push_back(':');
+    key_.append(currency).append(bucket);
+    detail::ByText<Group>& groups = categories_[category].groups;
+    auto group = groups.find(key_);
+    if (group == groups.end())
+      group = groups.emplace(key_, Group{std::string(currency), std::string(bucket)}).first;
+    detail::addToSum(group->second.total, amount);
+    group->second.entries += entries;
+  }
+
+  // Appends each category with sums to `categories`, its rows into `sums`
+  // as group firstGroup + its place among them.
+  void emit(std::vector<CategoryRow>& categories, detail::BucketedSums& sums,
+            std::size_t firstGroup) {
+    std::sort(categories_.begin(), categories_.end(),
+              [](const Category& a, const Category& b) { return a.row.id < b.row.id; });
+    index_.clear();
+    std::vector<const Group*> ordered;
+    std::size_t group = firstGroup;
+    for (Category& category : categories_) {
+      ordered.clear();
+      for (const auto& [text, sum] : category.groups)
+        if (sum.entries != 0) ordered.push_back(&sum);
+      if (ordered.empty()) continue;
+      std::sort(ordered.begin(), ordered.end(), [](const Group* a, const Group* b) {
+        return std::tie(a->currency, a->bucket) < std::tie(b->currency, b->bucket);
+      });
+      for (const Group* sum : ordered) sums.add(group, sum->currency, sum->bucket, sum->total);
+      categories.push_back(std::move(category.row));
+      ++group;
+    }
+    categories_.clear();
+  }
+
+ private:
+  struct Group {
+    std::string currency;
+    std::string bucket;
+    std::int64_t total = 0;
+    std::int64_t entries = 0;
+  };
+  struct Category {
+    CategoryRow row;
+    detail::ByText<Group> groups;
+  };
+  std::vector<Category> categories_;
+  detail::ByText<std::size_t> index_;
+  std::string key_;
+};
+
+// Spending (sign +1) or income (sign -1) per category of `categories`, the
+// i-th summed in totals[i].
+AggregateOutcome<std::vector<CategorySpend>> categoryOutcome(
+    std::vector<CategoryRow>& categories, const CurrencyRollup::Accumulator* totals, bool expense,
+    const CurrencyCode& base);
+
+// The summary of a period whose kinds (as stored) are summed in totals, the
+// i-th kind in totals[i].
+AggregateOutcome<PeriodSummary> summaryOutcome(const std::vector<std::string>& kinds,
+                                               const CurrencyRollup::Accumulator* totals,
+                                               const CalendarDate& from, const CalendarDate& to,
+                                               const CurrencyCode& base);
 
 }  // namespace coffer::detail
