@@ -228,34 +228,46 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
   __int128 magnitude = 0;
   // The bucket of the last group read: the rows come in bucket order.
   std::string lastBucket;
+  // The text of each category, as keyed in categoryIndex.
+  std::vector<const std::string*> categoryTexts;
+  // The categories of the last bucket and of this one, in the order read,
+  // and where each category stood in the last: a bucket's categories mostly
+  // follow the last one's, which spares a lookup by text.
+  std::vector<std::uint32_t> lastRun, run, placeInLastRun;
+  std::size_t next = 0;
+  constexpr std::uint32_t kNotInRun = UINT32_MAX;
 
   // One group's row: false when it is not one the scan would make.
   auto read = [&](Statement& rows, bool byDay) {
-    auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
-    if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
-        type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
-        rows.int64(4) < 0 || rows.int64(5) < 1)
+    sqlite3_stmt* handle = rows.handle();
+    if (sqlite3_column_type(handle, 0) != SQLITE_TEXT ||
+        sqlite3_column_type(handle, 1) != SQLITE_TEXT ||
+        sqlite3_column_type(handle, 2) != SQLITE_TEXT ||
+        sqlite3_column_type(handle, 3) != SQLITE_INTEGER ||
+        sqlite3_column_type(handle, 4) != SQLITE_INTEGER ||
+        sqlite3_column_type(handle, 5) != SQLITE_INTEGER)
       return false;
-    magnitude += rows.int64(4);
+    const std::int64_t rowMagnitude = rows.int64(4);
+    if (rowMagnitude < 0 || rows.int64(5) < 1) return false;
+    magnitude += rowMagnitude;
     if (magnitude > INT64_MAX) return false;
 
+    const std::string_view bucket = rows.textView(0);
+    const bool sameBucket = !out.groups.empty() && bucket == lastBucket;
     std::size_t month = 0;
     std::uint32_t day = kNoDay;
-    if (byDay && !out.groups.empty() && out.groups.back().day != kNoDay &&
-        rows.textView(0) == lastBucket) {
+    if (byDay && sameBucket && out.groups.back().day != kNoDay) {
       day = out.groups.back().day;
       month = out.groups.back().month;
-    } else if (!byDay && !out.groups.empty() && rows.textView(0) == lastBucket) {
+    } else if (!byDay && sameBucket) {
       month = out.groups.back().month;
     } else if (byDay) {
-      auto known = dayIndex.find(rows.textView(0));
+      auto known = dayIndex.find(bucket);
       if (known == dayIndex.end()) {
-        auto date = dateOfText(rows.textView(0));
+        auto date = dateOfText(bucket);
         auto at = date ? positionOf(YearMonth::of(*date), first, monthCount) : std::nullopt;
         if (!at) return false;
-        known = dayIndex
-                    .emplace(std::string(rows.textView(0)),
-                             static_cast<std::uint32_t>(out.dates.size()))
+        known = dayIndex.emplace(std::string(bucket), static_cast<std::uint32_t>(out.dates.size()))
                     .first;
         out.dates.push_back(*date);
         dayMonths.push_back(*at);
@@ -263,22 +275,43 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
       day = known->second;
       month = dayMonths[day];
     } else {
-      auto monthRead = monthOfText(rows.textView(0));
+      auto monthRead = monthOfText(bucket);
       auto at = monthRead ? positionOf(*monthRead, first, monthCount) : std::nullopt;
       if (!at) return false;
       month = *at;
     }
-
-    auto category = categoryIndex.find(rows.textView(1));
-    if (category == categoryIndex.end()) {
-      auto id = Uuid::parse(rows.textView(1));
-      if (!id) return false;
-      category = categoryIndex
-                     .emplace(std::string(rows.textView(1)),
-                              static_cast<std::uint32_t>(out.categories.size()))
-                     .first;
-      out.categories.push_back(*id);
+    if (!sameBucket) {
+      for (std::uint32_t category : lastRun) placeInLastRun[category] = kNotInRun;
+      lastRun.swap(run);
+      run.clear();
+      for (std::size_t at = 0; at < lastRun.size(); ++at)
+        placeInLastRun[lastRun[at]] = static_cast<std::uint32_t>(at);
+      next = 0;
+      lastBucket.assign(bucket);
     }
+
+    const std::string_view categoryText = rows.textView(1);
+    std::uint32_t category = 0;
+    if (next < lastRun.size() && *categoryTexts[lastRun[next]] == categoryText) {
+      category = lastRun[next++];
+    } else {
+      auto known = categoryIndex.find(categoryText);
+      if (known == categoryIndex.end()) {
+        auto id = Uuid::parse(categoryText);
+        if (!id) return false;
+        known = categoryIndex
+                    .emplace(std::string(categoryText),
+                             static_cast<std::uint32_t>(out.categories.size()))
+                    .first;
+        out.categories.push_back(*id);
+        categoryTexts.push_back(&known->first);
+        placeInLastRun.push_back(kNotInRun);
+      }
+      category = known->second;
+      if (placeInLastRun[category] != kNotInRun) next = placeInLastRun[category] + 1;
+    }
+    run.push_back(category);
+
     const std::string_view currency = rows.textView(2);
     std::uint32_t currencyAt = out.groups.empty() ? 0 : out.groups.back().currency;
     if (currencyAt >= out.currencies.size() || out.currencies[currencyAt] != currency) {
@@ -287,8 +320,7 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
         ++currencyAt;
       if (currencyAt == out.currencies.size()) out.currencies.emplace_back(currency);
     }
-    lastBucket.assign(rows.textView(0));
-    out.groups.push_back({month, category->second, currencyAt, day, rows.int64(3)});
+    out.groups.push_back({month, category, currencyAt, day, rows.int64(3)});
     return true;
   };
 
