@@ -142,6 +142,16 @@ std::array<char, 10> dayText(std::uint32_t packed) {
   return text;
 }
 
+// Sets each row's currency rank by text above its packed day in its key, so
+// that keys order the rows by currency text, then by day.
+template <class Row>
+void keyByCurrencyText(std::vector<Row>& rows, const std::vector<std::string>& currencies) {
+  std::vector<std::uint64_t> rank(currencies.size());
+  for (std::size_t i = 0; i < currencies.size(); ++i)
+    for (const std::string& other : currencies) rank[i] += other < currencies[i] ? 1 : 0;
+  for (Row& row : rows) row.key |= rank[row.currency] << 32;
+}
+
 // As visitDaysOfAnyText(), without hashing texts. False, having visited
 // nothing, when a day is stored in another form or a day's sum leaves the
 // 64-bit range: the caller then takes the text path, which throws for the
@@ -161,10 +171,7 @@ bool visitStoredDays(Statement& rows, std::vector<std::string>& currencies, Visi
     currency = currencyIndex(currencies, rows.textView(0), currency);
     read.push_back({*day, static_cast<std::uint32_t>(currency), rows.int64(2)});
   }
-  std::vector<std::uint64_t> rank(currencies.size());
-  for (std::size_t i = 0; i < currencies.size(); ++i)
-    for (const std::string& other : currencies) rank[i] += other < currencies[i] ? 1 : 0;
-  for (Row& row : read) row.key |= rank[row.currency] << 32;
+  keyByCurrencyText(read, currencies);
   // Stable: each day's amounts are added in row order, as the text path
   // adds them.
   std::stable_sort(read.begin(), read.end(),
@@ -237,10 +244,7 @@ bool visitKeptDays(Connection& db, const std::vector<Account>& accounts,
       read.push_back({*day, static_cast<std::uint32_t>(currency), rows.int64(2)});
     }
   }
-  std::vector<std::uint64_t> rank(currencies.size());
-  for (std::size_t i = 0; i < currencies.size(); ++i)
-    for (const std::string& other : currencies) rank[i] += other < currencies[i] ? 1 : 0;
-  for (Row& row : read) row.key |= rank[row.currency] << 32;
+  keyByCurrencyText(read, currencies);
   std::sort(read.begin(), read.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
   // Within the bound above, every order of adding gives the same sums.
   for (std::size_t at = 0; at < read.size();) {

@@ -206,6 +206,27 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
 
 namespace detail::grouping {
 
+// A line's stored total and the price it measures, each converted by
+// `convert` where given, with the price's unit; nothing when either does
+// not convert.
+struct PricedLine {
+  Money total;
+  Money price;
+  std::optional<PackageUnit> unit;
+};
+std::optional<PricedLine> pricedLine(const Money& stored, std::int64_t quantityMilli,
+                                     std::optional<std::string_view> unitText, bool perItem,
+                                     const CalendarDate& date, const Converter* convert) {
+  std::optional<Money> total = stored;
+  if (convert) total = (*convert)(stored, date);
+  if (!total) return std::nullopt;
+  auto [price, unit] = measured(unitText, quantityMilli, perItem, stored);
+  std::optional<Money> converted = price;
+  if (convert) converted = (*convert)(price, date);
+  if (!converted) return std::nullopt;
+  return PricedLine{*total, *converted, unit};
+}
+
 // The rows the ordered lines statement gives a plain query by product, read
 // in stored order and then put in its order (date text, then line id);
 // nothing when the query is not plain or a row would fail that read, which
@@ -297,14 +318,9 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
   auto measure = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
                      std::string_view line, const Money& stored, std::int64_t quantityMilli,
                      std::optional<std::string_view> unitText, const Converter* convert) {
-    std::optional<Money> total = stored;
-    if (convert) total = (*convert)(stored, date);
-    if (!total) return;
-    auto [price, unit] = measured(unitText, quantityMilli, perItem, stored);
-    std::optional<Money> converted = price;
-    if (convert) converted = (*convert)(price, date);
-    if (!converted) return;
-    spans[at].add(date, dateText, line, *converted, *total, unit);
+    const std::optional<PricedLine> priced =
+        pricedLine(stored, quantityMilli, unitText, perItem, date, convert);
+    if (priced) spans[at].add(date, dateText, line, priced->price, priced->total, priced->unit);
   };
 
   // A new span, for a key met first on `date`.
@@ -511,31 +527,27 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   auto add = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
                  std::string_view line, const Money& stored, std::int64_t quantityMilli,
                  std::optional<std::string_view> unitText, const Converter* convert) {
-    std::optional<Money> total = stored;
-    if (convert) total = (*convert)(stored, date);
-    if (!total) return;
-    auto [price, unit] = measured(unitText, quantityMilli, false, stored);
-    std::optional<Money> amount = price;
-    if (convert) amount = (*convert)(price, date);
-    if (!amount) return;
+    const std::optional<PricedLine> priced =
+        pricedLine(stored, quantityMilli, unitText, false, date, convert);
+    if (!priced) return;
     Gathering& g = groups[at];
     if (!g.seen) {
       g.seen = true;
-      g.group.unit = unit;
+      g.group.unit = priced->unit;
       g.firstDay.assign(dateText);
       g.firstLine.assign(line);
     } else {
       // Every unit is the first's just when every one is the same.
-      if (unit != g.group.unit) g.group.sameUnit = false;
+      if (priced->unit != g.group.unit) g.group.sameUnit = false;
       const std::string_view firstDay = g.firstDay, firstLine = g.firstLine;
       if (std::tie(dateText, line) < std::tie(firstDay, firstLine)) {
         g.firstDay.assign(dateText);
         g.firstLine.assign(line);
       }
     }
-    sightings.push_back({at, {*amount, date}});
-    g.group.total += total->minorUnits;
-    magnitudes += magnitude(total->minorUnits);
+    sightings.push_back({at, {priced->price, date}});
+    g.group.total += priced->total.minorUnits;
+    magnitudes += magnitude(priced->total.minorUnits);
     ++n;
   };
 

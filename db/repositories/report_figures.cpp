@@ -384,20 +384,33 @@ struct MonthsAlong {
   std::optional<MoneyError> error;
 };
 
+// The kinds stored for categories, each once, and each category's kind by
+// its number among them.
+struct CategoryKinds {
+  std::vector<std::string> texts;
+  detail::ByText<std::size_t> ofCategory;
+};
+CategoryKinds categoryKinds(Connection& db) {
+  CategoryKinds out;
+  Statement categories = db.prepare("SELECT id, kind FROM category");
+  while (categories.step()) {
+    const std::string_view kind = categories.textView(1);
+    auto known = std::find(out.texts.begin(), out.texts.end(), kind);
+    if (known == out.texts.end()) known = out.texts.emplace(out.texts.end(), kind);
+    out.ofCategory.emplace(categories.textView(0),
+                           static_cast<std::size_t>(known - out.texts.begin()));
+  }
+  return out;
+}
+
 std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const CalendarDate& from,
                                                          const CalendarDate& to,
                                                          const CurrencyCode& base,
                                                          MonthsAlong* months = nullptr) {
   // Each category's kind by number, among the few kinds stored.
-  std::vector<std::string> kindTexts;
-  detail::ByText<std::size_t> kinds;
-  Statement categories = db.prepare("SELECT id, kind FROM category");
-  while (categories.step()) {
-    const std::string_view kind = categories.textView(1);
-    auto known = std::find(kindTexts.begin(), kindTexts.end(), kind);
-    if (known == kindTexts.end()) known = kindTexts.emplace(kindTexts.end(), kind);
-    kinds.emplace(categories.textView(0), static_cast<std::size_t>(known - kindTexts.begin()));
-  }
+  const CategoryKinds categoryKind = categoryKinds(db);
+  const std::vector<std::string>& kindTexts = categoryKind.texts;
+  const detail::ByText<std::size_t>& kinds = categoryKind.ofCategory;
 
   const std::string first = from.isoString(), last = to.isoString();
   // The rows by kind and currency number; a foreign currency's per day.
@@ -493,15 +506,9 @@ std::optional<std::vector<SummaryRow>> summaryRowsKept(Connection& db, const Cal
                                                        const CurrencyCode& base,
                                                        MonthsAlong* months = nullptr) {
   if (db.prepare(detail::kKeptCategoryDoubt).step()) return std::nullopt;
-  std::vector<std::string> kindTexts;
-  detail::ByText<std::size_t> kinds;
-  Statement categories = db.prepare("SELECT id, kind FROM category");
-  while (categories.step()) {
-    const std::string_view kind = categories.textView(1);
-    auto known = std::find(kindTexts.begin(), kindTexts.end(), kind);
-    if (known == kindTexts.end()) known = kindTexts.emplace(kindTexts.end(), kind);
-    kinds.emplace(categories.textView(0), static_cast<std::size_t>(known - kindTexts.begin()));
-  }
+  const CategoryKinds categoryKind = categoryKinds(db);
+  const std::vector<std::string>& kindTexts = categoryKind.texts;
+  const detail::ByText<std::size_t>& kinds = categoryKind.ofCategory;
 
   // A summary row's sum and how many entries it holds.
   struct Sum {
