@@ -383,7 +383,8 @@ TEST_F(SyncApplyKeptTotals, ARunThatWritesOtherRowsIsAppliedAgainOneByOne) {
       db.exec(
           "CREATE TRIGGER echo AFTER INSERT ON transactionAttachment BEGIN\n"
           "INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdAt, "
-          "updatedAt) VALUES ('echo-' || NEW.id, NEW.transactionId, 'A1', 0, 'EUR', 'x', 'x');\nEND");
+          "updatedAt) VALUES ('echo-' || NEW.id, NEW.transactionId, 'A1', 0, 'EUR', 'x', "
+          "'x');\nEND");
     });
   }
   const std::int64_t bulkVersion = schemaVersion(bulk);
