@@ -282,9 +282,11 @@ class SyncApplyKeptTotals : public ::testing::Test {
     EXPECT_EQ(oneByOneStore.apply(first).applied, 9);
 
     for (int i = 0; i < 620; ++i) {
-      const std::string id = "N" + std::to_string(1000 + i * 7 % 620);
-      const std::string date = "2024-" + std::string(i % 12 < 9 ? "0" : "") +
-                               std::to_string(i % 12 + 1) + "-" + std::to_string(10 + i % 17);
+      const std::string id = std::string("N").append(std::to_string(1000 + i * 7 % 620));
+      const std::string date = std::string(i % 12 < 9 ? "2024-0" : "2024-")
+                                   .append(std::to_string(i % 12 + 1))
+                                   .append("-")
+                                   .append(std::to_string(10 + i % 17));
       const std::int64_t minor = 100 + i;
       const std::string payeeID = i % 2 == 0 ? "P1" : "";
       if (i % 5 == 1) {
@@ -306,7 +308,7 @@ class SyncApplyKeptTotals : public ::testing::Test {
     for (int i = 0; i < 3; ++i) {
       const std::int64_t huge = i < 2 ? -9223372036854775807 : 9223372036854775807;
       download.insert(download.begin() + 100 + i,
-                      ledgerRecord("H" + std::to_string(i), "2024-06-01", "P1",
+                      ledgerRecord(std::string("H").append(std::to_string(i)), "2024-06-01", "P1",
                                    {{"AH", "", huge}, {"AH", "C1", -huge}}));
     }
     download.insert(download.begin() + 150,
