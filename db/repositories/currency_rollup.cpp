@@ -207,7 +207,7 @@ void CurrencyRollup::Reach::include(const CurrencyCode& currency, const Calendar
 CurrencyRollup CurrencyRollup::load(Connection& db, const CurrencyCode& base) {
   auto rates = loadRates(
       db, base, [](const CurrencyCode&) { return true; }, std::nullopt);
-  return CurrencyRollup(base, RateTable(rates, base));
+  return CurrencyRollup(base, RateTable(std::move(rates), base));
 }
 
 CurrencyRollup CurrencyRollup::load(Connection& db, const CurrencyCode& base, const Reach& reach) {
@@ -219,7 +219,7 @@ CurrencyRollup CurrencyRollup::load(Connection& db, const CurrencyCode& base, co
                                              reach.last->isoString()};
   auto rates = loadRates(
       db, base, [&](const CurrencyCode& c) { return reach.currencies.contains(c); }, window);
-  return CurrencyRollup(base, RateTable(rates, base));
+  return CurrencyRollup(base, RateTable(std::move(rates), base));
 }
 
 void CurrencyRollup::add(const Money& amount, const std::optional<CalendarDate>& on,
@@ -242,6 +242,21 @@ void CurrencyRollup::addAtRate(const Money& amount, const std::optional<FXRate>&
     return;
   }
   auto sum = checkedAdd(into.minorUnits, converted->minorUnits);
+  if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(into.minorUnits)});
+  into.minorUnits = *sum;
+}
+
+void CurrencyRollup::addAtConversion(const CurrencyCode& currency, std::int64_t minorUnits,
+                                     const RateConversion* conversion, Accumulator& into) const {
+  std::int64_t converted = minorUnits;
+  if (currency != base_) {
+    if (!conversion) {
+      into.unconvertible.insert(currency);
+      return;
+    }
+    converted = (*conversion)(minorUnits).minorUnits;
+  }
+  auto sum = checkedAdd(into.minorUnits, converted);
   if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(into.minorUnits)});
   into.minorUnits = *sum;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <variant>
+#include <vector>
 
 #include "core/support/json_support.h"
 #include "core/tests/support/failure_test_support.h"
@@ -45,6 +47,34 @@ TEST(FXRate, ConversionFailures) {
   EXPECT_EQ(testing::thrownFailure<MoneyError>(
                 [&] { (void)rate(EUR, USD, 1, 40).convert(Money(-7, EUR)); }),
             MoneyError(MoneyError::AmountOutOfBounds{"-7"}));
+}
+
+// A conversion worked out once gives each amount what convert() gives it,
+// result or error.
+TEST(FXRate, ConversionWorkedOutOnceConvertsAsConvertDoes) {
+  const CurrencyCode KWD = CurrencyCode::kwd();
+  const std::vector<FXRate> rates = {
+      rate(EUR, USD, 10856, 4), rate(EUR, JPY, 16234, 2), rate(USD, EUR, 5, 1),
+      rate(EUR, USD, 0, 4),     rate(EUR, USD, 1, 40),    rate(EUR, KWD, 3321, 4),
+      rate(JPY, EUR, 61, 4),    rate(EUR, USD, 1000, 0),  rate(EUR, USD, INT64_MAX, 18)};
+  const std::vector<std::int64_t> amounts = {
+      0, 1, -1, 3, -3, 10000, 1050, INT64_MAX / 10, INT64_MAX, -INT64_MAX};
+  auto outcome = [](auto&& convert) -> std::variant<Money, MoneyError> {
+    try {
+      return convert();
+    } catch (const MoneyError& error) {
+      return error;
+    }
+  };
+  for (const FXRate& r : rates)
+    for (const CurrencyCode& from : {r.base, r.quote, GBP}) {
+      const RateConversion conversion(r, from);
+      for (std::int64_t amount : amounts)
+        EXPECT_EQ(outcome([&] { return conversion(amount); }),
+                  outcome([&] { return r.convert(Money(amount, from)); }))
+            << r.base.code() << r.quote.code() << " " << r.rateMinor << "e-" << r.scale << " "
+            << amount << " " << from.code();
+    }
 }
 
 TEST(FXRate, Inverted) {
