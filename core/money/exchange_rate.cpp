@@ -238,6 +238,28 @@ void RateTable::build(Rates&& rates) {
     else
       list.push_back(r);
   }
+  index();
+}
+
+RateTable::RateTable(CurrencyCode base,
+                     std::unordered_map<CurrencyCode, std::vector<FXRate>> byCurrency)
+    : base_(std::move(base)), byCurrency_(std::move(byCurrency)) {
+  for (auto it = byCurrency_.begin(); it != byCurrency_.end();) {
+    const CurrencyCode& other = it->first;
+    std::vector<FXRate>& list = it->second;
+    if (other != base_)
+      std::erase_if(list, [&](const FXRate& r) {
+        return !((r.base == base_ && r.quote == other) || (r.quote == base_ && r.base == other));
+      });
+    if (other == base_ || list.empty())
+      it = byCurrency_.erase(it);
+    else
+      ++it;
+  }
+  index();
+}
+
+void RateTable::index() {
   for (const auto& entry : byCurrency_) {
     const std::vector<FXRate>& list = entry.second;
     std::vector<std::uint32_t> all, typed;

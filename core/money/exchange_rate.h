@@ -93,6 +93,9 @@ class RateTable {
   RateTable(const std::vector<FXRate>& rates, CurrencyCode base);
   // The same, taking the rates over.
   RateTable(std::vector<FXRate>&& rates, CurrencyCode base);
+  // Rates grouped already, each list in the order to keep: a rate that does
+  // not link the base with its list's currency is left out.
+  RateTable(CurrencyCode base, std::unordered_map<CurrencyCode, std::vector<FXRate>> byCurrency);
 
   const CurrencyCode& base() const noexcept { return base_; }
   // For each currency other than the base, its rates in the order given.
@@ -119,6 +122,7 @@ class RateTable {
   };
   template <class Rates>
   void build(Rates&& rates);
+  void index();
 
   CurrencyCode base_;
   std::unordered_map<CurrencyCode, std::vector<FXRate>> byCurrency_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -223,6 +224,33 @@ TEST(RateTable, AgreesWithPreferredOnRandomRates) {
       EXPECT_EQ(table.rate(USD, on, limit), FXRate::preferred(rates, EUR, on, limit));
     }
   }
+}
+
+// Rates handed over grouped make the table the flat list makes, leaving out
+// what does not belong in a list.
+TEST(RateTable, GroupedRatesMakeTheTableTheFlatListMakes) {
+  std::mt19937 random(20261219);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::vector<FXRate> flat;
+  std::unordered_map<CurrencyCode, std::vector<FXRate>> grouped;
+  for (int i = 0; i < 120; ++i) {
+    const CurrencyCode& other = pick(2) == 0 ? USD : GBP;
+    const bool towards = pick(2) == 0;
+    FXRate r = rate(towards ? other : EUR, towards ? EUR : other, 1 + pick(100), pick(3),
+                    kDay.addingDays(-pick(60)), static_cast<Source>(pick(3)));
+    flat.push_back(r);
+    grouped[other].push_back(r);
+  }
+  grouped[USD].push_back(rate(GBP, USD, 12, 1));  // links neither side with the base
+  grouped[GBP].push_back(rate(EUR, USD, 11, 1));  // another currency's
+  grouped[EUR].push_back(rate(EUR, EUR, 1, 0));
+  grouped[JPY];  // empty
+  const RateTable fromFlat(flat, EUR), fromGrouped(EUR, grouped);
+  EXPECT_EQ(fromGrouped.byCurrency(), fromFlat.byCurrency());
+  for (int day = -70; day <= 5; ++day)
+    for (const CurrencyCode& currency : {USD, GBP, JPY})
+      EXPECT_EQ(fromGrouped.rate(currency, kDay.addingDays(day), 30),
+                fromFlat.rate(currency, kDay.addingDays(day), 30));
 }
 
 }  // namespace
