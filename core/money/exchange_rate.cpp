@@ -284,25 +284,39 @@ void RateTable::index() {
   }
 }
 
+namespace {
+
+// The rate rate() gives, in its table, or null.
+template <class Rates, class Index>
+const FXRate* winnerOf(const Rates& byCurrency, const Index& index, const CurrencyCode& base,
+                       const CurrencyCode& currency, const CalendarDate& on,
+                       std::int64_t maxAgeDays) {
+  if (currency == base) return nullptr;
+  auto it = index.find(currency);
+  if (it == index.end()) return nullptr;
+  const auto& rates = byCurrency.at(currency);
+  const FXRate* winner = latestOnOrBefore(rates, it->second.typed, on, base);
+  if (!winner || winner->date.days(on) > maxAgeDays)
+    winner = latestOnOrBefore(rates, it->second.all, on, base);
+  if (!winner || winner->date.days(on) > maxAgeDays) return nullptr;
+  return winner;
+}
+
+}  // namespace
+
 std::optional<FXRate> RateTable::rate(const CurrencyCode& currency, const CalendarDate& on,
                                       std::int64_t maxAgeDays) const {
-  if (currency == base_) return std::nullopt;
-  auto it = index_.find(currency);
-  if (it == index_.end()) return std::nullopt;
-  const auto& rates = byCurrency_.at(currency);
-  const FXRate* winner = latestOnOrBefore(rates, it->second.typed, on, base_);
-  if (!winner || winner->date.days(on) > maxAgeDays)
-    winner = latestOnOrBefore(rates, it->second.all, on, base_);
-  if (!winner || winner->date.days(on) > maxAgeDays) return std::nullopt;
+  const FXRate* winner = winnerOf(byCurrency_, index_, base_, currency, on, maxAgeDays);
+  if (!winner) return std::nullopt;
   return *winner;
 }
 
 std::optional<Money> RateTable::converted(const Money& amount, const CalendarDate& on,
                                           std::int64_t maxAgeDays) const {
   if (amount.currency == base_) return amount;
-  auto r = rate(amount.currency, on, maxAgeDays);
-  if (!r) return std::nullopt;
-  return r->convert(amount);
+  const FXRate* winner = winnerOf(byCurrency_, index_, base_, amount.currency, on, maxAgeDays);
+  if (!winner) return std::nullopt;
+  return winner->convert(amount);
 }
 
 }  // namespace coffer

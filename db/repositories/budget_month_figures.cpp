@@ -366,9 +366,27 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
 // The currencies and days the groups convert.
 CurrencyRollup::Reach reachOf(const CurrencyCode& base, const ActivityGroups& in) {
   std::vector<CurrencyCode> codes(in.currencies.begin(), in.currencies.end());
+  // The first and last day of each currency text's groups.
+  std::vector<std::optional<std::pair<CalendarDate, CalendarDate>>> spans(codes.size());
+  std::vector<char> foreign(codes.size());
+  for (std::size_t at = 0; at < codes.size(); ++at) foreign[at] = codes[at] != base;
+  for (const ActivityGroups::Group& group : in.groups) {
+    if (!foreign[group.currency]) continue;
+    const CalendarDate& on = in.dates[group.day];
+    auto& span = spans[group.currency];
+    if (!span) {
+      span.emplace(on, on);
+    } else {
+      if (on < span->first) span->first = on;
+      if (span->second < on) span->second = on;
+    }
+  }
   CurrencyRollup::Reach reach;
-  for (const ActivityGroups::Group& group : in.groups)
-    if (codes[group.currency] != base) reach.include(codes[group.currency], in.dates[group.day]);
+  for (std::size_t at = 0; at < codes.size(); ++at)
+    if (spans[at]) {
+      reach.include(codes[at], spans[at]->first);
+      reach.include(codes[at], spans[at]->second);
+    }
   return reach;
 }
 
@@ -435,6 +453,9 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
 
   for (std::size_t month = 0; month < months.size(); ++month) {
     BudgetActivity& activity = months[month].activity;
+    activity.byCategory.reserve(static_cast<std::size_t>(
+        std::count(summed.begin() + static_cast<std::ptrdiff_t>(month * ids.size()),
+                   summed.begin() + static_cast<std::ptrdiff_t>((month + 1) * ids.size()), 1)));
     for (std::size_t slot = 0; slot < ids.size(); ++slot) {
       const std::size_t at = month * ids.size() + slot;
       if (!summed[at]) continue;
