@@ -66,9 +66,11 @@ class SqlGroupingRepository final : public GroupingRepository {
   std::optional<ObservationsWithUniverse> observationsWithUniverse(
       const GroupedQuery& query) override;
   // Product lines under a filter of dates alone (priced per unit, so not for
-  // the maximum) gathered by product from one pass in stored order; nothing
-  // for other questions, and whenever observations() could fail on a row or
-  // a sum could leave the 64-bit range (then those reads tell).
+  // the maximum) gathered by product from one pass in stored order, or
+  // movements by category or month gathered from the sums of the pass
+  // observationsWithUniverse makes; nothing for other questions, and
+  // whenever observations() could fail on a row or a sum could leave the
+  // 64-bit range (then those reads tell).
   std::optional<GatheredObservations> gatheredWithUniverse(const GroupedQuery& query) override;
 
   // Movements grouped by payee, by month or not at all, in one grouped read
