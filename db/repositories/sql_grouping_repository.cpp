@@ -623,6 +623,22 @@ std::optional<GatheredObservations> SqlGroupingRepository::gatheredWithUniverse(
   }
 }
 
+std::optional<GatheredChange> SqlGroupingRepository::gatheredWithPrevious(
+    const GroupedQuery& query, const GroupedQuery& earlier) {
+  query.validated();
+  earlier.validated();
+  if (query.universe != StatisticsUniverse::movements ||
+      (query.dimension != GroupDimension::category && query.dimension != GroupDimension::month))
+    return std::nullopt;
+  // As in gatheredWithUniverse.
+  try {
+    return database.writer().read(
+        [&](Connection& db) { return gatheredMovementsWithPrevious(db, query, earlier); });
+  } catch (const MoneyError&) {
+    return std::nullopt;
+  }
+}
+
 std::vector<detail::MovementRow> detail::groupedStatementRows(Connection& db,
                                                               const GroupedQuery& query,
                                                               GroupDimension dimension) {

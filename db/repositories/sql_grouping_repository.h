@@ -72,6 +72,11 @@ class SqlGroupingRepository final : public GroupingRepository {
   // whenever observations() could fail on a row or a sum could leave the
   // 64-bit range (then those reads tell).
   std::optional<GatheredObservations> gatheredWithUniverse(const GroupedQuery& query) override;
+  // Movements by category or month of two periods of dates alone, the
+  // earlier ending the day before the query's, gathered from one pass over
+  // both; nothing otherwise, and where gatheredWithUniverse gives nothing.
+  std::optional<GatheredChange> gatheredWithPrevious(const GroupedQuery& query,
+                                                     const GroupedQuery& earlier) override;
 
   // Movements grouped by payee, by month or not at all, in one grouped read
   // of the same selection: amounts in the query's currency are added up in

@@ -274,10 +274,18 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
       query.statistic == GroupStatistic::change ? query.previousPeriod() : std::nullopt;
   if (query.dimension != GroupDimension::none && !isTagQuestion(query) &&
       !isCommitmentQuestion(query)) {
-    if (!earlier)
+    if (!earlier) {
       gathered = repository->gatheredWithUniverse(query);
-    else if ((gathered = attempted([&] { return repository->gatheredWithUniverse(query); })))
+    } else if (std::optional<GatheredChange> change =
+                   attempted([&] { return repository->gatheredWithPrevious(query, *earlier); })) {
+      gathered = std::move(change->current);
+      addAll(unconvertible, change->previous.unconvertible);
+      previous.emplace();
+      for (Group& group : groupsOf(std::move(change->previous.value), currency))
+        previous->emplace(std::move(group.key.id), std::move(group.statistics));
+    } else if ((gathered = attempted([&] { return repository->gatheredWithUniverse(query); }))) {
       previous = gatheredPrevious(*repository, *earlier, currency, unconvertible);
+    }
   }
   if (gathered) {
     addAll(unconvertible, gathered->groups.unconvertible);
