@@ -182,7 +182,9 @@ class PlacesByID {
       // Ids read in order are mostly the next one.
       ++next_;
       if (next_ < byID_.size() && before(byID_[next_])) next_ = search(next_);
-    } else if (next_ == byID_.size() || byID_[next_].id != id) {
+    } else if (next_ > 0 && !before(byID_[next_ - 1])) {
+      // Not after the last one passed: read out of order. Otherwise the
+      // search ended here already, also for an id that is not kept.
       next_ = search(0);
     }
     if (next_ == byID_.size() || byID_[next_].id != id) return std::nullopt;
