@@ -300,8 +300,12 @@ TEST_F(GroupedMovementsTest, MovementsGatheredByGroupAreTheirObservations) {
       {"an amount that is no integer", "UPDATE entry SET amountMinor = 1.5 WHERE amountMinor = 7"},
       {"a date not in its stored form",
        "UPDATE ledgerTransaction SET date = '2025-3-04' WHERE date = '2025-03-04'"},
-      {"a group's sum beyond 64 bits, each transaction's within",
-       "UPDATE entry SET amountMinor = " + half + " WHERE amountMinor IN (100, 101)"},
+      {"a group's sum beyond 64 bits, each transaction's and the whole's within",
+       "UPDATE entry SET amountMinor = -" + half +
+           " WHERE amountMinor = 7 AND transactionId IN "
+           "(SELECT transactionId FROM entry WHERE amountMinor IN (100, 101));"
+           "UPDATE entry SET amountMinor = " +
+           half + " WHERE amountMinor IN (100, 101)"},
       {"the whole's sum beyond 64 bits, the groups' within",
        "UPDATE entry SET amountMinor = " + std::to_string(most - 2) + " WHERE amountMinor = 31"}};
   GroupedQuery q = query();
