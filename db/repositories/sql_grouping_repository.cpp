@@ -606,12 +606,34 @@ std::optional<ObservationsWithUniverse> SqlGroupingRepository::observationsWithU
 std::optional<GatheredObservations> SqlGroupingRepository::gatheredWithUniverse(
     const GroupedQuery& query) {
   query.validated();
-  if (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product)
+  const bool movements =
+      query.universe == StatisticsUniverse::movements &&
+      (query.dimension == GroupDimension::category || query.dimension == GroupDimension::month);
+  if (!movements &&
+      (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product))
     return std::nullopt;
   // Any error is left to the ordered reads, which meet the rows in the
   // order that decides which error they report.
   try {
-    return database.writer().read([&](Connection& db) { return gatheredProductLines(db, query); });
+    return database.writer().read([&](Connection& db) {
+      return movements ? gatheredMovements(db, query) : gatheredProductLines(db, query);
+    });
+  } catch (const MoneyError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<GatheredChange> SqlGroupingRepository::gatheredWithPrevious(
+    const GroupedQuery& query, const GroupedQuery& earlier) {
+  query.validated();
+  earlier.validated();
+  if (query.universe != StatisticsUniverse::movements ||
+      (query.dimension != GroupDimension::category && query.dimension != GroupDimension::month))
+    return std::nullopt;
+  // As in gatheredWithUniverse.
+  try {
+    return database.writer().read(
+        [&](Connection& db) { return gatheredMovementsWithPrevious(db, query, earlier); });
   } catch (const MoneyError&) {
     return std::nullopt;
   }
