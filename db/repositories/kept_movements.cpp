@@ -1,7 +1,9 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,8 +108,12 @@ std::optional<MovementRowsWithWhole> keptMovementRows(Connection& db, const Grou
   if (dimension != D::payee && dimension != D::month && dimension != D::none) return std::nullopt;
   const std::optional<PlainDates> dates = datesAlone(query.filter, query.today);
   if (!dates) return std::nullopt;
-  // Each payee's key by its id, as the grouped statement names it.
-  ByText<GroupKey> payees;
+  // The group keys met, the first the whole's; each payee's place among
+  // them by its id, as the grouped statement names it.
+  std::vector<GroupKey> keys(1);
+  keys[0].id = "-";
+  keys[0].token = "-";
+  ByText<std::uint32_t> payees;
   if (dimension == D::payee) {
     Statement rows = db.prepare("SELECT id, name FROM payee");
     while (rows.step()) {
@@ -115,38 +121,65 @@ std::optional<MovementRowsWithWhole> keptMovementRows(Connection& db, const Grou
       key.id = rows.text(0);
       key.label = rows.optionalText(1);
       if (!key.label) key.token = key.id;
-      payees.emplace(key.id, std::move(key));
+      if (payees.emplace(key.id, static_cast<std::uint32_t>(keys.size())).second)
+        keys.push_back(std::move(key));
     }
   }
-  GroupKey none;
-  none.id = "-";
-  none.token = "-";
-  GroupKey month;
-  MovementRowsWithWhole result;
+  // The movements read first in a compact form, so that the rows are made
+  // once into lists of their final size.
+  struct Compact {
+    std::uint32_t idEnd;
+    std::uint32_t day;
+    std::uint32_t currency;
+    std::uint32_t key;
+    std::int64_t amount;
+  };
+  std::vector<Compact> read;
+  std::string ids;
+  std::vector<CalendarDate> days;
+  std::vector<std::string> currencies;
   std::string lastDay;
-  CalendarDate date;
-  const bool read = eachKeptMovement(db, *dates, [&](const KeptMovement& m) {
-    if (m.day != lastDay) {
+  const bool complete = eachKeptMovement(db, *dates, [&](const KeptMovement& m) {
+    if (days.empty() || m.day != lastDay) {
       lastDay.assign(m.day);
       // Kept days are dates in their stored form.
-      date = *CalendarDate::fromISOString(m.day);
-      month.id = lastDay.substr(0, 7);
-      month.token = month.id;
+      days.push_back(*CalendarDate::fromISOString(m.day));
+      if (dimension == D::month) {
+        GroupKey month;
+        month.id = lastDay.substr(0, 7);
+        month.token = month.id;
+        if (keys.back().id != month.id) keys.push_back(std::move(month));
+      }
     }
-    const GroupKey* key = &none;
+    std::uint32_t key = 0;
     if (dimension == D::month) {
-      key = &month;
+      key = static_cast<std::uint32_t>(keys.size() - 1);
     } else if (dimension == D::payee && m.payeeID) {
       auto payee = payees.find(*m.payeeID);
-      if (payee != payees.end()) key = &payee->second;
+      if (payee != payees.end()) key = payee->second;
     }
+    auto currency = std::find(currencies.begin(), currencies.end(), m.currency);
+    if (currency == currencies.end())
+      currency = currencies.insert(currencies.end(), std::string(m.currency));
+    ids.append(m.transactionID);
+    read.push_back({static_cast<std::uint32_t>(ids.size()),
+                    static_cast<std::uint32_t>(days.size() - 1),
+                    static_cast<std::uint32_t>(currency - currencies.begin()), key, m.amount});
+  });
+  if (!complete || ids.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  MovementRowsWithWhole result;
+  result.grouped.reserve(read.size());
+  if (withWhole) result.whole.reserve(read.size());
+  std::size_t idBegin = 0;
+  for (const Compact& c : read) {
+    const std::string_view id = std::string_view(ids).substr(idBegin, c.idEnd - idBegin);
+    idBegin = c.idEnd;
     result.grouped.push_back(
-        {*key, std::string(m.transactionID), date, std::string(m.currency), m.amount});
+        {keys[c.key], std::string(id), days[c.day], currencies[c.currency], c.amount});
     if (withWhole)
       result.whole.push_back(
-          {none, std::string(m.transactionID), date, std::string(m.currency), m.amount});
-  });
-  if (!read) return std::nullopt;
+          {keys[0], std::string(id), days[c.day], currencies[c.currency], c.amount});
+  }
   return result;
 }
 
