@@ -24,8 +24,8 @@
 // With each live transaction's movements kept by triggers per currency, with
 // its day and payee, and read in one pass instead of the transactions beside
 // their entries and the payee index (Release, old and new programs back to
-// back at load average 7 to 10): the answer bench's new places median 176 ->
-// 64 ms, p95 198 -> 91 ms.
+// back at load average 7 to 13, two pairs): the answer bench's new places
+// median 176-177 -> 64-95 ms, p95 195-198 -> 91-107 ms.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
