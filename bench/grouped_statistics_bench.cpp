@@ -18,6 +18,15 @@
 //   movements by tag, all time                     436 ms
 //   after an edit: lines 2015 / lines all time /
 //   tags all time / payee median all time          435 / 460 / 464 / 605 ms
+// With each live transaction's movements kept by triggers per stored
+// currency with its day and payee (payeeMovement), the reads by payee,
+// month or nothing step those rows in day order instead of the
+// transactions beside their entries (Release, old and new programs back to
+// back at load average 9 to 13, CPU, median of 3):
+//   by payee / month, median, 2024                 66 / 65 -> 19 / 21 ms
+//   the same over all time                         631 / 653 -> 357 / 322 ms
+//   change, 2024: payee / month                    124 / 105 -> 42 / 25 ms
+//   payee median all time after an edit            580 -> 389 ms
 // Movements by category, payee, month, tag or nothing are summed per
 // transaction in code (the engine's grouping sort is gone) and a grouped
 // answer reads its universe in the same pass; a tag question's coverage

@@ -16,6 +16,7 @@
 
 #include "core/support/checked_int.h"
 #include "db/repositories/dated_entries_internal.h"
+#include "db/repositories/kept_movements_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
@@ -502,6 +503,9 @@ std::optional<std::vector<MovementRow>> movementRows(Connection& db, const Group
                                                      GroupDimension dimension,
                                                      std::optional<EntriesRead> read) {
   if (!readsMovementRows(dimension)) return std::nullopt;
+  if (!read)
+    if (std::optional<MovementRowsWithWhole> kept = keptMovementRows(db, query, dimension, false))
+      return std::move(kept->grouped);
   std::optional<MovementRowsWithWhole> rows = Reader(db, query, dimension, false).read(read);
   if (!rows) return std::nullopt;
   return std::move(rows->grouped);
@@ -511,6 +515,10 @@ std::optional<MovementRowsWithWhole> movementRowsWithWhole(Connection& db,
                                                            const GroupedQuery& query,
                                                            std::optional<EntriesRead> read) {
   if (!readsMovementRows(query.dimension)) return std::nullopt;
+  if (!read)
+    if (std::optional<MovementRowsWithWhole> kept =
+            keptMovementRows(db, query, query.dimension, true))
+      return kept;
   return Reader(db, query, query.dimension, true).read(read);
 }
 

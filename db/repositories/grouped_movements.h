@@ -44,7 +44,8 @@ bool readsMovementRows(GroupDimension dimension);
 // Nothing when a row would not read as there: a date not in the stored
 // `YYYY-MM-DD` form, an amount that is not an integer, or a sum that leaves
 // the 64-bit range; the caller's read then meets it. Without `read`, the
-// one entriesReadFor the number of transactions gives.
+// kept movements where they serve (kept_movements_internal.h), else the one
+// entriesReadFor the number of transactions gives.
 std::optional<std::vector<MovementRow>> movementRows(Connection& db, const GroupedQuery& query,
                                                      GroupDimension dimension,
                                                      std::optional<EntriesRead> read = {});

@@ -89,9 +89,9 @@ std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& 
 // would fail the full read.
 std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole,
                                        const DayCounts* merged = nullptr);
-// The span parts of a query with no clause but its dates, from the live
-// transactions and their entries read side by side; nothing where the
-// spans statement must decide.
+// The span parts of a query with no clause but its dates, from the kept
+// movements, else from the live transactions and their entries read side by
+// side; nothing where the spans statement must decide.
 std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& query,
                                          Currencies& currencies);
 

@@ -118,6 +118,51 @@ std::string accountTransactionRows(const std::string& row) {
          row + ".id AND e.categoryId IS NULL AND " + row + ".deletedAt IS NULL";
 }
 
+// Adds (sign "1") or takes back (sign "-1") the rows of `rows`, a select of
+// (day, transactionId, payeeId, categoryId, currency, amount) of categorised
+// entries of live transactions: each row in stored form (and a payee stored
+// as text or none) counts in its group (kind 0) of day, transaction and
+// currency texts, which keeps the transaction's payee as stored; any other in
+// the one group of kind 1. Sums behave as applyRows() says.
+std::string applyMovementRows(const std::string& rows, const std::string& sign) {
+  return "INSERT INTO payeeMovement\n"
+         "  (kind, day, transactionId, currency, payeeId, total, magnitude, entries)\n"
+         "SELECT k.kind, CASE k.kind WHEN 0 THEN r.day ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.payeeId END,\n"
+         "  CASE k.kind WHEN 0 THEN " +
+         sign + " * r.amount ELSE 0 END,\n  CASE k.kind WHEN 0 THEN " + sign +
+         " * abs(r.amount) ELSE 0 END,\n  " + sign + "\nFROM (" + rows +
+         ") AS r\n"
+         "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+         "  ON (k.kind = 1) = NOT coalesce((" +
+         storedForm("categoryId") +
+         " AND typeof(r.transactionId) = 'text' AND typeof(r.payeeId) IN ('text', 'null')), 0)\n"
+         "WHERE 1\n"
+         "ON CONFLICT (kind, day, transactionId, currency) DO UPDATE SET\n"
+         "  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,\n"
+         "  entries = entries + excluded.entries;\n";
+}
+
+// The categorised entry `row` ("NEW" or "OLD") with its transaction's day,
+// id and payee, when the transaction is live.
+std::string movementEntryRow(const std::string& row) {
+  return "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, " + row +
+         ".categoryId AS categoryId, " + row + ".currency AS currency, " + row +
+         ".amountMinor AS amount FROM ledgerTransaction AS t WHERE t.id = " + row +
+         ".transactionId AND t.deletedAt IS NULL AND " + row + ".categoryId IS NOT NULL";
+}
+
+// The categorised entries of the transaction `row` with its day, id and
+// payee, when it is live.
+std::string movementTransactionRows(const std::string& row) {
+  return "SELECT " + row + ".date AS day, " + row + ".id AS transactionId, " + row +
+         ".payeeId AS payeeId, e.categoryId AS categoryId, e.currency AS currency, "
+         "e.amountMinor AS amount FROM entry AS e WHERE e.transactionId = " +
+         row + ".id AND e.categoryId IS NOT NULL AND " + row + ".deletedAt IS NULL";
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& keptTotalsInsertTriggers() {
@@ -125,7 +170,8 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
       "payeeOutflow_transaction_ai",     "payeeOutflow_entry_ai",
       "accountSideTotal_entry_ai",       "budgetCategoryTotal_transactionInsert",
       "budgetCategoryTotal_entryInsert", "accountDayTotal_transactionInsert",
-      "accountDayTotal_entryInsert"};
+      "accountDayTotal_entryInsert",     "payeeMovement_transactionInsert",
+      "payeeMovement_entryInsert"};
   return names;
 }
 
@@ -160,7 +206,14 @@ std::vector<std::string> keptTotalsOfNewEntries() {
                        "e.amountMinor AS amount FROM entry AS e JOIN ledgerTransaction AS t "
                        "ON t.id = e.transactionId WHERE e.rowid > ?1 AND t.deletedAt IS NULL "
                        "AND e.categoryId IS NULL ORDER BY e.rowid",
-                       "1")};
+                       "1"),
+      applyMovementRows(
+          "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, "
+          "e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount "
+          "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId "
+          "WHERE e.rowid > ?1 AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL "
+          "ORDER BY e.rowid",
+          "1")};
 }
 
 // A transaction's entries are taken back before it is deleted: its entries
@@ -389,6 +442,72 @@ void v054_documentTransactions(Connection& db) {
           documentBearing("OLD.transactionId") + " OR " + documentBearing("NEW.transactionId") +
           ") BEGIN\n" + refreshDocumentTransaction("OLD.transactionId") +
           refreshDocumentTransaction("NEW.transactionId") + "END;");
+}
+
+// The categorised entries of each live transaction summed per stored
+// currency, with the transaction's day and payee, kept exact by triggers as
+// budgetCategoryTotal is: a read of every movement by payee steps these rows
+// in day and transaction order instead of the transactions beside their
+// entries. Never synced; a read that cannot trust it reads the entries.
+void v055_payeeMovements(Connection& db) {
+  db.exec(
+      "CREATE TABLE payeeMovement (\n"
+      "  kind INTEGER NOT NULL,\n"
+      "  day TEXT NOT NULL,\n"
+      "  transactionId TEXT NOT NULL,\n"
+      "  currency TEXT NOT NULL,\n"
+      "  payeeId,\n"
+      "  total NOT NULL,\n"
+      "  magnitude NOT NULL,\n"
+      "  entries INTEGER NOT NULL,\n"
+      "  PRIMARY KEY (kind, day, transactionId, currency)\n"
+      ") WITHOUT ROWID;");
+  db.exec(
+      "CREATE TRIGGER payeeMovement_emptied AFTER UPDATE OF entries ON payeeMovement\n"
+      "WHEN NEW.entries = 0 BEGIN\n"
+      "DELETE FROM payeeMovement WHERE kind = NEW.kind AND day = NEW.day\n"
+      "  AND transactionId = NEW.transactionId AND currency = NEW.currency;\n"
+      "END;");
+  db.exec(applyMovementRows(
+      "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, "
+      "e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount "
+      "FROM ledgerTransaction AS t JOIN entry AS e ON e.transactionId = t.id "
+      "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL",
+      "1"));
+
+  db.exec(
+      "CREATE TRIGGER payeeMovement_entryInsert AFTER INSERT ON entry\n"
+      "WHEN NEW.categoryId IS NOT NULL BEGIN\n" +
+      applyMovementRows(movementEntryRow("NEW"), "1") + "END;");
+  db.exec(
+      "CREATE TRIGGER payeeMovement_entryDelete AFTER DELETE ON entry\n"
+      "WHEN OLD.categoryId IS NOT NULL BEGIN\n" +
+      applyMovementRows(movementEntryRow("OLD"), "-1") + "END;");
+  db.exec(
+      "CREATE TRIGGER payeeMovement_entryUpdate\n"
+      "AFTER UPDATE OF transactionId, categoryId, currency, amountMinor ON entry\n"
+      "WHEN (OLD.categoryId IS NOT NULL OR NEW.categoryId IS NOT NULL) AND (\n"
+      "  OLD.transactionId IS NOT NEW.transactionId OR OLD.categoryId IS NOT NEW.categoryId\n"
+      "  OR OLD.currency IS NOT NEW.currency OR OLD.amountMinor IS NOT NEW.amountMinor) BEGIN\n" +
+      applyMovementRows(movementEntryRow("OLD"), "-1") +
+      applyMovementRows(movementEntryRow("NEW"), "1") + "END;");
+
+  db.exec(
+      "CREATE TRIGGER payeeMovement_transactionInsert AFTER INSERT ON ledgerTransaction\n"
+      "WHEN NEW.deletedAt IS NULL BEGIN\n" +
+      applyMovementRows(movementTransactionRows("NEW"), "1") + "END;");
+  db.exec(
+      "CREATE TRIGGER payeeMovement_transactionDelete BEFORE DELETE ON ledgerTransaction\n"
+      "WHEN OLD.deletedAt IS NULL BEGIN\n" +
+      applyMovementRows(movementTransactionRows("OLD"), "-1") + "END;");
+  db.exec(
+      "CREATE TRIGGER payeeMovement_transactionUpdate\n"
+      "AFTER UPDATE OF id, date, payeeId, deletedAt ON ledgerTransaction\n"
+      "WHEN (OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL)\n"
+      "  OR (NEW.deletedAt IS NULL AND (OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id\n"
+      "    OR OLD.payeeId IS NOT NEW.payeeId)) BEGIN\n" +
+      applyMovementRows(movementTransactionRows("OLD"), "-1") +
+      applyMovementRows(movementTransactionRows("NEW"), "1") + "END;");
 }
 
 }  // namespace coffer::schema

@@ -469,7 +469,10 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         "ORDER BY 1, 2, 3, 4",
         "SELECT kind, accountId, currency, day, typeof(total) || ':' || total, "
         "typeof(magnitude) || ':' || magnitude, entries FROM accountDayTotal "
-        "ORDER BY 1, 2, 3, 4"}) {
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT kind, day, transactionId, currency, typeof(payeeId) || ':' || payeeId, "
+        "typeof(total) || ':' || total, typeof(magnitude) || ':' || magnitude, entries "
+        "FROM payeeMovement ORDER BY 1, 2, 3, 4"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -503,6 +506,11 @@ std::vector<std::vector<std::string>> summedTotals(testing::TestSpace& space) {
         "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
         "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
         "WHERE t.deletedAt IS NULL AND e.categoryId IS NULL GROUP BY 2, 3, 4 "
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT 0, t.date, t.id, e.currency, typeof(t.payeeId) || ':' || t.payeeId, "
+        "'integer:' || SUM(e.amountMinor), 'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
         "ORDER BY 1, 2, 3, 4"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});

@@ -854,7 +854,8 @@ TEST(GroupingSnapshotTest, BothGroupingsOfADerivedUniverseShareOneSnapshot) {
   }
 
   // Runs `onGrouping` when the reader starts its second grouping statement
-  // (the grouped one, or the transactions of a grouping summed in code).
+  // (the grouped one, the transactions of a grouping summed in code, or
+  // the kept movements).
   struct Probe {
     int groupings = 0;
     std::function<void()> onSecondGrouping;
@@ -865,8 +866,9 @@ TEST(GroupingSnapshotTest, BothGroupingsOfADerivedUniverseShareOneSnapshot) {
     const auto starts = [&](const char* text) {
       return std::string(sql).find(text) != std::string::npos;
     };
-    if (sql != nullptr && (starts(" AS gid") || starts(" AS mid")) && ++p->groupings == 2 &&
-        p->onSecondGrouping)
+    if (sql != nullptr &&
+        (starts(" AS gid") || starts(" AS mid") || starts("FROM payeeMovement WHERE kind = 0")) &&
+        ++p->groupings == 2 && p->onSecondGrouping)
       p->onSecondGrouping();
     return 0;
   };
