@@ -313,7 +313,7 @@ TEST_F(GroupedMovementsTest, MovementsGatheredByGroupAreTheirObservations) {
   q.statistic = GroupStatistic::median;
   for (const auto& [name, sql] : damages) {
     SCOPED_TRACE(name);
-    space.write([&](Connection& db) { db.exec(sql); });
+    space.write([&, &damage = sql](Connection& db) { db.exec(damage); });
     EXPECT_EQ(grouping.gatheredWithUniverse(q), std::nullopt);
     space.write([&](Connection& db) {
       db.exec("UPDATE entry SET amountMinor = (SELECT a FROM savedEntry WHERE r = entry.rowid)");

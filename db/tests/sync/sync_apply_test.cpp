@@ -214,9 +214,10 @@ std::vector<std::string> everyRow(TestSpace& space) {
     }
     std::vector<std::string> rows;
     for (const auto& [table, kind] : tables) {
-      const bool shadow = std::any_of(tables.begin(), tables.end(), [&](const auto& other) {
-        return !other.second.empty() && table.starts_with(other.first + "_");
-      });
+      const bool shadow =
+          std::any_of(tables.begin(), tables.end(), [&, &name = table](const auto& other) {
+            return !other.second.empty() && name.starts_with(other.first + "_");
+          });
       if (shadow) continue;
       std::vector<std::string> lines;
       Statement all = db.prepare("SELECT * FROM \"" + table + "\"");

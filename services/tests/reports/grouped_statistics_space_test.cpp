@@ -230,7 +230,7 @@ TEST(GroupedStatisticsSpace, TheUniverseReadWithTheGroupsGivesTheSameAnswers) {
        "UPDATE entry SET amountMinor = " + std::to_string(most - 1) + " WHERE amountMinor = 333"},
       {"and a rate that does not read", "UPDATE exchangeRate SET rateMinor = 'many'"}};
   for (const auto& [name, sql] : damages) {
-    space.write([&](Connection& db) { db.exec(sql); });
+    space.write([&, &damage = sql](Connection& db) { db.exec(damage); });
     changes(name, true);
   }
 }
