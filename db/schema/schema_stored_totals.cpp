@@ -163,6 +163,121 @@ std::vector<std::string> keptTotalsOfNewEntries() {
                        "1")};
 }
 
+const std::vector<std::string_view>& keptTotalsDeleteTriggers() {
+  static const std::vector<std::string_view> names = {"payeeOutflow_entry_ad",
+                                                      "accountSideTotal_entry_ad",
+                                                      "budgetCategoryTotal_entryDelete",
+                                                      "accountDayTotal_entryDelete",
+                                                      "payeeOutflow_transaction_ad",
+                                                      "budgetCategoryTotal_transactionDelete",
+                                                      "accountDayTotal_transactionDelete"};
+  return names;
+}
+
+namespace {
+
+// The entries that go, read once: each with whether its transaction is
+// there and live, and that transaction's day.
+constexpr const char* kGone = "temp.keptTotalsGone";
+
+// The gone entries with live transactions: categorised ones when
+// `categorised`, else the account-side ones.
+std::string goneRows(bool categorised) {
+  return std::string("SELECT day, ") + (categorised ? "categoryId" : "accountId") +
+         ", currency, amount FROM " + kGone + " WHERE live AND categoryId IS " +
+         (categorised ? "NOT NULL" : "NULL");
+}
+
+// 2^61: no sum of amounts below it in size, added to a stored sum below
+// it, leaves 64 bits in any order.
+constexpr const char* kSafeBound = "2305843009213693952";
+
+// Whether kept row `k` may have the gone rows of its group (`g`, `g.n` of
+// them) taken from it in any order with the same outcome: its sums
+// integers small enough, and as many entries as go at least (it would
+// otherwise empty on the way).
+std::string keptRowSure(const std::string& k, bool counted) {
+  const std::string bound(kSafeBound);
+  std::string sure = "typeof(" + k + ".total) = 'integer' AND typeof(" + k +
+                     ".magnitude) = 'integer' AND " + k + ".total BETWEEN -" + bound + " AND " +
+                     bound + " AND " + k + ".magnitude BETWEEN -" + bound + " AND " + bound;
+  if (counted) sure += " AND typeof(" + k + ".entries) = 'integer' AND " + k + ".entries >= g.n";
+  return sure;
+}
+
+}  // namespace
+
+std::vector<std::string> keptTotalsOfGoneTransactionsFirst(const std::string& transactions) {
+  return {std::string("CREATE TEMP TABLE IF NOT EXISTS keptTotalsGone (entryRowid, live, day, "
+                      "accountId, categoryId, currency, amount)"),
+          std::string("DELETE FROM ") + kGone,
+          std::string("INSERT INTO ") + kGone +
+              " SELECT e.rowid, t.id IS NOT NULL AND t.deletedAt IS NULL, t.date, e.accountId, "
+              "e.categoryId, e.currency, e.amountMinor FROM entry AS e LEFT JOIN "
+              "ledgerTransaction AS t ON t.id = e.transactionId WHERE e.transactionId IN (" +
+              transactions + ")"};
+}
+
+std::string keptTotalsOfGoneTransactionsInDoubt() {
+  const std::string bound(kSafeBound);
+  const std::string gone(kGone);
+  // Every gone amount an integer, their sizes together below the bound,
+  // every account-side one's account a text.
+  const std::string amounts =
+      "SELECT 1 FROM (SELECT total(CASE WHEN amount < 0 THEN -1.0 * amount "
+      "ELSE 1.0 * amount END) AS size, total(typeof(amount) <> 'integer' "
+      "OR (categoryId IS NULL AND typeof(accountId) <> 'text')) AS odd FROM " +
+      gone + ") WHERE size >= " + bound + ".0 OR odd > 0";
+  // The groups as applyRows() and applyAccountRows() key them.
+  const std::string categoryGroups =
+      "SELECT k.kind AS kind, CASE k.kind WHEN 2 THEN '' ELSE r.currency END AS currency,\n"
+      "  CASE k.kind WHEN 0 THEN substr(r.day, 1, 7) WHEN 1 THEN r.day ELSE '' END AS bucket,\n"
+      "  CASE k.kind WHEN 2 THEN '' ELSE r.categoryId END AS categoryId, COUNT(*) AS n\n"
+      "FROM (" +
+      goneRows(true) +
+      ") AS r\n"
+      "JOIN (SELECT 0 AS kind UNION ALL SELECT 1 UNION ALL SELECT 2) AS k\n"
+      "  ON (k.kind = 2) = NOT coalesce((" +
+      storedForm("categoryId") + "), 0)\nGROUP BY 1, 2, 3, 4";
+  const std::string accountGroups =
+      "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN r.accountId ELSE '' END AS accountId,\n"
+      "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END AS currency,\n"
+      "  CASE k.kind WHEN 0 THEN r.day ELSE '' END AS day, COUNT(*) AS n\n"
+      "FROM (" +
+      goneRows(false) +
+      ") AS r\n"
+      "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+      "  ON (k.kind = 1) = NOT coalesce((" +
+      storedForm("accountId") + "), 0)\nGROUP BY 1, 2, 3, 4";
+  return amounts + "\nUNION ALL\nSELECT 1 FROM (" + categoryGroups +
+         ") AS g JOIN budgetCategoryTotal AS b ON b.kind = g.kind AND b.currency = g.currency "
+         "AND b.bucket = g.bucket AND b.categoryId = g.categoryId WHERE NOT (" +
+         keptRowSure("b", true) + ")\nUNION ALL\nSELECT 1 FROM (" + accountGroups +
+         ") AS g JOIN accountDayTotal AS d ON d.kind = g.kind AND d.accountId = g.accountId "
+         "AND d.currency = g.currency AND d.day = g.day WHERE NOT (" +
+         keptRowSure("d", true) +
+         ")\nUNION ALL\n"
+         "SELECT 1 FROM accountSideTotal AS a WHERE a.accountId IN (SELECT accountId FROM " +
+         gone + " WHERE categoryId IS NULL) AND NOT (" + keptRowSure("a", false) + ")\nLIMIT 1";
+}
+
+std::vector<std::string> keptTotalsOfGoneTransactions(const std::string& transactions) {
+  const std::string gone(kGone);
+  return {"DELETE FROM payeeOutflow WHERE entryRowid IN (SELECT entryRowid FROM " + gone + ")",
+          "DELETE FROM payeeOutflow WHERE transactionId IN (" + transactions + ")",
+          "UPDATE accountSideTotal SET total = accountSideTotal.total - g.total,\n"
+          "  magnitude = accountSideTotal.magnitude - g.magnitude\n"
+          "FROM (SELECT accountId, SUM(amount) AS total, SUM(abs(amount)) AS magnitude FROM " +
+              gone +
+              " WHERE categoryId IS NULL GROUP BY accountId) AS g\n"
+              "WHERE accountSideTotal.accountId = g.accountId",
+          applyRows(goneRows(true), "-1"),
+          applyAccountRows(goneRows(false), "-1"),
+          keptTotalsOfGoneTransactionsCleared()};
+}
+
+std::string keptTotalsOfGoneTransactionsCleared() { return std::string("DELETE FROM ") + kGone; }
+
 // A transaction's entries are taken back before it is deleted: its entries
 // may go by the cascade before any trigger after the deletion runs, and
 // once it is gone their own triggers find no live transaction.
