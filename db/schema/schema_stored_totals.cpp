@@ -242,33 +242,30 @@ std::vector<std::string> keptTotalsOfGoneTransactionsFirst(const std::string& tr
           "e.categoryId, e.currency, e.amountMinor FROM entry AS e LEFT JOIN "
           "ledgerTransaction AS t ON t.id = e.transactionId WHERE e.transactionId IN (" +
           transactions + ")",
-      // Grouped as applyRows() and applyAccountRows() key them.
-      std::string("INSERT INTO ") + kGoneCategories +
+      // Grouped as applyRows() and applyAccountRows() key them, each row's
+      // form judged once.
+      "WITH r AS MATERIALIZED (SELECT day, categoryId, currency, amount, coalesce((" +
+          storedForm("categoryId") + "), 0) AS sure FROM (" + goneRows(true) +
+          ") AS r)\nINSERT INTO " + kGoneCategories +
           "\nSELECT k.kind, CASE k.kind WHEN 2 THEN '' ELSE r.currency END,\n"
           "  CASE k.kind WHEN 0 THEN substr(r.day, 1, 7) WHEN 1 THEN r.day ELSE '' END,\n"
           "  CASE k.kind WHEN 2 THEN '' ELSE r.categoryId END,\n"
           "  total(CASE k.kind WHEN 2 THEN 0 ELSE r.amount END),\n"
           "  total(CASE WHEN k.kind = 2 THEN 0 WHEN r.amount < 0 THEN -1.0 * r.amount "
           "ELSE r.amount END), COUNT(*)\n"
-          "FROM (" +
-          goneRows(true) +
-          ") AS r\n"
-          "JOIN (SELECT 0 AS kind UNION ALL SELECT 1 UNION ALL SELECT 2) AS k\n"
-          "  ON (k.kind = 2) = NOT coalesce((" +
-          storedForm("categoryId") + "), 0)\nGROUP BY 1, 2, 3, 4",
-      std::string("INSERT INTO ") + kGoneDays +
+          "FROM r JOIN (SELECT 0 AS kind UNION ALL SELECT 1 UNION ALL SELECT 2) AS k\n"
+          "  ON (k.kind = 2) = NOT r.sure\nGROUP BY 1, 2, 3, 4",
+      "WITH r AS MATERIALIZED (SELECT day, accountId, currency, amount, coalesce((" +
+          storedForm("accountId") + "), 0) AS sure FROM (" + goneRows(false) +
+          ") AS r)\nINSERT INTO " + kGoneDays +
           "\nSELECT k.kind, CASE k.kind WHEN 0 THEN r.accountId ELSE '' END,\n"
           "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END,\n"
           "  CASE k.kind WHEN 0 THEN r.day ELSE '' END,\n"
           "  total(CASE k.kind WHEN 0 THEN r.amount ELSE 0 END),\n"
           "  total(CASE WHEN k.kind = 1 THEN 0 WHEN r.amount < 0 THEN -1.0 * r.amount "
           "ELSE r.amount END), COUNT(*)\n"
-          "FROM (" +
-          goneRows(false) +
-          ") AS r\n"
-          "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
-          "  ON (k.kind = 1) = NOT coalesce((" +
-          storedForm("accountId") + "), 0)\nGROUP BY 1, 2, 3, 4"};
+          "FROM r JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+          "  ON (k.kind = 1) = NOT r.sure\nGROUP BY 1, 2, 3, 4"};
 }
 
 std::string keptTotalsOfGoneTransactionsInDoubt() {
