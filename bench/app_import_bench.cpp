@@ -70,14 +70,16 @@
 // to 4.0 s, of which the kept totals' delete triggers took about 2.5 and
 // 1.2 s (the deletions without any delete trigger: 2.5 and 2.4 s). A large
 // undo now reads the entries that go and the kept groups they count in once
-// (0.8 to 1.3 s, most of it the groups' checks of stored form), checks that
+// (0.8 to 1.3 s while each row's stored form was judged once a kind of
+// group; now once a row), checks that
 // no sum can leave 64 bits and no kept row empties before its last entry
 // goes (0.1 s), deletes their outflows (0.4 to 0.5 s) and takes each group
 // back with one upsert (0.1 s), then deletes with those triggers aside
 // (entries 1.8 to 2.0 s, transactions 1.8 to 2.0 s). Release, three rounds
-// a run, old and new binaries back to back, two pairs, load average 6 to 9:
-//   before: write_s 13.1 / 14.5   undo_s 10.0 / 11.8
-//   after:  write_s 12.6 / 13.5   undo_s 8.2 / 9.0
+// a run, old and new binaries back to back, five runs each, load average 3
+// to 10 (the undo's figures spread by a second or two at the same load):
+//   before: write_s 13.1 to 14.5   undo_s 9.6 to 11.8, median 10.0
+//   after:  write_s 12.2 to 14.7   undo_s 8.2 to 9.7, median 9.0
 // Still missed (< 5 s and < 2 s). What is left of the undo: each deleted
 // entry's six index deletes and remaining triggers (the documents' and the
 // sync's guards), each deleted transaction's foreign-key look-ups and
