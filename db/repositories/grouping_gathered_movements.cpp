@@ -96,6 +96,8 @@ std::optional<GatheredObservations> gathered(Connection& db, const GroupedQuery&
   std::vector<Gathering> groups;
   // Each group number's place among the groups, once a part of it converts.
   std::vector<std::int64_t> groupAt(read.keys.size(), -1);
+  // Within these bounds no sum of the totals, in any order, leaves 64 bits.
+  constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
   __int128 magnitudes = 0;
   {
     const Converter convert(rollup, result.groups.unconvertible);
@@ -111,16 +113,14 @@ std::optional<GatheredObservations> gathered(Connection& db, const GroupedQuery&
         groups.push_back(
             {ObservationGroup{read.keys[part.group], {}, 0, std::nullopt, true}, place});
       }
+      magnitudes += magnitude(total->minorUnits);
+      if (magnitudes > kMost) return std::nullopt;
       Gathering& g = groups[static_cast<std::size_t>(at)];
       g.first = std::min(g.first, place);
       g.group.sightings.push_back({*total, day});
       g.group.total += total->minorUnits;
-      magnitudes += magnitude(total->minorUnits);
     }
   }
-  // Within these bounds no sum of the totals, in any order, leaves 64 bits.
-  constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
-  if (magnitudes > kMost) return std::nullopt;
   if (whole) {
     __int128 wholeMagnitudes = 0;
     std::int64_t sum = 0, n = 0;
