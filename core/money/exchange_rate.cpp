@@ -110,22 +110,7 @@ ScaledRate inverse(std::int64_t rateMinor, std::int64_t scale) {
 }  // namespace
 
 Money FXRate::convert(const Money& amount) const {
-  ScaledRate r{rateMinor, scale};
-  const CurrencyCode* target = &quote;
-  if (amount.currency == base) {
-  } else if (amount.currency == quote) {
-    r = inverse(rateMinor, scale);
-    target = &base;
-  } else {
-    throw MoneyError(MoneyError::CurrencyMismatch{amount.currency, base});
-  }
-  __int128 product = static_cast<__int128>(amount.minorUnits) * r.rateMinor;
-  auto scaled = timesPowerOfTen(product, target->minorUnitScale());
-  auto divisor = timesPowerOfTen(1, r.scale + amount.currency.minorUnitScale());
-  if (!scaled || !divisor) throw outOfBounds(amount.minorUnits);
-  __int128 q = roundedQuotient(*scaled, *divisor);
-  if (!fitsInt64(q)) throw outOfBounds(amount.minorUnits);
-  return {static_cast<std::int64_t>(q), *target};
+  return RateConversion(*this, amount.currency)(amount.minorUnits);
 }
 
 RateConversion::RateConversion(const FXRate& rate, const CurrencyCode& from)

@@ -44,6 +44,7 @@ class CurrencyRollup {
     std::optional<CalendarDate> last;
 
     void include(const CurrencyCode& currency, const CalendarDate& on);
+    bool operator==(const Reach&) const = default;
   };
 
   // Every rate whose base or quote is `base` (as stored), read on `db`; each

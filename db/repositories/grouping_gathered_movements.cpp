@@ -49,14 +49,6 @@ CurrencyRollup::Reach reachOf(const std::vector<Part>& parts, const detail::Move
   return reach;
 }
 
-bool sameReach(const CurrencyRollup::Reach& a, const CurrencyRollup::Reach& b) {
-  return a.currencies == b.currencies && a.first == b.first && a.last == b.last;
-}
-
-}  // namespace
-
-namespace {
-
 // The parts of `read` whose transactions `keep` (by their number) keeps.
 template <class Keep>
 std::vector<Part> partsOf(const std::vector<Part>& parts, Keep&& keep) {
@@ -84,8 +76,7 @@ std::optional<GatheredObservations> gathered(Connection& db, const GroupedQuery&
   std::optional<CurrencyRollup> wholeRollup;
   if (whole) {
     const CurrencyRollup::Reach wholeReach = reachOf(*whole, read, codes);
-    if (!sameReach(reach, wholeReach))
-      wholeRollup.emplace(CurrencyRollup::load(db, base, wholeReach));
+    if (reach != wholeReach) wholeRollup.emplace(CurrencyRollup::load(db, base, wholeReach));
   }
 
   GatheredObservations result;

@@ -585,11 +585,9 @@ std::optional<ObservationsWithUniverse> SqlGroupingRepository::observationsWithU
     std::vector<Row> wholeRows = movementRowsRead(std::move(read->whole), wholeReach);
     // Each read converts with the rates its own rows reach, as on its own.
     const CurrencyRollup rollup = CurrencyRollup::load(db, query.currency, reach);
-    const bool sameReach = reach.currencies == wholeReach.currencies &&
-                           reach.first == wholeReach.first && reach.last == wholeReach.last;
     const std::optional<CurrencyRollup> wholeRollup =
-        sameReach ? std::nullopt
-                  : std::optional(CurrencyRollup::load(db, query.currency, wholeReach));
+        reach == wholeReach ? std::nullopt
+                            : std::optional(CurrencyRollup::load(db, query.currency, wholeReach));
     ObservationsWithUniverse both;
     both.observations.value = decoded(std::move(rows), query, query.universe, query.dimension,
                                       Converter(rollup, both.observations.unconvertible));
