@@ -264,18 +264,6 @@ struct Budgetable {
   bool operator()(const Account& account) const { return account.type.isBudgetable(catalog); }
 };
 
-// Adds `amount` converted at `on`, else at `asOf`; lists its currency when
-// neither date has a usable rate.
-void addConverted(const RateTable& rates, const Money& amount, const CalendarDate& on,
-                  const CalendarDate& asOf, std::int64_t& total, CurrencyCodeSet& unconvertible) {
-  auto converted = rates.converted(amount, on, kMaxRateAgeDays);
-  if (!converted) converted = rates.converted(amount, asOf, kMaxRateAgeDays);
-  if (converted)
-    addChecked(total, converted->minorUnits);
-  else
-    unconvertible.insert(amount.currency);
-}
-
 }  // namespace
 
 Money SqlAccountRepository::budgetableBalance(const CurrencyCode& currency) {
@@ -401,11 +389,28 @@ std::optional<detail::BudgetablePlan> detail::planBudgetable(
 }
 
 ConvertedTotal detail::finishBudgetable(const BudgetablePlan& plan, const CurrencyRollup& rollup) {
+  DayConversions conversions(rollup);
+  return finishBudgetable(plan, conversions);
+}
+
+ConvertedTotal detail::finishBudgetable(const BudgetablePlan& plan, DayConversions& conversions) {
   std::int64_t total = 0;
   CurrencyCodeSet unconvertible;
   for (std::int64_t balance : plan.inBase) addChecked(total, balance);
-  for (const BudgetablePlan::Movement& movement : plan.movements)
-    addConverted(rollup.rates(), movement.amount, movement.on, plan.asOf, total, unconvertible);
+  // Each amount at its own day's rate, else at `asOf`'s.
+  for (const BudgetablePlan::Movement& movement : plan.movements) {
+    const Money& amount = movement.amount;
+    if (amount.currency == plan.base) {
+      addChecked(total, amount.minorUnits);
+      continue;
+    }
+    const RateConversion* conversion = conversions.of(amount.currency, movement.on);
+    if (!conversion) conversion = conversions.of(amount.currency, plan.asOf);
+    if (conversion)
+      addChecked(total, (*conversion)(amount.minorUnits).minorUnits);
+    else
+      unconvertible.insert(amount.currency);
+  }
   return ConvertedTotal{Money(total, plan.base), std::move(unconvertible)};
 }
 

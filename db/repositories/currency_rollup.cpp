@@ -256,4 +256,43 @@ void CurrencyRollup::addAtConversion(const CurrencyCode& currency, std::int64_t 
   into.minorUnits = *sum;
 }
 
+std::int32_t DayConversions::lookUp(Days& days, const CalendarDate& on) {
+  auto rate = rollup_.rates().rate(days.currency, on, kMaxRateAgeDays);
+  if (!rate) return kNone;
+  if (days.lastRate != rate->id) {
+    conversions_.emplace_back(*rate, days.currency);
+    days.lastRate = rate->id;
+    days.lastPlace = static_cast<std::int32_t>(conversions_.size() - 1);
+  }
+  return days.lastPlace;
+}
+
+const RateConversion* DayConversions::of(const CurrencyCode& currency, const CalendarDate& on) {
+  if (last_ >= currencies_.size() || currencies_[last_].currency != currency) {
+    last_ = 0;
+    while (last_ < currencies_.size() && currencies_[last_].currency != currency) ++last_;
+    if (last_ == currencies_.size()) currencies_.push_back({currency, on.daysSinceEpoch(), {}});
+  }
+  Days& days = currencies_[last_];
+  const std::int64_t day = on.daysSinceEpoch();
+  std::int32_t place = kUnknown;
+  const std::int64_t from = std::min(days.first, day);
+  const std::int64_t to =
+      std::max(days.first + static_cast<std::int64_t>(days.places.size()), day + 1);
+  if (to - from > kMostDays) {
+    place = lookUp(days, on);
+  } else {
+    if (day < days.first) {
+      days.places.insert(days.places.begin(), static_cast<std::size_t>(days.first - day), kUnknown);
+      days.first = day;
+    } else if (day - days.first >= static_cast<std::int64_t>(days.places.size())) {
+      days.places.resize(static_cast<std::size_t>(day - days.first + 1), kUnknown);
+    }
+    std::int32_t& known = days.places[static_cast<std::size_t>(day - days.first)];
+    if (known == kUnknown) known = lookUp(days, on);
+    place = known;
+  }
+  return place == kNone ? nullptr : &conversions_[static_cast<std::size_t>(place)];
+}
+
 }  // namespace coffer
