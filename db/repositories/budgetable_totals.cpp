@@ -228,9 +228,12 @@ bool visitKeptDays(Connection& db, const std::vector<Account>& accounts,
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   Statement rows = db.prepare(kKeptDays);
   auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  // Where each account's rows begin: they come by currency text, then day.
+  std::vector<std::size_t> runs;
   for (const std::string& id : ids) {
     rows.reset();
     rows.bind(1, id);
+    runs.push_back(read.size());
     while (rows.step()) {
       if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER ||
           type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || rows.int64(3) < 0 ||
@@ -245,7 +248,14 @@ bool visitKeptDays(Connection& db, const std::vector<Account>& accounts,
     }
   }
   keyByCurrencyText(read, currencies);
-  std::sort(read.begin(), read.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+  // Each account's run is in key order already: the runs are merged.
+  auto byKey = [](const Row& a, const Row& b) { return a.key < b.key; };
+  for (std::size_t run = 1; run < runs.size(); ++run)
+    std::inplace_merge(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(runs[run]),
+                       run + 1 < runs.size()
+                           ? read.begin() + static_cast<std::ptrdiff_t>(runs[run + 1])
+                           : read.end(),
+                       byKey);
   // Within the bound above, every order of adding gives the same sums.
   for (std::size_t at = 0; at < read.size();) {
     std::int64_t sum = 0;
