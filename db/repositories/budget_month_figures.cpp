@@ -15,6 +15,7 @@
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/kept_sums_internal.h"
 #include "db/repositories/report_figures_internal.h"
+#include "db/repositories/row_values_internal.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_repository_internal.h"
 #include "db/repositories/sql_budget_repository.h"
@@ -288,19 +289,18 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
   // One group's row of the currency at `currencyAt`: false when it is not
   // one the scan would make.
   auto read = [&](Statement& rows, bool byDay, std::uint32_t currencyAt) {
-    sqlite3_stmt* handle = rows.handle();
-    if (sqlite3_column_type(handle, 0) != SQLITE_TEXT ||
-        sqlite3_column_type(handle, 1) != SQLITE_TEXT ||
-        sqlite3_column_type(handle, 2) != SQLITE_INTEGER ||
-        sqlite3_column_type(handle, 3) != SQLITE_INTEGER ||
-        sqlite3_column_type(handle, 4) != SQLITE_INTEGER)
+    const detail::RowValue bucketValue(rows, 0), categoryValue(rows, 1), total(rows, 2),
+        magnitudeValue(rows, 3), entries(rows, 4);
+    if (bucketValue.type() != SQLITE_TEXT || categoryValue.type() != SQLITE_TEXT ||
+        total.type() != SQLITE_INTEGER || magnitudeValue.type() != SQLITE_INTEGER ||
+        entries.type() != SQLITE_INTEGER)
       return false;
-    const std::int64_t rowMagnitude = rows.int64(3);
-    if (rowMagnitude < 0 || rows.int64(4) < 1) return false;
+    const std::int64_t rowMagnitude = magnitudeValue.int64();
+    if (rowMagnitude < 0 || entries.int64() < 1) return false;
     magnitude += rowMagnitude;
     if (magnitude > INT64_MAX) return false;
 
-    const std::string_view bucket = rows.textView(0);
+    const std::string_view bucket = bucketValue.text();
     const bool sameBucket = sameRows && bucket == lastBucket;
     std::size_t month = 0;
     std::uint32_t day = kNoDay;
@@ -334,7 +334,7 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
       lastBucket.assign(bucket);
     }
 
-    const std::string_view categoryText = rows.textView(1);
+    const std::string_view categoryText = categoryValue.text();
     std::uint32_t category = 0;
     if (next < lastRun.size() && *categoryTexts[lastRun[next]] == categoryText) {
       category = lastRun[next++];
@@ -355,7 +355,7 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
       if (placeInLastRun[category] != kNotInRun) next = placeInLastRun[category] + 1;
     }
     run.push_back(category);
-    out.groups.push_back({month, category, currencyAt, day, rows.int64(2)});
+    out.groups.push_back({month, category, currencyAt, day, total.int64()});
     sameRows = true;
     return true;
   };

@@ -20,6 +20,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/kept_sums_internal.h"
+#include "db/repositories/row_values_internal.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_repository_internal.h"
 #include "db/repositories/sql_account_type_repository.h"
@@ -227,7 +228,6 @@ bool visitKeptDays(Connection& db, const std::vector<Account>& accounts,
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   Statement rows = db.prepare(kKeptDays);
-  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
   // Where each account's rows begin: they come by currency text, then day.
   std::vector<std::size_t> runs;
   for (const std::string& id : ids) {
@@ -235,16 +235,18 @@ bool visitKeptDays(Connection& db, const std::vector<Account>& accounts,
     rows.bind(1, id);
     runs.push_back(read.size());
     while (rows.step()) {
-      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER ||
-          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || rows.int64(3) < 0 ||
-          rows.int64(4) < 1)
+      const detail::RowValue currencyValue(rows, 0), dayValue(rows, 1), total(rows, 2),
+          magnitudeValue(rows, 3), entries(rows, 4);
+      if (currencyValue.type() != SQLITE_TEXT || dayValue.type() != SQLITE_TEXT ||
+          total.type() != SQLITE_INTEGER || magnitudeValue.type() != SQLITE_INTEGER ||
+          entries.type() != SQLITE_INTEGER || magnitudeValue.int64() < 0 || entries.int64() < 1)
         return false;
-      magnitude += rows.int64(3);
+      magnitude += magnitudeValue.int64();
       if (magnitude > INT64_MAX) return false;
-      auto day = packedDay(rows.textView(1));
+      auto day = packedDay(dayValue.text());
       if (!day) return false;
-      currency = currencyIndex(currencies, rows.textView(0), currency);
-      read.push_back({*day, static_cast<std::uint32_t>(currency), rows.int64(2)});
+      currency = currencyIndex(currencies, currencyValue.text(), currency);
+      read.push_back({*day, static_cast<std::uint32_t>(currency), total.int64()});
     }
   }
   keyByCurrencyText(read, currencies);

@@ -10,6 +10,7 @@
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/records/reference_records.h"
+#include "db/repositories/row_values_internal.h"
 
 namespace coffer {
 
@@ -110,27 +111,28 @@ class PairReader {
 
  private:
   FXRate rate(const std::optional<CurrencyCode>& base, const std::optional<CurrencyCode>& quote) {
-    std::string_view id = rows_.textView(0);
+    const detail::RowValue idValue(rows_, 0), rateMinor(rows_, 1), scale(rows_, 2), date(rows_, 3),
+        sourceValue(rows_, 4);
+    std::string_view id = idValue.text();
     auto corrupt = [&](const char* field) {
       return CofferDBError(CofferDBError::CorruptRow{std::string(kTable), std::string(id), field});
     };
-    auto type = [&](int column) { return sqlite3_column_type(rows_.handle(), column); };
-    if (type(0) != SQLITE_TEXT) throw corrupt("id");
+    if (idValue.type() != SQLITE_TEXT) throw corrupt("id");
     if (!base) throw corrupt("base");
     if (!quote) throw corrupt("quote");
-    if (type(1) != SQLITE_INTEGER) throw corrupt("rateMinor");
-    if (type(2) != SQLITE_INTEGER) throw corrupt("scale");
-    if (type(3) != SQLITE_TEXT) throw corrupt("date");
-    if (type(4) != SQLITE_TEXT) throw corrupt("source");
+    if (rateMinor.type() != SQLITE_INTEGER) throw corrupt("rateMinor");
+    if (scale.type() != SQLITE_INTEGER) throw corrupt("scale");
+    if (date.type() != SQLITE_TEXT) throw corrupt("date");
+    if (sourceValue.type() != SQLITE_TEXT) throw corrupt("source");
     auto uuid = Uuid::parse(id);
     if (!uuid) throw corrupt("id");
-    auto day = CalendarDate::fromISOString(rows_.textView(3));
+    auto day = CalendarDate::fromISOString(date.text());
     if (!day) throw corrupt("date");
-    std::string_view sourceText = rows_.textView(4);
+    std::string_view sourceText = sourceValue.text();
     FXRate::Source source = sourceText == "typed"       ? FXRate::Source::typed
                             : sourceText == "published" ? FXRate::Source::published
                                                         : FXRate::Source::legacy;
-    return FXRate(*uuid, *base, *quote, rows_.int64(1), rows_.int64(2), *day, source);
+    return FXRate(*uuid, *base, *quote, rateMinor.int64(), scale.int64(), *day, source);
   }
 
   Statement rows_;
