@@ -78,9 +78,9 @@
 //                                 68 / 67 / 78 -> 45 / 77 / 54 ms
 //   BM_CategoryStatesAfterEdit    97 / 99 / 95 -> 76 / 90 / 60 ms
 // Of the instructions, about 44 % is SQLite stepping (the 40,000 kept
-// category sums most of it, then 36,000 rates and 33,000 account day
-// sums), 16 % reading the category sums' rows, 19 % the rest of the rate
-// load, 11 % the conversions' rate look-ups, 7 % the assignments.
+// category sums half of it, then 36,000 rates, 33,000 account day sums and
+// the assignments), 16 % reading the category sums' rows, 8 % decoding the
+// rates, 11 % the conversions' rate look-ups and 8 % converting.
 #include <benchmark/benchmark.h>
 
 #include <map>
