@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "core/receipts/product.h"
@@ -20,17 +22,24 @@ namespace coffer {
 
 namespace {
 
-// Every column of the line, then its transaction's payee and the line's
-// row, in the order of the index that finds them.
+// Every column of each product line without a product, then its row, in
+// the order of the index that finds them. Their transactions are read
+// apart, once each: lines repeat them.
 const std::string& unlinkedByRowSQL() {
-  static const std::string sql =
-      "SELECT " + qualifiedColumns<ReceiptLineItemRecord>("r") +
-      ", t.payeeId AS payeeId, r.rowid AS lineRow\n"
-      "FROM receiptLineItem r\n"
-      "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
-      "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL";
+  static const std::string sql = "SELECT " + qualifiedColumns<ReceiptLineItemRecord>("r") +
+                                 ", r.rowid AS lineRow\n"
+                                 "FROM receiptLineItem r\n"
+                                 "WHERE r.productId IS NULL AND r.kind = 'product'";
   return sql;
 }
+
+// The transactions outside the trash among ?1, a JSON array of ids, each
+// with its place in the array and its payee. The ids compare with the
+// lines' transaction ids as the join of the full read compares them.
+constexpr const char* kLiveTransactions =
+    "SELECT j.key, t.payeeId FROM json_each(?1) j\n"
+    "JOIN ledgerTransaction t ON t.id = j.value\n"
+    "WHERE t.deletedAt IS NULL";
 
 constexpr int columnOf(std::string_view name) {
   for (std::size_t at = 0; at < std::size(ReceiptLineItemRecord::columns); ++at)
@@ -53,8 +62,7 @@ constexpr int kKind = columnOf("kind");
 constexpr int kSortOrder = columnOf("sortOrder");
 constexpr int kCreated = columnOf("createdAt");
 constexpr int kUpdated = columnOf("updatedAt");
-constexpr int kPayee = static_cast<int>(std::size(ReceiptLineItemRecord::columns));
-constexpr int kRow = kPayee + 1;
+constexpr int kRow = static_cast<int>(std::size(ReceiptLineItemRecord::columns));
 static_assert(kID >= 0 && kTransaction >= 0 && kReceipt >= 0 && kProduct >= 0 && kCategory >= 0 &&
               kText >= 0 && kQuantity >= 0 && kUnit >= 0 && kUnitPrice >= 0 && kTotal >= 0 &&
               kCurrency >= 0 && kKind >= 0 && kSortOrder >= 0 && kCreated >= 0 && kUpdated >= 0);
@@ -103,30 +111,45 @@ bool isWrittenForm(std::string_view id) {
   return std::none_of(id.begin(), id.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-struct Read {
-  Uuid transaction;
+// An id's bytes as two numbers that order as the bytes do.
+std::pair<std::uint64_t, std::uint64_t> halves(const Uuid& id) {
+  std::uint64_t high = 0, low = 0;
+  for (std::size_t i = 0; i < 8; ++i) high = (high << 8) | id.bytes[i];
+  for (std::size_t i = 8; i < 16; ++i) low = (low << 8) | id.bytes[i];
+  return {high, low};
+}
+
+// A line's place in the full read's order: transaction id, position, id.
+struct Key {
+  std::uint64_t transactionHigh = 0, transactionLow = 0;
   std::int64_t sortOrder = 0;
-  Uuid id;
-  std::int64_t row = 0;
-  std::uint32_t text = 0;
-  std::optional<Uuid> payee;
+  std::uint64_t idHigh = 0, idLow = 0;
+  std::uint32_t at = 0;
+
+  friend bool operator<(const Key& a, const Key& b) {
+    return std::tie(a.transactionHigh, a.transactionLow, a.sortOrder, a.idHigh, a.idLow) <
+           std::tie(b.transactionHigh, b.transactionLow, b.sortOrder, b.idHigh, b.idLow);
+  }
 };
 
 // Nothing when some row would not read as a whole line, or its ids are not
 // in the written form; the full read then decides.
 std::optional<UnlinkedLineTexts> readCompact(Connection& db) {
-  std::vector<Read> read;
+  std::vector<Key> order;
+  std::vector<Uuid> transactions, ids;
+  std::vector<std::int64_t> rows;
+  std::vector<std::uint32_t> textOf;
   detail::ByText<std::uint32_t> placeOfText;
   UnlinkedLineTexts unlinked;
   try {
-    Statement rows = db.prepare(unlinkedByRowSQL());
-    const RowCheck check(rows.handle());
-    while (rows.step()) {
+    Statement read = db.prepare(unlinkedByRowSQL());
+    const RowCheck check(read.handle());
+    while (read.step()) {
       const std::optional<Uuid> id = check.uuid(kID);
       const std::optional<Uuid> transaction = check.uuid(kTransaction);
       if (!id || !transaction || !isWrittenForm(check.text(kID)) ||
           !isWrittenForm(check.text(kTransaction)) || !check.is(kText, SQLITE_TEXT) ||
-          !check.restReads())
+          !check.restReads() || ids.size() >= UINT32_MAX)
         return std::nullopt;
       const std::string_view text = check.text(kText);
       auto place = placeOfText.find(text);
@@ -136,28 +159,58 @@ std::optional<UnlinkedLineTexts> readCompact(Connection& db) {
                     .first;
         unlinked.texts.emplace_back(text);
       }
-      std::optional<Uuid> payee;
-      if (!check.isNull(kPayee)) payee = Uuid::parse(check.text(kPayee));
-      read.push_back(Read{*transaction, sqlite3_column_int64(rows.handle(), kSortOrder), *id,
-                          sqlite3_column_int64(rows.handle(), kRow), place->second, payee});
+      const auto [transactionHigh, transactionLow] = halves(*transaction);
+      const auto [idHigh, idLow] = halves(*id);
+      order.push_back({transactionHigh, transactionLow,
+                       sqlite3_column_int64(read.handle(), kSortOrder), idHigh, idLow,
+                       static_cast<std::uint32_t>(ids.size())});
+      transactions.push_back(*transaction);
+      ids.push_back(*id);
+      rows.push_back(sqlite3_column_int64(read.handle(), kRow));
+      textOf.push_back(place->second);
+    }
+    // Ids in the written form order as their bytes: the order of the full
+    // read's transaction id, position and id.
+    std::sort(order.begin(), order.end());
+
+    // Each transaction once, in that order; then whether it is outside the
+    // trash, and its payee.
+    std::vector<std::size_t> groupOf(order.size());
+    std::string array = "[";
+    std::size_t groups = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      if (k == 0 || transactions[order[k].at] != transactions[order[k - 1].at]) {
+        if (groups++ > 0) array += ',';
+        array += '"';
+        array += transactions[order[k].at].uuidString();
+        array += '"';
+      }
+      groupOf[k] = groups - 1;
+    }
+    array += ']';
+    std::vector<char> live(groups, 0);
+    std::vector<std::optional<Uuid>> payees(groups);
+    Statement found = db.prepare(kLiveTransactions);
+    found.bind(1, array);
+    while (found.step()) {
+      const auto group = static_cast<std::size_t>(found.int64(0));
+      if (group >= groups) return std::nullopt;
+      live[group] = 1;
+      if (!found.isNull(1)) payees[group] = Uuid::parse(found.textView(1));
+    }
+
+    unlinked.lines.reserve(order.size());
+    unlinked.ids.reserve(order.size());
+    unlinked.rows.reserve(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      if (!live[groupOf[k]]) continue;
+      const std::uint32_t at = order[k].at;
+      unlinked.lines.push_back({textOf[at], payees[groupOf[k]]});
+      unlinked.ids.push_back(ids[at]);
+      unlinked.rows.push_back(rows[at]);
     }
   } catch (const Error&) {
     return std::nullopt;
-  }
-  // Ids in the written form order as their bytes: the order of the full
-  // read's transaction id, position and id.
-  std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) {
-    if (a.transaction != b.transaction) return a.transaction < b.transaction;
-    if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
-    return a.id < b.id;
-  });
-  unlinked.lines.reserve(read.size());
-  unlinked.ids.reserve(read.size());
-  unlinked.rows.reserve(read.size());
-  for (const Read& each : read) {
-    unlinked.lines.push_back({each.text, each.payee});
-    unlinked.ids.push_back(each.id);
-    unlinked.rows.push_back(each.row);
   }
   return unlinked;
 }

@@ -15,7 +15,7 @@
 namespace coffer {
 
 struct UnlinkedLineTexts {
-  // Every distinct printed text, as stored.
+  // The distinct printed texts the read met, as stored.
   std::vector<std::string> texts;
   // The lines in the order of SqlProductLinking::unlinkedProductLines, each
   // with its text's place in `texts` and its transaction's payee; beside
