@@ -105,8 +105,9 @@ class RowCheck {
   sqlite3_stmt* row_;
 };
 
-// An id text whose bytes order as its parsed bytes do: upper-case digits,
-// as ids are written. A lower-case one would sort apart from the engine.
+// An id text whose bytes order as its parsed bytes do: hex letters in upper
+// case, as ids are written. A lower-case one would sort apart from the
+// engine's order, and would not be the text its bytes format back to.
 bool isWrittenForm(std::string_view id) {
   return std::none_of(id.begin(), id.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
