@@ -85,6 +85,26 @@
 // sync's guards), each deleted transaction's foreign-key look-ups and
 // cascades into a dozen tables and its eight index deletes, and the commit
 // (about 2 s).
+// Timed by part (Release, load average 12 to 19 on 15 cores), a round: the
+// search rows 0.3 to 0.4 s, the kept totals' take-back 1.5 to 2.0 s, the
+// entries 2.9 to 3.4 s and the transactions 2.3 to 2.4 s, the commit 1.7 to
+// 2.0 s. In plain SQLite on a copy of the file the entries took 2.9 s with
+// the delete triggers left in place and 1.4 to 1.9 s with none (0.9 to 1.5 s
+// with foreign keys off too), the transactions 2.0 to 3.2 s against 1.3 to
+// 1.8 s (0.5 to 0.8 s). A large undo now also sets aside the payee
+// movements', documents', sync's and search rows' delete triggers where
+// their work is done at once or is nothing: the movements of the gone
+// entries are read by group and their rows deleted (0.7 to 0.85 s with the
+// documents' rows and the checks), and the entries then took 1.9 to 2.1 s,
+// the transactions 1.6 to 2.1 s. Release, three rounds a run, main's and
+// this binary back to back, three pairs, load average 10 to 14:
+//   before: undo_s 12.5 / 11.7 / 10.1
+//   after:  undo_s 12.1 / 11.0 / 10.1
+// A gain of 0 to 6 %, within the spread at that load. Still missed (< 2 s). What is left: each
+// entry's six or seven index deletes and each transaction's nine, the twelve foreign-key look-ups
+// and cascade programs a transaction (about 0.8 s in plain SQLite), the kept totals' and movements'
+// reads of the gone entries (read twice, once for each), the outflow rows' deletion (0.4 s), the
+// search rows (0.4 s) and the commit of about 55,000 dirtied pages of a 110,000-page file (2 s).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -14,6 +14,7 @@
 #include "db/records/account_record.h"
 #include "db/records/ledger_records.h"
 #include "db/records/reference_records.h"
+#include "db/repositories/bulk_delete_triggers_aside.h"
 #include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -96,8 +97,10 @@ constexpr const char* kDeleteSearchKeys =
 constexpr const char* kDeleteEntries =
     "DELETE FROM entry WHERE transactionId IN (SELECT id FROM temp.appImportUndo)";
 // When many go, the kept totals take them back at once, with their delete
-// triggers aside for the deletions: dropping and making the triggers again
-// costs a schema change, worth it only then.
+// triggers aside for the deletions, and so do the other delete triggers on
+// the two tables wherever their work can be done at once or is nothing:
+// dropping and making the triggers again costs a schema change, worth it
+// only then.
 constexpr const char* kListed = "SELECT id FROM temp.appImportUndo";
 constexpr std::int64_t kTakenBackAtOnceLeast = 256;
 constexpr const char* kDeleteTransactions =
@@ -393,7 +396,11 @@ void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view
   db.exec(kDeleteSearchKeys);
   {
     KeptTotalsBulkDelete totals(db);
-    if (listed >= kTakenBackAtOnceLeast) (void)totals.takeBack(kListed);
+    BulkDeleteTriggersAside others(db);
+    if (listed >= kTakenBackAtOnceLeast) {
+      (void)totals.takeBack(kListed);
+      (void)others.setAside(kListed);
+    }
     db.exec(kDeleteEntries);
     db.exec(kDeleteTransactions);
   }

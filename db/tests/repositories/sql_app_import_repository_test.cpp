@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -715,6 +717,175 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
   }
   EXPECT_EQ(keptTotals(undone), keptTotals(oneByOne));
   EXPECT_EQ(undone.count(triggers), oneByOne.count(triggers));
+}
+
+// Takes the import's transactions away through every trigger and cascade:
+// its entries first, as the undo does, then the rows; the undo then finds
+// only the rest to do.
+void deleteThroughTriggers(Space& space, const Uuid& importID) {
+  const std::string gone =
+      "SELECT id FROM ledgerTransaction AS t WHERE appImportId = ?1\n"
+      "  AND NOT EXISTS (SELECT 1 FROM transactionAttachment AS a WHERE a.transactionId = t.id)\n"
+      "  AND NOT EXISTS (SELECT 1 FROM receipt AS r WHERE r.transactionId = t.id)";
+  space.write([&](Connection& db) {
+    for (const char* table : {"entry WHERE transactionId", "ledgerTransaction WHERE id"})
+      db.prepare(std::string("DELETE FROM ") + table + " IN (" + gone + ")")
+          .bind(1, importID.uuidString())
+          .run();
+  });
+  space.repository.undo(importID);
+}
+
+// The rows of `a` that `b` lacks, each as often as it is missing.
+std::vector<std::string> onlyInFirst(std::vector<std::string> a, std::vector<std::string> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::vector<std::string> only;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
+  return only;
+}
+
+// Every row of `space` but what holds the ids each import makes anew: its
+// own, its budget amounts', documents' and receipts', and tags'.
+std::vector<std::string> everyRowOf(Space& space) {
+  std::vector<std::string> rows = space.read([](Connection& db) {
+    return testing::everyRow(db, {"createdAt", "updatedAt", "undoneAt", "changedAt", "appImport.id",
+                                  "appImportMade.importId", "appImportMade.rowId", "receipt.id",
+                                  "transactionAttachment.id", "tag.id", "transactionTag.tagId"});
+  });
+  std::erase_if(rows, [](const std::string& row) {
+    return row.starts_with("syncOutbox | recordType=3:appImport |") ||
+           row.starts_with("syncOutbox | recordType=3:budgetAssignment |");
+  });
+  return rows;
+}
+
+// A large undo, with the delete triggers aside whose work it does at once,
+// leaves every table as the undo through every trigger: over transactions
+// edited, trashed, tagged, split, in two currencies or transfers, one
+// refunded, with a document, a receipt, a stale document row, a
+// reconciliation and others rows that refer to them. The second import has
+// a kept movement that does not count what goes and sync on, where those
+// triggers do their own work.
+TEST(SqlAppImportRepository, ALargeUndoLeavesEveryTableAsItsTriggersDo) {
+  Space undone;
+  Space throughTriggers;
+  Account savings = testing::makeAccount("Savings");
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Category fun = testing::makeCategory("Fun");
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  for (Space* space : {&undone, &throughTriggers}) {
+    space->write([&](Connection& db) {
+      Space& other = space == &undone ? throughTriggers : undone;
+      testing::seedAccount(db, other.checking);
+      testing::seedCategory(db, other.groceries);
+      testing::seedAccount(db, savings);
+      testing::seedAccount(db, dollars);
+      testing::seedCategory(db, fun);
+      testing::seedPayee(db, shop);
+    });
+  }
+  const Uuid checking = undone.checking.id;
+  const Uuid groceries = undone.groceries.id;
+
+  for (int round = 0; round < 2; ++round) {
+    Account imported = testing::makeAccount("Imported " + std::to_string(round));
+    AppImportWrite w{.source = "ynab", .accounts = {imported}};
+    for (int i = 0; i < 300; ++i) {
+      const CalendarDate day = CalendarDate{2024, 1, 1}.addingDays(i * 3 % 200);
+      const std::int64_t minor = 100 + i;
+      LedgerTransaction t;
+      switch (i % 5) {
+        case 0:
+          t = testing::makeCategorised(checking, groceries, -minor, day);
+          break;
+        case 1:
+          t = testing::makeCategorised(dollars.id, fun.id, -minor, day, "USD");
+          break;
+        case 2:
+          t = testing::makeTransfer(checking, savings.id, minor, day);
+          break;
+        case 3:
+          t = testing::makeCategorised(imported.id, groceries, -2 * minor, day);
+          t.entries = {testing::makeEntry(imported.id, -2 * minor, "EUR"),
+                       testing::makeEntry(imported.id, minor, "EUR", fun.id),
+                       testing::makeEntry(imported.id, minor, "EUR", groceries)};
+          break;
+        default:
+          t = testing::makeCategorised(imported.id, fun.id, minor, day);
+          break;
+      }
+      if (i % 3 == 0) t.payeeID = shop.id;
+      t.memo = "imported " + std::to_string(i);
+      if (i % 10 == 0) w.tags[t.id] = {"Imported", "Old app"};
+      w.transactions.push_back(t);
+    }
+    w.assignments = {{YearMonth{2030 + round, 1}, groceries, Money(500, CurrencyCode("EUR"))}};
+    const auto id = [&](int i) {
+      return w.transactions[static_cast<std::size_t>(i)].id.uuidString();
+    };
+    LedgerTransaction refund =
+        testing::makeCategorised(checking, groceries, 50, CalendarDate{2024, 3, 1});
+    refund.refundsTransactionID = w.transactions[70].id;
+
+    for (Space* space : {&undone, &throughTriggers}) {
+      if (round == 1)
+        space->write([](Connection& db) { db.exec("UPDATE syncControl SET enabled = 1"); });
+      const Uuid importID = space->import(w);
+      space->attach(w.transactions[20]);
+      space->addReceipt(w.transactions[21]);
+      space->write([&](Connection& db) {
+        SqlTransactionRepository::upsert(db, refund);
+        const std::string at = std::string("'") + kLaterTime + "'";
+        const std::string r = std::to_string(round);
+        const auto text = [](const Uuid& u) { return "'" + u.uuidString() + "'"; };
+        db.exec("UPDATE ledgerTransaction SET memo = 'edited', updatedAt = " + at +
+                " WHERE id = '" + id(7) + "'");
+        db.exec("UPDATE ledgerTransaction SET deletedAt = " + at + " WHERE id IN ('" + id(8) +
+                "', '" + id(12) + "')");
+        db.exec(
+            "INSERT INTO documentTransaction (transactionId, date, live, currencies, "
+            "currency, total, sure) VALUES ('" +
+            id(30) + "', '2024-01-01', 1, 1, 'EUR', 5, 1)");
+        db.exec(
+            "INSERT INTO reconciliation (id, accountId, statementDate, statementBalanceMinor, "
+            "currency, adjustmentId, createdAt, updatedAt) VALUES ('R" +
+            r + "', " + text(checking) + ", '2024-06-30', 0, 'EUR', '" + id(40) + "', " + at +
+            ", " + at + ")");
+        db.exec(
+            "INSERT INTO reconciliationItem (reconciliationId, transactionId, previousStatus, "
+            "createdAt, updatedAt) VALUES ('R" +
+            r + "', '" + id(45) + "', 'cleared', " + at + ", " + at + ")");
+        db.exec(
+            "INSERT INTO bankReference (accountId, reference, transactionId, createdAt, "
+            "updatedAt) VALUES (" +
+            text(checking) + ", 'ref " + r + "', '" + id(50) + "', " + at + ", " + at + ")");
+        db.exec(
+            "INSERT INTO categoryCorrection (id, sequence, payeeId, categoryId, "
+            "transactionId, createdAt, updatedAt) VALUES ('C" +
+            r + "', 1, " + text(shop.id) + ", " + text(groceries) + ", '" + id(60) + "', " + at +
+            ", " + at + ")");
+        if (round == 1)
+          db.exec(
+              "UPDATE payeeMovement SET entries = entries + 1 WHERE kind = 0 AND "
+              "transactionId = '" +
+              id(90) + "'");
+      });
+      if (space == &undone)
+        EXPECT_EQ(undone.repository.undo(importID), 296);
+      else
+        deleteThroughTriggers(throughTriggers, importID);
+    }
+    EXPECT_EQ(onlyInFirst(everyRowOf(undone), everyRowOf(throughTriggers)),
+              std::vector<std::string>{})
+        << "round " << round;
+    EXPECT_EQ(onlyInFirst(everyRowOf(throughTriggers), everyRowOf(undone)),
+              std::vector<std::string>{})
+        << "round " << round;
+    EXPECT_EQ(undone.count("SELECT COUNT(*) FROM ledgerTransaction WHERE id = '" + id(70) +
+                           "' OR id = '" + id(20) + "'"),
+              1);
+  }
 }
 
 // A failure among many transactions is the one writing them one by one
