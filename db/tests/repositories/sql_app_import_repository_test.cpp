@@ -745,6 +745,36 @@ TEST(SqlAppImportRepository, AFailureAmongManyIsTheFirstOneByOneWouldMeet) {
             0);
 }
 
+// A large import whose batch fails goes back as a whole and is written again
+// batch by batch under savepoints, one by one from the failing batch on: the
+// error is the one the first failing row meets one by one (an entry id
+// already taken, not the unknown payee of a later row that fails the batch's
+// insert first), nothing stays written and every trigger is in place.
+TEST(SqlAppImportRepository, AFailingLargeBatchIsMetAsOneByOneWouldMeetIt) {
+  Space space;
+  constexpr const char* kTriggers =
+      "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name IN "
+      "('entry', 'ledgerTransaction')";
+  const std::int64_t triggers = space.count(kTriggers);
+  AppImportWrite w{.source = "ynab"};
+  for (int i = 0; i < 1500; ++i)
+    w.transactions.push_back(testing::makeCategorised(space.checking.id, space.groceries.id,
+                                                      -100 - i, CalendarDate{2024, 3, 1}));
+  w.transactions[1300].entries[1].id = w.transactions[1100].entries[0].id;
+  w.transactions[1400].payeeID = Uuid::random();
+
+  const auto failure = thrownFailure<SQLiteError>([&] { space.import(w); });
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(failure->isConstraint(SQLiteConstraint::unique) ||
+              failure->isConstraint(SQLiteConstraint::primaryKey));
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM ledgerTransaction") +
+                space.count("SELECT COUNT(*) FROM entry") +
+                space.count("SELECT COUNT(*) FROM transactionSearch") +
+                space.count("SELECT COUNT(*) FROM appImport"),
+            0);
+  EXPECT_EQ(space.count(kTriggers), triggers);
+}
+
 TEST(SqlAppImportRepository, AnImportWithNothingLeftIsNoLongerOffered) {
   Space space;
   const Uuid older = space.importOne();
