@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ledger/ledger_error.h"
@@ -743,6 +746,42 @@ TEST(SqlAppImportRepository, AFailureAmongManyIsTheFirstOneByOneWouldMeet) {
                 space.count("SELECT COUNT(*) FROM transactionSearch") +
                 space.count("SELECT COUNT(*) FROM appImport"),
             0);
+}
+
+// The statements the writer starts while `body` runs, as their text begins.
+std::vector<std::string> statementsStarted(testing::TestSpace& space,
+                                           const std::function<void()>& body) {
+  std::vector<std::string> started;
+  const auto trace = [](unsigned, void* context, void*, void* sql) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(static_cast<const char*>(sql));
+    return 0;
+  };
+  space.write(
+      [&](Connection& db) { sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, trace, &started); });
+  body();
+  space.write([](Connection& db) { sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr); });
+  return started;
+}
+
+std::int64_t countStarting(const std::vector<std::string>& statements, std::string_view head) {
+  return std::count_if(statements.begin(), statements.end(),
+                       [&](const std::string& sql) { return sql.starts_with(head); });
+}
+
+// A large import that nothing fails goes in once, by multi-row statements and
+// without a savepoint: a quick way that failed and was redone the careful way
+// would show the careful way's savepoints.
+TEST(SqlAppImportRepository, ALargeImportGoesInOnceByFewStatements) {
+  Space space;
+  AppImportWrite w{.source = "ynab"};
+  for (int i = 0; i < 1500; ++i)
+    w.transactions.push_back(testing::makeCategorised(space.checking.id, space.groceries.id,
+                                                      -100 - i, CalendarDate{2024, 3, 1}));
+  const std::vector<std::string> started = statementsStarted(space, [&] { space.import(w); });
+  EXPECT_EQ(countStarting(started, "SAVEPOINT"), 0);
+  EXPECT_LE(countStarting(started, "INSERT INTO ledgerTransaction"), 20);
+  EXPECT_LE(countStarting(started, "INSERT INTO entry"), 20);
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM entry"), 3000);
 }
 
 // A large import whose batch fails goes back as a whole and is written again
