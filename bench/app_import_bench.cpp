@@ -105,6 +105,24 @@
 // and cascade programs a transaction (about 0.8 s in plain SQLite), the kept totals' and movements'
 // reads of the gone entries (read twice, once for each), the outflow rows' deletion (0.4 s), the
 // search rows (0.4 s) and the commit of about 55,000 dirtied pages of a 110,000-page file (2 s).
+// Timed by part (Release, load average 11 to 19 on 15 cores), a write of
+// 13.7 to 17.2 s: the entries' inserts 4.3 to 5.5 s, the transactions' 2.1
+// to 2.9 s, the kept totals' catch-up 3.3 to 4.1 s (outflows 0.9, budget
+// sums 0.9 to 1.1, payee movements 0.7 to 0.8, day sums 0.5 to 0.7, its
+// checks 0.3), the batches' savepoint releases 0.6 to 0.9 s, the tags 0.6
+// to 0.7 s, the account checks and stored-row look-ups 0.5 s, the commit
+// 1.7 to 2.3 s (about 70,000 pages). Tried without gain: a batch's entries
+// in transaction-id order with the rowids list order gives (17.4 s either
+// way, side by side), and one catch-up for the whole import instead of one a
+// batch (3.5 s either way). The write now goes without a savepoint a batch
+// and inserts 256 transactions or 512 entries a statement, for the memory of
+// the other-app import (see other_app_import_bench.cpp). Release, old and
+// new binaries back to back, load average 11 to 12:
+//   before: write_s 15.3 / 14.5   undo_s 11.3 / 10.6   peak RSS 562 / 563 MB
+//   after:  write_s 17.7 / 15.1   undo_s 11.4 / 11.0   peak RSS 559 / 556 MB
+// and side by side: 16.6 s before, 17.7 s after (16.5 s with the savepoints
+// kept). Still missed (< 5 s): the engine's work a row in about twenty
+// B-trees, the catch-up's upserts and the commit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

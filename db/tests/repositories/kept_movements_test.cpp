@@ -346,7 +346,9 @@ TEST_F(KeptMovementsTest, RowsTheWalksWouldRefuseLeaveTheReadsToThem) {
         const GroupedQuery q = query(dimension, periods[w]);
         space.read([&](Connection& db) {
           // Over a period without the damaged row they may serve.
-          if (w == 0) EXPECT_EQ(keptMovementRows(db, q, dimension, true), std::nullopt);
+          if (w == 0) {
+            EXPECT_EQ(keptMovementRows(db, q, dimension, true), std::nullopt);
+          }
           EXPECT_EQ(movementRows(db, q, dimension),
                     movementRows(db, q, dimension, EntriesRead::merged));
         });

@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ledger/ledger_error.h"
@@ -914,6 +916,72 @@ TEST(SqlAppImportRepository, AFailureAmongManyIsTheFirstOneByOneWouldMeet) {
                 space.count("SELECT COUNT(*) FROM transactionSearch") +
                 space.count("SELECT COUNT(*) FROM appImport"),
             0);
+}
+
+// The statements the writer starts while `body` runs, as their text begins.
+std::vector<std::string> statementsStarted(testing::TestSpace& space,
+                                           const std::function<void()>& body) {
+  std::vector<std::string> started;
+  const auto trace = [](unsigned, void* context, void*, void* sql) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(static_cast<const char*>(sql));
+    return 0;
+  };
+  space.write(
+      [&](Connection& db) { sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, trace, &started); });
+  body();
+  space.write([](Connection& db) { sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr); });
+  return started;
+}
+
+std::int64_t countStarting(const std::vector<std::string>& statements, std::string_view head) {
+  return std::count_if(statements.begin(), statements.end(),
+                       [&](const std::string& sql) { return sql.starts_with(head); });
+}
+
+// A large import that nothing fails goes in once, by multi-row statements and
+// without a savepoint: a quick way that failed and was redone the careful way
+// would show the careful way's savepoints.
+TEST(SqlAppImportRepository, ALargeImportGoesInOnceByFewStatements) {
+  Space space;
+  AppImportWrite w{.source = "ynab"};
+  for (int i = 0; i < 1500; ++i)
+    w.transactions.push_back(testing::makeCategorised(space.checking.id, space.groceries.id,
+                                                      -100 - i, CalendarDate{2024, 3, 1}));
+  const std::vector<std::string> started = statementsStarted(space, [&] { space.import(w); });
+  EXPECT_EQ(countStarting(started, "SAVEPOINT"), 0);
+  EXPECT_LE(countStarting(started, "INSERT INTO ledgerTransaction"), 20);
+  EXPECT_LE(countStarting(started, "INSERT INTO entry"), 20);
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM entry"), 3000);
+}
+
+// A large import whose batch fails goes back as a whole and is written again
+// batch by batch under savepoints, one by one from the failing batch on: the
+// error is the one the first failing row meets one by one (an entry id
+// already taken, not the unknown payee of a later row that fails the batch's
+// insert first), nothing stays written and every trigger is in place.
+TEST(SqlAppImportRepository, AFailingLargeBatchIsMetAsOneByOneWouldMeetIt) {
+  Space space;
+  constexpr const char* kTriggers =
+      "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name IN "
+      "('entry', 'ledgerTransaction')";
+  const std::int64_t triggers = space.count(kTriggers);
+  AppImportWrite w{.source = "ynab"};
+  for (int i = 0; i < 1500; ++i)
+    w.transactions.push_back(testing::makeCategorised(space.checking.id, space.groceries.id,
+                                                      -100 - i, CalendarDate{2024, 3, 1}));
+  w.transactions[1300].entries[1].id = w.transactions[1100].entries[0].id;
+  w.transactions[1400].payeeID = Uuid::random();
+
+  const auto failure = thrownFailure<SQLiteError>([&] { space.import(w); });
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(failure->isConstraint(SQLiteConstraint::unique) ||
+              failure->isConstraint(SQLiteConstraint::primaryKey));
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM ledgerTransaction") +
+                space.count("SELECT COUNT(*) FROM entry") +
+                space.count("SELECT COUNT(*) FROM transactionSearch") +
+                space.count("SELECT COUNT(*) FROM appImport"),
+            0);
+  EXPECT_EQ(space.count(kTriggers), triggers);
 }
 
 TEST(SqlAppImportRepository, AnImportWithNothingLeftIsNoLongerOffered) {
