@@ -415,6 +415,12 @@ struct WalState {
   std::array<std::uint8_t, kWalFrameHeaderSize> pendingHeader{};
   std::optional<Touched> pendingAfter;
 
+  // Whole frames written but held in memory, contiguous from batchStart:
+  // they reach the file in one write when a commit frame completes them,
+  // when they fill the batch, or before any other operation on the log.
+  sqlite3_int64 batchStart = -1;
+  std::vector<std::uint8_t> batch;
+
   // The whole frame read last, for a header rewrite that follows at once.
   struct Read {
     sqlite3_int64 frame = -1;
@@ -480,8 +486,8 @@ int readWal(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 off
 int writeWal(FileHandle& handle, const std::uint8_t* in, int amount, sqlite3_int64 offset);
 int readJournal(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 offset);
 int writeJournal(FileHandle& handle, const std::uint8_t* in, int amount, sqlite3_int64 offset);
-// Completes a WAL frame header still waiting for its page; run before any
-// other operation on the log.
+// Writes the frames held back and completes a WAL frame header still
+// waiting for its page; run before any other operation on the log.
 int settleWal(FileHandle& handle);
 
 }  // namespace cipher_file

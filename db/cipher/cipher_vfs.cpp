@@ -240,7 +240,10 @@ int fileSync(sqlite3_file* file, int flags) {
 }
 
 int fileSize(sqlite3_file* file, sqlite3_int64* size) {
-  return innerOf(file)->pMethods->xFileSize(innerOf(file), size);
+  FileHandle& handle = handleOf(file);
+  int rc = settleLog(handle);
+  if (rc != SQLITE_OK) return rc;
+  return handle.inner->pMethods->xFileSize(handle.inner, size);
 }
 
 void nextLockEpoch(FileHandle& handle) {
