@@ -207,6 +207,10 @@ class DatabaseCipher {
   // can have come in between.
   std::uint64_t lockEpoch = 0;
 
+  // The connection's open log, whose held frames are written before the
+  // connection's locks change (cipher_vfs.cpp); null when none is open.
+  struct FileHandle* log = nullptr;
+
  private:
   bool useSalt(const CipherSalt& salt) {
     if (salt_ == salt && codec_) return true;
@@ -489,6 +493,8 @@ int writeJournal(FileHandle& handle, const std::uint8_t* in, int amount, sqlite3
 // Writes the frames held back and completes a WAL frame header still
 // waiting for its page; run before any other operation on the log.
 int settleWal(FileHandle& handle);
+// Writes the frames held back only. When that fails they are dropped.
+int flushWal(FileHandle& handle);
 
 }  // namespace cipher_file
 }  // namespace coffer

@@ -455,6 +455,8 @@ void dropStaleHints(FileHandle& handle) {
 
 }  // namespace
 
+int flushWal(FileHandle& handle) { return flushFrames(handle); }
+
 int settleWal(FileHandle& handle) {
   WalState& wal = handle.state->wal;
   int rc = flushFrames(handle);

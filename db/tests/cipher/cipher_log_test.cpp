@@ -146,6 +146,52 @@ TEST(CipherLogTest, EachCommitIsWholeInTheLogWhenItReturns) {
   EXPECT_EQ(rows(copy.get(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
+// A frame the log holds back reaches the file before the writer's lock
+// goes: another writer then takes its place in the log, and nothing held
+// lands over that writer's frames later.
+TEST(CipherLogTest, HeldFramesAreWrittenBeforeTheWriteLockGoes) {
+  TempFolder folder;
+  const std::string path = folder.file("held.sqlite");
+  CipherKey key = rawKey(57);
+  Database first = openDatabase(path, &key);
+  exec(first.get(), "PRAGMA journal_mode = WAL");
+  exec(first.get(), "PRAGMA wal_autocheckpoint = 0");
+  exec(first.get(), "CREATE TABLE item(id INTEGER PRIMARY KEY, payload BLOB NOT NULL)");
+  exec(first.get(),
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)"
+       " INSERT INTO item(payload) SELECT randomblob(500) FROM n");
+  const auto log = fileBytes(path + "-wal");
+  const auto report = format::readWal(log);
+  ASSERT_EQ(report.valid.size(), report.total);
+
+  // A frame of a transaction that is then rolled back, written as the
+  // engine spills a page: header, then page, no commit size.
+  sqlite3_file* file = nullptr;
+  ASSERT_EQ(sqlite3_file_control(first.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &file),
+            SQLITE_OK);
+  exec(first.get(), "BEGIN IMMEDIATE");
+  const sqlite3_int64 frame = format::kWalHeader + report.total * format::kFrame;
+  std::uint8_t head[format::kFrameHeader] = {};
+  format::putBe32(head, 2);
+  std::memcpy(head + 8, log.data() + 16, 8);
+  const std::vector<std::uint8_t> page(format::kPage, 0x5a);
+  ASSERT_EQ(file->pMethods->xWrite(file, head, sizeof head, frame), SQLITE_OK);
+  ASSERT_EQ(file->pMethods->xWrite(file, page.data(), format::kPage, frame + sizeof head),
+            SQLITE_OK);
+  exec(first.get(), "ROLLBACK");
+
+  {
+    Database second = openDatabase(path, &key);
+    exec(second.get(), "INSERT INTO item(payload) VALUES (randomblob(3000)), (randomblob(3000))");
+    sqlite3_db_config(second.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+  // Whatever the first connection's log still held would go to the file now.
+  sqlite3_int64 size = 0;
+  ASSERT_EQ(file->pMethods->xFileSize(file, &size), SQLITE_OK);
+  Database third = openDatabase(path, &key);
+  EXPECT_EQ(rows(third.get(), kSummary), std::vector<std::string>{"22|16000"});
+}
+
 // Another connection restarting the log in between: a writer's memory of
 // the frame it wrote last does not carry over to its next transaction.
 TEST(CipherLogTest, FramesFollowTheLogAfterAnotherWriterRestartsIt) {
