@@ -413,8 +413,9 @@ struct WalState {
   };
   std::optional<Touched> lastTouched;
 
-  // A new frame's header, written with sums that cannot hold, waiting for
-  // the page that completes it, and the frame before it if just written.
+  // A new frame's header waiting for the page that completes it, and the
+  // frame before it if just written. It goes to the file with its page, or
+  // alone with sums that cannot hold when anything else comes first.
   sqlite3_int64 pendingFrame = -1;
   std::array<std::uint8_t, kWalFrameHeaderSize> pendingHeader{};
   std::optional<Touched> pendingAfter;
