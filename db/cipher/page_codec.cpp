@@ -71,20 +71,7 @@ PageCodec::PageCodec()
   if (!encrypt_ || !decrypt_ || !mac_) throw std::bad_alloc();
 }
 
-PageCodec::~PageCodec() { OPENSSL_cleanse(ivs_.data(), ivs_.size()); }
-
-bool PageCodec::nextIv(std::uint8_t* iv) {
-  if (ivsUsed_ == kIvsDrawn) {
-    if (RAND_bytes(ivs_.data(), static_cast<int>(ivs_.size())) != 1) return false;
-    ivsUsed_ = 0;
-  }
-  std::uint8_t* next = ivs_.data() + ivsUsed_ * kCipherIvSize;
-  std::memcpy(iv, next, kCipherIvSize);
-  // Handed out: never again.
-  OPENSSL_cleanse(next, kCipherIvSize);
-  ++ivsUsed_;
-  return true;
-}
+PageCodec::~PageCodec() = default;
 
 void PageCodec::setKeys(const PageKeys& keys) {
   keyed_ = false;
@@ -121,7 +108,7 @@ bool PageCodec::encode(std::uint32_t pageNumber, const std::uint8_t* plain, std:
   const std::size_t offset = pageNumber == 1 ? kCipherSaltSize : 0;
   if (pageNumber == 1 && !hasCipherLayout(plain)) return false;
   std::uint8_t* iv = out + kCipherPageUsable;
-  if (!nextIv(iv)) return false;
+  if (RAND_bytes(iv, static_cast<int>(kCipherIvSize)) != 1) return false;
   const int length = static_cast<int>(kCipherPageUsable - offset);
   int produced = 0;
   int tail = 0;

@@ -76,17 +76,11 @@ class PageCodec {
 
   bool computeMac(std::uint32_t pageNumber, const std::uint8_t* start, std::size_t length,
                   std::uint8_t* mac);
-  // Copies a fresh random IV to `iv`. IVs are drawn from the generator a
-  // block at a time, each handed out once.
-  bool nextIv(std::uint8_t* iv);
 
   std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> encrypt_;
   std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> decrypt_;
   std::unique_ptr<EVP_MAC_CTX, MacContextFree> mac_;
   bool keyed_ = false;
-  static constexpr std::size_t kIvsDrawn = 256;
-  std::array<std::uint8_t, kIvsDrawn * kCipherIvSize> ivs_{};
-  std::size_t ivsUsed_ = kIvsDrawn;
 };
 
 }  // namespace coffer
