@@ -1,11 +1,14 @@
 #include "services/receipts/product_backfill.h"
 
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/receipts/product_auto_link.h"
 #include "core/receipts/product_matcher.h"
+#include "core/support/unicode_text.h"
 #include "db/repositories/sql_product_linking.h"
 #include "db/repositories/sql_product_repository.h"
 #include "db/repositories/sql_suggestion_repository.h"
@@ -26,14 +29,29 @@ std::int64_t run(const AppDatabase& database) {
   const auto linked =
       ProductAutoLink::linkTexts(unlinked.texts, unlinked.lines, matcher, products, {});
 
+  // A deleted product keeps its name: a new product that would take it is
+  // not made, and its lines stay unlinked.
+  std::unordered_set<std::string> deletedNames;
+  for (const std::string& name : productRepository.deletedProductNames())
+    deletedNames.insert(text::caseFolded(name));
+  std::vector<Product> newProducts;
+  std::unordered_set<Uuid> notMade;
+  for (const Product& product : linked.newProducts) {
+    if (deletedNames.count(text::caseFolded(product.name)) != 0)
+      notMade.insert(product.id);
+    else
+      newProducts.push_back(product);
+  }
+
   // The linked lines come in the order they were read, each beside its row.
   std::vector<LineLink> links;
   for (std::size_t k = 0; k < linked.products.size(); ++k) {
-    if (const auto& product = linked.products[k])
+    const auto& product = linked.products[k];
+    if (product && notMade.count(*product) == 0)
       links.push_back({unlinked.ids[k], unlinked.rows[k], *product});
   }
   if (links.empty()) return 0;
-  return SqlProductLinking(database).applyLineLinks(linked.newProducts, std::move(links));
+  return SqlProductLinking(database).applyLineLinks(newProducts, std::move(links));
 }
 
 }  // namespace coffer::ProductBackfill

@@ -73,6 +73,25 @@ TEST(ProductBackfillTest, LinksSureMatchesAndCreatesProductsForUnknownLines) {
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 2);
 }
 
+// A deleted product keeps its name: a line printed with it (in any letter
+// case) stays unlinked instead of failing the whole run, and the others link.
+TEST(ProductBackfillTest, ALineNamedAsADeletedProductStaysUnlinked) {
+  BackfillSpace space;
+  const Uuid gone = Uuid::random();
+  space.write([&](Connection& db) {
+    testing::seedProduct(db, gone, "Pan viejo");
+    db.exec("UPDATE product SET deletedAt = '2025-01-01T00:00:00.000Z' WHERE id = '" +
+            gone.uuidString() + "'");
+  });
+  const Uuid old = space.line("PAN VIEJO");
+  const Uuid fresh = space.line("PAN BARRA");
+
+  EXPECT_EQ(ProductBackfill::run(space.database), 1);
+  EXPECT_EQ(space.productOf(old), "NULL");
+  EXPECT_NE(space.productOf(fresh), "NULL");
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 2);
+}
+
 TEST(ProductBackfillTest, NothingUnlinkedGivesZero) {
   BackfillSpace space;
   EXPECT_EQ(ProductBackfill::run(space.database), 0);
