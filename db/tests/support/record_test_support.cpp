@@ -53,9 +53,10 @@ std::vector<std::string> everyRow(Connection& db, const std::vector<std::string>
   };
   std::vector<std::string> rows;
   for (const auto& [table, isVirtual] : tables) {
-    const bool shadow = std::any_of(tables.begin(), tables.end(), [&](const auto& other) {
-      return other.second && table.starts_with(other.first + "_");
-    });
+    const bool shadow =
+        std::any_of(tables.begin(), tables.end(), [&, &table = table](const auto& other) {
+          return other.second && table.starts_with(other.first + "_");
+        });
     if (shadow) continue;
     std::vector<std::string> lines;
     Statement all = db.prepare("SELECT * FROM \"" + table + "\"");
