@@ -13,34 +13,29 @@
 // write's transaction, so a rollback brings them back with everything else.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "db/access/connection.h"
+#include "db/repositories/triggers_aside.h"
 
 namespace coffer {
 
 class BulkDeleteTriggersAside {
  public:
-  explicit BulkDeleteTriggersAside(Connection& db) : db_(db) {}
-  BulkDeleteTriggersAside(const BulkDeleteTriggersAside&) = delete;
-  BulkDeleteTriggersAside& operator=(const BulkDeleteTriggersAside&) = delete;
-  // Makes the triggers again if they are still aside.
-  ~BulkDeleteTriggersAside();
+  // Makes the triggers again, if still aside, when it goes.
+  explicit BulkDeleteTriggersAside(Connection& db) : db_(db), aside_(db) {}
 
   // For the transactions of `transactions` (a select of their ids), which
   // go next with all their entries: does what the triggers that may go
   // aside would do and sets them aside. Returns how many went aside.
   std::size_t setAside(const std::string& transactions);
   // Makes them again; nothing when they are in place.
-  void restore();
+  void restore() { aside_.restore(); }
 
  private:
-  // Sets the triggers `names` aside when all are stored; false otherwise.
-  bool drop(const std::vector<const char*>& names);
-
   Connection& db_;
-  std::vector<std::string> stored_;
+  TriggersAside aside_;
 };
 
 }  // namespace coffer
