@@ -44,4 +44,11 @@ class TriggersAside {
   std::vector<std::string> stored_;
 };
 
+// Whether sync records changes now: the condition every sync trigger has.
+bool syncRecords(Connection& db);
+// Whether the stored trigger `name` records nothing while sync records
+// nothing: its condition is the sync's alone or with more after AND. False
+// when it is not stored.
+bool firesOnlyWhileSyncRecords(TriggersAside& triggers, std::string_view name);
+
 }  // namespace coffer

@@ -107,4 +107,8 @@ std::vector<std::string> keptMovementsOfGoneTransactionsFirst(const std::string&
 std::string keptMovementsOfGoneTransactionsInDoubt();
 std::vector<std::string> keptMovementsOfGoneTransactions();
 
+// The condition under which the documents' triggers on a transaction of id
+// `id` (an SQL expression) do anything: it has a document or a kept row.
+std::string documentBearingTransaction(const std::string& id);
+
 }  // namespace coffer::schema

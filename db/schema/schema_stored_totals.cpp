@@ -567,6 +567,8 @@ std::string documentBearing(const std::string& id) {
 
 }  // namespace
 
+std::string documentBearingTransaction(const std::string& id) { return documentBearing(id); }
+
 // Each transaction that has a document, with what the documents list reads
 // of it: its date, memo, payee and whether it is out of the trash, and its
 // categorised entries' currencies and sum. Rewritten from the rows by every

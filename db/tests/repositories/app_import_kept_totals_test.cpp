@@ -13,7 +13,9 @@
 namespace coffer {
 namespace {
 
+using app_import_test::everyRowOf;
 using app_import_test::kLaterTime;
+using app_import_test::onlyInFirst;
 using app_import_test::rowsOf;
 using app_import_test::Space;
 using app_import_test::storedTransactions;
@@ -297,29 +299,6 @@ void deleteThroughTriggers(Space& space, const Uuid& importID) {
 }
 
 // The rows of `a` that `b` lacks, each as often as it is missing.
-std::vector<std::string> onlyInFirst(std::vector<std::string> a, std::vector<std::string> b) {
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  std::vector<std::string> only;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
-  return only;
-}
-
-// Every row of `space` but what holds the ids each import makes anew: its
-// own, its budget amounts', documents' and receipts', and tags'.
-std::vector<std::string> everyRowOf(Space& space) {
-  std::vector<std::string> rows = space.read([](Connection& db) {
-    return testing::everyRow(db, {"createdAt", "updatedAt", "undoneAt", "changedAt", "appImport.id",
-                                  "appImportMade.importId", "appImportMade.rowId", "receipt.id",
-                                  "transactionAttachment.id", "tag.id", "transactionTag.tagId"});
-  });
-  std::erase_if(rows, [](const std::string& row) {
-    return row.starts_with("syncOutbox | recordType=3:appImport |") ||
-           row.starts_with("syncOutbox | recordType=3:budgetAssignment |");
-  });
-  return rows;
-}
-
 // A large undo, with the delete triggers aside whose work it does at once,
 // leaves every table as the undo through every trigger: over transactions
 // edited, trashed, tagged, split, in two currencies or transfers, one
