@@ -1,5 +1,7 @@
 #include "db/repositories/kept_totals_bulk_insert.h"
 
+#include <sqlite3.h>
+
 #include <optional>
 #include <utility>
 
@@ -64,7 +66,7 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark, std::size_t transactions,
     return false;
   for (const std::string& sql : schema::keptTotalsOfNewEntries()) {
     Statement statement = db_.prepare(sql);
-    statement.bind(1, mark.entryRowid);
+    if (sqlite3_bind_parameter_count(statement.handle()) > 0) statement.bind(1, mark.entryRowid);
     statement.run();
   }
   return true;

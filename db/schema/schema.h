@@ -70,8 +70,8 @@ void v055_payeeMovements(Connection& db);
 const std::vector<std::string_view>& keptTotalsInsertTriggers();
 // Statements that bring the kept totals to what those triggers leave after
 // new transactions and then their entries went in, for the entries whose
-// rowid is above ?1, when none of those transactions had an entry or an
-// outflow row before.
+// rowid is above ?1 (in those that have a parameter), when none of those
+// transactions had an entry or an outflow row before.
 std::vector<std::string> keptTotalsOfNewEntries();
 
 // The kept totals' triggers on deletions from entry and ledgerTransaction
