@@ -98,6 +98,15 @@
 // the indexes keyed by random ids (256 MB: peak 563 MB, run 23 s; 160 MB:
 // 473 MB, 35 s, against 16 s uncapped at that load). Under 500 MB needs a
 // write that dirties fewer pages.
+// The repository's large batches now also set the search rows', documents'
+// and (while sync records nothing) sync's insert triggers aside, and then go
+// row by row by single-row statements, which keep no statement journal (see
+// app_import_bench.cpp). Release, scale 2, main's binary and this one back
+// to back, two pairs, load average 9 to 10 on 15 cores:
+//   before: own_run_s 22.2 / 20.0  own_cpu_s 32.9 / 32.7  own_peakMB 559 / 559
+//   after:  own_run_s 14.8 / 15.1  own_cpu_s 26.5 / 27.5  own_peakMB 556 / 557
+// Both targets still missed (< 10 s, < 500 MB): the peak is the writer's
+// dirty pages, and the write is still most of the run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

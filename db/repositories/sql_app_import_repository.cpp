@@ -192,6 +192,11 @@ std::optional<std::string> latestImport(Connection& db) { return db.queryText(kL
 // While a large gathered batch goes in, the kept totals' insert triggers are
 // aside and the totals are brought up to date for the batch at once; they
 // come back before any row goes one by one and once the last batch is in.
+// The quick way also sets the other insert triggers aside where it can
+// (bulk_insert_triggers_aside.h) and, when none is left, writes the batch by
+// single-row statements: a multi-row statement keeps a copy of every page
+// it changes until it ends, for undoing itself, and that copying was about a
+// third of a large write.
 //
 // The careful way guards each batch with a savepoint, which keeps in memory
 // a copy of every page the batch changes. The quick way has none: a batch
