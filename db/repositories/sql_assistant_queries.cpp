@@ -18,6 +18,7 @@
 #include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
+#include "db/schema/schema.h"
 
 namespace coffer {
 
@@ -77,6 +78,21 @@ constexpr const char* kUncategorizedHead = "SELECT COUNT(*) FROM ledgerTransacti
 constexpr const char* kUncategorizedTail =
     "\nAND EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NULL)\n"
     "AND (SELECT COUNT(DISTINCT e.accountId) FROM entry e WHERE e.transactionId = t.id) < 2";
+
+constexpr const char* kKeptUncategorized = "SELECT COUNT(*) FROM uncategorizedTransaction";
+
+// Whether every trigger that keeps the uncategorised transactions is stored,
+// so that their kept rows can stand in for the statement.
+bool uncategorizedKept(Connection& db) {
+  const std::vector<std::string_view>& names = schema::keptUncategorizedTriggers();
+  std::string sql =
+      "SELECT COUNT(DISTINCT name) FROM sqlite_schema WHERE type = 'trigger' AND name IN (";
+  for (std::size_t i = 0; i < names.size(); ++i) sql += i == 0 ? "?" : ", ?";
+  sql += ")";
+  Statement stored = db.prepare(sql);
+  for (std::size_t i = 0; i < names.size(); ++i) stored.bind(static_cast<int>(i + 1), names[i]);
+  return stored.step() && stored.int64(0) == static_cast<std::int64_t>(names.size());
+}
 
 std::int64_t plus(std::int64_t total, std::int64_t more) {
   if (auto sum = checkedAdd(total, more)) return *sum;
@@ -648,6 +664,10 @@ LedgerCounts SqlAssistantQueries::ledgerCounts() {
     if (std::optional<std::string> first = db.queryText(kFirstDate))
       counts.firstDate = CalendarDate::fromISOString(*first);
     counts.movements = db.queryInt64(kMovementCount).value_or(0);
+    if (uncategorizedKept(db)) {
+      counts.uncategorized = db.queryInt64(kKeptUncategorized).value_or(0);
+      return counts;
+    }
     TransactionFilter uncategorized;
     uncategorized.missing = {MissingDimension::category};
     SqlConditions conditions =

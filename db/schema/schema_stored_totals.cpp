@@ -173,12 +173,17 @@ std::string movementTransactionRows(const std::string& row) {
 }  // namespace
 
 const std::vector<std::string_view>& keptTotalsInsertTriggers() {
-  static const std::vector<std::string_view> names = {
-      "payeeOutflow_transaction_ai",     "payeeOutflow_entry_ai",
-      "accountSideTotal_entry_ai",       "budgetCategoryTotal_transactionInsert",
-      "budgetCategoryTotal_entryInsert", "accountDayTotal_transactionInsert",
-      "accountDayTotal_entryInsert",     "payeeMovement_transactionInsert",
-      "payeeMovement_entryInsert"};
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all = {
+        "payeeOutflow_transaction_ai",     "payeeOutflow_entry_ai",
+        "accountSideTotal_entry_ai",       "budgetCategoryTotal_transactionInsert",
+        "budgetCategoryTotal_entryInsert", "accountDayTotal_transactionInsert",
+        "accountDayTotal_entryInsert",     "payeeMovement_transactionInsert",
+        "payeeMovement_entryInsert"};
+    const std::vector<std::string_view>& uncategorized = keptUncategorizedInsertTriggers();
+    all.insert(all.end(), uncategorized.begin(), uncategorized.end());
+    return all;
+  }();
   return names;
 }
 
@@ -220,7 +225,8 @@ std::vector<std::string> keptTotalsOfNewEntries() {
           "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId "
           "WHERE e.rowid > ?1 AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL "
           "ORDER BY e.rowid",
-          "1")};
+          "1"),
+      keptUncategorizedOfNewEntries()};
 }
 
 const std::vector<std::string_view>& keptTotalsDeleteTriggers() {
