@@ -303,7 +303,8 @@ std::optional<std::pair<DayCounts, DayCounts>> walkedMovementCounts(Connection& 
 // text and stored currency by the engine; nothing when a row would fail the
 // full read (an unreadable date, a line quantity not above zero).
 std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole,
-                                       const DayCounts* merged) {
+                                       const DayCounts* merged,
+                                       std::optional<CurrencyRollup>* rates) {
   const bool lines = whole.universe == StatisticsUniverse::lines;
   // Each group's date text, currency as stored, count and least quantity.
   std::vector<std::tuple<std::string, std::string, std::int64_t, std::int64_t>> groups;
@@ -345,9 +346,11 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
     foreign.push_back({std::move(currency), *date, n});
   }
   if (!foreign.empty()) {
-    const CurrencyRollup rollup = CurrencyRollup::load(db, whole.currency, reach);
+    std::optional<CurrencyRollup> loaded;
+    std::optional<CurrencyRollup>& rollup = rates != nullptr ? *rates : loaded;
+    if (!rollup) rollup.emplace(CurrencyRollup::load(db, whole.currency, reach));
     for (const Foreign& f : foreign)
-      if (rollup.rates().rate(f.currency, f.date, kMaxRateAgeDays)) count += f.n;
+      if (rollup->rates().rate(f.currency, f.date, kMaxRateAgeDays)) count += f.n;
   }
   return count;
 }
