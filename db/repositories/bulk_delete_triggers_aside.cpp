@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "db/schema/schema.h"
 
@@ -35,6 +36,11 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
                  listed + " LIMIT 1") &&
       aside_.setAside({"documentTransaction_entryDelete", "documentTransaction_transactionDelete"}))
     db_.exec("DELETE FROM documentTransaction WHERE transactionId IN " + listed);
+
+  // Transactions that go with all their entries leave no kept row.
+  const std::vector<std::string_view>& uncategorized = schema::keptUncategorizedDeleteTriggers();
+  if (aside_.setAside(uncategorized))
+    db_.exec("DELETE FROM uncategorizedTransaction WHERE transactionId IN " + listed);
 
   // The sync's two record nothing while their condition is false, when it
   // is that one alone or with more after AND.

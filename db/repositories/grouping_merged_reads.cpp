@@ -76,45 +76,66 @@ std::string dayText(std::int32_t day) {
 }
 
 // A set of texts looked up many times: the texts in one buffer, found by
-// their hash in a table open to probing, with no allocation per text.
+// their hash in a table open to probing whose slots hold each text's hash
+// and place, so that a look-up reads a text only when the hashes agree, with
+// no allocation per text.
 class TextSet {
  public:
   void insert(std::string_view text) {
-    ends_.push_back(texts_.size() + text.size());
+    slots_.push_back(
+        {0, static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size())});
     texts_.append(text);
   }
-  // Once every text is in.
-  void seal() {
+  // Once every text is in; false when the buffer is too large to place.
+  bool seal() {
+    if (texts_.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+    std::vector<Slot> texts = std::move(slots_);
     std::size_t size = 16;
-    while (size < 2 * ends_.size()) size *= 2;
+    while (size < 2 * texts.size()) size *= 2;
     mask_ = size - 1;
-    slots_.assign(size, kEmpty);
-    for (std::uint32_t i = 0; i < ends_.size(); ++i) {
-      std::size_t at = std::hash<std::string_view>{}(text(i)) & mask_;
-      while (slots_[at] != kEmpty) {
-        if (text(slots_[at]) == text(i)) break;
+    slots_.assign(size, Slot{});
+    for (Slot slot : texts) {
+      const std::string_view text = textOf(slot);
+      slot.hash = hashOf(text);
+      std::size_t at = slot.hash & mask_;
+      bool known = false;
+      while (!slots_[at].empty()) {
+        if (slots_[at].hash == slot.hash && textOf(slots_[at]) == text) {
+          known = true;
+          break;
+        }
         at = (at + 1) & mask_;
       }
-      slots_[at] = i;
+      if (!known) slots_[at] = slot;
     }
+    return true;
   }
   bool contains(std::string_view wanted) const {
-    if (ends_.empty()) return false;
-    for (std::size_t at = std::hash<std::string_view>{}(wanted)&mask_; slots_[at] != kEmpty;
-         at = (at + 1) & mask_)
-      if (text(slots_[at]) == wanted) return true;
+    if (slots_.empty()) return false;
+    const std::uint64_t hash = hashOf(wanted);
+    for (std::size_t at = hash & mask_; !slots_[at].empty(); at = (at + 1) & mask_)
+      if (slots_[at].hash == hash && textOf(slots_[at]) == wanted) return true;
     return false;
   }
 
  private:
-  static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
-  std::string_view text(std::uint32_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(texts_).substr(begin, ends_[i] - begin);
+  struct Slot {
+    // Never 0 once sealed: 0 marks an empty slot.
+    std::uint64_t hash = 0;
+    std::uint32_t begin = 0;
+    std::uint32_t size = 0;
+    bool empty() const { return hash == 0; }
+  };
+  static std::uint64_t hashOf(std::string_view text) {
+    const std::uint64_t hash = std::hash<std::string_view>{}(text);
+    return hash == 0 ? 1 : hash;
+  }
+  std::string_view textOf(const Slot& slot) const {
+    return std::string_view(texts_).substr(slot.begin, slot.size);
   }
   std::string texts_;
-  std::vector<std::size_t> ends_;
-  std::vector<std::uint32_t> slots_;
+  // Each text's place until sealed, then the table.
+  std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
 
@@ -148,7 +169,7 @@ std::optional<std::pair<DayCounts, DayCounts>> keptMovementCounts(Connection& db
         "SELECT DISTINCT transactionId FROM receiptLineItem INDEXED BY "
         "idx_receiptLine_transaction WHERE transactionId >= '' AND transactionId < x''");
     while (ids.step()) withLines.insert(ids.textView(0));
-    withLines.seal();
+    if (!withLines.seal()) return std::nullopt;
   }
   std::pair<DayCounts, DayCounts> counts;
   // The current day's counts by currency text, all and with lines, added
@@ -303,7 +324,8 @@ std::optional<std::pair<DayCounts, DayCounts>> walkedMovementCounts(Connection& 
 // text and stored currency by the engine; nothing when a row would fail the
 // full read (an unreadable date, a line quantity not above zero).
 std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole,
-                                       const DayCounts* merged) {
+                                       const DayCounts* merged,
+                                       std::optional<CurrencyRollup>* rates) {
   const bool lines = whole.universe == StatisticsUniverse::lines;
   // Each group's date text, currency as stored, count and least quantity.
   std::vector<std::tuple<std::string, std::string, std::int64_t, std::int64_t>> groups;
@@ -345,9 +367,11 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
     foreign.push_back({std::move(currency), *date, n});
   }
   if (!foreign.empty()) {
-    const CurrencyRollup rollup = CurrencyRollup::load(db, whole.currency, reach);
+    std::optional<CurrencyRollup> loaded;
+    std::optional<CurrencyRollup>& rollup = rates != nullptr ? *rates : loaded;
+    if (!rollup) rollup.emplace(CurrencyRollup::load(db, whole.currency, reach));
     for (const Foreign& f : foreign)
-      if (rollup.rates().rate(f.currency, f.date, kMaxRateAgeDays)) count += f.n;
+      if (rollup->rates().rate(f.currency, f.date, kMaxRateAgeDays)) count += f.n;
   }
   return count;
 }

@@ -65,6 +65,7 @@ void v052_receiptAdjustmentLines(Connection& db);
 void v053_accountDayTotals(Connection& db);
 void v054_documentTransactions(Connection& db);
 void v055_payeeMovements(Connection& db);
+void v056_uncategorizedTransactions(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();
@@ -110,5 +111,15 @@ std::vector<std::string> keptMovementsOfGoneTransactions();
 // The condition under which the documents' triggers on a transaction of id
 // `id` (an SQL expression) do anything: it has a document or a kept row.
 std::string documentBearingTransaction(const std::string& id);
+
+// The kept uncategorised transactions' triggers (every one, then those on
+// inserts, which are among the kept totals' insert triggers, and those on
+// deletions, which a bulk deletion of whole transactions may set aside),
+// and the statement among keptTotalsOfNewEntries() that stands for those on
+// inserts.
+const std::vector<std::string_view>& keptUncategorizedTriggers();
+const std::vector<std::string_view>& keptUncategorizedInsertTriggers();
+const std::vector<std::string_view>& keptUncategorizedDeleteTriggers();
+std::string keptUncategorizedOfNewEntries();
 
 }  // namespace coffer::schema

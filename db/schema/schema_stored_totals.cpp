@@ -173,12 +173,17 @@ std::string movementTransactionRows(const std::string& row) {
 }  // namespace
 
 const std::vector<std::string_view>& keptTotalsInsertTriggers() {
-  static const std::vector<std::string_view> names = {
-      "payeeOutflow_transaction_ai",     "payeeOutflow_entry_ai",
-      "accountSideTotal_entry_ai",       "budgetCategoryTotal_transactionInsert",
-      "budgetCategoryTotal_entryInsert", "accountDayTotal_transactionInsert",
-      "accountDayTotal_entryInsert",     "payeeMovement_transactionInsert",
-      "payeeMovement_entryInsert"};
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all = {
+        "payeeOutflow_transaction_ai",     "payeeOutflow_entry_ai",
+        "accountSideTotal_entry_ai",       "budgetCategoryTotal_transactionInsert",
+        "budgetCategoryTotal_entryInsert", "accountDayTotal_transactionInsert",
+        "accountDayTotal_entryInsert",     "payeeMovement_transactionInsert",
+        "payeeMovement_entryInsert"};
+    const std::vector<std::string_view>& uncategorized = keptUncategorizedInsertTriggers();
+    all.insert(all.end(), uncategorized.begin(), uncategorized.end());
+    return all;
+  }();
   return names;
 }
 
@@ -226,6 +231,7 @@ std::vector<std::string> keptTotalsOfNewEntries() {
                         "  amountMinor AS amount\n"
                         "FROM temp.keptNewEntries WHERE categoryId IS NOT NULL ORDER BY entryRowid",
                         "1"),
+      keptUncategorizedOfNewEntries(),
       "DELETE FROM temp.keptNewEntries"};
 }
 

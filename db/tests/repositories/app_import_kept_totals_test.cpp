@@ -36,7 +36,8 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         "ORDER BY 1, 2, 3, 4",
         "SELECT kind, day, transactionId, currency, typeof(payeeId) || ':' || payeeId, "
         "typeof(total) || ':' || total, typeof(magnitude) || ':' || magnitude, entries "
-        "FROM payeeMovement ORDER BY 1, 2, 3, 4"}) {
+        "FROM payeeMovement ORDER BY 1, 2, 3, 4",
+        "SELECT transactionId FROM uncategorizedTransaction ORDER BY 1"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -75,7 +76,12 @@ std::vector<std::vector<std::string>> summedTotals(testing::TestSpace& space) {
         "'integer:' || SUM(e.amountMinor), 'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
         "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
         "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
-        "ORDER BY 1, 2, 3, 4"}) {
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT t.id FROM ledgerTransaction t WHERE t.deletedAt IS NULL AND NOT EXISTS "
+        "(SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NOT NULL) "
+        "AND EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS "
+        "NULL) AND (SELECT COUNT(DISTINCT e.accountId) FROM entry e WHERE e.transactionId = "
+        "t.id) < 2 ORDER BY 1"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -130,6 +136,14 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
                    testing::makeEntry(imported.checking.id, minor, "EUR", largestID),
                    testing::makeEntry(imported.checking.id, minor, "EUR", smallestID)};
     }
+    // Corrections on one account and transfers, which count as uncategorised
+    // and not.
+    if (i % 7 == 3)
+      t.entries = {testing::makeEntry(imported.checking.id, -minor, "EUR"),
+                   testing::makeEntry(imported.checking.id, minor, "EUR")};
+    if (i % 11 == 5)
+      t.entries = {testing::makeEntry(imported.checking.id, -minor, "EUR"),
+                   testing::makeEntry(huge.id, minor, "EUR")};
     if (i % 2 == 0) t.payeeID = shop.id;
     w.transactions.push_back(t);
   }
@@ -155,6 +169,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
   });
   EXPECT_EQ(storedTransactions(imported), storedTransactions(oneByOne));
   EXPECT_EQ(keptTotals(imported), keptTotals(oneByOne));
+  EXPECT_EQ(imported.count("SELECT COUNT(*) FROM uncategorizedTransaction"), 91);
   EXPECT_EQ(imported.count("SELECT COUNT(*) FROM accountSideTotal WHERE typeof(total) = 'real'"),
             1);
   EXPECT_EQ(imported.count("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND "
@@ -232,6 +247,9 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
         t.entries = {testing::makeEntry(undone.checking.id, -2 * minor, "EUR"),
                      testing::makeEntry(undone.checking.id, minor, "EUR", fun.id),
                      testing::makeEntry(undone.checking.id, minor, "EUR", undone.groceries.id)};
+      if (i % 7 == 3)
+        t.entries = {testing::makeEntry(undone.checking.id, -minor, "EUR"),
+                     testing::makeEntry(undone.checking.id, minor, "EUR")};
       if (i % 2 == 0) t.payeeID = shop.id;
       w.transactions.push_back(t);
     }
@@ -251,6 +269,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
     EXPECT_GE(space->count("SELECT COUNT(*) FROM budgetCategoryTotal WHERE bucket = "
                            "'2024-01-01' AND entries > 1"),
               1);
+    EXPECT_GE(space->count("SELECT COUNT(*) FROM uncategorizedTransaction"), 80);
     if (space == &undone)
       EXPECT_EQ(undone.repository.undo(id), 599);
     else
