@@ -141,6 +141,7 @@ const Migrator& AppDatabase::migrator() {
       {"v053_accountDayTotals", v053_accountDayTotals},
       {"v054_documentTransactions", v054_documentTransactions},
       {"v055_payeeMovements", v055_payeeMovements},
+      {"v056_budgetAssignmentAmounts", v056_budgetAssignmentAmounts},
   });
   return m;
 }
