@@ -142,6 +142,7 @@ const Migrator& AppDatabase::migrator() {
       {"v054_documentTransactions", v054_documentTransactions},
       {"v055_payeeMovements", v055_payeeMovements},
       {"v056_uncategorizedTransactions", v056_uncategorizedTransactions},
+      {"v057_budgetAssignmentAmounts", v057_budgetAssignmentAmounts},
   });
   return m;
 }

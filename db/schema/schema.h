@@ -66,6 +66,7 @@ void v053_accountDayTotals(Connection& db);
 void v054_documentTransactions(Connection& db);
 void v055_payeeMovements(Connection& db);
 void v056_uncategorizedTransactions(Connection& db);
+void v057_budgetAssignmentAmounts(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();
