@@ -81,6 +81,8 @@ struct GroupColumns {
 struct Category {
   GroupColumns columns;
   bool valuation = false;
+  // Its group, once met.
+  std::optional<std::uint32_t> group;
 };
 
 // The first eight bytes of a text as a number that orders as they do:
@@ -405,10 +407,13 @@ class Reader {
       const std::string_view categoryID = rows.textView(1);
       auto category = categories_.find(categoryID);
       if (category != categories_.end() && category->second.valuation) return true;
-      if (category == categories_.end())
+      if (category == categories_.end()) {
         grouped = false;
-      else
-        group = groupOf(categoryID, [&] { return category->second.columns; });
+      } else {
+        std::optional<std::uint32_t>& known = category->second.group;
+        if (!known) known = groupOf(categoryID, [&] { return category->second.columns; });
+        group = *known;
+      }
     } else if (!valuationRows_.empty() &&
                std::binary_search(valuationRows_.begin(), valuationRows_.end(), rows.int64(1))) {
       return true;
