@@ -49,15 +49,15 @@ constexpr const char* kSideEntries =
     "  WHERE categoryId IS NOT NULL ORDER BY transactionId";
 // The same look-ups for every id of ?1, a JSON array of ids, in one
 // statement: each row starts with its id's place in the array, and the ids'
-// entries come in the array's order, each one's as its own look-up gives
-// them.
+// entries come in the array's order (the cross join keeps the array as the
+// outer loop), each one's as its own look-up gives them.
 constexpr const char* kCategoryEntriesOfEach =
     "SELECT j.key, e.categoryId, e.currency, e.amountMinor FROM json_each(?1) j\n"
-    "JOIN entry e INDEXED BY idx_entry_transactionCategory\n"
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionCategory\n"
     "  ON e.transactionId = j.value AND e.categoryId >= ''";
 constexpr const char* kSideEntriesOfEach =
     "SELECT j.key, e.rowid, e.currency, e.amountMinor FROM json_each(?1) j\n"
-    "JOIN entry e INDEXED BY idx_entry_categorySide\n"
+    "CROSS JOIN entry e INDEXED BY idx_entry_categorySide\n"
     "  ON e.transactionId = j.value AND e.categoryId IS NOT NULL";
 
 // A group's key columns as the grouped statement gives them.
