@@ -198,10 +198,12 @@ struct OwnProcessRound {
 // category. Prints the figures on one line.
 int runImportProcess(char** argv) {
   const AppDatabase database = AppDatabase::open(argv[0], bench::ledgerKey());
-  std::ifstream file(argv[1]);
-  std::stringstream buffer;
-  buffer << file.rdbuf();
-  const std::string text = buffer.str();
+  std::string text = [&] {
+    std::ifstream file(argv[1]);
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    return std::move(buffer).str();
+  }();
   const AppImportOptions options = importOptions(*Uuid::parse(argv[2]), CurrencyCode::eur(),
                                                  *Uuid::parse(argv[3]), *Uuid::parse(argv[4]));
 
@@ -210,9 +212,11 @@ int runImportProcess(char** argv) {
   round.baseMB = statusMegabytes("VmRSS");
   const double cpuBefore = cpuSeconds();
   auto started = std::chrono::steady_clock::now();
-  const auto exported = AppExportReader::read(text);
-  const auto outcome =
-      AppImporter::run(exported.source, exported.rows, exported.skipped, options, database);
+  // As the import screen would: the text goes once read, and the export
+  // goes to the importer.
+  AppExport exported = AppExportReader::read(text);
+  std::string().swap(text);
+  const auto outcome = AppImporter::run(std::move(exported), options, database);
   round.run = secondsSince(started);
   round.peakMB = statusMegabytes("VmHWM");
   started = std::chrono::steady_clock::now();
