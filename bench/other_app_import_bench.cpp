@@ -9,7 +9,7 @@
 // categories. Each round reads the CSV text, runs the importer (ledger load,
 // held fingerprints, planning, the one write) and undoes the import.
 // Counters: read_s, plan_s (planning alone, on the same held fingerprints),
-// heldRead_s (reading the account's transactions for the fingerprints),
+// heldRead_s (reading the account's movements for the fingerprints),
 // run_s (the whole importer), undo_s, baseMB (resident memory before the
 // round: the generated ledger and its page cache), peakMB (peak resident
 // memory of the round, baseMB included), held (fingerprints held).
@@ -286,7 +286,7 @@ void BM_OtherAppImport(benchmark::State& state) {
     plan += secondsSince(started);
 
     started = std::chrono::steady_clock::now();
-    SqlTransactionRepository(ledger.db()).filteredTransactions(filter);
+    SqlTransactionRepository(ledger.db()).accountMovements({main.id});
     heldRead += secondsSince(started);
 
     started = std::chrono::steady_clock::now();

@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/search/transaction_filter.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_category_repository.h"
@@ -87,11 +86,11 @@ AppImportOutcome run(AppExport exported, const AppImportOptions& options,
   HeldFingerprints held;
   std::set<Uuid> targets;
   for (const auto& [name, id] : options.targets) targets.insert(id);
-  if (!targets.empty()) {
-    TransactionFilter filter;
-    filter.accountIDs = targets;
-    const auto existing = SqlTransactionRepository(database).filteredTransactions(filter);
-    for (const auto& id : targets) held[id] = ImportFingerprint::fingerprints(existing, id);
+  for (auto& [id, movements] : SqlTransactionRepository(database).accountMovements(targets)) {
+    auto& fingerprints = held[id];
+    fingerprints.reserve(movements.size());
+    for (auto& movement : movements)
+      fingerprints.push_back({movement.date, std::move(movement.amount)});
   }
 
   // The export, the ledger and the fingerprints go with the planning, and
