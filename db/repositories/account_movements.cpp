@@ -1,9 +1,10 @@
 // SqlTransactionRepository: the movements accounts hold, read from the
-// listed transaction rows and the accounts' account-side entries alone, so
-// that a large account's movements are known without loading every entry
-// of its transactions.
+// listed transactions' ids and dates and the accounts' account-side entries
+// alone (both from indexes that hold those columns), so that a large
+// account's movements are known without loading its transactions.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "core/dates/clock.h"
-#include "db/access/coffer_db_error.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
 
@@ -28,12 +28,16 @@ constexpr const char* kAccountSides =
     "SELECT transactionId, currency, amountMinor FROM entry\n"
     "WHERE categoryId IS NULL AND accountId = ?";
 // The next account id text of the account sides after ?1, up to ?2: one
-// seek of the index a text. Every other stored case of an id's text sorts
+// seek of the index a text (without the index named, the engine walks every
+// account side through the index on categoryId). Every other stored case of an id's text sorts
 // after its canonical (upper-case) text and no later than its lower-case one.
 constexpr const char* kNextAccountText =
-    "SELECT accountId FROM entry\n"
+    "SELECT accountId FROM entry INDEXED BY idx_entry_accountTransaction\n"
     "WHERE categoryId IS NULL AND accountId > ?1 AND accountId <= ?2\n"
     "ORDER BY accountId LIMIT 1";
+
+// The listed rows' ids and dates, in no set order.
+constexpr const char* kListedHead = "SELECT t.id, t.date FROM ledgerTransaction t\nWHERE ";
 
 using Movements = std::map<Uuid, std::vector<AccountMovement>>;
 
@@ -67,25 +71,39 @@ std::optional<Movements> lightMovements(Connection& db, const TransactionFilter&
     }
   }
 
-  // The listed rows, each read as the whole read reads it; its entries are
-  // looked up by the id's canonical and lower-case text, so only canonical
-  // listed ids are taken here.
-  std::vector<LedgerTransaction> listed;
-  std::unordered_map<std::string, std::size_t> positions;
+  // The listed rows' ids and dates, from the index that holds them
+  // (idx_transaction_state), newest date text first as the list orders
+  // them. Entries are looked up by the id's canonical and lower-case text,
+  // so only canonical listed ids are taken here.
+  struct Listed {
+    std::string id;
+    std::string dateText;
+    CalendarDate date;
+  };
+  std::vector<Listed> rows;
   {
-    Statement rows = detail::filteredRows(db, filter, today);
-    while (rows.step()) {
-      try {
-        TransactionRecord record = TransactionRecord::fromRow(rows);
-        LedgerTransaction transaction = record.toModel({});
-        if (detail::idKey(record.id) != record.id) return std::nullopt;
-        positions.emplace(std::move(record.id), listed.size());
-        listed.push_back(std::move(transaction));
-      } catch (const CofferDBError&) {
+    Statement found = detail::filteredSelect(db, filter, today, kListedHead, "");
+    while (found.step()) {
+      if (sqlite3_column_type(found.handle(), 0) != SQLITE_TEXT ||
+          sqlite3_column_type(found.handle(), 1) != SQLITE_TEXT)
         return std::nullopt;
-      }
+      Listed row{found.text(0), found.text(1), {}};
+      const std::optional<CalendarDate> date = CalendarDate::fromISOString(row.dateText);
+      if (!date || !Uuid::parse(row.id) || detail::idKey(row.id) != row.id) return std::nullopt;
+      row.date = *date;
+      rows.push_back(std::move(row));
     }
   }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Listed& a, const Listed& b) { return a.dateText > b.dateText; });
+  std::vector<LedgerTransaction> listed(rows.size());
+  std::unordered_map<std::string, std::size_t> positions;
+  positions.reserve(rows.size());
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    listed[at].date = rows[at].date;
+    positions.emplace(std::move(rows[at].id), at);
+  }
+  rows = {};
   if (listed.empty()) return movementsOf(listed, filter.accountIDs);
 
   // Each account's side entries, given to their listed transaction as the

@@ -237,9 +237,14 @@ std::vector<LedgerTransaction> withEntries(Connection& db,
 }
 
 Statement filteredRows(Connection& db, const TransactionFilter& filter, const CalendarDate& today) {
+  return filteredSelect(db, filter, today, kFilteredHead, kFilteredOrder);
+}
+
+Statement filteredSelect(Connection& db, const TransactionFilter& filter, const CalendarDate& today,
+                         std::string_view head, std::string_view order) {
   const SqlConditions conditions =
       sqlConditions(filter, today, std::nullopt, "t", textLookupFor(db, filter));
-  std::string sql = kFilteredHead + conditions.joined() + kFilteredOrder;
+  std::string sql = std::string(head) + conditions.joined() + std::string(order);
   if (filter.limit) sql += " LIMIT ?";
   Statement statement = db.prepare(sql);
   const int next = bindArguments(statement, conditions.arguments);

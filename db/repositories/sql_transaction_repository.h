@@ -163,14 +163,14 @@ class SqlTransactionRepository final : public TransactionRepository {
   std::vector<LedgerTransaction> searchTransactions(std::string_view text,
                                                     std::int64_t limit) override;
   // For each account, one movement per transaction that filteredTransactions
-  // lists for a filter on these accounts, in its order, where the
-  // transaction moves the account in one currency. None for no account.
-  // Reads the listed rows (every column, refused as that read refuses them)
-  // and the accounts' account-side entries alone: a listed row that does
-  // not read, a listed id or an account's id stored in another form, or an
-  // account-side amount or currency of another storage type has it answer
-  // from the whole read instead, with that read's errors. Entry rows it
-  // does not read (category sides, entry ids and stamps) are not checked.
+  // lists for a filter on these accounts, in its order by date (of one date,
+  // in no set order), where the transaction moves the account in one
+  // currency. None for no account. Reads the listed rows' ids and dates and
+  // the accounts' account-side entries alone: a listed id or date that does
+  // not read, an id stored in another form, or an account-side amount or
+  // currency of another storage type has it answer from the whole read
+  // instead, with that read's errors. What it does not read (the rows' other
+  // columns, category sides, entry ids and stamps) is not checked.
   std::map<Uuid, std::vector<AccountMovement>> accountMovements(const std::set<Uuid>& accountIDs);
   // The commitment the row records an occurrence of, trashed rows included.
   std::optional<Uuid> scheduleID(const Uuid& transactionID);

@@ -43,6 +43,10 @@ std::vector<LedgerTransaction> withEntries(Connection& db,
 // The statement of filteredTransactions, bound: the live rows the filter
 // keeps (every column), newest date first, then newest created.
 Statement filteredRows(Connection& db, const TransactionFilter& filter, const CalendarDate& today);
+// The same rows under another head ("SELECT ... FROM ledgerTransaction t
+// WHERE ") and order (empty for none).
+Statement filteredSelect(Connection& db, const TransactionFilter& filter, const CalendarDate& today,
+                         std::string_view head, std::string_view order);
 
 // The row of the id, live or not: its canonical text first, else its
 // lower-case text.

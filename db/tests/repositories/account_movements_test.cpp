@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -76,6 +77,22 @@ std::string quoted(std::string text) {
   return text;
 }
 std::string text(const Uuid& id) { return quoted(id.uuidString()); }
+
+// The same movements, each account's newest date first; of one date, in any
+// order (the held fingerprints of one date are alike to the importer).
+Movements byDateThenAmount(Movements movements) {
+  for (auto& [account, list] : movements) {
+    for (std::size_t at = 1; at < list.size(); ++at)
+      EXPECT_FALSE(list[at - 1].date < list[at].date) << "out of date order at " << at;
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+      if (a.date != b.date) return b.date < a.date;
+      if (a.amount.minorUnits != b.amount.minorUnits)
+        return a.amount.minorUnits < b.amount.minorUnits;
+      return a.amount.currency.code() < b.amount.currency.code();
+    });
+  }
+  return movements;
+}
 std::string lowerText(const Uuid& id) { return quoted(detail::idLowerText(id.uuidString())); }
 
 // Transactions that move the accounts in every way the list meets: the light
@@ -131,7 +148,7 @@ TEST(SqlAccountMovements, AwkwardTransactionsMoveTheAccountsAsTheWholeReadSays) 
   space.raw("UPDATE entry SET currency = 'eur' WHERE id = " + text(lowerCurrency.id));
 
   const Movements mainAlone = space.repository.accountMovements({space.main.id});
-  EXPECT_EQ(mainAlone, space.whole({space.main.id}));
+  EXPECT_EQ(byDateThenAmount(mainAlone), byDateThenAmount(space.whole({space.main.id})));
   ASSERT_EQ(mainAlone.at(space.main.id).size(), 8u);
   EXPECT_EQ(mainAlone.at(space.main.id).front(),
             (AccountMovement{{2024, 3, 15}, Money(-124, CurrencyCode::eur())}));
@@ -139,7 +156,8 @@ TEST(SqlAccountMovements, AwkwardTransactionsMoveTheAccountsAsTheWholeReadSays) 
        std::vector<std::set<Uuid>>{{space.main.id, space.savings.id},
                                    {space.dollars.id},
                                    {space.savings.id, Uuid::random()}})
-    EXPECT_EQ(space.repository.accountMovements(accounts), space.whole(accounts));
+    EXPECT_EQ(byDateThenAmount(space.repository.accountMovements(accounts)),
+              byDateThenAmount(space.whole(accounts)));
   EXPECT_TRUE(space.repository.accountMovements({}).empty());
 }
 
@@ -190,7 +208,7 @@ TEST(SqlAccountMovements, IdsInOtherStoredFormsAreAnsweredByTheWholeRead) {
   }
 }
 
-// A listed row or an account side that does not read fails the light read
+// A listed date or an account side that does not read fails the light read
 // with the whole read's error.
 TEST(SqlAccountMovements, DamagedRowsItReadsFailAsTheWholeReadFails) {
   struct Case {
@@ -201,8 +219,7 @@ TEST(SqlAccountMovements, DamagedRowsItReadsFailAsTheWholeReadFails) {
   };
   const Case cases[] = {
       {"date", "ledgerTransaction", "date = 'soon'", false},
-      {"payee", "ledgerTransaction", "payeeId = 'nobody'", false},
-      {"stamp", "ledgerTransaction", "createdAt = 'later'", false},
+      {"date's type", "ledgerTransaction", "date = 20240309", false},
       {"amount", "entry", "amountMinor = 'lots'", true},
       {"currency", "entry", "currency = x'00'", true},
   };
@@ -222,14 +239,23 @@ TEST(SqlAccountMovements, DamagedRowsItReadsFailAsTheWholeReadFails) {
   }
 }
 
-// The category sides are not read: a damaged one does not stop the answer.
-TEST(SqlAccountMovements, CategorySidesAreNotRead) {
-  Space space;
-  const LedgerTransaction t = space.expense(-1250, {2024, 3, 8});
-  space.raw("UPDATE entry SET createdAt = 'later' WHERE id = " + text(t.entries[1].id));
-  EXPECT_TRUE(thrownFailure<CofferDBError>([&] { space.whole({space.main.id}); }));
-  EXPECT_EQ(space.repository.accountMovements({space.main.id}),
-            (Movements{{space.main.id, {{{2024, 3, 8}, Money(-1250, CurrencyCode::eur())}}}}));
+// What the movements do not need is not read: damage there does not stop
+// the answer, which the whole read refuses.
+TEST(SqlAccountMovements, ColumnsTheMovementsDoNotNeedAreNotRead) {
+  const char* const changes[] = {
+      "UPDATE ledgerTransaction SET payeeId = 'nobody'",
+      "UPDATE ledgerTransaction SET createdAt = 'later', memo = 7",
+      "UPDATE entry SET createdAt = 'later' WHERE categoryId IS NOT NULL",
+  };
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    Space space;
+    space.expense(-1250, {2024, 3, 8});
+    space.raw(change);
+    EXPECT_TRUE(thrownFailure<CofferDBError>([&] { space.whole({space.main.id}); }));
+    EXPECT_EQ(space.repository.accountMovements({space.main.id}),
+              (Movements{{space.main.id, {{{2024, 3, 8}, Money(-1250, CurrencyCode::eur())}}}}));
+  }
 }
 
 }  // namespace
