@@ -98,6 +98,23 @@
 // the indexes keyed by random ids (256 MB: peak 563 MB, run 23 s; 160 MB:
 // 473 MB, 35 s, against 16 s uncapped at that load). Under 500 MB needs a
 // write that dirties fewer pages.
+// The importer now takes the export and the planner moves each row into
+// its parsed row, so no copy of the rows is made and none is held while the
+// write runs; this fresh process drops the export's text once read. The
+// held fingerprints come from SqlTransactionRepository::accountMovements:
+// the listed ids and dates and the account's side entries, each from an
+// index that holds them, instead of 50,000 whole transactions. Release,
+// scale 2, fresh process, main's binary and this one back to back, load
+// average 7 to 11 on 15 cores (stages timed by a timer not kept):
+//   held read   main 1.6 to 1.9 s (RSS 251 MB after it)  now 0.32 to 0.39 s (112 MB)
+//   planning    main 0.57 to 0.95 s (high mark 444 MB)   now 0.36 to 0.61 s (171 MB)
+//   RSS when the write starts: main 258 MB, now 81 MB
+//   own_peakMB  main 558.3 / 558.8 / 558.6             now 496.0 / 496.9 / 496.4
+//   own_run_s   main 24.0 / 18.2 / 18.3                now 15.9 / 17.0 / 14.7
+//   own_cpu_s   main 36.7 / 30.7 / 29.9                now 27.9 / 29.5 / 25.4
+// The write of 50,000 transactions is 15 to 19 s of the run at this load,
+// and its own pages (about 410 MB) most of the peak: the run still misses
+// < 10 s, and the peak is under 500 MB by a few MB only.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

@@ -22,15 +22,16 @@ namespace coffer {
 
 namespace {
 
-// The account's side entries, from the index that holds exactly these
-// columns (idx_entry_accountTransaction).
+// The account's side entries, from the index that holds these columns.
 constexpr const char* kAccountSides =
-    "SELECT transactionId, currency, amountMinor FROM entry\n"
+    "SELECT transactionId, currency, amountMinor FROM entry INDEXED BY "
+    "idx_entry_accountTransaction\n"
     "WHERE categoryId IS NULL AND accountId = ?";
 // The next account id text of the account sides after ?1, up to ?2: one
 // seek of the index a text (without the index named, the engine walks every
-// account side through the index on categoryId). Every other stored case of an id's text sorts
-// after its canonical (upper-case) text and no later than its lower-case one.
+// account side through the index on categoryId). Every other stored case of
+// an id's text sorts after its canonical (upper-case) text and no later than
+// its lower-case one.
 constexpr const char* kNextAccountText =
     "SELECT accountId FROM entry INDEXED BY idx_entry_accountTransaction\n"
     "WHERE categoryId IS NULL AND accountId > ?1 AND accountId <= ?2\n"
@@ -121,6 +122,7 @@ std::optional<Movements> lightMovements(Connection& db, const TransactionFilter&
       if (sqlite3_column_type(sides.handle(), 1) != SQLITE_TEXT ||
           sqlite3_column_type(sides.handle(), 2) != SQLITE_INTEGER)
         return std::nullopt;
+      // Entry ids are not read: the amount alone counts.
       listed[owner->second].entries.push_back(Entry{
           Uuid{}, account, std::nullopt, Money(sides.int64(2), CurrencyCode(sides.textView(1)))});
     }
