@@ -29,12 +29,6 @@ constexpr const char* kStoredTriggers =
     "SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND tbl_name IN "
     "('entry', 'ledgerTransaction')";
 
-std::int64_t countAbove(Connection& db, const char* sql, std::int64_t rowid) {
-  Statement count = db.prepare(sql);
-  count.bind(1, rowid);
-  return count.step() ? count.int64(0) : 0;
-}
-
 // Whether a stored trigger's text names an insert before its body: a
 // trigger on an update whose condition says INSERT counts too, which at
 // worst keeps the multi-row statements.

@@ -24,12 +24,6 @@ constexpr const char* kOutflowsOfNew =
     "SELECT count(*) FROM payeeOutflow WHERE transactionId IN\n"
     "  (SELECT id FROM ledgerTransaction WHERE rowid > ?1)";
 
-std::int64_t countAbove(Connection& db, const char* sql, std::int64_t rowid) {
-  Statement count = db.prepare(sql);
-  count.bind(1, rowid);
-  return count.step() ? count.int64(0) : 0;
-}
-
 }  // namespace
 
 bool KeptTotalsBulkInsert::setAside() {

@@ -21,6 +21,12 @@ bool syncRecords(Connection& db) {
   return db.prepare(std::string("SELECT 1 WHERE ") + kSyncRecords).step();
 }
 
+std::int64_t countAbove(Connection& db, const char* sql, std::int64_t rowid) {
+  Statement count = db.prepare(sql);
+  count.bind(1, rowid);
+  return count.step() ? count.int64(0) : 0;
+}
+
 bool firesOnlyWhileSyncRecords(TriggersAside& triggers, std::string_view name) {
   const std::optional<TriggersAside::Found> stored = triggers.find({name});
   if (!stored) return false;
