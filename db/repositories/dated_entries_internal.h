@@ -19,6 +19,7 @@
 #include "core/search/transaction_filter.h"
 #include "db/access/connection.h"
 #include "db/repositories/report_figures_internal.h"
+#include "db/repositories/text_numbers_internal.h"
 
 namespace coffer::detail {
 
@@ -159,55 +160,20 @@ struct NumberedProducts {
       numberOf.emplace(named.first, byNumber.size());
       byNumber.push_back(&named);
     }
-    std::size_t size = 16;
-    while (size < 2 * byNumber.size()) size *= 2;
-    slots_.assign(size, Slot{});
-    for (std::size_t number = 0; number < byNumber.size(); ++number) {
-      const std::uint64_t hash = hashOf(byNumber[number]->first);
-      std::size_t at = hash & (size - 1);
-      while (slots_[at].number != kEmpty) at = (at + 1) & (size - 1);
-      slots_[at] = {hash, static_cast<std::uint32_t>(number)};
-    }
+    std::vector<std::string_view> ids;
+    ids.reserve(byNumber.size());
+    for (const auto* named : byNumber) ids.push_back(named->first);
+    table_ = TextNumbers(std::move(ids));
   }
   NumberedProducts(const NumberedProducts&) = delete;
   NumberedProducts& operator=(const NumberedProducts&) = delete;
 
   // The number of the product `id`, as numberOf gives it, from one flat
   // table: for reads that look a product up on every line.
-  std::optional<std::size_t> find(std::string_view id) const {
-    const std::uint64_t hash = hashOf(id);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      const Slot& slot = slots_[at];
-      if (slot.number == kEmpty) return std::nullopt;
-      if (slot.hash == hash && byNumber[slot.number]->first == id) return slot.number;
-    }
-  }
+  std::optional<std::size_t> find(std::string_view id) const { return table_.find(id); }
 
  private:
-  static constexpr std::uint32_t kEmpty = 0xffffffff;
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t number = kEmpty;
-  };
-
-  // Mixes the text's first, middle and last eight bytes and its length.
-  static std::uint64_t hashOf(std::string_view text) {
-    auto eight = [&](std::size_t from) {
-      std::uint64_t value = 0;
-      for (std::size_t i = from; i < from + 8 && i < text.size(); ++i)
-        value = value << 8 | static_cast<unsigned char>(text[i]);
-      return value;
-    };
-    const std::size_t n = text.size();
-    std::uint64_t h = eight(0) ^ (eight(n / 2) * 0x9e3779b97f4a7c15ull) ^
-                      (eight(n > 8 ? n - 8 : 0) * 0xc2b2ae3d27d4eb4full) ^ n;
-    h ^= h >> 29;
-    h *= 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 32);
-  }
-
-  std::vector<Slot> slots_;
+  TextNumbers table_;
 };
 
 }  // namespace coffer::detail

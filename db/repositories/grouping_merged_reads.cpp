@@ -18,6 +18,7 @@
 #include "db/repositories/grouping_internal.h"
 #include "db/repositories/kept_movements_internal.h"
 #include "db/repositories/report_figures_internal.h"
+#include "db/repositories/text_numbers_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer::detail::grouping {
@@ -75,68 +76,33 @@ std::string dayText(std::int32_t day) {
   return text;
 }
 
-// A set of texts looked up many times: the texts in one buffer, found by
-// their hash in a table open to probing whose slots hold each text's hash
-// and place, so that a look-up reads a text only when the hashes agree, with
-// no allocation per text.
+// A set of texts looked up many times: the texts in one buffer, found
+// through a TextNumbers over it, with no allocation per text.
 class TextSet {
  public:
   void insert(std::string_view text) {
-    slots_.push_back(
-        {0, static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size())});
+    places_.push_back({texts_.size(), text.size()});
     texts_.append(text);
   }
   // Once every text is in; false when the buffer is too large to place.
   bool seal() {
     if (texts_.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-    std::vector<Slot> texts = std::move(slots_);
-    std::size_t size = 16;
-    while (size < 2 * texts.size()) size *= 2;
-    mask_ = size - 1;
-    slots_.assign(size, Slot{});
-    for (Slot slot : texts) {
-      const std::string_view text = textOf(slot);
-      slot.hash = hashOf(text);
-      std::size_t at = slot.hash & mask_;
-      bool known = false;
-      while (!slots_[at].empty()) {
-        if (slots_[at].hash == slot.hash && textOf(slots_[at]) == text) {
-          known = true;
-          break;
-        }
-        at = (at + 1) & mask_;
-      }
-      if (!known) slots_[at] = slot;
-    }
+    std::vector<std::string_view> texts;
+    texts.reserve(places_.size());
+    for (const auto& [begin, size] : places_)
+      texts.push_back(std::string_view(texts_).substr(begin, size));
+    places_.clear();
+    places_.shrink_to_fit();
+    table_ = detail::TextNumbers(std::move(texts));
     return true;
   }
-  bool contains(std::string_view wanted) const {
-    if (slots_.empty()) return false;
-    const std::uint64_t hash = hashOf(wanted);
-    for (std::size_t at = hash & mask_; !slots_[at].empty(); at = (at + 1) & mask_)
-      if (slots_[at].hash == hash && textOf(slots_[at]) == wanted) return true;
-    return false;
-  }
+  bool contains(std::string_view wanted) const { return table_.find(wanted).has_value(); }
 
  private:
-  struct Slot {
-    // Never 0 once sealed: 0 marks an empty slot.
-    std::uint64_t hash = 0;
-    std::uint32_t begin = 0;
-    std::uint32_t size = 0;
-    bool empty() const { return hash == 0; }
-  };
-  static std::uint64_t hashOf(std::string_view text) {
-    const std::uint64_t hash = std::hash<std::string_view>{}(text);
-    return hash == 0 ? 1 : hash;
-  }
-  std::string_view textOf(const Slot& slot) const {
-    return std::string_view(texts_).substr(slot.begin, slot.size);
-  }
   std::string texts_;
-  // Each text's place until sealed, then the table.
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
+  // Each text's place in texts_ until sealed.
+  std::vector<std::pair<std::size_t, std::size_t>> places_;
+  detail::TextNumbers table_;
 };
 
 // The key of a count by date text and stored currency.
