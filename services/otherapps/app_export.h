@@ -135,10 +135,12 @@ struct AppExport {
   // The guess over every row's amount texts.
   std::optional<char> decimalSeparator() const;
   // The orders (iso, dayFirst, monthFirst) under which every row's date reads.
-  std::vector<DateFormatHint> dateOrders() const;
+  static std::vector<DateFormatHint> dateOrders(const std::vector<AppExportRow>& rows);
+  std::vector<DateFormatHint> dateOrders() const { return dateOrders(rows); }
   // The rows' accounts and named transfer targets, first-seen order, one per
   // folded name, spelled as first seen.
-  std::vector<std::string> accountNames() const;
+  static std::vector<std::string> accountNames(const std::vector<AppExportRow>& rows);
+  std::vector<std::string> accountNames() const { return accountNames(rows); }
 
   bool operator==(const AppExport&) const = default;
 };

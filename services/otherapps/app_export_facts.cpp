@@ -149,7 +149,7 @@ std::optional<char> AppExport::decimalSeparator() const {
   return guessSeparator(texts);
 }
 
-std::vector<DateFormatHint> AppExport::dateOrders() const {
+std::vector<DateFormatHint> AppExport::dateOrders(const std::vector<AppExportRow>& rows) {
   std::vector<DateFormatHint> out;
   for (auto hint : dateFormatHintAllCases) {
     bool all = true;
@@ -163,7 +163,7 @@ std::vector<DateFormatHint> AppExport::dateOrders() const {
   return out;
 }
 
-std::vector<std::string> AppExport::accountNames() const {
+std::vector<std::string> AppExport::accountNames(const std::vector<AppExportRow>& rows) {
   std::vector<std::string> out;
   std::unordered_set<std::string> seen;
   auto take = [&](const std::string& name) {

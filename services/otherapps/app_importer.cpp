@@ -36,10 +36,7 @@ AppImportSurvey survey(AppExportSource source, const std::vector<AppExportRow>& 
   AppImportSurvey out;
   out.source = source;
   out.movements = static_cast<std::int64_t>(rows.size() + skipped.size());
-  AppExport exported;
-  exported.source = source;
-  exported.rows = rows;
-  out.dateFormats = exported.dateOrders();
+  out.dateFormats = AppExport::dateOrders(rows);
 
   std::unordered_set<std::string> categories;
   std::unordered_map<std::string, std::int64_t> rowCounts;
@@ -50,7 +47,7 @@ AppImportSurvey survey(AppExportSource source, const std::vector<AppExportRow>& 
   out.categories = static_cast<std::int64_t>(categories.size());
   const auto stated = AppImportPlanner::statedCurrencies(rows, ledger);
 
-  for (const auto& name : exported.accountNames()) {
+  for (const auto& name : AppExport::accountNames(rows)) {
     const auto key = foldedText(name);
     AppImportSurvey::AccountLine line;
     line.name = name;
