@@ -140,6 +140,7 @@ const Migrator& AppDatabase::migrator() {
       {"v052_receiptAdjustmentLines", v052_receiptAdjustmentLines},
       {"v053_accountDayTotals", v053_accountDayTotals},
       {"v054_documentTransactions", v054_documentTransactions},
+      {"v055_productLineTotals", v055_productLineTotals},
   });
   return m;
 }

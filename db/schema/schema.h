@@ -64,6 +64,7 @@ void v051_budgetCategoryTotals(Connection& db);
 void v052_receiptAdjustmentLines(Connection& db);
 void v053_accountDayTotals(Connection& db);
 void v054_documentTransactions(Connection& db);
+void v055_productLineTotals(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();

@@ -1,0 +1,252 @@
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/support/checked_int.h"
+#include "db/repositories/dated_entries_internal.h"
+#include "db/repositories/grouping_internal.h"
+#include "db/repositories/kept_product_lines_internal.h"
+
+namespace coffer::detail {
+
+namespace {
+
+// Whether a filter is the plain read of every live transaction.
+bool allTimeAlone(const TransactionFilter& filter, const CalendarDate& today) {
+  const std::optional<PlainDates> dates = datesAlone(filter, today);
+  return dates && dates->from.empty() && !dates->through;
+}
+
+// Any group of lines not in stored form, of a product or without one.
+bool keptDoubt(Connection& db) {
+  Statement doubt = db.prepare("SELECT 1 FROM productLineTotal WHERE kind IN (1, 3) LIMIT 1");
+  return doubt.step();
+}
+
+// The columns of a kept group of a product's lines in stored form.
+namespace col {
+enum : int {
+  key,
+  currency,
+  unit,
+  lines,
+  quantity,
+  amount,
+  quantityMagnitude,
+  amountMagnitude,
+  firstDay,
+  firstId,
+  firstAmount,
+  firstQuantity,
+  firstUnit,
+  lastDay,
+  lastId,
+  lastAmount,
+  lastQuantity,
+  lastUnit,
+  leadDay,
+  leadTransaction,
+  leadSortOrder,
+  leadId,
+  columns
+};
+}  // namespace col
+constexpr const char* kProductGroups =
+    "SELECT key, currency, unit, lines, quantity, amount, quantityMagnitude, amountMagnitude,\n"
+    "  firstDay, firstId, firstAmount, firstQuantity, firstUnit, lastDay, lastId, lastAmount,\n"
+    "  lastQuantity, lastUnit, leadDay, leadTransaction, leadSortOrder, leadId\n"
+    "FROM productLineTotal WHERE kind = 0";
+
+// Whether a kept row holds each column as the triggers write it.
+bool keptForm(const Statement& row) {
+  auto is = [&](int column, int type) { return sqlite3_column_type(row.handle(), column) == type; };
+  for (int c : {col::key, col::currency, col::firstDay, col::firstId, col::lastDay, col::lastId,
+                col::leadDay, col::leadTransaction, col::leadId})
+    if (!is(c, SQLITE_TEXT)) return false;
+  for (int c : {col::unit, col::lines, col::quantity, col::amount, col::quantityMagnitude,
+                col::amountMagnitude, col::firstAmount, col::firstQuantity, col::lastAmount,
+                col::lastQuantity, col::leadSortOrder})
+    if (!is(c, SQLITE_INTEGER)) return false;
+  for (int c : {col::firstUnit, col::lastUnit})
+    if (!is(c, SQLITE_TEXT) && !is(c, SQLITE_NULL)) return false;
+  const std::int64_t measured = row.int64(col::unit);
+  return measured >= 0 && measured <= 3 && row.int64(col::lines) > 0 &&
+         row.int64(col::firstQuantity) > 0 && row.int64(col::lastQuantity) > 0;
+}
+
+// Adds `more` to `total`; false when the sum leaves 64 bits.
+bool addChecked(std::int64_t& total, std::int64_t more) {
+  const __int128 sum = static_cast<__int128>(total) + more;
+  if (!fitsInt64(sum)) return false;
+  total = static_cast<std::int64_t>(sum);
+  return true;
+}
+
+std::optional<std::string_view> unitText(const Statement& row, int column) {
+  return row.isNull(column) ? std::nullopt : std::optional(row.textView(column));
+}
+
+}  // namespace
+
+std::optional<AggregateOutcome<std::vector<QuantityFigure>>> keptQuantities(
+    Connection& db, const TransactionFilter& filter, const CalendarDate& today,
+    const CurrencyCode& currency) {
+  if (!allTimeAlone(filter, today) || keptDoubt(db)) return std::nullopt;
+  const ByText<std::string> names = productNames(db);
+  struct Group {
+    std::string product;
+    std::optional<PackageUnit> unit;
+    const std::string* name = nullptr;
+    std::int64_t quantityMilli = 0, lines = 0, spent = 0, quantityBound = 0, spentBound = 0;
+    std::tuple<std::string, std::string, std::int64_t, std::string> lead;
+  };
+  std::vector<Group> groups;
+  // Each product's groups by unit: none, litre, kilogram.
+  ByText<std::size_t> groupOf;
+  std::string groupKey;
+  grouping::Currencies currencies;
+  Statement rows = db.prepare(kProductGroups);
+  while (rows.step()) {
+    if (!keptForm(rows) || currencies.of(std::string(rows.textView(col::currency))) != currency)
+      return std::nullopt;
+    const std::string_view product = rows.textView(col::key);
+    auto named = names.find(product);
+    if (named == names.end()) continue;
+    // A whole quantity stored in units counts as pieces.
+    const std::int64_t measured = rows.int64(col::unit);
+    const std::optional<PackageUnit> groupUnit = measured == 1 ? std::optional(PackageUnit::litre)
+                                                 : measured == 2
+                                                     ? std::optional(PackageUnit::kilogram)
+                                                     : std::nullopt;
+    groupKey.assign(product).push_back(static_cast<char>('0' + (measured == 3 ? 0 : measured)));
+    auto [at, added] = groupOf.try_emplace(groupKey, groups.size());
+    std::tuple<std::string_view, std::string_view, std::int64_t, std::string_view> lead(
+        rows.textView(col::leadDay), rows.textView(col::leadTransaction),
+        rows.int64(col::leadSortOrder), rows.textView(col::leadId));
+    if (added) groups.push_back({std::string(product), groupUnit, &named->second});
+    Group& group = groups[at->second];
+    // Bounds that no sum in any order passes, so none leaves 64 bits.
+    if (!addChecked(group.quantityBound, rows.int64(col::quantityMagnitude)) ||
+        !addChecked(group.spentBound, rows.int64(col::amountMagnitude)))
+      return std::nullopt;
+    group.quantityMilli += rows.int64(col::quantity);
+    group.spent += rows.int64(col::amount);
+    group.lines += rows.int64(col::lines);
+    const auto& [day, transaction, sortOrder, line] = group.lead;
+    if (added ||
+        lead < std::tuple<std::string_view, std::string_view, std::int64_t, std::string_view>(
+                   day, transaction, sortOrder, line))
+      group.lead = {std::string(std::get<0>(lead)), std::string(std::get<1>(lead)),
+                    std::get<2>(lead), std::string(std::get<3>(lead))};
+  }
+  std::sort(groups.begin(), groups.end(),
+            [](const Group& a, const Group& b) { return a.lead < b.lead; });
+  AggregateOutcome<std::vector<QuantityFigure>> outcome;
+  for (Group& group : groups) {
+    std::optional<Uuid> id = Uuid::parse(group.product);
+    if (!id) continue;
+    outcome.value.push_back({*id, *group.name, group.unit, group.quantityMilli, group.lines,
+                             Money(group.spent, currency)});
+  }
+  return outcome;
+}
+
+std::optional<AggregateOutcome<std::vector<ObservationSpan>>> keptProductSpans(
+    Connection& db, const GroupedQuery& query) {
+  if (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product ||
+      !allTimeAlone(query.filter, query.today) || keptDoubt(db))
+    return std::nullopt;
+  const bool perItem = query.statistic == GroupStatistic::maximum;
+  const CurrencyCode& base = query.currency;
+  grouping::Currencies currencies;
+  // The lines without a product go to the span left out, and must not need
+  // a rate there either.
+  Statement unnamed = db.prepare("SELECT DISTINCT currency FROM productLineTotal WHERE kind = 2");
+  while (unnamed.step()) {
+    if (sqlite3_column_type(unnamed.handle(), 0) != SQLITE_TEXT ||
+        currencies.of(std::string(unnamed.textView(0))) != base)
+      return std::nullopt;
+  }
+
+  const ByText<std::string> names = productNames(db);
+  // One end of a span: a line's day, id and what it measures.
+  struct End {
+    std::string day, line;
+    std::int64_t amount = 0, quantityMilli = 0;
+    std::optional<std::string> unit;
+  };
+  struct Span {
+    const std::pair<const std::string, std::string>* product = nullptr;
+    std::int64_t n = 0;
+    unsigned units = 0;
+    End first, last;
+  };
+  std::vector<Span> spans;
+  ByText<std::size_t> spanOf;
+  auto take = [](End& end, const Statement& row, int dayAt, int lineAt, int amountAt,
+                 int quantityAt, int unitAt) {
+    end.day.assign(row.textView(dayAt));
+    end.line.assign(row.textView(lineAt));
+    end.amount = row.int64(amountAt);
+    end.quantityMilli = row.int64(quantityAt);
+    const std::optional<std::string_view> text = unitText(row, unitAt);
+    end.unit = text ? std::optional<std::string>(*text) : std::nullopt;
+  };
+  Statement rows = db.prepare(kProductGroups);
+  while (rows.step()) {
+    if (!keptForm(rows) || currencies.of(std::string(rows.textView(col::currency))) != base)
+      return std::nullopt;
+    auto named = names.find(rows.textView(col::key));
+    if (named == names.end()) continue;
+    auto [at, added] = spanOf.try_emplace(named->first, spans.size());
+    if (added) spans.push_back({&*named});
+    Span& span = spans[at->second];
+    if (!addChecked(span.n, rows.int64(col::lines))) return std::nullopt;
+    span.units |= 1u << rows.int64(col::unit);
+    const std::string_view day = rows.textView(col::firstDay), line = rows.textView(col::firstId);
+    if (added || std::tie(day, line) < std::tuple<std::string_view, std::string_view>(
+                                           span.first.day, span.first.line))
+      take(span.first, rows, col::firstDay, col::firstId, col::firstAmount, col::firstQuantity,
+           col::firstUnit);
+    const std::string_view lastDayText = rows.textView(col::lastDay),
+                           lastLine = rows.textView(col::lastId);
+    if (added || std::tuple<std::string_view, std::string_view>(span.last.day, span.last.line) <
+                     std::tie(lastDayText, lastLine))
+      take(span.last, rows, col::lastDay, col::lastId, col::lastAmount, col::lastQuantity,
+           col::lastUnit);
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+    return std::tie(a.first.day, a.first.line) < std::tie(b.first.day, b.first.line);
+  });
+
+  AggregateOutcome<std::vector<ObservationSpan>> outcome;
+  outcome.value.reserve(spans.size());
+  for (const Span& span : spans) {
+    GroupKey groupKey;
+    groupKey.id = span.product->first;
+    groupKey.label = span.product->second;
+    auto observed = [&](const End& end) -> std::optional<GroupedObservation> {
+      const std::optional<CalendarDate> date = CalendarDate::fromISOString(end.day);
+      if (!date) return std::nullopt;
+      const Money stored(end.amount, base);
+      auto [price, unit] =
+          grouping::measured(end.unit ? std::optional<std::string_view>(*end.unit) : std::nullopt,
+                             end.quantityMilli, perItem, stored);
+      return GroupedObservation{groupKey, price, stored, *date, unit, end.line};
+    };
+    std::optional<GroupedObservation> first = observed(span.first), last = observed(span.last);
+    if (!first || !last) return std::nullopt;
+    outcome.value.push_back(ObservationSpan{std::move(*first), std::move(*last), span.n,
+                                            perItem || std::popcount(span.units) == 1});
+  }
+  return outcome;
+}
+
+}  // namespace coffer::detail

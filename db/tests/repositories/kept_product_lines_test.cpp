@@ -1,0 +1,285 @@
+// The kept groups of product lines against the reads of the lines, on a
+// real encrypted file, after each kind of change.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/keys/database_key.h"
+#include "db/records/ledger_records.h"
+#include "db/repositories/kept_product_lines_internal.h"
+#include "db/repositories/sql_assistant_queries.h"
+#include "db/repositories/sql_grouping_repository.h"
+#include "db/schema/schema.h"
+#include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace {
+
+using testing::makeAccount;
+using testing::makeCategory;
+using testing::makeEntry;
+using testing::seedProduct;
+using testing::seedReceiptLine;
+using testing::seedTransaction;
+
+const CalendarDate kToday{2025, 6, 15};
+const CurrencyCode kEUR("EUR");
+
+LedgerTransaction purchase(CalendarDate date, const Account& account, const Category& category) {
+  LedgerTransaction t;
+  t.id = Uuid::random();
+  t.date = date;
+  t.entries = {makeEntry(account.id, -1000, "EUR"),
+               makeEntry(account.id, 1000, "EUR", category.id)};
+  return t;
+}
+
+// Every row of the kept table, as text, in key order.
+std::vector<std::string> keptRows(Connection& db) {
+  std::vector<std::string> rows;
+  Statement read = db.prepare("SELECT * FROM productLineTotal ORDER BY kind, key, currency, unit");
+  while (read.step()) {
+    std::string row;
+    for (int c = 0; c < sqlite3_column_count(read.handle()); ++c) {
+      row += std::to_string(sqlite3_column_type(read.handle(), c)) + ":";
+      if (!read.isNull(c)) row += read.text(c);
+      row += "|";
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+class KeptProductLines : public ::testing::Test {
+ protected:
+  testing::TempFolder folder;
+  AppDatabase database =
+      AppDatabase::open(folder.file("ledger.db"), DatabaseKey::fromBytes(testing::keyBytes(7)));
+  SqlAssistantQueries queries{database};
+  SqlGroupingRepository grouping{database};
+  Account a = makeAccount("Current", "EUR");
+  Category food = makeCategory("Food");
+  Uuid milk = Uuid::random(), juice = Uuid::random(), twin = Uuid::random(), gone = Uuid::random();
+  LedgerTransaction first = purchase({2025, 3, 1}, a, food),
+                    second = purchase({2025, 3, 1}, a, food),
+                    third = purchase({2025, 4, 2}, a, food),
+                    fourth = purchase({2024, 12, 9}, a, food);
+  Uuid milkLine, looseLine, unnamedLine;
+
+  void SetUp() override {
+    write([&](Connection& db) {
+      testing::seedAccount(db, a);
+      testing::seedCategory(db, food);
+      for (const auto* t : {&first, &second, &third, &fourth}) seedTransaction(db, *t);
+      seedProduct(db, milk, "Milk");
+      seedProduct(db, juice, "Juice");
+      // Two units of one product whose sums tie: their first lines order them.
+      seedProduct(db, twin, "Twin");
+      seedProduct(db, gone, "Gone");
+      milkLine = seedReceiptLine(db, first.id, food.id, {milk, "MILK", 2000, {}, 300});
+      looseLine = seedReceiptLine(db, first.id, food.id, {milk, "MILK LOOSE", 1500, {}, 250});
+      seedReceiptLine(db, second.id, food.id, {milk, "MILK UNIT", 1500, "unit", 120});
+      seedReceiptLine(db, second.id, food.id, {juice, "JUICE 1L", 1000, "litre", 100});
+      seedReceiptLine(db, third.id, food.id, {juice, "JUICE KG", 500, "kilogram", 90});
+      seedReceiptLine(db, third.id, food.id, {juice, "JUICE", 3000, "unit", 450});
+      seedReceiptLine(db, fourth.id, food.id, {twin, "TWIN WHOLE", 1000, {}, 200});
+      seedReceiptLine(db, third.id, food.id, {twin, "TWIN WEIGHED", 1500, {}, 200});
+      seedReceiptLine(db, third.id, food.id, {gone, "GONE", 1000, {}, 70});
+      unnamedLine = seedReceiptLine(db, third.id, food.id, {{}, "BAG", 1000, {}, 10});
+      seedReceiptLine(db, third.id, food.id, {{}, "Coupon", 1000, {}, -50, "EUR", "adjustment"});
+      // Positions decide the order of lines of one transaction.
+      db.prepare("UPDATE receiptLineItem SET sortOrder = 2 WHERE id = ?1")
+          .bindAll(milkLine.uuidString())
+          .run();
+    });
+  }
+
+  void write(const std::function<void(Connection&)>& change) { database.writer().write(change); }
+  void exec(const std::string& sql) {
+    write([&](Connection& db) { db.exec(sql); });
+  }
+
+  GroupedQuery spansQuery(GroupStatistic statistic) const {
+    return GroupedQuery{
+        StatisticsUniverse::lines, {}, GroupDimension::product, statistic, kEUR, kToday};
+  }
+
+  // The kept table equals one rebuilt from the lines as they are now.
+  void expectKeptAsRebuilt() {
+    database.writer().write([&](Connection& db) {
+      const std::vector<std::string> kept = keptRows(db);
+      db.exec("SAVEPOINT rebuild");
+      std::vector<std::string> triggers;
+      Statement names = db.prepare(
+          "SELECT name FROM sqlite_schema WHERE type = 'trigger' AND name LIKE "
+          "'productLineTotal%'");
+      while (names.step()) triggers.push_back(names.text(0));
+      for (const std::string& name : triggers) db.exec("DROP TRIGGER " + name);
+      db.exec("DROP TABLE productLineTotal");
+      schema::v055_productLineTotals(db);
+      const std::vector<std::string> rebuilt = keptRows(db);
+      db.exec("ROLLBACK TO rebuild; RELEASE rebuild");
+      EXPECT_EQ(kept, rebuilt);
+    });
+  }
+
+  // The kept reads answer and agree with the reads of the lines.
+  void expectKeptAgree(const std::string& step) {
+    SCOPED_TRACE(step);
+    expectKeptAsRebuilt();
+    const auto kept = database.writer().read(
+        [&](Connection& db) { return detail::keptQuantities(db, {}, kToday, kEUR); });
+    ASSERT_TRUE(kept.has_value());
+    // Every stored day lies in this window, which the kept groups do not serve.
+    const TransactionFilter everyDay = TransactionFilter::fromThrough({1, 1, 1}, {9999, 12, 31});
+    EXPECT_EQ(queries.quantities({}, kToday, kEUR), queries.quantities(everyDay, kToday, kEUR));
+    EXPECT_FALSE(kept->value.empty());
+    for (GroupStatistic statistic : {GroupStatistic::median, GroupStatistic::maximum}) {
+      const GroupedQuery query = spansQuery(statistic);
+      const auto spans = queries.keptProductSpans(query);
+      ASSERT_TRUE(spans.has_value());
+      AggregateOutcome<std::vector<ObservationSpan>> lines = grouping.observationSpans(query);
+      std::erase_if(lines.value,
+                    [](const ObservationSpan& span) { return span.first.key.id == "-"; });
+      EXPECT_EQ(*spans, lines);
+    }
+  }
+};
+
+TEST_F(KeptProductLines, StayExactThroughEveryKindOfChange) {
+  expectKeptAgree("seeded");
+  {
+    // The twin's two units tie in money and name; the earlier first line goes first.
+    std::vector<std::optional<PackageUnit>> units;
+    for (const QuantityFigure& figure : queries.quantities({}, kToday, kEUR).value)
+      if (figure.name == "Twin") units.push_back(figure.unit);
+    EXPECT_EQ(units,
+              (std::vector<std::optional<PackageUnit>>{std::nullopt, PackageUnit::kilogram}));
+  }
+
+  const std::vector<std::pair<std::string, std::function<void(Connection&)>>> steps = {
+      {"line added",
+       [&](Connection& db) {
+         seedReceiptLine(db, fourth.id, food.id, {juice, "JUICE OLD", 2500, {}, 600});
+       }},
+      {"amount, quantity and unit edited",
+       [&](Connection& db) {
+         db.prepare(
+               "UPDATE receiptLineItem SET lineTotalMinor = 310, quantityMilli = 1250, "
+               "quantityUnit = 'litre' WHERE id = ?1")
+             .bindAll(looseLine.uuidString())
+             .run();
+       }},
+      {"position changed",
+       [&](Connection& db) {
+         db.prepare("UPDATE receiptLineItem SET sortOrder = -1 WHERE id = ?1")
+             .bindAll(milkLine.uuidString())
+             .run();
+       }},
+      {"line moved to another transaction",
+       [&](Connection& db) {
+         db.prepare("UPDATE receiptLineItem SET transactionId = ?1 WHERE id = ?2")
+             .bindAll(fourth.id.uuidString(), milkLine.uuidString())
+             .run();
+       }},
+      {"line linked to a product",
+       [&](Connection& db) {
+         db.prepare("UPDATE receiptLineItem SET productId = ?1 WHERE id = ?2")
+             .bindAll(juice.uuidString(), unnamedLine.uuidString())
+             .run();
+       }},
+      {"line unlinked",
+       [&](Connection& db) {
+         db.prepare("UPDATE receiptLineItem SET productId = NULL WHERE id = ?1")
+             .bindAll(looseLine.uuidString())
+             .run();
+       }},
+      {"transaction trashed",
+       [&](Connection& db) {
+         db.prepare("UPDATE ledgerTransaction SET deletedAt = '2025-05-01T00:00:00Z' WHERE id = ?1")
+             .bindAll(third.id.uuidString())
+             .run();
+       }},
+      {"transaction restored",
+       [&](Connection& db) {
+         db.prepare("UPDATE ledgerTransaction SET deletedAt = NULL WHERE id = ?1")
+             .bindAll(third.id.uuidString())
+             .run();
+       }},
+      {"transaction redated",
+       [&](Connection& db) {
+         db.prepare("UPDATE ledgerTransaction SET date = '2023-01-31' WHERE id = ?1")
+             .bindAll(second.id.uuidString())
+             .run();
+       }},
+      {"product deleted",
+       [&](Connection& db) {
+         db.prepare("DELETE FROM product WHERE id = ?1").bindAll(gone.uuidString()).run();
+       }},
+      {"line deleted",
+       [&](Connection& db) {
+         db.prepare("DELETE FROM receiptLineItem WHERE id = ?1")
+             .bindAll(milkLine.uuidString())
+             .run();
+       }},
+      {"transaction deleted",
+       [&](Connection& db) {
+         db.prepare("DELETE FROM ledgerTransaction WHERE id = ?1")
+             .bindAll(fourth.id.uuidString())
+             .run();
+       }},
+  };
+  for (const auto& [step, change] : steps) {
+    write(change);
+    expectKeptAgree(step);
+  }
+}
+
+TEST_F(KeptProductLines, RowsNotInStoredFormLeaveTheReadsToTheLines) {
+  const std::string line = "UPDATE receiptLineItem SET ";
+  auto of = [](const char* text) { return std::string(" WHERE rawText = '") + text + "'"; };
+  const std::string day = "UPDATE ledgerTransaction SET date = ";
+  const std::string ofFirst = " WHERE id = '" + first.id.uuidString() + "'";
+  struct Damage {
+    std::string damage;
+    std::string repair;
+    // Whether the quantities refuse it too: they leave out lines without a
+    // product, as their read of the lines does.
+    bool quantities = true;
+  };
+  const std::vector<Damage> damages = {
+      {day + "'2025-02-30'" + ofFirst, day + "'2025-03-01'" + ofFirst},
+      {day + "'2025-3-01'" + ofFirst, day + "'2025-03-01'" + ofFirst},
+      {line + "quantityMilli = 'many'" + of("MILK"), line + "quantityMilli = 2000" + of("MILK")},
+      {line + "lineTotalMinor = 2.5" + of("BAG"), line + "lineTotalMinor = 10" + of("BAG")},
+      {line + "currency = 'USD'" + of("JUICE"), line + "currency = 'EUR'" + of("JUICE")},
+      {line + "currency = 'GBP'" + of("BAG"), line + "currency = 'EUR'" + of("BAG"), false},
+      {line + "lineTotalMinor = 1099511627776" + of("MILK"),
+       line + "lineTotalMinor = 300" + of("MILK")},
+      {line + "quantityUnit = x'6c69747265'" + of("JUICE"),
+       line + "quantityUnit = 'unit'" + of("JUICE")},
+      {line + "sortOrder = 1.5" + of("MILK"), line + "sortOrder = 2" + of("MILK")},
+      {"UPDATE productLineTotal SET amount = 1.5 WHERE kind = 0 AND key = '" + milk.uuidString() +
+           "'",
+       ""},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.damage);
+    exec(d.damage);
+    EXPECT_EQ(database.writer().read([&](Connection& db) {
+      return detail::keptQuantities(db, {}, kToday, kEUR).has_value();
+    }),
+              !d.quantities);
+    EXPECT_FALSE(queries.keptProductSpans(spansQuery(GroupStatistic::median)));
+    if (d.repair.empty()) continue;
+    exec(d.repair);
+    expectKeptAgree(d.repair);
+  }
+}
+
+}  // namespace
+}  // namespace coffer
