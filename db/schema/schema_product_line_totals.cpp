@@ -38,21 +38,28 @@ const char* kMeasuredUnit =
 // The product lines of live transactions whose product is a text in
 // `products`, and those without a text product of the transactions in
 // `transactions` (each a select of ids; empty for every line), both also
-// meeting `only` when given.
+// meeting `only` when given. A trigger's few lines are found through their
+// own index first, then each one's transaction.
 std::string lineRows(const std::string& products, const std::string& transactions,
                      const std::string& only) {
+  const bool every = products.empty() && only.empty();
+  auto from = [&](const char* index) {
+    return std::string("\nFROM receiptLineItem AS l") +
+           (every || !only.empty() ? std::string() : std::string(" INDEXED BY ") + index) +
+           " CROSS JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
+           "WHERE l.kind = 'product' AND typeof(l.transactionId) = 'text' AND t.deletedAt IS "
+           "NULL" +
+           (only.empty() ? std::string() : " AND " + only);
+  };
   const std::string columns =
       "t.date AS day, l.id AS id, l.transactionId AS tid, l.sortOrder AS so, "
       "l.currency AS currency, l.lineTotalMinor AS amount, l.quantityMilli AS q, "
-      "l.quantityUnit AS qu\n"
-      "FROM receiptLineItem AS l JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
-      "WHERE l.kind = 'product' AND typeof(l.transactionId) = 'text' AND t.deletedAt IS NULL" +
-      (only.empty() ? std::string() : " AND " + only);
-  std::string sql =
-      "SELECT 1 AS named, l.productId AS key, " + columns + " AND typeof(l.productId) = 'text'";
+      "l.quantityUnit AS qu";
+  std::string sql = "SELECT 1 AS named, l.productId AS key, " + columns +
+                    from("idx_receiptLine_product") + " AND typeof(l.productId) = 'text'";
   if (!products.empty()) sql += " AND l.productId IN (" + products + ")";
-  sql +=
-      "\nUNION ALL\nSELECT 0, l.transactionId, " + columns + " AND typeof(l.productId) != 'text'";
+  sql += "\nUNION ALL\nSELECT 0, l.transactionId, " + columns +
+         from("idx_receiptLine_transaction") + " AND typeof(l.productId) != 'text'";
   if (!transactions.empty()) sql += " AND l.transactionId IN (" + transactions + ")";
   return sql;
 }

@@ -226,6 +226,13 @@ TEST_F(KeptProductLines, StayExactThroughEveryKindOfChange) {
              .bindAll(milkLine.uuidString())
              .run();
        }},
+      {"line written before its transaction",
+       [&](Connection& db) {
+         db.exec("PRAGMA defer_foreign_keys = ON");
+         const LedgerTransaction late = purchase({2025, 5, 5}, a, food);
+         seedReceiptLine(db, late.id, food.id, {milk, "MILK LATE", 1000, {}, 95});
+         seedTransaction(db, late);
+       }},
       {"transaction deleted",
        [&](Connection& db) {
          db.prepare("DELETE FROM ledgerTransaction WHERE id = ?1")

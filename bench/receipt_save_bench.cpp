@@ -1,0 +1,95 @@
+// Saving the receipt lines of one transaction on the ten-year ledger with
+// 200,000 receipt lines (bench/receipt_ledger.h): the stored lines of an
+// itemised transaction deleted and inserted again, as a save of its
+// receipt replaces them. Each save is one write; the counters give the median and the 99th
+// percentile of the single saves in milliseconds. And the lines of one
+// product moved to another.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bench/ledger_fixture.h"
+#include "bench/receipt_ledger.h"
+
+namespace {
+
+using namespace coffer;
+
+void BM_SaveReceiptLines(benchmark::State& state) {
+  AppDatabase database = bench::receiptLedger().db();
+  // Itemised transactions spread over the lines, saved in turn.
+  std::vector<std::string> picked = database.writer().read([](Connection& db) {
+    std::vector<std::string> found;
+    Statement rows = db.prepare(
+        "SELECT transactionId FROM receiptLineItem GROUP BY transactionId ORDER BY transactionId");
+    for (int i = 0; rows.step(); ++i)
+      if (i % 97 == 0) found.push_back(rows.text(0));
+    return found;
+  });
+  std::vector<double> milliseconds;
+  std::size_t round = 0;
+  for (auto _ : state) {
+    const std::string& transaction = picked[round++ % picked.size()];
+    const auto started = std::chrono::steady_clock::now();
+    // As a save of the receipt replaces them: the lines deleted, then
+    // inserted one by one.
+    database.writer().write([&](Connection& db) {
+      db.exec("CREATE TEMP TABLE IF NOT EXISTS savedLine AS SELECT * FROM receiptLineItem LIMIT 0");
+      db.exec("DELETE FROM temp.savedLine");
+      db.prepare(
+            "INSERT INTO temp.savedLine SELECT * FROM receiptLineItem WHERE transactionId = ?1")
+          .bindAll(transaction)
+          .run();
+      db.prepare("DELETE FROM receiptLineItem WHERE transactionId = ?1").bindAll(transaction).run();
+      Statement lines = db.prepare("SELECT rowid FROM temp.savedLine ORDER BY sortOrder, rowid");
+      Statement insert =
+          db.prepare("INSERT INTO receiptLineItem SELECT * FROM temp.savedLine WHERE rowid = ?1");
+      while (lines.step()) {
+        insert.reset();
+        insert.bindAll(lines.int64(0)).run();
+      }
+    });
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - started;
+    milliseconds.push_back(took.count());
+  }
+  std::sort(milliseconds.begin(), milliseconds.end());
+  auto at = [&](double share) {
+    return milliseconds[static_cast<std::size_t>(share *
+                                                 static_cast<double>(milliseconds.size() - 1))];
+  };
+  state.counters["p50_ms"] = at(0.50);
+  state.counters["p99_ms"] = at(0.99);
+}
+
+// Every line of one product moved to another, as a merge of two products
+// moves them, inside a write that is then taken back: the cost of the
+// statement and what it sets off, without the commit.
+void BM_MoveProductLines(benchmark::State& state) {
+  AppDatabase database = bench::receiptLedger().db();
+  const std::vector<std::string> products = database.writer().read([](Connection& db) {
+    std::vector<std::string> found;
+    Statement rows = db.prepare(
+        "SELECT productId FROM receiptLineItem WHERE productId IS NOT NULL GROUP BY productId "
+        "ORDER BY COUNT(*) DESC, productId LIMIT 2");
+    while (rows.step()) found.push_back(rows.text(0));
+    return found;
+  });
+  for (auto _ : state) {
+    database.writer().write([&](Connection& db) {
+      db.exec("SAVEPOINT moved");
+      db.prepare("UPDATE receiptLineItem SET productId = ?1 WHERE productId = ?2")
+          .bindAll(products[1], products[0])
+          .run();
+      db.exec("ROLLBACK TO moved; RELEASE moved");
+    });
+  }
+}
+
+BENCHMARK(BM_MoveProductLines)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SaveReceiptLines)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+}  // namespace
