@@ -88,6 +88,16 @@
 // table's product lines takes about 120 ms, the live transactions' days
 // 30 ms; the receipts' movement counts walk every categorised entry beside
 // the live transactions and the line index (about 200 ms).
+//
+// With the all-time quantities and product spans read from the kept groups
+// of product lines (productLineTotal, a row per product, currency and
+// measured unit) instead of the line table and the live transactions'
+// days: Release, CPU, all time, median of three, at load average 7 to 14:
+//   BM_QuantityFacts        258 -> 7 ms
+//   BM_ProductChangesFacts  317 -> 14 ms
+//   BM_ReadQuantities       255 -> 6 ms
+// Questions over a period still read the lines. The receipts' movement
+// counts are unchanged (BM_ReceiptsFacts about 300 ms).
 #include <benchmark/benchmark.h>
 
 #include <optional>

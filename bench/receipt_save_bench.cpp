@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,20 @@ namespace {
 
 using namespace coffer;
 
+// Argument 0: the writer's page cache as the fixture leaves it (the engine's
+// default of 2 MB). Argument 1: as the program sizes it for this file.
+void useWriterCache(const AppDatabase& database, std::int64_t programCache) {
+  database.writer().write([&](Connection& db) {
+    const std::int64_t bytes = db.queryInt64("PRAGMA page_count").value_or(0) *
+                               db.queryInt64("PRAGMA page_size").value_or(0);
+    const std::int64_t kib = programCache != 0 ? AppDatabase::pageCacheKiB(bytes) : 2000;
+    db.exec("PRAGMA cache_size = -" + std::to_string(kib));
+  });
+}
+
 void BM_SaveReceiptLines(benchmark::State& state) {
   AppDatabase database = bench::receiptLedger().db();
+  useWriterCache(database, state.range(0));
   // Itemised transactions spread over the lines, saved in turn.
   std::vector<std::string> picked = database.writer().read([](Connection& db) {
     std::vector<std::string> found;
@@ -70,6 +83,7 @@ void BM_SaveReceiptLines(benchmark::State& state) {
 // statement and what it sets off, without the commit.
 void BM_MoveProductLines(benchmark::State& state) {
   AppDatabase database = bench::receiptLedger().db();
+  useWriterCache(database, state.range(0));
   const std::vector<std::string> products = database.writer().read([](Connection& db) {
     std::vector<std::string> found;
     Statement rows = db.prepare(
@@ -89,7 +103,7 @@ void BM_MoveProductLines(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_MoveProductLines)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_SaveReceiptLines)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_MoveProductLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SaveReceiptLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 }  // namespace

@@ -151,12 +151,49 @@ std::string addLine(const std::string& row, const std::string& only) {
 }
 
 // Rewrites the groups of the products in `products` and of the lines
-// without a product of the transactions in `transactions`.
-std::string rewriteGroups(const std::string& products, const std::string& transactions) {
-  return "DELETE FROM productLineTotal WHERE kind IN (0, 1) AND key IN (" + products +
-         ");\nDELETE FROM productLineTotal WHERE kind IN (2, 3) AND key IN (" + transactions +
-         ");\n" + writeGroups(products, transactions);
+// without a product of the transactions in `transactions`, unless `skip`.
+std::string rewriteGroups(const std::string& products, const std::string& transactions,
+                          const std::string& skip = "") {
+  const std::string unless = skip.empty() ? std::string() : " AND NOT " + skip;
+  return "DELETE FROM productLineTotal WHERE kind IN (0, 1) AND key IN (" + products + ")" +
+         unless + ";\nDELETE FROM productLineTotal WHERE kind IN (2, 3) AND key IN (" +
+         transactions + ")" + unless + ";\n" +
+         writeGroups(products, transactions, skip.empty() ? "" : "NOT " + skip);
 }
+
+// Whether the line OLD was taken out of its group in place: the group
+// names it as the line removed.
+const char* kTakenOut =
+    "EXISTS (SELECT 1 FROM productLineTotal WHERE kind = 0 AND key = OLD.productId\n"
+    "  AND removedId IS OLD.id)";
+
+// Takes the line OLD out of its group of a product in stored form in place
+// when it is none of the group's ends, and names it as removed there; then
+// rewrites its groups from the lines when it was not taken out so.
+std::string removeLine() {
+  return "UPDATE productLineTotal SET lines = lines - 1,\n"
+         "  quantity = quantity - OLD.quantityMilli, amount = amount - OLD.lineTotalMinor,\n"
+         "  quantityMagnitude = quantityMagnitude - OLD.quantityMilli,\n"
+         "  amountMagnitude = amountMagnitude - abs(OLD.lineTotalMinor), removedId = OLD.id\n"
+         "WHERE kind = 0 AND key = OLD.productId AND typeof(OLD.productId) = 'text'\n"
+         "  AND OLD.id NOT IN (firstId, lastId, leadId) AND EXISTS (SELECT 1 FROM (\n"
+         "    SELECT t.date AS day, OLD.id AS id, OLD.currency AS currency, OLD.quantityMilli AS "
+         "q,\n"
+         "      OLD.lineTotalMinor AS amount, OLD.quantityUnit AS qu, OLD.sortOrder AS so\n"
+         "    FROM ledgerTransaction AS t WHERE t.id = OLD.transactionId AND t.deletedAt IS NULL\n"
+         "      AND OLD.kind = 'product' AND typeof(OLD.transactionId) = 'text') AS r\n"
+         "  WHERE coalesce((" +
+         std::string(kStoredLine) +
+         "), 0) AND r.currency = productLineTotal.currency\n"
+         "    AND (" +
+         kMeasuredUnit + ") = productLineTotal.unit);\n" +
+         rewriteGroups("OLD.productId", "OLD.transactionId", kTakenOut);
+}
+
+// Forgets the line OLD removed in place.
+const char* kForgetRemoved =
+    "UPDATE productLineTotal SET removedId = NULL WHERE kind = 0 AND key = OLD.productId\n"
+    "  AND removedId IS OLD.id;\n";
 
 // The products of the lines of the transaction of id `id`.
 std::string productsOf(const std::string& id) {
@@ -181,19 +218,21 @@ void v055_productLineTotals(Connection& db) {
       "  firstDay, firstId, firstAmount, firstQuantity, firstUnit,\n"
       "  lastDay, lastId, lastAmount, lastQuantity, lastUnit,\n"
       "  leadDay, leadTransaction, leadSortOrder, leadId,\n"
+      "  removedId,\n"
       "  PRIMARY KEY (kind, key, currency, unit)\n"
       ") WITHOUT ROWID;");
   db.exec(writeGroups("", ""));
 
-  // A new line is added to its group; a line that leaves a group has the
-  // group rewritten from the lines, as it may have been one of its ends.
+  // A new line is added to its group; a line that leaves a group is taken
+  // out of it, or has the group rewritten from the lines when it was one of
+  // its ends.
   const std::string onLine = "CREATE TRIGGER productLineTotal_line";
   db.exec(onLine + "Insert AFTER INSERT ON receiptLineItem WHEN NEW.kind = 'product' BEGIN\n" +
           addLine("NEW", "") + "END;");
   db.exec(onLine + "Delete AFTER DELETE ON receiptLineItem WHEN OLD.kind = 'product' BEGIN\n" +
-          rewriteGroups("OLD.productId", "OLD.transactionId") + "END;");
+          removeLine() + kForgetRemoved + "END;");
   // The rewrite of the old line's groups counts the new line when it stays
-  // in one of them.
+  // in one of them; a line taken out in place is added again.
   const std::string sameGroup =
       "((typeof(NEW.productId) = 'text' AND NEW.productId IS OLD.productId)\n"
       "  OR (typeof(NEW.productId) != 'text' AND NEW.transactionId IS OLD.transactionId))";
@@ -206,8 +245,8 @@ void v055_productLineTotals(Connection& db) {
           "  OR OLD.quantityUnit IS NOT NEW.quantityUnit\n"
           "  OR OLD.lineTotalMinor IS NOT NEW.lineTotalMinor OR OLD.currency IS NOT NEW.currency\n"
           "  OR OLD.kind IS NOT NEW.kind OR OLD.sortOrder IS NOT NEW.sortOrder) BEGIN\n" +
-          rewriteGroups("OLD.productId", "OLD.transactionId") + addLine("NEW", "NOT " + sameGroup) +
-          "END;");
+          removeLine() + addLine("NEW", "(NOT " + sameGroup + " OR " + kTakenOut + ")") +
+          kForgetRemoved + "END;");
 
   const std::string onTransaction = "CREATE TRIGGER productLineTotal_transaction";
   db.exec(onTransaction + "Insert AFTER INSERT ON ledgerTransaction WHEN " + hasLines("NEW.id") +

@@ -68,7 +68,7 @@ class KeptProductLines : public ::testing::Test {
                     second = purchase({2025, 3, 1}, a, food),
                     third = purchase({2025, 4, 2}, a, food),
                     fourth = purchase({2024, 12, 9}, a, food);
-  Uuid milkLine, looseLine, unnamedLine;
+  Uuid milkLine, looseLine, unnamedLine, middleLine;
 
   void SetUp() override {
     write([&](Connection& db) {
@@ -165,6 +165,35 @@ TEST_F(KeptProductLines, StayExactThroughEveryKindOfChange) {
       {"line added",
        [&](Connection& db) {
          seedReceiptLine(db, fourth.id, food.id, {juice, "JUICE OLD", 2500, {}, 600});
+       }},
+      {"lines added around others of their group",
+       [&](Connection& db) {
+         seedReceiptLine(db, fourth.id, food.id, {milk, "MILK EARLY", 1000, {}, 80});
+         middleLine = seedReceiptLine(db, second.id, food.id, {milk, "MILK MIDDLE", 3000, {}, 330});
+         seedReceiptLine(db, third.id, food.id, {milk, "MILK LATE", 1000, {}, 90});
+       }},
+      {"a line inside its group edited",
+       [&](Connection& db) {
+         db.prepare(
+               "UPDATE receiptLineItem SET lineTotalMinor = 345, quantityMilli = 4000 WHERE id = "
+               "?1")
+             .bindAll(middleLine.uuidString())
+             .run();
+       }},
+      {"a line inside its group moved to another product",
+       [&](Connection& db) {
+         db.prepare("UPDATE receiptLineItem SET productId = ?1 WHERE id = ?2")
+             .bindAll(juice.uuidString(), middleLine.uuidString())
+             .run();
+       }},
+      {"a line inside its group moved back and deleted",
+       [&](Connection& db) {
+         db.prepare("UPDATE receiptLineItem SET productId = ?1 WHERE id = ?2")
+             .bindAll(milk.uuidString(), middleLine.uuidString())
+             .run();
+         db.prepare("DELETE FROM receiptLineItem WHERE id = ?1")
+             .bindAll(middleLine.uuidString())
+             .run();
        }},
       {"amount, quantity and unit edited",
        [&](Connection& db) {
