@@ -92,10 +92,12 @@
 // With the all-time quantities and product spans read from the kept groups
 // of product lines (productLineTotal, a row per product, currency and
 // measured unit) instead of the line table and the live transactions'
-// days: Release, CPU, all time, median of three, at load average 7 to 14:
-//   BM_QuantityFacts        258 -> 7 ms
-//   BM_ProductChangesFacts  317 -> 14 ms
-//   BM_ReadQuantities       255 -> 6 ms
+// days: Release, CPU, median of three, old and new heads back to back at
+// load average 9 while tests ran beside them:
+//   BM_QuantityFacts        all time 251 -> 6 ms; 2016 151 / 157 ms
+//   BM_ProductChangesFacts  all time 238 -> 13 ms; 2016 179 / 158 ms
+//   BM_ReceiptsFacts        all time 274 / 258 ms (not worked on)
+//   BM_LedgerFacts          156 / 143 ms (not worked on)
 // Questions over a period still read the lines. The receipts' movement
 // counts are unchanged (BM_ReceiptsFacts about 300 ms).
 #include <benchmark/benchmark.h>

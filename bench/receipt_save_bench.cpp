@@ -4,6 +4,14 @@
 // receipt replaces them. Each save is one write; the counters give the median and the 99th
 // percentile of the single saves in milliseconds. And the lines of one
 // product moved to another.
+//
+// Measured (Release, load average about 9, rough), before and after the
+// kept groups of product lines (productLineTotal):
+//   BM_SaveReceiptLines/0  p50 3.5 -> 5.2 ms, p99 7.9 -> 38 ms
+//   BM_SaveReceiptLines/1  p50 2.8 -> 4.5 ms, p99 5.6 -> 28 ms
+//   BM_MoveProductLines    6 -> 200 ms for the 90 lines of one product:
+//                          each line that is its group's first or last is
+//                          taken out by rewriting the group from its lines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
