@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "db/repositories/kept_product_lines_internal.h"
 
 namespace coffer::bench {
 
@@ -165,10 +166,20 @@ inline Ledger& backfillLedger() {
   return ledger;
 }
 
-// Every line unlinked again and the products a run created gone.
+// Every line unlinked again and the products a run created gone. The kept
+// product line groups are rewritten once for all of them, as a product
+// delete does, instead of line by line.
 inline void resetBackfill(Ledger& ledger) {
   ledger.database->writer().write([](Connection& db) {
+    auto idsOf = [&](const char* column) {
+      Statement ids = db.prepare(std::string("SELECT json_group_array(DISTINCT ") + column +
+                                 ") FROM receiptLineItem WHERE productId IS NOT NULL");
+      return ids.step() ? ids.text(0) : std::string("[]");
+    };
+    const std::string products = idsOf("productId"), transactions = idsOf("transactionId");
+    coffer::detail::KeptProductLinesAside aside(db);
     db.exec("UPDATE receiptLineItem SET productId = NULL WHERE productId IS NOT NULL");
+    aside.regrouped(products, transactions);
     db.prepare("DELETE FROM product WHERE rowid > ?")
         .bind(1, detail::backfillLastProductRow())
         .run();

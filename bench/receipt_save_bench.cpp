@@ -12,6 +12,12 @@
 //   BM_MoveProductLines    6 -> 200 ms for the 90 lines of one product:
 //                          each line that is its group's first or last is
 //                          taken out by rewriting the group from its lines.
+// Then the lines without a product and those not in stored form kept as
+// counts alone, and a product merge or delete moving its lines with the
+// line update trigger set aside and the groups rewritten once (load 7 to
+// 9): BM_DeleteProductOfManyLines/0 (merge, 1,000 lines) 77 ms, /1
+// (delete, lines left without a product) 94 ms. BM_MoveProductLines, the
+// bare statement through the trigger line by line, is still 300-380 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +28,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
+#include "db/repositories/sql_product_repository.h"
 
 namespace {
 
@@ -111,6 +118,38 @@ void BM_MoveProductLines(benchmark::State& state) {
   }
 }
 
+// A product of 1,000 lines merged into another (argument 0) or deleted with
+// its lines left without a product (argument 1), as the product list does:
+// one write, committed. The lines are first given to the product (not
+// measured).
+void BM_DeleteProductOfManyLines(benchmark::State& state) {
+  AppDatabase database = bench::receiptLedger().db();
+  useWriterCache(database, 1);
+  SqlProductRepository products(database);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Product gone{.id = Uuid::random(), .name = "Gone " + Uuid::random().uuidString()};
+    const Product kept{.id = Uuid::random(), .name = "Kept " + Uuid::random().uuidString()};
+    products.saveProduct(gone);
+    products.saveProduct(kept);
+    database.writer().write([&](Connection& db) {
+      db.prepare(
+            "UPDATE receiptLineItem SET productId = ?1 WHERE rowid IN (SELECT rowid FROM "
+            "receiptLineItem WHERE kind = 'product' ORDER BY rowid % 173, rowid LIMIT 1000)")
+          .bindAll(gone.id.uuidString())
+          .run();
+    });
+    state.ResumeTiming();
+    products.deleteProduct(gone.id,
+                           state.range(0) == 0 ? std::optional<Uuid>(kept.id) : std::nullopt);
+  }
+}
+
+BENCHMARK(BM_DeleteProductOfManyLines)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_MoveProductLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SaveReceiptLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(500);
 

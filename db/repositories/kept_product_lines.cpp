@@ -13,6 +13,7 @@
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/grouping_internal.h"
 #include "db/repositories/kept_product_lines_internal.h"
+#include "db/schema/schema.h"
 
 namespace coffer::detail {
 
@@ -247,6 +248,48 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> keptProductSpans(
                                             perItem || std::popcount(span.units) == 1});
   }
   return outcome;
+}
+
+KeptProductLinesAside::KeptProductLinesAside(Connection& db) : db_(db) {
+  const std::string name(schema::productLineUpdateTrigger());
+  Statement text =
+      db_.prepare("SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = ?1");
+  text.bind(1, name);
+  if (!text.step() || text.isNull(0)) return;
+  std::string stored = text.text(0);
+  db_.exec("DROP TRIGGER \"" + name + "\"");
+  stored_ = std::move(stored);
+}
+
+KeptProductLinesAside::~KeptProductLinesAside() {
+  try {
+    restore();
+  } catch (...) {
+    // Only after a failure, whose rollback brings the trigger back.
+  }
+}
+
+void KeptProductLinesAside::restore() {
+  if (stored_.empty()) return;
+  db_.exec(stored_);
+  stored_.clear();
+}
+
+void KeptProductLinesAside::regrouped(const std::string& productsJson,
+                                      const std::string& transactionsJson) {
+  if (!isAside()) return;
+  for (const std::string& sql : schema::productLinesRegrouped())
+    db_.prepare(sql).bind(1, productsJson).run();
+  for (const std::string& sql : schema::productLinesRecounted())
+    db_.prepare(sql).bind(1, transactionsJson).run();
+  restore();
+}
+
+void KeptProductLinesAside::linked(const std::string& rowsJson) {
+  if (!isAside()) return;
+  for (const std::string& sql : schema::productLinesLinked())
+    db_.prepare(sql).bind(1, rowsJson).run();
+  restore();
 }
 
 }  // namespace coffer::detail

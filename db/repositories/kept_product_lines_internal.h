@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/dates/calendar_date.h"
@@ -34,5 +35,36 @@ std::optional<AggregateOutcome<std::vector<QuantityFigure>>> keptQuantities(
 // the query's.
 std::optional<AggregateOutcome<std::vector<ObservationSpan>>> keptProductSpans(
     Connection& db, const GroupedQuery& query);
+
+// Inside one write, sets the kept product line groups' update trigger aside
+// for a bulk move of lines, then brings the groups to what the trigger
+// would have left, with a statement per kind of group instead of a rewrite
+// per line. The trigger is dropped and made again from its stored text
+// inside the write's transaction: a rollback brings it back, and no other
+// write runs without it.
+class KeptProductLinesAside {
+ public:
+  // Sets the trigger aside when it is stored.
+  explicit KeptProductLinesAside(Connection& db);
+  KeptProductLinesAside(const KeptProductLinesAside&) = delete;
+  KeptProductLinesAside& operator=(const KeptProductLinesAside&) = delete;
+  // Makes the trigger again if it is still aside.
+  ~KeptProductLinesAside();
+
+  bool isAside() const { return !stored_.empty(); }
+  // After lines moved between the products in `productsJson` or to and from
+  // no product in the transactions in `transactionsJson` (JSON arrays of
+  // ids): rewrites their groups, then makes the trigger again.
+  void regrouped(const std::string& productsJson, const std::string& transactionsJson);
+  // After the lines of the rowids in `rowsJson` (a JSON array) went from no
+  // product to one: adds them to their groups, then makes the trigger again.
+  void linked(const std::string& rowsJson);
+
+ private:
+  void restore();
+
+  Connection& db_;
+  std::string stored_;
+};
 
 }  // namespace coffer::detail

@@ -11,6 +11,7 @@
 #include "db/access/stored_time.h"
 #include "db/records/product_records.h"
 #include "db/records/receipt_records.h"
+#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/product_names.h"
 #include "db/repositories/sql_receipt_repository.h"
 
@@ -50,7 +51,8 @@ constexpr const char* kLinkRows =
     "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[1]'), updatedAt = ?2\n"
     "FROM json_each(?1) AS link\n"
     "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]') AND +receiptLineItem.productId "
-    "IS NULL";
+    "IS NULL\n"
+    "RETURNING receiptLineItem.rowid";
 
 }  // namespace
 
@@ -128,8 +130,17 @@ std::int64_t SqlProductLinking::applyLinks(const std::vector<Product>& newProduc
     pairs += ']';
     std::int64_t linked = 0;
     if (!ordered.empty()) {
-      db.prepare(kLinkRows).bindAll(pairs, storedTimestampText(now)).run();
-      linked = db.changes();
+      // The kept line groups take the linked lines in one pass.
+      detail::KeptProductLinesAside aside(db);
+      std::string rows = "[";
+      Statement link = db.prepare(kLinkRows);
+      link.bindAll(pairs, storedTimestampText(now));
+      while (link.step()) {
+        if (linked++ > 0) rows += ',';
+        rows += std::to_string(link.int64(0));
+      }
+      rows += ']';
+      aside.linked(rows);
     }
     SqlReceiptRepository::fillPackageUnits(db, now);
     return linked;

@@ -8,6 +8,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
 #include "db/records/product_records.h"
+#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/product_names.h"
 
 namespace coffer {
@@ -29,6 +30,8 @@ constexpr const char* kMoveAliases =
     "UPDATE productAlias SET productId = ?1, updatedAt = ?2 WHERE productId = ?3";
 constexpr const char* kClearLines =
     "UPDATE receiptLineItem SET productId = NULL, updatedAt = ?1 WHERE productId = ?2";
+constexpr const char* kTransactionsOfLines =
+    "SELECT json_group_array(DISTINCT transactionId) FROM receiptLineItem WHERE productId = ?1";
 constexpr const char* kDeleteAliasesOf = "DELETE FROM productAlias WHERE productId = ?1";
 constexpr const char* kByPayeeAndText = " ORDER BY payeeId, rawText";
 constexpr const char* kReplacedAliases =
@@ -89,10 +92,22 @@ void SqlProductRepository::deleteProduct(const Uuid& productID,
       const std::string kept = replacement->uuidString();
       if (*replacement == productID || countOf(db, kLiveProductCount, kept) != 1)
         throw CofferDBError(CofferDBError::UnknownProduct{*replacement});
+      // The kept line groups of both products are rewritten once.
+      detail::KeptProductLinesAside aside(db);
       db.prepare(kMoveLines).bindAll(kept, now, product).run();
+      Statement both = db.prepare("SELECT json_array(?1, ?2)");
+      both.bindAll(product, kept);
+      aside.regrouped(both.step() ? both.text(0) : "[]", "[]");
       db.prepare(kMoveAliases).bindAll(kept, now, product).run();
     } else {
+      detail::KeptProductLinesAside aside(db);
+      Statement transactions = db.prepare(kTransactionsOfLines);
+      transactions.bind(1, product);
+      const std::string touched = transactions.step() ? transactions.text(0) : "[]";
       db.prepare(kClearLines).bindAll(now, product).run();
+      Statement one = db.prepare("SELECT json_array(?1)");
+      one.bind(1, product);
+      aside.regrouped(one.step() ? one.text(0) : "[]", touched);
       db.prepare(kDeleteAliasesOf).bind(1, product).run();
     }
     db.prepare(kDeleteProduct).bind(1, product).run();

@@ -74,4 +74,19 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers();
 // outflow row before.
 std::vector<std::string> keptTotalsOfNewEntries();
 
+// The trigger that keeps productLineTotal on updates of receiptLineItem,
+// which a bulk move of lines may set aside and catch up after.
+std::string_view productLineUpdateTrigger();
+// Statements that bring productLineTotal to what that trigger leaves after
+// lines moved between the products in the JSON array ?1: their groups
+// rewritten; and after lines went to or from no product in the
+// transactions in the JSON array ?1: their counts rewritten.
+std::vector<std::string> productLinesRegrouped();
+std::vector<std::string> productLinesRecounted();
+// Statements that bring productLineTotal to what that trigger leaves after
+// the lines of the rowids in the JSON array ?1 went from no product to one
+// and nothing else changed: added to their groups, their transactions'
+// counts rewritten.
+std::vector<std::string> productLinesLinked();
+
 }  // namespace coffer::schema

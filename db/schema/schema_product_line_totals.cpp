@@ -2,11 +2,14 @@
 // measured unit (productLineTotal), with each group's earliest and latest
 // line and the line that leads it in day, transaction and position order,
 // so that an all-time read of quantities or price spans reads a row per
-// product instead of every line. Each change rewrites the groups of the
-// products (and, for lines without a product, the transactions) it
-// touches from the lines. Derived from the ledger alone: never synced, and
-// a read that cannot trust it reads the lines.
+// product instead of every line. The lines not in stored form and those
+// without a product (per transaction) are kept as counts alone, which a
+// line's change adjusts in place; a change of a product's line in stored
+// form adjusts its group in place or rewrites it from the lines. Derived
+// from the ledger alone: never synced, and a read that cannot trust it
+// reads the lines.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/schema/schema.h"
@@ -35,68 +38,65 @@ const char* kMeasuredUnit =
     "CASE WHEN r.qu IS 'litre' THEN 1 WHEN r.qu IS 'kilogram' THEN 2 "
     "WHEN r.q % 1000 != 0 THEN (CASE WHEN r.qu IS 'unit' THEN 3 ELSE 2 END) ELSE 0 END";
 
-// The product lines of live transactions whose product is a text in
-// `products`, and those without a text product of the transactions in
-// `transactions` (each a select of ids; empty for every line), both also
-// meeting `only` when given. A trigger's few lines are found through their
-// own index first, then each one's transaction.
-std::string lineRows(const std::string& products, const std::string& transactions,
-                     const std::string& only) {
-  const bool every = products.empty() && only.empty();
-  auto from = [&](const char* index) {
-    return std::string("\nFROM receiptLineItem AS l") +
-           (every || !only.empty() ? std::string() : std::string(" INDEXED BY ") + index) +
-           " CROSS JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
-           "WHERE l.kind = 'product' AND typeof(l.transactionId) = 'text' AND t.deletedAt IS "
-           "NULL" +
-           (only.empty() ? std::string() : " AND " + only);
-  };
-  const std::string columns =
-      "t.date AS day, l.id AS id, l.transactionId AS tid, l.sortOrder AS so, "
-      "l.currency AS currency, l.lineTotalMinor AS amount, l.quantityMilli AS q, "
-      "l.quantityUnit AS qu";
-  std::string sql = "SELECT 1 AS named, l.productId AS key, " + columns +
-                    from("idx_receiptLine_product") + " AND typeof(l.productId) = 'text'";
-  if (!products.empty()) sql += " AND l.productId IN (" + products + ")";
-  sql += "\nUNION ALL\nSELECT 0, l.transactionId, " + columns +
-         from("idx_receiptLine_transaction") + " AND typeof(l.productId) != 'text'";
-  if (!transactions.empty()) sql += " AND l.transactionId IN (" + transactions + ")";
+// The product lines of live transactions with a text product in
+// `products`, or (`named` false) those without a text product of the
+// transactions in `keys` (each a select of ids; empty for every line), both
+// also meeting `only` when given. A trigger's few lines are found through
+// their own index first, then each one's transaction.
+std::string lineRows(bool named, const std::string& keys, const std::string& only) {
+  const bool every = keys.empty() && only.empty();
+  const char* index = named ? "idx_receiptLine_product" : "idx_receiptLine_transaction";
+  std::string sql =
+      std::string("SELECT ") + (named ? "l.productId" : "l.transactionId") +
+      " AS key, t.date AS day, l.id AS id, l.transactionId AS tid, "
+      "l.sortOrder AS so, l.currency AS currency, l.lineTotalMinor AS amount, "
+      "l.quantityMilli AS q, l.quantityUnit AS qu"
+      "\nFROM receiptLineItem AS l" +
+      (every || !only.empty() ? std::string() : std::string(" INDEXED BY ") + index) +
+      " CROSS JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
+      "WHERE l.kind = 'product' AND typeof(l.transactionId) = 'text' AND "
+      "t.deletedAt IS NULL" +
+      (only.empty() ? std::string() : " AND " + only) +
+      (named ? " AND typeof(l.productId) = 'text'" : " AND typeof(l.productId) != 'text'");
+  if (!keys.empty())
+    sql += std::string(named ? " AND l.productId" : " AND l.transactionId") + " IN (" + keys + ")";
   return sql;
 }
 
-// Writes the groups of the lines of lineRows(products, transactions). Kind 0
-// groups a product's lines in stored form by currency and measured unit,
-// kind 1 the rest of its lines; kinds 2 and 3 do the same for the lines
-// without a product, keyed by transaction.
-std::string writeGroups(const std::string& products, const std::string& transactions,
-                        const std::string& only = "", const std::string& onConflict = "") {
-  const std::string read = "SELECT r.*, coalesce((" + std::string(kStoredLine) + "), 0) AS ok, " +
-                           kMeasuredUnit + " AS mu\nFROM (" +
-                           lineRows(products, transactions, only) + ") AS r";
-  const std::string classified =
-      "SELECT c.*, CASE WHEN c.named THEN 0 ELSE 2 END + CASE WHEN c.ok THEN 0 ELSE 1 END AS "
-      "kind,\n  CASE WHEN c.ok THEN c.currency ELSE '' END AS gcurrency,\n"
-      "  CASE WHEN c.ok THEN c.mu ELSE 0 END AS gunit\nFROM (" +
-      read + ") AS c";
+// The lines of lineRows with their kind (0 a product's line in stored form,
+// 1 another of a product's lines, 2 and 3 the same for lines without a
+// product) and the currency and measured unit they are grouped by.
+std::string classifiedRows(bool named, const std::string& keys, const std::string& only) {
+  return std::string("SELECT c.*, CASE WHEN c.ok THEN 0 ELSE 1 END + ") + (named ? "0" : "2") +
+         " AS kind,\n  CASE WHEN c.ok THEN c.currency ELSE '' END AS gcurrency,\n"
+         "  CASE WHEN c.ok THEN c.mu ELSE 0 END AS gunit\nFROM (SELECT r.*, coalesce((" +
+         kStoredLine + "), 0) AS ok, " + kMeasuredUnit + " AS mu\nFROM (" +
+         lineRows(named, keys, only) + ") AS r) AS c";
+}
+
+// Writes the groups of the lines of lineRows: of a product's lines in
+// stored form their count, sums, ends and lead; of the others their count
+// alone, as they are read only for their currencies and as a doubt.
+std::string writeNamedGroups(const std::string& products, const std::string& only = "",
+                             const std::string& onConflict = "") {
   const std::string group = "PARTITION BY kind, key, gcurrency, gunit";
   const std::string ranked = "SELECT k.*, row_number() OVER (" + group +
                              " ORDER BY day, id) AS up,\n  row_number() OVER (" + group +
                              " ORDER BY day DESC, id DESC) AS down,\n  row_number() OVER (" +
-                             group + " ORDER BY day, tid, so, id) AS lead\nFROM (" + classified +
-                             ") AS k";
+                             group + " ORDER BY day, tid, so, id) AS lead\nFROM (" +
+                             classifiedRows(true, products, only) + ") AS k";
   auto at = [](const char* rank, const char* column) {
-    return std::string("MAX(CASE WHEN ") + rank + " = 1 THEN " + column + " END)";
+    return std::string("CASE WHEN kind = 0 THEN MAX(CASE WHEN ") + rank + " = 1 THEN " + column +
+           " END) END";
   };
   // A sum is kept only when exact: its magnitude below 2^53.
   auto exact = [](const char* column) {
-    return std::string("CASE WHEN total(CASE WHEN ok THEN abs(") + column +
-           ") END) < 9007199254740992.0 THEN CAST(total(CASE WHEN ok THEN " + column +
-           " END) AS INTEGER) END";
+    return std::string("CASE WHEN kind = 0 AND total(abs(") + column +
+           ")) < 9007199254740992.0 THEN CAST(total(" + column + ") AS INTEGER) END";
   };
   auto magnitude = [](const char* column) {
-    return std::string("CASE WHEN total(CASE WHEN ok THEN abs(") + column +
-           ") END) < 9007199254740992.0 THEN CAST(total(CASE WHEN ok THEN abs(" + column +
-           ") END) AS INTEGER) END";
+    return std::string("CASE WHEN kind = 0 AND total(abs(") + column +
+           ")) < 9007199254740992.0 THEN CAST(total(abs(" + column + ")) AS INTEGER) END";
   };
   return "INSERT INTO productLineTotal (kind, key, currency, unit, lines, quantity, amount,\n"
          "  quantityMagnitude, amountMagnitude, firstDay, firstId, firstAmount, firstQuantity,\n"
@@ -112,11 +112,22 @@ std::string writeGroups(const std::string& products, const std::string& transact
          ranked + ")\nGROUP BY kind, key, gcurrency, gunit" + onConflict + ";\n";
 }
 
-// Adds the line `row` ("NEW"), when it meets `only`, to its group as a
-// group of it alone would stand: counts and sums added, the ends and the
-// lead taken where it comes before or after them. A sum whose magnitude
-// reaches 2^53 is no longer kept, as writeGroups leaves it.
-std::string addLine(const std::string& row, const std::string& only) {
+std::string writeUnnamedGroups(const std::string& transactions, const std::string& only = "",
+                               const std::string& onConflict = "") {
+  return "INSERT INTO productLineTotal (kind, key, currency, unit, lines)\n"
+         "SELECT kind, key, gcurrency, gunit, COUNT(*) FROM (" +
+         classifiedRows(false, transactions, only) + ")\nGROUP BY kind, key, gcurrency, gunit" +
+         onConflict + ";\n";
+}
+
+const char* kCountOnConflict =
+    "\nON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + excluded.lines";
+
+// Merges a group written by writeNamedGroups into the stored one of its
+// key: counts and sums added, the ends and the lead taken where the new
+// group's come before or after them. A sum whose magnitude reaches 2^53 is
+// no longer kept, as writeNamedGroups leaves it.
+std::string mergeOnConflict() {
   auto sum = [](const std::string& column, const std::string& magnitude) {
     return ",\n  " + column + " = CASE WHEN " + magnitude + " + excluded." + magnitude +
            " < 9007199254740992 THEN " + column + " + excluded." + column + " END";
@@ -136,29 +147,61 @@ std::string addLine(const std::string& row, const std::string& only) {
              ") THEN excluded." + column + " ELSE " + column + " END";
     return sql;
   };
-  return writeGroups(
-      "", "", "l.rowid = " + row + ".rowid" + (only.empty() ? "" : " AND " + only),
-      "\nON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + excluded.lines" +
-          sum("quantity", "quantityMagnitude") + sum("amount", "amountMagnitude") +
-          sum("quantityMagnitude", "quantityMagnitude") +
-          sum("amountMagnitude", "amountMagnitude") +
-          ends({"firstDay", "firstId"}, "<",
-               {"firstDay", "firstId", "firstAmount", "firstQuantity", "firstUnit"}) +
-          ends({"lastDay", "lastId"}, ">",
-               {"lastDay", "lastId", "lastAmount", "lastQuantity", "lastUnit"}) +
-          ends({"leadDay", "leadTransaction", "leadSortOrder", "leadId"}, "<",
-               {"leadDay", "leadTransaction", "leadSortOrder", "leadId"}));
+  return "\nON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + excluded.lines" +
+         sum("quantity", "quantityMagnitude") + sum("amount", "amountMagnitude") +
+         sum("quantityMagnitude", "quantityMagnitude") + sum("amountMagnitude", "amountMagnitude") +
+         ends({"firstDay", "firstId"}, "<",
+              {"firstDay", "firstId", "firstAmount", "firstQuantity", "firstUnit"}) +
+         ends({"lastDay", "lastId"}, ">",
+              {"lastDay", "lastId", "lastAmount", "lastQuantity", "lastUnit"}) +
+         ends({"leadDay", "leadTransaction", "leadSortOrder", "leadId"}, "<",
+              {"leadDay", "leadTransaction", "leadSortOrder", "leadId"});
 }
 
-// Rewrites the groups of the products in `products` and of the lines
-// without a product of the transactions in `transactions`, unless `skip`.
-std::string rewriteGroups(const std::string& products, const std::string& transactions,
-                          const std::string& skip = "") {
-  const std::string unless = skip.empty() ? std::string() : " AND NOT " + skip;
+// Adds the line `row` ("NEW"), when it meets `only`, to its group.
+std::string addLine(const std::string& row, const std::string& only) {
+  const std::string rowOnly = "l.rowid = " + row + ".rowid" + (only.empty() ? "" : " AND " + only);
+  return writeNamedGroups("", rowOnly, mergeOnConflict()) +
+         writeUnnamedGroups("", rowOnly, kCountOnConflict);
+}
+
+// Rewrites the groups of the products in `products` (a select of ids) from
+// their lines, when `when` holds.
+std::string rewriteProducts(const std::string& products, const std::string& when = "") {
   return "DELETE FROM productLineTotal WHERE kind IN (0, 1) AND key IN (" + products + ")" +
-         unless + ";\nDELETE FROM productLineTotal WHERE kind IN (2, 3) AND key IN (" +
-         transactions + ")" + unless + ";\n" +
-         writeGroups(products, transactions, skip.empty() ? "" : "NOT " + skip);
+         (when.empty() ? std::string() : " AND " + when) + ";\n" + writeNamedGroups(products, when);
+}
+
+// Rewrites the counts of the lines without a product of the transactions
+// in `transactions` (a select of ids) from their lines.
+std::string recountTransactions(const std::string& transactions) {
+  return "DELETE FROM productLineTotal WHERE kind IN (2, 3) AND key IN (" + transactions + ");\n" +
+         writeUnnamedGroups(transactions);
+}
+
+// The group of the line OLD as the lines give it (nothing when it is in
+// none): kind, key, currency and unit.
+std::string oldGroup() {
+  return std::string(
+             "SELECT CASE WHEN r.ok THEN 0 ELSE 1 END + CASE WHEN typeof(OLD.productId) = "
+             "'text' THEN 0 ELSE 2 END AS kind,\n"
+             "  CASE WHEN typeof(OLD.productId) = 'text' THEN OLD.productId ELSE "
+             "OLD.transactionId END AS key,\n"
+             "  CASE WHEN r.ok THEN r.currency ELSE '' END AS currency,\n"
+             "  CASE WHEN r.ok THEN r.mu ELSE 0 END AS unit\n"
+             "FROM (SELECT r.*, coalesce((") +
+         kStoredLine + "), 0) AS ok, " + kMeasuredUnit +
+         " AS mu FROM (\n"
+         "  SELECT t.date AS day, OLD.id AS id, OLD.currency AS currency, OLD.quantityMilli AS q,\n"
+         "    OLD.lineTotalMinor AS amount, OLD.quantityUnit AS qu, OLD.sortOrder AS so\n"
+         "  FROM ledgerTransaction AS t WHERE t.id = OLD.transactionId AND t.deletedAt IS NULL\n"
+         "    AND OLD.kind = 'product' AND typeof(OLD.transactionId) = 'text') AS r) AS r";
+}
+
+// Whether the line OLD is in a count of lines not in stored form or
+// without a product.
+std::string oldCounted() {
+  return "EXISTS (SELECT 1 FROM (" + oldGroup() + ") AS g WHERE g.kind != 0)";
 }
 
 // Whether the line OLD was taken out of its group in place: the group
@@ -167,27 +210,42 @@ const char* kTakenOut =
     "EXISTS (SELECT 1 FROM productLineTotal WHERE kind = 0 AND key = OLD.productId\n"
     "  AND removedId IS OLD.id)";
 
-// Takes the line OLD out of its group of a product in stored form in place
-// when it is none of the group's ends, and names it as removed there; then
-// rewrites its groups from the lines when it was not taken out so.
+// Whether removeLine rewrites the product groups of the line OLD.
+std::string oldRewritten() {
+  return "typeof(OLD.productId) = 'text' AND NOT " + std::string(kTakenOut) + " AND NOT " +
+         oldCounted();
+}
+
+// Whether the line OLD is without a product in a transaction no longer live.
+const char* kOldGone =
+    "typeof(OLD.productId) != 'text' AND NOT EXISTS (SELECT 1 FROM ledgerTransaction\n"
+    "  WHERE id = OLD.transactionId AND deletedAt IS NULL)";
+
+// Takes the line OLD out of its group: out of a count in place; out of a
+// group of a product's lines in stored form in place when it is none of
+// the group's ends, naming it as removed there, and otherwise (or when its
+// transaction is gone and its group unknown) by rewriting the product's
+// groups from the lines. A line without a product whose transaction is no
+// longer live takes its transaction's counts with it.
 std::string removeLine() {
-  return "UPDATE productLineTotal SET lines = lines - 1,\n"
+  return "UPDATE productLineTotal SET lines = lines - 1 WHERE kind != 0\n"
+         "  AND (kind, key, currency, unit) IN (" +
+         oldGroup() +
+         ");\n"
+         "DELETE FROM productLineTotal WHERE kind != 0 AND lines <= 0\n"
+         "  AND (kind, key, currency, unit) IN (" +
+         oldGroup() +
+         ");\n"
+         "UPDATE productLineTotal SET lines = lines - 1,\n"
          "  quantity = quantity - OLD.quantityMilli, amount = amount - OLD.lineTotalMinor,\n"
          "  quantityMagnitude = quantityMagnitude - OLD.quantityMilli,\n"
          "  amountMagnitude = amountMagnitude - abs(OLD.lineTotalMinor), removedId = OLD.id\n"
-         "WHERE kind = 0 AND key = OLD.productId AND typeof(OLD.productId) = 'text'\n"
-         "  AND OLD.id NOT IN (firstId, lastId, leadId) AND EXISTS (SELECT 1 FROM (\n"
-         "    SELECT t.date AS day, OLD.id AS id, OLD.currency AS currency, OLD.quantityMilli AS "
-         "q,\n"
-         "      OLD.lineTotalMinor AS amount, OLD.quantityUnit AS qu, OLD.sortOrder AS so\n"
-         "    FROM ledgerTransaction AS t WHERE t.id = OLD.transactionId AND t.deletedAt IS NULL\n"
-         "      AND OLD.kind = 'product' AND typeof(OLD.transactionId) = 'text') AS r\n"
-         "  WHERE coalesce((" +
-         std::string(kStoredLine) +
-         "), 0) AND r.currency = productLineTotal.currency\n"
-         "    AND (" +
-         kMeasuredUnit + ") = productLineTotal.unit);\n" +
-         rewriteGroups("OLD.productId", "OLD.transactionId", kTakenOut);
+         "WHERE kind = 0 AND typeof(OLD.productId) = 'text'\n"
+         "  AND OLD.id NOT IN (firstId, lastId, leadId)\n"
+         "  AND (kind, key, currency, unit) IN (" +
+         oldGroup() + ");\n" + rewriteProducts("OLD.productId", oldRewritten()) +
+         "DELETE FROM productLineTotal WHERE kind IN (2, 3) AND key = OLD.transactionId AND " +
+         kOldGone + ";\n";
 }
 
 // Forgets the line OLD removed in place.
@@ -221,7 +279,7 @@ void v055_productLineTotals(Connection& db) {
       "  removedId,\n"
       "  PRIMARY KEY (kind, key, currency, unit)\n"
       ") WITHOUT ROWID;");
-  db.exec(writeGroups("", ""));
+  db.exec(writeNamedGroups("") + writeUnnamedGroups(""));
 
   // A new line is added to its group; a line that leaves a group is taken
   // out of it, or has the group rewritten from the lines when it was one of
@@ -231,11 +289,10 @@ void v055_productLineTotals(Connection& db) {
           addLine("NEW", "") + "END;");
   db.exec(onLine + "Delete AFTER DELETE ON receiptLineItem WHEN OLD.kind = 'product' BEGIN\n" +
           removeLine() + kForgetRemoved + "END;");
-  // The rewrite of the old line's groups counts the new line when it stays
-  // in one of them; a line taken out in place is added again.
-  const std::string sameGroup =
-      "((typeof(NEW.productId) = 'text' AND NEW.productId IS OLD.productId)\n"
-      "  OR (typeof(NEW.productId) != 'text' AND NEW.transactionId IS OLD.transactionId))";
+  // A rewrite of the old line's product groups counts the new line when it
+  // stays in that product; a line taken out in place, or out of a count, is
+  // added again.
+  const std::string rewritten = "NEW.productId IS OLD.productId AND " + oldRewritten();
   db.exec(onLine +
           "Update AFTER UPDATE OF id, transactionId, productId, quantityMilli, quantityUnit,\n"
           "  lineTotalMinor, currency, kind, sortOrder ON receiptLineItem\n"
@@ -245,23 +302,46 @@ void v055_productLineTotals(Connection& db) {
           "  OR OLD.quantityUnit IS NOT NEW.quantityUnit\n"
           "  OR OLD.lineTotalMinor IS NOT NEW.lineTotalMinor OR OLD.currency IS NOT NEW.currency\n"
           "  OR OLD.kind IS NOT NEW.kind OR OLD.sortOrder IS NOT NEW.sortOrder) BEGIN\n" +
-          removeLine() + addLine("NEW", "(NOT " + sameGroup + " OR " + kTakenOut + ")") +
-          kForgetRemoved + "END;");
+          removeLine() + addLine("NEW", "NOT (" + rewritten + ")") + kForgetRemoved + "END;");
 
   const std::string onTransaction = "CREATE TRIGGER productLineTotal_transaction";
   db.exec(onTransaction + "Insert AFTER INSERT ON ledgerTransaction WHEN " + hasLines("NEW.id") +
-          " BEGIN\n" + rewriteGroups(productsOf("NEW.id"), "NEW.id") + "END;");
+          " BEGIN\n" + rewriteProducts(productsOf("NEW.id")) + recountTransactions("NEW.id") +
+          "END;");
   db.exec(onTransaction + "Delete AFTER DELETE ON ledgerTransaction WHEN " + hasLines("OLD.id") +
-          " BEGIN\n" + rewriteGroups(productsOf("OLD.id"), "OLD.id") + "END;");
-  db.exec(
-      onTransaction +
-      "Update AFTER UPDATE OF id, date, deletedAt ON ledgerTransaction\n"
-      "WHEN ((OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL)\n"
-      "  OR (NEW.deletedAt IS NULL AND (OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id)))\n"
-      "  AND (" +
-      hasLines("OLD.id") + " OR " + hasLines("NEW.id") + ") BEGIN\n" +
-      rewriteGroups(productsOf("OLD.id") + " UNION ALL " + productsOf("NEW.id"), "OLD.id, NEW.id") +
-      "END;");
+          " BEGIN\n" + rewriteProducts(productsOf("OLD.id")) + recountTransactions("OLD.id") +
+          "END;");
+  db.exec(onTransaction +
+          "Update AFTER UPDATE OF id, date, deletedAt ON ledgerTransaction\n"
+          "WHEN ((OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL)\n"
+          "  OR (NEW.deletedAt IS NULL AND (OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id)))\n"
+          "  AND (" +
+          hasLines("OLD.id") + " OR " + hasLines("NEW.id") + ") BEGIN\n" +
+          rewriteProducts(productsOf("OLD.id") + " UNION ALL " + productsOf("NEW.id")) +
+          recountTransactions("OLD.id, NEW.id") + "END;");
+}
+
+std::string_view productLineUpdateTrigger() { return "productLineTotal_lineUpdate"; }
+
+std::vector<std::string> productLinesRegrouped() {
+  const std::string products = "SELECT value FROM json_each(?1)";
+  return {"DELETE FROM productLineTotal WHERE kind IN (0, 1) AND key IN (" + products + ")",
+          writeNamedGroups(products)};
+}
+
+std::vector<std::string> productLinesRecounted() {
+  const std::string transactions = "SELECT value FROM json_each(?1)";
+  return {"DELETE FROM productLineTotal WHERE kind IN (2, 3) AND key IN (" + transactions + ")",
+          writeUnnamedGroups(transactions)};
+}
+
+std::vector<std::string> productLinesLinked() {
+  const std::string rows = "SELECT value FROM json_each(?1)";
+  const std::string transactions =
+      "SELECT transactionId FROM receiptLineItem WHERE rowid IN (" + rows + ")";
+  return {writeNamedGroups("", "l.rowid IN (" + rows + ")", mergeOnConflict()),
+          "DELETE FROM productLineTotal WHERE kind IN (2, 3) AND key IN (" + transactions + ")",
+          writeUnnamedGroups(transactions)};
 }
 
 }  // namespace coffer::schema

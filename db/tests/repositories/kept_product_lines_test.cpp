@@ -12,6 +12,8 @@
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/sql_assistant_queries.h"
 #include "db/repositories/sql_grouping_repository.h"
+#include "db/repositories/sql_product_linking.h"
+#include "db/repositories/sql_product_repository.h"
 #include "db/schema/schema.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
@@ -61,6 +63,8 @@ class KeptProductLines : public ::testing::Test {
       AppDatabase::open(folder.file("ledger.db"), DatabaseKey::fromBytes(testing::keyBytes(7)));
   SqlAssistantQueries queries{database};
   SqlGroupingRepository grouping{database};
+  SqlProductLinking linking{database};
+  SqlProductRepository products{database};
   Account a = makeAccount("Current", "EUR");
   Category food = makeCategory("Food");
   Uuid milk = Uuid::random(), juice = Uuid::random(), twin = Uuid::random(), gone = Uuid::random();
@@ -273,6 +277,24 @@ TEST_F(KeptProductLines, StayExactThroughEveryKindOfChange) {
     write(change);
     expectKeptAgree(step);
   }
+
+  // Linking, merging and deleting products move many lines in one write.
+  Uuid early, late, bare;
+  write([&](Connection& db) {
+    early = seedReceiptLine(db, first.id, food.id, {{}, "OATS", 1000, {}, 40});
+    late = seedReceiptLine(db, third.id, food.id, {{}, "OATS", 2000, {}, 75});
+    bare = seedReceiptLine(db, third.id, food.id, {{}, "OATS BAG", 1000, "kilogram", 30});
+  });
+  const Product oats{.id = Uuid::random(), .name = "Oats"};
+  EXPECT_EQ(linking.applyLinks({oats}, {{early, oats.id}, {late, oats.id}, {looseLine, milk}}), 3);
+  expectKeptAgree("lines linked, one of a transaction left without a product");
+  // A line already linked is left as it is.
+  EXPECT_EQ(linking.applyLinks({}, {{bare, milk}, {early, milk}}), 1);
+  expectKeptAgree("lines linked beside one already linked");
+  products.deleteProduct(oats.id, milk);
+  expectKeptAgree("product merged into another");
+  products.deleteProduct(juice, std::nullopt);
+  expectKeptAgree("product deleted, its lines left without a product");
 }
 
 TEST_F(KeptProductLines, RowsNotInStoredFormLeaveTheReadsToTheLines) {
@@ -315,6 +337,21 @@ TEST_F(KeptProductLines, RowsNotInStoredFormLeaveTheReadsToTheLines) {
     exec(d.repair);
     expectKeptAgree(d.repair);
   }
+}
+
+TEST_F(KeptProductLines, LinesNotInStoredFormMoveInBulkAsOneByOne) {
+  // A line without a product not in stored form, linked, merged and
+  // cleared again in bulk, beside lines in stored form.
+  exec("UPDATE receiptLineItem SET sortOrder = 1.5 WHERE rawText = 'BAG'");
+  expectKeptAsRebuilt();
+  EXPECT_EQ(linking.applyLinks({}, {{unnamedLine, twin}}), 1);
+  expectKeptAsRebuilt();
+  products.deleteProduct(twin, milk);
+  expectKeptAsRebuilt();
+  products.deleteProduct(milk, std::nullopt);
+  expectKeptAsRebuilt();
+  exec("UPDATE receiptLineItem SET sortOrder = 0 WHERE rawText = 'BAG'");
+  expectKeptAgree("repaired");
 }
 
 }  // namespace
