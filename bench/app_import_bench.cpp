@@ -65,6 +65,26 @@
 // 50,000 rows and 100,000 entries (about twenty B-trees, most keyed by
 // random ids, and a dozen foreign-key look-ups a deleted row) and encrypting
 // about 52,000 dirtied pages into the log at each commit.
+// Timed by part (Release, load average 7 to 11 on 15 cores), the undo
+// before the next change: the entries 4.7 to 5.7 s and the transactions 3.5
+// to 4.0 s, of which the kept totals' delete triggers took about 2.5 and
+// 1.2 s (the deletions without any delete trigger: 2.5 and 2.4 s). A large
+// undo now reads the entries that go and the kept groups they count in once
+// (0.8 to 1.3 s while each row's stored form was judged once a kind of
+// group; now once a row), checks that
+// no sum can leave 64 bits and no kept row empties before its last entry
+// goes (0.1 s), deletes their outflows (0.4 to 0.5 s) and takes each group
+// back with one upsert (0.1 s), then deletes with those triggers aside
+// (entries 1.8 to 2.0 s, transactions 1.8 to 2.0 s). Release, three rounds
+// a run, old and new binaries back to back, five runs each, load average 3
+// to 10 (the undo's figures spread by a second or two at the same load):
+//   before: write_s 13.1 to 14.5   undo_s 9.6 to 11.8, median 10.0
+//   after:  write_s 12.2 to 14.7   undo_s 8.2 to 9.7, median 9.0
+// Still missed (< 5 s and < 2 s). What is left of the undo: each deleted
+// entry's six index deletes and remaining triggers (the documents' and the
+// sync's guards), each deleted transaction's foreign-key look-ups and
+// cascades into a dozen tables and its eight index deletes, and the commit
+// (about 2 s).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -50,6 +50,16 @@
 // left of the dated answer is SQLite stepping the day sums of every account
 // twice (once for the balances on the day, once for the net worth),
 // about a row per account and day with a movement.
+//
+// With the alerts taking the budget's envelopes without its budgetable
+// total, looking for repeated charges only in payees with two equal charges
+// close together near the window, judging only payees charged in the window,
+// grouping the outflows once and decoding them from their stored bytes
+// (Release, CPU time, the old and new builds run side by side, load average
+// 8 to 9; medians of 5, rough): BM_AlertsFacts 122 / 119 -> 78 / 92 ms, the
+// other answers unchanged. What is left is the budget month's ten years of
+// kept category sums and their conversion (about 60 %) and the 730-day
+// outflow read (about 27 %, a third of it SQLite stepping).
 #include <benchmark/benchmark.h>
 
 #include "bench/alert_ledger.h"

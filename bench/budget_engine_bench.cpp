@@ -51,6 +51,20 @@
 // the category groups, 10 % reads the foreign accounts' 18,000 day sums and
 // the other accounts' balances, 5 % converts those days, 5 % reads the
 // assignments.
+//
+// With the kept day sums placed by their day's number (no text hashing, no
+// date written back to compare), each currency's day converted with its
+// rate's inverse and scales worked out once, rates read straight into each
+// currency's list and searched over contiguous dates (Release, CPU time,
+// load average 7 to 9, while other builds and tests ran; medians of 5, the
+// old and new builds run back to back in three pairs, rough):
+//   BM_CategoryStates/10          75 / 72 / 75 -> 48 / 69 / 49 ms
+//   BM_CategoryStatesAfterEdit    90 / 67 / 109 -> 75 / 88 / 74 ms
+//   BM_MonthParts/1               18 / 16 / 22 -> 17 / 19 / 19 ms
+// Of the states' time, about 36 % is SQLite stepping (the kept category
+// sums most of it), 18 % grouping the kept category sums, 14 % loading the
+// rates, 13 % the budgetable total, 10 % converting the groups, 6 % the
+// assignments, and about 7 % filling and freeing the months' maps.
 #include <benchmark/benchmark.h>
 
 #include <map>

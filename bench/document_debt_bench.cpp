@@ -42,6 +42,13 @@
 // medians of three, the old and new builds back to back, two rounds):
 // BM_DocumentsList 53.4 / 36.6 -> 21.5 / 19.4 ms CPU,
 // BM_DocumentsListAndSearch 50.8 / 40.9 -> 18.1 / 23.4 ms.
+// With the record readers finding their columns once per compiled statement
+// rather than by name on every row (Release, load 8 to 9, medians of five,
+// the old and new builds back to back, two rounds): BM_DocumentsList
+// 21.8 / 18.0 -> 18.5 / 16.4 ms CPU, BM_DocumentsListAndSearch 22.9 / 17.9
+// -> 18.7 / 17.5 ms. What is left: the kept rows' and document rows'
+// statements, building the entries (file name checks, ids parsed) and
+// sorting, each a few milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -41,6 +41,16 @@
 //   BM_ForecastOverviewParts/3   40 -> 9 to 12 ms; /4 32 to 42 -> 22 to 28 ms
 // What is left is mostly until payday's two years of kept outflows (/8,
 // 15 to 26 ms) and the merchants' walk of the month's entries.
+//
+// With the forecast's usual spending and income of the seven measured
+// periods summed from one read of their entries instead of fourteen grouped
+// statements (Release, CPU time, two pairs back to back with the old head,
+// load average 11; rough):
+//   BM_ForecastLoad/24           105 / 84 -> 62 / 65 ms (statements 140 -> 101)
+//   BM_OverviewDetailsLoad       p95 58 / 60 -> 54 / 57 ms (not changed)
+// What is left: that read's entry look-ups by transaction (about 17 ms of
+// its 30), the outflows of the two detections (16 to 22 ms), and the
+// balances, schedules and debts (10 to 14 ms).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

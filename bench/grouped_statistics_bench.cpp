@@ -6,19 +6,34 @@
 // over all time.
 //
 // Measured (Release, 15 cores shared with other builds and benchmarks,
-// load average 7 to 10; CPU time, median of 3):
-//   by payee / category / month, median, 2024      66 / 73 / 56 ms
-//   the same over all time                         580 / 657 / 416 ms
-//   change, 2024: payee / category / month         124 / 162 / 85 ms
+// load average 7 to 10; CPU time, median of 3; the category and month
+// figures, marked *, taken later at load 8 to 10, when the old read gave
+// 601 ms for the category median over all time and 148 to 176 ms for the
+// category change):
+//   by payee / category / month, median, 2024      66 / 61* / 56 ms
+//   the same over all time                         580 / 317* / 268* ms
+//   change, 2024: payee / category / month         124 / 96-114* / 85 ms
 //   lines by product, minimum, 2015 / all time     198 / 419 ms
 //   tags with coverage, 2024 / all time            65 / 351 ms
 //   movements by tag, all time                     436 ms
 //   after an edit: lines 2015 / lines all time /
 //   tags all time / payee median all time          435 / 460 / 464 / 605 ms
+// With each live transaction's movements kept by triggers per stored
+// currency with its day and payee (payeeMovement), the reads by payee,
+// month or nothing step those rows in day order instead of the
+// transactions beside their entries (Release, old and new programs back to
+// back at load average 9 to 13, CPU, median of 3):
+//   by payee / month, median, 2024                 66 / 65 -> 19 / 21 ms
+//   the same over all time                         631 / 653 -> 357 / 322 ms
+//   change, 2024: payee / month                    124 / 105 -> 42 / 25 ms
+//   payee median all time after an edit            580 -> 389 ms
 // Movements by category, payee, month, tag or nothing are summed per
 // transaction in code (the engine's grouping sort is gone) and a grouped
 // answer reads its universe in the same pass; a tag question's coverage
-// comes from that pass too. Transactions are found by id in one sorted
+// comes from that pass too. Movements by category or month reach the engine
+// gathered by group straight from the per-transaction sums, and a change
+// question by either reads its year and the one before in one pass over
+// every categorised entry. Transactions are found by id in one sorted
 // list, stepped along as the entries come in id order. Product lines over a
 // long period are read in stored order beside their days, over a short one
 // by date without the statement's sort, and handed to the engine by

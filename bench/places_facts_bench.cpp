@@ -21,6 +21,11 @@
 // new programs run side by side at load average 5 to 17): new places this
 // month 213 -> 191 ms CPU, 14 -> 9.1 MiB peak, 31.7 -> 26.9 MiB allocated;
 // the answer bench's new places p95 243 -> 208 ms, median 225 -> 192 ms.
+// With each live transaction's movements kept by triggers per currency, with
+// its day and payee, and read in one pass instead of the transactions beside
+// their entries and the payee index (Release, old and new programs back to
+// back at load average 7 to 13, two pairs): the answer bench's new places
+// median 176-177 -> 64-95 ms, p95 195-198 -> 91-107 ms.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

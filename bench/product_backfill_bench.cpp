@@ -19,7 +19,17 @@
 // wall (medians 6.4-6.6 s against 6.7-7.9 s), same counts. Where it goes
 // now: reading the lines 1.9 s, matching 1.1 s, the link statement about
 // 2 s (the product index and the sync trigger's guard on each line), the
-// commit 0.6 s.
+// commit 0.6 s. Then the lines read in index order with their keys sorted
+// in memory instead of by the engine, and linked at the rows they were read
+// at (no look-up by id): three pairs back to back at a load of 8 to 13,
+// medians 5.94 / 5.53 / 6.27 s against 5.91 / 5.45 / 4.78 s wall, same
+// counts; the runs spread from 4.1 to 6.8 s within one process. Timed by
+// phase under load: reading 1.9-2.4 -> 1.5 s, the look-up of rows by id
+// (0.5-0.7 s) gone. Where it goes now: reading 1.5 s (the first read of
+// every page after the reset's commit, and turning 300,000 rows into
+// lines), matching 1.2 s (0.3 s of it the 53,000 distinct texts, the rest
+// per line: the printed-name look-up, the text memo, copies), the link
+// statement about 1.7 s and the commit 0.6 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/backfill_ledger.h"

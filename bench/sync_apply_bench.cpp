@@ -35,6 +35,14 @@
 //   CPU with the checkpoint thread). The commits (page encryption and log
 //   writes) take a fifth, the writer's own checkpoints 6 %, the row writes
 //   (index inserts and the kept-totals triggers) most of the rest
+//   With a run of new transactions applied with the kept totals' insert
+//   triggers aside and the totals brought up to date once per batch, back
+//   to back at a load of 10 to 13: 110-120 s -> 89-94 s (102-110 s ->
+//   82-86 s CPU) - target missed. Of the apply, the commits take 36 %
+//   (page encryption 12 %, log writes 12 %), the row writes half (entry
+//   and child inserts 23 %, transaction upserts 14 %, savepoints, checks
+//   and statements compiled again after the schema changes 12 %), the
+//   kept totals' statements 12 %
 //   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
 //   BM_RetryParked/0            1.03 s (a third decoding the payloads)
 //   BM_RetryParked/1            2.6 s  (10,285 applied)

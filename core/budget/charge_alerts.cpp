@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "core/money/dated_money.h"
@@ -39,19 +40,6 @@ struct ChargeHash {
 
 using Observations = std::vector<const RecurrenceObservation*>;
 
-// Groups keep the observations in the order given; the groups come in the
-// order of their first observation.
-std::vector<Observations> byGroup(const std::vector<RecurrenceObservation>& observations) {
-  std::unordered_map<Group, std::size_t, GroupHash> index;
-  std::vector<Observations> groups;
-  for (const RecurrenceObservation& o : observations) {
-    auto [it, inserted] = index.try_emplace(Group{o.payeeID, o.amount.currency}, groups.size());
-    if (inserted) groups.emplace_back();
-    groups[it->second].push_back(&o);
-  }
-  return groups;
-}
-
 bool byDateThenTransaction(const RecurrenceObservation* a, const RecurrenceObservation* b) {
   if (a->date != b->date) return a->date < b->date;
   return a->transactionID < b->transactionID;
@@ -62,6 +50,32 @@ std::vector<Sighting> sightingsOf(const Observations& group) {
   sightings.reserve(group.size());
   for (const RecurrenceObservation* o : group) sightings.push_back({o->amount, o->date});
   return sightings;
+}
+
+// Whether a charge of the group dated from `since` through `today` comes
+// at most kDuplicateDays after an equal one on the same account. Such
+// neighbours lie within the dates from kDuplicateDays before `since`
+// through `today`, so only those are looked at; a group without one raises
+// no duplicate alert. `recent` is scratch space.
+bool mayRepeat(const Observations& group, const CalendarDate& since, const CalendarDate& today,
+               Observations& recent) {
+  const CalendarDate earliest = since.addingDays(-ChargeAlerts::kDuplicateDays);
+  recent.clear();
+  for (const RecurrenceObservation* o : group)
+    if (o->date >= earliest && o->date <= today) recent.push_back(o);
+  if (recent.size() < 2) return false;
+  std::sort(recent.begin(), recent.end(),
+            [](const RecurrenceObservation* a, const RecurrenceObservation* b) {
+              return std::tie(a->accountID, a->amount.minorUnits, a->date) <
+                     std::tie(b->accountID, b->amount.minorUnits, b->date);
+            });
+  for (std::size_t i = 1; i < recent.size(); ++i) {
+    const RecurrenceObservation& a = *recent[i - 1];
+    const RecurrenceObservation& b = *recent[i];
+    if (a.accountID != b.accountID || a.amount.minorUnits != b.amount.minorUnits) continue;
+    if (b.date >= since && a.date.days(b.date) <= ChargeAlerts::kDuplicateDays) return true;
+  }
+  return false;
 }
 
 // A payee charged almost daily: enough gaps with a short median.
@@ -106,6 +120,17 @@ ChargeAlerts::Usual judge(std::int64_t amount, const std::vector<std::int64_t>& 
 
 }  // namespace
 
+ChargeAlerts::Groups ChargeAlerts::groups(const std::vector<RecurrenceObservation>& observations) {
+  std::unordered_map<Group, std::size_t, GroupHash> index;
+  Groups groups;
+  for (const RecurrenceObservation& o : observations) {
+    auto [it, inserted] = index.try_emplace(Group{o.payeeID, o.amount.currency}, groups.size());
+    if (inserted) groups.emplace_back();
+    groups[it->second].push_back(&o);
+  }
+  return groups;
+}
+
 bool ChargeAlerts::isFar(std::int64_t amount, std::int64_t median, std::int64_t upperQuartile,
                          std::int64_t interquartileRange) {
   const __int128 a = amount;
@@ -131,9 +156,15 @@ ChargeAlerts::Usual ChargeAlerts::usualVerdict(const Money& amount,
 std::vector<LedgerAlert> ChargeAlerts::duplicates(
     const std::vector<RecurrenceObservation>& observations, const CalendarDate& since,
     const CalendarDate& today) {
+  return duplicates(groups(observations), since, today);
+}
+
+std::vector<LedgerAlert> ChargeAlerts::duplicates(const Groups& groups, const CalendarDate& since,
+                                                  const CalendarDate& today) {
   std::vector<LedgerAlert> alerts;
-  for (const Observations& group : byGroup(observations)) {
-    if (isFrequent(group)) continue;
+  Observations recent;
+  for (const Observations& group : groups) {
+    if (!mayRepeat(group, since, today, recent) || isFrequent(group)) continue;
     std::unordered_map<Charge, Observations, ChargeHash> charges;
     for (const RecurrenceObservation* o : group)
       charges[Charge{o->accountID, o->amount}].push_back(o);
@@ -156,9 +187,21 @@ std::vector<LedgerAlert> ChargeAlerts::duplicates(
 std::vector<LedgerAlert> ChargeAlerts::unusual(
     const std::vector<RecurrenceObservation>& observations, const CalendarDate& since,
     const CalendarDate& today, const std::unordered_set<Uuid>& recurrentPayees) {
+  Groups all = groups(observations);
+  return unusual(all, since, today, recurrentPayees);
+}
+
+std::vector<LedgerAlert> ChargeAlerts::unusual(Groups& groups, const CalendarDate& since,
+                                               const CalendarDate& today,
+                                               const std::unordered_set<Uuid>& recurrentPayees) {
   std::vector<LedgerAlert> alerts;
-  for (Observations& group : byGroup(observations)) {
+  for (Observations& group : groups) {
     if (recurrentPayees.contains(group.front()->payeeID)) continue;
+    // Only a charge of the window is judged.
+    if (std::none_of(group.begin(), group.end(), [&](const RecurrenceObservation* o) {
+          return o->date >= since && o->date <= today;
+        }))
+      continue;
     std::sort(group.begin(), group.end(), byDateThenTransaction);
     const CurrencyCode& currency = group.front()->amount.currency;
     // The amounts of the days before the current one, kept ascending.

@@ -40,14 +40,27 @@ struct ChargeAlerts {
     friend bool operator==(const Usual&, const Usual&) = default;
   };
 
+  // The observations of each payee and currency, in the order given; the
+  // groups in the order of their first observation. They point into the
+  // observations.
+  using Groups = std::vector<std::vector<const RecurrenceObservation*>>;
+  static Groups groups(const std::vector<RecurrenceObservation>& observations);
+
   // Neighbouring equal charges of one payee and account, the later one dated
   // from `since` through `today`.
   static std::vector<LedgerAlert> duplicates(const std::vector<RecurrenceObservation>& observations,
                                              const CalendarDate& since, const CalendarDate& today);
+  // The same from the observations' groups(), in their order.
+  static std::vector<LedgerAlert> duplicates(const Groups& groups, const CalendarDate& since,
+                                             const CalendarDate& today);
   // Charges dated from `since` through `today` that are far above the
   // payee's charges on earlier days; payees in `recurrentPayees` are left out.
   static std::vector<LedgerAlert> unusual(const std::vector<RecurrenceObservation>& observations,
                                           const CalendarDate& since, const CalendarDate& today,
+                                          const std::unordered_set<Uuid>& recurrentPayees);
+  // The same from the observations' groups(); reorders the groups it judges.
+  static std::vector<LedgerAlert> unusual(Groups& groups, const CalendarDate& since,
+                                          const CalendarDate& today,
                                           const std::unordered_set<Uuid>& recurrentPayees);
   // `amount` against the earlier charges of one payee, judged in the
   // currency of the first of them.

@@ -88,12 +88,15 @@ std::vector<LedgerAlert> LedgerAlerts::build(const std::vector<RecurrenceObserva
   for (const SubscriptionCandidate& candidate : candidates)
     recurrentPayees.insert(candidate.payeeID);
 
-  std::vector<LedgerAlert> alerts = ChargeAlerts::duplicates(observations, since, today);
+  // The duplicates see each group in the order given, before the unusual
+  // charges reorder it.
+  ChargeAlerts::Groups groups = ChargeAlerts::groups(observations);
+  std::vector<LedgerAlert> alerts = ChargeAlerts::duplicates(groups, since, today);
   auto append = [&alerts](std::vector<LedgerAlert> more) {
     alerts.insert(alerts.end(), std::make_move_iterator(more.begin()),
                   std::make_move_iterator(more.end()));
   };
-  append(ChargeAlerts::unusual(observations, since, today, recurrentPayees));
+  append(ChargeAlerts::unusual(groups, since, today, recurrentPayees));
   append(priceRises(candidates, since));
   append(limits(budget, today));
 

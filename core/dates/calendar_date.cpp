@@ -149,6 +149,14 @@ std::optional<CalendarDate> CalendarDate::fromISOString(std::string_view text) {
   return d;
 }
 
+std::optional<CalendarDate> CalendarDate::fromStoredString(std::string_view text) {
+  std::optional<CalendarDate> d = storedForm(text);
+  if (!d || !isSupportedYear(d->year) || d->month < 1 || d->month > 12 || d->day < 1 ||
+      d->day > daysInMonth(d->year, d->month))
+    return std::nullopt;
+  return d;
+}
+
 std::string CalendarDate::isoString() const {
   return fmt::format("{:04d}-{:02d}-{:02d}", year, month, day);
 }

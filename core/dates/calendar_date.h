@@ -29,6 +29,9 @@ struct CalendarDate {
 
   // "YYYY-MM-DD" with years 1...9999; empty pieces between dashes are ignored.
   static std::optional<CalendarDate> fromISOString(std::string_view text);
+  // Only a text exactly as isoString() writes it: the dates whose
+  // fromISOString() reads back as the same text.
+  static std::optional<CalendarDate> fromStoredString(std::string_view text);
   std::string isoString() const;
 
   static std::int64_t daysInMonth(std::int64_t year, std::int64_t month);

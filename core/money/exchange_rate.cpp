@@ -1,6 +1,7 @@
 #include "core/money/exchange_rate.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "core/support/checked_int.h"
 #include "core/support/json_support.h"
@@ -34,18 +35,19 @@ bool beats(const FXRate& a, const FXRate& b, const CurrencyCode& quote) {
   return beatsOnSameDate(a, b, quote);
 }
 
-// The best rate dated on or before `on` in a list sorted by date.
-const FXRate* latestOnOrBefore(const std::vector<FXRate>& rates,
-                               const std::vector<std::uint32_t>& sorted, const CalendarDate& on,
-                               const CurrencyCode& quote) {
-  auto end =
-      std::upper_bound(sorted.begin(), sorted.end(), on,
-                       [&](const CalendarDate& d, std::uint32_t i) { return d < rates[i].date; });
-  if (end == sorted.begin()) return nullptr;
-  const FXRate* best = &rates[*(end - 1)];
-  for (auto it = end - 1; it != sorted.begin() && rates[*(it - 1)].date == best->date;) {
+// The best rate dated on or before `on` among positions sorted by date.
+template <class ByDate>
+const FXRate* latestOnOrBefore(const std::vector<FXRate>& rates, const ByDate& sorted,
+                               const CalendarDate& on, const CurrencyCode& quote) {
+  const std::vector<CalendarDate>& dates = sorted.dates;
+  auto end = std::upper_bound(dates.begin(), dates.end(), on);
+  if (end == dates.begin()) return nullptr;
+  auto at = static_cast<std::size_t>(end - dates.begin()) - 1;
+  const FXRate* best = &rates[sorted.positions[at]];
+  for (std::size_t it = at; it > 0 && dates[it - 1] == dates[at];) {
     --it;
-    if (beatsOnSameDate(rates[*it], *best, quote)) best = &rates[*it];
+    if (beatsOnSameDate(rates[sorted.positions[it]], *best, quote))
+      best = &rates[sorted.positions[it]];
   }
   return best;
 }
@@ -108,22 +110,34 @@ ScaledRate inverse(std::int64_t rateMinor, std::int64_t scale) {
 }  // namespace
 
 Money FXRate::convert(const Money& amount) const {
-  ScaledRate r{rateMinor, scale};
-  const CurrencyCode* target = &quote;
-  if (amount.currency == base) {
-  } else if (amount.currency == quote) {
-    r = inverse(rateMinor, scale);
-    target = &base;
+  return RateConversion(*this, amount.currency)(amount.minorUnits);
+}
+
+RateConversion::RateConversion(const FXRate& rate, const CurrencyCode& from)
+    : from_(from), target_(rate.quote) {
+  ScaledRate r{rate.rateMinor, rate.scale};
+  if (from == rate.base) {
+  } else if (from == rate.quote) {
+    r = inverse(rate.rateMinor, rate.scale);
+    target_ = rate.base;
   } else {
-    throw MoneyError(MoneyError::CurrencyMismatch{amount.currency, base});
+    target_ = rate.base;
+    mismatch_ = true;
+    return;
   }
-  __int128 product = static_cast<__int128>(amount.minorUnits) * r.rateMinor;
-  auto scaled = timesPowerOfTen(product, target->minorUnitScale());
-  auto divisor = timesPowerOfTen(1, r.scale + amount.currency.minorUnitScale());
-  if (!scaled || !divisor) throw outOfBounds(amount.minorUnits);
-  __int128 q = roundedQuotient(*scaled, *divisor);
-  if (!fitsInt64(q)) throw outOfBounds(amount.minorUnits);
-  return {static_cast<std::int64_t>(q), *target};
+  rateMinor_ = r.rateMinor;
+  targetScale_ = target_.minorUnitScale();
+  divisor_ = timesPowerOfTen(1, r.scale + from.minorUnitScale());
+}
+
+Money RateConversion::operator()(std::int64_t minorUnits) const {
+  if (mismatch_) throw MoneyError(MoneyError::CurrencyMismatch{from_, target_});
+  __int128 product = static_cast<__int128>(minorUnits) * rateMinor_;
+  auto scaled = timesPowerOfTen(product, targetScale_);
+  if (!scaled || !divisor_) throw outOfBounds(minorUnits);
+  __int128 q = roundedQuotient(*scaled, *divisor_);
+  if (!fitsInt64(q)) throw outOfBounds(minorUnits);
+  return {static_cast<std::int64_t>(q), target_};
 }
 
 FXRate FXRate::inverted() const {
@@ -184,45 +198,110 @@ FXRate FXRate::fromJson(const nlohmann::json& j) {
 }
 
 RateTable::RateTable(const std::vector<FXRate>& rates, CurrencyCode base) : base_(std::move(base)) {
-  for (const auto& r : rates) {
+  build(rates);
+}
+
+RateTable::RateTable(std::vector<FXRate>&& rates, CurrencyCode base) : base_(std::move(base)) {
+  build(std::move(rates));
+}
+
+template <class Rates>
+void RateTable::build(Rates&& rates) {
+  constexpr bool owned = std::is_rvalue_reference_v<Rates&&>;
+  for (auto& r : rates) {
+    const CurrencyCode* other = nullptr;
     if (r.base == base_ && r.quote != base_) {
-      byCurrency_[r.quote].push_back(r);
+      other = &r.quote;
     } else if (r.quote == base_ && r.base != base_) {
-      byCurrency_[r.base].push_back(r);
+      other = &r.base;
+    } else {
+      continue;
     }
+    std::vector<FXRate>& list = byCurrency_[*other];
+    if constexpr (owned)
+      list.push_back(std::move(r));
+    else
+      list.push_back(r);
   }
+  index();
+}
+
+RateTable::RateTable(CurrencyCode base,
+                     std::unordered_map<CurrencyCode, std::vector<FXRate>> byCurrency)
+    : base_(std::move(base)), byCurrency_(std::move(byCurrency)) {
+  for (auto it = byCurrency_.begin(); it != byCurrency_.end();) {
+    const CurrencyCode& other = it->first;
+    std::vector<FXRate>& list = it->second;
+    if (other != base_)
+      std::erase_if(list, [&](const FXRate& r) {
+        return !((r.base == base_ && r.quote == other) || (r.quote == base_ && r.base == other));
+      });
+    if (other == base_ || list.empty())
+      it = byCurrency_.erase(it);
+    else
+      ++it;
+  }
+  index();
+}
+
+void RateTable::index() {
   for (const auto& entry : byCurrency_) {
     const std::vector<FXRate>& list = entry.second;
-    DatedIndex& dated = index_[entry.first];
+    std::vector<std::uint32_t> all, typed;
+    all.reserve(list.size());
     for (std::uint32_t i = 0; i < list.size(); ++i) {
-      dated.all.push_back(i);
-      if (list[i].source == FXRate::Source::typed) dated.typed.push_back(i);
+      all.push_back(i);
+      if (list[i].source == FXRate::Source::typed) typed.push_back(i);
     }
     auto byDate = [&list](std::uint32_t a, std::uint32_t b) { return list[a].date < list[b].date; };
-    std::stable_sort(dated.all.begin(), dated.all.end(), byDate);
-    std::stable_sort(dated.typed.begin(), dated.typed.end(), byDate);
+    auto sorted = [&](std::vector<std::uint32_t>& positions) {
+      ByDate out;
+      if (!std::is_sorted(positions.begin(), positions.end(), byDate))
+        std::stable_sort(positions.begin(), positions.end(), byDate);
+      out.dates.reserve(positions.size());
+      for (std::uint32_t i : positions) out.dates.push_back(list[i].date);
+      out.positions = std::move(positions);
+      return out;
+    };
+    DatedIndex& dated = index_[entry.first];
+    dated.all = sorted(all);
+    dated.typed = sorted(typed);
   }
 }
 
+namespace {
+
+// The rate rate() gives, in its table, or null.
+template <class Rates, class Index>
+const FXRate* winnerOf(const Rates& byCurrency, const Index& index, const CurrencyCode& base,
+                       const CurrencyCode& currency, const CalendarDate& on,
+                       std::int64_t maxAgeDays) {
+  if (currency == base) return nullptr;
+  auto it = index.find(currency);
+  if (it == index.end()) return nullptr;
+  const auto& rates = byCurrency.at(currency);
+  const FXRate* winner = latestOnOrBefore(rates, it->second.typed, on, base);
+  if (!winner || winner->date.days(on) > maxAgeDays)
+    winner = latestOnOrBefore(rates, it->second.all, on, base);
+  if (!winner || winner->date.days(on) > maxAgeDays) return nullptr;
+  return winner;
+}
+
+}  // namespace
+
 std::optional<FXRate> RateTable::rate(const CurrencyCode& currency, const CalendarDate& on,
                                       std::int64_t maxAgeDays) const {
-  if (currency == base_) return std::nullopt;
-  auto it = index_.find(currency);
-  if (it == index_.end()) return std::nullopt;
-  const auto& rates = byCurrency_.at(currency);
-  const FXRate* winner = latestOnOrBefore(rates, it->second.typed, on, base_);
-  if (!winner || winner->date.days(on) > maxAgeDays)
-    winner = latestOnOrBefore(rates, it->second.all, on, base_);
-  if (!winner || winner->date.days(on) > maxAgeDays) return std::nullopt;
+  const FXRate* winner = winnerOf(byCurrency_, index_, base_, currency, on, maxAgeDays);
+  if (!winner) return std::nullopt;
   return *winner;
 }
 
 std::optional<Money> RateTable::converted(const Money& amount, const CalendarDate& on,
                                           std::int64_t maxAgeDays) const {
   if (amount.currency == base_) return amount;
-  auto r = rate(amount.currency, on, maxAgeDays);
-  if (!r) return std::nullopt;
-  return r->convert(amount);
+  const FXRate* winner = winnerOf(byCurrency_, index_, base_, amount.currency, on, maxAgeDays);
+  if (!winner) return std::nullopt;
+  return winner->convert(amount);
 }
 
 }  // namespace coffer

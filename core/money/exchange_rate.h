@@ -64,6 +64,25 @@ struct FXRate {
   friend bool operator==(const FXRate&, const FXRate&) = default;
 };
 
+// Amounts of one currency converted at one rate, with the rate's inverse
+// and both currencies' scales worked out once: for each amount the result
+// or the error FXRate::convert gives.
+class RateConversion {
+ public:
+  RateConversion(const FXRate& rate, const CurrencyCode& from);
+
+  // The amount of `minorUnits` of the conversion's currency, converted.
+  [[nodiscard]] Money operator()(std::int64_t minorUnits) const;
+
+ private:
+  CurrencyCode from_;
+  CurrencyCode target_;
+  bool mismatch_ = false;
+  std::int64_t rateMinor_ = 0;
+  std::int64_t targetScale_ = 0;
+  std::optional<__int128> divisor_;
+};
+
 std::string_view toText(FXRate::Source source);
 std::optional<FXRate::Source> fxRateSourceFromText(std::string_view text);
 
@@ -72,6 +91,11 @@ std::optional<FXRate::Source> fxRateSourceFromText(std::string_view text);
 class RateTable {
  public:
   RateTable(const std::vector<FXRate>& rates, CurrencyCode base);
+  // The same, taking the rates over.
+  RateTable(std::vector<FXRate>&& rates, CurrencyCode base);
+  // Rates grouped already, each list in the order to keep: a rate that does
+  // not link the base with its list's currency is left out.
+  RateTable(CurrencyCode base, std::unordered_map<CurrencyCode, std::vector<FXRate>> byCurrency);
 
   const CurrencyCode& base() const noexcept { return base_; }
   // For each currency other than the base, its rates in the order given.
@@ -87,11 +111,19 @@ class RateTable {
                                  std::int64_t maxAgeDays = kMaxRateAgeDays) const;
 
  private:
-  // Positions in the currency's list, sorted by date.
-  struct DatedIndex {
-    std::vector<std::uint32_t> all;
-    std::vector<std::uint32_t> typed;
+  // Positions in the currency's list sorted by date, each beside its date.
+  struct ByDate {
+    std::vector<CalendarDate> dates;
+    std::vector<std::uint32_t> positions;
   };
+  struct DatedIndex {
+    ByDate all;
+    ByDate typed;
+  };
+  template <class Rates>
+  void build(Rates&& rates);
+  void index();
+
   CurrencyCode base_;
   std::unordered_map<CurrencyCode, std::vector<FXRate>> byCurrency_;
   std::unordered_map<CurrencyCode, DatedIndex> index_;

@@ -55,6 +55,15 @@ struct GatheredObservations {
   friend bool operator==(const GatheredObservations&, const GatheredObservations&) = default;
 };
 
+// A change question's groups with their universe, and the groups of its
+// previous period without theirs.
+struct GatheredChange {
+  GatheredObservations current;
+  AggregateOutcome<std::vector<ObservationGroup>> previous;
+
+  friend bool operator==(const GatheredChange&, const GatheredChange&) = default;
+};
+
 class GroupingRepository {
  public:
   virtual ~GroupingRepository() = default;
@@ -85,6 +94,14 @@ class GroupingRepository {
   // order; nothing when the repository cannot tell so without reading every
   // observation (then the caller reads them). Throws as observations().
   virtual std::optional<GatheredObservations> gatheredWithUniverse(const GroupedQuery&) {
+    return std::nullopt;
+  }
+  // gatheredWithUniverse(query) and the groups gatheredWithUniverse(earlier)
+  // gives, for the period just before the query's, from one read; nothing
+  // when the repository reads them one after the other. Throws as
+  // observations().
+  virtual std::optional<GatheredChange> gatheredWithPrevious(const GroupedQuery& /*query*/,
+                                                             const GroupedQuery& /*earlier*/) {
     return std::nullopt;
   }
 };

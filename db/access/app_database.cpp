@@ -140,7 +140,8 @@ const Migrator& AppDatabase::migrator() {
       {"v052_receiptAdjustmentLines", v052_receiptAdjustmentLines},
       {"v053_accountDayTotals", v053_accountDayTotals},
       {"v054_documentTransactions", v054_documentTransactions},
-      {"v055_productLineTotals", v055_productLineTotals},
+      {"v055_payeeMovements", v055_payeeMovements},
+      {"v056_productLineTotals", v056_productLineTotals},
   });
   return m;
 }

@@ -16,16 +16,16 @@ class StatementCache {
   ~StatementCache() { close(); }
 
   // An idle statement compiled from exactly this text, or null.
-  sqlite3_stmt* take(std::string_view sql, std::vector<std::string>& columnNames) {
+  sqlite3_stmt* take(std::string_view sql, ResultColumns& columns) {
     auto found = idle_.find(std::string(sql));
     if (found == idle_.end()) return nullptr;
     sqlite3_stmt* stmt = found->second.stmt;
-    columnNames = std::move(found->second.columnNames);
+    columns = std::move(found->second.columns);
     idle_.erase(found);
     return stmt;
   }
 
-  void giveBack(sqlite3_stmt* stmt, std::vector<std::string>&& columnNames) noexcept {
+  void giveBack(sqlite3_stmt* stmt, ResultColumns&& columns) noexcept {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (closed_) {
@@ -39,7 +39,7 @@ class StatementCache {
         sqlite3_finalize(stmt);
         return;
       }
-      at->second = Idle{stmt, std::move(columnNames), ++clock_};
+      at->second = Idle{stmt, std::move(columns), ++clock_};
       if (idle_.size() > kCapacity) evictOldest();
     } catch (...) {
       sqlite3_finalize(stmt);
@@ -57,7 +57,7 @@ class StatementCache {
  private:
   struct Idle {
     sqlite3_stmt* stmt = nullptr;
-    std::vector<std::string> columnNames;
+    ResultColumns columns;
     std::uint64_t lastUse = 0;
   };
 
@@ -128,7 +128,7 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
 
 Statement::Statement(sqlite3* db, std::string_view sql, std::shared_ptr<StatementCache> home)
     : db_(db) {
-  stmt_ = home->take(sql, columnNames_);
+  stmt_ = home->take(sql, columns_);
   if (stmt_ == nullptr) {
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
@@ -146,7 +146,7 @@ Statement::Statement(sqlite3* db, std::string_view sql, std::shared_ptr<Statemen
 Statement::~Statement() {
   if (stmt_ == nullptr) return;
   if (home_)
-    home_->giveBack(stmt_, std::move(columnNames_));
+    home_->giveBack(stmt_, std::move(columns_));
   else
     sqlite3_finalize(stmt_);
 }
@@ -201,18 +201,50 @@ std::string_view Statement::textView(int column) const {
           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
 }
 
-int Statement::columnIndex(std::string_view name) const {
+const ResultColumns& Statement::resultColumns() const {
+  // A statement the engine compiled again (after a schema change) may name
+  // its columns otherwise.
+  const int compiled = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (columns_.compiled == compiled) return columns_;
+  ResultColumns read;
+  read.compiled = compiled;
   const int count = columnCount();
-  if (columnNames_.size() != static_cast<std::size_t>(count)) {
-    columnNames_.clear();
-    for (int at = 0; at < count; ++at) {
-      const char* columnName = sqlite3_column_name(stmt_, at);
-      columnNames_.emplace_back(columnName != nullptr ? columnName : "");
+  for (int at = 0; at < count; ++at) {
+    const char* columnName = sqlite3_column_name(stmt_, at);
+    read.names.emplace_back(columnName != nullptr ? columnName : "");
+    int first = at;
+    for (int before = 0; before < at; ++before)
+      if (read.names[static_cast<std::size_t>(before)] == read.names.back()) {
+        first = before;
+        break;
+      }
+    read.firstOfName.push_back(first);
+  }
+  columns_ = std::move(read);
+  return columns_;
+}
+
+int Statement::columnIndex(std::string_view name) const {
+  const ResultColumns& columns = resultColumns();
+  const int count = static_cast<int>(columns.names.size());
+  for (int step = 0, at = columns.next; step < count; ++step, ++at) {
+    if (at >= count) at = 0;
+    if (columns.names[static_cast<std::size_t>(at)] == name) {
+      columns_.next = at + 1;
+      return columns.firstOfName[static_cast<std::size_t>(at)];
     }
   }
-  for (int at = 0; at < count; ++at)
-    if (columnNames_[static_cast<std::size_t>(at)] == name) return at;
   return -1;
+}
+
+std::span<const int> Statement::columnPositions(std::span<const std::string_view> names) const {
+  const void* list = names.data();
+  for (const auto& [key, positions] : resultColumns().layouts)
+    if (key == list && positions.size() == names.size()) return positions;
+  std::vector<int> positions;
+  positions.reserve(names.size());
+  for (const std::string_view name : names) positions.push_back(columnIndex(name));
+  return columns_.layouts.emplace_back(list, std::move(positions)).second;
 }
 
 std::optional<std::string> Statement::optionalText(int column) const {

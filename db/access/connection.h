@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,6 +22,21 @@ namespace coffer {
 
 class StatementCache;
 
+// What a statement has learnt of its result columns, kept with its compiled
+// form while it waits in the cache.
+struct ResultColumns {
+  std::vector<std::string> names;
+  // For each column, the first column of the same name.
+  std::vector<int> firstOfName;
+  // Positions of fixed lists of names, by the list's address.
+  std::vector<std::pair<const void*, std::vector<int>>> layouts;
+  // The statement's recompile count when the names were read.
+  int compiled = -1;
+  // Where the next look-up by name starts: readers ask for the columns in
+  // the same order on every row.
+  int next = 0;
+};
+
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view sql);
@@ -30,7 +46,7 @@ class Statement {
   Statement(Statement&& other) noexcept
       : db_(other.db_),
         stmt_(std::exchange(other.stmt_, nullptr)),
-        columnNames_(std::move(other.columnNames_)),
+        columns_(std::move(other.columns_)),
         home_(std::move(other.home_)) {}
   Statement& operator=(Statement&&) = delete;
   Statement(const Statement&) = delete;
@@ -68,9 +84,15 @@ class Statement {
   void reset();
 
   int columnCount() const { return sqlite3_column_count(stmt_); }
-  // The position of the result column with this name, or -1. The names are
-  // read from the engine once per statement, not once per row.
+  // The position of the first result column with this name, or -1. The
+  // names are read from the engine once per compiled statement, not once
+  // per row.
   int columnIndex(std::string_view name) const;
+  // The positions of `names` among the result columns (as columnIndex gives
+  // them), resolved on the first call for this list and kept with the
+  // compiled statement. `names` must be one fixed list for the program's
+  // length: its address tells it apart.
+  std::span<const int> columnPositions(std::span<const std::string_view> names) const;
   bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
   std::int64_t int64(int column) const { return sqlite3_column_int64(stmt_, column); }
   std::string text(int column) const;
@@ -86,7 +108,8 @@ class Statement {
   void check(int rc) const;
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
-  mutable std::vector<std::string> columnNames_;
+  const ResultColumns& resultColumns() const;
+  mutable ResultColumns columns_;
   std::shared_ptr<StatementCache> home_;
 };
 

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <optional>
 #include <span>
@@ -93,31 +94,46 @@ void bindColumnsAt(Statement& statement, const Record& record, int offset) {
   for (const auto& column : Record::columns) bindColumn(statement, ++index, record, column);
 }
 
+// The names of a record's columns in list order, fixed at compile time.
+template <class Record>
+constexpr auto recordColumnNames() {
+  std::array<std::string_view, std::size(Record::columns)> names{};
+  for (std::size_t at = 0; at < names.size(); ++at) names[at] = Record::columns[at].name;
+  return names;
+}
+
+template <class Record>
+inline constexpr auto kRecordColumnNames = recordColumnNames<Record>();
+
 // Decodes the current row of a statement that selected every column of the
-// record (in any order; columns are found by name), strictly, column by
-// column in the list's order.
+// record (in any order; columns are found by name once per compiled
+// statement), strictly, column by column in the list's order.
 template <class Record>
 Record readColumns(const Statement& row) {
-  RowReader read(row, Record::databaseTableName);
+  const std::span<const int> positions = row.columnPositions(kRecordColumnNames<Record>);
+  RowReader read(row, Record::databaseTableName, RowReader::present(positions[0]));
   Record record;
+  std::size_t index = 0;
   for (const auto& column : Record::columns) {
     const std::string_view name = column.name;
-    std::visit(Overloaded{[&](std::string Record::*field) { record.*field = read.text(name); },
-                          [&](std::optional<std::string> Record::*field) {
-                            record.*field = column.reading == ColumnReading::anyText
-                                                ? read.anyText(name)
-                                                : read.optionalText(name);
-                          },
-                          [&](std::int64_t Record::*field) { record.*field = read.int64(name); },
-                          [&](std::optional<std::int64_t> Record::*field) {
-                            record.*field = read.optionalInt64(name);
-                          },
-                          [&](bool Record::*field) { record.*field = read.boolean(name); },
-                          [&](Timestamp Record::*field) { record.*field = read.timestamp(name); },
-                          [&](std::optional<Timestamp> Record::*field) {
-                            record.*field = read.optionalTimestamp(name);
-                          }},
-               column.field);
+    const int at = RowReader::present(positions[index++]);
+    std::visit(
+        Overloaded{[&](std::string Record::*field) { record.*field = read.textAt(at, name); },
+                   [&](std::optional<std::string> Record::*field) {
+                     record.*field = column.reading == ColumnReading::anyText
+                                         ? read.anyTextAt(at)
+                                         : read.optionalTextAt(at, name);
+                   },
+                   [&](std::int64_t Record::*field) { record.*field = read.int64At(at, name); },
+                   [&](std::optional<std::int64_t> Record::*field) {
+                     record.*field = read.optionalInt64At(at, name);
+                   },
+                   [&](bool Record::*field) { record.*field = read.int64At(at, name) != 0; },
+                   [&](Timestamp Record::*field) { record.*field = read.timestampAt(at, name); },
+                   [&](std::optional<Timestamp> Record::*field) {
+                     record.*field = read.optionalTimestampAt(at, name);
+                   }},
+        column.field);
   }
   return record;
 }

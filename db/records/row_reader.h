@@ -18,72 +18,90 @@
 
 namespace coffer {
 
-// Reads one row's columns by name, refusing values of the wrong storage
-// type as a corrupt row of `table`.
+// Reads one row's columns by name (or by a position already found),
+// refusing values of the wrong storage type as a corrupt row of `table`
+// that names the row by its id column as text.
 class RowReader {
  public:
-  RowReader(const Statement& row, std::string_view table) : row_(row), table_(table) {
-    const auto* bytes = sqlite3_column_text(handle(), column("id"));
-    if (bytes != nullptr)
-      idText_.assign(reinterpret_cast<const char*>(bytes),
-                     static_cast<std::size_t>(sqlite3_column_bytes(handle(), column("id"))));
-  }
+  RowReader(const Statement& row, std::string_view table)
+      : row_(row), table_(table), idColumn_(column("id")) {}
+  // With the id column's position found already (never -1).
+  RowReader(const Statement& row, std::string_view table, int idColumn)
+      : row_(row), table_(table), idColumn_(idColumn) {}
 
   [[noreturn]] void corrupt(std::string_view field) const {
     throw CofferDBError(
-        CofferDBError::CorruptRow{std::string(table_), idText_, std::string(field)});
+        CofferDBError::CorruptRow{std::string(table_), row_.text(idColumn_), std::string(field)});
   }
 
-  std::string text(std::string_view field) const {
-    int at = column(field);
-    if (sqlite3_column_type(handle(), at) != SQLITE_TEXT) corrupt(field);
-    return row_.text(at);
-  }
+  std::string text(std::string_view field) const { return textAt(column(field), field); }
   std::optional<std::string> optionalText(std::string_view field) const {
-    if (row_.isNull(column(field))) return std::nullopt;
-    return text(field);
+    return optionalTextAt(column(field), field);
   }
   // Whatever the column holds, as text; never refused.
   std::optional<std::string> anyText(std::string_view field) const {
     return row_.optionalText(column(field));
   }
+  std::int64_t int64(std::string_view field) const { return int64At(column(field), field); }
+  std::optional<std::int64_t> optionalInt64(std::string_view field) const {
+    return optionalInt64At(column(field), field);
+  }
+  // Any integer but 0 is true, as in SQL.
+  bool boolean(std::string_view field) const { return int64(field) != 0; }
+  Timestamp timestamp(std::string_view field) const { return timestampAt(column(field), field); }
+  std::optional<Timestamp> optionalTimestamp(std::string_view field) const {
+    return optionalTimestampAt(column(field), field);
+  }
 
-  std::int64_t int64(std::string_view field) const {
-    int at = column(field);
+  // The same reads at a column's position; `field` names it in an error.
+  std::string_view textViewAt(int at, std::string_view field) const {
+    if (sqlite3_column_type(handle(), at) != SQLITE_TEXT) corrupt(field);
+    return row_.textView(at);
+  }
+  std::string textAt(int at, std::string_view field) const {
+    return std::string(textViewAt(at, field));
+  }
+  std::optional<std::string> optionalTextAt(int at, std::string_view field) const {
+    const int type = sqlite3_column_type(handle(), at);
+    if (type == SQLITE_NULL) return std::nullopt;
+    if (type != SQLITE_TEXT) corrupt(field);
+    return row_.text(at);
+  }
+  std::optional<std::string> anyTextAt(int at) const { return row_.optionalText(at); }
+  std::int64_t int64At(int at, std::string_view field) const {
     if (sqlite3_column_type(handle(), at) != SQLITE_INTEGER) corrupt(field);
     return row_.int64(at);
   }
-  std::optional<std::int64_t> optionalInt64(std::string_view field) const {
-    if (row_.isNull(column(field))) return std::nullopt;
-    return int64(field);
+  std::optional<std::int64_t> optionalInt64At(int at, std::string_view field) const {
+    const int type = sqlite3_column_type(handle(), at);
+    if (type == SQLITE_NULL) return std::nullopt;
+    if (type != SQLITE_INTEGER) corrupt(field);
+    return row_.int64(at);
+  }
+  Timestamp timestampAt(int at, std::string_view field) const {
+    auto parsed = parseStoredTimestamp(textViewAt(at, field));
+    if (!parsed) corrupt(field);
+    return *parsed;
+  }
+  std::optional<Timestamp> optionalTimestampAt(int at, std::string_view field) const {
+    if (row_.isNull(at)) return std::nullopt;
+    return timestampAt(at, field);
   }
 
-  // Any integer but 0 is true, as in SQL.
-  bool boolean(std::string_view field) const { return int64(field) != 0; }
-
-  Timestamp timestamp(std::string_view field) const {
-    auto at = parseStoredTimestamp(text(field));
-    if (!at) corrupt(field);
-    return *at;
-  }
-  std::optional<Timestamp> optionalTimestamp(std::string_view field) const {
-    if (row_.isNull(column(field))) return std::nullopt;
-    return timestamp(field);
+  // A column missing from the statement is a fault of the query, not of the row.
+  static int present(int at) {
+    if (at < 0) throw std::invalid_argument("record query lacks a column");
+    return at;
   }
 
  private:
   sqlite3_stmt* handle() const { return row_.handle(); }
 
-  // A column missing from the statement is a fault of the query, not of the row.
-  int column(std::string_view field) const {
-    int at = row_.columnIndex(field);
-    if (at < 0) throw std::invalid_argument("record query lacks a column");
-    return at;
-  }
+  int column(std::string_view field) const { return present(row_.columnIndex(field)); }
 
   const Statement& row_;
   std::string_view table_;
-  std::string idText_;
+  int idColumn_;
 };
 
 // Stored texts carry milliseconds; a record built from the model keeps what

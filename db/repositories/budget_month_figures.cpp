@@ -61,10 +61,38 @@ std::optional<YearMonth> monthOfText(std::string_view text) {
 // The date of `text` when it is written as every save writes it: then the
 // monthly reads' day bounds place it in its own month.
 std::optional<CalendarDate> dateOfText(std::string_view text) {
-  auto date = CalendarDate::fromISOString(text);
-  if (!date || date->isoString() != text) return std::nullopt;
-  return date;
+  return CalendarDate::fromStoredString(text);
 }
+
+// Where each day of a range of months stands among the days met so far:
+// by its number from the range's first day, densely for a range of up to
+// kDenseDays days.
+class DayPlaces {
+ public:
+  DayPlaces(const YearMonth& first, const YearMonth& last)
+      : from_(first.firstDay().daysSinceEpoch()),
+        count_(last.lastDay().daysSinceEpoch() - from_ + 1) {
+    if (count_ <= kDenseDays) dense_.assign(static_cast<std::size_t>(count_), kNoDay);
+  }
+
+  // The place of `date`, a day of the range, giving it `next` when it has
+  // none yet.
+  std::uint32_t placeOf(const CalendarDate& date, std::uint32_t next) {
+    const std::int64_t at = date.daysSinceEpoch() - from_;
+    if (count_ <= kDenseDays) {
+      std::uint32_t& place = dense_[static_cast<std::size_t>(at)];
+      if (place == kNoDay) place = next;
+      return place;
+    }
+    return sparse_.try_emplace(at, next).first->second;
+  }
+
+ private:
+  static constexpr std::int64_t kDenseDays = std::int64_t{1} << 16;
+  std::int64_t from_, count_;
+  std::vector<std::uint32_t> dense_;
+  std::unordered_map<std::int64_t, std::uint32_t> sparse_;
+};
 
 // Each month's assignments, as the monthly read gives them; false when a
 // row in the range is one that read refuses, or two rows of a month name
@@ -223,7 +251,8 @@ bool scanGroups(Connection& db, const YearMonth& first, const YearMonth& last,
 bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
                   const CurrencyCode& base, std::size_t monthCount, ActivityGroups& out) {
   if (db.prepare(detail::kKeptCategoryDoubt).step()) return false;
-  detail::ByText<std::uint32_t> categoryIndex, dayIndex;
+  detail::ByText<std::uint32_t> categoryIndex;
+  DayPlaces dayPlaces(first, last);
   std::vector<std::size_t> dayMonths;
   __int128 magnitude = 0;
   // The bucket of the last group read: the rows come in bucket order.
@@ -262,17 +291,15 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
     } else if (!byDay && sameBucket) {
       month = out.groups.back().month;
     } else if (byDay) {
-      auto known = dayIndex.find(bucket);
-      if (known == dayIndex.end()) {
-        auto date = dateOfText(bucket);
-        auto at = date ? positionOf(YearMonth::of(*date), first, monthCount) : std::nullopt;
-        if (!at) return false;
-        known = dayIndex.emplace(std::string(bucket), static_cast<std::uint32_t>(out.dates.size()))
-                    .first;
+      auto date = dateOfText(bucket);
+      auto at = date ? positionOf(YearMonth::of(*date), first, monthCount) : std::nullopt;
+      if (!at) return false;
+      const auto next = static_cast<std::uint32_t>(out.dates.size());
+      day = dayPlaces.placeOf(*date, next);
+      if (day == next) {
         out.dates.push_back(*date);
         dayMonths.push_back(*at);
       }
-      day = known->second;
       month = dayMonths[day];
     } else {
       auto monthRead = monthOfText(bucket);
@@ -339,9 +366,27 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
 // The currencies and days the groups convert.
 CurrencyRollup::Reach reachOf(const CurrencyCode& base, const ActivityGroups& in) {
   std::vector<CurrencyCode> codes(in.currencies.begin(), in.currencies.end());
+  // The first and last day of each currency text's groups.
+  std::vector<std::optional<std::pair<CalendarDate, CalendarDate>>> spans(codes.size());
+  std::vector<char> foreign(codes.size());
+  for (std::size_t at = 0; at < codes.size(); ++at) foreign[at] = codes[at] != base;
+  for (const ActivityGroups::Group& group : in.groups) {
+    if (!foreign[group.currency]) continue;
+    const CalendarDate& on = in.dates[group.day];
+    auto& span = spans[group.currency];
+    if (!span) {
+      span.emplace(on, on);
+    } else {
+      if (on < span->first) span->first = on;
+      if (span->second < on) span->second = on;
+    }
+  }
   CurrencyRollup::Reach reach;
-  for (const ActivityGroups::Group& group : in.groups)
-    if (codes[group.currency] != base) reach.include(codes[group.currency], in.dates[group.day]);
+  for (std::size_t at = 0; at < codes.size(); ++at)
+    if (spans[at]) {
+      reach.include(codes[at], spans[at]->first);
+      reach.include(codes[at], spans[at]->second);
+    }
   return reach;
 }
 
@@ -378,7 +423,7 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
     if (!rollup) rollup = &own.emplace(CurrencyRollup::load(db, base, reachOf(base, in)));
     // The rate of the last currency and day looked up: the groups of one
     // currency and day mostly come together.
-    std::optional<FXRate> rate;
+    std::optional<RateConversion> conversion;
     std::uint32_t rateCurrency = UINT32_MAX, rateDay = kNoDay;
     for (const ActivityGroups::Group& group : in.groups) {
       const CurrencyCode& code = codes[group.currency];
@@ -387,14 +432,16 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
       summed[at] = 1;
       const std::int64_t before = sum.minorUnits;
       if (code == base) {
-        rollup->addAtRate(Money(group.total, code), std::nullopt, sum);
+        rollup->addAtConversion(code, group.total, nullptr, sum);
       } else {
         if (group.currency != rateCurrency || group.day != rateDay) {
-          rate = rollup->rates().rate(code, in.dates[group.day], kMaxRateAgeDays);
+          conversion.reset();
+          if (auto rate = rollup->rates().rate(code, in.dates[group.day], kMaxRateAgeDays))
+            conversion.emplace(*rate, code);
           rateCurrency = group.currency;
           rateDay = group.day;
         }
-        rollup->addAtRate(Money(group.total, code), rate, sum);
+        rollup->addAtConversion(code, group.total, conversion ? &*conversion : nullptr, sum);
       }
       const __int128 added = static_cast<__int128>(sum.minorUnits) - before;
       converted += added < 0 ? -added : added;
@@ -406,6 +453,9 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
 
   for (std::size_t month = 0; month < months.size(); ++month) {
     BudgetActivity& activity = months[month].activity;
+    activity.byCategory.reserve(static_cast<std::size_t>(
+        std::count(summed.begin() + static_cast<std::ptrdiff_t>(month * ids.size()),
+                   summed.begin() + static_cast<std::ptrdiff_t>((month + 1) * ids.size()), 1)));
     for (std::size_t slot = 0; slot < ids.size(); ++slot) {
       const std::size_t at = month * ids.size() + slot;
       if (!summed[at]) continue;

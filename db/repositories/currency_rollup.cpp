@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -136,16 +137,23 @@ class PairReader {
 };
 
 // The rates of every stored pair that links `base` (exactly as stored) with a
-// currency `wanted` accepts, each currency's by date, then id. A pair whose
-// other side is not text is read, so that its rows fail as damaged.
+// currency `wanted` accepts, by that currency, each list by date, then id. A
+// pair whose other side is not text is read, so that its rows fail as
+// damaged.
 template <class Wanted>
-std::vector<FXRate> loadRates(Connection& db, const CurrencyCode& base, Wanted wanted,
-                              const std::optional<std::pair<std::string, std::string>>& window) {
-  std::vector<FXRate> rates;
+std::unordered_map<CurrencyCode, std::vector<FXRate>> loadRates(
+    Connection& db, const CurrencyCode& base, Wanted wanted,
+    const std::optional<std::pair<std::string, std::string>>& window) {
+  std::unordered_map<CurrencyCode, std::vector<FXRate>> byCurrency;
+  std::vector<FXRate> damaged;  // never filled: its pair's first row throws
   PairReader pairs(db, window.has_value());
   auto wants = [&](const StoredValue& other) {
     auto code = other.currency();
     return !code || (*code != base && wanted(*code));
+  };
+  auto listOf = [&](const StoredValue& other) -> std::vector<FXRate>& {
+    auto code = other.currency();
+    return code ? byCurrency[*code] : damaged;
   };
 
   Statement nextBase = db.prepare(kNextBase);
@@ -157,43 +165,30 @@ std::vector<FXRate> loadRates(Connection& db, const CurrencyCode& base, Wanted w
     if (stored->isExactly(base.code())) {
       stored->bind(firstQuote, 1);
       for (auto quote = firstValue(firstQuote); quote;) {
-        if (wants(*quote)) pairs.read(*stored, *quote, window, rates);
+        if (wants(*quote)) pairs.read(*stored, *quote, window, listOf(*quote));
         stored->bind(nextQuote, 1);
         quote->bind(nextQuote, 2);
         quote = firstValue(nextQuote);
       }
     } else if (wants(*stored)) {
-      pairs.read(*stored, base, window, rates);
+      pairs.read(*stored, base, window, listOf(*stored));
     }
     stored->bind(nextBase, 1);
     stored = firstValue(nextBase);
   }
 
-  // The table keeps each currency's rates in the order given, which is to be
-  // by date, then id. Pairs arrive one after the other, each by date and
-  // mostly one per currency, so a sort is rarely needed.
+  // Each pair arrives by date, and mostly one pair a currency, so a sort is
+  // rarely needed.
   auto byDateThenID = [](const FXRate& a, const FXRate& b) {
     if (a.date != b.date) return a.date < b.date;
     return a.id < b.id;
   };
-  std::vector<std::pair<const CurrencyCode*, const FXRate*>> lastOfCurrency;
-  bool ordered = true;
-  for (const FXRate& rate : rates) {
-    const CurrencyCode& other = rate.base == base ? rate.quote : rate.base;
-    auto last = std::find_if(lastOfCurrency.begin(), lastOfCurrency.end(),
-                             [&](const auto& entry) { return *entry.first == other; });
-    if (last == lastOfCurrency.end()) {
-      lastOfCurrency.emplace_back(&other, &rate);
-      continue;
-    }
-    if (byDateThenID(rate, *last->second)) {
-      ordered = false;
-      break;
-    }
-    last->second = &rate;
+  for (auto& entry : byCurrency) {
+    std::vector<FXRate>& list = entry.second;
+    if (!std::is_sorted(list.begin(), list.end(), byDateThenID))
+      std::stable_sort(list.begin(), list.end(), byDateThenID);
   }
-  if (!ordered) std::stable_sort(rates.begin(), rates.end(), byDateThenID);
-  return rates;
+  return byCurrency;
 }
 
 }  // namespace
@@ -207,7 +202,7 @@ void CurrencyRollup::Reach::include(const CurrencyCode& currency, const Calendar
 CurrencyRollup CurrencyRollup::load(Connection& db, const CurrencyCode& base) {
   auto rates = loadRates(
       db, base, [](const CurrencyCode&) { return true; }, std::nullopt);
-  return CurrencyRollup(base, RateTable(rates, base));
+  return CurrencyRollup(base, RateTable(base, std::move(rates)));
 }
 
 CurrencyRollup CurrencyRollup::load(Connection& db, const CurrencyCode& base, const Reach& reach) {
@@ -219,7 +214,7 @@ CurrencyRollup CurrencyRollup::load(Connection& db, const CurrencyCode& base, co
                                              reach.last->isoString()};
   auto rates = loadRates(
       db, base, [&](const CurrencyCode& c) { return reach.currencies.contains(c); }, window);
-  return CurrencyRollup(base, RateTable(rates, base));
+  return CurrencyRollup(base, RateTable(base, std::move(rates)));
 }
 
 void CurrencyRollup::add(const Money& amount, const std::optional<CalendarDate>& on,
@@ -242,6 +237,21 @@ void CurrencyRollup::addAtRate(const Money& amount, const std::optional<FXRate>&
     return;
   }
   auto sum = checkedAdd(into.minorUnits, converted->minorUnits);
+  if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(into.minorUnits)});
+  into.minorUnits = *sum;
+}
+
+void CurrencyRollup::addAtConversion(const CurrencyCode& currency, std::int64_t minorUnits,
+                                     const RateConversion* conversion, Accumulator& into) const {
+  std::int64_t converted = minorUnits;
+  if (currency != base_) {
+    if (!conversion) {
+      into.unconvertible.insert(currency);
+      return;
+    }
+    converted = (*conversion)(minorUnits).minorUnits;
+  }
+  auto sum = checkedAdd(into.minorUnits, converted);
   if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(into.minorUnits)});
   into.minorUnits = *sum;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
@@ -43,6 +44,7 @@ class CurrencyRollup {
     std::optional<CalendarDate> last;
 
     void include(const CurrencyCode& currency, const CalendarDate& on);
+    bool operator==(const Reach&) const = default;
   };
 
   // Every rate whose base or quote is `base` (as stored), read on `db`; each
@@ -57,6 +59,8 @@ class CurrencyRollup {
 
   const CurrencyCode& base() const noexcept { return base_; }
   const RateTable& rates() const noexcept { return rates_; }
+  // The rates, taken out of a roll-up no longer needed.
+  RateTable takeRates() && { return std::move(rates_); }
 
   // Adds `amount` as of `on` (the date whose rate applies; without one only
   // amounts in the base currency can be added). An amount without a usable
@@ -67,6 +71,10 @@ class CurrencyRollup {
   // The same, with the rate rates().rate() gives for the amount's currency
   // and date already looked up (none when there is no usable one).
   void addAtRate(const Money& amount, const std::optional<FXRate>& rate, Accumulator& into) const;
+  // The same for `minorUnits` of `currency`, with the conversion of that
+  // rate worked out already (none when there is no usable rate).
+  void addAtConversion(const CurrencyCode& currency, std::int64_t minorUnits,
+                       const RateConversion* conversion, Accumulator& into) const;
 
   // The accumulated sum as an amount of the base currency.
   Money total(const Accumulator& accumulator) const { return {accumulator.minorUnits, base_}; }

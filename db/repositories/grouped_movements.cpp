@@ -16,6 +16,7 @@
 
 #include "core/support/checked_int.h"
 #include "db/repositories/dated_entries_internal.h"
+#include "db/repositories/kept_movements_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
@@ -117,12 +118,7 @@ class Interned {
 };
 
 // One transaction's sum in one stored currency and group.
-struct Part {
-  std::uint32_t transaction;
-  std::uint32_t currency;
-  std::uint32_t group;
-  std::int64_t sum;
-};
+using Part = MovementParts::Part;
 
 // The parts of one grouping; those of the transaction being read start at
 // `first`.
@@ -187,7 +183,9 @@ class PlacesByID {
       // Ids read in order are mostly the next one.
       ++next_;
       if (next_ < byID_.size() && before(byID_[next_])) next_ = search(next_);
-    } else if (next_ == byID_.size() || byID_[next_].id != id) {
+    } else if (next_ > 0 && !before(byID_[next_ - 1])) {
+      // Not after the last one passed: read out of order. Otherwise the
+      // search ended here already, also for an id that is not kept.
       next_ = search(0);
     }
     if (next_ == byID_.size() || byID_[next_].id != id) return std::nullopt;
@@ -216,17 +214,41 @@ class Reader {
   }
 
   std::optional<MovementRowsWithWhole> read(std::optional<EntriesRead> read) {
-    loadCategories();
-    if (dimension_ == GroupDimension::payee) loadPayees();
-    if (!loadTransactions()) return std::nullopt;
-    if (byTag() && !loadTags()) return std::nullopt;
-    if (!read) read = entriesReadFor(withWhole_ || !byTag() ? transactions_.size() : tagged_);
-    if (!(*read == EntriesRead::lookedUp ? lookUpEntries() : mergeEntries())) return std::nullopt;
+    if (!sum(read)) return std::nullopt;
     return MovementRowsWithWhole{rows(grouped_),
                                  withWhole_ ? rows(whole_) : std::vector<MovementRow>{}};
   }
 
+  // The sums themselves, before they are put in order as rows.
+  std::optional<MovementParts> parts(std::optional<EntriesRead> read) {
+    if (!sum(read)) return std::nullopt;
+    MovementParts result;
+    result.days.reserve(transactions_.size());
+    for (const Transaction& t : transactions_) result.days.push_back(t.date);
+    result.currencies.reserve(currencies_.size());
+    for (std::uint32_t at = 0; at < currencies_.size(); ++at)
+      result.currencies.push_back(currencies_.text(at));
+    result.currencyRanks = currencies_.ranks();
+    result.keys.reserve(groups_.size());
+    for (const GroupColumns& group : groups_) result.keys.push_back(group.key());
+    result.groupRanks = groupIDs_.ranks();
+    result.grouped = std::move(grouped_.parts);
+    if (withWhole_) result.whole = std::move(whole_.parts);
+    return result;
+  }
+
  private:
+  // Every entry summed per transaction, currency and group; false where
+  // read() gives nothing.
+  bool sum(std::optional<EntriesRead> read) {
+    loadCategories();
+    if (dimension_ == GroupDimension::payee) loadPayees();
+    if (!loadTransactions()) return false;
+    if (byTag() && !loadTags()) return false;
+    if (!read) read = entriesReadFor(withWhole_ || !byTag() ? transactions_.size() : tagged_);
+    return *read == EntriesRead::lookedUp ? lookUpEntries() : mergeEntries();
+  }
+
   bool byCategory() const { return dimension_ == GroupDimension::category; }
   bool byTag() const { return dimension_ == GroupDimension::tag; }
 
@@ -481,6 +503,9 @@ std::optional<std::vector<MovementRow>> movementRows(Connection& db, const Group
                                                      GroupDimension dimension,
                                                      std::optional<EntriesRead> read) {
   if (!readsMovementRows(dimension)) return std::nullopt;
+  if (!read)
+    if (std::optional<MovementRowsWithWhole> kept = keptMovementRows(db, query, dimension, false))
+      return std::move(kept->grouped);
   std::optional<MovementRowsWithWhole> rows = Reader(db, query, dimension, false).read(read);
   if (!rows) return std::nullopt;
   return std::move(rows->grouped);
@@ -490,7 +515,17 @@ std::optional<MovementRowsWithWhole> movementRowsWithWhole(Connection& db,
                                                            const GroupedQuery& query,
                                                            std::optional<EntriesRead> read) {
   if (!readsMovementRows(query.dimension)) return std::nullopt;
+  if (!read)
+    if (std::optional<MovementRowsWithWhole> kept =
+            keptMovementRows(db, query, query.dimension, true))
+      return kept;
   return Reader(db, query, query.dimension, true).read(read);
+}
+
+std::optional<MovementParts> movementPartsWithWhole(Connection& db, const GroupedQuery& query,
+                                                    std::optional<EntriesRead> read) {
+  if (!readsMovementRows(query.dimension)) return std::nullopt;
+  return Reader(db, query, query.dimension, true).parts(read);
 }
 
 }  // namespace coffer::detail

@@ -44,7 +44,8 @@ bool readsMovementRows(GroupDimension dimension);
 // Nothing when a row would not read as there: a date not in the stored
 // `YYYY-MM-DD` form, an amount that is not an integer, or a sum that leaves
 // the 64-bit range; the caller's read then meets it. Without `read`, the
-// one entriesReadFor the number of transactions gives.
+// kept movements where they serve (kept_movements_internal.h), else the one
+// entriesReadFor the number of transactions gives.
 std::optional<std::vector<MovementRow>> movementRows(Connection& db, const GroupedQuery& query,
                                                      GroupDimension dimension,
                                                      std::optional<EntriesRead> read = {});
@@ -58,6 +59,32 @@ struct MovementRowsWithWhole {
 std::optional<MovementRowsWithWhole> movementRowsWithWhole(Connection& db,
                                                            const GroupedQuery& query,
                                                            std::optional<EntriesRead> read = {});
+
+// The sums movementRowsWithWhole makes its rows of, unordered: one part per
+// transaction, stored currency and group, with what a part's numbers stand
+// for. Its rows are the parts put in order by transaction (whose days are
+// in date, then id order), currency rank and group rank.
+struct MovementParts {
+  struct Part {
+    std::uint32_t transaction;
+    std::uint32_t currency;
+    std::uint32_t group;
+    std::int64_t sum;
+  };
+  // By transaction.
+  std::vector<CalendarDate> days;
+  // By currency: the text as stored and its place in byte order.
+  std::vector<std::string> currencies;
+  std::vector<std::uint32_t> currencyRanks;
+  // By group: its key and the place of its id in byte order.
+  std::vector<GroupKey> keys;
+  std::vector<std::uint32_t> groupRanks;
+  // The parts of the query's own dimension, then of the dimension none.
+  std::vector<Part> grouped;
+  std::vector<Part> whole;
+};
+std::optional<MovementParts> movementPartsWithWhole(Connection& db, const GroupedQuery& query,
+                                                    std::optional<EntriesRead> read = {});
 
 // The rows of the grouped movement statement itself, read as they come,
 // that movementRows stands in for (beside the statement, in

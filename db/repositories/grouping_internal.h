@@ -89,9 +89,9 @@ std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& 
 // would fail the full read.
 std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole,
                                        const DayCounts* merged = nullptr);
-// The span parts of a query with no clause but its dates, from the live
-// transactions and their entries read side by side; nothing where the
-// spans statement must decide.
+// The span parts of a query with no clause but its dates, from the kept
+// movements, else from the live transactions and their entries read side by
+// side; nothing where the spans statement must decide.
 std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& query,
                                          Currencies& currencies);
 
@@ -149,5 +149,16 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
 std::optional<ObservationsWithUniverse> productLinesWithUniverse(Connection& db,
                                                                  const GroupedQuery& query);
 std::optional<GatheredObservations> gatheredProductLines(Connection& db, const GroupedQuery& query);
+// Movements by category or month gathered by group, with their universe,
+// from the sums the movement reader makes (grouping_gathered_movements.cpp);
+// nothing where that reader gives nothing or a sum could leave 64 bits.
+// Throws as observationsWithUniverse.
+std::optional<GatheredObservations> gatheredMovements(Connection& db, const GroupedQuery& query);
+// The same for a change question's period and the one just before it,
+// from one pass over both; nothing where the pass gives nothing, the
+// periods do not meet or the filter has another clause than its dates.
+std::optional<GatheredChange> gatheredMovementsWithPrevious(Connection& db,
+                                                            const GroupedQuery& query,
+                                                            const GroupedQuery& earlier);
 
 }  // namespace coffer::detail::grouping

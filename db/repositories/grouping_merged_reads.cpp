@@ -16,6 +16,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/grouping_internal.h"
+#include "db/repositories/kept_movements_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
@@ -222,43 +223,27 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
   return count;
 }
 
-// The rows of spansStatement, in its order, for a query with no clause but
-// its dates: the live transactions beside their categorised entries, both
-// in id order, added up here. Nothing where the statement must decide: a
-// clause it alone applies, a date not in its stored form or that does not
-// read at a group's ends, an amount not stored as an integer, a
-// transaction's sum beyond the 64-bit range, a currency that is the
-// query's only as stored.
-std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& query,
-                                         Currencies& currencies) {
-  using D = GroupDimension;
-  const std::optional<detail::PlainDates> dates = detail::plainDates(query.filter, query.today);
-  if (!dates) return std::nullopt;
-  const bool byPayee = query.dimension == D::payee, byMonth = query.dimension == D::month;
-  const std::string& base = query.currency.code();
+namespace {
 
+// Gives `add` (group, day, currency number, amount) each movement of the
+// live transactions whose day `dates` contains, read beside their
+// categorised entries, both in id order: a payee's number by its place in
+// `payeeIndex` (`noPayee` for none). False where the statement must decide:
+// a date not in its stored form, a value not stored as the statement reads
+// it, a transaction's sum beyond the 64-bit range.
+template <class CurrencyNumber, class Add>
+bool walkedSpanParts(Connection& db, const detail::PlainDates& dates, bool byPayee, bool byMonth,
+                     const detail::ByText<std::int32_t>& payeeIndex, std::int32_t noPayee,
+                     CurrencyNumber&& currencyNumber, Add&& add) {
   detail::ByText<bool> valuations;
   Statement valuationIDs = db.prepare("SELECT id FROM category WHERE kind = 'valuation'");
   while (valuationIDs.step()) valuations.emplace(valuationIDs.textView(0), true);
 
-  // The groups by number: a payee's place among the stored payees, a
-  // month's yyyymm; the last payee number stands for no payee ("-").
-  struct Payee {
-    std::string id;
-    std::optional<std::string> name;
-  };
-  std::vector<Payee> payees;
   // Each transaction's payee number by its row: the rows are mostly dense,
   // so by position where they are, else looked up.
   std::vector<std::int32_t> payeeAtRow;
   std::unordered_map<std::int64_t, std::int32_t> payeeOfRow;
   if (byPayee) {
-    detail::ByText<std::int32_t> payeeIndex;
-    Statement stored = db.prepare("SELECT id, name FROM payee");
-    while (stored.step()) {
-      payeeIndex.emplace(stored.textView(0), static_cast<std::int32_t>(payees.size()));
-      payees.push_back({std::string(stored.textView(0)), stored.optionalText(1)});
-    }
     Statement rows = db.prepare(
         "SELECT rowid, payeeId FROM ledgerTransaction INDEXED BY idx_transaction_payee\n"
         "  WHERE payeeId IS NOT NULL");
@@ -274,10 +259,9 @@ std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& que
       if (runPayee < 0 || id != runID) {
         auto payee = payeeIndex.find(id);
         runID.assign(id);
-        runPayee =
-            payee == payeeIndex.end() ? static_cast<std::int32_t>(payees.size()) : payee->second;
+        runPayee = payee == payeeIndex.end() ? noPayee : payee->second;
       }
-      if (runPayee == static_cast<std::int32_t>(payees.size())) continue;
+      if (runPayee == noPayee) continue;
       found.emplace_back(rows.int64(0), runPayee);
       lastRow = std::max(lastRow, found.back().first);
     }
@@ -291,7 +275,6 @@ std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& que
       payeeOfRow.insert(found.begin(), found.end());
     }
   }
-  const auto noPayee = static_cast<std::int32_t>(payees.size());
   auto payeeOf = [&](std::int64_t at) {
     if (!payeeAtRow.empty()) {
       if (at < 0 || at >= static_cast<std::int64_t>(payeeAtRow.size())) return noPayee;
@@ -301,6 +284,95 @@ std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& que
     auto payee = payeeOfRow.find(at);
     return payee == payeeOfRow.end() ? noPayee : payee->second;
   };
+
+  // One transaction's movement per currency number, in the order met.
+  std::vector<std::pair<std::int32_t, std::int64_t>> movement;
+  std::string mid, date;
+  std::int64_t row = 0;
+
+  auto flush = [&]() -> bool {
+    if (movement.empty()) return true;
+    const std::optional<std::int32_t> day = shapedDay(date);
+    if (!day) return false;
+    std::int32_t group = 0;
+    if (byPayee) {
+      group = payeeOf(row);
+    } else if (byMonth) {
+      group = *day / 100;
+    }
+    for (const auto& [currency, amount] : movement) add(group, *day, currency, amount);
+    movement.clear();
+    return true;
+  };
+
+  detail::DatedEntries entries(db, false);
+  while (entries.next()) {
+    const std::string_view id = entries.transactionID();
+    if (id != mid) {
+      if (!flush()) return false;
+      mid.assign(id);
+      date.assign(entries.day());
+      row = entries.transactionRow();
+      // The payee is wanted once the transaction's entries are read.
+      if (row >= 0 && row < static_cast<std::int64_t>(payeeAtRow.size()))
+        __builtin_prefetch(&payeeAtRow[static_cast<std::size_t>(row)]);
+    }
+    if (!dates.contains(date)) continue;
+    // Most ledgers hold no valuation category: no id is hashed then.
+    if (!valuations.empty() && valuations.contains(entries.categoryID())) continue;
+    if (!entries.dayIsText() || !entries.categoryIsText() || !entries.currencyIsText() ||
+        !entries.amountIsInteger())
+      return false;
+    const std::int32_t currency = currencyNumber(entries.currency());
+    auto same = std::find_if(movement.begin(), movement.end(),
+                             [&](const auto& m) { return m.first == currency; });
+    if (same == movement.end()) {
+      movement.emplace_back(currency, entries.amountMinor());
+    } else if (const auto sum = checkedAdd(same->second, entries.amountMinor())) {
+      same->second = *sum;
+    } else {
+      return false;
+    }
+  }
+  return flush();
+}
+
+}  // namespace
+
+// The rows of spansStatement, in its order, for a query with no clause but
+// its dates: the kept movements of the live transactions, else (over a long
+// period) the live transactions beside their categorised entries, both in
+// id order, added up here. Nothing where the statement must decide: a
+// clause it alone applies, a date not in its stored form or that does not
+// read at a group's ends, an amount not stored as an integer, a
+// transaction's sum beyond the 64-bit range, a currency that is the
+// query's only as stored.
+std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& query,
+                                         Currencies& currencies) {
+  using D = GroupDimension;
+  // The kept movements serve any period; the walk only a long one.
+  const std::optional<detail::PlainDates> anyDates = detail::datesAlone(query.filter, query.today);
+  if (!anyDates) return std::nullopt;
+  const std::optional<detail::PlainDates> dates = detail::plainDates(query.filter, query.today);
+  const bool byPayee = query.dimension == D::payee, byMonth = query.dimension == D::month;
+  const std::string& base = query.currency.code();
+
+  // The groups by number: a payee's place among the stored payees, a
+  // month's yyyymm; the last payee number stands for no payee ("-").
+  struct Payee {
+    std::string id;
+    std::optional<std::string> name;
+  };
+  std::vector<Payee> payees;
+  detail::ByText<std::int32_t> payeeIndex;
+  if (byPayee) {
+    Statement stored = db.prepare("SELECT id, name FROM payee");
+    while (stored.step()) {
+      payeeIndex.emplace(stored.textView(0), static_cast<std::int32_t>(payees.size()));
+      payees.push_back({std::string(stored.textView(0)), stored.optionalText(1)});
+    }
+  }
+  const auto noPayee = static_cast<std::int32_t>(payees.size());
 
   // The stored currency texts met, each numbered by its place.
   std::vector<std::string> stored;
@@ -326,71 +398,59 @@ std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& que
   std::vector<Part> parts;
   // The part of each group's movements in the query's currency.
   std::unordered_map<std::int32_t, std::size_t> added;
-  // One transaction's movement per currency number, in the order met.
-  std::vector<std::pair<std::int32_t, std::int64_t>> movement;
-  std::string mid, date;
-  std::int64_t row = 0;
-
-  auto flush = [&]() -> bool {
-    if (movement.empty()) return true;
-    const std::optional<std::int32_t> day = shapedDay(date);
-    if (!day) return false;
-    std::int32_t group = 0;
-    if (byPayee) {
-      group = payeeOf(row);
-    } else if (byMonth) {
-      group = *day / 100;
+  // One transaction's movement in the currency numbered `currency`.
+  auto addMovement = [&](std::int32_t group, std::int32_t day, std::int32_t currency,
+                         std::int64_t amount) {
+    Part* part = nullptr;
+    if (stored[static_cast<std::size_t>(currency)] == base) {
+      auto [found, fresh] = added.try_emplace(group, parts.size());
+      if (fresh) parts.push_back({group, currency, true, 0, day, day, 0, 0});
+      part = &parts[found->second];
+    } else {
+      parts.push_back({group, currency, false, 0, day, day, 0, 0});
+      part = &parts.back();
     }
-    for (const auto& [currency, amount] : movement) {
-      Part* part = nullptr;
-      if (stored[static_cast<std::size_t>(currency)] == base) {
-        auto [found, fresh] = added.try_emplace(group, parts.size());
-        if (fresh) parts.push_back({group, currency, true, 0, *day, *day, 0, 0});
-        part = &parts[found->second];
-      } else {
-        parts.push_back({group, currency, false, 0, *day, *day, 0, 0});
-        part = &parts.back();
-      }
-      part->n += 1;
-      part->firstDay = std::min(part->firstDay, *day);
-      part->lastDay = std::max(part->lastDay, *day);
-      part->sum += amount;
-      part->largest = std::max(part->largest, magnitude(amount));
-    }
-    movement.clear();
-    return true;
+    part->n += 1;
+    part->firstDay = std::min(part->firstDay, day);
+    part->lastDay = std::max(part->lastDay, day);
+    part->sum += amount;
+    part->largest = std::max(part->largest, magnitude(amount));
   };
 
-  detail::DatedEntries entries(db, false);
-  while (entries.next()) {
-    const std::string_view id = entries.transactionID();
-    if (id != mid) {
-      if (!flush()) return std::nullopt;
-      mid.assign(id);
-      date.assign(entries.day());
-      row = entries.transactionRow();
-      // The payee is wanted once the transaction's entries are read.
-      if (row >= 0 && row < static_cast<std::int64_t>(payeeAtRow.size()))
-        __builtin_prefetch(&payeeAtRow[static_cast<std::size_t>(row)]);
-    }
-    if (!dates->contains(date)) continue;
-    // Most ledgers hold no valuation category: no id is hashed then.
-    if (!valuations.empty() && valuations.contains(entries.categoryID())) continue;
-    if (!entries.dayIsText() || !entries.categoryIsText() || !entries.currencyIsText() ||
-        !entries.amountIsInteger())
-      return std::nullopt;
-    const std::int32_t currency = currencyNumber(entries.currency());
-    auto same = std::find_if(movement.begin(), movement.end(),
-                             [&](const auto& m) { return m.first == currency; });
-    if (same == movement.end()) {
-      movement.emplace_back(currency, entries.amountMinor());
-    } else if (const auto sum = checkedAdd(same->second, entries.amountMinor())) {
-      same->second = *sum;
-    } else {
-      return std::nullopt;
-    }
+  bool kept = true;
+  {
+    // The payee of the last movement and its number.
+    std::string lastPayee;
+    std::int32_t lastGroup = -1;
+    kept = detail::eachKeptMovement(db, *anyDates, [&](const detail::KeptMovement& m) {
+      // Kept days are in their stored form.
+      const std::int32_t day = *shapedDay(m.day);
+      std::int32_t group = 0;
+      if (byPayee) {
+        if (!m.payeeID) {
+          group = noPayee;
+        } else if (lastGroup >= 0 && *m.payeeID == lastPayee) {
+          group = lastGroup;
+        } else {
+          auto payee = payeeIndex.find(*m.payeeID);
+          group = payee == payeeIndex.end() ? noPayee : payee->second;
+          lastPayee.assign(*m.payeeID);
+          lastGroup = group;
+        }
+      } else if (byMonth) {
+        group = day / 100;
+      }
+      addMovement(group, day, currencyNumber(m.currency), m.amount);
+    });
   }
-  if (!flush()) return std::nullopt;
+  if (!kept) {
+    parts.clear();
+    added.clear();
+    stored.clear();
+    if (!dates || !walkedSpanParts(db, *dates, byPayee, byMonth, payeeIndex, noPayee,
+                                   currencyNumber, addMovement))
+      return std::nullopt;
+  }
 
   // Each group's key, and its id text by which the statement orders.
   std::unordered_map<std::int32_t, GroupKey> keys;

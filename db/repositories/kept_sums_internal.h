@@ -50,8 +50,7 @@ inline constexpr const char* kCategorisedEntriesOf =
 
 // Whether `text` is a day as every save stores it, as the kept sums' days are.
 inline bool isStoredDay(std::string_view text) {
-  const std::optional<CalendarDate> date = CalendarDate::fromISOString(text);
-  return date && date->isoString() == text;
+  return CalendarDate::fromStoredString(text).has_value();
 }
 
 // A categorised entry of a live refund of a live purchase on another day:

@@ -50,4 +50,29 @@ class KeptTotalsBulkInsert {
   std::vector<std::string> stored_;
 };
 
+// The same for a bulk deletion of transactions with all their entries,
+// entries first: the kept totals' delete triggers are set aside and the
+// totals taken back before the rows go, with one statement a table.
+class KeptTotalsBulkDelete {
+ public:
+  explicit KeptTotalsBulkDelete(Connection& db) : db_(db) {}
+  KeptTotalsBulkDelete(const KeptTotalsBulkDelete&) = delete;
+  KeptTotalsBulkDelete& operator=(const KeptTotalsBulkDelete&) = delete;
+  // Makes the triggers again if they are still aside.
+  ~KeptTotalsBulkDelete();
+
+  // For the transactions of `transactions` (a select of their ids), which
+  // go next with all their entries: takes them back from the kept totals,
+  // sets the triggers aside and returns true; false with the totals
+  // unchanged when the triggers might leave anything else, or are not all
+  // stored.
+  bool takeBack(const std::string& transactions);
+  // Makes the triggers again; nothing when they are in place.
+  void restore();
+
+ private:
+  Connection& db_;
+  std::vector<std::string> stored_;
+};
+
 }  // namespace coffer

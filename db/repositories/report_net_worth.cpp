@@ -156,16 +156,25 @@ struct Outflow {
   std::string transactionText;
 };
 
+// The stored bytes of a text column, as `textView` gives them but without
+// the copy the engine makes to end a text read from an index with a nul.
+std::string_view storedBytes(const Statement& rows, int column) {
+  const void* bytes = sqlite3_column_blob(rows.handle(), column);
+  if (bytes == nullptr) return {};
+  return {static_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(rows.handle(), column))};
+}
+
 // An outflow as a row of (transaction, payee, day, account, amount,
 // currency, category) gives it, without its id text.
 Outflow outflowOf(Statement& rows) {
-  return Outflow{Uuid::parse(rows.textView(0)),
-                 Uuid::parse(rows.textView(1)),
-                 CalendarDate::fromISOString(rows.textView(2)),
-                 Uuid::parse(rows.textView(3)),
+  return Outflow{Uuid::parse(storedBytes(rows, 0)),
+                 Uuid::parse(storedBytes(rows, 1)),
+                 CalendarDate::fromISOString(storedBytes(rows, 2)),
+                 Uuid::parse(storedBytes(rows, 3)),
                  rows.int64(4),
-                 CurrencyCode(rows.textView(5)),
-                 rows.isNull(6) ? std::nullopt : Uuid::parse(rows.textView(6)),
+                 CurrencyCode(storedBytes(rows, 5)),
+                 rows.isNull(6) ? std::nullopt : Uuid::parse(storedBytes(rows, 6)),
                  {}};
 }
 
@@ -212,15 +221,6 @@ std::vector<Outflow> outflowsByDate(Connection& db, const CalendarDate& from,
 // Whether a column's value is text.
 bool isText(const Statement& rows, int column) {
   return sqlite3_column_type(rows.handle(), column) == SQLITE_TEXT;
-}
-
-// The stored bytes of a text column, as `textView` gives them but without
-// the copy the engine makes to end a text read from an index with a nul.
-std::string_view storedBytes(const Statement& rows, int column) {
-  const void* bytes = sqlite3_column_blob(rows.handle(), column);
-  if (bytes == nullptr) return {};
-  return {static_cast<const char*>(bytes),
-          static_cast<std::size_t>(sqlite3_column_bytes(rows.handle(), column))};
 }
 
 // The same rows, merged; none when a window transaction's id or date is not

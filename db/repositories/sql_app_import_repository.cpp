@@ -95,6 +95,11 @@ constexpr const char* kDeleteSearchKeys =
 // by each row's cascade.
 constexpr const char* kDeleteEntries =
     "DELETE FROM entry WHERE transactionId IN (SELECT id FROM temp.appImportUndo)";
+// When many go, the kept totals take them back at once, with their delete
+// triggers aside for the deletions: dropping and making the triggers again
+// costs a schema change, worth it only then.
+constexpr const char* kListed = "SELECT id FROM temp.appImportUndo";
+constexpr std::int64_t kTakenBackAtOnceLeast = 256;
 constexpr const char* kDeleteTransactions =
     "DELETE FROM ledgerTransaction WHERE id IN (SELECT id FROM temp.appImportUndo)";
 constexpr const char* kClearList = "DELETE FROM temp.appImportUndo";
@@ -383,10 +388,15 @@ void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view
   db.exec(kClearList);
   db.prepare(kDetach).bind(1, importID).run();
   db.prepare(kListTransactions).bind(1, importID).run();
+  const std::int64_t listed = db.changes();
   db.exec(kDeleteSearchRows);
   db.exec(kDeleteSearchKeys);
-  db.exec(kDeleteEntries);
-  db.exec(kDeleteTransactions);
+  {
+    KeptTotalsBulkDelete totals(db);
+    if (listed >= kTakenBackAtOnceLeast) (void)totals.takeBack(kListed);
+    db.exec(kDeleteEntries);
+    db.exec(kDeleteTransactions);
+  }
   db.exec(kClearList);
   for (const char* statement : {kDeleteAssignments, kDeleteAccounts, kDeletePayees})
     db.prepare(statement).bind(1, importID).run();

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/categories/category.h"
 #include "core/dates/calendar_date.h"
@@ -27,6 +29,19 @@ using CurrencySums = std::map<CurrencyCode, std::int64_t, CurrencyCodeOrder>;
 // for none), for a statement to read back with json_each.
 std::string jsonIDList(const std::set<Uuid>& ids);
 
+// What one call of SqlForecastSums::sums asks, less its period.
+struct ForecastSumsAsk {
+  CategoryKind kind = CategoryKind::expense;
+  std::set<Uuid> accounts;
+  std::set<Uuid> excludedPayees;
+  std::set<Uuid> excludedCategories;
+};
+
+struct ForecastPeriod {
+  CalendarDate first;
+  CalendarDate last;
+};
+
 class SqlForecastSums {
  public:
   explicit SqlForecastSums(AppDatabase database) : database(std::move(database)) {}
@@ -39,6 +54,15 @@ class SqlForecastSums {
   CurrencySums sums(CategoryKind kind, const CalendarDate& first, const CalendarDate& last,
                     const std::set<Uuid>& accounts, const std::set<Uuid>& excludedPayees,
                     const std::set<Uuid>& excludedCategories);
+
+  // For each period, what `sums` gives for `first` and for `second` over it,
+  // from one read of all the periods' days. Nothing when that read cannot
+  // give exactly what the reads one by one give (the asks share a kind, a
+  // value that is not an integer, sizes that could pass 64 bits, any error):
+  // the caller then makes the reads one by one, which give their own errors.
+  std::optional<std::vector<std::pair<CurrencySums, CurrencySums>>> sumsOfPeriods(
+      const std::vector<ForecastPeriod>& periods, const ForecastSumsAsk& first,
+      const ForecastSumsAsk& second);
 
  private:
   AppDatabase database;

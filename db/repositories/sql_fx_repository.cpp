@@ -85,7 +85,7 @@ std::optional<FXRate> SqlFXRepository::rate(const CurrencyCode& from, const Curr
 RateTable SqlFXRepository::ratesWithin(const CurrencyCode& base,
                                        const CurrencyRollup::Reach& reach) {
   return database_.writer().read(
-      [&](Connection& db) { return CurrencyRollup::load(db, base, reach).rates(); });
+      [&](Connection& db) { return CurrencyRollup::load(db, base, reach).takeRates(); });
 }
 
 }  // namespace coffer

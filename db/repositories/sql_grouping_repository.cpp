@@ -585,11 +585,9 @@ std::optional<ObservationsWithUniverse> SqlGroupingRepository::observationsWithU
     std::vector<Row> wholeRows = movementRowsRead(std::move(read->whole), wholeReach);
     // Each read converts with the rates its own rows reach, as on its own.
     const CurrencyRollup rollup = CurrencyRollup::load(db, query.currency, reach);
-    const bool sameReach = reach.currencies == wholeReach.currencies &&
-                           reach.first == wholeReach.first && reach.last == wholeReach.last;
     const std::optional<CurrencyRollup> wholeRollup =
-        sameReach ? std::nullopt
-                  : std::optional(CurrencyRollup::load(db, query.currency, wholeReach));
+        reach == wholeReach ? std::nullopt
+                            : std::optional(CurrencyRollup::load(db, query.currency, wholeReach));
     ObservationsWithUniverse both;
     both.observations.value = decoded(std::move(rows), query, query.universe, query.dimension,
                                       Converter(rollup, both.observations.unconvertible));
@@ -606,12 +604,34 @@ std::optional<ObservationsWithUniverse> SqlGroupingRepository::observationsWithU
 std::optional<GatheredObservations> SqlGroupingRepository::gatheredWithUniverse(
     const GroupedQuery& query) {
   query.validated();
-  if (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product)
+  const bool movements =
+      query.universe == StatisticsUniverse::movements &&
+      (query.dimension == GroupDimension::category || query.dimension == GroupDimension::month);
+  if (!movements &&
+      (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product))
     return std::nullopt;
   // Any error is left to the ordered reads, which meet the rows in the
   // order that decides which error they report.
   try {
-    return database.writer().read([&](Connection& db) { return gatheredProductLines(db, query); });
+    return database.writer().read([&](Connection& db) {
+      return movements ? gatheredMovements(db, query) : gatheredProductLines(db, query);
+    });
+  } catch (const MoneyError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<GatheredChange> SqlGroupingRepository::gatheredWithPrevious(
+    const GroupedQuery& query, const GroupedQuery& earlier) {
+  query.validated();
+  earlier.validated();
+  if (query.universe != StatisticsUniverse::movements ||
+      (query.dimension != GroupDimension::category && query.dimension != GroupDimension::month))
+    return std::nullopt;
+  // As in gatheredWithUniverse.
+  try {
+    return database.writer().read(
+        [&](Connection& db) { return gatheredMovementsWithPrevious(db, query, earlier); });
   } catch (const MoneyError&) {
     return std::nullopt;
   }

@@ -66,10 +66,17 @@ class SqlGroupingRepository final : public GroupingRepository {
   std::optional<ObservationsWithUniverse> observationsWithUniverse(
       const GroupedQuery& query) override;
   // Product lines under a filter of dates alone (priced per unit, so not for
-  // the maximum) gathered by product from one pass in stored order; nothing
-  // for other questions, and whenever observations() could fail on a row or
-  // a sum could leave the 64-bit range (then those reads tell).
+  // the maximum) gathered by product from one pass in stored order, or
+  // movements by category or month gathered from the sums of the pass
+  // observationsWithUniverse makes; nothing for other questions, and
+  // whenever observations() could fail on a row or a sum could leave the
+  // 64-bit range (then those reads tell).
   std::optional<GatheredObservations> gatheredWithUniverse(const GroupedQuery& query) override;
+  // Movements by category or month of two periods of dates alone, the
+  // earlier ending the day before the query's, gathered from one pass over
+  // both; nothing otherwise, and where gatheredWithUniverse gives nothing.
+  std::optional<GatheredChange> gatheredWithPrevious(const GroupedQuery& query,
+                                                     const GroupedQuery& earlier) override;
 
   // Movements grouped by payee, by month or not at all, in one grouped read
   // of the same selection: amounts in the query's currency are added up in

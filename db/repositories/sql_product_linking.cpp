@@ -1,6 +1,7 @@
 #include "db/repositories/sql_product_linking.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <unordered_map>
@@ -19,12 +20,12 @@ namespace coffer {
 
 namespace {
 
-// Every column of the line, then its transaction's payee, in the order the
-// lines of a list of transactions are read in.
+// Every column of the line, then its transaction's payee and the line's
+// row, in the order the lines of a list of transactions are read in.
 const std::string& unlinkedSQL() {
   static const std::string sql =
       "SELECT " + qualifiedColumns<ReceiptLineItemRecord>("r") +
-      ", t.payeeId AS payeeId\n"
+      ", t.payeeId AS payeeId, r.rowid AS lineRow\n"
       "FROM receiptLineItem r\n"
       "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
       "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL\n"
@@ -32,7 +33,86 @@ const std::string& unlinkedSQL() {
   return sql;
 }
 
+// The same lines in the order of the index that finds them.
+const std::string& unlinkedByRowSQL() {
+  static const std::string sql =
+      "SELECT " + qualifiedColumns<ReceiptLineItemRecord>("r") +
+      ", t.payeeId AS payeeId, r.rowid AS lineRow\n"
+      "FROM receiptLineItem r\n"
+      "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
+      "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL";
+  return sql;
+}
+
 constexpr int kPayeeColumn = static_cast<int>(std::size(ReceiptLineItemRecord::columns));
+constexpr int kRowColumn = kPayeeColumn + 1;
+
+std::optional<Uuid> payeeOf(const Statement& rows) {
+  if (const auto text = rows.optionalText(kPayeeColumn)) return Uuid::parse(*text);
+  return std::nullopt;
+}
+
+// The unlinked lines read as the index gives them, then put in the ordered
+// read's order here: the engine's sort of whole rows costs more than the
+// read. The reader refuses keys that are not text, integer and text, the
+// types this sort assumes. Nothing when some line does not read: the
+// ordered read then gives the first error in line order.
+std::optional<UnlinkedLines> unlinkedSortedHere(Connection& db) {
+  struct Read {
+    std::pair<ReceiptLineItem, std::optional<Uuid>> line;
+    std::int64_t row = 0;
+    std::string transaction;
+    std::int64_t sortOrder = 0;
+    std::string id;
+  };
+  std::vector<Read> read;
+  try {
+    Statement rows = db.prepare(unlinkedByRowSQL());
+    while (rows.step()) {
+      ReceiptLineItemRecord record = ReceiptLineItemRecord::fromRow(rows);
+      ReceiptLineItem line = record.toLineItem();
+      read.push_back({{std::move(line), payeeOf(rows)},
+                      rows.int64(kRowColumn),
+                      std::move(record.transactionId),
+                      record.sortOrder,
+                      std::move(record.id)});
+    }
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  // Texts compare byte by byte, as the engine's BINARY order does; ids are
+  // unique, so no two lines tie. The sort moves small keys: each
+  // transaction id's first eight bytes, big-endian, so that comparing them
+  // as numbers orders as the bytes do; equal ones compare in full.
+  struct Key {
+    std::uint64_t head = 0;
+    std::size_t at = 0;
+  };
+  std::vector<Key> order(read.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::string& text = read[k].transaction;
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      head = (head << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    order[k] = {head, k};
+  }
+  std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const Read& x = read[a.at];
+    const Read& y = read[b.at];
+    if (const int c = x.transaction.compare(y.transaction); c != 0) return c < 0;
+    if (x.sortOrder != y.sortOrder) return x.sortOrder < y.sortOrder;
+    return x.id < y.id;
+  });
+  UnlinkedLines unlinked;
+  unlinked.lines.reserve(read.size());
+  unlinked.rows.reserve(read.size());
+  for (const Key& key : order) {
+    unlinked.lines.push_back(std::move(read[key.at].line));
+    unlinked.rows.push_back(read[key.at].row);
+  }
+  return unlinked;
+}
 
 constexpr const char* kUnlinkedCount =
     "SELECT COUNT(*)\n"
@@ -53,18 +133,101 @@ constexpr const char* kLinkRows =
     "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]') AND +receiptLineItem.productId "
     "IS NULL\n"
     "RETURNING receiptLineItem.rowid";
+// The same over [row, line, product] triples of rows read earlier: a row is
+// linked only while it still holds that line.
+constexpr const char* kLinkReadRows =
+    "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[2]'), updatedAt = ?2\n"
+    "FROM json_each(?1) AS link\n"
+    "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]')\n"
+    "AND receiptLineItem.id = json_extract(link.value, '$[1]') AND +receiptLineItem.productId "
+    "IS NULL\n"
+    "RETURNING receiptLineItem.rowid";
+
+struct Link {
+  std::string line;
+  std::string product;
+  std::int64_t row = 0;
+};
+
+// The links in the order of their rows as one JSON array of [row, product]
+// pairs, or of [row, line, product] triples. Ids are canonical UUID texts:
+// nothing in them needs escaping.
+std::string linkArray(std::vector<Link>& links, bool withLine) {
+  std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) { return a.row < b.row; });
+  std::string array = "[";
+  array.reserve(links.size() * (withLine ? 104 : 64) + 2);
+  for (const Link& each : links) {
+    if (array.size() > 1) array += ',';
+    array += '[';
+    array += std::to_string(each.row);
+    if (withLine) {
+      array += ",\"";
+      array += each.line;
+      array += '"';
+    }
+    array += ",\"";
+    array += each.product;
+    array += "\"]";
+  }
+  array += ']';
+  return array;
+}
+
+// Runs a link statement; adds the rows it linked to the JSON array `rows`
+// and returns how many there were.
+std::int64_t runLinks(Statement link, std::string& rows) {
+  std::int64_t linked = 0;
+  while (link.step()) {
+    if (rows.size() > 1) rows += ',';
+    rows += std::to_string(link.int64(0));
+    ++linked;
+  }
+  return linked;
+}
+
+// Finds each line's row by its id and links the rows that still have no
+// product; returns how many took one. The lines are found in the order of
+// their ids and linked in the order of their rows, so each pass walks its
+// tree forward. Both run in one write, so a row found is still the line of
+// that id when written.
+std::int64_t linkFoundByID(Connection& db, std::vector<Link> ordered, const std::string& updatedAt,
+                           std::string& rows) {
+  std::sort(ordered.begin(), ordered.end(),
+            [](const Link& a, const Link& b) { return a.line < b.line; });
+  {
+    Statement find = db.prepare(kLineRow);
+    std::size_t found = 0;
+    for (Link& each : ordered) {
+      find.reset();
+      find.bind(1, each.line);
+      if (!find.step()) continue;
+      each.row = find.int64(0);
+      if (&ordered[found] != &each) ordered[found] = std::move(each);
+      ++found;
+    }
+    ordered.resize(found);
+  }
+  if (ordered.empty()) return 0;
+  Statement link = db.prepare(kLinkRows);
+  link.bindAll(linkArray(ordered, false), updatedAt);
+  return runLinks(std::move(link), rows);
+}
 
 }  // namespace
 
 std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>>
 SqlProductLinking::unlinkedProductLines() {
+  return unlinkedProductLinesWithRows().lines;
+}
+
+UnlinkedLines SqlProductLinking::unlinkedProductLinesWithRows() {
   return database.writer().read([](Connection& db) {
-    std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>> unlinked;
+    if (std::optional<UnlinkedLines> sorted = unlinkedSortedHere(db)) return std::move(*sorted);
+    UnlinkedLines unlinked;
     Statement rows = db.prepare(unlinkedSQL());
     while (rows.step()) {
-      std::optional<Uuid> payee;
-      if (const auto text = rows.optionalText(kPayeeColumn)) payee = Uuid::parse(*text);
-      unlinked.emplace_back(ReceiptLineItemRecord::fromRow(rows).toLineItem(), payee);
+      unlinked.lines.emplace_back(ReceiptLineItemRecord::fromRow(rows).toLineItem(), payeeOf(rows));
+      unlinked.rows.push_back(rows.int64(kRowColumn));
     }
     return unlinked;
   });
@@ -77,71 +240,47 @@ std::int64_t SqlProductLinking::unlinkedProductLineCount() {
 
 std::int64_t SqlProductLinking::applyLinks(const std::vector<Product>& newProducts,
                                            const std::unordered_map<Uuid, Uuid>& links) {
+  std::vector<LineLink> listed;
+  listed.reserve(links.size());
+  for (const auto& [line, product] : links) listed.push_back({line, std::nullopt, product});
+  return applyLineLinks(newProducts, std::move(listed));
+}
+
+std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newProducts,
+                                               std::vector<LineLink> links) {
   for (const Product& product : newProducts) product.validate();
   return database.writer().write([&](Connection& db) {
     const Timestamp now = timestampNow();
+    const std::string updatedAt = storedTimestampText(now);
     ProductNames names(db);
     for (const Product& product : newProducts) {
       names.claim(product.id, product.name);
       ProductRecord::fromProduct(product, now).insert(db);
     }
 
-    // The lines are found in the order of their ids and linked in the order
-    // of their rows, so each pass walks its tree forward. Both run in this
-    // one write, so a row found is still the line of that id when written.
-    struct Link {
-      std::string line;
-      std::string product;
-      std::int64_t row = 0;
-    };
-    std::vector<Link> ordered;
-    ordered.reserve(links.size());
-    for (const auto& [line, product] : links)
-      ordered.push_back({line.uuidString(), product.uuidString()});
-    std::sort(ordered.begin(), ordered.end(),
-              [](const Link& a, const Link& b) { return a.line < b.line; });
-    {
-      Statement find = db.prepare(kLineRow);
-      std::size_t found = 0;
-      for (Link& each : ordered) {
-        find.reset();
-        find.bind(1, each.line);
-        if (!find.step()) continue;
-        each.row = find.int64(0);
-        if (&ordered[found] != &each) ordered[found] = std::move(each);
-        ++found;
-      }
-      ordered.resize(found);
+    std::vector<Link> atRows, byID;
+    for (const LineLink& link : links) {
+      Link each{link.line.uuidString(), link.product.uuidString(), link.row.value_or(0)};
+      (link.row ? atRows : byID).push_back(std::move(each));
     }
-    std::sort(ordered.begin(), ordered.end(),
-              [](const Link& a, const Link& b) { return a.row < b.row; });
-
-    // Product ids are canonical UUID texts: nothing in them needs escaping.
-    std::string pairs = "[";
-    pairs.reserve(ordered.size() * 64 + 2);
-    for (const Link& each : ordered) {
-      if (pairs.size() > 1) pairs += ',';
-      pairs += '[';
-      pairs += std::to_string(each.row);
-      pairs += ",\"";
-      pairs += each.product;
-      pairs += "\"]";
-    }
-    pairs += ']';
     std::int64_t linked = 0;
-    if (!ordered.empty()) {
-      // The kept line groups take the linked lines in one pass.
-      detail::KeptProductLinesAside aside(db);
-      std::string rows = "[";
-      Statement link = db.prepare(kLinkRows);
-      link.bindAll(pairs, storedTimestampText(now));
-      while (link.step()) {
-        if (linked++ > 0) rows += ',';
-        rows += std::to_string(link.int64(0));
-      }
-      rows += ']';
-      aside.linked(rows);
+    // The kept line groups take the linked lines in one pass.
+    detail::KeptProductLinesAside aside(db);
+    std::string rows = "[";
+    if (!atRows.empty()) {
+      Statement link = db.prepare(kLinkReadRows);
+      link.bindAll(linkArray(atRows, true), updatedAt);
+      linked = runLinks(std::move(link), rows);
+      // Some row no longer holds its line, or its line has a product now:
+      // every line is found again by its id, and those just linked, having
+      // a product, are left alone.
+      if (linked != static_cast<std::int64_t>(atRows.size()))
+        byID.insert(byID.end(), std::make_move_iterator(atRows.begin()),
+                    std::make_move_iterator(atRows.end()));
     }
+    if (!byID.empty()) linked += linkFoundByID(db, std::move(byID), updatedAt, rows);
+    rows += ']';
+    aside.linked(rows);
     SqlReceiptRepository::fillPackageUnits(db, now);
     return linked;
   });

@@ -16,6 +16,20 @@
 
 namespace coffer {
 
+// A line to link to a product, with the row it was read at when known: a
+// row that no longer holds the line has it found again by its id.
+struct LineLink {
+  Uuid line;
+  std::optional<std::int64_t> row;
+  Uuid product;
+};
+
+// The lines of unlinkedProductLines, with the row each was read at.
+struct UnlinkedLines {
+  std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>> lines;
+  std::vector<std::int64_t> rows;
+};
+
 class SqlProductLinking {
  public:
   explicit SqlProductLinking(AppDatabase database) : database(std::move(database)) {}
@@ -25,6 +39,8 @@ class SqlProductLinking {
   // payee (none when absent or not a UUID). A line that does not read fails
   // the read (CofferDBError CorruptRow).
   std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>> unlinkedProductLines();
+  // The same lines in the same order, each with its row.
+  UnlinkedLines unlinkedProductLinesWithRows();
   // How many lines unlinkedProductLines would give, counted without reading
   // them.
   std::int64_t unlinkedProductLineCount();
@@ -37,6 +53,9 @@ class SqlProductLinking {
   // linked meanwhile, or gone, is not counted.
   std::int64_t applyLinks(const std::vector<Product>& newProducts,
                           const std::unordered_map<Uuid, Uuid>& links);
+  // The same, for links of distinct lines that may carry the row each line
+  // was read at.
+  std::int64_t applyLineLinks(const std::vector<Product>& newProducts, std::vector<LineLink> links);
 
  private:
   AppDatabase database;

@@ -64,7 +64,8 @@ void v051_budgetCategoryTotals(Connection& db);
 void v052_receiptAdjustmentLines(Connection& db);
 void v053_accountDayTotals(Connection& db);
 void v054_documentTransactions(Connection& db);
-void v055_productLineTotals(Connection& db);
+void v055_payeeMovements(Connection& db);
+void v056_productLineTotals(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();
@@ -73,6 +74,27 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers();
 // rowid is above ?1, when none of those transactions had an entry or an
 // outflow row before.
 std::vector<std::string> keptTotalsOfNewEntries();
+
+// The kept totals' triggers on deletions from entry and ledgerTransaction
+// that the statements below stand for.
+const std::vector<std::string_view>& keptTotalsDeleteTriggers();
+// For deleting the transactions of `transactions` (a select of their ids)
+// with all their entries, the entries first: statements that read what goes
+// and the groups of the kept sums it counts in, before anything goes.
+std::vector<std::string> keptTotalsOfGoneTransactionsFirst(const std::string& transactions);
+// Then a select that gives a row when the statements below may leave
+// anything but what those triggers would: a gone amount that is not an
+// integer, amounts too large together to sum exactly, a kept sum that is not
+// an integer or may leave 64 bits, or a kept row that would empty before its
+// last entry goes.
+std::string keptTotalsOfGoneTransactionsInDoubt();
+// Then statements that, run with those triggers aside before the rows go,
+// leave the kept totals as the triggers would, taking each group back at
+// once. The outflows' categories of a transaction that goes are left as its
+// deletion leaves them: gone.
+std::vector<std::string> keptTotalsOfGoneTransactions(const std::string& transactions);
+// Forgets what the first statements read; the last of those above does too.
+std::string keptTotalsOfGoneTransactionsCleared();
 
 // The trigger that keeps productLineTotal on updates of receiptLineItem,
 // which a bulk move of lines may set aside and catch up after.

@@ -264,7 +264,7 @@ std::string hasLines(const std::string& id) {
 
 }  // namespace
 
-void v055_productLineTotals(Connection& db) {
+void v056_productLineTotals(Connection& db) {
   db.exec(
       "CREATE TABLE productLineTotal (\n"
       "  kind INTEGER NOT NULL,\n"

@@ -118,6 +118,51 @@ std::string accountTransactionRows(const std::string& row) {
          row + ".id AND e.categoryId IS NULL AND " + row + ".deletedAt IS NULL";
 }
 
+// Adds (sign "1") or takes back (sign "-1") the rows of `rows`, a select of
+// (day, transactionId, payeeId, categoryId, currency, amount) of categorised
+// entries of live transactions: each row in stored form (and a payee stored
+// as text or none) counts in its group (kind 0) of day, transaction and
+// currency texts, which keeps the transaction's payee as stored; any other in
+// the one group of kind 1. Sums behave as applyRows() says.
+std::string applyMovementRows(const std::string& rows, const std::string& sign) {
+  return "INSERT INTO payeeMovement\n"
+         "  (kind, day, transactionId, currency, payeeId, total, magnitude, entries)\n"
+         "SELECT k.kind, CASE k.kind WHEN 0 THEN r.day ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END,\n"
+         "  CASE k.kind WHEN 0 THEN r.payeeId END,\n"
+         "  CASE k.kind WHEN 0 THEN " +
+         sign + " * r.amount ELSE 0 END,\n  CASE k.kind WHEN 0 THEN " + sign +
+         " * abs(r.amount) ELSE 0 END,\n  " + sign + "\nFROM (" + rows +
+         ") AS r\n"
+         "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+         "  ON (k.kind = 1) = NOT coalesce((" +
+         storedForm("categoryId") +
+         " AND typeof(r.transactionId) = 'text' AND typeof(r.payeeId) IN ('text', 'null')), 0)\n"
+         "WHERE 1\n"
+         "ON CONFLICT (kind, day, transactionId, currency) DO UPDATE SET\n"
+         "  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,\n"
+         "  entries = entries + excluded.entries;\n";
+}
+
+// The categorised entry `row` ("NEW" or "OLD") with its transaction's day,
+// id and payee, when the transaction is live.
+std::string movementEntryRow(const std::string& row) {
+  return "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, " + row +
+         ".categoryId AS categoryId, " + row + ".currency AS currency, " + row +
+         ".amountMinor AS amount FROM ledgerTransaction AS t WHERE t.id = " + row +
+         ".transactionId AND t.deletedAt IS NULL AND " + row + ".categoryId IS NOT NULL";
+}
+
+// The categorised entries of the transaction `row` with its day, id and
+// payee, when it is live.
+std::string movementTransactionRows(const std::string& row) {
+  return "SELECT " + row + ".date AS day, " + row + ".id AS transactionId, " + row +
+         ".payeeId AS payeeId, e.categoryId AS categoryId, e.currency AS currency, "
+         "e.amountMinor AS amount FROM entry AS e WHERE e.transactionId = " +
+         row + ".id AND e.categoryId IS NOT NULL AND " + row + ".deletedAt IS NULL";
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& keptTotalsInsertTriggers() {
@@ -125,7 +170,8 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
       "payeeOutflow_transaction_ai",     "payeeOutflow_entry_ai",
       "accountSideTotal_entry_ai",       "budgetCategoryTotal_transactionInsert",
       "budgetCategoryTotal_entryInsert", "accountDayTotal_transactionInsert",
-      "accountDayTotal_entryInsert"};
+      "accountDayTotal_entryInsert",     "payeeMovement_transactionInsert",
+      "payeeMovement_entryInsert"};
   return names;
 }
 
@@ -160,7 +206,161 @@ std::vector<std::string> keptTotalsOfNewEntries() {
                        "e.amountMinor AS amount FROM entry AS e JOIN ledgerTransaction AS t "
                        "ON t.id = e.transactionId WHERE e.rowid > ?1 AND t.deletedAt IS NULL "
                        "AND e.categoryId IS NULL ORDER BY e.rowid",
-                       "1")};
+                       "1"),
+      applyMovementRows(
+          "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, "
+          "e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount "
+          "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId "
+          "WHERE e.rowid > ?1 AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL "
+          "ORDER BY e.rowid",
+          "1")};
+}
+
+const std::vector<std::string_view>& keptTotalsDeleteTriggers() {
+  static const std::vector<std::string_view> names = {"payeeOutflow_entry_ad",
+                                                      "accountSideTotal_entry_ad",
+                                                      "budgetCategoryTotal_entryDelete",
+                                                      "accountDayTotal_entryDelete",
+                                                      "payeeOutflow_transaction_ad",
+                                                      "budgetCategoryTotal_transactionDelete",
+                                                      "accountDayTotal_transactionDelete"};
+  return names;
+}
+
+namespace {
+
+// The entries that go, read once: each with whether its transaction is
+// there and live, and that transaction's day; then the groups of the kept
+// sums they count in, with their sums (as reals: read only once no sum can
+// be inexact) and how many go from each.
+constexpr const char* kGone = "temp.keptTotalsGone";
+constexpr const char* kGoneCategories = "temp.keptTotalsGoneCategories";
+constexpr const char* kGoneDays = "temp.keptTotalsGoneDays";
+
+// The gone entries with live transactions: categorised ones when
+// `categorised`, else the account-side ones.
+std::string goneRows(bool categorised) {
+  return std::string("SELECT day, ") + (categorised ? "categoryId" : "accountId") +
+         ", currency, amount FROM " + kGone + " WHERE live AND categoryId IS " +
+         (categorised ? "NOT NULL" : "NULL");
+}
+
+// 2^52: amounts whose sizes together stay below it sum exactly as reals.
+constexpr const char* kExactBound = "4503599627370496";
+// 2^61: a stored sum below it in size less such a sum stays in 64 bits.
+constexpr const char* kSafeBound = "2305843009213693952";
+
+// Whether kept row `k` may have its group's gone rows (`g`, `g.n` of them)
+// taken at once with the outcome of taking them one by one: integer sums
+// small enough and, where it counts them, as many entries as go at least
+// (it would otherwise empty on the way).
+std::string keptRowSure(const std::string& k, bool counted) {
+  const std::string bound(kSafeBound);
+  std::string sure = "typeof(" + k + ".total) = 'integer' AND typeof(" + k +
+                     ".magnitude) = 'integer' AND " + k + ".total BETWEEN -" + bound + " AND " +
+                     bound + " AND " + k + ".magnitude BETWEEN -" + bound + " AND " + bound;
+  if (counted) sure += " AND typeof(" + k + ".entries) = 'integer' AND " + k + ".entries >= g.n";
+  return sure;
+}
+
+// Takes the groups of `groups` back from `table` keyed by `key`, as the
+// upserts of applyRows() and applyAccountRows() one row at a time would.
+std::string takeGroupsBack(const char* table, const char* key, const char* groups) {
+  return std::string("INSERT INTO ") + table + " (" + key +
+         ", total, magnitude, entries)\n"
+         "SELECT " +
+         key + ", -CAST(total AS INTEGER), -CAST(magnitude AS INTEGER), -n FROM " + groups +
+         " WHERE 1\n"
+         "ON CONFLICT (" +
+         key +
+         ") DO UPDATE SET\n"
+         "  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,\n"
+         "  entries = entries + excluded.entries";
+}
+
+}  // namespace
+
+std::vector<std::string> keptTotalsOfGoneTransactionsFirst(const std::string& transactions) {
+  const std::string gone(kGone);
+  return {
+      "CREATE TEMP TABLE IF NOT EXISTS keptTotalsGone (entryRowid, live, day, accountId, "
+      "categoryId, currency, amount)",
+      "CREATE TEMP TABLE IF NOT EXISTS keptTotalsGoneCategories (kind, currency, bucket, "
+      "categoryId, total, magnitude, n)",
+      "CREATE TEMP TABLE IF NOT EXISTS keptTotalsGoneDays (kind, accountId, currency, day, "
+      "total, magnitude, n)",
+      keptTotalsOfGoneTransactionsCleared(),
+      "INSERT INTO " + gone +
+          " SELECT e.rowid, t.id IS NOT NULL AND t.deletedAt IS NULL, t.date, e.accountId, "
+          "e.categoryId, e.currency, e.amountMinor FROM entry AS e LEFT JOIN "
+          "ledgerTransaction AS t ON t.id = e.transactionId WHERE e.transactionId IN (" +
+          transactions + ")",
+      // Grouped as applyRows() and applyAccountRows() key them, each row's
+      // form judged once.
+      "WITH r AS MATERIALIZED (SELECT day, categoryId, currency, amount, coalesce((" +
+          storedForm("categoryId") + "), 0) AS sure FROM (" + goneRows(true) +
+          ") AS r)\nINSERT INTO " + kGoneCategories +
+          "\nSELECT k.kind, CASE k.kind WHEN 2 THEN '' ELSE r.currency END,\n"
+          "  CASE k.kind WHEN 0 THEN substr(r.day, 1, 7) WHEN 1 THEN r.day ELSE '' END,\n"
+          "  CASE k.kind WHEN 2 THEN '' ELSE r.categoryId END,\n"
+          "  total(CASE k.kind WHEN 2 THEN 0 ELSE r.amount END),\n"
+          "  total(CASE WHEN k.kind = 2 THEN 0 WHEN r.amount < 0 THEN -1.0 * r.amount "
+          "ELSE r.amount END), COUNT(*)\n"
+          "FROM r JOIN (SELECT 0 AS kind UNION ALL SELECT 1 UNION ALL SELECT 2) AS k\n"
+          "  ON (k.kind = 2) = NOT r.sure\nGROUP BY 1, 2, 3, 4",
+      "WITH r AS MATERIALIZED (SELECT day, accountId, currency, amount, coalesce((" +
+          storedForm("accountId") + "), 0) AS sure FROM (" + goneRows(false) +
+          ") AS r)\nINSERT INTO " + kGoneDays +
+          "\nSELECT k.kind, CASE k.kind WHEN 0 THEN r.accountId ELSE '' END,\n"
+          "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END,\n"
+          "  CASE k.kind WHEN 0 THEN r.day ELSE '' END,\n"
+          "  total(CASE k.kind WHEN 0 THEN r.amount ELSE 0 END),\n"
+          "  total(CASE WHEN k.kind = 1 THEN 0 WHEN r.amount < 0 THEN -1.0 * r.amount "
+          "ELSE r.amount END), COUNT(*)\n"
+          "FROM r JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+          "  ON (k.kind = 1) = NOT r.sure\nGROUP BY 1, 2, 3, 4"};
+}
+
+std::string keptTotalsOfGoneTransactionsInDoubt() {
+  const std::string gone(kGone);
+  // Every gone amount an integer, their sizes together below 2^52, every
+  // account-side one's account a text.
+  const std::string amounts =
+      "SELECT 1 FROM (SELECT total(CASE WHEN amount < 0 THEN -1.0 * amount "
+      "ELSE 1.0 * amount END) AS size, total(typeof(amount) <> 'integer' "
+      "OR (categoryId IS NULL AND typeof(accountId) <> 'text')) AS odd FROM " +
+      gone + ") WHERE size >= " + kExactBound + ".0 OR odd > 0";
+  return amounts + "\nUNION ALL\nSELECT 1 FROM " + kGoneCategories +
+         " AS g JOIN budgetCategoryTotal AS b ON b.kind = g.kind AND b.currency = g.currency "
+         "AND b.bucket = g.bucket AND b.categoryId = g.categoryId WHERE NOT (" +
+         keptRowSure("b", true) + ")\nUNION ALL\nSELECT 1 FROM " + kGoneDays +
+         " AS g JOIN accountDayTotal AS d ON d.kind = g.kind AND d.accountId = g.accountId "
+         "AND d.currency = g.currency AND d.day = g.day WHERE NOT (" +
+         keptRowSure("d", true) +
+         ")\nUNION ALL\n"
+         "SELECT 1 FROM accountSideTotal AS a WHERE a.accountId IN (SELECT accountId FROM " +
+         gone + " WHERE categoryId IS NULL) AND NOT (" + keptRowSure("a", false) + ")\nLIMIT 1";
+}
+
+std::vector<std::string> keptTotalsOfGoneTransactions(const std::string& transactions) {
+  const std::string gone(kGone);
+  return {
+      "DELETE FROM payeeOutflow WHERE entryRowid IN (SELECT entryRowid FROM " + gone + ")",
+      "DELETE FROM payeeOutflow WHERE transactionId IN (" + transactions + ")",
+      "UPDATE accountSideTotal SET total = accountSideTotal.total - g.total,\n"
+      "  magnitude = accountSideTotal.magnitude - g.magnitude\n"
+      "FROM (SELECT accountId, SUM(amount) AS total, SUM(abs(amount)) AS magnitude FROM " +
+          gone +
+          " WHERE categoryId IS NULL GROUP BY accountId) AS g\n"
+          "WHERE accountSideTotal.accountId = g.accountId",
+      takeGroupsBack("budgetCategoryTotal", "kind, currency, bucket, categoryId", kGoneCategories),
+      takeGroupsBack("accountDayTotal", "kind, accountId, currency, day", kGoneDays),
+      keptTotalsOfGoneTransactionsCleared()};
+}
+
+std::string keptTotalsOfGoneTransactionsCleared() {
+  return std::string("DELETE FROM ") + kGone + "; DELETE FROM " + kGoneCategories +
+         "; DELETE FROM " + kGoneDays;
 }
 
 // A transaction's entries are taken back before it is deleted: its entries
@@ -389,6 +589,72 @@ void v054_documentTransactions(Connection& db) {
           documentBearing("OLD.transactionId") + " OR " + documentBearing("NEW.transactionId") +
           ") BEGIN\n" + refreshDocumentTransaction("OLD.transactionId") +
           refreshDocumentTransaction("NEW.transactionId") + "END;");
+}
+
+// The categorised entries of each live transaction summed per stored
+// currency, with the transaction's day and payee, kept exact by triggers as
+// budgetCategoryTotal is: a read of every movement by payee steps these rows
+// in day and transaction order instead of the transactions beside their
+// entries. Never synced; a read that cannot trust it reads the entries.
+void v055_payeeMovements(Connection& db) {
+  db.exec(
+      "CREATE TABLE payeeMovement (\n"
+      "  kind INTEGER NOT NULL,\n"
+      "  day TEXT NOT NULL,\n"
+      "  transactionId TEXT NOT NULL,\n"
+      "  currency TEXT NOT NULL,\n"
+      "  payeeId,\n"
+      "  total NOT NULL,\n"
+      "  magnitude NOT NULL,\n"
+      "  entries INTEGER NOT NULL,\n"
+      "  PRIMARY KEY (kind, day, transactionId, currency)\n"
+      ") WITHOUT ROWID;");
+  db.exec(
+      "CREATE TRIGGER payeeMovement_emptied AFTER UPDATE OF entries ON payeeMovement\n"
+      "WHEN NEW.entries = 0 BEGIN\n"
+      "DELETE FROM payeeMovement WHERE kind = NEW.kind AND day = NEW.day\n"
+      "  AND transactionId = NEW.transactionId AND currency = NEW.currency;\n"
+      "END;");
+  db.exec(applyMovementRows(
+      "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, "
+      "e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount "
+      "FROM ledgerTransaction AS t JOIN entry AS e ON e.transactionId = t.id "
+      "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL",
+      "1"));
+
+  db.exec(
+      "CREATE TRIGGER payeeMovement_entryInsert AFTER INSERT ON entry\n"
+      "WHEN NEW.categoryId IS NOT NULL BEGIN\n" +
+      applyMovementRows(movementEntryRow("NEW"), "1") + "END;");
+  db.exec(
+      "CREATE TRIGGER payeeMovement_entryDelete AFTER DELETE ON entry\n"
+      "WHEN OLD.categoryId IS NOT NULL BEGIN\n" +
+      applyMovementRows(movementEntryRow("OLD"), "-1") + "END;");
+  db.exec(
+      "CREATE TRIGGER payeeMovement_entryUpdate\n"
+      "AFTER UPDATE OF transactionId, categoryId, currency, amountMinor ON entry\n"
+      "WHEN (OLD.categoryId IS NOT NULL OR NEW.categoryId IS NOT NULL) AND (\n"
+      "  OLD.transactionId IS NOT NEW.transactionId OR OLD.categoryId IS NOT NEW.categoryId\n"
+      "  OR OLD.currency IS NOT NEW.currency OR OLD.amountMinor IS NOT NEW.amountMinor) BEGIN\n" +
+      applyMovementRows(movementEntryRow("OLD"), "-1") +
+      applyMovementRows(movementEntryRow("NEW"), "1") + "END;");
+
+  db.exec(
+      "CREATE TRIGGER payeeMovement_transactionInsert AFTER INSERT ON ledgerTransaction\n"
+      "WHEN NEW.deletedAt IS NULL BEGIN\n" +
+      applyMovementRows(movementTransactionRows("NEW"), "1") + "END;");
+  db.exec(
+      "CREATE TRIGGER payeeMovement_transactionDelete BEFORE DELETE ON ledgerTransaction\n"
+      "WHEN OLD.deletedAt IS NULL BEGIN\n" +
+      applyMovementRows(movementTransactionRows("OLD"), "-1") + "END;");
+  db.exec(
+      "CREATE TRIGGER payeeMovement_transactionUpdate\n"
+      "AFTER UPDATE OF id, date, payeeId, deletedAt ON ledgerTransaction\n"
+      "WHEN (OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL)\n"
+      "  OR (NEW.deletedAt IS NULL AND (OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id\n"
+      "    OR OLD.payeeId IS NOT NEW.payeeId)) BEGIN\n" +
+      applyMovementRows(movementTransactionRows("OLD"), "-1") +
+      applyMovementRows(movementTransactionRows("NEW"), "1") + "END;");
 }
 
 }  // namespace coffer::schema

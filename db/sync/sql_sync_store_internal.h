@@ -107,9 +107,28 @@ bool isWellFormed(const std::map<std::string, std::vector<SyncRow>>& rows,
                   const std::string& recordID, const SyncCatalogue::RecordType& type);
 // At least two entries, each currency's summing to zero.
 bool isBalanced(const std::string& transactionID, Connection& db);
-// Applies one change inside the open transaction, counting it once.
+// What went in through changes applied as fresh inserts: transactions no
+// row had, with their entries.
+struct FreshInserts {
+  std::size_t transactions = 0;
+  std::size_t entries = 0;
+};
+// Thrown instead of merging a twin when a change applied as a fresh insert
+// meets a stored row, and when fresh inserts wrote other rows than theirs.
+struct NotFresh {};
+// Applies one change inside the open transaction, counting it once. With
+// `fresh`, the change is a transaction no row has: what it writes is counted
+// there, and a collision with a stored row throws NotFresh.
 void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome& outcome,
-                 bool mayPark, bool longParked, SyncColumnCache& columns);
+                 bool mayPark, bool longParked, SyncColumnCache& columns,
+                 FreshInserts* fresh = nullptr);
+// Applies the changes in their order, as applyChange() one by one would.
+// With `freshRuns`, a long run of transactions no row has yet goes in with
+// the kept totals' insert triggers aside and the totals brought up to date
+// for the run at once; NotFresh when that run wrote other rows, after which
+// the caller undoes the write and applies the changes again without.
+void applyChanges(const std::vector<const SyncChange*>& changes, Connection& db,
+                  SqlSyncStore::Outcome& outcome, SyncColumnCache& columns, bool freshRuns);
 // Writes or replaces the change's parked row (the first parking time stays).
 void park(const SyncChange& change, Connection& db);
 // Retries the parked changes in passes until a pass applies nothing.

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <set>
 #include <unordered_map>
 
 #include "core/support/json_support.h"
 #include "db/access/bulk_page_cache.h"
 #include "db/access/stored_time.h"
+#include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_investment_repository.h"
 #include "db/sync/sql_sync_store.h"
@@ -112,13 +114,14 @@ bool importIsUndone(Connection& db, const std::string& importID) {
 }
 
 void writeRecord(const SyncChange& change, const SyncCatalogue::RecordType& type, bool longParked,
-                 Connection& db, detail::SyncColumnCache& columns) {
+                 Connection& db, detail::SyncColumnCache& columns, bool fresh) {
   const auto& rows = change.payload->rows;
   const SyncRow& main = rows.at(type.table).front();
   try {
     detail::upsertRow(main, type.table, type.key, db, columns);
   } catch (const SQLiteError& error) {
     if (error.extendedCode() != SQLITE_CONSTRAINT_UNIQUE) throw;
+    if (fresh) throw detail::NotFresh{};
     detail::resolveTwin(main, type.table, type.key, change.recordID, change.payload->modifiedAt, db,
                         columns);
   }
@@ -202,7 +205,7 @@ void park(const SyncChange& change, Connection& db) {
 }
 
 void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome& outcome,
-                 bool mayPark, bool longParked, SyncColumnCache& columns) {
+                 bool mayPark, bool longParked, SyncColumnCache& columns, FreshInserts* fresh) {
   const auto* type = SyncCatalogue::recordType(change.recordType);
   if (type == nullptr) {
     if (mayPark) park(change, db);
@@ -267,8 +270,9 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
   }
 
   try {
-    withSavepoint(db, "sync_change",
-                  [&](Connection& c) { writeRecord(change, *type, longParked, c, columns); });
+    withSavepoint(db, "sync_change", [&](Connection& c) {
+      writeRecord(change, *type, longParked, c, columns, fresh != nullptr);
+    });
   } catch (const SQLiteError& error) {
     classify(error, change, db, outcome, mayPark);
     return;
@@ -276,6 +280,11 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     if (!failure.is<SqlSyncStore::Failure::Inconsistent>()) throw;
     refuse(change, db, outcome, mayPark);
     return;
+  }
+  if (fresh != nullptr) {
+    ++fresh->transactions;
+    const auto entries = rows.find("entry");
+    if (entries != rows.end()) fresh->entries += entries->second.size();
   }
   settled(change, db);
   if (pending)
@@ -344,46 +353,144 @@ void retryParked(Connection& db, SqlSyncStore::Outcome& outcome, SyncColumnCache
   }
 }
 
+namespace {
+
+// The transaction changes of a batch for ids no row has yet are gathered in
+// their order; any other change first writes what is gathered. A run of
+// kAsideLeast or more goes in with the kept totals' insert triggers aside,
+// and the totals are brought up to date for the run at once. When the run
+// wrote anything but fresh transactions and their entries (a twin met, rows
+// not exactly those), NotFresh leaves the whole write to be undone. The
+// triggers are back before any other change and after the last.
+//
+// A savepoint around the run would make every later release in it walk the
+// statement journal from its start, which the run's length makes quadratic.
+class FreshTransactions {
+ public:
+  FreshTransactions(Connection& db, SqlSyncStore::Outcome& outcome,
+                    detail::SyncColumnCache& columns)
+      : db_(db), outcome_(outcome), columns_(columns), totals_(db) {}
+
+  void add(const SyncChange& change) {
+    if (isFresh(change)) {
+      gathered_.push_back(&change);
+      gatheredIDs_.insert(change.recordID);
+      return;
+    }
+    writeGathered();
+    totals_.restore();
+    detail::applyChange(change, db_, outcome_, true, false, columns_);
+  }
+
+  void finish() {
+    writeGathered();
+    totals_.restore();
+  }
+
+ private:
+  // Smaller runs keep the triggers: setting them aside changes the schema,
+  // which every connection of the file then reads again.
+  static constexpr std::size_t kAsideLeast = 256;
+
+  bool isFresh(const SyncChange& change) {
+    return change.recordType == "ledgerTransaction" && !change.isDeletion() &&
+           !gatheredIDs_.contains(change.recordID) &&
+           !queryFlag(db_, "SELECT EXISTS (SELECT 1 FROM ledgerTransaction WHERE id = ?)",
+                      change.recordID);
+  }
+
+  void writeGathered() {
+    if (gathered_.empty()) return;
+    const std::vector<const SyncChange*> gathered = std::move(gathered_);
+    gathered_.clear();
+    gatheredIDs_.clear();
+    if (gathered.size() >= kAsideLeast && totals_.setAside()) {
+      const KeptTotalsBulkInsert::Mark mark = totals_.mark();
+      detail::FreshInserts fresh;
+      for (const SyncChange* change : gathered)
+        detail::applyChange(*change, db_, outcome_, true, false, columns_, &fresh);
+      if (!totals_.catchUp(mark, fresh.transactions, fresh.entries)) throw detail::NotFresh{};
+      return;
+    }
+    totals_.restore();
+    for (const SyncChange* change : gathered)
+      detail::applyChange(*change, db_, outcome_, true, false, columns_);
+  }
+
+  Connection& db_;
+  SqlSyncStore::Outcome& outcome_;
+  detail::SyncColumnCache& columns_;
+  KeptTotalsBulkInsert totals_;
+  std::vector<const SyncChange*> gathered_;
+  std::set<std::string> gatheredIDs_;
+};
+
+}  // namespace
+
+void applyChanges(const std::vector<const SyncChange*>& changes, Connection& db,
+                  SqlSyncStore::Outcome& outcome, SyncColumnCache& columns, bool freshRuns) {
+  if (!freshRuns) {
+    for (const SyncChange* change : changes)
+      applyChange(*change, db, outcome, true, false, columns);
+    return;
+  }
+  FreshTransactions transactions(db, outcome, columns);
+  for (const SyncChange* change : changes) transactions.add(*change);
+  transactions.finish();
+}
+
 }  // namespace detail
 
-SqlSyncStore::Outcome SqlSyncStore::apply(const std::vector<SyncChange>& changes) const {
-  return database.writer().write([&](Connection& db) {
-    // A first download grows the file from nothing: the cache follows it.
-    AppDatabase::fitPageCache(db);
-    const BulkPageCache cache(db, kBytesPerRecord * static_cast<std::int64_t>(changes.size()));
-    db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
-    Outcome outcome;
-    try {
-      std::vector<const SyncChange*> sorted;
-      sorted.reserve(changes.size());
-      for (const auto& change : changes) sorted.push_back(&change);
-      sortByCatalogue(sorted, [](const SyncChange* change) -> const std::string& {
-        return change->recordType;
-      });
-      for (const auto* change : sorted)
-        detail::applyChange(*change, db, outcome, true, false, *columns);
-      detail::retryParked(db, outcome, *columns);
-      for (const auto* change : sorted) {
-        if (change->recordType != "appImport" || change->isDeletion()) continue;
-        if (importIsUndone(db, change->recordID))
-          SqlAppImportRepository::removeImportedRows(db, change->recordID);
-      }
-      const bool investments = std::any_of(
-          sorted.begin(), sorted.end(),
-          [](const SyncChange* change) { return isInvestmentType(change->recordType); });
-      if (outcome.applied > 0 && investments) {
-        db.exec("UPDATE syncControl SET applying = 0 WHERE id = 1");
-        SqlInvestmentRepository::revalueAllAccounts(db);
-        db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
-      }
-    } catch (...) {
-      sqlite3_exec(db.handle(), "UPDATE syncControl SET applying = 0 WHERE id = 1", nullptr,
-                   nullptr, nullptr);
-      throw;
+namespace {
+
+SqlSyncStore::Outcome applyInWrite(const std::vector<SyncChange>& changes, Connection& db,
+                                   detail::SyncColumnCache& columns, bool freshRuns) {
+  // A first download grows the file from nothing: the cache follows it.
+  AppDatabase::fitPageCache(db);
+  const BulkPageCache cache(db, kBytesPerRecord * static_cast<std::int64_t>(changes.size()));
+  db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
+  SqlSyncStore::Outcome outcome;
+  try {
+    std::vector<const SyncChange*> sorted;
+    sorted.reserve(changes.size());
+    for (const auto& change : changes) sorted.push_back(&change);
+    sortByCatalogue(
+        sorted, [](const SyncChange* change) -> const std::string& { return change->recordType; });
+    detail::applyChanges(sorted, db, outcome, columns, freshRuns);
+    detail::retryParked(db, outcome, columns);
+    for (const auto* change : sorted) {
+      if (change->recordType != "appImport" || change->isDeletion()) continue;
+      if (importIsUndone(db, change->recordID))
+        SqlAppImportRepository::removeImportedRows(db, change->recordID);
     }
-    db.exec("UPDATE syncControl SET applying = 0 WHERE id = 1");
-    return outcome;
-  });
+    const bool investments =
+        std::any_of(sorted.begin(), sorted.end(),
+                    [](const SyncChange* change) { return isInvestmentType(change->recordType); });
+    if (outcome.applied > 0 && investments) {
+      db.exec("UPDATE syncControl SET applying = 0 WHERE id = 1");
+      SqlInvestmentRepository::revalueAllAccounts(db);
+      db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
+    }
+  } catch (...) {
+    sqlite3_exec(db.handle(), "UPDATE syncControl SET applying = 0 WHERE id = 1", nullptr, nullptr,
+                 nullptr);
+    throw;
+  }
+  db.exec("UPDATE syncControl SET applying = 0 WHERE id = 1");
+  return outcome;
+}
+
+}  // namespace
+
+SqlSyncStore::Outcome SqlSyncStore::apply(const std::vector<SyncChange>& changes) const {
+  try {
+    return database.writer().write(
+        [&](Connection& db) { return applyInWrite(changes, db, *columns, true); });
+  } catch (const detail::NotFresh&) {
+    // Undone with the write: applied again, every change one by one.
+    return database.writer().write(
+        [&](Connection& db) { return applyInWrite(changes, db, *columns, false); });
+  }
 }
 
 std::int64_t SqlSyncStore::refusedCount() const {

@@ -23,7 +23,9 @@ std::vector<LedgerAlert> AlertLoader::load(const CalendarDate& today,
       RecurrenceDetector::kTolerancePercent);
 
   BudgetEngine engine(budgets, accounts, categories, currency);
-  std::optional<BudgetMonthSummary> budget = engine.categoryStates(YearMonth::of(today));
+  // The limits use the envelopes alone.
+  std::optional<BudgetMonthSummary> budget =
+      engine.categoryStates(YearMonth::of(today), BudgetEngine::Total::skipped);
 
   std::unordered_set<SuggestionKey> declined = suggestions->declinedSuggestions();
   return LedgerAlerts::build(observations, candidates, budget, declined, today);

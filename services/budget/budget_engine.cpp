@@ -48,7 +48,7 @@ std::int64_t unitsIn(const std::unordered_map<Uuid, Money>& amounts, const Uuid&
 
 }  // namespace
 
-BudgetMonthSummary BudgetEngine::categoryStates(const YearMonth& month) const {
+BudgetMonthSummary BudgetEngine::categoryStates(const YearMonth& month, Total withTotal) const {
   const std::vector<Category> envelopes = budgeted(categories->categories(true));
   CurrencyCodeSet unconvertible;
 
@@ -75,8 +75,9 @@ BudgetMonthSummary BudgetEngine::categoryStates(const YearMonth& month) const {
   std::optional<BudgetFiguresAndTotal> together;
   const std::optional<YearMonth> earliest = budgets->earliestMonth();
   if (earliest && *earliest < month) {
-    together =
-        budgets->monthFiguresAndBudgetable(*earliest, month, currency, month.lastDay(), *accounts);
+    if (withTotal == Total::read)
+      together = budgets->monthFiguresAndBudgetable(*earliest, month, currency, month.lastDay(),
+                                                    *accounts);
     figures =
         together ? std::move(together->months) : budgets->monthFigures(*earliest, month, currency);
     if (figures && static_cast<std::int64_t>(figures->size()) != earliest->months(month) + 1)
@@ -127,6 +128,8 @@ BudgetMonthSummary BudgetEngine::categoryStates(const YearMonth& month) const {
   sorted.reserve(states.size());
   for (std::size_t i : order) sorted.push_back(std::move(states[i]));
 
+  if (withTotal == Total::skipped)
+    return {month, currency, std::move(sorted), Money(0, currency), std::move(unconvertible)};
   if (together && together->budgetableError) std::rethrow_exception(together->budgetableError);
   const ConvertedTotal total =
       together && together->budgetable

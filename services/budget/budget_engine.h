@@ -26,12 +26,18 @@ class BudgetEngine {
         categories(std::move(categories)),
         currency(std::move(currency)) {}
 
+  // Whether categoryStates() works out `toBeBudgeted`: with `skipped`, the
+  // budgetable total is not read (so none of its errors arise),
+  // `toBeBudgeted` is zero and `unconvertible` lists the envelopes'
+  // currencies only; the categories are the same.
+  enum class Total { read, skipped };
+
   // Leaf expense categories, archived ones included, with what they carried
   // in, were assigned and spent in `month`. Assignments stored in another
   // currency than the engine's are left out and their currency listed as
   // unconvertible. Rethrows repository errors; throws MoneyError when a
   // figure leaves the int64 range.
-  BudgetMonthSummary categoryStates(const YearMonth& month) const;
+  BudgetMonthSummary categoryStates(const YearMonth& month, Total total = Total::read) const;
 
   // Replaces the category's assignment; zero removes it. Throws BudgetError
   // CurrencyMismatch for an amount in another currency than the engine's.

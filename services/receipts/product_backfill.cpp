@@ -1,7 +1,6 @@
 #include "services/receipts/product_backfill.h"
 
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,7 +14,8 @@ namespace coffer::ProductBackfill {
 
 std::int64_t run(const AppDatabase& database) {
   SqlProductLinking linking(database);
-  const auto lines = linking.unlinkedProductLines();
+  const UnlinkedLines unlinked = linking.unlinkedProductLinesWithRows();
+  const auto& lines = unlinked.lines;
   if (lines.empty()) return 0;
 
   SqlProductRepository productRepository(database);
@@ -26,12 +26,14 @@ std::int64_t run(const AppDatabase& database) {
   const ProductMatcher matcher(products, aliases, std::move(declined));
   const auto linked = ProductAutoLink::link(lines, matcher, products, {});
 
-  std::unordered_map<Uuid, Uuid> links;
-  for (const auto& line : linked.lines) {
-    if (line.productID) links.emplace(line.id, *line.productID);
+  // The linked lines come in the order they were read, each beside its row.
+  std::vector<LineLink> links;
+  for (std::size_t k = 0; k < linked.lines.size(); ++k) {
+    const auto& line = linked.lines[k];
+    if (line.productID) links.push_back({line.id, unlinked.rows[k], *line.productID});
   }
   if (links.empty()) return 0;
-  return linking.applyLinks(linked.newProducts, links);
+  return linking.applyLineLinks(linked.newProducts, std::move(links));
 }
 
 }  // namespace coffer::ProductBackfill

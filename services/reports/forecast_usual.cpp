@@ -1,6 +1,8 @@
 // The usual income and spending of a forecast.
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "core/categories/category.h"
 #include "core/statistics/statistics.h"
@@ -47,15 +49,18 @@ std::int64_t spending(SqlForecastSums& sums, const CalendarDate& from, const Cal
                 inputs, unconvertible);
 }
 
+// Income summed with the ledger's sign, as received.
+std::int64_t received(std::int64_t total) {
+  std::optional<std::int64_t> negated = checkedNegate(total);
+  if (!negated) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
+  return *negated;
+}
+
 std::int64_t income(SqlForecastSums& sums, const CalendarDate& from, const CalendarDate& through,
                     const UsualInputs& inputs, CurrencyCodeSet& unconvertible) {
-  std::int64_t total =
-      inBase(sums.sums(CategoryKind::income, from, through, inputs.budgetableAccounts,
-                       inputs.excludedIncomePayees, inputs.excludedIncomeCategories),
-             inputs, unconvertible);
-  std::optional<std::int64_t> received = checkedNegate(total);
-  if (!received) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
-  return *received;
+  return received(inBase(sums.sums(CategoryKind::income, from, through, inputs.budgetableAccounts,
+                                   inputs.excludedIncomePayees, inputs.excludedIncomeCategories),
+                         inputs, unconvertible));
 }
 
 std::optional<std::int64_t> medianOf(std::vector<std::int64_t> amounts) {
@@ -70,19 +75,36 @@ UsualFigures measureUsual(const AppDatabase& database, const std::vector<YearMon
   SqlForecastSums sums(database);
   UsualFigures figures;
   std::vector<std::int64_t> spent, earned;
-  for (const YearMonth& month : measured) {
-    spent.push_back(
-        spending(sums, month.firstDay(), month.lastDay(), inputs, figures.unconvertible));
-    earned.push_back(
-        income(sums, month.firstDay(), month.lastDay(), inputs, figures.unconvertible));
+  const CalendarDate first = YearMonth::of(inputs.today).firstDay();
+  std::vector<ForecastPeriod> periods;
+  for (const YearMonth& month : measured) periods.push_back({month.firstDay(), month.lastDay()});
+  periods.push_back({first, inputs.today});
+  const std::optional<std::vector<std::pair<CurrencySums, CurrencySums>>> together =
+      sums.sumsOfPeriods(
+          periods, {CategoryKind::expense, inputs.spendingAccounts, inputs.recurrentPayees, {}},
+          {CategoryKind::income, inputs.budgetableAccounts, inputs.excludedIncomePayees,
+           inputs.excludedIncomeCategories});
+  // The period's spending and income, each brought into the base currency
+  // in the order the reads one by one take.
+  auto both = [&](std::size_t k) -> std::pair<std::int64_t, std::int64_t> {
+    const ForecastPeriod& period = periods[k];
+    if (!together) {
+      std::int64_t out = spending(sums, period.first, period.last, inputs, figures.unconvertible);
+      return {out, income(sums, period.first, period.last, inputs, figures.unconvertible)};
+    }
+    std::int64_t out = inBase((*together)[k].first, inputs, figures.unconvertible);
+    return {out, received(inBase((*together)[k].second, inputs, figures.unconvertible))};
+  };
+  for (std::size_t k = 0; k < measured.size(); ++k) {
+    auto [out, in] = both(k);
+    spent.push_back(out);
+    earned.push_back(in);
   }
   if (measured.size() >= 3) {
     figures.usualSpending = medianOf(spent);
     figures.usualIncome = medianOf(earned);
   }
-  CalendarDate first = YearMonth::of(inputs.today).firstDay();
-  figures.spentThisMonth = spending(sums, first, inputs.today, inputs, figures.unconvertible);
-  figures.earnedThisMonth = income(sums, first, inputs.today, inputs, figures.unconvertible);
+  std::tie(figures.spentThisMonth, figures.earnedThisMonth) = both(measured.size());
   return figures;
 }
 

@@ -110,6 +110,40 @@ Evidence<std::int64_t> changeOf(const GroupedRow& row, const PreviousPeriod& pre
   return row.statistics.change(found->second, GroupedRow::kNeeded);
 }
 
+// What `read` gives, or nothing when it fails: for a read tried before
+// its turn, whose failure the reads in their own order then report.
+template <class Read>
+auto attempted(Read&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+// The previous period's statistics by group id, gathered where the
+// repository can, else from its observations; its currencies left out are
+// added to `unconvertible`.
+PreviousPeriod gatheredPrevious(GroupingRepository& repository, const GroupedQuery& earlier,
+                                const CurrencyCode& currency, CurrencyCodeSet& unconvertible) {
+  PreviousPeriod previous;
+  previous.emplace();
+  // Gathered, it also reads its universe, which may fail where its
+  // observations do not.
+  if (std::optional<GatheredObservations> before =
+          attempted([&] { return repository.gatheredWithUniverse(earlier); })) {
+    addAll(unconvertible, before->groups.unconvertible);
+    for (Group& group : groupsOf(std::move(before->groups.value), currency))
+      previous->emplace(std::move(group.key.id), std::move(group.statistics));
+    return previous;
+  }
+  AggregateOutcome<Observations> before = repository.observations(earlier);
+  addAll(unconvertible, before.unconvertible);
+  for (Group& group : grouped(before.value, currency))
+    previous->emplace(std::move(group.key.id), std::move(group.statistics));
+  return previous;
+}
+
 // The share of the movements `all` that are among those by tag.
 std::optional<Measured<std::int64_t>> tagCoverage(const Observations& all,
                                                   const Observations& tagged) {
@@ -236,11 +270,25 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
   // Product lines and the like come gathered by group where the
   // repository can tell that nothing fails on the way.
   std::optional<GatheredObservations> gathered;
-  if (query.dimension != GroupDimension::none && query.statistic != GroupStatistic::change &&
-      !isTagQuestion(query) && !isCommitmentQuestion(query))
-    gathered = repository->gatheredWithUniverse(query);
+  const std::optional<GroupedQuery> earlier =
+      query.statistic == GroupStatistic::change ? query.previousPeriod() : std::nullopt;
+  if (query.dimension != GroupDimension::none && !isTagQuestion(query) &&
+      !isCommitmentQuestion(query)) {
+    if (!earlier) {
+      gathered = repository->gatheredWithUniverse(query);
+    } else if (std::optional<GatheredChange> change =
+                   attempted([&] { return repository->gatheredWithPrevious(query, *earlier); })) {
+      gathered = std::move(change->current);
+      addAll(unconvertible, change->previous.unconvertible);
+      previous.emplace();
+      for (Group& group : groupsOf(std::move(change->previous.value), currency))
+        previous->emplace(std::move(group.key.id), std::move(group.statistics));
+    } else if ((gathered = attempted([&] { return repository->gatheredWithUniverse(query); }))) {
+      previous = gatheredPrevious(*repository, *earlier, currency, unconvertible);
+    }
+  }
   if (gathered) {
-    unconvertible = std::move(gathered->groups.unconvertible);
+    addAll(unconvertible, gathered->groups.unconvertible);
     addAll(unconvertible, gathered->universe.unconvertible);
     groups = groupsOf(std::move(gathered->groups.value), currency);
     universeTotal = {Money(gathered->universe.value.value, currency), gathered->universe.value.n};
@@ -249,8 +297,6 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
     // Those two are read together without it, or when every observation of the
     // universe is one of a group (by payee or month), so that reading the
     // universe first fails nowhere the groups' own read did not.
-    const std::optional<GroupedQuery> earlier =
-        query.statistic == GroupStatistic::change ? query.previousPeriod() : std::nullopt;
     const bool onePerObservation =
         query.dimension == GroupDimension::payee || query.dimension == GroupDimension::month;
     // The tags alone are the movements by tag that have a tag; read with all

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 
 namespace coffer {
@@ -45,6 +46,16 @@ TEST(ChargeAlerts, DuplicatePairs) {
       {"earlier before the window",
        {charge(1, kSince.addingDays(-2), 500), charge(2, kSince, 500)},
        {{1, 2}}},
+      {"earlier three days before the window",
+       {charge(1, kSince.addingDays(-3), 500), charge(2, kSince, 500)},
+       {{1, 2}}},
+      {"on today", {charge(1, kToday.addingDays(-1), 500), charge(2, kToday, 500)}, {{1, 2}}},
+      {"one transaction twice, then another",
+       {charge(1, d, 500), charge(1, d, 500), charge(2, d.addingDays(1), 500)},
+       {{1, 2}}},
+      {"another amount between",
+       {charge(1, d, 500), charge(2, d.addingDays(1), 700), charge(3, d.addingDays(3), 500)},
+       {{1, 3}}},
       {"both before the window",
        {charge(1, kSince.addingDays(-3), 500), charge(2, kSince.addingDays(-1), 500)},
        {}},
@@ -86,6 +97,56 @@ TEST(ChargeAlerts, DuplicatePairs) {
     }
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, c.pairs) << c.name;
+  }
+}
+
+// A window's alerts are those of the whole range whose charge falls in the
+// window: a charge before the window still pairs with one in it, and still
+// counts in the history of the ones it judges.
+TEST(ChargeAlerts, AWindowKeepsTheWholeRangesAlertsInIt) {
+  std::mt19937 random(20251219);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+  const std::vector<std::int64_t> amounts = {500, 500, 501, 900, 900, 4000, 40000};
+  std::vector<RecurrenceObservation> observations;
+  for (int tx = 1; tx <= 300; ++tx) {
+    if (tx > 1 && pick(1, 3) == 1) {  // an earlier charge again, up to four days on
+      RecurrenceObservation again = observations[static_cast<std::size_t>(
+          pick(0, static_cast<int>(observations.size()) - 1))];
+      again.transactionID = id(tx);
+      again.date = again.date.addingDays(pick(0, 4));
+      observations.push_back(again);
+      continue;
+    }
+    const CalendarDate date = kToday.addingDays(-pick(-3, 90));
+    const Uuid payee = id(900 + pick(0, 29));
+    const Uuid account = id(800 + pick(0, 1));
+    const std::int64_t amount = amounts[static_cast<std::size_t>(pick(0, 6))];
+    const int entries = pick(1, 8) == 1 ? 2 : 1;  // now and then two equal outflows
+    for (int e = 0; e < entries; ++e)
+      observations.push_back(charge(tx, date, amount, account, payee));
+  }
+  const CalendarDate first{2000, 1, 1}, last{2100, 1, 1};
+  const std::vector<LedgerAlert> allDuplicates =
+      ChargeAlerts::duplicates(observations, first, last);
+  const std::vector<LedgerAlert> allUnusual = ChargeAlerts::unusual(observations, first, last, {});
+  ASSERT_GT(allDuplicates.size(), 5u);
+  ASSERT_GT(allUnusual.size(), 2u);
+  auto within = [](const std::vector<LedgerAlert>& alerts, CalendarDate since, CalendarDate today) {
+    std::vector<LedgerAlert> kept;
+    for (const LedgerAlert& alert : alerts)
+      if (alert.date >= since && alert.date <= today) kept.push_back(alert);
+    return kept;
+  };
+  for (int back : {0, 2, 10, 30, 45, 60}) {
+    for (int length : {0, 1, 3, 30}) {
+      const CalendarDate today = kToday.addingDays(-back);
+      const CalendarDate since = today.addingDays(-length);
+      SCOPED_TRACE(since.isoString() + " to " + today.isoString());
+      EXPECT_EQ(ChargeAlerts::duplicates(observations, since, today),
+                within(allDuplicates, since, today));
+      EXPECT_EQ(ChargeAlerts::unusual(observations, since, today, {}),
+                within(allUnusual, since, today));
+    }
   }
 }
 

@@ -29,6 +29,17 @@ TEST(CalendarDate, ParsesOnlyRealDatesOfTheSupportedYears) {
   }
 }
 
+TEST(CalendarDate, StoredTextIsWhatReadsBackAsItself) {
+  for (const char* text :
+       {"2024-02-29", "0001-01-01", "9999-12-31", "2023-02-29", "2025-13-01", "0000-01-01",
+        "2025-04-31", "2025-00-10", "2025-01-00", "2025--03-07", "2025-3-07", "+2025-03-07",
+        "2025-03-07 ", "2025/03/07", "20250-3-07", "2025-03-0x", "10000-01-01", ""}) {
+    const auto read = CalendarDate::fromISOString(text);
+    const bool itself = read && read->isoString() == text;
+    EXPECT_EQ(CalendarDate::fromStoredString(text), itself ? read : std::nullopt) << text;
+  }
+}
+
 TEST(CalendarDate, TextAndJsonForms) {
   EXPECT_EQ((CalendarDate{5, 3, 7}).isoString(), "0005-03-07");
   EXPECT_EQ((YearMonth{12345, 1}).isoString(), "12345-01");

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <unordered_map>
+#include <variant>
+#include <vector>
 
 #include "core/support/json_support.h"
 #include "core/tests/support/failure_test_support.h"
@@ -45,6 +48,34 @@ TEST(FXRate, ConversionFailures) {
   EXPECT_EQ(testing::thrownFailure<MoneyError>(
                 [&] { (void)rate(EUR, USD, 1, 40).convert(Money(-7, EUR)); }),
             MoneyError(MoneyError::AmountOutOfBounds{"-7"}));
+}
+
+// A conversion worked out once gives each amount what convert() gives it,
+// result or error.
+TEST(FXRate, ConversionWorkedOutOnceConvertsAsConvertDoes) {
+  const CurrencyCode KWD = CurrencyCode::kwd();
+  const std::vector<FXRate> rates = {
+      rate(EUR, USD, 10856, 4), rate(EUR, JPY, 16234, 2), rate(USD, EUR, 5, 1),
+      rate(EUR, USD, 0, 4),     rate(EUR, USD, 1, 40),    rate(EUR, KWD, 3321, 4),
+      rate(JPY, EUR, 61, 4),    rate(EUR, USD, 1000, 0),  rate(EUR, USD, INT64_MAX, 18)};
+  const std::vector<std::int64_t> amounts = {
+      0, 1, -1, 3, -3, 10000, 1050, INT64_MAX / 10, INT64_MAX, -INT64_MAX};
+  auto outcome = [](auto&& convert) -> std::variant<Money, MoneyError> {
+    try {
+      return convert();
+    } catch (const MoneyError& error) {
+      return error;
+    }
+  };
+  for (const FXRate& r : rates)
+    for (const CurrencyCode& from : {r.base, r.quote, GBP}) {
+      const RateConversion conversion(r, from);
+      for (std::int64_t amount : amounts)
+        EXPECT_EQ(outcome([&] { return conversion(amount); }),
+                  outcome([&] { return r.convert(Money(amount, from)); }))
+            << r.base.code() << r.quote.code() << " " << r.rateMinor << "e-" << r.scale << " "
+            << amount << " " << from.code();
+    }
 }
 
 TEST(FXRate, Inverted) {
@@ -193,6 +224,33 @@ TEST(RateTable, AgreesWithPreferredOnRandomRates) {
       EXPECT_EQ(table.rate(USD, on, limit), FXRate::preferred(rates, EUR, on, limit));
     }
   }
+}
+
+// Rates handed over grouped make the table the flat list makes, leaving out
+// what does not belong in a list.
+TEST(RateTable, GroupedRatesMakeTheTableTheFlatListMakes) {
+  std::mt19937 random(20261219);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::vector<FXRate> flat;
+  std::unordered_map<CurrencyCode, std::vector<FXRate>> grouped;
+  for (int i = 0; i < 120; ++i) {
+    const CurrencyCode& other = pick(2) == 0 ? USD : GBP;
+    const bool towards = pick(2) == 0;
+    FXRate r = rate(towards ? other : EUR, towards ? EUR : other, 1 + pick(100), pick(3),
+                    kDay.addingDays(-pick(60)), static_cast<Source>(pick(3)));
+    flat.push_back(r);
+    grouped[other].push_back(r);
+  }
+  grouped[USD].push_back(rate(GBP, USD, 12, 1));  // links neither side with the base
+  grouped[GBP].push_back(rate(EUR, USD, 11, 1));  // another currency's
+  grouped[EUR].push_back(rate(EUR, EUR, 1, 0));
+  grouped[JPY];  // empty
+  const RateTable fromFlat(flat, EUR), fromGrouped(EUR, grouped);
+  EXPECT_EQ(fromGrouped.byCurrency(), fromFlat.byCurrency());
+  for (int day = -70; day <= 5; ++day)
+    for (const CurrencyCode& currency : {USD, GBP, JPY})
+      EXPECT_EQ(fromGrouped.rate(currency, kDay.addingDays(day), 30),
+                fromFlat.rate(currency, kDay.addingDays(day), 30));
 }
 
 }  // namespace

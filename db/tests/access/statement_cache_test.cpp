@@ -4,7 +4,11 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "db/access/connection.h"
 #include "db/tests/support/record_test_support.h"
@@ -66,6 +70,34 @@ TEST(StatementCache, AKeptStatementFollowsASchemaChange) {
   EXPECT_EQ(rows.columnCount(), 2);
   EXPECT_EQ(rows.columnIndex("b"), 1);
   EXPECT_EQ(rows.text(1), "x");
+}
+
+// Look-ups by name start where the last one ended; a name given twice is
+// still found at its first place, and a kept statement the engine compiled
+// again for a new schema of as many columns finds the new names.
+TEST(StatementCache, ColumnsAreFoundByNameInAnyOrderAndAfterARecompile) {
+  Connection db = testing::openMemory();
+  db.exec("CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (1, 'x')");
+  const char* sql = "SELECT *, 2 AS a, 3 AS c FROM t";
+  static constexpr std::string_view kList[] = {"c", "a", "missing", "b"};
+  for (int round = 0; round < 2; ++round) {
+    Statement rows = db.prepare(sql);
+    ASSERT_TRUE(rows.step());
+    for (const auto& [name, expected] :
+         {std::pair{"c", 3}, std::pair{"a", 0}, std::pair{"b", 1}, std::pair{"a", 0},
+          std::pair{"nothing", -1}, std::pair{"c", 3}, std::pair{"b", 1}})
+      EXPECT_EQ(rows.columnIndex(name), expected) << name;
+    const std::span<const int> positions = rows.columnPositions(kList);
+    EXPECT_EQ(std::vector<int>(positions.begin(), positions.end()),
+              (std::vector<int>{3, 0, -1, 1}));
+  }
+  db.exec("DROP TABLE t; CREATE TABLE t (b TEXT, a INTEGER); INSERT INTO t VALUES ('y', 5)");
+  Statement rows = db.prepare(sql);
+  ASSERT_TRUE(rows.step());
+  EXPECT_EQ(rows.columnIndex("a"), 1);
+  EXPECT_EQ(rows.columnIndex("b"), 0);
+  const std::span<const int> positions = rows.columnPositions(kList);
+  EXPECT_EQ(std::vector<int>(positions.begin(), positions.end()), (std::vector<int>{3, 1, -1, 0}));
 }
 
 TEST(StatementCache, ManyTextsStayWithinTheBoundAndAllStillRun) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "db/access/connection.h"
 #include "db/access/stored_time.h"
 #include "db/records/account_record.h"
+#include "db/records/record_columns.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/record_test_support.h"
 
@@ -382,6 +384,52 @@ TEST_F(LedgerRecordsTest, CorruptEntryValuesNameTheirColumnAndFailTheWholeRead) 
   db.exec("UPDATE entry SET categoryId = 'groceries' WHERE id = '" + first + "'");
   db.exec("UPDATE ledgerTransaction SET id = 'bad' WHERE date = '2024-01-05'");
   expectCorruptRow([&] { readAll(db); }, "entry", first, "categoryId");
+}
+
+// Column positions are found once per compiled statement and list: rows of
+// statements that order the columns otherwise, each compiled statement used
+// again from the connection's cache, read the same records, and their
+// errors still come in the list's order.
+TEST_F(LedgerRecordsTest, StatementsOfAnyColumnOrderReadTheSameRecords) {
+  writeBoth();
+  const std::vector<TransactionRecord> expected = TransactionRecord::fetchAll(db);
+  ASSERT_EQ(expected.size(), 2u);
+  std::vector<std::string> names;
+  for (const auto& column : TransactionRecord::columns) names.emplace_back(column.name);
+  std::string reversed, rotated;
+  for (std::size_t at = 0; at < names.size(); ++at) {
+    reversed += (at == 0 ? "" : ", ") + names[names.size() - 1 - at];
+    rotated += (at == 0 ? "" : ", ") + names[(at + 3) % names.size()];
+  }
+  const std::string orders[] = {"SELECT " + reversed + " FROM ledgerTransaction ORDER BY rowid",
+                                // A column named twice is read from its first place.
+                                "SELECT 'x' AS extra, " + rotated +
+                                    ", 'no date' AS date FROM ledgerTransaction ORDER BY rowid",
+                                "SELECT " + qualifiedColumns<TransactionRecord>("t") +
+                                    " FROM ledgerTransaction AS t ORDER BY t.rowid"};
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& sql : orders) {
+      SCOPED_TRACE(sql);
+      std::vector<TransactionRecord> read;
+      Statement rows = db.prepare(sql);
+      while (rows.step()) read.push_back(TransactionRecord::fromRow(rows));
+      EXPECT_EQ(read, expected);
+    }
+
+  Statement lacking =
+      db.prepare("SELECT " + rotated.substr(0, rotated.rfind(',')) + " FROM ledgerTransaction");
+  ASSERT_TRUE(lacking.step());
+  EXPECT_THROW((void)TransactionRecord::fromRow(lacking), std::invalid_argument);
+
+  db.exec("PRAGMA foreign_keys = OFF");
+  db.exec("UPDATE ledgerTransaction SET memo = X'00', createdAt = 'never'");
+  for (const std::string& sql : orders)
+    expectCorruptRow(
+        [&] {
+          Statement rows = db.prepare(sql);
+          while (rows.step()) (void)TransactionRecord::fromRow(rows);
+        },
+        "ledgerTransaction", kRefundedId.uuidString(), "memo");
 }
 
 TEST_F(LedgerRecordsTest, TagsRoundTripAndKeepTheirCreation) {

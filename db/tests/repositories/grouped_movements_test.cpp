@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -196,6 +198,130 @@ TEST_F(GroupedMovementsTest, RowsThatWouldNotReadAsStoredAreLeftToTheStatement) 
       db.exec("ROLLBACK TO damage");
       db.exec("RELEASE damage");
     });
+  }
+}
+
+// What gatheredWithUniverse must give: the observations grouped by key in
+// the order the keys first appear, with the universe's sum and count; each
+// group's sightings in one order, so that two gatherings compare.
+GatheredObservations gatheredByHand(
+    const AggregateOutcome<std::vector<GroupedObservation>>& read,
+    const AggregateOutcome<std::vector<GroupedObservation>>& whole) {
+  GatheredObservations gathered;
+  gathered.groups.unconvertible = read.unconvertible;
+  for (const GroupedObservation& o : read.value) {
+    auto group = std::find_if(gathered.groups.value.begin(), gathered.groups.value.end(),
+                              [&](const ObservationGroup& g) { return g.key.id == o.key.id; });
+    if (group == gathered.groups.value.end())
+      group = gathered.groups.value.insert(group, {o.key, {}, 0, o.unit, true});
+    group->sightings.push_back({o.amount, o.date});
+    group->total += o.total.minorUnits;
+  }
+  for (const GroupedObservation& o : whole.value)
+    gathered.universe.value.value += o.total.minorUnits;
+  gathered.universe.value.n = static_cast<std::int64_t>(whole.value.size());
+  gathered.universe.unconvertible = whole.unconvertible;
+  return gathered;
+}
+
+GatheredObservations comparable(GatheredObservations gathered) {
+  for (ObservationGroup& g : gathered.groups.value)
+    std::sort(g.sightings.begin(), g.sightings.end(), [](const Sighting& a, const Sighting& b) {
+      return std::tie(a.date, a.amount.minorUnits) < std::tie(b.date, b.amount.minorUnits);
+    });
+  return gathered;
+}
+
+TEST_F(GroupedMovementsTest, MovementsGatheredByGroupAreTheirObservations) {
+  // Dollars convert at 0.90 from 2025 on, pounds not at all; one food entry
+  // points at a category that is not stored, which only the whole counts;
+  // a dollar purchase of 2024 has no rate yet.
+  const Account pounds = makeAccount("Pounds", "GBP");
+  space.write([&](Connection& db) {
+    testing::seedAccount(db, pounds);
+    ExchangeRateRecord::fromRate(
+        FXRate(Uuid::random(), CurrencyCode("USD"), CurrencyCode::eur(), 90, 2, {2025, 1, 1}),
+        testing::seedTime())
+        .insert(db);
+    testing::seedTransaction(
+        db, testing::makeCategorised(pounds.id, food.id, -500, {2025, 3, 4}, "GBP"));
+  });
+  seed({2024, 12, 30}, {{&rent, 40, "USD"}, {&food, 3, "EUR"}});
+  seed({2025, 3, 4}, {{&food, 31, "EUR"}, {&rent, 2, "EUR"}});
+  space.database.writer().barrierWrite([&](Connection& db) {
+    db.exec("PRAGMA foreign_keys = OFF");
+    db.exec(
+        "UPDATE entry SET categoryId = '00000000-0000-4000-8000-00000000dead' "
+        "WHERE amountMinor = 31");
+    db.exec("PRAGMA foreign_keys = ON");
+  });
+  SqlGroupingRepository grouping(space.database);
+  const std::vector<TransactionFilter> filters = {
+      {},
+      TransactionFilter::fromThrough({2025, 3, 3}, {2025, 4, 30}),
+      TransactionFilter::fromThrough({2024, 12, 1}, {2025, 3, 3})};
+  auto agree = [&] {
+    for (std::size_t f = 0; f < filters.size(); ++f)
+      for (D dimension : {D::category, D::month}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "dimension " << static_cast<int>(dimension) << " filter " << f);
+        const TransactionFilter& filter = filters[f];
+        GroupedQuery q = query(filter);
+        q.dimension = dimension;
+        q.statistic = GroupStatistic::median;
+        const std::optional<GatheredObservations> gathered = grouping.gatheredWithUniverse(q);
+        ASSERT_TRUE(gathered);
+        const GatheredObservations expected =
+            gatheredByHand(grouping.observations(q), grouping.observations(query(filter)));
+        EXPECT_GE(expected.groups.value.size(), 2u);
+        EXPECT_EQ(comparable(*gathered), comparable(expected));
+      }
+  };
+  agree();
+  // Both sides' currencies left out are told.
+  const GatheredObservations all =
+      *grouping.gatheredWithUniverse(GroupedQuery{StatisticsUniverse::movements,
+                                                  {},
+                                                  D::category,
+                                                  GroupStatistic::median,
+                                                  CurrencyCode::eur(),
+                                                  {2026, 6, 1}});
+  EXPECT_EQ(all.groups.unconvertible, (CurrencyCodeSet{CurrencyCode("GBP"), CurrencyCode("USD")}));
+
+  // Rows that would not read as the observations read them, and sums the
+  // engine would find beyond 64 bits, are left to the observations.
+  const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  const std::string half = std::to_string(most / 2 + 1);
+  space.write([&](Connection& db) {
+    db.exec("CREATE TABLE savedEntry AS SELECT rowid AS r, amountMinor AS a FROM entry");
+    db.exec("CREATE TABLE savedDate AS SELECT rowid AS r, date AS d FROM ledgerTransaction");
+  });
+  const std::vector<std::pair<const char*, std::string>> damages = {
+      {"an amount that is no integer", "UPDATE entry SET amountMinor = 1.5 WHERE amountMinor = 7"},
+      {"a date not in its stored form",
+       "UPDATE ledgerTransaction SET date = '2025-3-04' WHERE date = '2025-03-04'"},
+      {"a group's sum beyond 64 bits, each transaction's and the whole's within",
+       "UPDATE entry SET amountMinor = -" + half +
+           " WHERE amountMinor = 7 AND transactionId IN "
+           "(SELECT transactionId FROM entry WHERE amountMinor IN (100, 101));"
+           "UPDATE entry SET amountMinor = " +
+           half + " WHERE amountMinor IN (100, 101)"},
+      {"the whole's sum beyond 64 bits, the groups' within",
+       "UPDATE entry SET amountMinor = " + std::to_string(most - 2) + " WHERE amountMinor = 31"}};
+  GroupedQuery q = query();
+  q.dimension = D::category;
+  q.statistic = GroupStatistic::median;
+  for (const auto& [name, sql] : damages) {
+    SCOPED_TRACE(name);
+    space.write([&, &damage = sql](Connection& db) { db.exec(damage); });
+    EXPECT_EQ(grouping.gatheredWithUniverse(q), std::nullopt);
+    space.write([&](Connection& db) {
+      db.exec("UPDATE entry SET amountMinor = (SELECT a FROM savedEntry WHERE r = entry.rowid)");
+      db.exec(
+          "UPDATE ledgerTransaction SET date = "
+          "(SELECT d FROM savedDate WHERE r = ledgerTransaction.rowid)");
+    });
+    EXPECT_TRUE(grouping.gatheredWithUniverse(q));
   }
 }
 

@@ -469,7 +469,10 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         "ORDER BY 1, 2, 3, 4",
         "SELECT kind, accountId, currency, day, typeof(total) || ':' || total, "
         "typeof(magnitude) || ':' || magnitude, entries FROM accountDayTotal "
-        "ORDER BY 1, 2, 3, 4"}) {
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT kind, day, transactionId, currency, typeof(payeeId) || ':' || payeeId, "
+        "typeof(total) || ':' || total, typeof(magnitude) || ':' || magnitude, entries "
+        "FROM payeeMovement ORDER BY 1, 2, 3, 4"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -503,6 +506,11 @@ std::vector<std::vector<std::string>> summedTotals(testing::TestSpace& space) {
         "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
         "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
         "WHERE t.deletedAt IS NULL AND e.categoryId IS NULL GROUP BY 2, 3, 4 "
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT 0, t.date, t.id, e.currency, typeof(t.payeeId) || ':' || t.payeeId, "
+        "'integer:' || SUM(e.amountMinor), 'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
         "ORDER BY 1, 2, 3, 4"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
@@ -599,6 +607,114 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
   after.payeeID = shop.id;
   imported.write([&](Connection& db) { SqlTransactionRepository::upsert(db, after); });
   EXPECT_EQ(keptTotals(imported), summedTotals(imported));
+}
+
+// Takes the import's transactions away as the undo did before it set any
+// trigger aside: its entries by a list of their transactions in key order,
+// with every trigger in place, then the transactions.
+void deleteOneByOne(Space& space, const Uuid& importID) {
+  space.write([&](Connection& db) {
+    db.exec("CREATE TEMP TABLE gone (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID");
+    db.prepare("INSERT INTO temp.gone SELECT id FROM ledgerTransaction WHERE appImportId = ?1")
+        .bind(1, importID.uuidString())
+        .run();
+    db.exec("DELETE FROM entry WHERE transactionId IN (SELECT id FROM temp.gone)");
+    db.exec("DELETE FROM ledgerTransaction WHERE id IN (SELECT id FROM temp.gone)");
+    db.exec("DROP TABLE temp.gone");
+  });
+}
+
+// A large undo takes the entries back from the kept totals at once: they
+// come out as the triggers leave them in a second space whose rows go one
+// by one, over groups that empty and groups that keep earlier rows, a
+// trashed transaction, outflows with and without a payee, split
+// transactions and two currencies. Where a kept sum is a real (whose
+// rounding depends on the order) or a group holds fewer entries than go,
+// the triggers do the work; and they are back for every later save.
+TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
+  Space undone;
+  Space oneByOne;
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Category fun = testing::makeCategory("Fun");
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  oneByOne.write([&](Connection& db) {
+    testing::seedAccount(db, undone.checking);
+    testing::seedCategory(db, undone.groceries);
+  });
+  std::vector<LedgerTransaction> kept;
+  for (int day = 1; day <= 3; ++day) {
+    kept.push_back(testing::makeCategorised(undone.checking.id, undone.groceries.id, -700 * day,
+                                            CalendarDate{2024, 1, day}));
+    kept.back().payeeID = shop.id;
+  }
+  for (Space* space : {&undone, &oneByOne}) {
+    space->write([&](Connection& db) {
+      testing::seedAccount(db, dollars);
+      testing::seedCategory(db, fun);
+      testing::seedPayee(db, shop);
+      for (const LedgerTransaction& t : kept) SqlTransactionRepository::upsert(db, t);
+    });
+  }
+  auto importOf = [&](int count, int firstDay) {
+    AppImportWrite w{.source = "ynab"};
+    for (int i = 0; i < count; ++i) {
+      const CalendarDate day = CalendarDate{2024, 1, 1}.addingDays(firstDay + i * 5 % 90);
+      const std::int64_t minor = 101 + 2 * i;
+      LedgerTransaction t = i % 4 == 0
+                                ? testing::makeCategorised(dollars.id, fun.id, -minor, day, "USD")
+                                : testing::makeCategorised(undone.checking.id, undone.groceries.id,
+                                                           i % 5 == 0 ? minor : -minor, day);
+      if (i % 3 == 1)
+        t.entries = {testing::makeEntry(undone.checking.id, -2 * minor, "EUR"),
+                     testing::makeEntry(undone.checking.id, minor, "EUR", fun.id),
+                     testing::makeEntry(undone.checking.id, minor, "EUR", undone.groceries.id)};
+      if (i % 2 == 0) t.payeeID = shop.id;
+      w.transactions.push_back(t);
+    }
+    return w;
+  };
+  const std::string trashOne =
+      "UPDATE ledgerTransaction SET deletedAt = '2024-06-01 10:00:00.000' WHERE rowid = "
+      "(SELECT MAX(rowid) - 7 FROM ledgerTransaction)";
+  const std::string triggers =
+      "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name IN ('entry', "
+      "'ledgerTransaction')";
+
+  const AppImportWrite plain = importOf(600, 0);
+  for (Space* space : {&undone, &oneByOne}) {
+    const Uuid id = space->import(plain);
+    space->write([&](Connection& db) { db.exec(trashOne); });
+    EXPECT_GE(space->count("SELECT COUNT(*) FROM budgetCategoryTotal WHERE bucket = "
+                           "'2024-01-01' AND entries > 1"),
+              1);
+    if (space == &undone)
+      EXPECT_EQ(undone.repository.undo(id), 599);
+    else
+      deleteOneByOne(oneByOne, id);
+  }
+  EXPECT_EQ(storedTransactions(undone), storedTransactions(oneByOne));
+  EXPECT_EQ(keptTotals(undone), keptTotals(oneByOne));
+  EXPECT_EQ(keptTotals(undone), summedTotals(undone));
+  EXPECT_EQ(undone.count(triggers), oneByOne.count(triggers));
+
+  // Sums the order of the deletions decides.
+  const AppImportWrite doubtful = importOf(300, 30);
+  for (Space* space : {&undone, &oneByOne}) {
+    const Uuid id = space->import(doubtful);
+    space->write([&](Connection& db) {
+      db.exec(
+          "UPDATE accountSideTotal SET total = 18014398509481984.0, magnitude = "
+          "18014398509481984.0 WHERE accountId = '" +
+          undone.checking.id.uuidString() + "'");
+      db.exec("UPDATE accountDayTotal SET entries = 1 WHERE kind = 0 AND day = '2024-02-05'");
+    });
+    if (space == &undone)
+      EXPECT_EQ(undone.repository.undo(id), 300);
+    else
+      deleteOneByOne(oneByOne, id);
+  }
+  EXPECT_EQ(keptTotals(undone), keptTotals(oneByOne));
+  EXPECT_EQ(undone.count(triggers), oneByOne.count(triggers));
 }
 
 // A failure among many transactions is the one writing them one by one

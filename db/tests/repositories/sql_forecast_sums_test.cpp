@@ -149,21 +149,111 @@ TEST_F(ForecastSumsTest, ASumBeyondSixtyFourBitsFails) {
   EXPECT_THROW(forecast.sums(CategoryKind::expense, kFirst, kLast, {a.id}, {}, {}), MoneyError);
 }
 
+// What sumsOfPeriods gives against the reads one by one, over periods that
+// split March, overlap, run backwards and miss every entry.
+class ForecastPeriodSumsTest : public ForecastSumsTest {
+ protected:
+  const std::vector<ForecastPeriod> periods = {
+      {{2025, 2, 1}, {2025, 2, 28}}, {kFirst, kLast},
+      {kFirst, {2025, 3, 11}},       {{2025, 3, 12}, kLast},
+      {{2025, 3, 2}, {2025, 4, 30}}, {kLast, kFirst},
+      {{2024, 1, 1}, {2024, 1, 31}}, {{2025, 4, 1}, {2025, 4, 1}}};
+  ForecastSumsAsk spending{CategoryKind::expense, {a.id, u.id}, {excluded}, {}};
+  ForecastSumsAsk income{CategoryKind::income, {a.id, b.id}, {kept}, {rent.id}};
+
+  std::vector<std::pair<CurrencySums, CurrencySums>> oneByOne(const ForecastSumsAsk& first,
+                                                              const ForecastSumsAsk& second) {
+    std::vector<std::pair<CurrencySums, CurrencySums>> sums;
+    for (const ForecastPeriod& p : periods)
+      sums.emplace_back(forecast.sums(first.kind, p.first, p.last, first.accounts,
+                                      first.excludedPayees, first.excludedCategories),
+                        forecast.sums(second.kind, p.first, p.last, second.accounts,
+                                      second.excludedPayees, second.excludedCategories));
+    return sums;
+  }
+
+  void expectAgree(const ForecastSumsAsk& first, const ForecastSumsAsk& second, const char* step) {
+    auto together = forecast.sumsOfPeriods(periods, first, second);
+    ASSERT_TRUE(together) << step;
+    EXPECT_EQ(*together, oneByOne(first, second)) << step;
+  }
+
+  void change(const char* sql) {
+    space.write([&](Connection& db) {
+      db.exec("PRAGMA defer_foreign_keys = ON");
+      db.exec(sql);
+    });
+  }
+};
+
+TEST_F(ForecastPeriodSumsTest, OneReadGivesWhatEachPeriodsReadsGive) {
+  spend(b, {2025, 3, 20}, {{salary.id, -900}, {rent.id, 40}}, kept);
+  spend(u, {2025, 3, 11}, {{salary.id, -300}}, excluded);
+  spend(a, {2025, 3, 31}, {{salary.id, -77}, {food.id, 5}}, std::nullopt, {.schedule = schedule});
+  expectAgree(spending, income, "as saved");
+  expectAgree(income, spending, "asks swapped");
+  expectAgree({CategoryKind::expense, {}, {}, {}}, income, "no spending accounts");
+  expectAgree(spending, {CategoryKind::valuation, {a.id}, {}, {}}, "valuations");
+
+  change("UPDATE entry SET currency = 'usd' WHERE currency = 'USD' AND amountMinor = -300");
+  expectAgree(spending, income, "a currency in lower case");
+  change("UPDATE ledgerTransaction SET date = '2025-03-11T08:00' WHERE date = '2025-03-11'");
+  expectAgree(spending, income, "a day with a time");
+  change(
+      "UPDATE entry SET accountId = lower(accountId), categoryId = lower(categoryId);"
+      "UPDATE account SET id = lower(id); UPDATE category SET id = lower(id);"
+      "UPDATE ledgerTransaction SET payeeId = lower(payeeId); UPDATE payee SET id = lower(id);");
+  expectAgree(spending, income, "ids in lower case");
+  EXPECT_EQ(forecast.sumsOfPeriods({}, spending, income),
+            (std::vector<std::pair<CurrencySums, CurrencySums>>{}));
+}
+
+// Where one read could answer differently from the reads one by one, it
+// gives nothing, and the reads one by one keep their own answers and errors.
+TEST_F(ForecastPeriodSumsTest, LeavesToTheReadsOneByOneWhatOneReadCannotAnswer) {
+  EXPECT_FALSE(forecast.sumsOfPeriods(periods, spending, {CategoryKind::expense, {b.id}, {}, {}}))
+      << "one kind asked twice";
+
+  // Sums that stay within 64 bits only in some orders: 2^62 + 2^62 - 2^62.
+  const std::int64_t quarter = std::int64_t{1} << 62;
+  spend(a, {2025, 3, 6}, {{food.id, quarter}});
+  spend(a, {2025, 3, 7}, {{food.id, quarter}});
+  spend(a, {2025, 3, 8}, {{food.id, -quarter}});
+  EXPECT_FALSE(forecast.sumsOfPeriods(periods, spending, income)) << "sizes beyond 64 bits";
+  change("DELETE FROM ledgerTransaction WHERE date IN ('2025-03-07', '2025-03-08')");
+  expectAgree(spending, income, "sizes within 64 bits");
+
+  change("UPDATE entry SET amountMinor = 12.5 WHERE amountMinor = 300");
+  EXPECT_FALSE(forecast.sumsOfPeriods(periods, spending, income)) << "an amount not an integer";
+  change("UPDATE entry SET amountMinor = 300 WHERE amountMinor = 12.5");
+  expectAgree(spending, income, "the amount mended");
+
+  change("UPDATE entry SET amountMinor = -9223372036854775807 - 1 WHERE amountMinor = 25");
+  EXPECT_FALSE(forecast.sumsOfPeriods(periods, spending, income)) << "the least 64-bit amount";
+  change("UPDATE entry SET amountMinor = 25 WHERE amountMinor < -9223372036854775807");
+  expectAgree(spending, income, "the least amount mended");
+
+  space.write([](Connection& db) { db.exec("ALTER TABLE entry RENAME TO entryElsewhere"); });
+  EXPECT_FALSE(forecast.sumsOfPeriods(periods, spending, income)) << "a failing read";
+}
+
 TEST(ForecastSumsPlan, LedByThePeriodAndReadFromTheCategorySideIndex) {
   AppDatabase database = AppDatabase::inMemory();
-  const std::string plan = database.writer().read([](Connection& db) {
-    Statement rows = db.prepare(std::string("EXPLAIN QUERY PLAN ") + detail::kForecastSums);
-    rows.bindAll(std::string("expense"), std::string("2025-03-01"), std::string("2025-03-31"),
-                 std::string("[]"), std::string("[]"), std::string("[]"));
-    std::string details;
-    while (rows.step()) details += rows.text(3) + "\n";
-    return details;
-  });
-  // Nearly every transaction has no schedule: led by that index, each month
-  // read the whole ledger.
-  EXPECT_NE(plan.find("SEARCH t USING INDEX idx_transaction_date"), std::string::npos) << plan;
-  EXPECT_NE(plan.find("USING COVERING INDEX idx_entry_transactionCategory"), std::string::npos)
-      << plan;
+  for (const char* sql : {detail::kForecastSums, detail::kForecastPeriodEntries}) {
+    const std::string plan = database.writer().read([&](Connection& db) {
+      Statement rows = db.prepare(std::string("EXPLAIN QUERY PLAN ") + sql);
+      rows.bindAll(std::string("expense"), std::string("2025-03-01"), std::string("2025-03-31"),
+                   std::string("[]"), std::string("[]"), std::string("[]"));
+      std::string details;
+      while (rows.step()) details += rows.text(3) + "\n";
+      return details;
+    });
+    // Nearly every transaction has no schedule: led by that index, each month
+    // read the whole ledger.
+    EXPECT_NE(plan.find("SEARCH t USING INDEX idx_transaction_date"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("USING COVERING INDEX idx_entry_transactionCategory"), std::string::npos)
+        << plan;
+  }
 }
 
 TEST(JsonIDListTest, UpperCaseTextsInTextOrder) {

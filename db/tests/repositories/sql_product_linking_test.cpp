@@ -265,6 +265,123 @@ TEST(SqlProductLinking, ManyLinksEachReachTheirOwnLineOnly) {
   }
 }
 
+// The lines and rows read come in the order the engine's sort of the stored
+// keys gives: transaction ids of mixed letter case compare as bytes, and
+// equal positions fall to the line id.
+TEST(SqlProductLinking, LinesReadWithRowsComeInTheStoredKeysOrder) {
+  LinkingSpace space;
+  std::vector<LedgerTransaction> bought;
+  for (int t = 0; t < 8; ++t)
+    bought.push_back(space.bought(t % 2 ? std::optional<Uuid>(space.shop.id) : std::nullopt));
+  std::vector<Uuid> lines;
+  for (int round = 0; round < 3; ++round)
+    for (const auto& t : bought) lines.push_back(space.line(t));
+  const auto change = [&](const std::string& sql) {
+    space.write([&](Connection& db) {
+      db.exec("PRAGMA defer_foreign_keys = ON");
+      db.exec(sql);
+    });
+  };
+  // Half the transactions under lower-case ids, and positions that tie,
+  // run backwards and go below zero.
+  for (std::size_t t = 0; t < bought.size(); t += 2) {
+    const std::string id = bought[t].id.uuidString();
+    std::string sql;
+    for (const char* table : {"receiptLineItem", "entry"})
+      sql += std::string("UPDATE ") + table +
+             " SET transactionId = lower(transactionId) WHERE transactionId = '" + id + "';";
+    change(sql + "UPDATE ledgerTransaction SET id = lower(id) WHERE id = '" + id + "'");
+  }
+  change("UPDATE receiptLineItem SET sortOrder = (rowid * 7) % 3 - 1");
+  const auto expectStoredOrder = [&](const char* step) {
+    std::vector<std::pair<std::string, std::int64_t>> expected;
+    space.write([&](Connection& db) {
+      Statement rows = db.prepare(
+          "SELECT r.id, r.rowid FROM receiptLineItem r\n"
+          "JOIN ledgerTransaction t ON t.id = r.transactionId\n"
+          "WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS NULL\n"
+          "ORDER BY r.transactionId, r.sortOrder, r.id");
+      while (rows.step()) expected.emplace_back(rows.text(0), rows.int64(1));
+    });
+    const UnlinkedLines read = space.linking.unlinkedProductLinesWithRows();
+    ASSERT_EQ(read.lines.size(), expected.size()) << step;
+    ASSERT_EQ(read.rows.size(), expected.size()) << step;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(read.lines[i].first.id.uuidString(), expected[i].first) << step << " " << i;
+      EXPECT_EQ(read.rows[i], expected[i].second) << step << " " << i;
+    }
+    EXPECT_EQ(space.linking.unlinkedProductLines(), read.lines) << step;
+  };
+  expectStoredOrder("as stored");
+  change("UPDATE receiptLineItem SET sortOrder = 4");
+  expectStoredOrder("every position the same");
+}
+
+// Links that carry the rows their lines were read at: each line takes its
+// own product, also when its row has moved, another line holds its row or
+// it was linked or removed meanwhile; the count is of the lines that took
+// a product.
+TEST(SqlProductLinking, LinksAtReadRowsReachTheirOwnLinesOnly) {
+  LinkingSpace space;
+  const Uuid held = Uuid::random();
+  space.write([&](Connection& db) { testing::seedProduct(db, held, "Held"); });
+  const auto t = space.bought(space.shop.id);
+  std::vector<Uuid> lines;
+  for (int i = 0; i < 6; ++i) lines.push_back(space.line(t));
+  std::vector<Product> made;
+  for (int i = 0; i < 6; ++i)
+    made.push_back({.id = Uuid::random(), .name = "P" + std::to_string(i)});
+  const auto linksOf = [&](const UnlinkedLines& read) {
+    std::vector<LineLink> links;
+    for (std::size_t k = 0; k < read.lines.size(); ++k) {
+      const auto at = std::find(lines.begin(), lines.end(), read.lines[k].first.id);
+      links.push_back({*at, read.rows[k], made[static_cast<std::size_t>(at - lines.begin())].id});
+    }
+    return links;
+  };
+
+  // All rows as read.
+  {
+    LinkingSpace same;
+    const auto u = same.bought(same.shop.id);
+    std::vector<Uuid> own;
+    for (int i = 0; i < 3; ++i) own.push_back(same.line(u));
+    const UnlinkedLines read = same.linking.unlinkedProductLinesWithRows();
+    std::vector<LineLink> links;
+    for (std::size_t k = 0; k < read.lines.size(); ++k)
+      links.push_back({read.lines[k].first.id, read.rows[k], made[k].id});
+    EXPECT_EQ(same.linking.applyLineLinks({made[0], made[1], made[2]}, links), 3);
+    for (std::size_t k = 0; k < read.lines.size(); ++k)
+      EXPECT_EQ(same.productOf(read.lines[k].first.id), made[k].id.uuidString()) << k;
+  }
+
+  const std::vector<LineLink> links = linksOf(space.linking.unlinkedProductLinesWithRows());
+  space.write([&](Connection& db) {
+    const auto id = [&](int i) {
+      return "'" + lines[static_cast<std::size_t>(i)].uuidString() + "'";
+    };
+    db.exec("DELETE FROM receiptLineItem WHERE id = " + id(1));
+    db.exec("UPDATE receiptLineItem SET productId = '" + held.uuidString() +
+            "' WHERE id = " + id(2));
+    db.exec("UPDATE receiptLineItem SET rowid = rowid + 1000 WHERE id = " + id(3));
+    // Lines 4 and 5 swap rows.
+    db.exec("UPDATE receiptLineItem SET rowid = -rowid WHERE id IN (" + id(4) + ", " + id(5) + ")");
+    db.exec("UPDATE receiptLineItem SET rowid = -(SELECT rowid FROM receiptLineItem WHERE id = " +
+            id(5) + ") WHERE id = " + id(4));
+    db.exec("UPDATE receiptLineItem SET rowid = -(SELECT rowid FROM receiptLineItem WHERE id = " +
+            id(4) + ") WHERE id = " + id(5) + " AND rowid < 0");
+  });
+  EXPECT_EQ(space.linking.applyLineLinks(made, links), 4);
+  for (int i : {0, 3, 4, 5})
+    EXPECT_EQ(space.productOf(lines[static_cast<std::size_t>(i)]),
+              made[static_cast<std::size_t>(i)].id.uuidString())
+        << i;
+  EXPECT_EQ(space.productOf(lines[2]), held.uuidString());
+  EXPECT_EQ(
+      space.text("SELECT COUNT(*) FROM receiptLineItem WHERE id = '" + lines[1].uuidString() + "'"),
+      "0");
+}
+
 // Damaged lines fail the read with the first of them in line order, whether
 // a row does not read at all or its values do not convert, however the rows
 // are stored.

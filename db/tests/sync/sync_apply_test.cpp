@@ -2,7 +2,10 @@
 // is written, kept local, parked or refused, and what is queued to be sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/sync/sql_sync_store.h"
 #include "db/tests/support/investment_space.h"
@@ -163,6 +166,237 @@ TEST_F(SyncApplyTest, AnImportUndoneElsewhereIsUndoneHere) {
   EXPECT_EQ(store.apply({import(kLate, kLate)}), (Outcome{1, 0, 0, 0}));
   EXPECT_EQ(space.count("SELECT count(*) FROM ledgerTransaction"), 0);
   EXPECT_EQ(outbox(), "NULL");
+}
+
+// A transaction of `payee` (or none) on `date`, one entry per line of
+// (account, category or "", amount, currency).
+struct Line {
+  std::string account, category;
+  std::int64_t amount;
+  std::string currency = "EUR";
+};
+SyncChange ledgerRecord(const std::string& id, const std::string& date, const std::string& payee,
+                        const std::vector<Line>& lines, const std::string& stamp = kEarly,
+                        bool trashed = false) {
+  SyncRow main{{"id", text(id)},
+               {"date", text(date)},
+               {"status", text("cleared")},
+               {"createdAt", text(stamp)},
+               {"updatedAt", text(stamp)}};
+  if (!payee.empty()) main["payeeId"] = text(payee);
+  if (trashed) main["deletedAt"] = text(stamp);
+  std::vector<SyncRow> entries;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    SyncRow row{{"id", text(id + "-e" + std::to_string(at))},
+                {"transactionId", text(id)},
+                {"accountId", text(lines[at].account)},
+                {"amountMinor", SyncValue::integer(lines[at].amount)},
+                {"currency", text(lines[at].currency)},
+                {"createdAt", text(stamp)},
+                {"updatedAt", text(stamp)}};
+    if (!lines[at].category.empty()) row["categoryId"] = text(lines[at].category);
+    entries.push_back(std::move(row));
+  }
+  return record("ledgerTransaction", id, {{"ledgerTransaction", {main}}, {"entry", entries}},
+                stamp);
+}
+
+// Every row of every table (virtual tables through their own reads, not
+// their storage) and the schema's text, but the times an apply stamps.
+std::vector<std::string> everyRow(TestSpace& space) {
+  return space.read([](Connection& db) {
+    std::vector<std::pair<std::string, std::string>> tables;
+    {
+      Statement list = db.prepare(
+          "SELECT name, sql LIKE 'CREATE VIRTUAL TABLE%' FROM sqlite_schema WHERE type = 'table' "
+          "AND name NOT LIKE 'sqlite_%' ORDER BY name");
+      while (list.step()) tables.emplace_back(list.text(0), list.int64(1) ? "virtual" : "");
+    }
+    std::vector<std::string> rows;
+    for (const auto& [table, kind] : tables) {
+      const bool shadow =
+          std::any_of(tables.begin(), tables.end(), [&, &name = table](const auto& other) {
+            return !other.second.empty() && name.starts_with(other.first + "_");
+          });
+      if (shadow) continue;
+      std::vector<std::string> lines;
+      Statement all = db.prepare("SELECT * FROM \"" + table + "\"");
+      while (all.step()) {
+        std::string line = table;
+        for (int c = 0; c < all.columnCount(); ++c) {
+          const std::string column = sqlite3_column_name(all.handle(), c);
+          if ((table == "syncState" && column == "updatedAt") ||
+              (table == "syncParked" && column == "parkedAt"))
+            continue;
+          line += " | " + column + "=" +
+                  (all.isNull(c)
+                       ? "NULL"
+                       : std::to_string(sqlite3_column_type(all.handle(), c)) + ":" + all.text(c));
+        }
+        lines.push_back(std::move(line));
+      }
+      std::sort(lines.begin(), lines.end());
+      rows.insert(rows.end(), lines.begin(), lines.end());
+    }
+    Statement schema = db.prepare("SELECT type, name, sql FROM sqlite_schema ORDER BY name");
+    while (schema.step())
+      rows.push_back(schema.text(0) + " " + schema.text(1) + " " +
+                     schema.optionalText(2).value_or(""));
+    return rows;
+  });
+}
+
+std::int64_t schemaVersion(TestSpace& space) {
+  return space.read([](Connection& db) { return *db.queryInt64("PRAGMA schema_version"); });
+}
+
+// A download of many transactions: outflows with and without a payee,
+// splits whose smallest category comes last, transfers, two currencies, a
+// transaction in the trash, one with a document, sums that leave 64 bits
+// (reals in the order written), and among them changes that are not new
+// rows (an edit of a stored transaction, a record met twice, a deletion),
+// one refused and one parked. `bulk` applies it in one batch, `oneByOne` in
+// small batches, each record through the kept totals' triggers.
+class SyncApplyKeptTotals : public ::testing::Test {
+ protected:
+  SyncApplyKeptTotals()
+      : bulk(31), oneByOne(37), bulkStore(bulk.database), oneByOneStore(oneByOne.database) {
+    auto payee = [](const std::string& id) {
+      return record("payee", id,
+                    {{"payee",
+                      {{{"id", text(id)},
+                        {"name", text("Shop " + id)},
+                        {"createdAt", text(kEarly)},
+                        {"updatedAt", text(kEarly)}}}}});
+    };
+    const std::vector<SyncChange> first{
+        accountRecord("A1"),
+        accountRecord("A2"),
+        accountRecord("AH"),
+        categoryRecord("C1", "Food"),
+        categoryRecord("C2", "Rent"),
+        categoryRecord("C0", "Fun"),
+        payee("P1"),
+        ledgerRecord("OLD1", "2024-02-01", "P1", {{"A1", "", -900}, {"A1", "C1", 900}}),
+        ledgerRecord("OLD2", "2024-02-02", "", {{"A2", "", -50}, {"A2", "C2", 50}})};
+    EXPECT_EQ(bulkStore.apply(first).applied, 9);
+    EXPECT_EQ(oneByOneStore.apply(first).applied, 9);
+
+    for (int i = 0; i < 620; ++i) {
+      const std::string id = std::string("N").append(std::to_string(1000 + i * 7 % 620));
+      const std::string date = std::string(i % 12 < 9 ? "2024-0" : "2024-")
+                                   .append(std::to_string(i % 12 + 1))
+                                   .append("-")
+                                   .append(std::to_string(10 + i % 17));
+      const std::int64_t minor = 100 + i;
+      const std::string payeeID = i % 2 == 0 ? "P1" : "";
+      if (i % 5 == 1) {
+        download.push_back(ledgerRecord(
+            id, date, payeeID, {{"A1", "", -2 * minor}, {"A1", "C2", minor}, {"A1", "C0", minor}}));
+      } else if (i % 5 == 2) {
+        download.push_back(
+            ledgerRecord(id, date, payeeID, {{"A2", "", -minor, "USD"}, {"A1", "", minor, "USD"}}));
+      } else {
+        download.push_back(
+            ledgerRecord(id, date, payeeID,
+                         {{i % 3 == 0 ? "A2" : "A1", "", i % 7 == 0 ? minor : -minor},
+                          {"A1", "C1", i % 7 == 0 ? -minor : minor}},
+                         kEarly, i % 11 == 0));
+      }
+    }
+    // Two outflows past 64 bits and then an inflow: the sum is a real only
+    // when added in the order written.
+    for (int i = 0; i < 3; ++i) {
+      const std::int64_t huge = i < 2 ? -9223372036854775807 : 9223372036854775807;
+      download.insert(download.begin() + 100 + i,
+                      ledgerRecord(std::string("H").append(std::to_string(i)), "2024-06-01", "P1",
+                                   {{"AH", "", huge}, {"AH", "C1", -huge}}));
+    }
+    download.insert(download.begin() + 150,
+                    ledgerRecord("U1", "2024-03-01", "P1", {{"A1", "", -5}, {"A1", "C1", 4}}));
+    download.insert(download.begin() + 160,
+                    ledgerRecord("K1", "2024-03-01", "P1", {{"AX", "", -5}, {"AX", "C1", 5}}));
+    SyncChange document =
+        ledgerRecord("D1", "2024-04-04", "P1", {{"A1", "", -70}, {"A1", "C2", 70}});
+    document.payload->rows["transactionAttachment"] = {{{"id", text("F1")},
+                                                        {"transactionId", text("D1")},
+                                                        {"fileName", text("d1.pdf")},
+                                                        {"kind", text("document")},
+                                                        {"createdAt", text(kEarly)},
+                                                        {"updatedAt", text(kEarly)}}};
+    download.insert(download.begin() + 170, document);
+    download.insert(
+        download.begin() + 320,
+        ledgerRecord("OLD1", "2024-05-05", "P1", {{"A2", "", -300}, {"A2", "C2", 300}}, kLate));
+    download.insert(download.begin() + 280, ledgerRecord("N1000", "2024-05-06", "",
+                                                         {{"A1", "", -1}, {"A1", "C0", 1}}, kLate));
+    download.insert(download.begin() + 600, deletion("ledgerTransaction", "OLD2"));
+  }
+
+  // The download in batches of 50, with what they all did.
+  Outcome applyOneByOne() {
+    Outcome total;
+    for (std::size_t start = 0; start < download.size(); start += 50) {
+      const std::vector<SyncChange> batch(
+          download.begin() + static_cast<std::ptrdiff_t>(start),
+          download.begin() + static_cast<std::ptrdiff_t>(std::min(download.size(), start + 50)));
+      const Outcome part = oneByOneStore.apply(batch);
+      total.applied += part.applied;
+      total.parked += part.parked;
+      total.refused += part.refused;
+      total.keptLocal += part.keptLocal;
+    }
+    return total;
+  }
+
+  TestSpace bulk;
+  TestSpace oneByOne;
+  const SqlSyncStore bulkStore;
+  const SqlSyncStore oneByOneStore;
+  std::vector<SyncChange> download;
+};
+
+// A long run of new transactions goes in with the kept totals brought up to
+// date for the run at once, and leaves every table as one by one does.
+TEST_F(SyncApplyKeptTotals, ALargeDownloadLeavesWhatOneByOneLeaves) {
+  const std::int64_t bulkVersion = schemaVersion(bulk);
+  const Outcome outcome = bulkStore.apply(download);
+  EXPECT_EQ(outcome, (Outcome{static_cast<std::int64_t>(download.size()) - 2, 1, 1, 0}));
+  EXPECT_GT(schemaVersion(bulk), bulkVersion + 1);
+
+  const std::int64_t oneByOneVersion = schemaVersion(oneByOne);
+  EXPECT_EQ(applyOneByOne(), outcome);
+  EXPECT_EQ(schemaVersion(oneByOne), oneByOneVersion);
+  EXPECT_EQ(bulk.count("SELECT count(*) FROM accountSideTotal WHERE typeof(total) = 'real'"), 1);
+  EXPECT_EQ(everyRow(bulk), everyRow(oneByOne));
+
+  // The triggers are back: a later small batch keeps the totals alike.
+  const std::vector<SyncChange> later{
+      ledgerRecord("N1010", "2025-01-01", "P1", {{"A2", "", -8}, {"A2", "C1", 8}}, kLate),
+      deletion("ledgerTransaction", "N1011")};
+  EXPECT_EQ(bulkStore.apply(later), oneByOneStore.apply(later));
+  EXPECT_EQ(everyRow(bulk), everyRow(oneByOne));
+}
+
+// When a run writes an entry that is not in its records (here a local
+// trigger's), the whole batch is undone and applied again one by one.
+TEST_F(SyncApplyKeptTotals, ARunThatWritesOtherRowsIsAppliedAgainOneByOne) {
+  for (TestSpace* space : {&bulk, &oneByOne}) {
+    space->write([](Connection& db) {
+      db.exec(
+          "CREATE TRIGGER echo AFTER INSERT ON transactionAttachment BEGIN\n"
+          "INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdAt, "
+          "updatedAt) VALUES ('echo-' || NEW.id, NEW.transactionId, 'A1', 0, 'EUR', 'x', "
+          "'x');\nEND");
+    });
+  }
+  const std::int64_t bulkVersion = schemaVersion(bulk);
+  const Outcome outcome = bulkStore.apply(download);
+  EXPECT_EQ(outcome, (Outcome{static_cast<std::int64_t>(download.size()) - 2, 1, 1, 0}));
+  EXPECT_EQ(schemaVersion(bulk), bulkVersion);
+  EXPECT_EQ(applyOneByOne(), outcome);
+  EXPECT_EQ(bulk.count("SELECT count(*) FROM entry WHERE id = 'echo-F1'"), 1);
+  EXPECT_EQ(everyRow(bulk), everyRow(oneByOne));
 }
 
 // A trade from the other device revalues the account it is in here: the

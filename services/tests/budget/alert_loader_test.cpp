@@ -17,6 +17,7 @@
 #include "db/repositories/sql_suggestion_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
+#include "services/budget/budget_engine.h"
 
 namespace coffer {
 namespace {
@@ -121,6 +122,26 @@ TEST(AlertLoader, LoadsDeclinesAndSkipsScheduledPayees) {
           .isPaused = true});
   EXPECT_EQ(kindsOf(loader.load(kToday, kEUR)),
             (std::vector<SuggestionKind>{SuggestionKind::limitExceeded}));
+}
+
+// The limits take the envelopes alone: a budgetable balance beyond the
+// 64-bit range fails the month's total, not the alerts.
+TEST(AlertLoader, LimitsDoNotReadTheBudgetableTotal) {
+  AlertSpace ledger;
+  ledger.seed();
+  const std::vector<LedgerAlert> before = ledger.loader().load(kToday, kEUR);
+  Account other = testing::makeAccount("Other", "EUR", AccountType::checking, 0);
+  ledger.space.write([&](Connection& db) {
+    testing::seedAccount(db, other);
+    for (int i = 0; i < 2; ++i)
+      testing::seedTransaction(
+          db, testing::makeTransfer(other.id, ledger.checking.id, INT64_MAX, {2025, 1, 1}));
+  });
+  BudgetEngine engine(std::make_shared<SqlBudgetRepository>(ledger.space.database),
+                      std::make_shared<SqlAccountRepository>(ledger.space.database),
+                      std::make_shared<SqlCategoryRepository>(ledger.space.database), kEUR);
+  EXPECT_ANY_THROW(engine.categoryStates({2025, 6}));
+  EXPECT_EQ(ledger.loader().load(kToday, kEUR), before);
 }
 
 TEST(AlertLoader, UnreadableDeclinedKeysFailTheLoad) {

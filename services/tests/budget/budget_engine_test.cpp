@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/repositories/sql_account_repository.h"
@@ -177,6 +178,64 @@ TEST(BudgetEngine, OneReadOfEveryMonthGivesTheMonthByMonthStates) {
       EXPECT_EQ(fast, monthly);
     }
   }
+}
+
+// Without the total, the envelopes are those the full states give, read
+// month by month or all at once; nothing of the total is read, so neither
+// its currencies nor its failures reach them.
+TEST(BudgetEngine, StatesWithoutTheTotalKeepTheEnvelopes) {
+  Ledger ledger;
+  Category rolling = ledger.category("Groceries", true);
+  Category plain = ledger.category("Fuel");
+  Account dollars = testing::makeAccount("Dollars", "USD", AccountType::checking, 0);
+  Account pounds = testing::makeAccount("Pounds", "GBP", AccountType::checking, 7000);
+  ledger.space.write([&](Connection& db) {
+    testing::seedAccount(db, dollars);
+    testing::seedAccount(db, pounds);
+  });
+  const YearMonth start{2024, 1};
+  for (int i = 0; i < 30; ++i) {
+    const YearMonth month = start.addingMonths(i);
+    ledger.engine.assign(eur(4000 + 10 * i), rolling.id, month);
+    ledger.engine.assign(eur(3000), plain.id, month);
+    ledger.spend(rolling, 3500 + 37 * i, month.firstDay().addingDays(i % 27));
+    ledger.spend(plain, 2900, month.lastDay());
+  }
+  ledger.spend(plain, 1000, {2024, 7, 4}, &dollars);  // no rate: left out
+
+  const BudgetEngine together(std::make_shared<SqlBudgetRepository>(ledger.space.database),
+                              ledger.engine.accounts, ledger.engine.categories, EUR);
+  const std::vector<YearMonth> months = {{2024, 7}, {2025, 12}, {2026, 6}};
+  std::vector<BudgetMonthSummary> before;
+  for (const BudgetEngine* engine : {&std::as_const(ledger.engine), &together})
+    for (const YearMonth& month : months) {
+      SCOPED_TRACE(month.isoString());
+      const BudgetMonthSummary full = engine->categoryStates(month);
+      const BudgetMonthSummary alone = engine->categoryStates(month, BudgetEngine::Total::skipped);
+      EXPECT_EQ(alone.month, month);
+      EXPECT_EQ(alone.currency, EUR);
+      EXPECT_EQ(alone.categories, full.categories);
+      EXPECT_EQ(alone.toBeBudgeted, eur(0));
+      EXPECT_EQ(full.unconvertible, (CurrencyCodeSet{USD, CurrencyCode("GBP")}));
+      EXPECT_EQ(alone.unconvertible, (CurrencyCodeSet{USD}));
+      before.push_back(alone);
+    }
+
+  // A budgetable balance beyond the 64-bit range fails the total only.
+  Account other = testing::makeAccount("Other", "EUR", AccountType::checking, 0);
+  ledger.space.write([&](Connection& db) {
+    testing::seedAccount(db, other);
+    for (int i = 0; i < 2; ++i)
+      testing::seedTransaction(
+          db, testing::makeTransfer(other.id, ledger.checking.id, INT64_MAX, {2024, 2, 1}));
+  });
+  std::size_t at = 0;
+  for (const BudgetEngine* engine : {&std::as_const(ledger.engine), &together})
+    for (const YearMonth& month : months) {
+      SCOPED_TRACE(month.isoString());
+      EXPECT_ANY_THROW(engine->categoryStates(month));
+      EXPECT_EQ(engine->categoryStates(month, BudgetEngine::Total::skipped), before[at++]);
+    }
 }
 
 TEST(BudgetEngine, BudgetsLeafExpenseCategoriesSortedByComposedName) {

@@ -174,6 +174,33 @@ TEST(ForecastLoaderTest, CurrenciesPeopleUsualFiguresAndCommitments) {
   EXPECT_EQ(may.endWithUsual, eur(april.endWithUsual.minorUnits + 3000 - 25000 + 175000));
 }
 
+// A payee charged the same each month is a commitment of its own: its
+// charges leave the usual spending, this month's included.
+TEST(ForecastLoaderTest, RecurrentPayeesLeaveTheUsualSpending) {
+  ForecastSpace s;
+  Payee gym{Uuid::random(), "Gym", std::nullopt};
+  s.space.write([&](Connection& db) { testing::seedPayee(db, gym); });
+  for (int i = 0; i < 7; ++i) {
+    YearMonth month = YearMonth{2024, 10}.addingMonths(i);
+    auto t =
+        testing::makeCategorised(s.checking.id, s.food.id, -4500, {month.year, month.month, 8});
+    t.payeeID = gym.id;
+    s.space.write([&](Connection& db) { testing::seedTransaction(db, t); });
+  }
+  const std::int64_t spent[] = {10000, 40000, 20000, 30000};
+  for (int i = 0; i < 4; ++i) {
+    YearMonth month = YearMonth{2024, 12}.addingMonths(i);
+    s.spend(spent[i], {month.year, month.month, 1});
+  }
+  s.spend(10000, {2025, 4, 2});
+  // Five measured months from November: 0, 100, 400, 200 and 300 without
+  // the gym (245.00 with it).
+  Forecast f = s.loader.load({2025, 4, 11}, 1, kEUR);
+  EXPECT_EQ(f.usualMonthly, eur(20000));
+  // 100.00 of the usual 200.00 spent so far, the gym's 45.00 not counted.
+  EXPECT_EQ(f.months.at(0).usual, eur(10000));
+}
+
 TEST(ForecastLoaderTest, DebtPaymentsGiveWayToScheduledTransfers) {
   ForecastSpace s;
   Account loan = testing::makeAccount("Loan", "EUR", AccountType::loan, -100000);

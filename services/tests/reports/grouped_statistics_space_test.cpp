@@ -2,6 +2,8 @@
 // database handle.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/money/exchange_rate.h"
+#include "core/tests/support/failure_test_support.h"
+#include "db/access/coffer_db_error.h"
+#include "db/records/reference_records.h"
 #include "db/repositories/sql_grouping_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "db/tests/support/ledger_seed.h"
@@ -142,7 +148,8 @@ TEST(GroupedStatisticsSpace, TheUniverseReadWithTheGroupsGivesTheSameAnswers) {
       EXPECT_EQ(answer.universeTotal.n, 20);
       EXPECT_EQ(answer.unconvertible, CurrencyCodeSet{CurrencyCode("USD")});
     }
-  // The change against February, read before the universe or after it.
+  // The change against February, read before the universe or after it, or
+  // with it in one pass.
   const TransactionFilter march = TransactionFilter::fromThrough({2025, 3, 1}, {2025, 3, 31});
   for (D dimension : {D::category, D::payee, D::month}) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(dimension));
@@ -150,6 +157,81 @@ TEST(GroupedStatisticsSpace, TheUniverseReadWithTheGroupsGivesTheSameAnswers) {
     const GroupedAnswer answer = together.answer(query);
     EXPECT_EQ(answer, apart.answer(query));
     EXPECT_FALSE(answer.rows.empty());
+  }
+
+  // Dollars convert from March on, February's have no rate; one is spent on
+  // March's first day. A March entry of a category that is not stored
+  // counts for the universe only.
+  space.write([&](Connection& db) {
+    ExchangeRateRecord::fromRate(
+        FXRate(Uuid::random(), CurrencyCode("USD"), kEUR, 90, 2, {2024, 3, 1}), testing::seedTime())
+        .insert(db);
+    testing::seedTransaction(
+        db, testing::makeCategorised(dollars.id, food.id, -800, {2025, 2, 27}, "USD"));
+    testing::seedTransaction(
+        db, testing::makeCategorised(dollars.id, food.id, -900, {2025, 3, 1}, "USD"));
+    testing::seedTransaction(db, testing::makeCategorised(account.id, rent.id, -333, {2025, 3, 9}));
+    db.exec("UPDATE exchangeRate SET date = '2025-03-01'");
+  });
+  space.database.writer().barrierWrite([&](Connection& db) {
+    db.exec("PRAGMA foreign_keys = OFF");
+    db.exec(
+        "UPDATE entry SET categoryId = '00000000-0000-4000-8000-00000000dead' "
+        "WHERE amountMinor = 333");
+    db.exec("PRAGMA foreign_keys = ON");
+  });
+  auto changes = [&](const std::string& what, bool fails) {
+    for (D dimension : {D::category, D::month}) {
+      SCOPED_TRACE(::testing::Message() << what << " " << static_cast<int>(dimension));
+      const GroupedQuery query{U::movements, march, dimension, S::change, kEUR, {2025, 6, 1}};
+      std::optional<GroupedAnswer> answer, alone;
+      const auto failure =
+          testing::thrownOneOf<CofferDBError, MoneyError>([&] { answer = together.answer(query); });
+      EXPECT_EQ(
+          failure,
+          (testing::thrownOneOf<CofferDBError, MoneyError>([&] { alone = apart.answer(query); })));
+      EXPECT_EQ(answer, alone);
+      EXPECT_EQ(failure.index() != 0, fails);
+    }
+  };
+  changes("rates and a category not stored", false);
+  // A pound amount of February too large to convert, beside a franc rate
+  // that does not read, which only March's universe reaches: the answer
+  // fails on February's amount, read first.
+  const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  const Account pounds = testing::makeAccount("Pounds", "GBP");
+  const LedgerTransaction large =
+      testing::makeCategorised(pounds.id, food.id, -(most / 2), {2025, 2, 20}, "GBP");
+  space.write([&](Connection& db) {
+    testing::seedAccount(db, pounds);
+    testing::seedTransaction(db, large);
+    for (const char* code : {"GBP", "CHF"})
+      ExchangeRateRecord::fromRate(
+          FXRate(Uuid::random(), CurrencyCode(code), kEUR, 250, 2, {2025, 1, 1}),
+          testing::seedTime())
+          .insert(db);
+    db.exec("UPDATE exchangeRate SET rateMinor = 'many' WHERE base = 'CHF'");
+    db.exec("UPDATE entry SET currency = 'CHF' WHERE amountMinor = 333");
+  });
+  changes("a February amount and a rate of March's universe", true);
+  space.write([&](Connection& db) {
+    db.exec("DELETE FROM exchangeRate WHERE base IN ('GBP', 'CHF')");
+    db.exec("UPDATE entry SET currency = 'EUR' WHERE amountMinor = 333");
+    db.prepare("DELETE FROM entry WHERE transactionId = ?").bindAll(large.id.uuidString()).run();
+    db.prepare("DELETE FROM ledgerTransaction WHERE id = ?").bindAll(large.id.uuidString()).run();
+  });
+  changes("rates and a category not stored", false);
+  // February's date that does not read fails the answer as the read of the
+  // previous period does, whatever fails after it.
+  const std::vector<std::pair<const char*, std::string>> damages = {
+      {"a date of February that does not read",
+       "UPDATE ledgerTransaction SET date = '2025-02-1x' WHERE date = '2025-02-27'"},
+      {"and a universe of March beyond 64 bits",
+       "UPDATE entry SET amountMinor = " + std::to_string(most - 1) + " WHERE amountMinor = 333"},
+      {"and a rate that does not read", "UPDATE exchangeRate SET rateMinor = 'many'"}};
+  for (const auto& [name, sql] : damages) {
+    space.write([&, &damage = sql](Connection& db) { db.exec(damage); });
+    changes(name, true);
   }
 }
 
