@@ -2,10 +2,12 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -250,6 +252,87 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> keptProductSpans(
   return outcome;
 }
 
+// The linked lines gathered by their groups under their products, and by
+// the counts of lines without a product they leave.
+struct KeptProductLinesAside::Gathered {
+  struct Key {
+    std::int64_t kind = 0;
+    std::string key, currency;
+    std::int64_t unit = 0;
+    auto operator<=>(const Key&) const = default;
+  };
+  struct End {
+    std::string day, id;
+    std::int64_t amount = 0, quantity = 0;
+    std::optional<std::string> unit;
+  };
+  struct Group {
+    Key key;
+    std::int64_t lines = 0;
+    __int128 quantity = 0, amount = 0, quantityMagnitude = 0, amountMagnitude = 0;
+    End first, last;
+    std::string leadDay, leadTransaction, leadId;
+    std::int64_t leadSortOrder = 0;
+  };
+  // A transaction's day, and whether it is in stored form; no day when the
+  // transaction is not live.
+  struct Day {
+    std::optional<std::string> day;
+    bool stored = false;
+  };
+
+  explicit Gathered(Connection& db) : dayOf(db.prepare(schema::productLineTransactionDay())) {}
+
+  // A key's text: kind and unit (each below 4) as one byte, the currency's
+  // length in eight, then the currency and the key, so no two keys share one.
+  const std::string& keyText(std::int64_t kind, std::string_view key, std::string_view currency,
+                             std::int64_t unit) {
+    text.assign(1, static_cast<char>(kind * 4 + unit));
+    const std::uint64_t size = currency.size();
+    text.append(reinterpret_cast<const char*>(&size), sizeof size);
+    return text.append(currency).append(key);
+  }
+
+  // The lines of a transaction mostly come one after another: the last
+  // one's day is kept at hand.
+  const Day& day(std::string_view transaction) {
+    if (last && lastTransaction == transaction) return *last;
+    lastTransaction.assign(transaction);
+    auto [at, added] = days.try_emplace(lastTransaction);
+    if (added) {
+      dayOf.reset();
+      dayOf.bind(1, transaction);
+      if (dayOf.step()) {
+        at->second.day = dayOf.text(0);
+        at->second.stored = dayOf.int64(1) != 0;
+      }
+    }
+    last = &at->second;
+    return *last;
+  }
+
+  // Counts a line in the count of lines without a product it leaves.
+  void count(const Key& key) {
+    if (lastCount >= counts.size() || counts[lastCount].first != key) {
+      auto [at, added] =
+          countAt.try_emplace(keyText(key.kind, key.key, key.currency, key.unit), counts.size());
+      if (added) counts.push_back({key, 0});
+      lastCount = at->second;
+    }
+    ++counts[lastCount].second;
+  }
+
+  std::vector<Group> groups;
+  std::vector<std::pair<Key, std::int64_t>> counts;
+  std::unordered_map<std::string, std::size_t> groupAt, countAt;
+  std::unordered_map<std::string, Day> days;
+  Statement dayOf;
+  std::string text, lastTransaction;
+  const Day* last = nullptr;
+  std::size_t lastCount = 0;
+  Key counted;
+};
+
 KeptProductLinesAside::KeptProductLinesAside(Connection& db) : db_(db) {
   const std::string name(schema::productLineUpdateTrigger());
   Statement text =
@@ -270,6 +353,7 @@ KeptProductLinesAside::~KeptProductLinesAside() {
 }
 
 void KeptProductLinesAside::restore() {
+  gathered_.reset();
   if (stored_.empty()) return;
   db_.exec(stored_);
   stored_.clear();
@@ -285,10 +369,121 @@ void KeptProductLinesAside::regrouped(const std::string& productsJson,
   restore();
 }
 
-void KeptProductLinesAside::linked(const std::string& rowsJson) {
+std::string KeptProductLinesAside::linkReturning() { return schema::productLineLinkReturning(); }
+
+void KeptProductLinesAside::linkedLine(const Statement& returned) {
   if (!isAside()) return;
-  for (const std::string& sql : schema::productLinesLinked())
-    db_.prepare(sql).bind(1, rowsJson).run();
+  enum : int {
+    counted,
+    storedColumns,
+    measured,
+    product,
+    tid,
+    id,
+    sortOrder,
+    currency,
+    amount,
+    quantity,
+    quantityUnit
+  };
+  if (returned.int64(counted) == 0) return;
+  if (!gathered_) gathered_ = std::make_unique<Gathered>(db_);
+  Gathered& g = *gathered_;
+  const std::string_view transaction = returned.textView(tid);
+  const Gathered::Day& day = g.day(transaction);
+  if (!day.day) return;
+  // The group of a line not in stored form keeps its count alone.
+  const bool stored = day.stored && returned.int64(storedColumns) != 0;
+  const std::int64_t kind = stored ? 0 : 1, unit = stored ? returned.int64(measured) : 0;
+  const std::string_view lineCurrency = stored ? returned.textView(currency) : std::string_view();
+  g.counted.kind = kind + 2;
+  g.counted.key.assign(transaction);
+  g.counted.currency.assign(lineCurrency);
+  g.counted.unit = unit;
+  g.count(g.counted);
+  const std::string_view productId = returned.textView(product);
+  auto [at, added] =
+      g.groupAt.try_emplace(g.keyText(kind, productId, lineCurrency, unit), g.groups.size());
+  if (added) g.groups.push_back({{kind, std::string(productId), std::string(lineCurrency), unit}});
+  Gathered::Group& group = g.groups[at->second];
+  ++group.lines;
+  if (!stored) return;
+  const std::string_view lineDay = *day.day, lineId = returned.textView(id);
+  const std::int64_t lineAmount = returned.int64(amount), lineQuantity = returned.int64(quantity),
+                     position = returned.int64(sortOrder);
+  group.quantity += lineQuantity;
+  group.amount += lineAmount;
+  group.quantityMagnitude += lineQuantity;
+  group.amountMagnitude +=
+      lineAmount < 0 ? -static_cast<__int128>(lineAmount) : static_cast<__int128>(lineAmount);
+  auto take = [&](Gathered::End& end) {
+    end.day.assign(lineDay);
+    end.id.assign(lineId);
+    end.amount = lineAmount;
+    end.quantity = lineQuantity;
+    const std::optional<std::string_view> text = unitText(returned, quantityUnit);
+    end.unit = text ? std::optional<std::string>(*text) : std::nullopt;
+  };
+  using DayAndId = std::tuple<std::string_view, std::string_view>;
+  if (added || DayAndId(lineDay, lineId) < DayAndId(group.first.day, group.first.id))
+    take(group.first);
+  if (added || DayAndId(group.last.day, group.last.id) < DayAndId(lineDay, lineId))
+    take(group.last);
+  using Lead = std::tuple<std::string_view, std::string_view, std::int64_t, std::string_view>;
+  if (added || Lead(lineDay, transaction, position, lineId) <
+                   Lead(group.leadDay, group.leadTransaction, group.leadSortOrder, group.leadId)) {
+    group.leadDay.assign(lineDay);
+    group.leadTransaction.assign(transaction);
+    group.leadSortOrder = position;
+    group.leadId.assign(lineId);
+  }
+}
+
+void KeptProductLinesAside::linked() {
+  if (!isAside()) return;
+  if (gathered_) {
+    Gathered& g = *gathered_;
+    // In key order, so that the writes walk the table forward.
+    std::sort(g.groups.begin(), g.groups.end(),
+              [](const Gathered::Group& a, const Gathered::Group& b) { return a.key < b.key; });
+    std::sort(g.counts.begin(), g.counts.end());
+    // A sum is kept only when exact: its magnitude below 2^53.
+    constexpr __int128 kExact = static_cast<__int128>(1) << 53;
+    Statement merge = db_.prepare(schema::productLineGroupMerged());
+    for (const Gathered::Group& group : g.groups) {
+      merge.reset();
+      merge.bindAll(group.key.kind, group.key.key, group.key.currency, group.key.unit, group.lines);
+      for (int k = 6; k <= 23; ++k) merge.bindNull(k);
+      if (group.key.kind == 0) {
+        auto exact = [&](int at, __int128 sum, __int128 magnitude) {
+          if (magnitude < kExact) merge.bind(at, static_cast<std::int64_t>(sum));
+        };
+        exact(6, group.quantity, group.quantityMagnitude);
+        exact(7, group.amount, group.amountMagnitude);
+        exact(8, group.quantityMagnitude, group.quantityMagnitude);
+        exact(9, group.amountMagnitude, group.amountMagnitude);
+        for (int at : {10, 15}) {
+          const Gathered::End& end = at == 10 ? group.first : group.last;
+          merge.bind(at, end.day).bind(at + 1, end.id).bind(at + 2, end.amount);
+          merge.bind(at + 3, end.quantity).bind(at + 4, end.unit);
+        }
+        merge.bind(20, group.leadDay).bind(21, group.leadTransaction);
+        merge.bind(22, group.leadSortOrder).bind(23, group.leadId);
+      }
+      merge.run();
+    }
+    // A count the lines empty goes, as the trigger takes it away when its
+    // last line leaves; the others keep what is left.
+    const std::vector<std::string> taken = schema::productLineCountTaken();
+    Statement gone = db_.prepare(taken[0]), left = db_.prepare(taken[1]);
+    for (const auto& [count, lines] : g.counts) {
+      gone.reset();
+      gone.bindAll(count.kind, count.key, count.currency, count.unit, lines).run();
+      if (db_.changes() > 0) continue;
+      left.reset();
+      left.bindAll(count.kind, count.key, count.currency, count.unit, lines).run();
+    }
+  }
   restore();
 }
 

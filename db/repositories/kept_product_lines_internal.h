@@ -3,6 +3,7 @@
 // of every line.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,15 +57,24 @@ class KeptProductLinesAside {
   // no product in the transactions in `transactionsJson` (JSON arrays of
   // ids): rewrites their groups, then makes the trigger again.
   void regrouped(const std::string& productsJson, const std::string& transactionsJson);
-  // After the lines of the rowids in `rowsJson` (a JSON array) went from no
-  // product to one: adds them to their groups, then makes the trigger again.
-  void linked(const std::string& rowsJson);
+  // The RETURNING clause of an update that links lines without a product
+  // to one and changes nothing else; each row it returns goes to
+  // linkedLine, then linked brings the groups up to date.
+  static std::string linkReturning();
+  // Gathers a line just linked from the current row of such an update.
+  void linkedLine(const Statement& returned);
+  // Adds the lines gathered to their products' groups and takes them out of
+  // the counts of lines without a product, each group written once; then
+  // makes the trigger again.
+  void linked();
 
  private:
+  struct Gathered;
   void restore();
 
   Connection& db_;
   std::string stored_;
+  std::unique_ptr<Gathered> gathered_;
 };
 
 }  // namespace coffer::detail

@@ -127,21 +127,28 @@ constexpr const char* kUnlinkedCount =
 // keeps the planner from starting at the product index, which would walk
 // the array once per unlinked line.
 constexpr const char* kLineRow = "SELECT rowid FROM receiptLineItem WHERE id = ?1";
-constexpr const char* kLinkRows =
-    "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[1]'), updatedAt = ?2\n"
-    "FROM json_each(?1) AS link\n"
-    "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]') AND +receiptLineItem.productId "
-    "IS NULL\n"
-    "RETURNING receiptLineItem.rowid";
+// Each returns what the kept line groups take of a line it links.
+const std::string& linkRowsSQL() {
+  static const std::string sql =
+      "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[1]'), updatedAt = ?2\n"
+      "FROM json_each(?1) AS link\n"
+      "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]')\n"
+      "AND +receiptLineItem.productId IS NULL\n" +
+      detail::KeptProductLinesAside::linkReturning();
+  return sql;
+}
 // The same over [row, line, product] triples of rows read earlier: a row is
 // linked only while it still holds that line.
-constexpr const char* kLinkReadRows =
-    "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[2]'), updatedAt = ?2\n"
-    "FROM json_each(?1) AS link\n"
-    "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]')\n"
-    "AND receiptLineItem.id = json_extract(link.value, '$[1]') AND +receiptLineItem.productId "
-    "IS NULL\n"
-    "RETURNING receiptLineItem.rowid";
+const std::string& linkReadRowsSQL() {
+  static const std::string sql =
+      "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[2]'), updatedAt = ?2\n"
+      "FROM json_each(?1) AS link\n"
+      "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]')\n"
+      "AND receiptLineItem.id = json_extract(link.value, '$[1]')\n"
+      "AND +receiptLineItem.productId IS NULL\n" +
+      detail::KeptProductLinesAside::linkReturning();
+  return sql;
+}
 
 struct Link {
   std::string line;
@@ -173,13 +180,12 @@ std::string linkArray(std::vector<Link>& links, bool withLine) {
   return array;
 }
 
-// Runs a link statement; adds the rows it linked to the JSON array `rows`
+// Runs a link statement; gives the kept line groups each line it linked
 // and returns how many there were.
-std::int64_t runLinks(Statement link, std::string& rows) {
+std::int64_t runLinks(Statement link, detail::KeptProductLinesAside& kept) {
   std::int64_t linked = 0;
   while (link.step()) {
-    if (rows.size() > 1) rows += ',';
-    rows += std::to_string(link.int64(0));
+    kept.linkedLine(link);
     ++linked;
   }
   return linked;
@@ -191,7 +197,7 @@ std::int64_t runLinks(Statement link, std::string& rows) {
 // tree forward. Both run in one write, so a row found is still the line of
 // that id when written.
 std::int64_t linkFoundByID(Connection& db, std::vector<Link> ordered, const std::string& updatedAt,
-                           std::string& rows) {
+                           detail::KeptProductLinesAside& kept) {
   std::sort(ordered.begin(), ordered.end(),
             [](const Link& a, const Link& b) { return a.line < b.line; });
   {
@@ -208,9 +214,9 @@ std::int64_t linkFoundByID(Connection& db, std::vector<Link> ordered, const std:
     ordered.resize(found);
   }
   if (ordered.empty()) return 0;
-  Statement link = db.prepare(kLinkRows);
+  Statement link = db.prepare(linkRowsSQL());
   link.bindAll(linkArray(ordered, false), updatedAt);
-  return runLinks(std::move(link), rows);
+  return runLinks(std::move(link), kept);
 }
 
 }  // namespace
@@ -265,12 +271,11 @@ std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newPr
     }
     std::int64_t linked = 0;
     // The kept line groups take the linked lines in one pass.
-    detail::KeptProductLinesAside aside(db);
-    std::string rows = "[";
+    detail::KeptProductLinesAside kept(db);
     if (!atRows.empty()) {
-      Statement link = db.prepare(kLinkReadRows);
+      Statement link = db.prepare(linkReadRowsSQL());
       link.bindAll(linkArray(atRows, true), updatedAt);
-      linked = runLinks(std::move(link), rows);
+      linked = runLinks(std::move(link), kept);
       // Some row no longer holds its line, or its line has a product now:
       // every line is found again by its id, and those just linked, having
       // a product, are left alone.
@@ -278,9 +283,8 @@ std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newPr
         byID.insert(byID.end(), std::make_move_iterator(atRows.begin()),
                     std::make_move_iterator(atRows.end()));
     }
-    if (!byID.empty()) linked += linkFoundByID(db, std::move(byID), updatedAt, rows);
-    rows += ']';
-    aside.linked(rows);
+    if (!byID.empty()) linked += linkFoundByID(db, std::move(byID), updatedAt, kept);
+    kept.linked();
     SqlReceiptRepository::fillPackageUnits(db, now);
     return linked;
   });

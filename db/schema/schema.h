@@ -105,10 +105,24 @@ std::string_view productLineUpdateTrigger();
 // transactions in the JSON array ?1: their counts rewritten.
 std::vector<std::string> productLinesRegrouped();
 std::vector<std::string> productLinesRecounted();
-// Statements that bring productLineTotal to what that trigger leaves after
-// the lines of the rowids in the JSON array ?1 went from no product to one
-// and nothing else changed: added to their groups, their transactions'
-// counts rewritten.
-std::vector<std::string> productLinesLinked();
+// For lines that went from no product to one and nothing else changed: the
+// RETURNING clause of the update of receiptLineItem that links them, which
+// gives for each line whether the groups count it under its product at all
+// (when its transaction is live), whether its own columns are in stored
+// form, the unit it is measured in, then its product, transaction, id,
+// position, currency, amount, quantity and unit as stored.
+std::string productLineLinkReturning();
+// A select of the day of the live transaction of id ?1 and whether that day
+// is in stored form.
+std::string productLineTransactionDay();
+// An insert of one group of such lines, bound as ?1 to ?23 in the order of
+// productLineTotal's columns (kind, key, currency, unit, lines, quantity, ...,
+// leadId), that merges it into the stored group of its key as that trigger
+// would, line by line.
+std::string productLineGroupMerged();
+// For taking ?5 lines out of the count of kind ?1, key ?2, currency ?3 and
+// unit ?4: a delete of the count when they are all it holds, else an update
+// that leaves the rest.
+std::vector<std::string> productLineCountTaken();
 
 }  // namespace coffer::schema

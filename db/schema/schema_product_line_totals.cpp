@@ -18,25 +18,41 @@ namespace coffer::schema {
 
 namespace {
 
-// Whether a line `r` of the rows below is stored as every save stores it:
-// its transaction's day as "YYYY-MM-DD" of a real date, texts for its id and
-// currency, an integer quantity above zero and an integer total, both
-// below 2^40 in size so that no sum of a group's lines leaves 64 bits, a
-// text or no unit and an integer position.
-const char* kStoredLine =
-    "typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
-    "AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day "
-    "AND typeof(r.id) = 'text' AND typeof(r.currency) = 'text' "
-    "AND typeof(r.q) = 'integer' AND r.q > 0 AND r.q < 1099511627776 "
-    "AND typeof(r.amount) = 'integer' AND r.amount > -1099511627776 "
-    "AND r.amount < 1099511627776 AND (r.qu IS NULL OR typeof(r.qu) = 'text') "
-    "AND typeof(r.so) = 'integer'";
+// The columns of a line as the conditions below name them.
+struct LineColumns {
+  std::string id, currency, q, amount, qu, so;
+};
+const LineColumns kRowColumns{"r.id", "r.currency", "r.q", "r.amount", "r.qu", "r.so"};
+
+// Whether a line is stored as every save stores it: its transaction's day
+// as "YYYY-MM-DD" of a real date, texts for its id and currency, an integer
+// quantity above zero and an integer total, both below 2^40 in size so that
+// no sum of a group's lines leaves 64 bits, a text or no unit and an
+// integer position. The day's part, then the line's own. No IS NULL on a
+// column: the RETURNING clause of an UPDATE in this engine's version reads
+// it wrong.
+std::string storedDay(const std::string& day) {
+  return "typeof(" + day + ") = 'text' AND " + day +
+         " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
+         "AND " +
+         day + " >= '0001-01-01' AND date(" + day + ", '+0 days') IS " + day;
+}
+std::string storedColumns(const LineColumns& c) {
+  return "typeof(" + c.id + ") = 'text' AND typeof(" + c.currency + ") = 'text' AND typeof(" + c.q +
+         ") = 'integer' AND " + c.q + " > 0 AND " + c.q + " < 1099511627776 AND typeof(" +
+         c.amount + ") = 'integer' AND " + c.amount + " > -1099511627776 AND " + c.amount +
+         " < 1099511627776 AND typeof(" + c.qu + ") IN ('null', 'text') AND typeof(" + c.so +
+         ") = 'integer'";
+}
+const std::string kStoredLine = storedDay("r.day") + " AND " + storedColumns(kRowColumns);
 
 // The unit a line's price is measured in: 0 none, 1 litre, 2 kilogram,
 // 3 unit (a stored "unit" of a quantity that is not whole).
-const char* kMeasuredUnit =
-    "CASE WHEN r.qu IS 'litre' THEN 1 WHEN r.qu IS 'kilogram' THEN 2 "
-    "WHEN r.q % 1000 != 0 THEN (CASE WHEN r.qu IS 'unit' THEN 3 ELSE 2 END) ELSE 0 END";
+std::string measuredUnit(const LineColumns& c) {
+  return "CASE WHEN " + c.qu + " IS 'litre' THEN 1 WHEN " + c.qu + " IS 'kilogram' THEN 2 WHEN " +
+         c.q + " % 1000 != 0 THEN (CASE WHEN " + c.qu + " IS 'unit' THEN 3 ELSE 2 END) ELSE 0 END";
+}
+const std::string kMeasuredUnit = measuredUnit(kRowColumns);
 
 // The product lines of live transactions with a text product in
 // `products`, or (`named` false) those without a text product of the
@@ -335,13 +351,36 @@ std::vector<std::string> productLinesRecounted() {
           writeUnnamedGroups(transactions)};
 }
 
-std::vector<std::string> productLinesLinked() {
-  const std::string rows = "SELECT value FROM json_each(?1)";
-  const std::string transactions =
-      "SELECT transactionId FROM receiptLineItem WHERE rowid IN (" + rows + ")";
-  return {writeNamedGroups("", "l.rowid IN (" + rows + ")", mergeOnConflict()),
-          "DELETE FROM productLineTotal WHERE kind IN (2, 3) AND key IN (" + transactions + ")",
-          writeUnnamedGroups(transactions)};
+std::string productLineLinkReturning() {
+  const std::string l = "receiptLineItem.";
+  const LineColumns c{l + "id",           l + "currency", l + "quantityMilli", l + "lineTotalMinor",
+                      l + "quantityUnit", l + "sortOrder"};
+  return "RETURNING " + l + "kind = 'product' AND typeof(" + l +
+         "transactionId) = 'text' AND typeof(" + l + "productId) = 'text', coalesce((" +
+         storedColumns(c) + "), 0), " + measuredUnit(c) + ", " + l + "productId, " + l +
+         "transactionId, " + c.id + ", " + c.so + ", " + c.currency + ", " + c.amount + ", " + c.q +
+         ", " + c.qu;
+}
+
+std::string productLineTransactionDay() {
+  return "SELECT t.date, coalesce((" + storedDay("t.date") +
+         "), 0) FROM ledgerTransaction AS t WHERE t.id = ?1 AND t.deletedAt IS NULL";
+}
+
+std::string productLineGroupMerged() {
+  std::string values;
+  for (int k = 1; k <= 23; ++k) values += (k > 1 ? ", ?" : "?") + std::to_string(k);
+  return "INSERT INTO productLineTotal (kind, key, currency, unit, lines, quantity, amount,\n"
+         "  quantityMagnitude, amountMagnitude, firstDay, firstId, firstAmount, firstQuantity,\n"
+         "  firstUnit, lastDay, lastId, lastAmount, lastQuantity, lastUnit, leadDay,\n"
+         "  leadTransaction, leadSortOrder, leadId)\nVALUES (" +
+         values + ")" + mergeOnConflict();
+}
+
+std::vector<std::string> productLineCountTaken() {
+  const std::string count = "kind = ?1 AND key = ?2 AND currency = ?3 AND unit = ?4";
+  return {"DELETE FROM productLineTotal WHERE " + count + " AND lines <= ?5",
+          "UPDATE productLineTotal SET lines = lines - ?5 WHERE " + count};
 }
 
 }  // namespace coffer::schema

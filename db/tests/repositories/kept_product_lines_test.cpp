@@ -352,6 +352,22 @@ TEST_F(KeptProductLines, LinesNotInStoredFormMoveInBulkAsOneByOne) {
   expectKeptAsRebuilt();
   exec("UPDATE receiptLineItem SET sortOrder = 0 WHERE rawText = 'BAG'");
   expectKeptAgree("repaired");
+
+  // Lines in stored form of a transaction whose day is not, and of one in
+  // the trash, linked beside each other.
+  Uuid odd, trashed;
+  write([&](Connection& db) {
+    odd = seedReceiptLine(db, first.id, food.id, {{}, "ODD", 1000, {}, 5});
+    trashed = seedReceiptLine(db, second.id, food.id, {{}, "TRASHED", 1000, {}, 6});
+  });
+  const std::string ofFirst = " WHERE id = '" + first.id.uuidString() + "'";
+  exec("UPDATE ledgerTransaction SET date = '2025-02-30'" + ofFirst);
+  exec("UPDATE ledgerTransaction SET deletedAt = '2025-05-01T00:00:00Z' WHERE id = '" +
+       second.id.uuidString() + "'");
+  EXPECT_EQ(linking.applyLinks({}, {{odd, juice}, {trashed, juice}}), 2);
+  expectKeptAsRebuilt();
+  exec("UPDATE ledgerTransaction SET date = '2025-03-01'" + ofFirst);
+  expectKeptAgree("day repaired");
 }
 
 }  // namespace
