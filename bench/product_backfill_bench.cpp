@@ -30,6 +30,16 @@
 // lines), matching 1.2 s (0.3 s of it the 53,000 distinct texts, the rest
 // per line: the printed-name look-up, the text memo, copies), the link
 // statement about 1.7 s and the commit 0.6 s.
+// With the kept product line groups (productLineTotal) the linked lines
+// were first added to their groups by a statement of window sorts over
+// them: 12.1-15.3 s against main's 4.7-6.1 s, the statements 6.3-7.6 s of
+// it. The link statement now returns what the groups take of each line,
+// gathered here and merged once per group, and the counts of lines
+// without a product are taken down in place: two pairs back to back with
+// main's binary at a load of 4 to 9, CPU medians 7.25 / 7.60 s against
+// 6.55 / 4.16 s (wall 7.39 / 7.68 against 7.10 / 4.22 s), same counts.
+// Timed by phase under load: gathering 0.4-0.85 s (one transaction look-up
+// per run of lines), the group merges and count updates 0.2-0.4 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/backfill_ledger.h"
