@@ -85,6 +85,44 @@
 // sync's guards), each deleted transaction's foreign-key look-ups and
 // cascades into a dozen tables and its eight index deletes, and the commit
 // (about 2 s).
+// Timed by part (Release, load average 12 to 19 on 15 cores), a round: the
+// search rows 0.3 to 0.4 s, the kept totals' take-back 1.5 to 2.0 s, the
+// entries 2.9 to 3.4 s and the transactions 2.3 to 2.4 s, the commit 1.7 to
+// 2.0 s. In plain SQLite on a copy of the file the entries took 2.9 s with
+// the delete triggers left in place and 1.4 to 1.9 s with none (0.9 to 1.5 s
+// with foreign keys off too), the transactions 2.0 to 3.2 s against 1.3 to
+// 1.8 s (0.5 to 0.8 s). A large undo now also sets aside the payee
+// movements', documents', sync's and search rows' delete triggers where
+// their work is done at once or is nothing: the movements of the gone
+// entries are read by group and their rows deleted (0.7 to 0.85 s with the
+// documents' rows and the checks), and the entries then took 1.9 to 2.1 s,
+// the transactions 1.6 to 2.1 s. Release, three rounds a run, main's and
+// this binary back to back, three pairs, load average 10 to 14:
+//   before: undo_s 12.5 / 11.7 / 10.1
+//   after:  undo_s 12.1 / 11.0 / 10.1
+// A gain of 0 to 6 %, within the spread at that load. Still missed (< 2 s). What is left: each
+// entry's six or seven index deletes and each transaction's nine, the twelve foreign-key look-ups
+// and cascade programs a transaction (about 0.8 s in plain SQLite), the kept totals' and movements'
+// reads of the gone entries (read twice, once for each), the outflow rows' deletion (0.4 s), the
+// search rows (0.4 s) and the commit of about 55,000 dirtied pages of a 110,000-page file (2 s).
+// Timed by part (Release, load average 11 to 19 on 15 cores), a write of
+// 13.7 to 17.2 s: the entries' inserts 4.3 to 5.5 s, the transactions' 2.1
+// to 2.9 s, the kept totals' catch-up 3.3 to 4.1 s (outflows 0.9, budget
+// sums 0.9 to 1.1, payee movements 0.7 to 0.8, day sums 0.5 to 0.7, its
+// checks 0.3), the batches' savepoint releases 0.6 to 0.9 s, the tags 0.6
+// to 0.7 s, the account checks and stored-row look-ups 0.5 s, the commit
+// 1.7 to 2.3 s (about 70,000 pages). Tried without gain: a batch's entries
+// in transaction-id order with the rowids list order gives (17.4 s either
+// way, side by side), and one catch-up for the whole import instead of one a
+// batch (3.5 s either way). The write now goes without a savepoint a batch
+// and inserts 256 transactions or 512 entries a statement, for the memory of
+// the other-app import (see other_app_import_bench.cpp). Release, old and
+// new binaries back to back, load average 11 to 12:
+//   before: write_s 15.3 / 14.5   undo_s 11.3 / 10.6   peak RSS 562 / 563 MB
+//   after:  write_s 17.7 / 15.1   undo_s 11.4 / 11.0   peak RSS 559 / 556 MB
+// and side by side: 16.6 s before, 17.7 s after (16.5 s with the savepoints
+// kept). Still missed (< 5 s): the engine's work a row in about twenty
+// B-trees, the catch-up's upserts and the commit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -100,6 +100,19 @@
 //   BM_LedgerFacts          156 / 143 ms (not worked on)
 // Questions over a period still read the lines. The receipts' movement
 // counts are unchanged (BM_ReceiptsFacts about 300 ms).
+// With the movement counts read from the kept movements (payeeMovement) in
+// day order, and the transactions with lines found in one read of the line
+// index, in place of the walk of every categorised entry beside the live
+// transactions and the line index: Release, CPU, median of three, old and
+// new binaries run back to back twice at load average 12 to 14, so rough:
+//   BM_ReceiptsFacts  all time  288 / 381 -> 158 / 218 ms
+//   BM_ReceiptsFacts  2016      180 / 259 -> 146 / 115 ms
+//   BM_ReadMovementCount        167 / 141 ->  83 /  84 ms
+// The other loaders read nothing changed; their figures spread as widely
+// from one run to the next. What the receipts spend now: the kept
+// movements 33 to 45 ms, the line index's transaction ids 20 to 25 ms, the
+// two counts converted about 20 ms, the adjustments 60 to 90 ms (24 to
+// 40 ms of it the live transactions' days).
 #include <benchmark/benchmark.h>
 
 #include <optional>

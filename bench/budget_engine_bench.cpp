@@ -65,6 +65,22 @@
 // sums most of it), 18 % grouping the kept category sums, 14 % loading the
 // rates, 13 % the budgetable total, 10 % converting the groups, 6 % the
 // assignments, and about 7 % filling and freeing the months' maps.
+//
+// With the kept day sums read one stored currency at a time (no currency
+// column), each currency's rate looked up once a day and shared by the
+// category sums and the budgetable total, the foreign accounts' day sums
+// merged in key order instead of sorted, and the kept sums and rates read
+// through each column's value (Release; instructions counted by callgrind
+// in one call at ten years, and CPU time while other helpers built and
+// benchmarked, load average 10 to 14; medians of 5, the old and new builds
+// run back to back in three pairs, very rough):
+//   BM_CategoryStates/10          330 -> 262 million instructions
+//                                 68 / 67 / 78 -> 45 / 77 / 54 ms
+//   BM_CategoryStatesAfterEdit    97 / 99 / 95 -> 76 / 90 / 60 ms
+// Of the instructions, about 44 % is SQLite stepping (the 40,000 kept
+// category sums half of it, then 36,000 rates, 33,000 account day sums and
+// the assignments), 16 % reading the category sums' rows, 8 % decoding the
+// rates, 11 % the conversions' rate look-ups and 8 % converting.
 #include <benchmark/benchmark.h>
 
 #include <map>

@@ -44,6 +44,17 @@
 // edit every reader's page cache starts cold, and the pages are decrypted
 // again. BM_Reads still reads the observations and the universe one after
 // the other.
+// Transactions' entries are looked up in id order (each look-up then
+// mostly meets the pages the one before it read), with the bound id not
+// copied, and look-ups serve up to 24,000 transactions, so the change over
+// a year reads its two years by look-up instead of every categorised entry
+// (Release, old and new programs back to back at load average 5 to 12,
+// CPU, median of 5, four pairs; figures rough under that load):
+//   change, 2024: category                         97-132 -> 95-108 ms
+//   median, 2024: category                         57-70 -> 49-51 ms
+//   change, 2024: month                            69 / 106 -> 81 / 80 ms
+// What is left of the category change is mostly SQLite: the look-ups'
+// index descents, the date-range read of the transactions, and the rows.
 #include <benchmark/benchmark.h>
 
 #include "bench/statistics_ledger.h"

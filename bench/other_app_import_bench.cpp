@@ -80,6 +80,24 @@
 // of runs.) Both targets still missed (< 10 s, < 500 MB): about 13 s of the
 // run is the write of 50,000 transactions; the rest of the peak is the
 // writer's widened cache and what the importer holds while it writes.
+// In the fresh process the export and its rows held by the caller take
+// 80 MB; reading the held transactions left 134 MB in the reader's page
+// cache, pages the write's commit makes useless; and the write dirties
+// about 104,000 pages (406 MB) of the 748 MB file, all held in the writer's
+// cache until the commit. The write now has the reader used last give its
+// cache back first (the writer's cache reuses that memory), goes without a
+// savepoint a batch (a failing batch has the whole write redone the careful
+// way) and inserts 256 transactions or 512 entries a statement (each
+// statement holds a copy of every page it changes until it ends). Release,
+// scale 2, one import each in a fresh process over the same copy of the
+// ledger, old and new binaries back to back, load average 12 on 15 cores:
+//   before: own_run_s 22.5 / 23.5  own_cpu_s 37.0 / 36.7  own_peakMB 756 / 755
+//   after:  own_run_s 24.2 / 21.3  own_cpu_s 37.9 / 35.9  own_peakMB 558 / 558
+// Both targets still missed (< 10 s, < 500 MB). The dirty pages alone are
+// 406 MB: capping the writer's cache makes it spill and read back pages of
+// the indexes keyed by random ids (256 MB: peak 563 MB, run 23 s; 160 MB:
+// 473 MB, 35 s, against 16 s uncapped at that load). Under 500 MB needs a
+// write that dirties fewer pages.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

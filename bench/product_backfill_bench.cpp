@@ -29,7 +29,17 @@
 // every page after the reset's commit, and turning 300,000 rows into
 // lines), matching 1.2 s (0.3 s of it the 53,000 distinct texts, the rest
 // per line: the printed-name look-up, the text memo, copies), the link
-// statement about 1.7 s and the commit 0.6 s.
+// statement about 1.7 s and the commit 0.6 s. Then the lines read without
+// building them (each column checked on the row's bytes, one copy of each
+// distinct text, each transaction looked up once from a bound array of
+// ids) and linked by distinct text: five pairs back to back beside main's
+// build, medians 6.21 / 4.86 / 6.10 / 8.53 / 7.66 s against 3.42 / 3.92 /
+// 4.66 / 5.27 / 4.42 s wall (CPU 5.93 / 4.70 / 5.65 / 6.32 / 6.38 against
+// 3.21 / 3.43 / 4.51 / 4.73 / 4.22 s) at a load of 10 to 14, same counts;
+// single runs 3.2 to 5.7 s. Timed by phase: reading 1.1-1.8 -> 0.9-1.1 s
+// (about half of it the first read of the pages after the reset's commit),
+// matching 1.25 -> 0.35-0.55 s; the link statement and the commit (2.0 to
+// 2.5 s) are unchanged.
 // With the kept product line groups (productLineTotal) the linked lines
 // were first added to their groups by a statement of window sorts over
 // them: 12.1-15.3 s against main's 4.7-6.1 s, the statements 6.3-7.6 s of

@@ -43,6 +43,18 @@
 //   and child inserts 23 %, transaction upserts 14 %, savepoints, checks
 //   and statements compiled again after the schema changes 12 %), the
 //   kept totals' statements 12 %
+//   With the log frames written 31 to a write (a frame's header with its
+//   page, the frames of a commit held until its commit frame) and the IVs
+//   drawn a block at a time, back to back at a load of 10 to 12 with other
+//   tests running: main 96.7 / 111.2 s -> 92.6 / 85.0 s (88.0 / 96.0 s
+//   -> 83.1 / 80.3 s CPU); alone, 71.6 s (66.9 s CPU) - target missed.
+//   The commits now take a fifth of the applying thread (page encryption
+//   8 %, the log writes 4 %), the row writes and the kept totals' catch-up
+//   most of the rest (entry and child inserts 18 %, transaction upserts
+//   11 %, the catch-up 11 %, savepoints 3.5 %); allocations are a fifth of
+//   all of it. Encrypting a commit's pages on a few threads side by side
+//   was tried: the applying thread's CPU fell, but its wall time did not,
+//   as the helper threads waited for cores on the loaded machine
 //   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
 //   BM_RetryParked/0            1.03 s (a third decoding the payloads)
 //   BM_RetryParked/1            2.6 s  (10,285 applied)

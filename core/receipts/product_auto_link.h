@@ -4,7 +4,9 @@
 // they are.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -35,5 +37,27 @@ Linked proposeLinks(const std::vector<ReceiptLineItem>& lines, const ProductMatc
 Linked link(const std::vector<std::pair<ReceiptLineItem, std::optional<Uuid>>>& lines,
             const ProductMatcher& matcher, const std::vector<Product>& knownProducts,
             const std::unordered_set<SuggestionKey>& extraDeclined);
+
+// A line to link given by its printed text's place in a list of texts, and
+// its payee. kNoText marks a line to leave as it is.
+struct TextLine {
+  static constexpr std::uint32_t kNoText = UINT32_MAX;
+  std::uint32_t text = kNoText;
+  std::optional<Uuid> payee;
+};
+
+struct TextLinks {
+  // The product each line takes, in the order of the lines; none for a
+  // line left as it is.
+  std::vector<std::optional<Uuid>> products;
+  // The products created for unmatched lines, in order of creation.
+  std::vector<Product> newProducts;
+};
+
+// What link gives lines of kind product without a product, whose printed
+// texts are `texts[line.text]`: each distinct text is worked out once.
+TextLinks linkTexts(const std::vector<std::string>& texts, const std::vector<TextLine>& lines,
+                    const ProductMatcher& matcher, const std::vector<Product>& knownProducts,
+                    const std::unordered_set<SuggestionKey>& extraDeclined);
 
 }  // namespace coffer::ProductAutoLink

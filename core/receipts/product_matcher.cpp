@@ -175,7 +175,9 @@ ProductMatcher::ProductMatcher(std::vector<Product> products,
     addIndexEntry(normalized(product.name), product.id);
   }
   for (const auto& alias : aliases) {
-    aliasesByPayee_[alias.payeeID][std::string(text::trimmed(alias.rawText))] = alias.productID;
+    std::string text(text::trimmed(alias.rawText));
+    aliasTexts_.insert(text);
+    aliasesByPayee_[alias.payeeID][std::move(text)] = alias.productID;
   }
   for (const auto& alias : aliases) {
     if (listed.count(alias.productID) != 0)
@@ -234,6 +236,10 @@ std::optional<ProductMatch> ProductMatcher::aliasMatch(std::string_view lineText
   auto found = shop->second.find(std::string(text::trimmed(lineText)));
   if (found == shop->second.end()) return std::nullopt;
   return ProductMatch{found->second, ProductMatchTier::alias};
+}
+
+bool ProductMatcher::isAliasText(std::string_view lineText) const {
+  return !aliasTexts_.empty() && aliasTexts_.count(std::string(text::trimmed(lineText))) != 0;
 }
 
 std::optional<ProductMatch> ProductMatcher::textMatch(std::string_view lineText,

@@ -62,6 +62,9 @@ class ProductMatcher {
   std::optional<ProductMatch> textMatch(std::string_view lineText,
                                         const std::optional<Uuid>& payeeID) const;
   bool textMatchNeedsPayee() const { return declinesProducts_; }
+  // Whether some shop has this printed text: aliasMatch finds nothing for
+  // any payee when not.
+  bool isAliasText(std::string_view lineText) const;
   // Whether the user said lines with this name key at this shop are no product.
   bool isDeclinedAsNoProduct(std::string_view lineText, const std::optional<Uuid>& payeeID) const;
 
@@ -94,6 +97,8 @@ class ProductMatcher {
 
   std::vector<Product> products_;
   std::unordered_map<Uuid, std::unordered_map<std::string, Uuid>> aliasesByPayee_;
+  // The printed texts of every shop's aliases, trimmed.
+  std::unordered_set<std::string> aliasTexts_;
   std::vector<IndexEntry> normalizedIndex_;
   std::unordered_set<SuggestionKey> declined_;
   // Whether declined_ holds a key of a product for receipt lines.

@@ -96,6 +96,15 @@ std::vector<std::u32string> whitespaceTokens(std::u32string_view text) {
 }
 
 std::string foldedUpper(std::string_view text) {
+  // ASCII holds no look-alikes, strokes or marks, and folds to lower case:
+  // what is left is upper-casing its letters.
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string upper(text);
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+  }
   std::u32string latin = scalars(latinizeLookalikes(text));
   for (char32_t& c : latin) c = strokeBase(c);
   return text::upperCased(text::folded(utf8(latin)));

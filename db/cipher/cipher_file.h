@@ -207,6 +207,10 @@ class DatabaseCipher {
   // can have come in between.
   std::uint64_t lockEpoch = 0;
 
+  // The connection's open log, whose held frames are written before the
+  // connection's locks change (cipher_vfs.cpp); null when none is open.
+  struct FileHandle* log = nullptr;
+
  private:
   bool useSalt(const CipherSalt& salt) {
     if (salt_ == salt && codec_) return true;
@@ -409,11 +413,18 @@ struct WalState {
   };
   std::optional<Touched> lastTouched;
 
-  // A new frame's header, written with sums that cannot hold, waiting for
-  // the page that completes it, and the frame before it if just written.
+  // A new frame's header waiting for the page that completes it, and the
+  // frame before it if just written. It goes to the file with its page, or
+  // alone with sums that cannot hold when anything else comes first.
   sqlite3_int64 pendingFrame = -1;
   std::array<std::uint8_t, kWalFrameHeaderSize> pendingHeader{};
   std::optional<Touched> pendingAfter;
+
+  // Whole frames written but held in memory, contiguous from batchStart:
+  // they reach the file in one write when a commit frame completes them,
+  // when they fill the batch, or before any other operation on the log.
+  sqlite3_int64 batchStart = -1;
+  std::vector<std::uint8_t> batch;
 
   // The whole frame read last, for a header rewrite that follows at once.
   struct Read {
@@ -480,9 +491,11 @@ int readWal(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 off
 int writeWal(FileHandle& handle, const std::uint8_t* in, int amount, sqlite3_int64 offset);
 int readJournal(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 offset);
 int writeJournal(FileHandle& handle, const std::uint8_t* in, int amount, sqlite3_int64 offset);
-// Completes a WAL frame header still waiting for its page; run before any
-// other operation on the log.
+// Writes the frames held back and completes a WAL frame header still
+// waiting for its page; run before any other operation on the log.
 int settleWal(FileHandle& handle);
+// Writes the frames held back only. When that fails they are dropped.
+int flushWal(FileHandle& handle);
 
 }  // namespace cipher_file
 }  // namespace coffer

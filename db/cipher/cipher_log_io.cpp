@@ -353,15 +353,38 @@ int writeFrameHeader(FileHandle& handle, sqlite3_int64 frame, const std::uint8_t
     return rc;
   }
   // A new frame: until its page is written the frame must read as torn.
-  putSums(bytes + kFrameSumsOffset, inverted(sumsAt(head + kFrameSumsOffset)));
-  int rc = writeRaw(handle.inner, bytes, sizeof bytes, frame);
-  if (rc == SQLITE_OK) {
-    wal.pendingFrame = frame;
-    std::memcpy(wal.pendingHeader.data(), head, wal.pendingHeader.size());
-    wal.pendingAfter = last;
-  }
+  // SQLite writes the page next, and the header goes with it in one write;
+  // any other operation first writes the header alone (settleWal).
+  wal.pendingFrame = frame;
+  std::memcpy(wal.pendingHeader.data(), head, wal.pendingHeader.size());
+  wal.pendingAfter = last;
   last.reset();
+  return SQLITE_OK;
+}
+
+// SQLite's unix files take writes of less than 128 KiB.
+constexpr std::size_t kBatchBytes = 31 * kWalFrameSize;
+
+// Writes the frames held back. When that fails they are dropped, and the
+// handle no longer counts them among the valid frames.
+int flushFrames(FileHandle& handle) {
+  WalState& wal = handle.state->wal;
+  if (wal.batch.empty()) return SQLITE_OK;
+  const sqlite3_int64 start = std::exchange(wal.batchStart, -1);
+  const int rc =
+      writeRaw(handle.inner, wal.batch.data(), static_cast<sqlite3_int64>(wal.batch.size()), start);
+  wal.batch.clear();
+  if (rc != SQLITE_OK) {
+    forgetFrom(wal, frameIndex(start));
+    wal.lastTouched.reset();
+  }
   return rc;
+}
+
+bool followsBatch(const WalState& wal, sqlite3_int64 frame, const Touched& last) {
+  return !wal.batch.empty() &&
+         frame == wal.batchStart + static_cast<sqlite3_int64>(wal.batch.size()) && last &&
+         last->frame == frame - kWalFrameSize;
 }
 
 // Writes a frame's page with its header and the stored checksum that
@@ -388,14 +411,28 @@ int writeFramePage(FileHandle& handle, sqlite3_int64 frame, const std::uint8_t* 
   const std::uint32_t pageNumber = bigEndian32(buffer);
   std::uint8_t* page = buffer + kWalFrameHeaderSize;
   if (!cipher.encode(pageNumber, plainPage, page)) return SQLITE_IOERR_WRITE;
+  // The chain of a frame that follows those held back is known without
+  // reading the file; any other frame needs them written first.
+  if (!wal.batch.empty() && !followsBatch(wal, frame, last)) {
+    int rc = flushFrames(handle);
+    if (rc != SQLITE_OK) return rc;
+  }
   ChainPoint point;
   int rc = chainBefore(handle, index, false, last, point);
   last.reset();
   if (rc != SQLITE_OK) return rc;
   const WalSums stored = frameChecksum(point.stored, point.bigEndian, buffer, page);
   putSums(buffer + kFrameSumsOffset, stored);
-  rc = writeRaw(handle.inner, buffer, kWalFrameSize, frame);
+  if (wal.batch.empty()) {
+    wal.batchStart = frame;
+    wal.batch.reserve(kBatchBytes);
+  }
+  wal.batch.insert(wal.batch.end(), buffer, buffer + kWalFrameSize);
   forgetFrom(wal, index);
+  // A commit frame (one that gives the database size) ends the batch: what
+  // the commit makes visible to other connections is in the file by then.
+  const bool commit = bigEndian32(buffer + 4) != 0;
+  if (commit || wal.batch.size() >= kBatchBytes) rc = flushFrames(handle);
   if (rc == SQLITE_OK && point.header) last = WalState::Touched{frame, stored, point.bigEndian};
   if (rc == SQLITE_OK && point.header && point.plain && frameLooksValid(point, buffer)) {
     keepFrame(
@@ -418,11 +455,20 @@ void dropStaleHints(FileHandle& handle) {
 
 }  // namespace
 
+int flushWal(FileHandle& handle) { return flushFrames(handle); }
+
 int settleWal(FileHandle& handle) {
   WalState& wal = handle.state->wal;
-  if (wal.pendingFrame < 0) return SQLITE_OK;
+  int rc = flushFrames(handle);
+  if (rc != SQLITE_OK || wal.pendingFrame < 0) return rc;
   const sqlite3_int64 frame = std::exchange(wal.pendingFrame, -1);
   wal.pendingAfter.reset();
+  // The header alone, torn until its page is written.
+  std::uint8_t bytes[kWalFrameHeaderSize];
+  std::memcpy(bytes, wal.pendingHeader.data(), sizeof bytes);
+  putSums(bytes + kFrameSumsOffset, inverted(sumsAt(bytes + kFrameSumsOffset)));
+  rc = writeRaw(handle.inner, bytes, sizeof bytes, frame);
+  if (rc != SQLITE_OK) return rc;
   return restoreFrameSums(handle, frame);
 }
 
@@ -515,10 +561,14 @@ int writeWal(FileHandle& handle, const std::uint8_t* in, int amount, sqlite3_int
     const sqlite3_int64 frame =
         kWalHeaderSize + (position - kWalHeaderSize) / kWalFrameSize * kWalFrameSize;
     if (position < frame + kWalFrameHeaderSize) {
-      int rc = settleWal(handle);
-      if (rc != SQLITE_OK) return rc;
       const sqlite3_int64 length = std::min(end, frame + kWalFrameHeaderSize) - position;
-      if (position == frame && length == kWalFrameHeaderSize) {
+      const bool newHeader = position == frame && length == kWalFrameHeaderSize;
+      // The header of the frame after those held back keeps them held.
+      int rc = newHeader && wal.pendingFrame < 0 && followsBatch(wal, frame, last)
+                   ? SQLITE_OK
+                   : settleWal(handle);
+      if (rc != SQLITE_OK) return rc;
+      if (newHeader) {
         rc = writeFrameHeader(handle, frame, source, lastRead, last);
       } else {
         last.reset();

@@ -166,6 +166,8 @@ int settleLog(FileHandle& handle) {
 
 int fileClose(sqlite3_file* file) {
   FileHandle& handle = handleOf(file);
+  if (handle.state->role == Role::wal && handle.state->cipher->log == &handle)
+    handle.state->cipher->log = nullptr;
   int rc = SQLITE_OK;
   if (handle.inner->pMethods) {
     rc = settleLog(handle);
@@ -240,21 +242,34 @@ int fileSync(sqlite3_file* file, int flags) {
 }
 
 int fileSize(sqlite3_file* file, sqlite3_int64* size) {
-  return innerOf(file)->pMethods->xFileSize(innerOf(file), size);
+  FileHandle& handle = handleOf(file);
+  int rc = settleLog(handle);
+  if (rc != SQLITE_OK) return rc;
+  return handle.inner->pMethods->xFileSize(handle.inner, size);
 }
 
-void nextLockEpoch(FileHandle& handle) {
-  if (handle.state->role == Role::database) ++handle.state->cipher->lockEpoch;
+// Before the database's locks change, the log's held frames go to the
+// file: once the write lock is gone another writer may take those places
+// in the log, and frames of a transaction rolled back must not land over
+// its own later.
+int nextLockEpoch(FileHandle& handle) {
+  if (handle.state->role != Role::database) return SQLITE_OK;
+  DatabaseCipher& cipher = *handle.state->cipher;
+  ++cipher.lockEpoch;
+  return cipher.log != nullptr ? flushWal(*cipher.log) : SQLITE_OK;
 }
 
 int fileLock(sqlite3_file* file, int level) {
   FileHandle& handle = handleOf(file);
-  nextLockEpoch(handle);
+  int rc = nextLockEpoch(handle);
+  if (rc != SQLITE_OK) return rc;
   return handle.inner->pMethods->xLock(handle.inner, level);
 }
 
 int fileUnlock(sqlite3_file* file, int level) {
   FileHandle& handle = handleOf(file);
+  // An unlock goes ahead even when the held frames could not be written:
+  // they are dropped.
   nextLockEpoch(handle);
   return handle.inner->pMethods->xUnlock(handle.inner, level);
 }
@@ -300,7 +315,8 @@ int fileShmMap(sqlite3_file* file, int region, int size, int extend, void volati
 
 int fileShmLock(sqlite3_file* file, int offset, int count, int flags) {
   FileHandle& handle = handleOf(file);
-  nextLockEpoch(handle);
+  int rc = nextLockEpoch(handle);
+  if (rc != SQLITE_OK && (flags & SQLITE_SHM_LOCK) != 0) return rc;
   return handle.inner->pMethods->xShmLock(handle.inner, offset, count, flags);
 }
 
@@ -397,6 +413,7 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
         state->role = (flags & SQLITE_OPEN_WAL) != 0 ? Role::wal : Role::journal;
         state->cipher = handleOf(database).state->cipher;
         state->frameBuffer = std::make_unique<std::array<std::uint8_t, kWalFrameSize>>();
+        if (state->role == Role::wal) state->cipher->log = &handle;
       }
     }
   } catch (const std::bad_alloc&) {

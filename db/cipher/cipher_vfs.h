@@ -17,6 +17,11 @@
 // an encrypted one and back; a plain file made elsewhere has no room for IV
 // and MAC, its pages are refused, and it is converted by exporting it.
 //
+// A connection holds the log frames it writes and writes them many at a
+// time: at a commit frame, when 31 are held, before any other operation on
+// the log and before the database's locks change. What a commit makes
+// visible is in the log file when the commit returns.
+//
 // A log or journal is never replayed under a key that cannot read the
 // database (or without a key, for an encrypted one): SQLite would take its
 // frames for torn writes and discard them.

@@ -15,6 +15,7 @@
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/kept_sums_internal.h"
 #include "db/repositories/report_figures_internal.h"
+#include "db/repositories/row_values_internal.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_repository_internal.h"
 #include "db/repositories/sql_budget_repository.h"
@@ -244,10 +245,27 @@ bool scanGroups(Connection& db, const YearMonth& first, const YearMonth& last,
   return true;
 }
 
-// The groups scanGroups() makes, from the sums the triggers keep. False,
-// for the scan to decide, when a row of the ledger is not in stored form,
-// a stored group is not one the scan would make or its sums may have left
-// the 64-bit range.
+// The kept sums of one currency text (?1) as storedGroups() reads them:
+// bucket, category text, sum, magnitude and entries. ?2 and ?3 the first
+// and last month.
+constexpr const char* kKeptMonthsOf =
+    "SELECT bucket, categoryId, total, magnitude, entries FROM budgetCategoryTotal\n"
+    "  WHERE kind = 0 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
+// ?2 and ?3 the first and last day.
+constexpr const char* kKeptDaysOf =
+    "SELECT bucket, categoryId, total, magnitude, entries FROM budgetCategoryTotal\n"
+    "  WHERE kind = 1 AND currency = ?1 AND bucket BETWEEN ?2 AND ?3";
+// The first currency of the day sums, and the one after ?1.
+constexpr const char* kFirstDayCurrency =
+    "SELECT MIN(currency) FROM budgetCategoryTotal WHERE kind = 1";
+constexpr const char* kNextDayCurrency =
+    "SELECT MIN(currency) FROM budgetCategoryTotal WHERE kind = 1 AND currency > ?1";
+
+// The groups scanGroups() makes, from the sums the triggers keep: the base
+// currency's months, then every other currency text's days, each currency's
+// rows in key order. False, for the scan to decide, when a row of the
+// ledger is not in stored form, a stored group is not one the scan would
+// make or its sums may have left the 64-bit range.
 bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
                   const CurrencyCode& base, std::size_t monthCount, ActivityGroups& out) {
   if (db.prepare(detail::kKeptCategoryDoubt).step()) return false;
@@ -265,30 +283,29 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
   std::vector<std::uint32_t> lastRun, run, placeInLastRun;
   std::size_t next = 0;
   constexpr std::uint32_t kNotInRun = UINT32_MAX;
+  // Whether the last group read is of the rows being read.
+  bool sameRows = false;
 
-  // One group's row: false when it is not one the scan would make.
-  auto read = [&](Statement& rows, bool byDay) {
-    sqlite3_stmt* handle = rows.handle();
-    if (sqlite3_column_type(handle, 0) != SQLITE_TEXT ||
-        sqlite3_column_type(handle, 1) != SQLITE_TEXT ||
-        sqlite3_column_type(handle, 2) != SQLITE_TEXT ||
-        sqlite3_column_type(handle, 3) != SQLITE_INTEGER ||
-        sqlite3_column_type(handle, 4) != SQLITE_INTEGER ||
-        sqlite3_column_type(handle, 5) != SQLITE_INTEGER)
+  // One group's row of the currency at `currencyAt`: false when it is not
+  // one the scan would make.
+  auto read = [&](Statement& rows, bool byDay, std::uint32_t currencyAt) {
+    const detail::RowValue bucketValue(rows, 0), categoryValue(rows, 1), total(rows, 2),
+        magnitudeValue(rows, 3), entries(rows, 4);
+    if (bucketValue.type() != SQLITE_TEXT || categoryValue.type() != SQLITE_TEXT ||
+        total.type() != SQLITE_INTEGER || magnitudeValue.type() != SQLITE_INTEGER ||
+        entries.type() != SQLITE_INTEGER)
       return false;
-    const std::int64_t rowMagnitude = rows.int64(4);
-    if (rowMagnitude < 0 || rows.int64(5) < 1) return false;
+    const std::int64_t rowMagnitude = magnitudeValue.int64();
+    if (rowMagnitude < 0 || entries.int64() < 1) return false;
     magnitude += rowMagnitude;
     if (magnitude > INT64_MAX) return false;
 
-    const std::string_view bucket = rows.textView(0);
-    const bool sameBucket = !out.groups.empty() && bucket == lastBucket;
+    const std::string_view bucket = bucketValue.text();
+    const bool sameBucket = sameRows && bucket == lastBucket;
     std::size_t month = 0;
     std::uint32_t day = kNoDay;
-    if (byDay && sameBucket && out.groups.back().day != kNoDay) {
+    if (sameBucket) {
       day = out.groups.back().day;
-      month = out.groups.back().month;
-    } else if (!byDay && sameBucket) {
       month = out.groups.back().month;
     } else if (byDay) {
       auto date = dateOfText(bucket);
@@ -317,7 +334,7 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
       lastBucket.assign(bucket);
     }
 
-    const std::string_view categoryText = rows.textView(1);
+    const std::string_view categoryText = categoryValue.text();
     std::uint32_t category = 0;
     if (next < lastRun.size() && *categoryTexts[lastRun[next]] == categoryText) {
       category = lastRun[next++];
@@ -338,27 +355,47 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
       if (placeInLastRun[category] != kNotInRun) next = placeInLastRun[category] + 1;
     }
     run.push_back(category);
-
-    const std::string_view currency = rows.textView(2);
-    std::uint32_t currencyAt = out.groups.empty() ? 0 : out.groups.back().currency;
-    if (currencyAt >= out.currencies.size() || out.currencies[currencyAt] != currency) {
-      currencyAt = 0;
-      while (currencyAt < out.currencies.size() && out.currencies[currencyAt] != currency)
-        ++currencyAt;
-      if (currencyAt == out.currencies.size()) out.currencies.emplace_back(currency);
-    }
-    out.groups.push_back({month, category, currencyAt, day, rows.int64(3)});
+    out.groups.push_back({month, category, currencyAt, day, total.int64()});
+    sameRows = true;
     return true;
   };
+  // The index of the currency text among those met.
+  auto currencyIndex = [&](std::string_view currency) {
+    std::uint32_t at = 0;
+    while (at < out.currencies.size() && out.currencies[at] != currency) ++at;
+    if (at == out.currencies.size()) out.currencies.emplace_back(currency);
+    return at;
+  };
 
-  Statement months = db.prepare(detail::kKeptCategoryMonths);
+  Statement months = db.prepare(kKeptMonthsOf);
   months.bindAll(base.code(), first.isoString(), last.isoString());
-  while (months.step())
-    if (!read(months, false)) return false;
-  Statement days = db.prepare(detail::kKeptCategoryOtherDays);
-  days.bindAll(base.code(), first.firstDay().isoString(), last.lastDay().isoString());
-  while (days.step())
-    if (!read(days, true)) return false;
+  std::optional<std::uint32_t> baseAt;
+  while (months.step()) {
+    if (!baseAt) baseAt = currencyIndex(base.code());
+    if (!read(months, false, *baseAt)) return false;
+  }
+
+  Statement days = db.prepare(kKeptDaysOf);
+  const std::string firstDay = first.firstDay().isoString(), lastDay = last.lastDay().isoString();
+  std::optional<Statement> nextCurrency(db.prepare(kFirstDayCurrency));
+  std::string currency;
+  while (nextCurrency->step() && !nextCurrency->isNull(0)) {
+    // The key's texts only, as a save stores them.
+    if (sqlite3_column_type(nextCurrency->handle(), 0) != SQLITE_TEXT) return false;
+    currency = nextCurrency->text(0);
+    nextCurrency.reset();
+    nextCurrency.emplace(db.prepare(kNextDayCurrency));
+    nextCurrency->bind(1, currency);
+    if (currency == base.code()) continue;
+    days.reset();
+    days.bindAll(currency, firstDay, lastDay);
+    sameRows = false;
+    std::optional<std::uint32_t> currencyAt;
+    while (days.step()) {
+      if (!currencyAt) currencyAt = currencyIndex(currency);
+      if (!read(days, true, *currencyAt)) return false;
+    }
+  }
   return out.dates.size() < (1u << 24) && out.categories.size() < (1u << 24) &&
          out.currencies.size() < (1u << 16);
 }
@@ -392,10 +429,12 @@ CurrencyRollup::Reach reachOf(const CurrencyCode& base, const ActivityGroups& in
 
 // Each month's activity from the groups, converted as the monthly reads
 // convert them, with the rates of `loaded` when given (loaded for a reach
-// that holds the groups' reach), else loaded here. False when the rates do
-// not load or a conversion leaves the 64-bit range.
+// that holds the groups' reach), and then its `conversions` when given,
+// else rates loaded here. False when the rates do not load or a conversion
+// leaves the 64-bit range.
 bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroups& in,
-                   const CurrencyRollup* loaded, std::vector<BudgetMonthFigures>& months) {
+                   const CurrencyRollup* loaded, DayConversions* conversions,
+                   std::vector<BudgetMonthFigures>& months) {
   std::vector<CurrencyCode> codes(in.currencies.begin(), in.currencies.end());
 
   // One sum per month and category identifier: texts that name one
@@ -421,9 +460,13 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
     // The union of the months' reaches: every rate a month's read loads,
     // and the same conversion of each of its amounts.
     if (!rollup) rollup = &own.emplace(CurrencyRollup::load(db, base, reachOf(base, in)));
-    // The rate of the last currency and day looked up: the groups of one
+    std::optional<DayConversions> ownConversions;
+    DayConversions& dayConversions = conversions ? *conversions : ownConversions.emplace(*rollup);
+    std::vector<char> inBase(codes.size());
+    for (std::size_t at = 0; at < codes.size(); ++at) inBase[at] = codes[at] == base;
+    // The conversion of the last currency and day: the groups of one
     // currency and day mostly come together.
-    std::optional<RateConversion> conversion;
+    const RateConversion* conversion = nullptr;
     std::uint32_t rateCurrency = UINT32_MAX, rateDay = kNoDay;
     for (const ActivityGroups::Group& group : in.groups) {
       const CurrencyCode& code = codes[group.currency];
@@ -431,17 +474,15 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
       CurrencyRollup::Accumulator& sum = sums[at];
       summed[at] = 1;
       const std::int64_t before = sum.minorUnits;
-      if (code == base) {
+      if (inBase[group.currency]) {
         rollup->addAtConversion(code, group.total, nullptr, sum);
       } else {
         if (group.currency != rateCurrency || group.day != rateDay) {
-          conversion.reset();
-          if (auto rate = rollup->rates().rate(code, in.dates[group.day], kMaxRateAgeDays))
-            conversion.emplace(*rate, code);
+          conversion = dayConversions.of(code, in.dates[group.day]);
           rateCurrency = group.currency;
           rateDay = group.day;
         }
-        rollup->addAtConversion(code, group.total, conversion ? &*conversion : nullptr, sum);
+        rollup->addAtConversion(code, group.total, conversion, sum);
       }
       const __int128 added = static_cast<__int128>(sum.minorUnits) - before;
       converted += added < 0 ? -added : added;
@@ -495,7 +536,7 @@ std::optional<std::vector<BudgetMonthFigures>> detail::monthFigures(Connection& 
   ActivityGroups groups;
   if (!readAssignments(db, first, last, months) ||
       !readGroups(db, first, last, base, from, months.size(), groups) ||
-      !convertGroups(db, base, groups, nullptr, months))
+      !convertGroups(db, base, groups, nullptr, nullptr, months))
     return std::nullopt;
   return months;
 }
@@ -536,12 +577,16 @@ detail::FiguresAndBudgetable detail::monthFiguresAndBudgetable(Connection& db,
     shared.reset();
   }
 
-  if (grouped && convertGroups(db, base, groups, shared ? &*shared : nullptr, months))
+  // And one look-up of each currency's rate on each day for both.
+  std::optional<DayConversions> conversions;
+  if (shared) conversions.emplace(*shared);
+  if (grouped && convertGroups(db, base, groups, shared ? &*shared : nullptr,
+                               conversions ? &*conversions : nullptr, months))
     out.months = std::move(months);
   if (plan) {
     try {
       out.budgetable = shared
-                           ? finishBudgetable(*plan, *shared)
+                           ? finishBudgetable(*plan, *conversions)
                            : finishBudgetable(*plan, CurrencyRollup::load(db, base, plan->reach));
     } catch (...) {
       out.budgetableError = std::current_exception();

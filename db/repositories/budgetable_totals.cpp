@@ -20,6 +20,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/kept_sums_internal.h"
+#include "db/repositories/row_values_internal.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_repository_internal.h"
 #include "db/repositories/sql_account_type_repository.h"
@@ -227,25 +228,36 @@ bool visitKeptDays(Connection& db, const std::vector<Account>& accounts,
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   Statement rows = db.prepare(kKeptDays);
-  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  // Where each account's rows begin: they come by currency text, then day.
+  std::vector<std::size_t> runs;
   for (const std::string& id : ids) {
     rows.reset();
     rows.bind(1, id);
+    runs.push_back(read.size());
     while (rows.step()) {
-      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER ||
-          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || rows.int64(3) < 0 ||
-          rows.int64(4) < 1)
+      const detail::RowValue currencyValue(rows, 0), dayValue(rows, 1), total(rows, 2),
+          magnitudeValue(rows, 3), entries(rows, 4);
+      if (currencyValue.type() != SQLITE_TEXT || dayValue.type() != SQLITE_TEXT ||
+          total.type() != SQLITE_INTEGER || magnitudeValue.type() != SQLITE_INTEGER ||
+          entries.type() != SQLITE_INTEGER || magnitudeValue.int64() < 0 || entries.int64() < 1)
         return false;
-      magnitude += rows.int64(3);
+      magnitude += magnitudeValue.int64();
       if (magnitude > INT64_MAX) return false;
-      auto day = packedDay(rows.textView(1));
+      auto day = packedDay(dayValue.text());
       if (!day) return false;
-      currency = currencyIndex(currencies, rows.textView(0), currency);
-      read.push_back({*day, static_cast<std::uint32_t>(currency), rows.int64(2)});
+      currency = currencyIndex(currencies, currencyValue.text(), currency);
+      read.push_back({*day, static_cast<std::uint32_t>(currency), total.int64()});
     }
   }
   keyByCurrencyText(read, currencies);
-  std::sort(read.begin(), read.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+  // Each account's run is in key order already: the runs are merged.
+  auto byKey = [](const Row& a, const Row& b) { return a.key < b.key; };
+  for (std::size_t run = 1; run < runs.size(); ++run)
+    std::inplace_merge(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(runs[run]),
+                       run + 1 < runs.size()
+                           ? read.begin() + static_cast<std::ptrdiff_t>(runs[run + 1])
+                           : read.end(),
+                       byKey);
   // Within the bound above, every order of adding gives the same sums.
   for (std::size_t at = 0; at < read.size();) {
     std::int64_t sum = 0;
@@ -263,18 +275,6 @@ struct Budgetable {
   AccountTypeCatalog catalog;
   bool operator()(const Account& account) const { return account.type.isBudgetable(catalog); }
 };
-
-// Adds `amount` converted at `on`, else at `asOf`; lists its currency when
-// neither date has a usable rate.
-void addConverted(const RateTable& rates, const Money& amount, const CalendarDate& on,
-                  const CalendarDate& asOf, std::int64_t& total, CurrencyCodeSet& unconvertible) {
-  auto converted = rates.converted(amount, on, kMaxRateAgeDays);
-  if (!converted) converted = rates.converted(amount, asOf, kMaxRateAgeDays);
-  if (converted)
-    addChecked(total, converted->minorUnits);
-  else
-    unconvertible.insert(amount.currency);
-}
 
 }  // namespace
 
@@ -401,11 +401,28 @@ std::optional<detail::BudgetablePlan> detail::planBudgetable(
 }
 
 ConvertedTotal detail::finishBudgetable(const BudgetablePlan& plan, const CurrencyRollup& rollup) {
+  DayConversions conversions(rollup);
+  return finishBudgetable(plan, conversions);
+}
+
+ConvertedTotal detail::finishBudgetable(const BudgetablePlan& plan, DayConversions& conversions) {
   std::int64_t total = 0;
   CurrencyCodeSet unconvertible;
   for (std::int64_t balance : plan.inBase) addChecked(total, balance);
-  for (const BudgetablePlan::Movement& movement : plan.movements)
-    addConverted(rollup.rates(), movement.amount, movement.on, plan.asOf, total, unconvertible);
+  // Each amount at its own day's rate, else at `asOf`'s.
+  for (const BudgetablePlan::Movement& movement : plan.movements) {
+    const Money& amount = movement.amount;
+    if (amount.currency == plan.base) {
+      addChecked(total, amount.minorUnits);
+      continue;
+    }
+    const RateConversion* conversion = conversions.of(amount.currency, movement.on);
+    if (!conversion) conversion = conversions.of(amount.currency, plan.asOf);
+    if (conversion)
+      addChecked(total, (*conversion)(amount.minorUnits).minorUnits);
+    else
+      unconvertible.insert(amount.currency);
+  }
   return ConvertedTotal{Money(total, plan.base), std::move(unconvertible)};
 }
 

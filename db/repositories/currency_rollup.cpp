@@ -10,6 +10,7 @@
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/records/reference_records.h"
+#include "db/repositories/row_values_internal.h"
 
 namespace coffer {
 
@@ -110,27 +111,28 @@ class PairReader {
 
  private:
   FXRate rate(const std::optional<CurrencyCode>& base, const std::optional<CurrencyCode>& quote) {
-    std::string_view id = rows_.textView(0);
+    const detail::RowValue idValue(rows_, 0), rateMinor(rows_, 1), scale(rows_, 2), date(rows_, 3),
+        sourceValue(rows_, 4);
+    std::string_view id = idValue.text();
     auto corrupt = [&](const char* field) {
       return CofferDBError(CofferDBError::CorruptRow{std::string(kTable), std::string(id), field});
     };
-    auto type = [&](int column) { return sqlite3_column_type(rows_.handle(), column); };
-    if (type(0) != SQLITE_TEXT) throw corrupt("id");
+    if (idValue.type() != SQLITE_TEXT) throw corrupt("id");
     if (!base) throw corrupt("base");
     if (!quote) throw corrupt("quote");
-    if (type(1) != SQLITE_INTEGER) throw corrupt("rateMinor");
-    if (type(2) != SQLITE_INTEGER) throw corrupt("scale");
-    if (type(3) != SQLITE_TEXT) throw corrupt("date");
-    if (type(4) != SQLITE_TEXT) throw corrupt("source");
+    if (rateMinor.type() != SQLITE_INTEGER) throw corrupt("rateMinor");
+    if (scale.type() != SQLITE_INTEGER) throw corrupt("scale");
+    if (date.type() != SQLITE_TEXT) throw corrupt("date");
+    if (sourceValue.type() != SQLITE_TEXT) throw corrupt("source");
     auto uuid = Uuid::parse(id);
     if (!uuid) throw corrupt("id");
-    auto day = CalendarDate::fromISOString(rows_.textView(3));
+    auto day = CalendarDate::fromISOString(date.text());
     if (!day) throw corrupt("date");
-    std::string_view sourceText = rows_.textView(4);
+    std::string_view sourceText = sourceValue.text();
     FXRate::Source source = sourceText == "typed"       ? FXRate::Source::typed
                             : sourceText == "published" ? FXRate::Source::published
                                                         : FXRate::Source::legacy;
-    return FXRate(*uuid, *base, *quote, rows_.int64(1), rows_.int64(2), *day, source);
+    return FXRate(*uuid, *base, *quote, rateMinor.int64(), scale.int64(), *day, source);
   }
 
   Statement rows_;
@@ -254,6 +256,45 @@ void CurrencyRollup::addAtConversion(const CurrencyCode& currency, std::int64_t 
   auto sum = checkedAdd(into.minorUnits, converted);
   if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(into.minorUnits)});
   into.minorUnits = *sum;
+}
+
+std::int32_t DayConversions::lookUp(Days& days, const CalendarDate& on) {
+  auto rate = rollup_.rates().rate(days.currency, on, kMaxRateAgeDays);
+  if (!rate) return kNone;
+  if (days.lastRate != rate->id) {
+    conversions_.emplace_back(*rate, days.currency);
+    days.lastRate = rate->id;
+    days.lastPlace = static_cast<std::int32_t>(conversions_.size() - 1);
+  }
+  return days.lastPlace;
+}
+
+const RateConversion* DayConversions::of(const CurrencyCode& currency, const CalendarDate& on) {
+  if (last_ >= currencies_.size() || currencies_[last_].currency != currency) {
+    last_ = 0;
+    while (last_ < currencies_.size() && currencies_[last_].currency != currency) ++last_;
+    if (last_ == currencies_.size()) currencies_.push_back({currency, on.daysSinceEpoch(), {}});
+  }
+  Days& days = currencies_[last_];
+  const std::int64_t day = on.daysSinceEpoch();
+  std::int32_t place = kUnknown;
+  const std::int64_t from = std::min(days.first, day);
+  const std::int64_t to =
+      std::max(days.first + static_cast<std::int64_t>(days.places.size()), day + 1);
+  if (to - from > kMostDays) {
+    place = lookUp(days, on);
+  } else {
+    if (day < days.first) {
+      days.places.insert(days.places.begin(), static_cast<std::size_t>(days.first - day), kUnknown);
+      days.first = day;
+    } else if (day - days.first >= static_cast<std::int64_t>(days.places.size())) {
+      days.places.resize(static_cast<std::size_t>(day - days.first + 1), kUnknown);
+    }
+    std::int32_t& known = days.places[static_cast<std::size_t>(day - days.first)];
+    if (known == kUnknown) known = lookUp(days, on);
+    place = known;
+  }
+  return place == kNone ? nullptr : &conversions_[static_cast<std::size_t>(place)];
 }
 
 }  // namespace coffer

@@ -8,9 +8,12 @@
 // between reads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
@@ -82,6 +85,46 @@ class CurrencyRollup {
  private:
   CurrencyCode base_;
   RateTable rates_;
+};
+
+// The conversions of a roll-up's rates by currency and day, each looked up
+// in the rates once however many amounts of that currency and day are
+// converted: the rate rates().rate() gives for the day, with its
+// conversion worked out.
+class DayConversions {
+ public:
+  explicit DayConversions(const CurrencyRollup& rollup) : rollup_(rollup) {}
+  DayConversions(const DayConversions&) = delete;
+  DayConversions& operator=(const DayConversions&) = delete;
+
+  // The conversion of amounts of `currency` (not the base) dated `on`,
+  // or null without a usable rate. Valid while this lives.
+  const RateConversion* of(const CurrencyCode& currency, const CalendarDate& on);
+
+ private:
+  static constexpr std::int32_t kUnknown = -2, kNone = -1;
+  // Wider spans are looked up each time.
+  static constexpr std::int64_t kMostDays = std::int64_t{1} << 16;
+
+  // A currency's days from `first`, densely: the place of each day's
+  // conversion among `conversions`, kUnknown before it is looked up.
+  struct Days {
+    CurrencyCode currency;
+    std::int64_t first = 0;
+    std::vector<std::int32_t> places;
+    // The rate last looked up for the currency, and the place of its
+    // conversion: days that share a rate share it.
+    std::optional<Uuid> lastRate;
+    std::int32_t lastPlace = kNone;
+  };
+
+  std::int32_t lookUp(Days& days, const CalendarDate& on);
+
+  const CurrencyRollup& rollup_;
+  std::vector<Days> currencies_;
+  std::size_t last_ = 0;
+  // Stays where it is as more are added.
+  std::deque<RateConversion> conversions_;
 };
 
 }  // namespace coffer

@@ -24,14 +24,15 @@ namespace coffer::detail {
 
 namespace {
 
-// Up to this many transactions, looking each one's entries up costs less
-// than reading every categorised entry of the ledger.
-constexpr std::size_t kTransactionsLookedUp = 16000;
+// Up to this many transactions, looking each one's entries up (in id order)
+// costs less than reading every categorised entry of the ledger.
+constexpr std::size_t kTransactionsLookedUp = 24000;
 
 // The category side of entries: with their category (for grouping by it),
-// or only their row number (valuation entries are told by it).
+// or only their row number (valuation entries are told by it). A look-up by
+// transaction leaves out the id it was given.
 constexpr const char* kCategoryEntriesOf =
-    "SELECT transactionId, categoryId, currency, amountMinor\n"
+    "SELECT NULL, categoryId, currency, amountMinor\n"
     "FROM entry INDEXED BY idx_entry_transactionCategory\n"
     "  WHERE transactionId = ?1 AND categoryId >= ''";
 constexpr const char* kCategoryEntries =
@@ -39,7 +40,7 @@ constexpr const char* kCategoryEntries =
     "FROM entry INDEXED BY idx_entry_transactionCategory\n"
     "  WHERE categoryId >= '' ORDER BY transactionId";
 constexpr const char* kSideEntriesOf =
-    "SELECT transactionId, rowid, currency, amountMinor\n"
+    "SELECT NULL, rowid, currency, amountMinor\n"
     "FROM entry INDEXED BY idx_entry_categorySide\n"
     "  WHERE transactionId = ?1 AND categoryId IS NOT NULL";
 constexpr const char* kSideEntries =
@@ -142,6 +143,17 @@ struct Parts {
     parts.push_back({transaction, currency, group, amount});
     return true;
   }
+
+  // The parts put in the order of their transactions' numbers (below
+  // `transactions`), each transaction's in the order they were added.
+  void inTransactionOrder(std::size_t transactions) {
+    std::vector<std::size_t> start(transactions + 1, 0);
+    for (const Part& part : parts) ++start[part.transaction + 1];
+    for (std::size_t at = 1; at < start.size(); ++at) start[at] += start[at - 1];
+    std::vector<Part> ordered(parts.size());
+    for (const Part& part : parts) ordered[start[part.transaction]++] = part;
+    parts = std::move(ordered);
+  }
 };
 
 bool storedDateForm(std::string_view text) {
@@ -190,6 +202,14 @@ class PlacesByID {
     }
     if (next_ == byID_.size() || byID_[next_].id != id) return std::nullopt;
     return byID_[next_].at;
+  }
+
+  // The transactions' numbers in byte order of their ids.
+  std::vector<std::uint32_t> inIDOrder() const {
+    std::vector<std::uint32_t> order;
+    order.reserve(byID_.size());
+    for (const Place& place : byID_) order.push_back(place.at);
+    return order;
   }
 
  private:
@@ -403,19 +423,28 @@ class Reader {
     whole_.startTransaction();
   }
 
-  // Each transaction's entries found through the index, one look-up each.
+  // Each transaction's entries found through the index, one look-up each,
+  // in id order: one look-up then mostly meets the index pages the one
+  // before it read. The parts come out in date order all the same.
   bool lookUpEntries() {
     Statement rows = db_.prepare(byCategory() ? kCategoryEntriesOf : kSideEntriesOf);
-    for (std::uint32_t at = 0; at < transactions_.size(); ++at) {
+    for (std::uint32_t at : places().inIDOrder()) {
       // An untagged transaction has no rows by tag.
       if (byTag() && !withWhole_ && tagsOf_[at].empty()) continue;
       rows.reset();
-      rows.bind(1, transactions_[at].id);
+      // The id outlives the statement's use here, and its return to the
+      // connection clears the bindings, so SQLite need not copy it.
+      const std::string& id = transactions_[at].id;
+      if (sqlite3_bind_text64(rows.handle(), 1, id.data(), id.size(), SQLITE_STATIC, SQLITE_UTF8) !=
+          SQLITE_OK)
+        rows.bind(1, id);
       startTransaction();
       const std::uint32_t group = byCategory() ? 0 : transactionGroup(at);
       while (rows.step())
         if (!add(at, group, rows)) return false;
     }
+    grouped_.inTransactionOrder(transactions_.size());
+    whole_.inTransactionOrder(transactions_.size());
     return true;
   }
 

@@ -81,8 +81,18 @@ using DayCounts = ByText<std::int64_t>;
 
 // The counts of `whole` (movements, no clause but its dates), then of those
 // of its transactions with receipt lines (when `alsoCovered`; else empty),
-// in one walk; nothing for a query with another clause.
+// in one read of the kept movements, else in one walk of the entries;
+// nothing for a query with another clause.
 std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& db,
+                                                                    const GroupedQuery& whole,
+                                                                    bool alsoCovered);
+// The same from the kept movements alone; nothing where they cannot stand
+// in for the entries, or (when lines matter) over a short period.
+std::optional<std::pair<DayCounts, DayCounts>> keptMovementCounts(Connection& db,
+                                                                  const GroupedQuery& whole,
+                                                                  bool alsoCovered);
+// The same from the walk of the entries alone, over a long period only.
+std::optional<std::pair<DayCounts, DayCounts>> walkedMovementCounts(Connection& db,
                                                                     const GroupedQuery& whole,
                                                                     bool alsoCovered);
 // The observations of a plain universe's whole query; nothing when a row

@@ -75,13 +75,142 @@ std::string dayText(std::int32_t day) {
   return text;
 }
 
+// A set of texts looked up many times: the texts in one buffer, found by
+// their hash in a table open to probing, with no allocation per text.
+class TextSet {
+ public:
+  void insert(std::string_view text) {
+    ends_.push_back(texts_.size() + text.size());
+    texts_.append(text);
+  }
+  // Once every text is in.
+  void seal() {
+    std::size_t size = 16;
+    while (size < 2 * ends_.size()) size *= 2;
+    mask_ = size - 1;
+    slots_.assign(size, kEmpty);
+    for (std::uint32_t i = 0; i < ends_.size(); ++i) {
+      std::size_t at = std::hash<std::string_view>{}(text(i)) & mask_;
+      while (slots_[at] != kEmpty) {
+        if (text(slots_[at]) == text(i)) break;
+        at = (at + 1) & mask_;
+      }
+      slots_[at] = i;
+    }
+  }
+  bool contains(std::string_view wanted) const {
+    if (ends_.empty()) return false;
+    for (std::size_t at = std::hash<std::string_view>{}(wanted)&mask_; slots_[at] != kEmpty;
+         at = (at + 1) & mask_)
+      if (text(slots_[at]) == wanted) return true;
+    return false;
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+  std::string_view text(std::uint32_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(texts_).substr(begin, ends_[i] - begin);
+  }
+  std::string texts_;
+  std::vector<std::size_t> ends_;
+  std::vector<std::uint32_t> slots_;
+  std::size_t mask_ = 0;
+};
+
+// The key of a count by date text and stored currency.
+void dayCountKey(std::string& key, std::string_view day, std::string_view currency) {
+  key.assign(std::to_string(day.size())).push_back(':');
+  key.append(day).append(currency);
+}
+
 }  // namespace
+
+// The counts of mergedMovementCounts from the kept movements: each kept
+// movement is one transaction's in one currency. Whether a transaction has
+// lines comes from the ids the line index holds, read whole, so when lines
+// matter only over a long period.
+std::optional<std::pair<DayCounts, DayCounts>> keptMovementCounts(Connection& db,
+                                                                  const GroupedQuery& whole,
+                                                                  bool alsoCovered) {
+  if (whole.universe != StatisticsUniverse::movements) return std::nullopt;
+  TransactionFilter filter = whole.filter;
+  const std::optional<LineCoverage> coverage = filter.lineCoverage;
+  filter.lineCoverage.reset();
+  const std::optional<detail::PlainDates> dates = detail::datesAlone(filter, whole.today);
+  if (!dates) return std::nullopt;
+  const bool lines = coverage || alsoCovered;
+  // Only a text can equal a kept transaction id.
+  TextSet withLines;
+  if (lines) {
+    if (!detail::plainDates(filter, whole.today)) return std::nullopt;
+    Statement ids = db.prepare(
+        "SELECT DISTINCT transactionId FROM receiptLineItem INDEXED BY "
+        "idx_receiptLine_transaction WHERE transactionId >= '' AND transactionId < x''");
+    while (ids.step()) withLines.insert(ids.textView(0));
+    withLines.seal();
+  }
+  std::pair<DayCounts, DayCounts> counts;
+  // The current day's counts by currency text, all and with lines, added
+  // to the counts once the day is over: the movements come in day order.
+  struct Counted {
+    std::string currency;
+    std::int64_t all = 0;
+    std::int64_t covered = 0;
+  };
+  std::vector<Counted> day;
+  std::string dayText, key, lastID;
+  bool lastCovered = false;
+  auto flush = [&] {
+    for (Counted& c : day) {
+      if (c.all == 0) continue;
+      dayCountKey(key, dayText, c.currency);
+      counts.first[key] += c.all;
+      if (c.covered > 0) counts.second[key] += c.covered;
+      c.all = c.covered = 0;
+    }
+  };
+  const bool kept = detail::eachKeptMovement(db, *dates, [&](const detail::KeptMovement& m) {
+    if (m.day != dayText) {
+      flush();
+      dayText.assign(m.day);
+    }
+    bool covered = false;
+    if (lines) {
+      // A transaction's currencies come one after another.
+      if (m.transactionID != lastID) {
+        lastID.assign(m.transactionID);
+        lastCovered = withLines.contains(m.transactionID);
+      }
+      covered = lastCovered;
+      if (coverage && covered != (*coverage == LineCoverage::hasLines)) return;
+    }
+    auto at = std::find_if(day.begin(), day.end(),
+                           [&](const Counted& c) { return c.currency == m.currency; });
+    if (at == day.end()) at = day.insert(day.end(), Counted{std::string(m.currency)});
+    at->all += 1;
+    if (alsoCovered && covered) at->covered += 1;
+  });
+  if (!kept) return std::nullopt;
+  flush();
+  return counts;
+}
 
 // How many transactions of `whole` (movements, no clause but its dates)
 // have categorised entries outside the valuations in each stored currency,
-// per date text and currency, from the live transactions and their entries
-// read side by side; then the same of those with receipt lines.
+// per date text and currency, from the kept movements, else from the live
+// transactions and their entries read side by side; then the same of those
+// with receipt lines.
 std::optional<std::pair<DayCounts, DayCounts>> mergedMovementCounts(Connection& db,
+                                                                    const GroupedQuery& whole,
+                                                                    bool alsoCovered) {
+  if (auto kept = keptMovementCounts(db, whole, alsoCovered)) return kept;
+  return walkedMovementCounts(db, whole, alsoCovered);
+}
+
+// mergedMovementCounts from the live transactions and their entries read
+// side by side, over a long period only.
+std::optional<std::pair<DayCounts, DayCounts>> walkedMovementCounts(Connection& db,
                                                                     const GroupedQuery& whole,
                                                                     bool alsoCovered) {
   if (whole.universe != StatisticsUniverse::movements) return std::nullopt;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/access/connection.h"
+#include "db/repositories/triggers_aside.h"
 
 namespace coffer {
 
@@ -24,18 +25,15 @@ class KeptTotalsBulkInsert {
     std::int64_t entryRowid = 0;
   };
 
-  explicit KeptTotalsBulkInsert(Connection& db) : db_(db) {}
-  KeptTotalsBulkInsert(const KeptTotalsBulkInsert&) = delete;
-  KeptTotalsBulkInsert& operator=(const KeptTotalsBulkInsert&) = delete;
-  // Makes the triggers again if they are still aside.
-  ~KeptTotalsBulkInsert();
+  // Makes the triggers again, if still aside, when it goes.
+  explicit KeptTotalsBulkInsert(Connection& db) : db_(db), aside_(db) {}
 
   // Drops the triggers; false (and nothing dropped) when they are not all
   // stored.
   bool setAside();
   // Makes them again; nothing when they are in place.
-  void restore();
-  bool isAside() const { return !stored_.empty(); }
+  void restore() { aside_.restore(); }
+  bool isAside() const { return aside_.size() != 0; }
 
   Mark mark();
   // With the triggers aside, after `transactions` new transactions and then
@@ -47,7 +45,7 @@ class KeptTotalsBulkInsert {
 
  private:
   Connection& db_;
-  std::vector<std::string> stored_;
+  TriggersAside aside_;
 };
 
 // The same for a bulk deletion of transactions with all their entries,
@@ -55,11 +53,8 @@ class KeptTotalsBulkInsert {
 // totals taken back before the rows go, with one statement a table.
 class KeptTotalsBulkDelete {
  public:
-  explicit KeptTotalsBulkDelete(Connection& db) : db_(db) {}
-  KeptTotalsBulkDelete(const KeptTotalsBulkDelete&) = delete;
-  KeptTotalsBulkDelete& operator=(const KeptTotalsBulkDelete&) = delete;
-  // Makes the triggers again if they are still aside.
-  ~KeptTotalsBulkDelete();
+  // Makes the triggers again, if still aside, when it goes.
+  explicit KeptTotalsBulkDelete(Connection& db) : db_(db), aside_(db) {}
 
   // For the transactions of `transactions` (a select of their ids), which
   // go next with all their entries: takes them back from the kept totals,
@@ -68,11 +63,11 @@ class KeptTotalsBulkDelete {
   // stored.
   bool takeBack(const std::string& transactions);
   // Makes the triggers again; nothing when they are in place.
-  void restore();
+  void restore() { aside_.restore(); }
 
  private:
   Connection& db_;
-  std::vector<std::string> stored_;
+  TriggersAside aside_;
 };
 
 }  // namespace coffer

@@ -95,6 +95,9 @@ std::optional<BudgetablePlan> planBudgetable(Connection& db, const CurrencyCode&
                                              const std::vector<Account>& foreign,
                                              MovementsFrom from);
 ConvertedTotal finishBudgetable(const BudgetablePlan& plan, const CurrencyRollup& rollup);
+// The same with the conversions of a roll-up whose rates are loaded for a
+// reach that holds the plan's.
+ConvertedTotal finishBudgetable(const BudgetablePlan& plan, DayConversions& conversions);
 
 // The balances of SqlAccountRepository::balances(), read on an open
 // connection.

@@ -55,6 +55,16 @@ std::vector<Product> SqlProductRepository::products() {
   });
 }
 
+std::vector<std::string> SqlProductRepository::deletedProductNames() {
+  return database.writer().read([](Connection& db) {
+    std::vector<std::string> names;
+    Statement rows = db.prepare("SELECT name FROM product WHERE deletedAt IS NOT NULL");
+    while (rows.step())
+      if (!rows.isNull(0)) names.push_back(rows.text(0));
+    return names;
+  });
+}
+
 void SqlProductRepository::saveProduct(const Product& product) {
   product.validate();
   Product trimmed = product;

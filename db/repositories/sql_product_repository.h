@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ class SqlProductRepository final : public ProductRepository {
   // The live products by name byte by byte, then id. An id that is not a
   // UUID fails the read (CofferDBError CorruptRow).
   std::vector<Product> products() override;
+  // The names of deleted products, which no new product may take.
+  std::vector<std::string> deletedProductNames();
   // Validates (ProductError) before the write, then stores the product with
   // its name trimmed, keeping a stored row's createdAt and deletedAt. A name
   // another product holds ignoring letter case fails with the database's

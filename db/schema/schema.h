@@ -124,5 +124,16 @@ std::string productLineGroupMerged();
 // unit ?4: a delete of the count when they are all it holds, else an update
 // that leaves the rest.
 std::vector<std::string> productLineCountTaken();
+// The same for the kept payee movements, whose delete triggers only count
+// down each group of a transaction's day and currency until it empties:
+// statements that read the groups the categorised entries of the
+// transactions of `transactions` count in, before anything goes; then a
+// select that gives a row when the groups are not each a kept row that
+// counts exactly those entries (or an entry is not in stored form); then
+// statements that, run with those triggers aside, delete those rows as the
+// triggers would.
+std::vector<std::string> keptMovementsOfGoneTransactionsFirst(const std::string& transactions);
+std::string keptMovementsOfGoneTransactionsInDoubt();
+std::vector<std::string> keptMovementsOfGoneTransactions();
 
 }  // namespace coffer::schema

@@ -118,6 +118,13 @@ std::string accountTransactionRows(const std::string& row) {
          row + ".id AND e.categoryId IS NULL AND " + row + ".deletedAt IS NULL";
 }
 
+// Whether a movement row `r` is in stored form, with a payee stored as text
+// or none.
+std::string movementForm() {
+  return storedForm("categoryId") +
+         " AND typeof(r.transactionId) = 'text' AND typeof(r.payeeId) IN ('text', 'null')";
+}
+
 // Adds (sign "1") or takes back (sign "-1") the rows of `rows`, a select of
 // (day, transactionId, payeeId, categoryId, currency, amount) of categorised
 // entries of live transactions: each row in stored form (and a payee stored
@@ -137,8 +144,8 @@ std::string applyMovementRows(const std::string& rows, const std::string& sign) 
          ") AS r\n"
          "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
          "  ON (k.kind = 1) = NOT coalesce((" +
-         storedForm("categoryId") +
-         " AND typeof(r.transactionId) = 'text' AND typeof(r.payeeId) IN ('text', 'null')), 0)\n"
+         movementForm() +
+         "), 0)\n"
          "WHERE 1\n"
          "ON CONFLICT (kind, day, transactionId, currency) DO UPDATE SET\n"
          "  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,\n"
@@ -356,6 +363,40 @@ std::vector<std::string> keptTotalsOfGoneTransactions(const std::string& transac
       takeGroupsBack("budgetCategoryTotal", "kind, currency, bucket, categoryId", kGoneCategories),
       takeGroupsBack("accountDayTotal", "kind, accountId, currency, day", kGoneDays),
       keptTotalsOfGoneTransactionsCleared()};
+}
+
+std::vector<std::string> keptMovementsOfGoneTransactionsFirst(const std::string& transactions) {
+  return {
+      "CREATE TEMP TABLE IF NOT EXISTS keptMovementsGone (day, transactionId, currency, n, "
+      "sure)",
+      "DELETE FROM temp.keptMovementsGone",
+      "INSERT INTO temp.keptMovementsGone\n"
+      "SELECT day, transactionId, currency, COUNT(*), min(coalesce((" +
+          movementForm() +
+          "), 0))\n"
+          "FROM (SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, "
+          "e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount "
+          "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId "
+          "WHERE e.transactionId IN (" +
+          transactions +
+          ") AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL) AS r\n"
+          "GROUP BY 1, 2, 3"};
+}
+
+std::string keptMovementsOfGoneTransactionsInDoubt() {
+  return "SELECT 1 FROM temp.keptMovementsGone AS g LEFT JOIN payeeMovement AS m\n"
+         "  ON m.kind = 0 AND m.day = g.day AND m.transactionId = g.transactionId\n"
+         "  AND m.currency = g.currency\n"
+         "WHERE NOT g.sure OR m.entries IS NULL OR typeof(m.entries) <> 'integer'\n"
+         "  OR m.entries <> g.n\n"
+         "LIMIT 1";
+}
+
+std::vector<std::string> keptMovementsOfGoneTransactions() {
+  return {
+      "DELETE FROM payeeMovement WHERE kind = 0 AND (day, transactionId, currency) IN\n"
+      "  (SELECT day, transactionId, currency FROM temp.keptMovementsGone)",
+      "DELETE FROM temp.keptMovementsGone"};
 }
 
 std::string keptTotalsOfGoneTransactionsCleared() {

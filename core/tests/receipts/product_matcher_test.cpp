@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/receipts/receipt_text_internal.h"
+#include "core/receipts/receipt_words.h"
+#include "core/support/unicode_text.h"
+
 namespace coffer {
 namespace {
 
@@ -40,6 +44,20 @@ TEST(ProductMatcherTest, NormalizesSizesCountsAndNumbersAway) {
     EXPECT_EQ(ProductMatcher::normalized(text), expected) << text;
   }
   EXPECT_EQ(ProductMatcher::nameKey("  Café \n molido "), "CAFE MOLIDO");
+}
+
+// Plain ASCII texts fold as the full route folds them: look-alikes, folding
+// and upper-casing, every character from 1 to 127 included.
+TEST(ProductMatcherTest, AsciiTextsFoldAsTheFullRouteFoldsThem) {
+  std::string every;
+  for (int c = 1; c < 128; ++c) every += static_cast<char>(c);
+  for (const std::string& text :
+       {every, std::string("Leche entera 1L"), std::string("aZ@[`{~"), std::string("")}) {
+    EXPECT_EQ(ReceiptText::detail::foldedUpper(text),
+              text::upperCased(text::folded(ReceiptText::latinizeLookalikes(text))))
+        << text;
+  }
+  EXPECT_EQ(ReceiptText::detail::foldedUpper("Caf\u00E9 \u0110"), "CAFE D");
 }
 
 TEST(ProductMatcherTest, QuantityFiguresAndSimilarity) {

@@ -105,6 +105,93 @@ TEST(CipherLogTest, WalFramesAreChecksummedOverTheStoredBytes) {
   EXPECT_EQ(rows(db.get(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
+// Frames reach the log many at a time: a transaction larger than the
+// cache reads its spilled pages back before it commits, and each commit is
+// whole in the log file when it returns, with no sync to push it there.
+TEST(CipherLogTest, EachCommitIsWholeInTheLogWhenItReturns) {
+  TempFolder folder;
+  const std::string path = folder.file("held.sqlite");
+  CipherKey key = rawKey(56);
+  Database db = openDatabase(path, &key);
+  exec(db.get(), "PRAGMA journal_mode = WAL");
+  exec(db.get(), "PRAGMA wal_autocheckpoint = 0");
+  exec(db.get(), "PRAGMA synchronous = OFF");
+  exec(db.get(), "PRAGMA cache_size = 8");
+  exec(db.get(), "CREATE TABLE item(id INTEGER PRIMARY KEY, payload BLOB NOT NULL)");
+  exec(db.get(), "BEGIN");
+  exec(db.get(),
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
+       " INSERT INTO item(payload) SELECT randomblob(1000) FROM n");
+  EXPECT_EQ(rows(db.get(), "SELECT count(*), sum(length(payload)) FROM item WHERE id % 2 = 1"),
+            rows(db.get(), "SELECT 300, 300000"));
+  exec(db.get(), "UPDATE item SET payload = randomblob(900) WHERE id % 5 = 0");
+  exec(db.get(), "COMMIT");
+  exec(db.get(), "INSERT INTO item(payload) VALUES (randomblob(2000))");
+
+  // The files as a crash would leave them right after that commit, the
+  // writer still open.
+  const auto wal = fileBytes(path + "-wal");
+  // 120 payloads of 900 bytes, 480 of 1000 and the last one.
+  const auto expected = rows(db.get(), "SELECT 601, 590000");
+  EXPECT_EQ(rows(db.get(), kSummary), expected);
+  const auto report = format::readWal(wal);
+  ASSERT_TRUE(report.header);
+  ASSERT_GT(report.total, 200u);
+  EXPECT_EQ(report.valid.size(), report.total);
+  EXPECT_EQ(report.committed(), report.total);
+  writeFileBytes(folder.file("copy.sqlite"), fileBytes(path));
+  writeFileBytes(folder.file("copy.sqlite-wal"), wal);
+  Database copy = openDatabase(folder.file("copy.sqlite"), &key);
+  EXPECT_EQ(rows(copy.get(), kSummary), expected);
+  EXPECT_EQ(rows(copy.get(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// A frame the log holds back reaches the file before the writer's lock
+// goes: another writer then takes its place in the log, and nothing held
+// lands over that writer's frames later.
+TEST(CipherLogTest, HeldFramesAreWrittenBeforeTheWriteLockGoes) {
+  TempFolder folder;
+  const std::string path = folder.file("held.sqlite");
+  CipherKey key = rawKey(57);
+  Database first = openDatabase(path, &key);
+  exec(first.get(), "PRAGMA journal_mode = WAL");
+  exec(first.get(), "PRAGMA wal_autocheckpoint = 0");
+  exec(first.get(), "CREATE TABLE item(id INTEGER PRIMARY KEY, payload BLOB NOT NULL)");
+  exec(first.get(),
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)"
+       " INSERT INTO item(payload) SELECT randomblob(500) FROM n");
+  const auto log = fileBytes(path + "-wal");
+  const auto report = format::readWal(log);
+  ASSERT_EQ(report.valid.size(), report.total);
+
+  // A frame of a transaction that is then rolled back, written as the
+  // engine spills a page: header, then page, no commit size.
+  sqlite3_file* file = nullptr;
+  ASSERT_EQ(sqlite3_file_control(first.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &file),
+            SQLITE_OK);
+  exec(first.get(), "BEGIN IMMEDIATE");
+  const sqlite3_int64 frame = format::kWalHeader + report.total * format::kFrame;
+  std::uint8_t head[format::kFrameHeader] = {};
+  format::putBe32(head, 2);
+  std::memcpy(head + 8, log.data() + 16, 8);
+  const std::vector<std::uint8_t> page(format::kPage, 0x5a);
+  ASSERT_EQ(file->pMethods->xWrite(file, head, sizeof head, frame), SQLITE_OK);
+  ASSERT_EQ(file->pMethods->xWrite(file, page.data(), format::kPage, frame + sizeof head),
+            SQLITE_OK);
+  exec(first.get(), "ROLLBACK");
+
+  {
+    Database second = openDatabase(path, &key);
+    exec(second.get(), "INSERT INTO item(payload) VALUES (randomblob(3000)), (randomblob(3000))");
+    sqlite3_db_config(second.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  }
+  // Whatever the first connection's log still held would go to the file now.
+  sqlite3_int64 size = 0;
+  ASSERT_EQ(file->pMethods->xFileSize(file, &size), SQLITE_OK);
+  Database third = openDatabase(path, &key);
+  EXPECT_EQ(rows(third.get(), kSummary), std::vector<std::string>{"22|16000"});
+}
+
 // Another connection restarting the log in between: a writer's memory of
 // the frame it wrote last does not carry over to its next transaction.
 TEST(CipherLogTest, FramesFollowTheLogAfterAnotherWriterRestartsIt) {

@@ -321,6 +321,50 @@ TEST(CurrencyRollup, LoadsWithinAReachConvertAsTheWholeTableDid) {
   });
 }
 
+// Each currency's conversion on each day, looked up once and shared, is the
+// one the rate table gives that day, whichever order the days come in:
+// before the first rate, in quiet stretches, past the age limit, far away
+// from the rest, and in a currency without rates.
+TEST(DayConversions, EachDayConvertsAsItsRateConverts) {
+  AppDatabase db = AppDatabase::inMemory();
+  std::mt19937_64 random(29);
+  const std::vector<CurrencyCode> others{kUSD, kJPY, CurrencyCode("SEK")};
+  const CalendarDate first{2019, 1, 1};
+  db.writer().write(
+      [&](Connection& c) { testing::seedRates(c, random, kEUR, others, first, 4 * 365); });
+  std::vector<CurrencyCode> currencies = others;
+  currencies.push_back(CurrencyCode("NOK"));
+  std::vector<std::pair<CurrencyCode, CalendarDate>> days;
+  for (int i = 0; i < 4000; ++i)
+    days.emplace_back(currencies[random() % currencies.size()],
+                      first.addingDays(static_cast<std::int64_t>(random() % (6 * 365)) - 300));
+  days.emplace_back(kUSD, CalendarDate{1990, 6, 1});
+  days.emplace_back(kUSD, CalendarDate{2200, 6, 1});
+  days.emplace_back(kUSD, first.addingDays(100));
+
+  db.writer().read([&](Connection& c) {
+    const CurrencyRollup rollup = CurrencyRollup::load(c, kEUR);
+    DayConversions conversions(rollup);
+    std::vector<const RateConversion*> given;
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t at = 0; at < days.size(); ++at) {
+        const auto& [currency, on] = days[at];
+        SCOPED_TRACE(currency.code() + " " + on.isoString());
+        const RateConversion* conversion = conversions.of(currency, on);
+        // Asked again, a day gives the same conversion, still in place.
+        if (round == 0)
+          given.push_back(conversion);
+        else
+          ASSERT_EQ(conversion, given[at]);
+        auto rate = rollup.rates().rate(currency, on, kMaxRateAgeDays);
+        ASSERT_EQ(conversion != nullptr, rate.has_value());
+        if (!rate) continue;
+        for (std::int64_t minor : {std::int64_t{1}, std::int64_t{-12345}, std::int64_t{987654321}})
+          ASSERT_EQ((*conversion)(minor), rate->convert(Money(minor, currency))) << minor;
+      }
+  });
+}
+
 TEST(CurrencyRollup, ACodeStoredInLowerCaseCountsInEveryLoad) {
   AppDatabase db = AppDatabase::inMemory();
   db.writer().write([&](Connection& c) {

@@ -13,6 +13,7 @@
 
 #include "core/money/exchange_rate.h"
 #include "db/records/reference_records.h"
+#include "db/repositories/grouping_internal.h"
 #include "db/repositories/kept_movements_internal.h"
 #include "db/repositories/sql_grouping_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -346,7 +347,9 @@ TEST_F(KeptMovementsTest, RowsTheWalksWouldRefuseLeaveTheReadsToThem) {
         const GroupedQuery q = query(dimension, periods[w]);
         space.read([&](Connection& db) {
           // Over a period without the damaged row they may serve.
-          if (w == 0) EXPECT_EQ(keptMovementRows(db, q, dimension, true), std::nullopt);
+          if (w == 0) {
+            EXPECT_EQ(keptMovementRows(db, q, dimension, true), std::nullopt);
+          }
           EXPECT_EQ(movementRows(db, q, dimension),
                     movementRows(db, q, dimension, EntriesRead::merged));
         });
@@ -376,6 +379,104 @@ TEST_F(KeptMovementsTest, RowsTheWalksWouldRefuseLeaveTheReadsToThem) {
       db.exec("RELEASE damage");
     });
   }
+}
+
+// The movement counts from the kept movements are those of the walk of the
+// entries and of the grouped statement, all and those with receipt lines,
+// as lines come, move and go and their transactions change.
+TEST_F(KeptMovementsTest, MovementCountsAgreeWithTheWalkAndTheStatement) {
+  auto line = [&](const Uuid& transaction) {
+    return space.write([&](Connection& db) {
+      return testing::seedReceiptLine(db, transaction, food.id, {{}, "LINE", 1000, {}, 100});
+    });
+  };
+  auto quoted = [](const Uuid& id) { return "'" + id.uuidString() + "'"; };
+  // Lines on a split in two currencies, on a valuation alone, on the trash,
+  // and two on one purchase.
+  const Uuid twoCurrencies = seeded[6], valuationAlone = seeded[8], trashed = seeded[10];
+  const Uuid first = line(seeded[0]);
+  line(seeded[0]);
+  line(twoCurrencies);
+  line(valuationAlone);
+  line(trashed);
+  const LedgerTransaction dollarsOnly = spend({2025, 6, 2}, {{&food, 50, "USD"}}, shop);
+  const LedgerTransaction poundsOnly = spend({2025, 6, 3}, {{&food, 50, "GBP"}});
+
+  struct Window {
+    DateWindow dates;
+    bool walked;  // long enough for the walk of the entries
+  };
+  const std::vector<Window> periods = {
+      {DateWindow::allTime(), true},
+      {DateWindow::between(CalendarDate{2021, 1, 1}, CalendarDate{2025, 3, 31}), true},
+      {DateWindow::between(CalendarDate{2020, 1, 1}, std::nullopt), true},
+      {DateWindow::between(CalendarDate{2025, 3, 3}, CalendarDate{2025, 6, 2}), false}};
+  // The kept counts, those of the walk and of the statement; `served` when
+  // the kept movements can stand in for the entries.
+  auto expectCounts = [&](bool served) {
+    for (std::size_t w = 0; w < periods.size(); ++w) {
+      SCOPED_TRACE(::testing::Message() << "window " << w);
+      const GroupedQuery q = query(D::none, periods[w].dates);
+      GroupedQuery covered = q;
+      covered.filter.lineCoverage = LineCoverage::hasLines;
+      space.read([&](Connection& db) {
+        const auto kept = grouping::keptMovementCounts(db, q, true);
+        EXPECT_EQ(kept.has_value(), served && periods[w].walked);
+        if (kept) {
+          EXPECT_EQ(kept, grouping::walkedMovementCounts(db, q, true));
+          EXPECT_FALSE(kept->second.empty());
+        }
+        EXPECT_EQ(grouping::keptMovementCounts(db, q, false).has_value(), served);
+        for (LineCoverage coverage : lineCoverageAllCases) {
+          GroupedQuery only = q;
+          only.filter.lineCoverage = coverage;
+          const auto keptOnly = grouping::keptMovementCounts(db, only, false);
+          if (keptOnly) {
+            EXPECT_EQ(keptOnly, grouping::walkedMovementCounts(db, only, false));
+          }
+        }
+      });
+      EXPECT_EQ(grouping.countAndCovered(q),
+                std::pair(grouping.count(statementOf(q)), grouping.count(statementOf(covered))));
+      for (LineCoverage coverage : lineCoverageAllCases) {
+        GroupedQuery only = q;
+        only.filter.lineCoverage = coverage;
+        EXPECT_EQ(grouping.count(only), grouping.count(statementOf(only)));
+      }
+    }
+  };
+  std::optional<TrashedTransaction> restored;
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"as seeded", [] {}},
+      {"a line on a purchase in dollars alone", [&] { line(dollarsOnly.id); }},
+      {"a line on a purchase in pounds, which have no rate", [&] { line(poundsOnly.id); }},
+      {"a line moved to another transaction",
+       [&] {
+         sql("UPDATE receiptLineItem SET transactionId = " + quoted(seeded[1]) +
+             " WHERE id = " + quoted(first));
+       }},
+      {"a purchase with lines trashed",
+       [&] { restored = transactions.trashTransaction(twoCurrencies); }},
+      {"and restored", [&] { transactions.restoreTrashed(*restored); }},
+      {"its date moved",
+       [&] {
+         LedgerTransaction t = *transactions.transaction(twoCurrencies);
+         t.date = {2025, 4, 1};
+         transactions.save(t);
+       }},
+      {"the last line of a transaction deleted",
+       [&] { sql("DELETE FROM receiptLineItem WHERE transactionId = " + quoted(dollarsOnly.id)); }},
+      {"a purchase with lines deleted for good, its lines by the cascade",
+       [&] { transactions.deletePermanently(seeded[1]); }},
+  };
+  for (const auto& [label, change] : steps) {
+    SCOPED_TRACE(label);
+    ASSERT_NO_THROW(change());
+    expectCounts(true);
+  }
+  // A row the kept movements cannot stand for leaves the counts to the walk.
+  sql("UPDATE entry SET amountMinor = 1.5 WHERE amountMinor = 7");
+  expectCounts(false);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "db/access/app_database.h"
@@ -36,6 +37,49 @@ void expectCorruptRow(const std::function<void()>& read, const std::string& tabl
     EXPECT_EQ((std::vector<std::string>{corrupt->table, corrupt->id, corrupt->field}),
               (std::vector<std::string>{table, id, field}));
   }
+}
+
+std::vector<std::string> everyRow(Connection& db, const std::vector<std::string>& ignored) {
+  std::vector<std::pair<std::string, bool>> tables;
+  {
+    Statement list = db.prepare(
+        "SELECT name, sql LIKE 'CREATE VIRTUAL TABLE%' FROM sqlite_schema WHERE type = 'table' "
+        "AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    while (list.step()) tables.emplace_back(list.text(0), list.int64(1) != 0);
+  }
+  const auto left = [&](const std::string& table, const std::string& column) {
+    return std::find(ignored.begin(), ignored.end(), column) != ignored.end() ||
+           std::find(ignored.begin(), ignored.end(), table + "." + column) != ignored.end();
+  };
+  std::vector<std::string> rows;
+  for (const auto& [table, isVirtual] : tables) {
+    const bool shadow =
+        std::any_of(tables.begin(), tables.end(), [&, &table = table](const auto& other) {
+          return other.second && table.starts_with(other.first + "_");
+        });
+    if (shadow) continue;
+    std::vector<std::string> lines;
+    Statement all = db.prepare("SELECT * FROM \"" + table + "\"");
+    while (all.step()) {
+      std::string line = table;
+      for (int c = 0; c < all.columnCount(); ++c) {
+        const std::string column = sqlite3_column_name(all.handle(), c);
+        if (left(table, column)) continue;
+        line += " | " + column + "=" +
+                (all.isNull(c)
+                     ? "NULL"
+                     : std::to_string(sqlite3_column_type(all.handle(), c)) + ":" + all.text(c));
+      }
+      lines.push_back(std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    rows.insert(rows.end(), lines.begin(), lines.end());
+  }
+  Statement schema = db.prepare("SELECT type, name, sql FROM sqlite_schema ORDER BY name");
+  while (schema.step())
+    rows.push_back(schema.text(0) + " " + schema.text(1) + " " +
+                   schema.optionalText(2).value_or(""));
+  return rows;
 }
 
 }  // namespace coffer::testing

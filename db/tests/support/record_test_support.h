@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dates/timestamp.h"
 #include "core/support/uuid.h"
@@ -28,5 +29,11 @@ Connection migratedMemory();
 // `field`.
 void expectCorruptRow(const std::function<void()>& read, const std::string& table,
                       const std::string& id, const std::string& field);
+
+// Every row of every table (virtual tables' own rows, not their shadow
+// tables), each as its table and its columns' types and texts, sorted within
+// its table; then every schema entry. Columns named in `ignored`, as
+// "table.column" or "column" for every table, are left out.
+std::vector<std::string> everyRow(Connection& db, const std::vector<std::string>& ignored = {});
 
 }  // namespace coffer::testing

@@ -9,6 +9,7 @@
 
 #include "db/sync/sql_sync_store.h"
 #include "db/tests/support/investment_space.h"
+#include "db/tests/support/record_test_support.h"
 #include "db/tests/support/test_space.h"
 #include "db/tests/sync/sync_apply_support.h"
 
@@ -205,44 +206,7 @@ SyncChange ledgerRecord(const std::string& id, const std::string& date, const st
 // their storage) and the schema's text, but the times an apply stamps.
 std::vector<std::string> everyRow(TestSpace& space) {
   return space.read([](Connection& db) {
-    std::vector<std::pair<std::string, std::string>> tables;
-    {
-      Statement list = db.prepare(
-          "SELECT name, sql LIKE 'CREATE VIRTUAL TABLE%' FROM sqlite_schema WHERE type = 'table' "
-          "AND name NOT LIKE 'sqlite_%' ORDER BY name");
-      while (list.step()) tables.emplace_back(list.text(0), list.int64(1) ? "virtual" : "");
-    }
-    std::vector<std::string> rows;
-    for (const auto& [table, kind] : tables) {
-      const bool shadow =
-          std::any_of(tables.begin(), tables.end(), [&, &name = table](const auto& other) {
-            return !other.second.empty() && name.starts_with(other.first + "_");
-          });
-      if (shadow) continue;
-      std::vector<std::string> lines;
-      Statement all = db.prepare("SELECT * FROM \"" + table + "\"");
-      while (all.step()) {
-        std::string line = table;
-        for (int c = 0; c < all.columnCount(); ++c) {
-          const std::string column = sqlite3_column_name(all.handle(), c);
-          if ((table == "syncState" && column == "updatedAt") ||
-              (table == "syncParked" && column == "parkedAt"))
-            continue;
-          line += " | " + column + "=" +
-                  (all.isNull(c)
-                       ? "NULL"
-                       : std::to_string(sqlite3_column_type(all.handle(), c)) + ":" + all.text(c));
-        }
-        lines.push_back(std::move(line));
-      }
-      std::sort(lines.begin(), lines.end());
-      rows.insert(rows.end(), lines.begin(), lines.end());
-    }
-    Statement schema = db.prepare("SELECT type, name, sql FROM sqlite_schema ORDER BY name");
-    while (schema.step())
-      rows.push_back(schema.text(0) + " " + schema.text(1) + " " +
-                     schema.optionalText(2).value_or(""));
-    return rows;
+    return testing::everyRow(db, {"syncState.updatedAt", "syncParked.parkedAt"});
   });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,77 @@ TEST(ProductBackfillTest, LinksSureMatchesAndCreatesProductsForUnknownLines) {
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 2);
 }
 
+// A deleted product keeps its name: a line printed with it (in any letter
+// case) stays unlinked instead of failing the whole run, and the others link.
+TEST(ProductBackfillTest, ALineNamedAsADeletedProductStaysUnlinked) {
+  BackfillSpace space;
+  const Uuid gone = Uuid::random();
+  space.write([&](Connection& db) {
+    testing::seedProduct(db, gone, "Pan viejo");
+    db.exec("UPDATE product SET deletedAt = '2025-01-01T00:00:00.000Z' WHERE id = '" +
+            gone.uuidString() + "'");
+  });
+  const Uuid old = space.line("PAN VIEJO");
+  const Uuid fresh = space.line("PAN BARRA");
+
+  EXPECT_EQ(ProductBackfill::run(space.database), 1);
+  EXPECT_EQ(space.productOf(old), "NULL");
+  EXPECT_NE(space.productOf(fresh), "NULL");
+  EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 2);
+}
+
 TEST(ProductBackfillTest, NothingUnlinkedGivesZero) {
   BackfillSpace space;
   EXPECT_EQ(ProductBackfill::run(space.database), 0);
+}
+
+// Runs the backfill and expects every line to end with what matching it
+// alone gives, in the order the backfill reads the lines: a sure match's
+// product; else, for a name key no product holds, one new product per key
+// named after its first line; else nothing. Returns the new products' count.
+std::size_t expectEachLineAsMatchedAlone(BackfillSpace& space) {
+  const auto lines = SqlProductLinking(space.database).unlinkedProductLines();
+  SqlProductRepository products(space.database);
+  const auto known = products.products();
+  const ProductMatcher matcher(known, products.aliases(),
+                               SqlSuggestionRepository(space.database).declinedSuggestions());
+  std::set<std::string> knownKeys;
+  for (const auto& product : known) knownKeys.insert(ProductMatcher::nameKey(product.name));
+  std::vector<std::optional<Uuid>> sure(lines.size());
+  std::vector<std::string> newKey(lines.size());
+  std::map<std::string, std::string> firstText;
+  std::int64_t linked = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string text(text::trimmed(lines[i].first.rawText));
+    if (text.empty() || matcher.isDeclinedAsNoProduct(text, lines[i].second)) continue;
+    if (auto match = matcher.match(text, lines[i].second)) {
+      if (match->isSure()) sure[i] = match->productID;
+    } else if (const auto key = ProductMatcher::nameKey(text); knownKeys.count(key) == 0) {
+      newKey[i] = key;
+      firstText.emplace(key, text);
+    }
+    linked += sure[i] || !newKey[i].empty() ? 1 : 0;
+  }
+
+  EXPECT_EQ(ProductBackfill::run(space.database), linked);
+  std::map<std::string, std::string> productOfKey;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string stored = space.productOf(lines[i].first.id);
+    if (sure[i]) {
+      EXPECT_EQ(stored, sure[i]->uuidString()) << i << " " << lines[i].first.rawText;
+    } else if (newKey[i].empty()) {
+      EXPECT_EQ(stored, "NULL") << i << " " << lines[i].first.rawText;
+    } else {
+      const auto [at, first] = productOfKey.emplace(newKey[i], stored);
+      EXPECT_EQ(stored, at->second) << i << " " << lines[i].first.rawText;
+      if (first) {
+        EXPECT_EQ(space.text("SELECT name FROM product WHERE id = '" + stored + "'"),
+                  firstText[newKey[i]]);
+      }
+    }
+  }
+  EXPECT_EQ(productOfKey.size(), firstText.size());
+  return productOfKey.size();
 }
 
 // Texts repeated at two shops and without one, with a printed name at one
@@ -109,46 +178,64 @@ TEST(ProductBackfillTest, EveryLineTakesWhatMatchingItAloneGives) {
               testing::SeedLine{.text = text, .quantityMilli = 1000, .total = 200});
         });
 
-  // Each line matched alone, in the order the backfill reads them.
-  const auto lines = SqlProductLinking(space.database).unlinkedProductLines();
-  SqlProductRepository products(space.database);
-  const ProductMatcher matcher(products.products(), products.aliases(),
-                               SqlSuggestionRepository(space.database).declinedSuggestions());
-  std::vector<std::optional<Uuid>> known(lines.size());
-  std::vector<std::string> newKey(lines.size());
-  std::map<std::string, std::string> firstText;
-  std::int64_t linked = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string text(text::trimmed(lines[i].first.rawText));
-    if (auto match = matcher.match(text, lines[i].second)) {
-      if (match->isSure()) known[i] = match->productID;
-    } else if (const auto key = ProductMatcher::nameKey(text);
-               key != "LECHE ENTERA" && key != "PAN BARRA") {
-      newKey[i] = key;
-      firstText.emplace(key, text);
-    }
-    linked += known[i] || !newKey[i].empty() ? 1 : 0;
-  }
-
-  EXPECT_EQ(ProductBackfill::run(space.database), linked);
-  std::map<std::string, std::string> productOfKey;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string stored = space.productOf(lines[i].first.id);
-    if (known[i]) {
-      EXPECT_EQ(stored, known[i]->uuidString()) << i;
-    } else if (newKey[i].empty()) {
-      EXPECT_EQ(stored, "NULL") << i;
-    } else {
-      const auto [at, first] = productOfKey.emplace(newKey[i], stored);
-      EXPECT_EQ(stored, at->second) << i;
-      if (first) {
-        EXPECT_EQ(space.text("SELECT name FROM product WHERE id = '" + stored + "'"),
-                  firstText[newKey[i]]);
-      }
-    }
-  }
-  EXPECT_EQ(productOfKey.size(), 2u);
+  EXPECT_EQ(expectEachLineAsMatchedAlone(space), 2u);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 4);
+}
+
+// Accents, letter case, look-alike letters, white space, two products whose
+// names share a name key, a deleted product with a printed name, printed
+// names at one shop, and declines at one shop: each line still takes what
+// matching it alone gives, whether or not some product is declined for a
+// shop's lines (which makes matching depend on the payee).
+TEST(ProductBackfillTest, AwkwardTextsLinkAsEachLineMatchedAlone) {
+  for (const bool declineProduct : {false, true}) {
+    BackfillSpace space;
+    const Payee other{.id = Uuid::random(), .name = "Other"};
+    const Uuid coffee = Uuid::random();
+    const Uuid rice = Uuid::random();
+    const Uuid accented = Uuid::random();
+    const Uuid plain = Uuid::random();
+    const Uuid gone = Uuid::random();
+    std::vector<LedgerTransaction> bought = {space.bought};
+    space.write([&](Connection& db) {
+      testing::seedPayee(db, other);
+      testing::seedProduct(db, coffee, "Café con leche");
+      testing::seedProduct(db, rice, "Arroz largo");
+      testing::seedProduct(db, accented, "Té verde");
+      testing::seedProduct(db, plain, "Te verde");
+      testing::seedProduct(db, gone, "Pan viejo");
+      db.exec("UPDATE product SET deletedAt = '2025-01-01T00:00:00.000Z' WHERE id = '" +
+              gone.uuidString() + "'");
+      for (const std::optional<Uuid>& payee :
+           {std::optional<Uuid>(other.id), std::optional<Uuid>()}) {
+        bought.push_back(
+            testing::makeCategorised(space.account.id, space.a.id, -500, {2025, 1, 3}));
+        bought.back().payeeID = payee;
+        testing::seedTransaction(db, bought.back(), {});
+      }
+    });
+    SqlProductRepository products(space.database);
+    products.saveAlias(ProductAlias{Uuid::random(), space.shop.id, "CF LCH", coffee});
+    products.saveAlias(ProductAlias{Uuid::random(), space.shop.id, "PAN VJ", gone});
+    SqlSuggestionRepository suggestions(space.database);
+    suggestions.decline(SuggestionKey::receiptLineDeclined("BOLSA", space.shop.id));
+    if (declineProduct)
+      suggestions.decline(
+          SuggestionKey::receiptLineProduct("CAFE CON LECHE", space.shop.id, coffee));
+    for (int round = 0; round < 2; ++round)
+      for (const auto& t : bought)
+        for (const char* text :
+             {"CF LCH", " CF LCH ", "PAN VJ", "CAFÉ CON LECHE", "cafe\u0301 con leche",
+              "CAFE CON LECHE", "\u0410RROZ LARGO", "arroz\tLARGO ", "ARROZ LARGO 1KG", "TE VERDE",
+              "Té  verde", "Bolsa", "PANECILLO", "Panecíllo", "panecillo  ", "HUEVOS 12", "   "})
+          space.write([&](Connection& db) {
+            testing::seedReceiptLine(
+                db, t.id, space.a.id,
+                testing::SeedLine{.text = text, .quantityMilli = 1000, .total = 200});
+          });
+
+    EXPECT_EQ(expectEachLineAsMatchedAlone(space), 4u) << declineProduct;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// Triggers on entries and transactions set aside for a bulk write: dropped
+// inside the write's transaction and made again from their stored text, so
+// a rollback brings them back with everything else and no other write runs
+// without them.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/access/connection.h"
+
+namespace coffer {
+
+class TriggersAside {
+ public:
+  // Triggers as stored, in the schema's order.
+  struct Found {
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+  };
+
+  explicit TriggersAside(Connection& db) : db_(db) {}
+  TriggersAside(const TriggersAside&) = delete;
+  TriggersAside& operator=(const TriggersAside&) = delete;
+  // Makes the triggers again if they are still aside.
+  ~TriggersAside();
+
+  // The triggers `names`, when all are stored; nothing otherwise.
+  std::optional<Found> find(const std::vector<std::string_view>& names);
+  // Drops them, keeping their texts.
+  void drop(Found found);
+  // find, then drop; false (and nothing dropped) when not all are stored.
+  bool setAside(const std::vector<std::string_view>& names);
+  // Makes them again; nothing when none is aside.
+  void restore();
+  // How many are aside.
+  std::size_t size() const { return stored_.size(); }
+
+ private:
+  Connection& db_;
+  std::vector<std::string> stored_;
+};
+
+}  // namespace coffer

@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "db/repositories/sql_app_import_repository.h"
+#include "db/repositories/sql_transaction_repository.h"
+#include "db/tests/repositories/app_import_test_fixture.h"
+#include "db/tests/support/record_test_support.h"
+
+namespace coffer {
+namespace {
+
+using app_import_test::kLaterTime;
+using app_import_test::rowsOf;
+using app_import_test::Space;
+using app_import_test::storedTransactions;
+
+// The kept totals, each sum with its type.
+std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
+  std::vector<std::vector<std::string>> all;
+  for (const char* sql :
+       {"SELECT entryRowid, day, transactionId, payeeId, accountId, amountMinor, currency, "
+        "categoryId FROM payeeOutflow ORDER BY entryRowid",
+        "SELECT accountId, typeof(total) || ':' || total, typeof(magnitude) || ':' || magnitude, "
+        "odd FROM accountSideTotal ORDER BY accountId",
+        "SELECT kind, currency, bucket, categoryId, typeof(total) || ':' || total, "
+        "typeof(magnitude) || ':' || magnitude, entries FROM budgetCategoryTotal "
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT kind, accountId, currency, day, typeof(total) || ':' || total, "
+        "typeof(magnitude) || ':' || magnitude, entries FROM accountDayTotal "
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT kind, day, transactionId, currency, typeof(payeeId) || ':' || payeeId, "
+        "typeof(total) || ':' || total, typeof(magnitude) || ':' || magnitude, entries "
+        "FROM payeeMovement ORDER BY 1, 2, 3, 4"}) {
+    auto rows = rowsOf(space, sql);
+    all.push_back({"table " + std::to_string(all.size())});
+    all.insert(all.end(), rows.begin(), rows.end());
+  }
+  return all;
+}
+
+// The same tables as the ledger's rows give them, where every sum fits.
+std::vector<std::vector<std::string>> summedTotals(testing::TestSpace& space) {
+  std::vector<std::vector<std::string>> all;
+  for (const char* sql :
+       {"SELECT e.rowid, t.date, t.id, t.payeeId, e.accountId, e.amountMinor, e.currency, "
+        "(SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND "
+        "c.categoryId >= '') FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL "
+        "AND t.deletedAt IS NULL ORDER BY e.rowid",
+        "SELECT a.accountId, 'integer:' || coalesce(SUM(e.amountMinor), 0), "
+        "'integer:' || coalesce(SUM(abs(e.amountMinor)), 0), 0 FROM accountSideTotal AS a "
+        "LEFT JOIN entry AS e ON e.accountId = a.accountId AND e.categoryId IS NULL "
+        "GROUP BY a.accountId ORDER BY a.accountId",
+        "SELECT 0, e.currency, substr(t.date, 1, 7), e.categoryId, "
+        "'integer:' || SUM(e.amountMinor), 'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 UNION ALL "
+        "SELECT 1, e.currency, t.date, e.categoryId, 'integer:' || SUM(e.amountMinor), "
+        "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT 0, e.accountId, e.currency, t.date, 'integer:' || SUM(e.amountMinor), "
+        "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE t.deletedAt IS NULL AND e.categoryId IS NULL GROUP BY 2, 3, 4 "
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT 0, t.date, t.id, e.currency, typeof(t.payeeId) || ':' || t.payeeId, "
+        "'integer:' || SUM(e.amountMinor), 'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
+        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
+        "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
+        "ORDER BY 1, 2, 3, 4"}) {
+    auto rows = rowsOf(space, sql);
+    all.push_back({"table " + std::to_string(all.size())});
+    all.insert(all.end(), rows.begin(), rows.end());
+  }
+  return all;
+}
+
+// A large import brings the kept totals up to date a batch at a time rather
+// than row by row: they come out as the triggers leave them in a second
+// space written one by one, over batches a refund splits, totals kept
+// before, outflows with and without a payee, split transactions whose
+// smallest category comes last, two currencies and sums that leave 64 bits
+// (which turn into reals in the order written). After the undo they are what
+// the remaining rows give, and the triggers are back for every later save.
+TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
+  Space imported;
+  Space oneByOne;
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Account huge = testing::makeAccount("Huge");
+  Category fun = testing::makeCategory("Fun");
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  LedgerTransaction before = testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                                      -700, CalendarDate{2024, 1, 5});
+  before.payeeID = shop.id;
+  oneByOne.write([&](Connection& db) {
+    testing::seedAccount(db, imported.checking);
+    testing::seedCategory(db, imported.groceries);
+  });
+  for (Space* space : {&imported, &oneByOne}) {
+    space->write([&](Connection& db) {
+      testing::seedAccount(db, dollars);
+      testing::seedAccount(db, huge);
+      testing::seedCategory(db, fun);
+      testing::seedPayee(db, shop);
+      SqlTransactionRepository::upsert(db, before);
+    });
+  }
+  const std::string smallest = std::min(imported.groceries.id.uuidString(), fun.id.uuidString());
+  const Uuid& largestID = smallest == fun.id.uuidString() ? imported.groceries.id : fun.id;
+  const Uuid& smallestID = smallest == fun.id.uuidString() ? fun.id : imported.groceries.id;
+
+  AppImportWrite w{.source = "ynab"};
+  for (int i = 0; i < 700; ++i) {
+    const CalendarDate day = CalendarDate{2024, 1, 1}.addingDays(i * 7 % 400);
+    const std::int64_t minor = 100 + i;
+    LedgerTransaction t =
+        i % 4 == 0 ? testing::makeCategorised(dollars.id, fun.id, -minor, day, "USD")
+                   : testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                              i % 5 == 0 ? minor : -minor, day);
+    if (i % 3 == 1) {
+      t.entries = {testing::makeEntry(imported.checking.id, -2 * minor, "EUR"),
+                   testing::makeEntry(imported.checking.id, minor, "EUR", largestID),
+                   testing::makeEntry(imported.checking.id, minor, "EUR", smallestID)};
+    }
+    if (i % 2 == 0) t.payeeID = shop.id;
+    w.transactions.push_back(t);
+  }
+  for (int i = 0; i < 3; ++i) {
+    LedgerTransaction t = testing::makeCategorised(huge.id, fun.id, -9223372036854775807,
+                                                   CalendarDate{2024, 6, 1 + i});
+    t.payeeID = shop.id;
+    w.transactions.insert(w.transactions.begin() + 400 + i, t);
+  }
+  LedgerTransaction refund = testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                                      300, CalendarDate{2024, 2, 9});
+  refund.refundsTransactionID = w.transactions[10].id;
+  w.transactions.insert(w.transactions.begin() + 300, refund);
+
+  const Uuid id = imported.import(w);
+  oneByOne.write([&](Connection& db) {
+    for (const LedgerTransaction& t : w.transactions) {
+      SqlTransactionRepository::upsert(db, t);
+      db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
+          .bindAll(id.uuidString(), t.id.uuidString())
+          .run();
+    }
+  });
+  EXPECT_EQ(storedTransactions(imported), storedTransactions(oneByOne));
+  EXPECT_EQ(keptTotals(imported), keptTotals(oneByOne));
+  EXPECT_EQ(imported.count("SELECT COUNT(*) FROM accountSideTotal WHERE typeof(total) = 'real'"),
+            1);
+  EXPECT_EQ(imported.count("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND "
+                           "tbl_name IN ('entry', 'ledgerTransaction')"),
+            oneByOne.count("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND "
+                           "tbl_name IN ('entry', 'ledgerTransaction')"));
+
+  EXPECT_EQ(imported.repository.undo(id), 704);
+  imported.write([&](Connection& db) {
+    db.exec("DELETE FROM accountSideTotal WHERE accountId = '" + huge.id.uuidString() + "'");
+  });
+  LedgerTransaction after =
+      testing::makeCategorised(dollars.id, fun.id, -40, CalendarDate{2024, 3, 3}, "USD");
+  after.payeeID = shop.id;
+  imported.write([&](Connection& db) { SqlTransactionRepository::upsert(db, after); });
+  EXPECT_EQ(keptTotals(imported), summedTotals(imported));
+}
+
+// Takes the import's transactions away as the undo did before it set any
+// trigger aside: its entries by a list of their transactions in key order,
+// with every trigger in place, then the transactions.
+void deleteOneByOne(Space& space, const Uuid& importID) {
+  space.write([&](Connection& db) {
+    db.exec("CREATE TEMP TABLE gone (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID");
+    db.prepare("INSERT INTO temp.gone SELECT id FROM ledgerTransaction WHERE appImportId = ?1")
+        .bind(1, importID.uuidString())
+        .run();
+    db.exec("DELETE FROM entry WHERE transactionId IN (SELECT id FROM temp.gone)");
+    db.exec("DELETE FROM ledgerTransaction WHERE id IN (SELECT id FROM temp.gone)");
+    db.exec("DROP TABLE temp.gone");
+  });
+}
+
+// A large undo takes the entries back from the kept totals at once: they
+// come out as the triggers leave them in a second space whose rows go one
+// by one, over groups that empty and groups that keep earlier rows, a
+// trashed transaction, outflows with and without a payee, split
+// transactions and two currencies. Where a kept sum is a real (whose
+// rounding depends on the order) or a group holds fewer entries than go,
+// the triggers do the work; and they are back for every later save.
+TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
+  Space undone;
+  Space oneByOne;
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Category fun = testing::makeCategory("Fun");
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  oneByOne.write([&](Connection& db) {
+    testing::seedAccount(db, undone.checking);
+    testing::seedCategory(db, undone.groceries);
+  });
+  std::vector<LedgerTransaction> kept;
+  for (int day = 1; day <= 3; ++day) {
+    kept.push_back(testing::makeCategorised(undone.checking.id, undone.groceries.id, -700 * day,
+                                            CalendarDate{2024, 1, day}));
+    kept.back().payeeID = shop.id;
+  }
+  for (Space* space : {&undone, &oneByOne}) {
+    space->write([&](Connection& db) {
+      testing::seedAccount(db, dollars);
+      testing::seedCategory(db, fun);
+      testing::seedPayee(db, shop);
+      for (const LedgerTransaction& t : kept) SqlTransactionRepository::upsert(db, t);
+    });
+  }
+  auto importOf = [&](int count, int firstDay) {
+    AppImportWrite w{.source = "ynab"};
+    for (int i = 0; i < count; ++i) {
+      const CalendarDate day = CalendarDate{2024, 1, 1}.addingDays(firstDay + i * 5 % 90);
+      const std::int64_t minor = 101 + 2 * i;
+      LedgerTransaction t = i % 4 == 0
+                                ? testing::makeCategorised(dollars.id, fun.id, -minor, day, "USD")
+                                : testing::makeCategorised(undone.checking.id, undone.groceries.id,
+                                                           i % 5 == 0 ? minor : -minor, day);
+      if (i % 3 == 1)
+        t.entries = {testing::makeEntry(undone.checking.id, -2 * minor, "EUR"),
+                     testing::makeEntry(undone.checking.id, minor, "EUR", fun.id),
+                     testing::makeEntry(undone.checking.id, minor, "EUR", undone.groceries.id)};
+      if (i % 2 == 0) t.payeeID = shop.id;
+      w.transactions.push_back(t);
+    }
+    return w;
+  };
+  const std::string trashOne =
+      "UPDATE ledgerTransaction SET deletedAt = '2024-06-01 10:00:00.000' WHERE rowid = "
+      "(SELECT MAX(rowid) - 7 FROM ledgerTransaction)";
+  const std::string triggers =
+      "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name IN ('entry', "
+      "'ledgerTransaction')";
+
+  const AppImportWrite plain = importOf(600, 0);
+  for (Space* space : {&undone, &oneByOne}) {
+    const Uuid id = space->import(plain);
+    space->write([&](Connection& db) { db.exec(trashOne); });
+    EXPECT_GE(space->count("SELECT COUNT(*) FROM budgetCategoryTotal WHERE bucket = "
+                           "'2024-01-01' AND entries > 1"),
+              1);
+    if (space == &undone)
+      EXPECT_EQ(undone.repository.undo(id), 599);
+    else
+      deleteOneByOne(oneByOne, id);
+  }
+  EXPECT_EQ(storedTransactions(undone), storedTransactions(oneByOne));
+  EXPECT_EQ(keptTotals(undone), keptTotals(oneByOne));
+  EXPECT_EQ(keptTotals(undone), summedTotals(undone));
+  EXPECT_EQ(undone.count(triggers), oneByOne.count(triggers));
+
+  // Sums the order of the deletions decides.
+  const AppImportWrite doubtful = importOf(300, 30);
+  for (Space* space : {&undone, &oneByOne}) {
+    const Uuid id = space->import(doubtful);
+    space->write([&](Connection& db) {
+      db.exec(
+          "UPDATE accountSideTotal SET total = 18014398509481984.0, magnitude = "
+          "18014398509481984.0 WHERE accountId = '" +
+          undone.checking.id.uuidString() + "'");
+      db.exec("UPDATE accountDayTotal SET entries = 1 WHERE kind = 0 AND day = '2024-02-05'");
+    });
+    if (space == &undone)
+      EXPECT_EQ(undone.repository.undo(id), 300);
+    else
+      deleteOneByOne(oneByOne, id);
+  }
+  EXPECT_EQ(keptTotals(undone), keptTotals(oneByOne));
+  EXPECT_EQ(undone.count(triggers), oneByOne.count(triggers));
+}
+
+// Takes the import's transactions away through every trigger and cascade:
+// its entries first, as the undo does, then the rows; the undo then finds
+// only the rest to do.
+void deleteThroughTriggers(Space& space, const Uuid& importID) {
+  const std::string gone =
+      "SELECT id FROM ledgerTransaction AS t WHERE appImportId = ?1\n"
+      "  AND NOT EXISTS (SELECT 1 FROM transactionAttachment AS a WHERE a.transactionId = t.id)\n"
+      "  AND NOT EXISTS (SELECT 1 FROM receipt AS r WHERE r.transactionId = t.id)";
+  space.write([&](Connection& db) {
+    for (const char* table : {"entry WHERE transactionId", "ledgerTransaction WHERE id"})
+      db.prepare(std::string("DELETE FROM ") + table + " IN (" + gone + ")")
+          .bind(1, importID.uuidString())
+          .run();
+  });
+  space.repository.undo(importID);
+}
+
+// The rows of `a` that `b` lacks, each as often as it is missing.
+std::vector<std::string> onlyInFirst(std::vector<std::string> a, std::vector<std::string> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::vector<std::string> only;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
+  return only;
+}
+
+// Every row of `space` but what holds the ids each import makes anew: its
+// own, its budget amounts', documents' and receipts', and tags'.
+std::vector<std::string> everyRowOf(Space& space) {
+  std::vector<std::string> rows = space.read([](Connection& db) {
+    return testing::everyRow(db, {"createdAt", "updatedAt", "undoneAt", "changedAt", "appImport.id",
+                                  "appImportMade.importId", "appImportMade.rowId", "receipt.id",
+                                  "transactionAttachment.id", "tag.id", "transactionTag.tagId"});
+  });
+  std::erase_if(rows, [](const std::string& row) {
+    return row.starts_with("syncOutbox | recordType=3:appImport |") ||
+           row.starts_with("syncOutbox | recordType=3:budgetAssignment |");
+  });
+  return rows;
+}
+
+// A large undo, with the delete triggers aside whose work it does at once,
+// leaves every table as the undo through every trigger: over transactions
+// edited, trashed, tagged, split, in two currencies or transfers, one
+// refunded, with a document, a receipt, a stale document row, a
+// reconciliation and others rows that refer to them. The second import has
+// a kept movement that does not count what goes and sync on, where those
+// triggers do their own work.
+TEST(SqlAppImportRepository, ALargeUndoLeavesEveryTableAsItsTriggersDo) {
+  Space undone;
+  Space throughTriggers;
+  Account savings = testing::makeAccount("Savings");
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Category fun = testing::makeCategory("Fun");
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  for (Space* space : {&undone, &throughTriggers}) {
+    space->write([&](Connection& db) {
+      Space& other = space == &undone ? throughTriggers : undone;
+      testing::seedAccount(db, other.checking);
+      testing::seedCategory(db, other.groceries);
+      testing::seedAccount(db, savings);
+      testing::seedAccount(db, dollars);
+      testing::seedCategory(db, fun);
+      testing::seedPayee(db, shop);
+    });
+  }
+  const Uuid checking = undone.checking.id;
+  const Uuid groceries = undone.groceries.id;
+
+  for (int round = 0; round < 2; ++round) {
+    Account imported = testing::makeAccount("Imported " + std::to_string(round));
+    AppImportWrite w{.source = "ynab", .accounts = {imported}};
+    for (int i = 0; i < 300; ++i) {
+      const CalendarDate day = CalendarDate{2024, 1, 1}.addingDays(i * 3 % 200);
+      const std::int64_t minor = 100 + i;
+      LedgerTransaction t;
+      switch (i % 5) {
+        case 0:
+          t = testing::makeCategorised(checking, groceries, -minor, day);
+          break;
+        case 1:
+          t = testing::makeCategorised(dollars.id, fun.id, -minor, day, "USD");
+          break;
+        case 2:
+          t = testing::makeTransfer(checking, savings.id, minor, day);
+          break;
+        case 3:
+          t = testing::makeCategorised(imported.id, groceries, -2 * minor, day);
+          t.entries = {testing::makeEntry(imported.id, -2 * minor, "EUR"),
+                       testing::makeEntry(imported.id, minor, "EUR", fun.id),
+                       testing::makeEntry(imported.id, minor, "EUR", groceries)};
+          break;
+        default:
+          t = testing::makeCategorised(imported.id, fun.id, minor, day);
+          break;
+      }
+      if (i % 3 == 0) t.payeeID = shop.id;
+      t.memo = "imported " + std::to_string(i);
+      if (i % 10 == 0) w.tags[t.id] = {"Imported", "Old app"};
+      w.transactions.push_back(t);
+    }
+    w.assignments = {{YearMonth{2030 + round, 1}, groceries, Money(500, CurrencyCode("EUR"))}};
+    const auto id = [&](int i) {
+      return w.transactions[static_cast<std::size_t>(i)].id.uuidString();
+    };
+    LedgerTransaction refund =
+        testing::makeCategorised(checking, groceries, 50, CalendarDate{2024, 3, 1});
+    refund.refundsTransactionID = w.transactions[70].id;
+
+    for (Space* space : {&undone, &throughTriggers}) {
+      if (round == 1)
+        space->write([](Connection& db) { db.exec("UPDATE syncControl SET enabled = 1"); });
+      const Uuid importID = space->import(w);
+      space->attach(w.transactions[20]);
+      space->addReceipt(w.transactions[21]);
+      space->write([&](Connection& db) {
+        SqlTransactionRepository::upsert(db, refund);
+        const std::string at = std::string("'") + kLaterTime + "'";
+        const std::string r = std::to_string(round);
+        const auto text = [](const Uuid& u) { return "'" + u.uuidString() + "'"; };
+        db.exec("UPDATE ledgerTransaction SET memo = 'edited', updatedAt = " + at +
+                " WHERE id = '" + id(7) + "'");
+        db.exec("UPDATE ledgerTransaction SET deletedAt = " + at + " WHERE id IN ('" + id(8) +
+                "', '" + id(12) + "')");
+        db.exec(
+            "INSERT INTO documentTransaction (transactionId, date, live, currencies, "
+            "currency, total, sure) VALUES ('" +
+            id(30) + "', '2024-01-01', 1, 1, 'EUR', 5, 1)");
+        db.exec(
+            "INSERT INTO reconciliation (id, accountId, statementDate, statementBalanceMinor, "
+            "currency, adjustmentId, createdAt, updatedAt) VALUES ('R" +
+            r + "', " + text(checking) + ", '2024-06-30', 0, 'EUR', '" + id(40) + "', " + at +
+            ", " + at + ")");
+        db.exec(
+            "INSERT INTO reconciliationItem (reconciliationId, transactionId, previousStatus, "
+            "createdAt, updatedAt) VALUES ('R" +
+            r + "', '" + id(45) + "', 'cleared', " + at + ", " + at + ")");
+        db.exec(
+            "INSERT INTO bankReference (accountId, reference, transactionId, createdAt, "
+            "updatedAt) VALUES (" +
+            text(checking) + ", 'ref " + r + "', '" + id(50) + "', " + at + ", " + at + ")");
+        db.exec(
+            "INSERT INTO categoryCorrection (id, sequence, payeeId, categoryId, "
+            "transactionId, createdAt, updatedAt) VALUES ('C" +
+            r + "', 1, " + text(shop.id) + ", " + text(groceries) + ", '" + id(60) + "', " + at +
+            ", " + at + ")");
+        if (round == 1)
+          db.exec(
+              "UPDATE payeeMovement SET entries = entries + 1 WHERE kind = 0 AND "
+              "transactionId = '" +
+              id(90) + "'");
+      });
+      if (space == &undone)
+        EXPECT_EQ(undone.repository.undo(importID), 296);
+      else
+        deleteThroughTriggers(throughTriggers, importID);
+    }
+    EXPECT_EQ(onlyInFirst(everyRowOf(undone), everyRowOf(throughTriggers)),
+              std::vector<std::string>{})
+        << "round " << round;
+    EXPECT_EQ(onlyInFirst(everyRowOf(throughTriggers), everyRowOf(undone)),
+              std::vector<std::string>{})
+        << "round " << round;
+    EXPECT_EQ(undone.count("SELECT COUNT(*) FROM ledgerTransaction WHERE id = '" + id(70) +
+                           "' OR id = '" + id(20) + "'"),
+              1);
+  }
+}
+
+}  // namespace
+}  // namespace coffer
