@@ -171,15 +171,16 @@ inline Ledger& backfillLedger() {
 // delete does, instead of line by line.
 inline void resetBackfill(Ledger& ledger) {
   ledger.database->writer().write([](Connection& db) {
-    auto idsOf = [&](const char* column) {
-      Statement ids = db.prepare(std::string("SELECT json_group_array(DISTINCT ") + column +
-                                 ") FROM receiptLineItem WHERE productId IS NOT NULL");
+    const std::string products = [&] {
+      Statement ids = db.prepare(
+          "SELECT json_group_array(DISTINCT productId) FROM receiptLineItem WHERE productId IS "
+          "NOT NULL");
       return ids.step() ? ids.text(0) : std::string("[]");
-    };
-    const std::string products = idsOf("productId"), transactions = idsOf("transactionId");
+    }();
     coffer::detail::KeptProductLinesAside aside(db);
+    aside.unlinking(products);
     db.exec("UPDATE receiptLineItem SET productId = NULL WHERE productId IS NOT NULL");
-    aside.regrouped(products, transactions);
+    aside.regrouped(products);
     db.prepare("DELETE FROM product WHERE rowid > ?")
         .bind(1, detail::backfillLastProductRow())
         .run();

@@ -28,6 +28,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
+#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/sql_product_repository.h"
 
 namespace {
@@ -79,6 +80,7 @@ void BM_SaveReceiptLines(benchmark::State& state) {
         insert.reset();
         insert.bindAll(lines.int64(0)).run();
       }
+      detail::settleKeptProductLines(db);
     });
     const std::chrono::duration<double, std::milli> took =
         std::chrono::steady_clock::now() - started;

@@ -27,10 +27,11 @@ bool allTimeAlone(const TransactionFilter& filter, const CalendarDate& today) {
   return dates && dates->from.empty() && !dates->through;
 }
 
-// Any group of lines not in stored form, of a product or without one.
+// Any group of lines not in stored form, of a product or without one, or
+// an end left as a bound.
 bool keptDoubt(Connection& db) {
   Statement doubt = db.prepare("SELECT 1 FROM productLineTotal WHERE kind IN (1, 3) LIMIT 1");
-  return doubt.step();
+  return doubt.step() || db.prepare(schema::productLineEndsInDoubt()).step();
 }
 
 // The columns of a kept group of a product's lines in stored form.
@@ -252,6 +253,23 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> keptProductSpans(
   return outcome;
 }
 
+void settleKeptProductLines(Connection& db) {
+  if (!db.prepare(schema::productLineEndsInDoubt()).step()) return;
+  for (const std::string& sql : schema::productLineEndsSettled()) db.exec(sql);
+}
+
+std::optional<std::int64_t> keptUnlinkedLineCount(Connection& db) {
+  Statement counts =
+      db.prepare("SELECT kind, lines FROM productLineTotal WHERE kind IN (2, 3) AND key = ''");
+  std::int64_t lines = 0;
+  while (counts.step()) {
+    if (counts.int64(0) != 2 || sqlite3_column_type(counts.handle(), 1) != SQLITE_INTEGER ||
+        counts.int64(1) <= 0 || !addChecked(lines, counts.int64(1)))
+      return std::nullopt;
+  }
+  return lines;
+}
+
 // The linked lines gathered by their groups under their products, and by
 // the counts of lines without a product they leave.
 struct KeptProductLinesAside::Gathered {
@@ -311,26 +329,34 @@ struct KeptProductLinesAside::Gathered {
     return *last;
   }
 
-  // Counts a line in the count of lines without a product it leaves.
-  void count(const Key& key) {
-    if (lastCount >= counts.size() || counts[lastCount].first != key) {
-      auto [at, added] =
-          countAt.try_emplace(keyText(key.kind, key.key, key.currency, key.unit), counts.size());
-      if (added) counts.push_back({key, 0});
-      lastCount = at->second;
+  // Counts a line in the count of lines without a product it leaves: of
+  // kind 2 under its currency, or of kind 3.
+  void count(std::int64_t kind, std::string_view currency) {
+    if (lastCount >= counts.size() || counts[lastCount].kind != kind ||
+        counts[lastCount].currency != currency) {
+      lastCount = 0;
+      while (lastCount < counts.size() &&
+             (counts[lastCount].kind != kind || counts[lastCount].currency != currency))
+        ++lastCount;
+      if (lastCount == counts.size()) counts.push_back({kind, std::string(currency), 0});
     }
-    ++counts[lastCount].second;
+    ++counts[lastCount].lines;
   }
 
+  struct Count {
+    std::int64_t kind = 0;
+    std::string currency;
+    std::int64_t lines = 0;
+  };
   std::vector<Group> groups;
-  std::vector<std::pair<Key, std::int64_t>> counts;
-  std::unordered_map<std::string, std::size_t> groupAt, countAt;
+  // A few: one a currency.
+  std::vector<Count> counts;
+  std::unordered_map<std::string, std::size_t> groupAt;
   std::unordered_map<std::string, Day> days;
   Statement dayOf;
   std::string text, lastTransaction;
   const Day* last = nullptr;
   std::size_t lastCount = 0;
-  Key counted;
 };
 
 KeptProductLinesAside::KeptProductLinesAside(Connection& db) : db_(db) {
@@ -359,13 +385,15 @@ void KeptProductLinesAside::restore() {
   stored_.clear();
 }
 
-void KeptProductLinesAside::regrouped(const std::string& productsJson,
-                                      const std::string& transactionsJson) {
+void KeptProductLinesAside::unlinking(const std::string& productsJson) {
+  if (!isAside()) return;
+  db_.prepare(schema::productLinesUnlinking()).bind(1, productsJson).run();
+}
+
+void KeptProductLinesAside::regrouped(const std::string& productsJson) {
   if (!isAside()) return;
   for (const std::string& sql : schema::productLinesRegrouped())
     db_.prepare(sql).bind(1, productsJson).run();
-  for (const std::string& sql : schema::productLinesRecounted())
-    db_.prepare(sql).bind(1, transactionsJson).run();
   restore();
 }
 
@@ -396,11 +424,7 @@ void KeptProductLinesAside::linkedLine(const Statement& returned) {
   const bool stored = day.stored && returned.int64(storedColumns) != 0;
   const std::int64_t kind = stored ? 0 : 1, unit = stored ? returned.int64(measured) : 0;
   const std::string_view lineCurrency = stored ? returned.textView(currency) : std::string_view();
-  g.counted.kind = kind + 2;
-  g.counted.key.assign(transaction);
-  g.counted.currency.assign(lineCurrency);
-  g.counted.unit = unit;
-  g.count(g.counted);
+  g.count(stored ? 2 : 3, lineCurrency);
   const std::string_view productId = returned.textView(product);
   auto [at, added] =
       g.groupAt.try_emplace(g.keyText(kind, productId, lineCurrency, unit), g.groups.size());
@@ -446,7 +470,6 @@ void KeptProductLinesAside::linked() {
     // In key order, so that the writes walk the table forward.
     std::sort(g.groups.begin(), g.groups.end(),
               [](const Gathered::Group& a, const Gathered::Group& b) { return a.key < b.key; });
-    std::sort(g.counts.begin(), g.counts.end());
     // A sum is kept only when exact: its magnitude below 2^53.
     constexpr __int128 kExact = static_cast<__int128>(1) << 53;
     Statement merge = db_.prepare(schema::productLineGroupMerged());
@@ -475,14 +498,12 @@ void KeptProductLinesAside::linked() {
     // A count the lines empty goes, as the trigger takes it away when its
     // last line leaves; the others keep what is left.
     const std::vector<std::string> taken = schema::productLineCountTaken();
-    Statement gone = db_.prepare(taken[0]), left = db_.prepare(taken[1]);
-    for (const auto& [count, lines] : g.counts) {
-      gone.reset();
-      gone.bindAll(count.kind, count.key, count.currency, count.unit, lines).run();
-      if (db_.changes() > 0) continue;
+    Statement left = db_.prepare(taken[0]);
+    for (const Gathered::Count& count : g.counts) {
       left.reset();
-      left.bindAll(count.kind, count.key, count.currency, count.unit, lines).run();
+      left.bindAll(count.kind, count.currency, count.lines).run();
     }
+    if (!g.counts.empty()) db_.exec(taken[1]);
   }
   restore();
 }

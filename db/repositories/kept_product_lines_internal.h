@@ -3,6 +3,7 @@
 // of every line.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,16 @@ std::optional<AggregateOutcome<std::vector<QuantityFigure>>> keptQuantities(
 std::optional<AggregateOutcome<std::vector<ObservationSpan>>> keptProductSpans(
     Connection& db, const GroupedQuery& query);
 
+// Finds again from the lines the ends of kept groups that lines taken out
+// left as bounds; the reads above leave the groups to the lines meanwhile.
+// Inside a write, after lines were deleted or changed.
+void settleKeptProductLines(Connection& db);
+
+// The count of product lines without a product of live transactions, from
+// the kept counts; nothing when some such line is not in stored form (or
+// has a product that is neither text nor null) or a count is damaged.
+std::optional<std::int64_t> keptUnlinkedLineCount(Connection& db);
+
 // Inside one write, sets the kept product line groups' update trigger aside
 // for a bulk move of lines, then brings the groups to what the trigger
 // would have left, with a statement per kind of group instead of a rewrite
@@ -53,10 +64,12 @@ class KeptProductLinesAside {
   ~KeptProductLinesAside();
 
   bool isAside() const { return !stored_.empty(); }
-  // After lines moved between the products in `productsJson` or to and from
-  // no product in the transactions in `transactionsJson` (JSON arrays of
-  // ids): rewrites their groups, then makes the trigger again.
-  void regrouped(const std::string& productsJson, const std::string& transactionsJson);
+  // Before the lines of the products in `productsJson` (a JSON array of
+  // ids) are left without a product: counts them as lines without one.
+  void unlinking(const std::string& productsJson);
+  // After lines moved between the products in `productsJson` (a JSON array
+  // of ids): rewrites their groups, then makes the trigger again.
+  void regrouped(const std::string& productsJson);
   // The RETURNING clause of an update that links lines without a product
   // to one and changes nothing else; each row it returns goes to
   // linkedLine, then linked brings the groups up to date.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -240,8 +241,10 @@ UnlinkedLines SqlProductLinking::unlinkedProductLinesWithRows() {
 }
 
 std::int64_t SqlProductLinking::unlinkedProductLineCount() {
-  return database.writer().read(
-      [](Connection& db) { return db.queryInt64(kUnlinkedCount).value_or(0); });
+  return database.writer().read([](Connection& db) {
+    if (const std::optional<std::int64_t> kept = detail::keptUnlinkedLineCount(db)) return *kept;
+    return db.queryInt64(kUnlinkedCount).value_or(0);
+  });
 }
 
 std::int64_t SqlProductLinking::applyLinks(const std::vector<Product>& newProducts,

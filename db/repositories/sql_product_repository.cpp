@@ -1,7 +1,9 @@
 #include "db/repositories/sql_product_repository.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dates/timestamp.h"
 #include "core/support/unicode_text.h"
@@ -14,6 +16,16 @@
 namespace coffer {
 
 namespace {
+
+// A JSON array of the ids `ids`.
+std::string jsonArray(Connection& db, const std::vector<std::string>& ids) {
+  std::string sql = "SELECT json_array(";
+  for (std::size_t at = 1; at <= ids.size(); ++at)
+    sql += (at > 1 ? ", ?" : "?") + std::to_string(at);
+  Statement array = db.prepare(sql + ")");
+  for (std::size_t at = 0; at < ids.size(); ++at) array.bind(static_cast<int>(at + 1), ids[at]);
+  return array.step() ? array.text(0) : "[]";
+}
 
 constexpr const char* kLiveByName = " WHERE deletedAt IS NULL ORDER BY name, id";
 constexpr const char* kDeleteProduct = "DELETE FROM product WHERE id = ?1";
@@ -30,8 +42,6 @@ constexpr const char* kMoveAliases =
     "UPDATE productAlias SET productId = ?1, updatedAt = ?2 WHERE productId = ?3";
 constexpr const char* kClearLines =
     "UPDATE receiptLineItem SET productId = NULL, updatedAt = ?1 WHERE productId = ?2";
-constexpr const char* kTransactionsOfLines =
-    "SELECT json_group_array(DISTINCT transactionId) FROM receiptLineItem WHERE productId = ?1";
 constexpr const char* kDeleteAliasesOf = "DELETE FROM productAlias WHERE productId = ?1";
 constexpr const char* kByPayeeAndText = " ORDER BY payeeId, rawText";
 constexpr const char* kReplacedAliases =
@@ -105,19 +115,14 @@ void SqlProductRepository::deleteProduct(const Uuid& productID,
       // The kept line groups of both products are rewritten once.
       detail::KeptProductLinesAside aside(db);
       db.prepare(kMoveLines).bindAll(kept, now, product).run();
-      Statement both = db.prepare("SELECT json_array(?1, ?2)");
-      both.bindAll(product, kept);
-      aside.regrouped(both.step() ? both.text(0) : "[]", "[]");
+      aside.regrouped(jsonArray(db, {product, kept}));
       db.prepare(kMoveAliases).bindAll(kept, now, product).run();
     } else {
       detail::KeptProductLinesAside aside(db);
-      Statement transactions = db.prepare(kTransactionsOfLines);
-      transactions.bind(1, product);
-      const std::string touched = transactions.step() ? transactions.text(0) : "[]";
+      const std::string products = jsonArray(db, {product});
+      aside.unlinking(products);
       db.prepare(kClearLines).bindAll(now, product).run();
-      Statement one = db.prepare("SELECT json_array(?1)");
-      one.bind(1, product);
-      aside.regrouped(one.step() ? one.text(0) : "[]", touched);
+      aside.regrouped(products);
       db.prepare(kDeleteAliasesOf).bind(1, product).run();
     }
     db.prepare(kDeleteProduct).bind(1, product).run();

@@ -99,12 +99,19 @@ std::string keptTotalsOfGoneTransactionsCleared();
 // The trigger that keeps productLineTotal on updates of receiptLineItem,
 // which a bulk move of lines may set aside and catch up after.
 std::string_view productLineUpdateTrigger();
+// A line taken out of productLineTotal's group in place leaves each end it
+// was as a bound (a bit of the group's stale): a select that gives a row
+// while some end is one, and statements that find those ends again from
+// the lines.
+std::string productLineEndsInDoubt();
+std::vector<std::string> productLineEndsSettled();
 // Statements that bring productLineTotal to what that trigger leaves after
 // lines moved between the products in the JSON array ?1: their groups
-// rewritten; and after lines went to or from no product in the
-// transactions in the JSON array ?1: their counts rewritten.
+// rewritten.
 std::vector<std::string> productLinesRegrouped();
-std::vector<std::string> productLinesRecounted();
+// Run before the lines of the products in the JSON array ?1 are left
+// without a product: adds them to the counts of lines without a product.
+std::string productLinesUnlinking();
 // For lines that went from no product to one and nothing else changed: the
 // RETURNING clause of the update of receiptLineItem that links them, which
 // gives for each line whether the groups count it under its product at all
@@ -120,9 +127,8 @@ std::string productLineTransactionDay();
 // leadId), that merges it into the stored group of its key as that trigger
 // would, line by line.
 std::string productLineGroupMerged();
-// For taking ?5 lines out of the count of kind ?1, key ?2, currency ?3 and
-// unit ?4: a delete of the count when they are all it holds, else an update
-// that leaves the rest.
+// For taking ?3 lines out of the count of lines without a product of kind
+// ?1 and currency ?2: an update, then a delete of the counts left empty.
 std::vector<std::string> productLineCountTaken();
 // The same for the kept payee movements, whose delete triggers only count
 // down each group of a transaction's day and currency until it empties:

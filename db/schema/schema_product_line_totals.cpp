@@ -2,12 +2,13 @@
 // measured unit (productLineTotal), with each group's earliest and latest
 // line and the line that leads it in day, transaction and position order,
 // so that an all-time read of quantities or price spans reads a row per
-// product instead of every line. The lines not in stored form and those
-// without a product (per transaction) are kept as counts alone, which a
-// line's change adjusts in place; a change of a product's line in stored
-// form adjusts its group in place or rewrites it from the lines. Derived
-// from the ledger alone: never synced, and a read that cannot trust it
-// reads the lines.
+// product instead of every line. A product's lines not in stored form are
+// kept as a count per product, and the lines without a product as counts
+// per currency (those not in stored form, or whose product is neither text
+// nor null, as one count): a line's change adjusts its row in place, and
+// when it was one of its group's ends, that end is found again from the
+// group's lines. Derived from the ledger alone: never synced, and a read
+// that cannot trust it reads the lines.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,44 +56,49 @@ std::string measuredUnit(const LineColumns& c) {
 const std::string kMeasuredUnit = measuredUnit(kRowColumns);
 
 // The product lines of live transactions with a text product in
-// `products`, or (`named` false) those without a text product of the
-// transactions in `keys` (each a select of ids; empty for every line), both
-// also meeting `only` when given. A trigger's few lines are found through
-// their own index first, then each one's transaction.
-std::string lineRows(bool named, const std::string& keys, const std::string& only) {
-  const bool every = keys.empty() && only.empty();
-  const char* index = named ? "idx_receiptLine_product" : "idx_receiptLine_transaction";
+// `products` (a select of ids; empty for every product), or (`named` false)
+// every line without a text product, both also meeting `only` when given.
+std::string lineRows(bool named, const std::string& products, const std::string& only) {
+  const bool every = products.empty() && only.empty();
   std::string sql =
-      std::string("SELECT ") + (named ? "l.productId" : "l.transactionId") +
-      " AS key, t.date AS day, l.id AS id, l.transactionId AS tid, "
+      std::string("SELECT ") + (named ? "l.productId" : "''") +
+      " AS key, t.date AS day, l.id AS id, l.transactionId AS tid, l.productId AS pid, "
       "l.sortOrder AS so, l.currency AS currency, l.lineTotalMinor AS amount, "
       "l.quantityMilli AS q, l.quantityUnit AS qu"
       "\nFROM receiptLineItem AS l" +
-      (every || !only.empty() ? std::string() : std::string(" INDEXED BY ") + index) +
+      (every || !only.empty() ? std::string() : " INDEXED BY idx_receiptLine_product") +
       " CROSS JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
       "WHERE l.kind = 'product' AND typeof(l.transactionId) = 'text' AND "
       "t.deletedAt IS NULL" +
       (only.empty() ? std::string() : " AND " + only) +
       (named ? " AND typeof(l.productId) = 'text'" : " AND typeof(l.productId) != 'text'");
-  if (!keys.empty())
-    sql += std::string(named ? " AND l.productId" : " AND l.transactionId") + " IN (" + keys + ")";
+  if (!products.empty()) sql += " AND l.productId IN (" + products + ")";
   return sql;
 }
 
-// The lines of lineRows with their kind (0 a product's line in stored form,
-// 1 another of a product's lines, 2 and 3 the same for lines without a
-// product) and the currency and measured unit they are grouped by.
-std::string classifiedRows(bool named, const std::string& keys, const std::string& only) {
-  return std::string("SELECT c.*, CASE WHEN c.ok THEN 0 ELSE 1 END + ") + (named ? "0" : "2") +
-         " AS kind,\n  CASE WHEN c.ok THEN c.currency ELSE '' END AS gcurrency,\n"
+// The lines of lineRows for products with their kind (0 a product's line in
+// stored form, 1 another of a product's lines) and the currency and
+// measured unit they are grouped by.
+std::string classifiedRows(const std::string& products, const std::string& only) {
+  return "SELECT c.*, CASE WHEN c.ok THEN 0 ELSE 1 END AS kind,\n"
+         "  CASE WHEN c.ok THEN c.currency ELSE '' END AS gcurrency,\n"
          "  CASE WHEN c.ok THEN c.mu ELSE 0 END AS gunit\nFROM (SELECT r.*, coalesce((" +
          kStoredLine + "), 0) AS ok, " + kMeasuredUnit + " AS mu\nFROM (" +
-         lineRows(named, keys, only) + ") AS r) AS c";
+         lineRows(true, products, only) + ") AS r) AS c";
+}
+
+// Whether a line without a text product of columns `c`, product `product`
+// and transaction day `day` is counted under its currency: it has no
+// product at all and is in stored form. The others make one count.
+std::string unnamedCounted(const LineColumns& c, const std::string& product,
+                           const std::string& day) {
+  return "coalesce((typeof(" + product + ") = 'null' AND " + storedDay(day) + " AND " +
+         storedColumns(c) + "), 0)";
 }
 
 // Writes the groups of the lines of lineRows: of a product's lines in
 // stored form their count, sums, ends and lead; of the others their count
-// alone, as they are read only for their currencies and as a doubt.
+// alone, as they are read only as a doubt.
 std::string writeNamedGroups(const std::string& products, const std::string& only = "",
                              const std::string& onConflict = "") {
   const std::string group = "PARTITION BY kind, key, gcurrency, gunit";
@@ -100,7 +106,7 @@ std::string writeNamedGroups(const std::string& products, const std::string& onl
                              " ORDER BY day, id) AS up,\n  row_number() OVER (" + group +
                              " ORDER BY day DESC, id DESC) AS down,\n  row_number() OVER (" +
                              group + " ORDER BY day, tid, so, id) AS lead\nFROM (" +
-                             classifiedRows(true, products, only) + ") AS k";
+                             classifiedRows(products, only) + ") AS k";
   auto at = [](const char* rank, const char* column) {
     return std::string("CASE WHEN kind = 0 THEN MAX(CASE WHEN ") + rank + " = 1 THEN " + column +
            " END) END";
@@ -128,146 +134,217 @@ std::string writeNamedGroups(const std::string& products, const std::string& onl
          ranked + ")\nGROUP BY kind, key, gcurrency, gunit" + onConflict + ";\n";
 }
 
-std::string writeUnnamedGroups(const std::string& transactions, const std::string& only = "",
-                               const std::string& onConflict = "") {
+// The counts of every line without a text product.
+std::string writeUnnamedCounts() {
+  const LineColumns c = kRowColumns;
   return "INSERT INTO productLineTotal (kind, key, currency, unit, lines)\n"
-         "SELECT kind, key, gcurrency, gunit, COUNT(*) FROM (" +
-         classifiedRows(false, transactions, only) + ")\nGROUP BY kind, key, gcurrency, gunit" +
-         onConflict + ";\n";
+         "SELECT CASE WHEN ok THEN 2 ELSE 3 END, '', CASE WHEN ok THEN currency ELSE '' END, 0,\n"
+         "  COUNT(*)\nFROM (SELECT r.currency AS currency, " +
+         unnamedCounted(c, "r.pid", "r.day") + " AS ok FROM (" + lineRows(false, "", "") +
+         ") AS r)\nGROUP BY 1, 3;\n";
 }
 
-const char* kCountOnConflict =
-    "\nON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + excluded.lines";
+// The counts the lines without a text product of the transaction of id
+// `id` take, with its day `day` and while `live` holds: kind, currency, n.
+std::string unnamedOfTransaction(const std::string& id, const std::string& day,
+                                 const std::string& live) {
+  const LineColumns l{"l.id",           "l.currency", "l.quantityMilli", "l.lineTotalMinor",
+                      "l.quantityUnit", "l.sortOrder"};
+  return "SELECT CASE WHEN ok THEN 2 ELSE 3 END AS kind, CASE WHEN ok THEN currency ELSE '' END\n"
+         "  AS currency, COUNT(*) AS n\nFROM (SELECT l.currency AS currency, " +
+         unnamedCounted(l, "l.productId", day) +
+         " AS ok\n  FROM receiptLineItem AS l INDEXED BY idx_receiptLine_transaction\n"
+         "  WHERE l.transactionId = " +
+         id +
+         " AND l.kind = 'product' AND typeof(l.transactionId) = 'text'\n"
+         "    AND typeof(l.productId) != 'text' AND " +
+         live + ")\nGROUP BY 1, 2";
+}
+
+// Adds to, or takes from, the counts what unnamedOfTransaction gives.
+std::string countsAdded(const std::string& counts) {
+  return "INSERT INTO productLineTotal (kind, key, currency, unit, lines)\n"
+         "SELECT kind, '', currency, 0, n FROM (" +
+         counts +
+         ") WHERE true\n"
+         "ON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + excluded.lines;\n";
+}
+const char* kEmptyCountsGone =
+    "DELETE FROM productLineTotal WHERE kind IN (2, 3) AND key = '' AND lines <= 0;\n";
+std::string countsTaken(const std::string& counts) {
+  return "UPDATE productLineTotal SET lines = lines - g.n FROM (" + counts +
+         ") AS g\nWHERE productLineTotal.kind = g.kind AND productLineTotal.key = ''\n"
+         "  AND productLineTotal.currency = g.currency AND productLineTotal.unit = 0;\n" +
+         kEmptyCountsGone;
+}
 
 // Merges a group written by writeNamedGroups into the stored one of its
 // key: counts and sums added, the ends and the lead taken where the new
-// group's come before or after them. A sum whose magnitude reaches 2^53 is
-// no longer kept, as writeNamedGroups leaves it.
+// group's come before or after them (or reach them, where they are only
+// bounds). A sum whose magnitude reaches 2^53 is no longer kept, as
+// writeNamedGroups leaves it.
 std::string mergeOnConflict() {
   auto sum = [](const std::string& column, const std::string& magnitude) {
     return ",\n  " + column + " = CASE WHEN " + magnitude + " + excluded." + magnitude +
            " < 9007199254740992 THEN " + column + " + excluded." + column + " END";
   };
-  // The columns `taken` from the new line where its `order` columns come
-  // `before` ("<") or after (">") the group's.
-  auto ends = [](const std::vector<std::string>& order, const char* before,
-                 const std::vector<std::string>& taken) {
+  // Whether the new line's `order` columns come `before` ("<") or after
+  // (">") the group's; or are the same, when the group's end is only a
+  // bound (its `bit` of stale set): every line left lies beyond it.
+  auto comes = [](const std::vector<std::string>& order, const char* before, int bit) {
     std::string theirs, ours;
     for (const std::string& column : order) {
       theirs += (theirs.empty() ? "" : ", ") + std::string("excluded.") + column;
       ours += (ours.empty() ? "" : ", ") + column;
     }
+    return "CASE WHEN stale & " + std::to_string(bit) + " THEN (" + theirs + ") " + before + "= (" +
+           ours + ") ELSE (" + theirs + ") " + before + " (" + ours + ") END";
+  };
+  // The columns `taken` from the new line where it `comes`.
+  auto ends = [](const std::string& comes, const std::vector<std::string>& taken) {
     std::string sql;
     for (const std::string& column : taken)
-      sql += ",\n  " + column + " = CASE WHEN (" + theirs + ") " + before + " (" + ours +
-             ") THEN excluded." + column + " ELSE " + column + " END";
+      sql += ",\n  " + column + " = CASE WHEN " + comes + " THEN excluded." + column + " ELSE " +
+             column + " END";
     return sql;
   };
+  const std::string first = comes({"firstDay", "firstId"}, "<", 1),
+                    last = comes({"lastDay", "lastId"}, ">", 2),
+                    lead = comes({"leadDay", "leadTransaction", "leadSortOrder", "leadId"}, "<", 4);
   return "\nON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + excluded.lines" +
          sum("quantity", "quantityMagnitude") + sum("amount", "amountMagnitude") +
          sum("quantityMagnitude", "quantityMagnitude") + sum("amountMagnitude", "amountMagnitude") +
-         ends({"firstDay", "firstId"}, "<",
-              {"firstDay", "firstId", "firstAmount", "firstQuantity", "firstUnit"}) +
-         ends({"lastDay", "lastId"}, ">",
-              {"lastDay", "lastId", "lastAmount", "lastQuantity", "lastUnit"}) +
-         ends({"leadDay", "leadTransaction", "leadSortOrder", "leadId"}, "<",
-              {"leadDay", "leadTransaction", "leadSortOrder", "leadId"});
+         ends(first, {"firstDay", "firstId", "firstAmount", "firstQuantity", "firstUnit"}) +
+         ends(last, {"lastDay", "lastId", "lastAmount", "lastQuantity", "lastUnit"}) +
+         ends(lead, {"leadDay", "leadTransaction", "leadSortOrder", "leadId"}) +
+         ",\n  stale = stale & ~(CASE WHEN " + first + " THEN 1 ELSE 0 END | CASE WHEN " + last +
+         " THEN 2 ELSE 0 END | CASE WHEN " + lead + " THEN 4 ELSE 0 END)";
 }
 
-// Adds the line `row` ("NEW"), when it meets `only`, to its group.
-std::string addLine(const std::string& row, const std::string& only) {
-  const std::string rowOnly = "l.rowid = " + row + ".rowid" + (only.empty() ? "" : " AND " + only);
-  return writeNamedGroups("", rowOnly, mergeOnConflict()) +
-         writeUnnamedGroups("", rowOnly, kCountOnConflict);
+LineColumns columnsOf(const std::string& row) {
+  return {row + ".id",           row + ".currency", row + ".quantityMilli", row + ".lineTotalMinor",
+          row + ".quantityUnit", row + ".sortOrder"};
+}
+
+// The live transaction of the product line `row` ("NEW" or "OLD"), as a
+// row of its day (`day`) and `columns`, which may name t.date; no row
+// when the line is not a product line of a live transaction, or `when`
+// does not hold.
+std::string lineTransaction(const std::string& row, const std::string& columns,
+                            const std::string& when) {
+  return "SELECT " + columns + " FROM ledgerTransaction AS t WHERE t.id = " + row +
+         ".transactionId AND t.deletedAt IS NULL AND typeof(" + row +
+         ".transactionId) = 'text' AND " + row + ".kind = 'product' AND " + when;
+}
+
+// The kind, key, currency and unit of the group of the line `row` under its
+// product, and whether it is in stored form (`ok`).
+std::string namedGroupOf(const std::string& row) {
+  const LineColumns c = columnsOf(row);
+  const std::string ok = "coalesce((" + storedDay("t.date") + " AND " + storedColumns(c) + "), 0)";
+  return lineTransaction(
+      row,
+      "CASE WHEN " + ok + " THEN 0 ELSE 1 END, " + row + ".productId, CASE WHEN " + ok + " THEN " +
+          c.currency + " ELSE '' END, CASE WHEN " + ok + " THEN " + measuredUnit(c) + " ELSE 0 END",
+      "typeof(" + row + ".productId) = 'text'");
+}
+
+// The same for the count of the line `row` without a text product.
+std::string unnamedCountOf(const std::string& row) {
+  const std::string ok = unnamedCounted(columnsOf(row), row + ".productId", "t.date");
+  return lineTransaction(row,
+                         "CASE WHEN " + ok + " THEN 2 ELSE 3 END, '', CASE WHEN " + ok + " THEN " +
+                             row + ".currency ELSE '' END, 0",
+                         "typeof(" + row + ".productId) != 'text'");
+}
+
+// Adds the line `row` under its product to its group, as writeNamedGroups
+// writes a group of one line merged into the stored one.
+std::string addNamed(const std::string& row) {
+  const LineColumns c = columnsOf(row);
+  const std::string ok = "coalesce((" + storedDay("t.date") + " AND " + storedColumns(c) + "), 0)";
+  auto kept = [](const std::string& value) { return "CASE WHEN r.ok THEN " + value + " END"; };
+  const std::string end = kept("r.day") + ", " + kept(c.id) + ", " + kept(c.amount) + ", " +
+                          kept(c.q) + ", " + kept(c.qu);
+  return "INSERT INTO productLineTotal (kind, key, currency, unit, lines, quantity, amount,\n"
+         "  quantityMagnitude, amountMagnitude, firstDay, firstId, firstAmount, firstQuantity,\n"
+         "  firstUnit, lastDay, lastId, lastAmount, lastQuantity, lastUnit, leadDay,\n"
+         "  leadTransaction, leadSortOrder, leadId)\n"
+         "SELECT CASE WHEN r.ok THEN 0 ELSE 1 END, " +
+         row + ".productId, CASE WHEN r.ok THEN " + c.currency +
+         " ELSE '' END,\n  CASE WHEN r.ok THEN " + measuredUnit(c) + " ELSE 0 END, 1, " +
+         kept(c.q) + ", " + kept(c.amount) + ", " + kept(c.q) + ", " +
+         kept("abs(" + c.amount + ")") + ",\n  " + end + ",\n  " + end + ",\n  " + kept("r.day") +
+         ", " + kept(row + ".transactionId") + ", " + kept(c.so) + ", " + kept(c.id) + "\nFROM (" +
+         lineTransaction(row, "t.date AS day, " + ok + " AS ok",
+                         "typeof(" + row + ".productId) = 'text'") +
+         ") AS r WHERE true" + mergeOnConflict() + ";\n";
+}
+
+// Adds the line `row` without a text product to its count.
+std::string addUnnamed(const std::string& row) {
+  return "INSERT INTO productLineTotal (kind, key, currency, unit, lines)\n"
+         "SELECT *, 1 FROM (" +
+         unnamedCountOf(row) +
+         ") WHERE true\n"
+         "ON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + 1;\n";
+}
+
+// Takes the line OLD under its product out of its group in place. An end
+// it was stays as a bound until a line at or before it comes (as the same
+// line saved again does) or the ends are found again from the lines.
+std::string removeNamed() {
+  return "UPDATE productLineTotal SET lines = lines - 1,\n"
+         "  quantity = CASE WHEN kind = 0 THEN quantity - OLD.quantityMilli END,\n"
+         "  amount = CASE WHEN kind = 0 THEN amount - OLD.lineTotalMinor END,\n"
+         "  quantityMagnitude = CASE WHEN kind = 0 THEN quantityMagnitude - OLD.quantityMilli "
+         "END,\n"
+         "  amountMagnitude = CASE WHEN kind = 0 THEN amountMagnitude - abs(OLD.lineTotalMinor) "
+         "END,\n"
+         "  stale = CASE WHEN kind = 0 THEN stale | CASE WHEN firstId IS OLD.id THEN 1 ELSE 0 END\n"
+         "    | CASE WHEN lastId IS OLD.id THEN 2 ELSE 0 END\n"
+         "    | CASE WHEN leadId IS OLD.id THEN 4 ELSE 0 END ELSE stale END\n"
+         "WHERE (kind, key, currency, unit) = (" +
+         namedGroupOf("OLD") +
+         ");\n"
+         "DELETE FROM productLineTotal WHERE kind IN (0, 1) AND key = OLD.productId AND lines <= "
+         "0;\n";
+}
+
+// Finds the ends of the groups whose ends are bounds again from their lines.
+std::vector<std::string> endsSettled() {
+  auto found = [](int bit, const char* columns, const char* picked, const char* order) {
+    return std::string("UPDATE productLineTotal SET (") + columns + ") = (\n  SELECT " + picked +
+           " FROM (SELECT r.*, " + kMeasuredUnit + " AS mu FROM (" +
+           lineRows(true, "", "l.productId = productLineTotal.key") + ") AS r WHERE " +
+           kStoredLine +
+           ") AS g\n"
+           "  WHERE g.currency = productLineTotal.currency AND g.mu = productLineTotal.unit\n"
+           "  ORDER BY " +
+           order + " LIMIT 1)\nWHERE stale != 0 AND stale & " + std::to_string(bit) +
+           " AND kind = 0";
+  };
+  return {found(1, "firstDay, firstId, firstAmount, firstQuantity, firstUnit",
+                "day, id, amount, q, qu", "day, id"),
+          found(2, "lastDay, lastId, lastAmount, lastQuantity, lastUnit", "day, id, amount, q, qu",
+                "day DESC, id DESC"),
+          found(4, "leadDay, leadTransaction, leadSortOrder, leadId", "day, tid, so, id",
+                "day, tid, so, id"),
+          "UPDATE productLineTotal SET stale = 0 WHERE stale != 0"};
+}
+
+// Takes the line OLD without a text product out of its count.
+std::string removeUnnamed() {
+  return "UPDATE productLineTotal SET lines = lines - 1 WHERE (kind, key, currency, unit) = (" +
+         unnamedCountOf("OLD") + ");\n" + kEmptyCountsGone;
 }
 
 // Rewrites the groups of the products in `products` (a select of ids) from
-// their lines, when `when` holds.
-std::string rewriteProducts(const std::string& products, const std::string& when = "") {
-  return "DELETE FROM productLineTotal WHERE kind IN (0, 1) AND key IN (" + products + ")" +
-         (when.empty() ? std::string() : " AND " + when) + ";\n" + writeNamedGroups(products, when);
+// their lines that meet `only`.
+std::string rewriteProducts(const std::string& products, const std::string& only = "") {
+  return "DELETE FROM productLineTotal WHERE kind IN (0, 1) AND key IN (" + products + ");\n" +
+         writeNamedGroups(products, only);
 }
-
-// Rewrites the counts of the lines without a product of the transactions
-// in `transactions` (a select of ids) from their lines.
-std::string recountTransactions(const std::string& transactions) {
-  return "DELETE FROM productLineTotal WHERE kind IN (2, 3) AND key IN (" + transactions + ");\n" +
-         writeUnnamedGroups(transactions);
-}
-
-// The group of the line OLD as the lines give it (nothing when it is in
-// none): kind, key, currency and unit.
-std::string oldGroup() {
-  return std::string(
-             "SELECT CASE WHEN r.ok THEN 0 ELSE 1 END + CASE WHEN typeof(OLD.productId) = "
-             "'text' THEN 0 ELSE 2 END AS kind,\n"
-             "  CASE WHEN typeof(OLD.productId) = 'text' THEN OLD.productId ELSE "
-             "OLD.transactionId END AS key,\n"
-             "  CASE WHEN r.ok THEN r.currency ELSE '' END AS currency,\n"
-             "  CASE WHEN r.ok THEN r.mu ELSE 0 END AS unit\n"
-             "FROM (SELECT r.*, coalesce((") +
-         kStoredLine + "), 0) AS ok, " + kMeasuredUnit +
-         " AS mu FROM (\n"
-         "  SELECT t.date AS day, OLD.id AS id, OLD.currency AS currency, OLD.quantityMilli AS q,\n"
-         "    OLD.lineTotalMinor AS amount, OLD.quantityUnit AS qu, OLD.sortOrder AS so\n"
-         "  FROM ledgerTransaction AS t WHERE t.id = OLD.transactionId AND t.deletedAt IS NULL\n"
-         "    AND OLD.kind = 'product' AND typeof(OLD.transactionId) = 'text') AS r) AS r";
-}
-
-// Whether the line OLD is in a count of lines not in stored form or
-// without a product.
-std::string oldCounted() {
-  return "EXISTS (SELECT 1 FROM (" + oldGroup() + ") AS g WHERE g.kind != 0)";
-}
-
-// Whether the line OLD was taken out of its group in place: the group
-// names it as the line removed.
-const char* kTakenOut =
-    "EXISTS (SELECT 1 FROM productLineTotal WHERE kind = 0 AND key = OLD.productId\n"
-    "  AND removedId IS OLD.id)";
-
-// Whether removeLine rewrites the product groups of the line OLD.
-std::string oldRewritten() {
-  return "typeof(OLD.productId) = 'text' AND NOT " + std::string(kTakenOut) + " AND NOT " +
-         oldCounted();
-}
-
-// Whether the line OLD is without a product in a transaction no longer live.
-const char* kOldGone =
-    "typeof(OLD.productId) != 'text' AND NOT EXISTS (SELECT 1 FROM ledgerTransaction\n"
-    "  WHERE id = OLD.transactionId AND deletedAt IS NULL)";
-
-// Takes the line OLD out of its group: out of a count in place; out of a
-// group of a product's lines in stored form in place when it is none of
-// the group's ends, naming it as removed there, and otherwise (or when its
-// transaction is gone and its group unknown) by rewriting the product's
-// groups from the lines. A line without a product whose transaction is no
-// longer live takes its transaction's counts with it.
-std::string removeLine() {
-  return "UPDATE productLineTotal SET lines = lines - 1 WHERE kind != 0\n"
-         "  AND (kind, key, currency, unit) IN (" +
-         oldGroup() +
-         ");\n"
-         "DELETE FROM productLineTotal WHERE kind != 0 AND lines <= 0\n"
-         "  AND (kind, key, currency, unit) IN (" +
-         oldGroup() +
-         ");\n"
-         "UPDATE productLineTotal SET lines = lines - 1,\n"
-         "  quantity = quantity - OLD.quantityMilli, amount = amount - OLD.lineTotalMinor,\n"
-         "  quantityMagnitude = quantityMagnitude - OLD.quantityMilli,\n"
-         "  amountMagnitude = amountMagnitude - abs(OLD.lineTotalMinor), removedId = OLD.id\n"
-         "WHERE kind = 0 AND typeof(OLD.productId) = 'text'\n"
-         "  AND OLD.id NOT IN (firstId, lastId, leadId)\n"
-         "  AND (kind, key, currency, unit) IN (" +
-         oldGroup() + ");\n" + rewriteProducts("OLD.productId", oldRewritten()) +
-         "DELETE FROM productLineTotal WHERE kind IN (2, 3) AND key = OLD.transactionId AND " +
-         kOldGone + ";\n";
-}
-
-// Forgets the line OLD removed in place.
-const char* kForgetRemoved =
-    "UPDATE productLineTotal SET removedId = NULL WHERE kind = 0 AND key = OLD.productId\n"
-    "  AND removedId IS OLD.id;\n";
 
 // The products of the lines of the transaction of id `id`.
 std::string productsOf(const std::string& id) {
@@ -292,23 +369,31 @@ void v056_productLineTotals(Connection& db) {
       "  firstDay, firstId, firstAmount, firstQuantity, firstUnit,\n"
       "  lastDay, lastId, lastAmount, lastQuantity, lastUnit,\n"
       "  leadDay, leadTransaction, leadSortOrder, leadId,\n"
-      "  removedId,\n"
+      "  stale INTEGER NOT NULL DEFAULT 0,\n"
       "  PRIMARY KEY (kind, key, currency, unit)\n"
-      ") WITHOUT ROWID;");
-  db.exec(writeNamedGroups("") + writeUnnamedGroups(""));
+      ") WITHOUT ROWID;\n"
+      "CREATE INDEX productLineTotal_stale ON productLineTotal(stale) WHERE stale != 0;");
+  db.exec(writeNamedGroups("") + writeUnnamedCounts());
 
-  // A new line is added to its group; a line that leaves a group is taken
-  // out of it, or has the group rewritten from the lines when it was one of
-  // its ends.
+  // A line is added to its group or count, or taken out of it in place.
   const std::string onLine = "CREATE TRIGGER productLineTotal_line";
-  db.exec(onLine + "Insert AFTER INSERT ON receiptLineItem WHEN NEW.kind = 'product' BEGIN\n" +
-          addLine("NEW", "") + "END;");
-  db.exec(onLine + "Delete AFTER DELETE ON receiptLineItem WHEN OLD.kind = 'product' BEGIN\n" +
-          removeLine() + kForgetRemoved + "END;");
-  // A rewrite of the old line's product groups counts the new line when it
-  // stays in that product; a line taken out in place, or out of a count, is
-  // added again.
-  const std::string rewritten = "NEW.productId IS OLD.productId AND " + oldRewritten();
+  const std::string named = " WHEN NEW.kind = 'product' AND typeof(NEW.productId) = 'text'";
+  const std::string unnamed = " WHEN NEW.kind = 'product' AND typeof(NEW.productId) != 'text'";
+  auto ofOld = [](std::string when) {
+    for (std::size_t at = when.find("NEW"); at != std::string::npos; at = when.find("NEW", at))
+      when.replace(at, 3, "OLD");
+    return when;
+  };
+  db.exec(onLine + "Insert AFTER INSERT ON receiptLineItem" + named + " BEGIN\n" + addNamed("NEW") +
+          "END;");
+  db.exec(onLine + "InsertUnnamed AFTER INSERT ON receiptLineItem" + unnamed + " BEGIN\n" +
+          addUnnamed("NEW") + "END;");
+  db.exec(onLine + "Delete AFTER DELETE ON receiptLineItem" + ofOld(named) + " BEGIN\n" +
+          removeNamed() + "END;");
+  db.exec(onLine + "DeleteUnnamed AFTER DELETE ON receiptLineItem" + ofOld(unnamed) + " BEGIN\n" +
+          removeUnnamed() + "END;");
+  // The old line taken out, the new one added: a line that stays at the
+  // same place in its group takes back the ends it was.
   db.exec(onLine +
           "Update AFTER UPDATE OF id, transactionId, productId, quantityMilli, quantityUnit,\n"
           "  lineTotalMinor, currency, kind, sortOrder ON receiptLineItem\n"
@@ -318,15 +403,22 @@ void v056_productLineTotals(Connection& db) {
           "  OR OLD.quantityUnit IS NOT NEW.quantityUnit\n"
           "  OR OLD.lineTotalMinor IS NOT NEW.lineTotalMinor OR OLD.currency IS NOT NEW.currency\n"
           "  OR OLD.kind IS NOT NEW.kind OR OLD.sortOrder IS NOT NEW.sortOrder) BEGIN\n" +
-          removeLine() + addLine("NEW", "NOT (" + rewritten + ")") + kForgetRemoved + "END;");
+          removeNamed() + removeUnnamed() + addNamed("NEW") + addUnnamed("NEW") + "END;");
 
+  // A transaction's products have their groups rewritten from the lines,
+  // and the counts of its lines without a product go or come with it. A
+  // live transaction's lines are taken out before it goes, as the lines
+  // its delete takes with it find no transaction.
   const std::string onTransaction = "CREATE TRIGGER productLineTotal_transaction";
   db.exec(onTransaction + "Insert AFTER INSERT ON ledgerTransaction WHEN " + hasLines("NEW.id") +
-          " BEGIN\n" + rewriteProducts(productsOf("NEW.id")) + recountTransactions("NEW.id") +
+          " BEGIN\n" + rewriteProducts(productsOf("NEW.id")) +
+          countsAdded(unnamedOfTransaction("NEW.id", "NEW.date", "NEW.deletedAt IS NULL")) +
           "END;");
-  db.exec(onTransaction + "Delete AFTER DELETE ON ledgerTransaction WHEN " + hasLines("OLD.id") +
-          " BEGIN\n" + rewriteProducts(productsOf("OLD.id")) + recountTransactions("OLD.id") +
-          "END;");
+  db.exec(onTransaction +
+          "Delete BEFORE DELETE ON ledgerTransaction WHEN OLD.deletedAt IS NULL AND " +
+          hasLines("OLD.id") + " BEGIN\n" +
+          rewriteProducts(productsOf("OLD.id"), "l.transactionId IS NOT OLD.id") +
+          countsTaken(unnamedOfTransaction("OLD.id", "OLD.date", "1")) + "END;");
   db.exec(onTransaction +
           "Update AFTER UPDATE OF id, date, deletedAt ON ledgerTransaction\n"
           "WHEN ((OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL)\n"
@@ -334,10 +426,18 @@ void v056_productLineTotals(Connection& db) {
           "  AND (" +
           hasLines("OLD.id") + " OR " + hasLines("NEW.id") + ") BEGIN\n" +
           rewriteProducts(productsOf("OLD.id") + " UNION ALL " + productsOf("NEW.id")) +
-          recountTransactions("OLD.id, NEW.id") + "END;");
+          countsTaken(unnamedOfTransaction("OLD.id", "OLD.date", "OLD.deletedAt IS NULL")) +
+          countsAdded(unnamedOfTransaction("NEW.id", "NEW.date", "NEW.deletedAt IS NULL")) +
+          "END;");
 }
 
 std::string_view productLineUpdateTrigger() { return "productLineTotal_lineUpdate"; }
+
+std::string productLineEndsInDoubt() {
+  return "SELECT 1 FROM productLineTotal WHERE stale != 0 LIMIT 1";
+}
+
+std::vector<std::string> productLineEndsSettled() { return endsSettled(); }
 
 std::vector<std::string> productLinesRegrouped() {
   const std::string products = "SELECT value FROM json_each(?1)";
@@ -345,10 +445,15 @@ std::vector<std::string> productLinesRegrouped() {
           writeNamedGroups(products)};
 }
 
-std::vector<std::string> productLinesRecounted() {
-  const std::string transactions = "SELECT value FROM json_each(?1)";
-  return {"DELETE FROM productLineTotal WHERE kind IN (2, 3) AND key IN (" + transactions + ")",
-          writeUnnamedGroups(transactions)};
+std::string productLinesUnlinking() {
+  const LineColumns c = kRowColumns;
+  return "INSERT INTO productLineTotal (kind, key, currency, unit, lines)\n"
+         "SELECT CASE WHEN ok THEN 2 ELSE 3 END, '', CASE WHEN ok THEN currency ELSE '' END, 0,\n"
+         "  COUNT(*)\nFROM (SELECT r.currency AS currency, " +
+         unnamedCounted(c, "NULL", "r.day") + " AS ok FROM (" +
+         lineRows(true, "SELECT value FROM json_each(?1)", "") +
+         ") AS r)\nGROUP BY 1, 3\n"
+         "ON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + excluded.lines";
 }
 
 std::string productLineLinkReturning() {
@@ -378,9 +483,10 @@ std::string productLineGroupMerged() {
 }
 
 std::vector<std::string> productLineCountTaken() {
-  const std::string count = "kind = ?1 AND key = ?2 AND currency = ?3 AND unit = ?4";
-  return {"DELETE FROM productLineTotal WHERE " + count + " AND lines <= ?5",
-          "UPDATE productLineTotal SET lines = lines - ?5 WHERE " + count};
+  return {
+      "UPDATE productLineTotal SET lines = lines - ?3 WHERE kind = ?1 AND key = '' AND "
+      "currency = ?2 AND unit = 0",
+      kEmptyCountsGone};
 }
 
 }  // namespace coffer::schema

@@ -2,7 +2,9 @@
 // real encrypted file, after each kind of change.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +56,16 @@ std::vector<std::string> keptRows(Connection& db) {
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+// The lines without a product of live transactions, counted from the lines.
+std::int64_t unlinkedLines(Connection& db) {
+  return db
+      .queryInt64(
+          "SELECT COUNT(*) FROM receiptLineItem r JOIN ledgerTransaction t ON t.id = "
+          "r.transactionId WHERE r.productId IS NULL AND r.kind = 'product' AND t.deletedAt IS "
+          "NULL")
+      .value_or(-1);
 }
 
 class KeptProductLines : public ::testing::Test {
@@ -112,10 +124,24 @@ class KeptProductLines : public ::testing::Test {
         StatisticsUniverse::lines, {}, GroupDimension::product, statistic, kEUR, kToday};
   }
 
-  // The kept table equals one rebuilt from the lines as they are now.
+  // The kept table equals one rebuilt from the lines as they are now, once
+  // the ends left as bounds are found again; until then the kept reads
+  // leave the answers to the lines.
   void expectKeptAsRebuilt() {
+    const bool bounds = database.writer().read([](Connection& db) {
+      return db.queryInt64("SELECT COUNT(*) FROM productLineTotal WHERE stale != 0").value_or(0) >
+             0;
+    });
+    if (bounds) {
+      EXPECT_FALSE(database.writer().read(
+          [&](Connection& db) { return detail::keptQuantities(db, {}, kToday, kEUR); }));
+      EXPECT_FALSE(queries.keptProductSpans(spansQuery(GroupStatistic::median)));
+    }
     database.writer().write([&](Connection& db) {
+      detail::settleKeptProductLines(db);
       const std::vector<std::string> kept = keptRows(db);
+      if (const std::optional<std::int64_t> count = detail::keptUnlinkedLineCount(db))
+        EXPECT_EQ(*count, unlinkedLines(db));
       db.exec("SAVEPOINT rebuild");
       std::vector<std::string> triggers;
       Statement names = db.prepare(
@@ -135,6 +161,11 @@ class KeptProductLines : public ::testing::Test {
   void expectKeptAgree(const std::string& step) {
     SCOPED_TRACE(step);
     expectKeptAsRebuilt();
+    const std::int64_t unlinked = database.writer().read([&](Connection& db) {
+      EXPECT_EQ(detail::keptUnlinkedLineCount(db), unlinkedLines(db));
+      return unlinkedLines(db);
+    });
+    EXPECT_EQ(linking.unlinkedProductLineCount(), unlinked);
     const auto kept = database.writer().read(
         [&](Connection& db) { return detail::keptQuantities(db, {}, kToday, kEUR); });
     ASSERT_TRUE(kept.has_value());
@@ -165,6 +196,13 @@ TEST_F(KeptProductLines, StayExactThroughEveryKindOfChange) {
               (std::vector<std::optional<PackageUnit>>{std::nullopt, PackageUnit::kilogram}));
   }
 
+  // The kept end `end` of the twin's group of whole lines.
+  auto twinEnd = [&](const char* end) {
+    return std::string("(SELECT ") + end +
+           " FROM productLineTotal WHERE kind = 0 AND unit = 0 AND key = '" + twin.uuidString() +
+           "')";
+  };
+  Uuid bag;
   const std::vector<std::pair<std::string, std::function<void(Connection&)>>> steps = {
       {"line added",
        [&](Connection& db) {
@@ -272,11 +310,81 @@ TEST_F(KeptProductLines, StayExactThroughEveryKindOfChange) {
              .bindAll(fourth.id.uuidString())
              .run();
        }},
+      {"a group of several days and positions",
+       [&](Connection& db) {
+         seedReceiptLine(db, second.id, food.id, {twin, "TWIN A", 1000, {}, 10});
+         seedReceiptLine(db, first.id, food.id, {twin, "TWIN B", 1000, {}, 11});
+         seedReceiptLine(db, first.id, food.id, {twin, "TWIN C", 2000, {}, 12});
+         seedReceiptLine(db, third.id, food.id, {twin, "TWIN D", 1000, {}, 13});
+         db.exec("UPDATE receiptLineItem SET sortOrder = 5 WHERE rawText = 'TWIN B'");
+       }},
+      {"its first line deleted",
+       [&](Connection& db) {
+         db.exec("DELETE FROM receiptLineItem WHERE id = " + twinEnd("firstId"));
+       }},
+      {"its last line edited",
+       [&](Connection& db) {
+         db.exec("UPDATE receiptLineItem SET lineTotalMinor = 14 WHERE id = " + twinEnd("lastId"));
+       }},
+      {"its leading line deleted",
+       [&](Connection& db) {
+         db.exec("DELETE FROM receiptLineItem WHERE id = " + twinEnd("leadId"));
+       }},
+      {"its last line moved to the day of the others",
+       [&](Connection& db) {
+         db.prepare("UPDATE receiptLineItem SET transactionId = ?1 WHERE id = " + twinEnd("lastId"))
+             .bindAll(first.id.uuidString())
+             .run();
+       }},
+      {"a line without a product added and deleted beside one left",
+       [&](Connection& db) {
+         bag = seedReceiptLine(db, first.id, food.id, {{}, "BAG", 1000, {}, 10});
+         const Uuid gone = seedReceiptLine(db, first.id, food.id, {{}, "BOX", 1000, {}, 20});
+         db.prepare("DELETE FROM receiptLineItem WHERE id = ?1").bindAll(gone.uuidString()).run();
+       }},
   };
   for (const auto& [step, change] : steps) {
     write(change);
     expectKeptAgree(step);
   }
+
+  // A transaction's lines deleted and written again, as a save of its
+  // receipt does, take back every end they were without a look at the
+  // other lines.
+  write([&](Connection& db) {
+    db.exec("CREATE TEMP TABLE saved AS SELECT * FROM receiptLineItem LIMIT 0");
+    for (const LedgerTransaction* t : {&first, &third}) {
+      db.prepare("INSERT INTO temp.saved SELECT * FROM receiptLineItem WHERE transactionId = ?1")
+          .bindAll(t->id.uuidString())
+          .run();
+      db.prepare("DELETE FROM receiptLineItem WHERE transactionId = ?1")
+          .bindAll(t->id.uuidString())
+          .run();
+    }
+    EXPECT_GT(db.queryInt64("SELECT COUNT(*) FROM productLineTotal WHERE stale != 0"), 0);
+    db.exec("INSERT INTO receiptLineItem SELECT * FROM temp.saved ORDER BY rowid");
+    EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM productLineTotal WHERE stale != 0"), 0);
+    db.exec("DROP TABLE temp.saved");
+  });
+  expectKeptAgree("lines saved again");
+
+  // A line's currency changed: the reads in one currency refuse the kept
+  // groups then, and take them again once it is changed back.
+  const std::string twinFirst = database.writer().read([&](Connection& db) {
+    Statement first = db.prepare("SELECT " + twinEnd("firstId"));
+    return first.step() ? first.text(0) : std::string();
+  });
+  for (const char* currency : {"USD", "EUR"}) {
+    SCOPED_TRACE(currency);
+    write([&](Connection& db) {
+      for (const std::string& line : {bag.uuidString(), twinFirst})
+        db.prepare("UPDATE receiptLineItem SET currency = ?1 WHERE id = ?2")
+            .bindAll(currency, line)
+            .run();
+    });
+    expectKeptAsRebuilt();
+  }
+  expectKeptAgree("currencies changed back");
 
   // Linking, merging and deleting products move many lines in one write.
   Uuid early, late, bare;
@@ -333,6 +441,8 @@ TEST_F(KeptProductLines, RowsNotInStoredFormLeaveTheReadsToTheLines) {
     }),
               !d.quantities);
     EXPECT_FALSE(queries.keptProductSpans(spansQuery(GroupStatistic::median)));
+    EXPECT_EQ(linking.unlinkedProductLineCount(),
+              database.writer().read([](Connection& db) { return unlinkedLines(db); }));
     if (d.repair.empty()) continue;
     exec(d.repair);
     expectKeptAgree(d.repair);
