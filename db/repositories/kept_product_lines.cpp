@@ -299,7 +299,8 @@ struct KeptProductLinesAside::Gathered {
     bool stored = false;
   };
 
-  explicit Gathered(Connection& db) : dayOf(db.prepare(schema::productLineTransactionDay())) {}
+  explicit Gathered(Connection& db)
+      : db(db), dayOf(db.prepare(schema::productLineTransactionDay())) {}
 
   // A key's text: kind and unit (each below 4) as one byte, the currency's
   // length in eight, then the currency and the key, so no two keys share one.
@@ -312,12 +313,15 @@ struct KeptProductLinesAside::Gathered {
   }
 
   // The lines of a transaction mostly come one after another: the last
-  // one's day is kept at hand.
+  // one's day is kept at hand. Past a few hundred transactions, every live
+  // transaction's day is read at once instead of one by one.
   const Day& day(std::string_view transaction) {
     if (last && lastTransaction == transaction) return *last;
     lastTransaction.assign(transaction);
+    constexpr int kLookUps = 512;
+    if (!everyDay && ++lookUps > kLookUps) readEveryDay();
     auto [at, added] = days.try_emplace(lastTransaction);
-    if (added) {
+    if (added && !everyDay) {
       dayOf.reset();
       dayOf.bind(1, transaction);
       if (dayOf.step()) {
@@ -327,6 +331,16 @@ struct KeptProductLinesAside::Gathered {
     }
     last = &at->second;
     return *last;
+  }
+
+  void readEveryDay() {
+    Statement every = db.prepare(schema::productLineTransactionDays());
+    while (every.step()) {
+      Day& found = days[every.text(0)];
+      found.day = every.text(1);
+      found.stored = every.int64(2) != 0;
+    }
+    everyDay = true;
   }
 
   // Counts a line in the count of lines without a product it leaves: of
@@ -353,7 +367,10 @@ struct KeptProductLinesAside::Gathered {
   std::vector<Count> counts;
   std::unordered_map<std::string, std::size_t> groupAt;
   std::unordered_map<std::string, Day> days;
+  Connection& db;
   Statement dayOf;
+  int lookUps = 0;
+  bool everyDay = false;
   std::string text, lastTransaction;
   const Day* last = nullptr;
   std::size_t lastCount = 0;

@@ -122,6 +122,8 @@ std::string productLineLinkReturning();
 // A select of the day of the live transaction of id ?1 and whether that day
 // is in stored form.
 std::string productLineTransactionDay();
+// The same for every live transaction with a text id: id, day, in stored form.
+std::string productLineTransactionDays();
 // An insert of one group of such lines, bound as ?1 to ?23 in the order of
 // productLineTotal's columns (kind, key, currency, unit, lines, quantity, ...,
 // leadId), that merges it into the stored group of its key as that trigger

@@ -472,6 +472,11 @@ std::string productLineTransactionDay() {
          "), 0) FROM ledgerTransaction AS t WHERE t.id = ?1 AND t.deletedAt IS NULL";
 }
 
+std::string productLineTransactionDays() {
+  return "SELECT t.id, t.date, coalesce((" + storedDay("t.date") +
+         "), 0) FROM ledgerTransaction AS t WHERE t.deletedAt IS NULL AND typeof(t.id) = 'text'";
+}
+
 std::string productLineGroupMerged() {
   std::string values;
   for (int k = 1; k <= 23; ++k) values += (k > 1 ? ", ?" : "?") + std::to_string(k);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -403,6 +404,36 @@ TEST_F(KeptProductLines, StayExactThroughEveryKindOfChange) {
   expectKeptAgree("product merged into another");
   products.deleteProduct(juice, std::nullopt);
   expectKeptAgree("product deleted, its lines left without a product");
+}
+
+TEST_F(KeptProductLines, LinesOfManyTransactionsLinkedAtOnce) {
+  // Enough transactions that the link reads every live one's day at once,
+  // after the first few hundred one by one; on both sides of that some in
+  // the trash or with a day not in stored form.
+  std::unordered_map<Uuid, Uuid> links;
+  write([&](Connection& db) {
+    for (int i = 0; i < 700; ++i) {
+      const LedgerTransaction t = purchase({2020 + i % 5, 1 + i % 12, 1 + i % 28}, a, food);
+      seedTransaction(db, t);
+      const Uuid line =
+          seedReceiptLine(db, t.id, food.id, {{}, "RICE", 1000 + i % 3 * 250, {}, 100 + i});
+      links[line] = i % 2 ? milk : juice;
+      if (i == 100 || i == 690)
+        db.prepare("UPDATE ledgerTransaction SET deletedAt = '2025-05-01T00:00:00Z' WHERE id = ?1")
+            .bindAll(t.id.uuidString())
+            .run();
+      if (i == 650)
+        db.prepare("UPDATE ledgerTransaction SET date = '2021-02-30' WHERE id = ?1")
+            .bindAll(t.id.uuidString())
+            .run();
+    }
+  });
+  EXPECT_EQ(linking.applyLinks({}, links), 700);
+  expectKeptAsRebuilt();
+  write([&](Connection& db) {
+    db.exec("UPDATE ledgerTransaction SET date = '2021-02-03' WHERE date = '2021-02-30'");
+  });
+  expectKeptAsRebuilt();
 }
 
 TEST_F(KeptProductLines, RowsNotInStoredFormLeaveTheReadsToTheLines) {
