@@ -311,7 +311,8 @@ std::string removeNamed() {
          "0;\n";
 }
 
-// Finds the ends of the groups whose ends are bounds again from their lines.
+// Finds again from their lines the ends of the groups where they are bounds,
+// reaching those groups through the index of bounds alone.
 std::vector<std::string> endsSettled() {
   auto found = [](int bit, const char* columns, const char* picked, const char* order) {
     return std::string("UPDATE productLineTotal SET (") + columns + ") = (\n  SELECT " + picked +
@@ -322,7 +323,7 @@ std::vector<std::string> endsSettled() {
            "  WHERE g.currency = productLineTotal.currency AND g.mu = productLineTotal.unit\n"
            "  ORDER BY " +
            order + " LIMIT 1)\nWHERE stale != 0 AND stale & " + std::to_string(bit) +
-           " AND kind = 0";
+           " AND +kind = 0";
   };
   return {found(1, "firstDay, firstId, firstAmount, firstQuantity, firstUnit",
                 "day, id, amount, q, qu", "day, id"),
