@@ -226,13 +226,14 @@ LineColumns columnsOf(const std::string& row) {
           row + ".quantityUnit", row + ".sortOrder"};
 }
 
-// The live transaction of the product line `row` ("NEW" or "OLD"), as a
-// row of its day (`day`) and `columns`, which may name t.date; no row
-// when the line is not a product line of a live transaction, or `when`
-// does not hold.
+// The live transaction of the product line `row` ("NEW" or "OLD"), found
+// in the index that holds its day, as a row of `columns`, which may name
+// t.date; no row when the line is not a product line of a live
+// transaction, or `when` does not hold.
 std::string lineTransaction(const std::string& row, const std::string& columns,
                             const std::string& when) {
-  return "SELECT " + columns + " FROM ledgerTransaction AS t WHERE t.id = " + row +
+  return "SELECT " + columns +
+         " FROM ledgerTransaction AS t INDEXED BY idx_transaction_state WHERE t.id = " + row +
          ".transactionId AND t.deletedAt IS NULL AND typeof(" + row +
          ".transactionId) = 'text' AND " + row + ".kind = 'product' AND " + when;
 }
@@ -470,12 +471,14 @@ std::string productLineLinkReturning() {
 
 std::string productLineTransactionDay() {
   return "SELECT t.date, coalesce((" + storedDay("t.date") +
-         "), 0) FROM ledgerTransaction AS t WHERE t.id = ?1 AND t.deletedAt IS NULL";
+         "), 0) FROM ledgerTransaction AS t INDEXED BY idx_transaction_state\n"
+         "WHERE t.id = ?1 AND t.deletedAt IS NULL";
 }
 
 std::string productLineTransactionDays() {
   return "SELECT t.id, t.date, coalesce((" + storedDay("t.date") +
-         "), 0) FROM ledgerTransaction AS t WHERE t.deletedAt IS NULL AND typeof(t.id) = 'text'";
+         "), 0) FROM ledgerTransaction AS t INDEXED BY idx_transaction_state\n"
+         "WHERE t.deletedAt IS NULL AND typeof(t.id) = 'text'";
 }
 
 std::string productLineGroupMerged() {
