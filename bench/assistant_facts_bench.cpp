@@ -100,6 +100,14 @@
 //   BM_LedgerFacts          156 / 143 ms (not worked on)
 // Questions over a period still read the lines. The receipts' movement
 // counts are unchanged (BM_ReceiptsFacts about 300 ms).
+// Then the count of product lines without a product read from the kept
+// counts of those lines (one a currency) instead of every line beside the
+// live transactions; main's binary and the new one back to back, Release,
+// wall, load about 10, one run each, so rough:
+//   BM_ReadUnlinkedLineCount  60.7 -> 0.011 ms
+//   BM_LedgerFacts            1413 (CPU 624, one iteration) -> 134 ms
+//   BM_QuantityFacts          all time 275 -> 7.5 ms
+//   BM_ProductChangesFacts    all time 375 -> 12.9 ms
 // With the movement counts read from the kept movements (payeeMovement) in
 // day order, and the transactions with lines found in one read of the line
 // index, in place of the walk of every categorised entry beside the live

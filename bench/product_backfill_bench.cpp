@@ -45,11 +45,19 @@
 // them: 12.1-15.3 s against main's 4.7-6.1 s, the statements 6.3-7.6 s of
 // it. The link statement now returns what the groups take of each line,
 // gathered here and merged once per group, and the counts of lines
-// without a product are taken down in place: two pairs back to back with
-// main's binary at a load of 4 to 9, CPU medians 7.25 / 7.60 s against
-// 6.55 / 4.16 s (wall 7.39 / 7.68 against 7.10 / 4.22 s), same counts.
-// Timed by phase under load: gathering 0.4-0.85 s (one transaction look-up
-// per run of lines), the group merges and count updates 0.2-0.4 s.
+// without a product are taken down in place; then those counts kept one a
+// currency instead of one a transaction (a few writes in place of about
+// 35,000), and a link of many transactions reading every live
+// transaction's day at once. Medians of three, main's binary and this
+// one back to back at a load of 8 to 12 while tests ran beside them:
+//   before  4.01 s against 5.44 s wall (CPU 3.97 / 5.39 s)
+//   after   4.46 / 4.33 / 3.38 s against 5.68 / 5.42 / 5.95 s wall
+//           (CPU 4.43 / 4.26 / 3.35 against 5.22 / 5.33 / 5.48 s)
+// Same counts. Timed by phase in one process: the link statement until its
+// first returned row 1.8-2.8 s (the same with a bare RETURNING), the lines
+// gathered 0.5-1.0 s (of it every live transaction's day read 0.13-0.30 s),
+// the groups merged 0.1 s. With the gathering left out the whole run was
+// 3.2-4.9 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/backfill_ledger.h"

@@ -1,9 +1,10 @@
 // Saving the receipt lines of one transaction on the ten-year ledger with
 // 200,000 receipt lines (bench/receipt_ledger.h): the stored lines of an
 // itemised transaction deleted and inserted again, as a save of its
-// receipt replaces them. Each save is one write; the counters give the median and the 99th
-// percentile of the single saves in milliseconds. And the lines of one
-// product moved to another.
+// receipt replaces them, and the ends the lines left as bounds settled, as
+// the save does. Each save is one write; the counters give the median and
+// the 99th percentile of the single saves in milliseconds. And the lines of
+// one product moved to another.
 //
 // Measured (Release, load average about 9, rough), before and after the
 // kept groups of product lines (productLineTotal):
@@ -18,6 +19,18 @@
 // 9): BM_DeleteProductOfManyLines/0 (merge, 1,000 lines) 77 ms, /1
 // (delete, lines left without a product) 94 ms. BM_MoveProductLines, the
 // bare statement through the trigger line by line, is still 300-380 ms.
+// Then the line triggers split by lines with and without a product, each
+// adjusting one kept row in place (the counts of lines without a product
+// one a currency); a line that leaves its group's first, last or leading
+// place leaves it as a bound, which the same line saved again takes back,
+// instead of finding it again from the group's lines; a line's transaction
+// found in the covering index of transactions. Against the same binary
+// with the kept table's triggers dropped, back to back, at a load of 9 to
+// 11 while tests ran beside them (p50 / p99 ms):
+//   before  /0 30.4 / 107, /1 33.5 / 101 (a save's ends found from lines)
+//   after   /0 4.02 / 13.7 against 3.51 / 20.2; 6.29 / 14.5 against 9.23 / 35.4
+//           /1 3.11 / 6.8 against 2.76 / 6.3; 5.07 / 11.2 against 5.22 / 16.2
+// (CPU per save 3.6 / 5.0 against 2.8 / 4.2 ms for /0).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
