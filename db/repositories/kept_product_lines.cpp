@@ -412,6 +412,7 @@ void KeptProductLinesAside::regrouped(const std::string& productsJson) {
   for (const std::string& sql : schema::productLinesRegrouped())
     db_.prepare(sql).bind(1, productsJson).run();
   restore();
+  settleKeptProductLines(db_);
 }
 
 std::string KeptProductLinesAside::linkReturning() { return schema::productLineLinkReturning(); }
@@ -523,6 +524,7 @@ void KeptProductLinesAside::linked() {
     if (!g.counts.empty()) db_.exec(taken[1]);
   }
   restore();
+  settleKeptProductLines(db_);
 }
 
 }  // namespace coffer::detail

@@ -68,7 +68,8 @@ class KeptProductLinesAside {
   // ids) are left without a product: counts them as lines without one.
   void unlinking(const std::string& productsJson);
   // After lines moved between the products in `productsJson` (a JSON array
-  // of ids): rewrites their groups, then makes the trigger again.
+  // of ids): rewrites their groups, then makes the trigger again; and
+  // settles any ends left as bounds, as linked does too.
   void regrouped(const std::string& productsJson);
   // The RETURNING clause of an update that links lines without a product
   // to one and changes nothing else; each row it returns goes to
