@@ -52,7 +52,10 @@
 // one back to back at a load of 8 to 12 while tests ran beside them:
 //   before  4.01 s against 5.44 s wall (CPU 3.97 / 5.39 s)
 //   after   4.46 / 4.33 / 3.38 s against 5.68 / 5.42 / 5.95 s wall
-//           (CPU 4.43 / 4.26 / 3.35 against 5.22 / 5.33 / 5.48 s)
+//           (CPU 4.43 / 4.26 / 3.35 against 5.22 / 5.33 / 5.48 s);
+//           and with the look-ups in the covering index, at a load of 3 to
+//           10: 3.89 / 4.12 s against 4.92 / 5.04 s wall (CPU 3.71 / 4.06
+//           against 4.76 / 4.82 s)
 // Same counts. Timed by phase in one process: the link statement until its
 // first returned row 1.8-2.8 s (the same with a bare RETURNING), the lines
 // gathered 0.5-1.0 s (of it every live transaction's day read 0.13-0.30 s),
