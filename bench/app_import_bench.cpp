@@ -123,6 +123,25 @@
 // and side by side: 16.6 s before, 17.7 s after (16.5 s with the savepoints
 // kept). Still missed (< 5 s): the engine's work a row in about twenty
 // B-trees, the catch-up's upserts and the commit.
+// Profiled, a third of that write was each multi-row statement's statement
+// journal: a statement that may fail part-way keeps a copy of every page of
+// the file it changes until it ends (its savepoint's release, the copies and
+// their allocations). A large batch now also sets the search rows', the
+// documents' and (while sync records nothing) the sync's insert triggers
+// aside and writes the search rows and keys at once afterwards; with no
+// insert trigger left, each row goes by a single-row statement, which keeps
+// no journal. The kept totals' catch-up reads the new entries with their
+// transactions once, into a temporary table. Release, main's binary and
+// this one back to back, load average 9 to 11 on 15 cores, four pairs (the
+// last two with the catch-up's temporary table):
+//   before: write_s 16.6 / 17.0 / 19.1 / 16.2   CPU 25.3 / 26.0 / 28.9 / 24.9 s
+//   after:  write_s 10.9 / 10.8 / 10.8 / 12.8   CPU 19.1 / 18.9 / 19.9 / 23.2 s
+// (undo_s unchanged, 8.3 to 11.3 s). Still missed (< 5 s). Of an 11.8 s
+// write profiled: the entries' inserts 30 %, the kept totals' catch-up 31 %,
+// the commit 12 %, the transactions' inserts 11 %, the search rows 7 %, the
+// stored-row look-ups 4.5 %, the tags 2 %: almost all of it the engine's
+// descents into B-trees keyed by random ids, page by page out of the
+// processor's caches.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -121,6 +121,24 @@
 // movements 33 to 45 ms, the line index's transaction ids 20 to 25 ms, the
 // two counts converted about 20 ms, the adjustments 60 to 90 ms (24 to
 // 40 ms of it the live transactions' days).
+//
+// With the uncategorised transactions kept by triggers
+// (uncategorizedTransaction) and counted in place of each live
+// transaction's entries looked up, the adjustment lines read beside their
+// transactions' days through the lines' own index (BM_ReadAdjustments) in
+// place of every live transaction's day, one load of the rates for both
+// movement counts, and the set of transactions with lines reading a text
+// only when hashes agree: Release, CPU, median of three, old and new
+// binaries run back to back three times at load average 8 to 10, so rough:
+//   BM_LedgerFacts              174 / 188 / 151 ->  88 /  77 /  89 ms
+//   BM_ReadLedgerCounts         108 / 116 / 102 ->  10 /   7 / 8.4 ms
+//   BM_ReadAdjustments all time  68 /  64       ->  25 /  49 ms
+//   BM_ReceiptsFacts  all time  229 / 224 / 144 -> 233 / 187 / 207 ms
+// The receipts' figures spread more from one run to the next than they
+// moved. What the ledger facts spend now is mostly the count of unlinked
+// product lines (about 60 ms); the receipts spend it on the kept movements
+// read (about a fifth), the line index's transaction ids (a tenth), the
+// counts gathered and converted, then the adjustments.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -261,6 +279,14 @@ void BM_ReadMovementCount(benchmark::State& state) {
   const GroupedQuery query = plan(kAllTime, StatisticsUniverse::movements).query;
   for (auto _ : state) benchmark::DoNotOptimize(grouping.count(query));
 }
+void BM_ReadAdjustments(benchmark::State& state, bool allTime) {
+  SqlAssistantQueries queries(bench::receiptLedger().db());
+  const GroupedQuery query = plan(allTime, StatisticsUniverse::movements).query;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        queries.adjustments(query.filter, query.today, query.currency).value.data());
+  }
+}
 void BM_ReadUnlinkedLineCount(benchmark::State& state) {
   SqlProductLinking linking(bench::receiptLedger().db());
   for (auto _ : state) benchmark::DoNotOptimize(linking.unlinkedProductLineCount());
@@ -291,6 +317,8 @@ BENCHMARK(BM_ReadProductSpans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMovementCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadUnlinkedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadUnlinkedLineCount)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadAdjustments, Year, kYear)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadAdjustments, AllTime, kAllTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLedgerCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPeriodSummary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMonthFlows)->Unit(benchmark::kMillisecond);

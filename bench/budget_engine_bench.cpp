@@ -81,6 +81,22 @@
 // category sums half of it, then 36,000 rates, 33,000 account day sums and
 // the assignments), 16 % reading the category sums' rows, 8 % decoding the
 // rates, 11 % the conversions' rate look-ups and 8 % converting.
+//
+// With the kept sums' categories found by a hash of their text's first
+// bytes (the last bucket's order missed for most day rows), the day
+// conversions kept in chunks instead of a deque's small blocks, the
+// assignments read from an index holding every column they need, each
+// month's and currency's text read once a run (Release, CPU time, load
+// average 9 to 13 while other helpers built and benchmarked; medians of 9,
+// the old and new builds run back to back in two pairs, rough):
+//   BM_CategoryStates/10          58.8 / 53.0 -> 52.0 / 44.5 ms
+//   BM_CategoryStatesAfterEdit    87.3 / 88.3 -> 85.7 / 84.8 ms
+// Of the states' time, about 40 % is now the kept category sums (their
+// stepping alone a quarter), 19 % loading the 18,000 rates, 16 % converting
+// the groups (the rate look-ups and conversions of 18,000 currency days
+// most of it), 16 % the budgetable total (the foreign accounts' day sums
+// and the trash's corrections of the balances), 5 % the assignments and
+// about 10 % the engine's own maps.
 #include <benchmark/benchmark.h>
 
 #include <map>

@@ -55,6 +55,18 @@
 //   change, 2024: month                            69 / 106 -> 81 / 80 ms
 // What is left of the category change is mostly SQLite: the look-ups'
 // index descents, the date-range read of the transactions, and the rows.
+// The look-ups then run in one statement over a JSON array of the ids (in
+// id order), each category keeps its group once met, and product lines
+// find their product in one flat table (Release, old and new programs back
+// to back, seven pairs at load average 7 to 12, CPU, median of 3 to 5
+// each, then the median of the seven; very rough under that load, one pair
+// in seven went the other way):
+//   change, 2024: category                         102 -> 80 ms
+//   lines by product, minimum, 2015                289 -> 250 ms
+// The look-ups alone, in one program: 43 -> 32 ms.
+// What is left of the 2015 lines is SQLite stepping 138,000 lines (each
+// found through the line index and then read from its row, about a third
+// of the read) and building a sighting of each.
 #include <benchmark/benchmark.h>
 
 #include "bench/statistics_ledger.h"

@@ -9,7 +9,7 @@
 // categories. Each round reads the CSV text, runs the importer (ledger load,
 // held fingerprints, planning, the one write) and undoes the import.
 // Counters: read_s, plan_s (planning alone, on the same held fingerprints),
-// heldRead_s (reading the account's transactions for the fingerprints),
+// heldRead_s (reading the account's movements for the fingerprints),
 // run_s (the whole importer), undo_s, baseMB (resident memory before the
 // round: the generated ledger and its page cache), peakMB (peak resident
 // memory of the round, baseMB included), held (fingerprints held).
@@ -98,6 +98,32 @@
 // the indexes keyed by random ids (256 MB: peak 563 MB, run 23 s; 160 MB:
 // 473 MB, 35 s, against 16 s uncapped at that load). Under 500 MB needs a
 // write that dirties fewer pages.
+// The repository's large batches now also set the search rows', documents'
+// and (while sync records nothing) sync's insert triggers aside, and then go
+// row by row by single-row statements, which keep no statement journal (see
+// app_import_bench.cpp). Release, scale 2, main's binary and this one back
+// to back, two pairs, load average 9 to 10 on 15 cores:
+//   before: own_run_s 22.2 / 20.0  own_cpu_s 32.9 / 32.7  own_peakMB 559 / 559
+//   after:  own_run_s 14.8 / 15.1  own_cpu_s 26.5 / 27.5  own_peakMB 556 / 557
+// Both targets still missed (< 10 s, < 500 MB): the peak is the writer's
+// dirty pages, and the write is still most of the run.
+// The importer now takes the export and the planner moves each row into
+// its parsed row, so no copy of the rows is made and none is held while the
+// write runs; this fresh process drops the export's text once read. The
+// held fingerprints come from SqlTransactionRepository::accountMovements:
+// the listed ids and dates and the account's side entries, each from an
+// index that holds them, instead of 50,000 whole transactions. Release,
+// scale 2, fresh process, main's binary and this one back to back, load
+// average 7 to 11 on 15 cores (stages timed by a timer not kept):
+//   held read   main 1.6 to 1.9 s (RSS 251 MB after it)  now 0.32 to 0.39 s (112 MB)
+//   planning    main 0.57 to 0.95 s (high mark 444 MB)   now 0.36 to 0.61 s (171 MB)
+//   RSS when the write starts: main 258 MB, now 81 MB
+//   own_peakMB  main 558.3 / 558.8 / 558.6             now 496.0 / 496.9 / 496.4
+//   own_run_s   main 24.0 / 18.2 / 18.3                now 15.9 / 17.0 / 14.7
+//   own_cpu_s   main 36.7 / 30.7 / 29.9                now 27.9 / 29.5 / 25.4
+// The write of 50,000 transactions is 15 to 19 s of the run at this load,
+// and its own pages (about 410 MB) most of the peak: the run still misses
+// < 10 s, and the peak is under 500 MB by a few MB only.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -198,10 +224,12 @@ struct OwnProcessRound {
 // category. Prints the figures on one line.
 int runImportProcess(char** argv) {
   const AppDatabase database = AppDatabase::open(argv[0], bench::ledgerKey());
-  std::ifstream file(argv[1]);
-  std::stringstream buffer;
-  buffer << file.rdbuf();
-  const std::string text = buffer.str();
+  std::string text = [&] {
+    std::ifstream file(argv[1]);
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    return std::move(buffer).str();
+  }();
   const AppImportOptions options = importOptions(*Uuid::parse(argv[2]), CurrencyCode::eur(),
                                                  *Uuid::parse(argv[3]), *Uuid::parse(argv[4]));
 
@@ -210,9 +238,11 @@ int runImportProcess(char** argv) {
   round.baseMB = statusMegabytes("VmRSS");
   const double cpuBefore = cpuSeconds();
   auto started = std::chrono::steady_clock::now();
-  const auto exported = AppExportReader::read(text);
-  const auto outcome =
-      AppImporter::run(exported.source, exported.rows, exported.skipped, options, database);
+  // As the import screen would: the text goes once read, and the export
+  // goes to the importer.
+  AppExport exported = AppExportReader::read(text);
+  std::string().swap(text);
+  const auto outcome = AppImporter::run(std::move(exported), options, database);
   round.run = secondsSince(started);
   round.peakMB = statusMegabytes("VmHWM");
   started = std::chrono::steady_clock::now();
@@ -282,7 +312,7 @@ void BM_OtherAppImport(benchmark::State& state) {
     plan += secondsSince(started);
 
     started = std::chrono::steady_clock::now();
-    SqlTransactionRepository(ledger.db()).filteredTransactions(filter);
+    SqlTransactionRepository(ledger.db()).accountMovements({main.id});
     heldRead += secondsSince(started);
 
     started = std::chrono::steady_clock::now();

@@ -141,7 +141,9 @@ const Migrator& AppDatabase::migrator() {
       {"v053_accountDayTotals", v053_accountDayTotals},
       {"v054_documentTransactions", v054_documentTransactions},
       {"v055_payeeMovements", v055_payeeMovements},
-      {"v056_productLineTotals", v056_productLineTotals},
+      {"v056_uncategorizedTransactions", v056_uncategorizedTransactions},
+      {"v057_budgetAssignmentAmounts", v057_budgetAssignmentAmounts},
+      {"v058_productLineTotals", v058_productLineTotals},
   });
   return m;
 }

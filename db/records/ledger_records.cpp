@@ -87,6 +87,12 @@ void TransactionRecord::insertImported(Connection& db, std::span<const Transacti
   insertRecords(db, records, "appImportId", importID);
 }
 
+void TransactionRecord::insertImportedEach(Connection& db,
+                                           std::span<const TransactionRecord> records,
+                                           std::string_view importID) {
+  insertRecordsEach(db, records, "appImportId", importID);
+}
+
 void TransactionRecord::refuseUnknownStoredStatus(Connection& db) const {
   if (status == toText(TransactionStatus::pending)) {
     Statement stored = db.prepare(kStoredStatus);
@@ -170,6 +176,10 @@ void EntryRecord::insert(Connection& db) const { insertRecord(db, *this); }
 
 void EntryRecord::insertAll(Connection& db, std::span<const EntryRecord> records) {
   insertRecords(db, records);
+}
+
+void EntryRecord::insertEach(Connection& db, std::span<const EntryRecord> records) {
+  insertRecordsEach(db, records);
 }
 
 bool EntryRecord::update(Connection& db) const { return updateRecord(db, *this); }

@@ -103,6 +103,10 @@ struct TransactionRecord {
   // may leave some of them written: run it where a savepoint can undo it.
   static void insertImported(Connection& db, std::span<const TransactionRecord> records,
                              std::string_view importID);
+  // The same, one row a statement: for a table whose insert triggers are
+  // aside (see insertRecordsEach).
+  static void insertImportedEach(Connection& db, std::span<const TransactionRecord> records,
+                                 std::string_view importID);
   // Writes every column of the row with this id (appImportId aside); false
   // when there is none. A stored status outside the three texts would read
   // as pending, so writing pending over it is refused with CofferDBError
@@ -173,6 +177,9 @@ struct EntryRecord {
   // The rows inserted in list order, in as few statements as the parameter
   // limit allows; a failure may leave some of them written.
   static void insertAll(Connection& db, std::span<const EntryRecord> records);
+  // The same, one row a statement: for a table whose insert triggers are
+  // aside (see insertRecordsEach).
+  static void insertEach(Connection& db, std::span<const EntryRecord> records);
   [[nodiscard]] bool update(Connection& db) const;
   // As update(), but writes only the columns whose stored value is not
   // already exactly this record's, and updatedAt always.

@@ -209,6 +209,38 @@ void insertRecords(Connection& db, std::span<const Record> records,
   }
 }
 
+// Inserts the records in list order by one single-row statement, compiled
+// once and run for each. A single-row insert into a table none of whose
+// triggers fires on it keeps no copy of the pages it changes for undoing
+// itself (a multi-row one does), so on a table whose insert triggers are
+// aside this writes fewer bytes. A failure stops at the row that failed,
+// with the rows before it written.
+template <class Record>
+void insertRecordsEach(Connection& db, std::span<const Record> records,
+                       std::string_view extraColumn = {}, std::string_view extraValue = {}) {
+  if (records.empty()) return;
+  constexpr std::size_t kColumns = std::size(Record::columns);
+  const int first = extraColumn.empty() ? 0 : 1;
+  const std::string& insert = recordStatements<Record>().insert;
+  std::string sql = insert.substr(0, insert.find(") VALUES ("));
+  if (!extraColumn.empty()) sql += ", " + std::string(extraColumn);
+  sql += ") VALUES (";
+  for (std::size_t column = 1; column <= kColumns; ++column) {
+    if (column > 1) sql += ", ";
+    sql += '?';
+    sql += std::to_string(first + column);
+  }
+  if (!extraColumn.empty()) sql += ", ?1";
+  sql += ")";
+  Statement statement = db.prepare(sql);
+  for (const Record& record : records) {
+    statement.reset();
+    if (!extraColumn.empty()) statement.bind(1, extraValue);
+    bindColumnsAt(statement, record, first);
+    statement.run();
+  }
+}
+
 // Writes every column of the row with the record's id; whether there was one.
 template <class Record>
 bool updateRecord(Connection& db, const Record& record) {

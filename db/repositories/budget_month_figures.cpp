@@ -1,8 +1,10 @@
 // SqlBudgetRepository::monthFigures: the assignments and activity of many
 // months in one read.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -102,16 +104,39 @@ bool readAssignments(Connection& db, const YearMonth& first, const YearMonth& la
                      std::vector<BudgetMonthFigures>& months) {
   Statement rows = db.prepare(kAssignmentsBetween);
   rows.bindAll(first.isoString(), last.isoString());
-  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  // The last row's month and currency texts, and what they read as: rows
+  // mostly come a month at a time, in one currency.
+  std::string lastMonth, lastCurrency;
+  std::optional<std::size_t> lastAt;
+  std::optional<CurrencyCode> currency;
+  // The rows each month had, to make room for the next one's.
+  std::size_t lastCount = 0;
   while (rows.step()) {
-    auto month = monthOfText(rows.textView(0));
-    auto at = month ? positionOf(*month, first, months.size()) : std::nullopt;
-    if (!at) continue;  // no month's read asks for this text
-    if (type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER || type(3) != SQLITE_TEXT) return false;
-    auto categoryID = Uuid::parse(rows.textView(1));
+    const detail::RowValue monthValue(rows, 0), categoryValue(rows, 1), amountValue(rows, 2),
+        currencyValue(rows, 3);
+    const std::string_view monthText = monthValue.text();
+    if (!lastAt || monthText != lastMonth) {
+      if (lastAt) lastCount = std::max(lastCount, months[*lastAt].assigned.size());
+      auto month = monthOfText(monthText);
+      lastAt = month ? positionOf(*month, first, months.size()) : std::nullopt;
+      lastMonth.assign(monthText);
+      if (lastAt) months[*lastAt].assigned.reserve(lastCount);
+    }
+    if (!lastAt) continue;  // no month's read asks for this text
+    if (categoryValue.type() != SQLITE_TEXT || amountValue.type() != SQLITE_INTEGER ||
+        currencyValue.type() != SQLITE_TEXT)
+      return false;
+    auto categoryID = Uuid::parse(categoryValue.text());
     if (!categoryID) return false;
-    Money amount(rows.int64(2), CurrencyCode(rows.textView(3)));
-    if (!months[*at].assigned.emplace(*categoryID, std::move(amount)).second) return false;
+    const std::string_view currencyText = currencyValue.text();
+    if (!currency || currencyText != lastCurrency) {
+      currency.emplace(currencyText);
+      lastCurrency.assign(currencyText);
+    }
+    if (!months[*lastAt]
+             .assigned.emplace(*categoryID, Money(amountValue.int64(), *currency))
+             .second)
+      return false;
   }
   return true;
 }
@@ -275,16 +300,16 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
   __int128 magnitude = 0;
   // The bucket of the last group read: the rows come in bucket order.
   std::string lastBucket;
-  // The text of each category, as keyed in categoryIndex.
-  std::vector<const std::string*> categoryTexts;
-  // The categories of the last bucket and of this one, in the order read,
-  // and where each category stood in the last: a bucket's categories mostly
-  // follow the last one's, which spares a lookup by text.
-  std::vector<std::uint32_t> lastRun, run, placeInLastRun;
-  std::size_t next = 0;
-  constexpr std::uint32_t kNotInRun = UINT32_MAX;
   // Whether the last group read is of the rows being read.
   bool sameRows = false;
+  // Categories met, by a hash of their text's first bytes, to spare most
+  // lookups by the whole text.
+  struct Known {
+    std::uint64_t head = 0;
+    const std::string* text = nullptr;
+    std::uint32_t category = 0;
+  };
+  std::array<Known, 256> known{};
 
   // One group's row of the currency at `currencyAt`: false when it is not
   // one the scan would make.
@@ -324,37 +349,26 @@ bool storedGroups(Connection& db, const YearMonth& first, const YearMonth& last,
       if (!at) return false;
       month = *at;
     }
-    if (!sameBucket) {
-      for (std::uint32_t category : lastRun) placeInLastRun[category] = kNotInRun;
-      lastRun.swap(run);
-      run.clear();
-      for (std::size_t at = 0; at < lastRun.size(); ++at)
-        placeInLastRun[lastRun[at]] = static_cast<std::uint32_t>(at);
-      next = 0;
-      lastBucket.assign(bucket);
-    }
+    if (!sameBucket) lastBucket.assign(bucket);
 
     const std::string_view categoryText = categoryValue.text();
-    std::uint32_t category = 0;
-    if (next < lastRun.size() && *categoryTexts[lastRun[next]] == categoryText) {
-      category = lastRun[next++];
-    } else {
-      auto known = categoryIndex.find(categoryText);
-      if (known == categoryIndex.end()) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, categoryText.data(), std::min(categoryText.size(), sizeof head));
+    Known& slot = known[(head * 0x9E3779B97F4A7C15u) >> 56];
+    if (slot.text == nullptr || slot.head != head || *slot.text != categoryText) {
+      auto found = categoryIndex.find(categoryText);
+      if (found == categoryIndex.end()) {
         auto id = Uuid::parse(categoryText);
         if (!id) return false;
-        known = categoryIndex
+        found = categoryIndex
                     .emplace(std::string(categoryText),
                              static_cast<std::uint32_t>(out.categories.size()))
                     .first;
         out.categories.push_back(*id);
-        categoryTexts.push_back(&known->first);
-        placeInLastRun.push_back(kNotInRun);
       }
-      category = known->second;
-      if (placeInLastRun[category] != kNotInRun) next = placeInLastRun[category] + 1;
+      slot = {head, &found->first, found->second};
     }
-    run.push_back(category);
+    const std::uint32_t category = slot.category;
     out.groups.push_back({month, category, currencyAt, day, total.int64()});
     sameRows = true;
     return true;

@@ -1,17 +1,13 @@
 #include "db/repositories/bulk_delete_triggers_aside.h"
 
-#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "db/schema/schema.h"
 
 namespace coffer {
 
 namespace {
-
-// What makes the sync's triggers record anything.
-constexpr const char* kSyncRecords =
-    "(SELECT enabled AND NOT applying FROM syncControl WHERE id = 1)";
 
 bool anyOf(Connection& db, const std::string& sql) { return db.prepare(sql).step(); }
 
@@ -36,19 +32,14 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
       aside_.setAside({"documentTransaction_entryDelete", "documentTransaction_transactionDelete"}))
     db_.exec("DELETE FROM documentTransaction WHERE transactionId IN " + listed);
 
-  // The sync's two record nothing while their condition is false, when it
-  // is that one alone or with more after AND.
-  const auto recordsOnlyWithSync = [&](std::string_view name) {
-    const std::optional<TriggersAside::Found> stored = aside_.find({name});
-    if (!stored) return false;
-    const std::string& text = stored->texts.front();
-    const std::string when = std::string("\nWHEN ") + kSyncRecords;
-    return text.find(when + "\n") != std::string::npos ||
-           text.find(when + " AND ") != std::string::npos;
-  };
-  if (!anyOf(db_, std::string("SELECT 1 WHERE ") + kSyncRecords) &&
-      recordsOnlyWithSync("sync_entry_delete") &&
-      recordsOnlyWithSync("sync_ledgerTransaction_delete"))
+  // Transactions that go with all their entries leave no kept row.
+  const std::vector<std::string_view>& uncategorized = schema::keptUncategorizedDeleteTriggers();
+  if (aside_.setAside(uncategorized))
+    db_.exec("DELETE FROM uncategorizedTransaction WHERE transactionId IN " + listed);
+
+  // The sync's two record nothing while sync records nothing.
+  if (!syncRecords(db_) && firesOnlyWhileSyncRecords(aside_, "sync_entry_delete") &&
+      firesOnlyWhileSyncRecords(aside_, "sync_ledgerTransaction_delete"))
     aside_.setAside({"sync_entry_delete", "sync_ledgerTransaction_delete"});
 
   // Its two deletions find nothing once the keys are gone.

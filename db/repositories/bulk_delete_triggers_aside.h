@@ -7,6 +7,8 @@
 //   nothing and delete, those rows are deleted at once;
 // - the documents': none of the transactions has a document, so all the
 //   triggers would do is delete their rows, which goes at once;
+// - the kept uncategorised transactions': the rows of those transactions
+//   are deleted at once, which is what their triggers leave;
 // - the sync's: only while sync records nothing, when they do nothing;
 // - the search rows': only once those rows and their keys are gone.
 // The triggers are dropped and made again from their stored text inside the

@@ -262,7 +262,12 @@ std::int32_t DayConversions::lookUp(Days& days, const CalendarDate& on) {
   auto rate = rollup_.rates().rate(days.currency, on, kMaxRateAgeDays);
   if (!rate) return kNone;
   if (days.lastRate != rate->id) {
-    conversions_.emplace_back(*rate, days.currency);
+    if (chunks_.empty() || chunks_.back().size() == chunks_.back().capacity()) {
+      const std::size_t size =
+          chunks_.empty() ? kFirstChunk : std::min(2 * chunks_.back().capacity(), kMostChunk);
+      chunks_.emplace_back().reserve(size);
+    }
+    conversions_.push_back(&chunks_.back().emplace_back(*rate, days.currency));
     days.lastRate = rate->id;
     days.lastPlace = static_cast<std::int32_t>(conversions_.size() - 1);
   }
@@ -294,7 +299,7 @@ const RateConversion* DayConversions::of(const CurrencyCode& currency, const Cal
     if (known == kUnknown) known = lookUp(days, on);
     place = known;
   }
-  return place == kNone ? nullptr : &conversions_[static_cast<std::size_t>(place)];
+  return place == kNone ? nullptr : conversions_[static_cast<std::size_t>(place)];
 }
 
 }  // namespace coffer

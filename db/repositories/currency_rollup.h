@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -123,8 +122,12 @@ class DayConversions {
   const CurrencyRollup& rollup_;
   std::vector<Days> currencies_;
   std::size_t last_ = 0;
-  // Stays where it is as more are added.
-  std::deque<RateConversion> conversions_;
+  // In chunks that never grow past their first reserve, each twice the
+  // last up to kMostChunk, so each conversion stays where it is as more are
+  // added; and each by its place.
+  static constexpr std::size_t kFirstChunk = 64, kMostChunk = 4096;
+  std::vector<std::vector<RateConversion>> chunks_;
+  std::vector<const RateConversion*> conversions_;
 };
 
 }  // namespace coffer

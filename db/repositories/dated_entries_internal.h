@@ -19,6 +19,7 @@
 #include "core/search/transaction_filter.h"
 #include "db/access/connection.h"
 #include "db/repositories/report_figures_internal.h"
+#include "db/repositories/text_numbers_internal.h"
 
 namespace coffer::detail {
 
@@ -159,9 +160,20 @@ struct NumberedProducts {
       numberOf.emplace(named.first, byNumber.size());
       byNumber.push_back(&named);
     }
+    std::vector<std::string_view> ids;
+    ids.reserve(byNumber.size());
+    for (const auto* named : byNumber) ids.push_back(named->first);
+    table_ = TextNumbers(std::move(ids));
   }
   NumberedProducts(const NumberedProducts&) = delete;
   NumberedProducts& operator=(const NumberedProducts&) = delete;
+
+  // The number of the product `id`, as numberOf gives it, from one flat
+  // table: for reads that look a product up on every line.
+  std::optional<std::size_t> find(std::string_view id) const { return table_.find(id); }
+
+ private:
+  TextNumbers table_;
 };
 
 }  // namespace coffer::detail

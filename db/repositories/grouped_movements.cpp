@@ -47,6 +47,18 @@ constexpr const char* kSideEntries =
     "SELECT transactionId, rowid, currency, amountMinor\n"
     "FROM entry INDEXED BY idx_entry_categorySide\n"
     "  WHERE categoryId IS NOT NULL ORDER BY transactionId";
+// The same look-ups for every id of ?1, a JSON array of ids, in one
+// statement: each row starts with its id's place in the array, and the ids'
+// entries come in the array's order (the cross join keeps the array as the
+// outer loop), each one's as its own look-up gives them.
+constexpr const char* kCategoryEntriesOfEach =
+    "SELECT j.key, e.categoryId, e.currency, e.amountMinor FROM json_each(?1) j\n"
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionCategory\n"
+    "  ON e.transactionId = j.value AND e.categoryId >= ''";
+constexpr const char* kSideEntriesOfEach =
+    "SELECT j.key, e.rowid, e.currency, e.amountMinor FROM json_each(?1) j\n"
+    "CROSS JOIN entry e INDEXED BY idx_entry_categorySide\n"
+    "  ON e.transactionId = j.value AND e.categoryId IS NOT NULL";
 
 // A group's key columns as the grouped statement gives them.
 struct GroupColumns {
@@ -69,6 +81,8 @@ struct GroupColumns {
 struct Category {
   GroupColumns columns;
   bool valuation = false;
+  // Its group, once met.
+  std::optional<std::uint32_t> group;
 };
 
 // The first eight bytes of a text as a number that orders as they do:
@@ -393,10 +407,13 @@ class Reader {
       const std::string_view categoryID = rows.textView(1);
       auto category = categories_.find(categoryID);
       if (category != categories_.end() && category->second.valuation) return true;
-      if (category == categories_.end())
+      if (category == categories_.end()) {
         grouped = false;
-      else
-        group = groupOf(categoryID, [&] { return category->second.columns; });
+      } else {
+        std::optional<std::uint32_t>& known = category->second.group;
+        if (!known) known = groupOf(categoryID, [&] { return category->second.columns; });
+        group = *known;
+      }
     } else if (!valuationRows_.empty() &&
                std::binary_search(valuationRows_.begin(), valuationRows_.end(), rows.int64(1))) {
       return true;
@@ -427,10 +444,13 @@ class Reader {
   // in id order: one look-up then mostly meets the index pages the one
   // before it read. The parts come out in date order all the same.
   bool lookUpEntries() {
+    std::vector<std::uint32_t> order = places().inIDOrder();
+    // An untagged transaction has no rows by tag.
+    if (byTag() && !withWhole_)
+      std::erase_if(order, [&](std::uint32_t at) { return tagsOf_[at].empty(); });
+    if (std::optional<std::string> array = jsonArrayOf(order)) return lookUpEach(order, *array);
     Statement rows = db_.prepare(byCategory() ? kCategoryEntriesOf : kSideEntriesOf);
-    for (std::uint32_t at : places().inIDOrder()) {
-      // An untagged transaction has no rows by tag.
-      if (byTag() && !withWhole_ && tagsOf_[at].empty()) continue;
+    for (std::uint32_t at : order) {
       rows.reset();
       // The id outlives the statement's use here, and its return to the
       // connection clears the bindings, so SQLite need not copy it.
@@ -442,6 +462,53 @@ class Reader {
       const std::uint32_t group = byCategory() ? 0 : transactionGroup(at);
       while (rows.step())
         if (!add(at, group, rows)) return false;
+    }
+    grouped_.inTransactionOrder(transactions_.size());
+    whole_.inTransactionOrder(transactions_.size());
+    return true;
+  }
+
+  // The ids of the transactions `order` lists as a JSON array of strings,
+  // in that order; nothing when an id holds a byte other than printable
+  // ASCII or one that JSON would escape.
+  std::optional<std::string> jsonArrayOf(const std::vector<std::uint32_t>& order) const {
+    std::string array = "[";
+    std::size_t bytes = 2;
+    for (std::uint32_t at : order) bytes += transactions_[at].id.size() + 3;
+    array.reserve(bytes);
+    for (std::uint32_t at : order) {
+      const std::string& id = transactions_[at].id;
+      for (const char c : id)
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return std::nullopt;
+      if (array.size() > 1) array += ',';
+      array += '"';
+      array += id;
+      array += '"';
+    }
+    array += ']';
+    return array;
+  }
+
+  // The look-ups of lookUpEntries in one statement over `array`, the ids
+  // of the transactions `order` lists: the same entries in the same order.
+  bool lookUpEach(const std::vector<std::uint32_t>& order, const std::string& array) {
+    Statement rows = db_.prepare(byCategory() ? kCategoryEntriesOfEach : kSideEntriesOfEach);
+    // The array outlives the statement's use here, as the ids do below.
+    if (sqlite3_bind_text64(rows.handle(), 1, array.data(), array.size(), SQLITE_STATIC,
+                            SQLITE_UTF8) != SQLITE_OK)
+      rows.bind(1, array);
+    std::optional<std::uint32_t> at;
+    std::uint32_t group = 0;
+    while (rows.step()) {
+      const std::int64_t place = rows.int64(0);
+      if (place < 0 || static_cast<std::uint64_t>(place) >= order.size()) return false;
+      const std::uint32_t next = order[static_cast<std::size_t>(place)];
+      if (at != next) {
+        at = next;
+        startTransaction();
+        group = byCategory() ? 0 : transactionGroup(next);
+      }
+      if (!add(next, group, rows)) return false;
     }
     grouped_.inTransactionOrder(transactions_.size());
     whole_.inTransactionOrder(transactions_.size());

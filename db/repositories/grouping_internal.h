@@ -96,9 +96,12 @@ std::optional<std::pair<DayCounts, DayCounts>> walkedMovementCounts(Connection& 
                                                                     const GroupedQuery& whole,
                                                                     bool alsoCovered);
 // The observations of a plain universe's whole query; nothing when a row
-// would fail the full read.
+// would fail the full read. With `rates`, the roll-up it needs is taken from
+// there once loaded, else loaded into it: counts that share it must come
+// widest first, each later one's currencies and days within the first's.
 std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole,
-                                       const DayCounts* merged = nullptr);
+                                       const DayCounts* merged = nullptr,
+                                       std::optional<CurrencyRollup>* rates = nullptr);
 // The span parts of a query with no clause but its dates, from the kept
 // movements, else from the live transactions and their entries read side by
 // side; nothing where the spans statement must decide.

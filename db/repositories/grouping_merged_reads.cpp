@@ -18,6 +18,7 @@
 #include "db/repositories/grouping_internal.h"
 #include "db/repositories/kept_movements_internal.h"
 #include "db/repositories/report_figures_internal.h"
+#include "db/repositories/text_numbers_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
 namespace coffer::detail::grouping {
@@ -75,47 +76,33 @@ std::string dayText(std::int32_t day) {
   return text;
 }
 
-// A set of texts looked up many times: the texts in one buffer, found by
-// their hash in a table open to probing, with no allocation per text.
+// A set of texts looked up many times: the texts in one buffer, found
+// through a TextNumbers over it, with no allocation per text.
 class TextSet {
  public:
   void insert(std::string_view text) {
-    ends_.push_back(texts_.size() + text.size());
+    places_.push_back({texts_.size(), text.size()});
     texts_.append(text);
   }
-  // Once every text is in.
-  void seal() {
-    std::size_t size = 16;
-    while (size < 2 * ends_.size()) size *= 2;
-    mask_ = size - 1;
-    slots_.assign(size, kEmpty);
-    for (std::uint32_t i = 0; i < ends_.size(); ++i) {
-      std::size_t at = std::hash<std::string_view>{}(text(i)) & mask_;
-      while (slots_[at] != kEmpty) {
-        if (text(slots_[at]) == text(i)) break;
-        at = (at + 1) & mask_;
-      }
-      slots_[at] = i;
-    }
+  // Once every text is in; false when the buffer is too large to place.
+  bool seal() {
+    if (texts_.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+    std::vector<std::string_view> texts;
+    texts.reserve(places_.size());
+    for (const auto& [begin, size] : places_)
+      texts.push_back(std::string_view(texts_).substr(begin, size));
+    places_.clear();
+    places_.shrink_to_fit();
+    table_ = detail::TextNumbers(std::move(texts));
+    return true;
   }
-  bool contains(std::string_view wanted) const {
-    if (ends_.empty()) return false;
-    for (std::size_t at = std::hash<std::string_view>{}(wanted)&mask_; slots_[at] != kEmpty;
-         at = (at + 1) & mask_)
-      if (text(slots_[at]) == wanted) return true;
-    return false;
-  }
+  bool contains(std::string_view wanted) const { return table_.find(wanted).has_value(); }
 
  private:
-  static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
-  std::string_view text(std::uint32_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(texts_).substr(begin, ends_[i] - begin);
-  }
   std::string texts_;
-  std::vector<std::size_t> ends_;
-  std::vector<std::uint32_t> slots_;
-  std::size_t mask_ = 0;
+  // Each text's place in texts_ until sealed.
+  std::vector<std::pair<std::size_t, std::size_t>> places_;
+  detail::TextNumbers table_;
 };
 
 // The key of a count by date text and stored currency.
@@ -148,7 +135,7 @@ std::optional<std::pair<DayCounts, DayCounts>> keptMovementCounts(Connection& db
         "SELECT DISTINCT transactionId FROM receiptLineItem INDEXED BY "
         "idx_receiptLine_transaction WHERE transactionId >= '' AND transactionId < x''");
     while (ids.step()) withLines.insert(ids.textView(0));
-    withLines.seal();
+    if (!withLines.seal()) return std::nullopt;
   }
   std::pair<DayCounts, DayCounts> counts;
   // The current day's counts by currency text, all and with lines, added
@@ -303,7 +290,8 @@ std::optional<std::pair<DayCounts, DayCounts>> walkedMovementCounts(Connection& 
 // text and stored currency by the engine; nothing when a row would fail the
 // full read (an unreadable date, a line quantity not above zero).
 std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole,
-                                       const DayCounts* merged) {
+                                       const DayCounts* merged,
+                                       std::optional<CurrencyRollup>* rates) {
   const bool lines = whole.universe == StatisticsUniverse::lines;
   // Each group's date text, currency as stored, count and least quantity.
   std::vector<std::tuple<std::string, std::string, std::int64_t, std::int64_t>> groups;
@@ -345,9 +333,11 @@ std::optional<std::int64_t> plainCount(Connection& db, const GroupedQuery& whole
     foreign.push_back({std::move(currency), *date, n});
   }
   if (!foreign.empty()) {
-    const CurrencyRollup rollup = CurrencyRollup::load(db, whole.currency, reach);
+    std::optional<CurrencyRollup> loaded;
+    std::optional<CurrencyRollup>& rollup = rates != nullptr ? *rates : loaded;
+    if (!rollup) rollup.emplace(CurrencyRollup::load(db, whole.currency, reach));
     for (const Foreign& f : foreign)
-      if (rollup.rates().rate(f.currency, f.date, kMaxRateAgeDays)) count += f.n;
+      if (rollup->rates().rate(f.currency, f.date, kMaxRateAgeDays)) count += f.n;
   }
   return count;
 }

@@ -132,10 +132,10 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
   // Columns 0 to 5 as both statements give them.
   auto fill = [&](Statement& lines) {
     // Only a text can equal a stored id.
-    auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
-                       ? products.numberOf.find(lines.textView(0))
-                       : products.numberOf.end();
-    line.product = product == products.numberOf.end() ? unnamed : product->second;
+    const std::optional<std::size_t> product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
+                                                   ? products.find(lines.textView(0))
+                                                   : std::nullopt;
+    line.product = product.value_or(unnamed);
     if (line.product < unnamed) {
       line.gid = products.byNumber[line.product]->first;
       line.label = &products.byNumber[line.product]->second;
@@ -367,7 +367,6 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
     // product's number, rather than each line looked up.
     detail::TransactionDays days(db, *plain);
     const detail::NumberedProducts numbered(db);
-    const auto& productAt = numbered.numberOf;
     const auto& products = numbered.byNumber;
     // Each product's span, then that of the lines without one ("-").
     std::vector<std::int64_t> spanAt(products.size() + 1, -1);
@@ -383,9 +382,9 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
       const std::int64_t quantityMilli = lines.int64(4);
       if (!day->date || quantityMilli <= 0) return std::nullopt;
       auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
-                         ? productAt.find(lines.textView(0))
-                         : productAt.end();
-      const std::size_t number = product == productAt.end() ? products.size() : product->second;
+                         ? numbered.find(lines.textView(0))
+                         : std::nullopt;
+      const std::size_t number = product.value_or(products.size());
       std::int64_t& at = spanAt[number];
       if (at < 0) {
         GroupKey key;
@@ -524,31 +523,45 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   std::vector<std::pair<std::size_t, Sighting>> sightings;
   sightings.reserve(std::size_t{1} << 16);
 
-  auto add = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
-                 std::string_view line, const Money& stored, std::int64_t quantityMilli,
-                 std::optional<std::string_view> unitText, const Converter* convert) {
-    const std::optional<PricedLine> priced =
-        pricedLine(stored, quantityMilli, unitText, false, date, convert);
-    if (!priced) return;
+  // A line's price and total, measured (and converted) as pricedLine does.
+  auto place = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
+                   std::string_view line, Money&& price, std::int64_t total,
+                   const std::optional<PackageUnit>& unit) {
     Gathering& g = groups[at];
     if (!g.seen) {
       g.seen = true;
-      g.group.unit = priced->unit;
+      g.group.unit = unit;
       g.firstDay.assign(dateText);
       g.firstLine.assign(line);
     } else {
       // Every unit is the first's just when every one is the same.
-      if (priced->unit != g.group.unit) g.group.sameUnit = false;
+      if (unit != g.group.unit) g.group.sameUnit = false;
       const std::string_view firstDay = g.firstDay, firstLine = g.firstLine;
       if (std::tie(dateText, line) < std::tie(firstDay, firstLine)) {
         g.firstDay.assign(dateText);
         g.firstLine.assign(line);
       }
     }
-    sightings.push_back({at, {priced->price, date}});
-    g.group.total += priced->total.minorUnits;
-    magnitudes += magnitude(priced->total.minorUnits);
+    sightings.push_back({at, {std::move(price), date}});
+    g.group.total += total;
+    magnitudes += magnitude(total);
     ++n;
+  };
+  auto add = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
+                 std::string_view line, const Money& stored, std::int64_t quantityMilli,
+                 std::optional<std::string_view> unitText, const Converter* convert) {
+    if (convert == nullptr) {
+      // Unconverted, pricedLine's total is the stored one and its price
+      // the measured.
+      auto [price, unit] = measured(unitText, quantityMilli, false, stored);
+      place(at, date, dateText, line, std::move(price), stored.minorUnits, unit);
+      return;
+    }
+    std::optional<PricedLine> priced =
+        pricedLine(stored, quantityMilli, unitText, false, date, convert);
+    if (priced)
+      place(at, date, dateText, line, std::move(priced->price), priced->total.minorUnits,
+            priced->unit);
   };
 
   auto visit = [&](const StatementLine& row) {

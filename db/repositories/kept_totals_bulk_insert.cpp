@@ -1,5 +1,7 @@
 #include "db/repositories/kept_totals_bulk_insert.h"
 
+#include <sqlite3.h>
+
 #include <optional>
 #include <utility>
 
@@ -21,12 +23,6 @@ constexpr const char* kEntriesOfNew =
 constexpr const char* kOutflowsOfNew =
     "SELECT count(*) FROM payeeOutflow WHERE transactionId IN\n"
     "  (SELECT id FROM ledgerTransaction WHERE rowid > ?1)";
-
-std::int64_t countAbove(Connection& db, const char* sql, std::int64_t rowid) {
-  Statement count = db.prepare(sql);
-  count.bind(1, rowid);
-  return count.step() ? count.int64(0) : 0;
-}
 
 }  // namespace
 
@@ -64,7 +60,7 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark, std::size_t transactions,
     return false;
   for (const std::string& sql : schema::keptTotalsOfNewEntries()) {
     Statement statement = db_.prepare(sql);
-    statement.bind(1, mark.entryRowid);
+    if (sqlite3_bind_parameter_count(statement.handle()) > 0) statement.bind(1, mark.entryRowid);
     statement.run();
   }
   return true;

@@ -16,6 +16,7 @@
 #include "db/records/ledger_records.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/bulk_delete_triggers_aside.h"
+#include "db/repositories/bulk_insert_triggers_aside.h"
 #include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -191,6 +192,11 @@ std::optional<std::string> latestImport(Connection& db) { return db.queryText(kL
 // While a large gathered batch goes in, the kept totals' insert triggers are
 // aside and the totals are brought up to date for the batch at once; they
 // come back before any row goes one by one and once the last batch is in.
+// The quick way also sets the other insert triggers aside where it can
+// (bulk_insert_triggers_aside.h) and, when none is left, writes the batch by
+// single-row statements: a multi-row statement keeps a copy of every page
+// it changes until it ends, for undoing itself, and that copying was about a
+// third of a large write.
 //
 // The careful way guards each batch with a savepoint, which keeps in memory
 // a copy of every page the batch changes. The quick way has none: a batch
@@ -210,7 +216,8 @@ class ImportedTransactions {
         importID_(importID),
         way_(way),
         mark_(db.prepare(kMarkTransaction)),
-        totals_(db) {}
+        totals_(db),
+        others_(db) {}
 
   void add(const LedgerTransaction& transaction) {
     if (transaction.refundsTransactionID || gatheredIDs_.contains(transaction.id)) {
@@ -240,18 +247,30 @@ class ImportedTransactions {
 
   void writeGathered() {
     if (gathered_.empty()) return;
-    const bool aside = gathered_.size() >= kAsideLeast && totals_.setAside();
-    if (!aside) totals_.restore();
-    const KeptTotalsBulkInsert::Mark before = aside ? totals_.mark() : KeptTotalsBulkInsert::Mark{};
     const bool quick = way_ == Way::quick;
+    const bool aside = gathered_.size() >= kAsideLeast && totals_.setAside();
+    if (!aside) restoreTriggers();
+    // The quick way sets the other insert triggers aside too, and with none
+    // left goes row by row (see insertRecordsEach).
+    const bool othersAside = aside && quick && others_.setAside();
+    const bool eachRow = othersAside && others_.insertsFireNothing();
+    const KeptTotalsBulkInsert::Mark before = aside ? totals_.mark() : KeptTotalsBulkInsert::Mark{};
+    const BulkInsertTriggersAside::Mark othersBefore =
+        othersAside ? others_.mark() : BulkInsertTriggersAside::Mark{};
     if (!quick) db_.exec("SAVEPOINT appImportRows");
     bool written = false;
     try {
-      for (std::size_t at = 0; at < rows_.size(); at += kRowsAStatement)
-        TransactionRecord::insertImported(db_, chunkOf(rows_, at, kRowsAStatement), importID_);
-      for (std::size_t at = 0; at < entries_.size(); at += 2 * kRowsAStatement)
-        EntryRecord::insertAll(db_, chunkOf(entries_, at, 2 * kRowsAStatement));
-      written = !aside || totals_.catchUp(before, rows_.size(), entries_.size());
+      if (eachRow) {
+        TransactionRecord::insertImportedEach(db_, rows_, importID_);
+        EntryRecord::insertEach(db_, entries_);
+      } else {
+        for (std::size_t at = 0; at < rows_.size(); at += kRowsAStatement)
+          TransactionRecord::insertImported(db_, chunkOf(rows_, at, kRowsAStatement), importID_);
+        for (std::size_t at = 0; at < entries_.size(); at += 2 * kRowsAStatement)
+          EntryRecord::insertAll(db_, chunkOf(entries_, at, 2 * kRowsAStatement));
+      }
+      written = !aside || (totals_.catchUp(before, rows_.size(), entries_.size()) &&
+                           (!othersAside || others_.catchUp(othersBefore, rows_.size())));
     } catch (const SQLiteError&) {
       // Redone one by one below, which throws the error again.
     }
@@ -274,8 +293,8 @@ class ImportedTransactions {
     clear();
   }
 
-  // The kept totals' triggers back in place for the rest of the write.
-  void finish() { totals_.restore(); }
+  // The triggers back in place for the rest of the write.
+  void finish() { restoreTriggers(); }
 
  private:
   // Each batch's savepoint keeps in memory a copy of every page the batch
@@ -297,8 +316,13 @@ class ImportedTransactions {
     return std::span(records).subspan(at, std::min(most, records.size() - at));
   }
 
-  void writeOne(const LedgerTransaction& transaction) {
+  void restoreTriggers() {
     totals_.restore();
+    others_.restore();
+  }
+
+  void writeOne(const LedgerTransaction& transaction) {
+    restoreTriggers();
     SqlTransactionRepository::upsert(db_, transaction);
     const std::string transactionText = transaction.id.uuidString();
     mark_.reset();
@@ -326,6 +350,7 @@ class ImportedTransactions {
   Way way_;
   Statement mark_;
   KeptTotalsBulkInsert totals_;
+  BulkInsertTriggersAside others_;
   std::map<Uuid, CurrencyCode> currencies_;
   std::vector<TransactionRecord> rows_;
   std::vector<EntryRecord> entries_;

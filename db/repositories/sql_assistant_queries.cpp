@@ -19,6 +19,7 @@
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
+#include "db/schema/schema.h"
 
 namespace coffer {
 
@@ -79,6 +80,21 @@ constexpr const char* kUncategorizedTail =
     "\nAND EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NULL)\n"
     "AND (SELECT COUNT(DISTINCT e.accountId) FROM entry e WHERE e.transactionId = t.id) < 2";
 
+constexpr const char* kKeptUncategorized = "SELECT COUNT(*) FROM uncategorizedTransaction";
+
+// Whether every trigger that keeps the uncategorised transactions is stored,
+// so that their kept rows can stand in for the statement.
+bool uncategorizedKept(Connection& db) {
+  const std::vector<std::string_view>& names = schema::keptUncategorizedTriggers();
+  std::string sql =
+      "SELECT COUNT(DISTINCT name) FROM sqlite_schema WHERE type = 'trigger' AND name IN (";
+  for (std::size_t i = 0; i < names.size(); ++i) sql += i == 0 ? "?" : ", ?";
+  sql += ")";
+  Statement stored = db.prepare(sql);
+  for (std::size_t i = 0; i < names.size(); ++i) stored.bind(static_cast<int>(i + 1), names[i]);
+  return stored.step() && stored.int64(0) == static_cast<std::int64_t>(names.size());
+}
+
 std::int64_t plus(std::int64_t total, std::int64_t more) {
   if (auto sum = checkedAdd(total, more)) return *sum;
   throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
@@ -124,48 +140,81 @@ bool isText(const Statement& row, int column) {
 // An adjustment line of a live transaction, as the adjustments statement
 // meets it.
 struct PlainAdjustment {
-  // A copy: the days read go with the read.
-  detail::TransactionDays::Day day;
-  std::string transaction;
-  std::int64_t sortOrder = 0;
-  std::string line;
+  // Nothing for a day that is no date.
+  std::optional<CalendarDate> date;
   std::string text;
   std::int64_t amount = 0;
   std::string currency;
 };
 
+// The adjustment lines with their live transactions' days, in the order of
+// the lines' own index (transaction, position, line): each line's
+// transaction is looked up by its id.
+constexpr const char* kAdjustmentLinesWithDays =
+    "SELECT l.transactionId, l.sortOrder, l.id, l.rawText, l.lineTotalMinor, l.currency, t.date\n"
+    "FROM receiptLineItem AS l INDEXED BY idx_receiptLine_adjustment\n"
+    "CROSS JOIN ledgerTransaction AS t INDEXED BY idx_transaction_state\n"
+    "  ON t.id = l.transactionId AND t.deletedAt IS NULL\n"
+    "WHERE l.kind = 'adjustment'";
+
 // The adjustment lines of the live transactions that a filter with no
 // clause but its dates selects, in the statement's order (day, transaction,
 // position, line): the adjustment lines are read once through their own
-// index and each line's day found by its transaction's id. Nothing for any
-// other filter, or where a stored value's type would make the engine order
-// otherwise.
+// index, which orders each day's lines as the statement does, and each
+// line's day found by its transaction's id. Nothing for any other filter,
+// or where a stored value's type would make the engine order otherwise.
 std::optional<std::vector<PlainAdjustment>> plainAdjustments(Connection& db,
                                                              const TransactionFilter& filter,
                                                              const CalendarDate& today) {
   const std::optional<detail::PlainDates> plain = detail::plainDates(filter, today);
   if (!plain) return std::nullopt;
-  detail::TransactionDays days(db, *plain);
-  // The adjustment lines' own index holds every column read.
-  Statement lines = db.prepare(
-      "SELECT transactionId, sortOrder, id, rawText, lineTotalMinor, currency\n"
-      "FROM receiptLineItem INDEXED BY idx_receiptLine_adjustment WHERE kind = 'adjustment'");
+  Statement lines = db.prepare(kAdjustmentLinesWithDays);
+  // Each distinct day text once, with its date; each line's day by its
+  // place among them.
+  std::vector<std::pair<std::string, std::optional<CalendarDate>>> days;
+  detail::ByText<std::uint32_t> dayAt;
+  std::vector<std::uint32_t> dayOf;
   std::vector<PlainAdjustment> found;
+  std::string lastDay;
+  std::uint32_t lastAt = 0;
   while (lines.step()) {
     // Only a text can equal a stored id.
     if (!isText(lines, 0)) continue;
-    const detail::TransactionDays::Day* day = days.of(lines.textView(0));
-    if (day == nullptr) continue;
+    const std::string_view day = lines.textView(6);
+    if (!plain->contains(day)) continue;
     if (sqlite3_column_type(lines.handle(), 1) != SQLITE_INTEGER || !isText(lines, 2))
       return std::nullopt;
-    found.push_back({*day, std::string(lines.textView(0)), lines.int64(1),
-                     std::string(lines.textView(2)), lines.text(3), lines.int64(4), lines.text(5)});
+    // A transaction's lines come together.
+    if (days.empty() || day != lastDay) {
+      lastDay.assign(day);
+      auto at = dayAt.find(day);
+      if (at == dayAt.end()) {
+        at = dayAt.emplace(lastDay, static_cast<std::uint32_t>(days.size())).first;
+        days.emplace_back(lastDay, CalendarDate::fromISOString(lastDay));
+      }
+      lastAt = at->second;
+    }
+    dayOf.push_back(lastAt);
+    found.push_back({days[lastAt].second, lines.text(3), lines.int64(4), lines.text(5)});
   }
-  std::sort(found.begin(), found.end(), [](const PlainAdjustment& a, const PlainAdjustment& b) {
-    return std::tie(a.day.text, a.transaction, a.sortOrder, a.line) <
-           std::tie(b.day.text, b.transaction, b.sortOrder, b.line);
+  // Days by their text, each day's lines kept in the index's order.
+  std::vector<std::uint32_t> rank(days.size());
+  {
+    std::vector<std::uint32_t> byText(days.size());
+    for (std::uint32_t i = 0; i < byText.size(); ++i) byText[i] = i;
+    std::sort(byText.begin(), byText.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return days[a].first < days[b].first; });
+    for (std::uint32_t r = 0; r < byText.size(); ++r) rank[byText[r]] = r;
+  }
+  std::vector<std::uint32_t> order(found.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return rank[dayOf[a]] < rank[dayOf[b]];
   });
-  return found;
+  std::vector<PlainAdjustment> sorted;
+  sorted.reserve(found.size());
+  for (std::uint32_t i : order) sorted.push_back(std::move(found[i]));
+  return sorted;
 }
 
 }  // namespace
@@ -221,16 +270,16 @@ AggregateOutcome<std::vector<AdjustmentFigure>> SqlAssistantQueries::adjustments
     CurrencyRollup rollup = CurrencyRollup::load(db, currency);
     AggregateOutcome<std::vector<AdjustmentFigure>> outcome;
     if (std::optional<std::vector<PlainAdjustment>> plain = plainAdjustments(db, filter, today)) {
-      for (const PlainAdjustment& line : *plain) {
-        if (!line.day.date) continue;
+      for (PlainAdjustment& line : *plain) {
+        if (!line.date) continue;
         const Money amount(line.amount, CurrencyCode(line.currency));
-        std::optional<Money> result =
-            rollup.rates().converted(amount, *line.day.date, kMaxRateAgeDays);
+        std::optional<Money> result = rollup.rates().converted(amount, *line.date, kMaxRateAgeDays);
         if (!result) {
           outcome.unconvertible.insert(amount.currency);
           continue;
         }
-        outcome.value.push_back({*line.day.date, line.text, Money(result->minorUnits, currency)});
+        outcome.value.push_back(
+            {*line.date, std::move(line.text), Money(result->minorUnits, currency)});
       }
       return outcome;
     }
@@ -659,6 +708,10 @@ LedgerCounts SqlAssistantQueries::ledgerCounts() {
     if (std::optional<std::string> first = db.queryText(kFirstDate))
       counts.firstDate = CalendarDate::fromISOString(*first);
     counts.movements = db.queryInt64(kMovementCount).value_or(0);
+    if (uncategorizedKept(db)) {
+      counts.uncategorized = db.queryInt64(kKeptUncategorized).value_or(0);
+      return counts;
+    }
     TransactionFilter uncategorized;
     uncategorized.missing = {MissingDimension::category};
     SqlConditions conditions =

@@ -14,8 +14,11 @@ namespace coffer {
 
 namespace {
 
+// By the month's own index, in the order the rows were stored: where two
+// rows name one category, the later one wins.
 constexpr const char* kMonthAssignments =
-    "SELECT id, categoryId, assignedMinor, currency FROM budgetAssignment WHERE month = ?";
+    "SELECT id, categoryId, assignedMinor, currency FROM budgetAssignment "
+    "INDEXED BY idx_budget_month WHERE month = ?";
 constexpr const char* kUpsertAssignment =
     "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
     "updatedAt) "

@@ -707,8 +707,12 @@ std::pair<std::int64_t, std::int64_t> SqlGroupingRepository::countAndCovered(
         [&](Connection& db) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
           const auto counts = mergedMovementCounts(db, whole, true);
           if (!counts) return std::nullopt;
-          const std::optional<std::int64_t> all = plainCount(db, whole, &counts->first);
-          const std::optional<std::int64_t> withLines = plainCount(db, covered, &counts->second);
+          // Those with lines are among all of them: the rates loaded for all
+          // serve both.
+          std::optional<CurrencyRollup> rates;
+          const std::optional<std::int64_t> all = plainCount(db, whole, &counts->first, &rates);
+          const std::optional<std::int64_t> withLines =
+              plainCount(db, covered, &counts->second, &rates);
           if (!all || !withLines) return std::nullopt;
           return std::pair(*all, *withLines);
         });

@@ -236,6 +236,22 @@ std::vector<LedgerTransaction> withEntries(Connection& db,
   return transactions;
 }
 
+Statement filteredRows(Connection& db, const TransactionFilter& filter, const CalendarDate& today) {
+  return filteredSelect(db, filter, today, kFilteredHead, kFilteredOrder);
+}
+
+Statement filteredSelect(Connection& db, const TransactionFilter& filter, const CalendarDate& today,
+                         std::string_view head, std::string_view order) {
+  const SqlConditions conditions =
+      sqlConditions(filter, today, std::nullopt, "t", textLookupFor(db, filter));
+  std::string sql = std::string(head) + conditions.joined() + std::string(order);
+  if (filter.limit) sql += " LIMIT ?";
+  Statement statement = db.prepare(sql);
+  const int next = bindArguments(statement, conditions.arguments);
+  if (filter.limit) statement.bind(next, *filter.limit);
+  return statement;
+}
+
 std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id) {
   const std::string canonical = id.uuidString();
   Statement row = db.prepare(TransactionRecord::selectAllSQL() + kStoredRowTail);
@@ -333,13 +349,7 @@ std::vector<LedgerTransaction> SqlTransactionRepository::filteredTransactions(
 std::vector<LedgerTransaction> SqlTransactionRepository::filteredTransactionsAsOf(
     const TransactionFilter& filter, const CalendarDate& today) {
   return database.writer().read([&](Connection& db) {
-    const SqlConditions conditions =
-        sqlConditions(filter, today, std::nullopt, "t", textLookupFor(db, filter));
-    std::string sql = kFilteredHead + conditions.joined() + kFilteredOrder;
-    if (filter.limit) sql += " LIMIT ?";
-    Statement statement = db.prepare(sql);
-    const int next = bindArguments(statement, conditions.arguments);
-    if (filter.limit) statement.bind(next, *filter.limit);
+    Statement statement = detail::filteredRows(db, filter, today);
     std::vector<TransactionRecord> rows;
     while (statement.step()) rows.push_back(TransactionRecord::fromRow(statement));
     if (rows.empty()) return std::vector<LedgerTransaction>{};

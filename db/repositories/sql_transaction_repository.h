@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "core/ledger/ledger_transaction.h"
 #include "core/ledger/transaction_merge.h"
 #include "core/ledger/trash.h"
+#include "core/money/money.h"
 #include "core/receipts/receipt.h"
 #include "core/repositories/transaction_repository.h"
 #include "core/search/transaction_filter.h"
@@ -30,6 +33,14 @@
 #include "db/access/connection.h"
 
 namespace coffer {
+
+// A movement an account holds: a transaction's date and its amount as seen
+// from the account (LedgerTransaction::amountForAccount).
+struct AccountMovement {
+  CalendarDate date;
+  Money amount{0, CurrencyCode::eur()};
+  bool operator==(const AccountMovement&) const = default;
+};
 
 class SqlTransactionRepository final : public TransactionRepository {
  public:
@@ -151,6 +162,16 @@ class SqlTransactionRepository final : public TransactionRepository {
   // digit finds nothing without reading.
   std::vector<LedgerTransaction> searchTransactions(std::string_view text,
                                                     std::int64_t limit) override;
+  // For each account, one movement per transaction that filteredTransactions
+  // lists for a filter on these accounts, in its order by date (of one date,
+  // in no set order), where the transaction moves the account in one
+  // currency. None for no account. Reads the listed rows' ids and dates and
+  // the accounts' account-side entries alone: a listed id or date that does
+  // not read, an id stored in another form, or an account-side amount or
+  // currency of another storage type has it answer from the whole read
+  // instead, with that read's errors. What it does not read (the rows' other
+  // columns, category sides, entry ids and stamps) is not checked.
+  std::map<Uuid, std::vector<AccountMovement>> accountMovements(const std::set<Uuid>& accountIDs);
   // The commitment the row records an occurrence of, trashed rows included.
   std::optional<Uuid> scheduleID(const Uuid& transactionID);
 

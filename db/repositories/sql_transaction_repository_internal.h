@@ -1,8 +1,8 @@
-// Internals of SqlTransactionRepository shared by its files: the entries
-// loader, the strict loads, the lookup of a row by id in either stored case,
-// stored stamps, the merge's snapshot, fingerprint and receipt check, and the
-// text search's words and payees. Each runs inside the caller's
-// open access.
+// Internals of SqlTransactionRepository shared by its files: the filtered
+// list's statement, the entries loader, the strict loads, the lookup of a
+// row by id in either stored case, stored stamps, the merge's snapshot,
+// fingerprint and receipt check, and the text search's words and payees.
+// Each runs inside the caller's open access.
 #pragma once
 
 #include <map>
@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dates/calendar_date.h"
 #include "core/ledger/entry.h"
 #include "core/ledger/ledger_transaction.h"
+#include "core/search/transaction_filter.h"
 #include "core/support/uuid.h"
 #include "db/access/connection.h"
 #include "db/records/ledger_records.h"
@@ -37,6 +39,14 @@ std::map<std::string, std::vector<Entry>, std::less<>> loadEntries(
 // The rows with their entries, in the rows' order.
 std::vector<LedgerTransaction> withEntries(Connection& db,
                                            const std::vector<TransactionRecord>& rows);
+
+// The statement of filteredTransactions, bound: the live rows the filter
+// keeps (every column), newest date first, then newest created.
+Statement filteredRows(Connection& db, const TransactionFilter& filter, const CalendarDate& today);
+// The same rows under another head ("SELECT ... FROM ledgerTransaction t
+// WHERE ") and order (empty for none).
+Statement filteredSelect(Connection& db, const TransactionFilter& filter, const CalendarDate& today,
+                         std::string_view head, std::string_view order);
 
 // The row of the id, live or not: its canonical text first, else its
 // lower-case text.

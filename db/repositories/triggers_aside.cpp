@@ -1,5 +1,6 @@
 #include "db/repositories/triggers_aside.h"
 
+#include <string>
 #include <utility>
 
 namespace coffer {
@@ -10,7 +11,30 @@ constexpr const char* kStoredTriggers =
     "SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' AND tbl_name IN "
     "('entry', 'ledgerTransaction') ORDER BY rowid";
 
+// What makes the sync's triggers record anything.
+constexpr const char* kSyncRecords =
+    "(SELECT enabled AND NOT applying FROM syncControl WHERE id = 1)";
+
 }  // namespace
+
+bool syncRecords(Connection& db) {
+  return db.prepare(std::string("SELECT 1 WHERE ") + kSyncRecords).step();
+}
+
+std::int64_t countAbove(Connection& db, const char* sql, std::int64_t rowid) {
+  Statement count = db.prepare(sql);
+  count.bind(1, rowid);
+  return count.step() ? count.int64(0) : 0;
+}
+
+bool firesOnlyWhileSyncRecords(TriggersAside& triggers, std::string_view name) {
+  const std::optional<TriggersAside::Found> stored = triggers.find({name});
+  if (!stored) return false;
+  const std::string& text = stored->texts.front();
+  const std::string when = std::string("\nWHEN ") + kSyncRecords;
+  return text.find(when + "\n") != std::string::npos ||
+         text.find(when + " AND ") != std::string::npos;
+}
 
 TriggersAside::~TriggersAside() {
   try {

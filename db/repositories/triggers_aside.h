@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,5 +44,18 @@ class TriggersAside {
   Connection& db_;
   std::vector<std::string> stored_;
 };
+
+// Whether sync records changes now: the condition every sync trigger has.
+bool syncRecords(Connection& db);
+
+// The count that `sql`, a statement of one parameter (a rowid), gives for
+// `rowid`; 0 when it gives no row. The bulk paths count the rows written
+// past a mark with it.
+std::int64_t countAbove(Connection& db, const char* sql, std::int64_t rowid);
+
+// Whether the stored trigger `name` records nothing while sync records
+// nothing: its condition is the sync's alone or with more after AND. False
+// when it is not stored.
+bool firesOnlyWhileSyncRecords(TriggersAside& triggers, std::string_view name);
 
 }  // namespace coffer

@@ -65,14 +65,16 @@ void v052_receiptAdjustmentLines(Connection& db);
 void v053_accountDayTotals(Connection& db);
 void v054_documentTransactions(Connection& db);
 void v055_payeeMovements(Connection& db);
-void v056_productLineTotals(Connection& db);
+void v056_uncategorizedTransactions(Connection& db);
+void v057_budgetAssignmentAmounts(Connection& db);
+void v058_productLineTotals(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();
 // Statements that bring the kept totals to what those triggers leave after
 // new transactions and then their entries went in, for the entries whose
-// rowid is above ?1, when none of those transactions had an entry or an
-// outflow row before.
+// rowid is above ?1 (in those that have a parameter), when none of those
+// transactions had an entry or an outflow row before.
 std::vector<std::string> keptTotalsOfNewEntries();
 
 // The kept totals' triggers on deletions from entry and ledgerTransaction
@@ -143,5 +145,19 @@ std::vector<std::string> productLineCountTaken();
 std::vector<std::string> keptMovementsOfGoneTransactionsFirst(const std::string& transactions);
 std::string keptMovementsOfGoneTransactionsInDoubt();
 std::vector<std::string> keptMovementsOfGoneTransactions();
+
+// The condition under which the documents' triggers on a transaction of id
+// `id` (an SQL expression) do anything: it has a document or a kept row.
+std::string documentBearingTransaction(const std::string& id);
+
+// The kept uncategorised transactions' triggers (every one, then those on
+// inserts, which are among the kept totals' insert triggers, and those on
+// deletions, which a bulk deletion of whole transactions may set aside),
+// and the statement among keptTotalsOfNewEntries() that stands for those on
+// inserts.
+const std::vector<std::string_view>& keptUncategorizedTriggers();
+const std::vector<std::string_view>& keptUncategorizedInsertTriggers();
+const std::vector<std::string_view>& keptUncategorizedDeleteTriggers();
+std::string keptUncategorizedOfNewEntries();
 
 }  // namespace coffer::schema

@@ -439,4 +439,13 @@ CREATE INDEX idx_reconciliation_adjustment ON reconciliation(adjustmentId);
 )sql");
 }
 
+// Each month's assignments with every column the read of many months uses,
+// so that read is one range of the index instead of a row look-up for each
+// assignment.
+void v057_budgetAssignmentAmounts(Connection& db) {
+  db.exec(
+      "CREATE INDEX idx_budget_monthAmounts\n"
+      "  ON budgetAssignment(month, categoryId, assignedMinor, currency)");
+}
+
 }  // namespace coffer::schema

@@ -359,7 +359,7 @@ std::string hasLines(const std::string& id) {
 
 }  // namespace
 
-void v056_productLineTotals(Connection& db) {
+void v058_productLineTotals(Connection& db) {
   db.exec(
       "CREATE TABLE productLineTotal (\n"
       "  kind INTEGER NOT NULL,\n"

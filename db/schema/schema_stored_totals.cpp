@@ -173,29 +173,46 @@ std::string movementTransactionRows(const std::string& row) {
 }  // namespace
 
 const std::vector<std::string_view>& keptTotalsInsertTriggers() {
-  static const std::vector<std::string_view> names = {
-      "payeeOutflow_transaction_ai",     "payeeOutflow_entry_ai",
-      "accountSideTotal_entry_ai",       "budgetCategoryTotal_transactionInsert",
-      "budgetCategoryTotal_entryInsert", "accountDayTotal_transactionInsert",
-      "accountDayTotal_entryInsert",     "payeeMovement_transactionInsert",
-      "payeeMovement_entryInsert"};
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all = {
+        "payeeOutflow_transaction_ai",     "payeeOutflow_entry_ai",
+        "accountSideTotal_entry_ai",       "budgetCategoryTotal_transactionInsert",
+        "budgetCategoryTotal_entryInsert", "accountDayTotal_transactionInsert",
+        "accountDayTotal_entryInsert",     "payeeMovement_transactionInsert",
+        "payeeMovement_entryInsert"};
+    const std::vector<std::string_view>& uncategorized = keptUncategorizedInsertTriggers();
+    all.insert(all.end(), uncategorized.begin(), uncategorized.end());
+    return all;
+  }();
   return names;
 }
 
 // Each adds what the insert triggers add for the entries after ?1, in the
 // order they fired (rowid order), so an upsert whose sum leaves 64 bits
 // turns into the same real. The outflows take their category once all the
-// transaction's entries are in, as the last entry's trigger leaves it.
+// transaction's entries are in, as the last entry's trigger leaves it. The
+// new entries of live transactions are read with their transaction once,
+// into a temporary table in rowid order, which the statements after read
+// in place of looking each transaction up again.
 std::vector<std::string> keptTotalsOfNewEntries() {
   return {
-      "INSERT INTO payeeOutflow\n"
-      "SELECT e.rowid, t.date, t.id, t.payeeId, e.accountId, e.amountMinor, e.currency,\n"
-      "  (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND c.categoryId >= "
-      "'')\n"
+      "CREATE TEMP TABLE IF NOT EXISTS keptNewEntries (\n"
+      "  entryRowid INTEGER PRIMARY KEY, day, transactionId, payeeId, accountId, categoryId,\n"
+      "  amountMinor, currency)",
+      "DELETE FROM temp.keptNewEntries",
+      "INSERT INTO temp.keptNewEntries\n"
+      "SELECT e.rowid, t.date, t.id, t.payeeId, e.accountId, e.categoryId, e.amountMinor,\n"
+      "  e.currency\n"
       "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId\n"
-      "WHERE e.rowid > ?1 AND e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT "
-      "NULL\n"
-      "  AND t.deletedAt IS NULL ORDER BY e.rowid",
+      "WHERE e.rowid > ?1 AND t.deletedAt IS NULL ORDER BY e.rowid",
+      "INSERT INTO payeeOutflow\n"
+      "SELECT e.entryRowid, e.day, e.transactionId, e.payeeId, e.accountId, e.amountMinor,\n"
+      "  e.currency,\n"
+      "  (SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = e.transactionId\n"
+      "   AND c.categoryId >= '')\n"
+      "FROM temp.keptNewEntries AS e\n"
+      "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND e.payeeId IS NOT NULL\n"
+      "ORDER BY e.entryRowid",
       "INSERT INTO accountSideTotal (accountId, total, magnitude, odd)\n"
       "SELECT accountId, amountMinor,\n"
       "  CASE WHEN amountMinor > -9223372036854775807 THEN abs(amountMinor)\n"
@@ -204,23 +221,18 @@ std::vector<std::string> keptTotalsOfNewEntries() {
       "FROM entry WHERE rowid > ?1 AND categoryId IS NULL ORDER BY rowid\n"
       "ON CONFLICT (accountId) DO UPDATE SET total = total + excluded.total,\n"
       "  magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd",
-      applyRows("SELECT t.date AS day, e.categoryId AS categoryId, e.currency AS currency, "
-                "e.amountMinor AS amount FROM entry AS e JOIN ledgerTransaction AS t "
-                "ON t.id = e.transactionId WHERE e.rowid > ?1 AND t.deletedAt IS NULL "
-                "AND e.categoryId IS NOT NULL ORDER BY e.rowid",
+      applyRows("SELECT day, categoryId, currency, amountMinor AS amount\n"
+                "FROM temp.keptNewEntries WHERE categoryId IS NOT NULL ORDER BY entryRowid",
                 "1"),
-      applyAccountRows("SELECT t.date AS day, e.accountId AS accountId, e.currency AS currency, "
-                       "e.amountMinor AS amount FROM entry AS e JOIN ledgerTransaction AS t "
-                       "ON t.id = e.transactionId WHERE e.rowid > ?1 AND t.deletedAt IS NULL "
-                       "AND e.categoryId IS NULL ORDER BY e.rowid",
+      applyAccountRows("SELECT day, accountId, currency, amountMinor AS amount\n"
+                       "FROM temp.keptNewEntries WHERE categoryId IS NULL ORDER BY entryRowid",
                        "1"),
-      applyMovementRows(
-          "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, "
-          "e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount "
-          "FROM entry AS e JOIN ledgerTransaction AS t ON t.id = e.transactionId "
-          "WHERE e.rowid > ?1 AND t.deletedAt IS NULL AND e.categoryId IS NOT NULL "
-          "ORDER BY e.rowid",
-          "1")};
+      applyMovementRows("SELECT day, transactionId, payeeId, categoryId, currency,\n"
+                        "  amountMinor AS amount\n"
+                        "FROM temp.keptNewEntries WHERE categoryId IS NOT NULL ORDER BY entryRowid",
+                        "1"),
+      keptUncategorizedOfNewEntries(),
+      "DELETE FROM temp.keptNewEntries"};
 }
 
 const std::vector<std::string_view>& keptTotalsDeleteTriggers() {
@@ -566,6 +578,8 @@ std::string documentBearing(const std::string& id) {
 }
 
 }  // namespace
+
+std::string documentBearingTransaction(const std::string& id) { return documentBearing(id); }
 
 // Each transaction that has a document, with what the documents list reads
 // of it: its date, memo, payee and whether it is out of the trash, and its

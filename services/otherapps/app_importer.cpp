@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/search/transaction_filter.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_category_repository.h"
@@ -77,27 +76,27 @@ AppImportSurvey survey(AppExportSource source, const std::vector<AppExportRow>& 
 AppImportOutcome run(AppExportSource source, const std::vector<AppExportRow>& rows,
                      const std::vector<ImportFailure>& skipped, const AppImportOptions& options,
                      const AppDatabase& database) {
-  const auto ledger = loadLedger(database);
+  return run(AppExport{source, rows, skipped}, options, database);
+}
 
+AppImportOutcome run(AppExport exported, const AppImportOptions& options,
+                     const AppDatabase& database) {
+  const AppExportSource source = exported.source;
+  AppImportLedger ledger = loadLedger(database);
   HeldFingerprints held;
   std::set<Uuid> targets;
   for (const auto& [name, id] : options.targets) targets.insert(id);
-  if (!targets.empty()) {
-    TransactionFilter filter;
-    filter.accountIDs = targets;
-    const auto existing = SqlTransactionRepository(database).filteredTransactions(filter);
-    for (const auto& id : targets) held[id] = ImportFingerprint::fingerprints(existing, id);
+  for (auto& [id, movements] : SqlTransactionRepository(database).accountMovements(targets)) {
+    auto& fingerprints = held[id];
+    fingerprints.reserve(movements.size());
+    for (auto& movement : movements)
+      fingerprints.push_back({movement.date, std::move(movement.amount)});
   }
 
-  // The export's copy goes before the write, and the write takes the
-  // plan's lists: neither is held twice while the write runs.
-  AppImportPlan plan = [&] {
-    AppExport exported;
-    exported.source = source;
-    exported.rows = rows;
-    exported.skipped = skipped;
-    return AppImportPlanner::plan(exported, ledger, options, held);
-  }();
+  // The export, the ledger and the fingerprints go with the planning, and
+  // the write takes the plan's lists: none of them is held while it runs.
+  AppImportPlan plan =
+      AppImportPlanner::plan(std::move(exported), std::move(ledger), options, std::move(held));
   AppImportOutcome out;
   out.movements = static_cast<std::int64_t>(plan.transactions.size());
   out.accounts = static_cast<std::int64_t>(plan.accounts.size());

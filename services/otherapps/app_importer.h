@@ -83,6 +83,9 @@ AppImportSurvey survey(AppExportSource source, const std::vector<AppExportRow>& 
 AppImportOutcome run(AppExportSource source, const std::vector<AppExportRow>& rows,
                      const std::vector<ImportFailure>& skipped, const AppImportOptions& options,
                      const AppDatabase& database);
+// The same, taking the export: its rows are freed before the write.
+AppImportOutcome run(AppExport exported, const AppImportOptions& options,
+                     const AppDatabase& database);
 
 }  // namespace AppImporter
 

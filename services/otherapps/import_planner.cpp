@@ -14,8 +14,9 @@ using otherapps::foldedText;
 namespace {}  // namespace
 
 void AppImportState::parseRows() {
+  // Later steps read the parsed rows only: each row moves into its parsed one.
   rows.reserve(exported.rows.size());
-  for (const auto& row : exported.rows) {
+  for (auto& row : exported.rows) {
     const auto found = accounts.find(foldedText(row.account));
     if (found == accounts.end()) continue;  // settleAccounts names every account
     const Account& account = found->second;
@@ -38,8 +39,9 @@ void AppImportState::parseRows() {
     }
     auto& amount = std::get<Money>(read);
     if (amount.minorUnits == 0) continue;
-    rows.push_back(ParsedRow{row, *date, std::move(amount), account.id});
+    rows.push_back(ParsedRow{std::move(row), *date, std::move(amount), account.id});
   }
+  std::vector<AppExportRow>().swap(exported.rows);
 }
 
 void AppImportState::takeOpenings() {
@@ -126,17 +128,17 @@ AppImportWrite AppImportPlan::write(AppExportSource source) && {
 
 namespace AppImportPlanner {
 
-AppImportPlan plan(const AppExport& exported, const AppImportLedger& ledger,
-                   const AppImportOptions& options, const HeldFingerprints& held) {
+AppImportPlan plan(AppExport exported, AppImportLedger ledger, AppImportOptions options,
+                   HeldFingerprints held) {
   AppImportState state;
-  state.exported = exported;
-  state.ledger = ledger;
-  state.options = options;
-  state.held = held;
   state.separator = exported.decimalSeparator();
-  state.failures = exported.skipped;
-  state.categories = AppImportCategories(ledger.categories);
-  state.payees = AppImportPayees(ledger.payees, ledger.aliases);
+  state.failures = std::move(exported.skipped);
+  state.exported = std::move(exported);
+  state.ledger = std::move(ledger);
+  state.options = std::move(options);
+  state.held = std::move(held);
+  state.categories = AppImportCategories(state.ledger.categories);
+  state.payees = AppImportPayees(state.ledger.payees, state.ledger.aliases);
 
   state.settleAccounts();
   state.parseRows();
@@ -144,7 +146,7 @@ AppImportPlan plan(const AppExport& exported, const AppImportLedger& ledger,
   state.categories.learnKinds(state.rows);
   state.pairTransfers();
   state.addMovements();
-  for (const auto& extra : options.extras) {
+  for (const auto& extra : state.options.extras) {
     if (const auto* balances = std::get_if<AppExtraFile::Balances>(&extra.rows))
       state.applyBalances(*balances);
     else

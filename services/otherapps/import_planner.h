@@ -43,8 +43,10 @@ struct AppImportPlan {
 
 namespace AppImportPlanner {
 
-AppImportPlan plan(const AppExport& exported, const AppImportLedger& ledger,
-                   const AppImportOptions& options, const HeldFingerprints& held);
+// Takes its arguments by value: a caller that moves the export and the held
+// fingerprints in has them freed once the plan is made.
+AppImportPlan plan(AppExport exported, AppImportLedger ledger, AppImportOptions options,
+                   HeldFingerprints held);
 
 // Folded export account name to the known currency its rows state most
 // often (ties to the code first as text).

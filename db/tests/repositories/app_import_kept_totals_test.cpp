@@ -13,7 +13,9 @@
 namespace coffer {
 namespace {
 
+using app_import_test::everyRowOf;
 using app_import_test::kLaterTime;
+using app_import_test::onlyInFirst;
 using app_import_test::rowsOf;
 using app_import_test::Space;
 using app_import_test::storedTransactions;
@@ -34,7 +36,8 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         "ORDER BY 1, 2, 3, 4",
         "SELECT kind, day, transactionId, currency, typeof(payeeId) || ':' || payeeId, "
         "typeof(total) || ':' || total, typeof(magnitude) || ':' || magnitude, entries "
-        "FROM payeeMovement ORDER BY 1, 2, 3, 4"}) {
+        "FROM payeeMovement ORDER BY 1, 2, 3, 4",
+        "SELECT transactionId FROM uncategorizedTransaction ORDER BY 1"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -73,7 +76,12 @@ std::vector<std::vector<std::string>> summedTotals(testing::TestSpace& space) {
         "'integer:' || SUM(e.amountMinor), 'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
         "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
         "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
-        "ORDER BY 1, 2, 3, 4"}) {
+        "ORDER BY 1, 2, 3, 4",
+        "SELECT t.id FROM ledgerTransaction t WHERE t.deletedAt IS NULL AND NOT EXISTS "
+        "(SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NOT NULL) "
+        "AND EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS "
+        "NULL) AND (SELECT COUNT(DISTINCT e.accountId) FROM entry e WHERE e.transactionId = "
+        "t.id) < 2 ORDER BY 1"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -128,6 +136,14 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
                    testing::makeEntry(imported.checking.id, minor, "EUR", largestID),
                    testing::makeEntry(imported.checking.id, minor, "EUR", smallestID)};
     }
+    // Corrections on one account and transfers, which count as uncategorised
+    // and not.
+    if (i % 7 == 3)
+      t.entries = {testing::makeEntry(imported.checking.id, -minor, "EUR"),
+                   testing::makeEntry(imported.checking.id, minor, "EUR")};
+    if (i % 11 == 5)
+      t.entries = {testing::makeEntry(imported.checking.id, -minor, "EUR"),
+                   testing::makeEntry(huge.id, minor, "EUR")};
     if (i % 2 == 0) t.payeeID = shop.id;
     w.transactions.push_back(t);
   }
@@ -153,6 +169,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
   });
   EXPECT_EQ(storedTransactions(imported), storedTransactions(oneByOne));
   EXPECT_EQ(keptTotals(imported), keptTotals(oneByOne));
+  EXPECT_EQ(imported.count("SELECT COUNT(*) FROM uncategorizedTransaction"), 91);
   EXPECT_EQ(imported.count("SELECT COUNT(*) FROM accountSideTotal WHERE typeof(total) = 'real'"),
             1);
   EXPECT_EQ(imported.count("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND "
@@ -230,6 +247,9 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
         t.entries = {testing::makeEntry(undone.checking.id, -2 * minor, "EUR"),
                      testing::makeEntry(undone.checking.id, minor, "EUR", fun.id),
                      testing::makeEntry(undone.checking.id, minor, "EUR", undone.groceries.id)};
+      if (i % 7 == 3)
+        t.entries = {testing::makeEntry(undone.checking.id, -minor, "EUR"),
+                     testing::makeEntry(undone.checking.id, minor, "EUR")};
       if (i % 2 == 0) t.payeeID = shop.id;
       w.transactions.push_back(t);
     }
@@ -249,6 +269,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
     EXPECT_GE(space->count("SELECT COUNT(*) FROM budgetCategoryTotal WHERE bucket = "
                            "'2024-01-01' AND entries > 1"),
               1);
+    EXPECT_GE(space->count("SELECT COUNT(*) FROM uncategorizedTransaction"), 80);
     if (space == &undone)
       EXPECT_EQ(undone.repository.undo(id), 599);
     else
@@ -297,29 +318,6 @@ void deleteThroughTriggers(Space& space, const Uuid& importID) {
 }
 
 // The rows of `a` that `b` lacks, each as often as it is missing.
-std::vector<std::string> onlyInFirst(std::vector<std::string> a, std::vector<std::string> b) {
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  std::vector<std::string> only;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
-  return only;
-}
-
-// Every row of `space` but what holds the ids each import makes anew: its
-// own, its budget amounts', documents' and receipts', and tags'.
-std::vector<std::string> everyRowOf(Space& space) {
-  std::vector<std::string> rows = space.read([](Connection& db) {
-    return testing::everyRow(db, {"createdAt", "updatedAt", "undoneAt", "changedAt", "appImport.id",
-                                  "appImportMade.importId", "appImportMade.rowId", "receipt.id",
-                                  "transactionAttachment.id", "tag.id", "transactionTag.tagId"});
-  });
-  std::erase_if(rows, [](const std::string& row) {
-    return row.starts_with("syncOutbox | recordType=3:appImport |") ||
-           row.starts_with("syncOutbox | recordType=3:budgetAssignment |");
-  });
-  return rows;
-}
-
 // A large undo, with the delete triggers aside whose work it does at once,
 // leaves every table as the undo through every trigger: over transactions
 // edited, trashed, tagged, split, in two currencies or transfers, one

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@
 namespace coffer {
 namespace {
 
+using app_import_test::everyRowOf;
+using app_import_test::onlyInFirst;
 using app_import_test::Space;
 using app_import_test::storedTransactions;
 using testing::thrownFailure;
@@ -103,6 +106,134 @@ TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
             1);
 }
 
+// A large import, with the insert triggers aside whose work it does at once,
+// leaves every table (and the schema) as writing each transaction through
+// every trigger: memos missing, empty and accented, payees, tags, a split in
+// two currencies, transfers, a row met twice, a refund, a stored row
+// imported over and a stale search key of a new id. With sync on, the
+// sync's triggers stay and the rows go by multi-row statements; a stale
+// document row of a new id makes the quick way give up for the careful one.
+TEST(SqlAppImportRepository, ALargeImportLeavesEveryTableAsOneByOneDoes) {
+  struct Case {
+    const char* name;
+    bool sync;
+    bool staleDocumentRow;
+  };
+  for (const Case& c : {Case{"sync off", false, false}, Case{"sync on", true, false},
+                        Case{"stale document row", false, true}}) {
+    Space imported;
+    Space oneByOne;
+    oneByOne.write([&](Connection& db) {
+      testing::seedAccount(db, imported.checking);
+      testing::seedCategory(db, imported.groceries);
+      db.prepare("DELETE FROM account WHERE id = ?1")
+          .bind(1, oneByOne.checking.id.uuidString())
+          .run();
+      db.prepare("DELETE FROM category WHERE id = ?1")
+          .bind(1, oneByOne.groceries.id.uuidString())
+          .run();
+    });
+    const Account dollars = testing::makeAccount("Dollars", "USD");
+    const Account savings = testing::makeAccount("Savings");
+    const Category fun = testing::makeCategory("Fun");
+    const Payee shop{.id = Uuid::random(), .name = "Shop"};
+    const LedgerTransaction stored = testing::makeCategorised(
+        imported.checking.id, imported.groceries.id, -700, CalendarDate{2024, 2, 2});
+
+    AppImportWrite w{.source = "ynab"};
+    for (int i = 0; i < 1400; ++i) {
+      const CalendarDate day = CalendarDate{2024, 1, 1}.addingDays(i * 7 % 300);
+      LedgerTransaction t;
+      if (i % 9 == 4) {
+        t = testing::makeTransfer(imported.checking.id, savings.id, 50 + i, day);
+      } else if (i % 9 == 5) {
+        t = testing::makeCategorised(dollars.id, fun.id, -30 - i, day, "USD");
+        t.entries.push_back(testing::makeEntry(imported.checking.id, -i, "EUR", fun.id));
+        t.entries.push_back(testing::makeEntry(imported.checking.id, i, "EUR"));
+      } else {
+        t = testing::makeCategorised(imported.checking.id,
+                                     i % 2 == 0 ? imported.groceries.id : fun.id, -100 - i, day);
+      }
+      if (i % 4 == 1) t.memo = "row " + std::to_string(i);
+      if (i % 4 == 2) t.memo = "";
+      if (i % 11 == 3) t.memo = "caf\xc3\xa9 " + std::to_string(i);
+      if (i % 3 == 0) t.payeeID = shop.id;
+      if (i % 6 == 0) w.tags[t.id] = {"Old app", "Tag " + std::to_string(i % 5)};
+      w.transactions.push_back(t);
+    }
+    LedgerTransaction again = w.transactions[1100];
+    again.memo = "second time";
+    w.transactions.push_back(again);
+    LedgerTransaction storedAgain = stored;
+    storedAgain.memo = "imported over the stored row";
+    for (Entry& entry : storedAgain.entries) entry.id = Uuid::random();
+    w.transactions.insert(w.transactions.begin() + 600, storedAgain);
+    LedgerTransaction refund = testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                                        100, CalendarDate{2024, 1, 9});
+    refund.refundsTransactionID = w.transactions[10].id;
+    w.transactions.insert(w.transactions.begin() + 1300, refund);
+    const std::string staleKey = w.transactions[900].id.uuidString();
+    const std::string staleDocument = w.transactions[200].id.uuidString();
+
+    for (Space* space : {&imported, &oneByOne}) {
+      space->write([&](Connection& db) {
+        testing::seedAccount(db, dollars);
+        testing::seedAccount(db, savings);
+        testing::seedCategory(db, fun);
+        testing::seedPayee(db, shop);
+        SqlTransactionRepository::upsert(db, stored);
+        db.exec("INSERT INTO transactionSearchKey (transactionId, searchRowid) VALUES ('" +
+                staleKey + "', 999999)");
+        if (c.staleDocumentRow)
+          db.exec(
+              "INSERT INTO documentTransaction (transactionId, date, live, currencies, "
+              "currency, total, sure) VALUES ('" +
+              staleDocument + "', '2024-01-01', 1, 1, 'EUR', 5, 1)");
+        if (c.sync) db.exec("UPDATE syncControl SET enabled = 1");
+      });
+    }
+
+    const Uuid id = imported.import(w);
+    oneByOne.write([&](Connection& db) {
+      db.prepare("INSERT INTO appImport (id, source, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?3)")
+          .bindAll(id.uuidString(), w.source, app_import_test::kImportTime)
+          .run();
+      for (const LedgerTransaction& t : w.transactions) {
+        SqlTransactionRepository::upsert(db, t);
+        db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
+            .bindAll(id.uuidString(), t.id.uuidString())
+            .run();
+        if (auto tags = w.tags.find(t.id); tags != w.tags.end())
+          SqlTagRepository::setTags(db, tags->second, t.id);
+      }
+    });
+
+    // Tags are made with new ids, and so are their outbox rows.
+    const auto rowsOf = [](Space& space) {
+      std::vector<std::string> rows = everyRowOf(space);
+      const auto tagRows = std::erase_if(rows, [](const std::string& row) {
+        return row.starts_with("syncOutbox | recordType=3:tag |");
+      });
+      rows.push_back("tags in the outbox: " + std::to_string(tagRows));
+      return rows;
+    };
+    EXPECT_EQ(onlyInFirst(rowsOf(imported), rowsOf(oneByOne)), std::vector<std::string>{})
+        << c.name;
+    EXPECT_EQ(onlyInFirst(rowsOf(oneByOne), rowsOf(imported)), std::vector<std::string>{})
+        << c.name;
+    EXPECT_EQ(storedTransactions(imported), storedTransactions(oneByOne)) << c.name;
+    // The search finds the same rows, in the same order, through an index
+    // that agrees with its rows.
+    const std::string found =
+        "SELECT group_concat(transactionId) FROM (SELECT transactionId FROM transactionSearch "
+        "WHERE transactionSearch MATCH 'caf\xc3\xa9 OR second OR row' ORDER BY rowid)";
+    EXPECT_EQ(imported.text(found), oneByOne.text(found)) << c.name;
+    EXPECT_NO_THROW(imported.write([](Connection& db) {
+      db.exec("INSERT INTO transactionSearch (transactionSearch) VALUES ('integrity-check')");
+    })) << c.name;
+  }
+}
+
 // A failure among many transactions is the one writing them one by one
 // meets first, and nothing stays written.
 TEST(SqlAppImportRepository, AFailureAmongManyIsTheFirstOneByOneWouldMeet) {
@@ -151,9 +282,11 @@ std::int64_t countStarting(const std::vector<std::string>& statements, std::stri
                        [&](const std::string& sql) { return sql.starts_with(head); });
 }
 
-// A large import that nothing fails goes in once, by multi-row statements and
-// without a savepoint: a quick way that failed and was redone the careful way
-// would show the careful way's savepoints.
+// A large import that nothing fails goes in once, without a savepoint: a
+// quick way that failed and was redone the careful way would show the
+// careful way's savepoints. With every insert trigger aside, each row goes
+// by one single-row statement compiled once, and the search rows by one
+// statement a batch.
 TEST(SqlAppImportRepository, ALargeImportGoesInOnceByFewStatements) {
   Space space;
   AppImportWrite w{.source = "ynab"};
@@ -162,8 +295,17 @@ TEST(SqlAppImportRepository, ALargeImportGoesInOnceByFewStatements) {
                                                       -100 - i, CalendarDate{2024, 3, 1}));
   const std::vector<std::string> started = statementsStarted(space, [&] { space.import(w); });
   EXPECT_EQ(countStarting(started, "SAVEPOINT"), 0);
-  EXPECT_LE(countStarting(started, "INSERT INTO ledgerTransaction"), 20);
-  EXPECT_LE(countStarting(started, "INSERT INTO entry"), 20);
+  const auto texts = [&](std::string_view head) {
+    std::set<std::string> distinct;
+    for (const std::string& sql : started)
+      if (sql.starts_with(head)) distinct.insert(sql);
+    return distinct.size();
+  };
+  EXPECT_EQ(countStarting(started, "INSERT INTO ledgerTransaction"), 1500);
+  EXPECT_EQ(texts("INSERT INTO ledgerTransaction"), 1U);
+  EXPECT_EQ(countStarting(started, "INSERT INTO entry"), 3000);
+  EXPECT_EQ(texts("INSERT INTO entry"), 1U);
+  EXPECT_LE(countStarting(started, "INSERT INTO transactionSearch "), 2);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM entry"), 3000);
 }
 

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,30 @@ inline std::vector<std::vector<std::string>> storedTransactions(testing::TestSpa
     all.insert(all.end(), rows.begin(), rows.end());
   }
   return all;
+}
+
+inline std::vector<std::string> onlyInFirst(std::vector<std::string> a,
+                                            std::vector<std::string> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::vector<std::string> only;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(only));
+  return only;
+}
+
+// Every row of `space` but what holds the ids each import makes anew: its
+// own, its budget amounts', documents' and receipts', and tags'.
+inline std::vector<std::string> everyRowOf(Space& space) {
+  std::vector<std::string> rows = space.read([](Connection& db) {
+    return testing::everyRow(db, {"createdAt", "updatedAt", "undoneAt", "changedAt", "appImport.id",
+                                  "appImportMade.importId", "appImportMade.rowId", "receipt.id",
+                                  "transactionAttachment.id", "tag.id", "transactionTag.tagId"});
+  });
+  std::erase_if(rows, [](const std::string& row) {
+    return row.starts_with("syncOutbox | recordType=3:appImport |") ||
+           row.starts_with("syncOutbox | recordType=3:budgetAssignment |");
+  });
+  return rows;
 }
 
 }  // namespace coffer::app_import_test

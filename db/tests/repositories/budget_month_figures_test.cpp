@@ -221,6 +221,60 @@ TEST(BudgetMonthFigures, RowsItCannotReadAsTheMonthlyReadsDoLeaveThemToThoseRead
   }
 }
 
+// Categories whose identifiers' texts share their first characters, and
+// texts that name one identifier in either case, each count where the
+// monthly reads count them, in the base currency and converted by day.
+TEST(BudgetMonthFigures, CategoriesWhoseTextsBeginAlikeStayApart) {
+  testing::TestSpace space{62};
+  SqlBudgetRepository repository{space.database};
+  const Account euros = testing::makeAccount("Checking", "EUR");
+  const Account dollars = testing::makeAccount("Dollars", "USD");
+  std::vector<Category> categories;
+  for (const char* id :
+       {"ABCDEF12-3456-4789-8ABC-000000000001", "ABCDEF12-3456-4789-8ABC-000000000002",
+        "ABCDEF12-0000-4000-8000-000000000003"}) {
+    categories.push_back(testing::makeCategory(std::string("Category ") + id));
+    categories.back().id = *Uuid::parse(id);
+  }
+  std::mt19937_64 random(5);
+  space.write([&](Connection& db) {
+    testing::seedAccount(db, euros);
+    testing::seedAccount(db, dollars);
+    for (const Category& category : categories) testing::seedCategory(db, category);
+    db.exec(
+        "INSERT INTO category (id, name, kind, createdAt, updatedAt) SELECT lower(id), 'Twin', "
+        "kind, createdAt, updatedAt FROM category WHERE id = "
+        "'ABCDEF12-3456-4789-8ABC-000000000001'");
+    testing::seedRates(db, random, EUR, {USD}, kFirst.firstDay().addingDays(-30), 3 * 365 + 60);
+    for (int i = 0; i < 300; ++i) {
+      const Account& account = i % 3 == 0 ? dollars : euros;
+      const Category& category = categories[static_cast<std::size_t>(i) % categories.size()];
+      LedgerTransaction t = testing::makeCategorised(
+          account.id, category.id, static_cast<std::int64_t>(random() % 20000) - 5000,
+          kFirst.firstDay().addingDays(static_cast<std::int64_t>(random() % (3 * 365))),
+          account.currency.code().c_str());
+      testing::seedTransaction(db, t);
+      // Every fifth of the first category's entries names it in small letters.
+      if (i % 15 == 0)
+        db.prepare("UPDATE entry SET categoryId = lower(categoryId) WHERE transactionId = ?")
+            .bind(1, t.id.uuidString())
+            .run();
+    }
+  });
+  for (const CurrencyCode& base : {EUR, USD}) {
+    SCOPED_TRACE(base.code());
+    auto together = space.read([&](Connection& db) {
+      return detail::monthFigures(db, kFirst, kLast, base, detail::ActivityFrom::storedTotalsOnly);
+    });
+    ASSERT_TRUE(together);
+    std::size_t at = 0;
+    for (YearMonth month = kFirst; month <= kLast; month = month.next(), ++at) {
+      SCOPED_TRACE(month.isoString());
+      EXPECT_EQ((*together)[at].activity, repository.activity(month, base));
+    }
+  }
+}
+
 // The sums the triggers keep, and the same sums grouped from the entries
 // (every row of these ledgers is stored as a save stores it).
 constexpr const char* kStoredTotals =

@@ -137,6 +137,35 @@ TEST_F(GroupedMovementsTest, BothReadsGiveTheGroupedStatementsRowsInItsOrder) {
   }
 }
 
+TEST_F(GroupedMovementsTest, IdsThatAJsonArrayWouldEscapeAreLookedUpOneByOne) {
+  // The split's id, and its entries' and tags', made to end in a byte the
+  // look-ups in one statement cannot pass as they are.
+  for (const char* end : {"\"", "\\", "\xc3\xa9", "\t"}) {
+    SCOPED_TRACE(::testing::Message() << "ending in " << end);
+    space.write([&](Connection& db) {
+      db.exec("PRAGMA defer_foreign_keys = ON");
+      db.exec("SAVEPOINT rename");
+      const std::string from =
+          db.queryText("SELECT transactionId FROM entry WHERE amountMinor = 13").value();
+      const std::string to = from + end;
+      for (const char* sql :
+           {"UPDATE ledgerTransaction SET id = ?1 WHERE id = ?2",
+            "UPDATE entry SET transactionId = ?1 WHERE transactionId = ?2",
+            "UPDATE transactionTag SET transactionId = ?1 WHERE transactionId = ?2"})
+        db.prepare(sql).bindAll(to, from).run();
+      for (D dimension : {D::none, D::category, D::payee, D::month, D::tag}) {
+        SCOPED_TRACE(::testing::Message() << "dimension " << static_cast<int>(dimension));
+        const std::vector<MovementRow> expected = groupedStatementRows(db, query(), dimension);
+        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
+                                [&](const MovementRow& row) { return row.observation == to; }));
+        EXPECT_EQ(movementRows(db, query(), dimension, EntriesRead::lookedUp), expected);
+      }
+      db.exec("ROLLBACK TO rename");
+      db.exec("RELEASE rename");
+    });
+  }
+}
+
 TEST_F(GroupedMovementsTest, ObservationsWithTheirUniverseAreThoseReadOneByOne) {
   // Dollars convert at 0.90; pounds have no rate.
   const Account pounds = makeAccount("Pounds", "GBP");

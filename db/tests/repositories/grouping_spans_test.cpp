@@ -19,6 +19,7 @@
 #include "db/cipher/cipher_key.h"
 #include "db/keys/database_key.h"
 #include "db/records/reference_records.h"
+#include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/sql_grouping_repository.h"
 #include "db/tests/repositories/grouping_repository_fixture.h"
 #include "db/tests/support/ledger_seed.h"
@@ -504,6 +505,42 @@ TEST_F(GroupingRepositoryTest, SpansAndCountsFailAsTheObservationsDo) {
   EXPECT_EQ(testing::thrownFailure<CofferDBError>(
                 [&] { grouping.observationSpans(question(U::lines, D::product)); }),
             date);
+}
+
+TEST(NumberedProductsTest, TheFlatLookUpFindsWhatTheMapFinds) {
+  // Many ids alike in their first, middle or last eight bytes, short and
+  // empty ones, and texts that differ from a stored id in one byte or its
+  // length.
+  std::vector<std::string> ids = {"", "a", "ab", "abcdefgh", "abcdefghi"};
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(1000 + i);
+    ids.push_back("00000000-0000-4000-8000-00000000" + n);
+    ids.push_back(n + "0000-0000-4000-8000-000000000000");
+    ids.push_back("00000000-0000-" + n + "-8000-000000000000");
+  }
+  testing::TestSpace space{64};
+  space.write([&](Connection& db) {
+    for (const std::string& id : ids)
+      db.prepare("INSERT INTO product (id, name, createdAt, updatedAt) VALUES (?, ?, ?, ?)")
+          .bindAll(id, "Product " + id, "2025-01-01 00:00:00.000", "2025-01-01 00:00:00.000")
+          .run();
+  });
+  space.read([&](Connection& db) {
+    const detail::NumberedProducts products(db);
+    ASSERT_EQ(products.numberOf.size(), ids.size());
+    for (const std::string& id : ids) {
+      EXPECT_EQ(products.find(id), products.numberOf.at(id)) << id;
+      for (const std::string& other : {id + "x", id + std::string(1, '\0')})
+        EXPECT_EQ(products.find(other), std::nullopt) << other;
+      if (!id.empty()) {
+        std::string changed = id;
+        changed.back() = '~';
+        EXPECT_EQ(products.find(changed), std::nullopt) << changed;
+        EXPECT_EQ(products.find(id.substr(0, id.size() - 1)).has_value(),
+                  products.numberOf.contains(id.substr(0, id.size() - 1)));
+      }
+    }
+  });
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ class KeptProductLines : public ::testing::Test {
       while (names.step()) triggers.push_back(names.text(0));
       for (const std::string& name : triggers) db.exec("DROP TRIGGER " + name);
       db.exec("DROP TABLE productLineTotal");
-      schema::v056_productLineTotals(db);
+      schema::v058_productLineTotals(db);
       const std::vector<std::string> rebuilt = keptRows(db);
       db.exec("ROLLBACK TO rebuild; RELEASE rebuild");
       EXPECT_EQ(kept, rebuilt);

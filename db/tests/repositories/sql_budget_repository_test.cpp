@@ -162,6 +162,30 @@ TEST(SqlBudgetRepository, AssignmentsReadBackUpperCasedAndRefuseUnreadableCatego
   }
 }
 
+// Two rows of a month whose texts name one category, one in small letters:
+// the one stored later wins, though its text sorts first.
+TEST(SqlBudgetRepository, TwoRowsOfOneCategoryInAMonthReadAsTheOneStoredLater) {
+  Ledger ledger(AppDatabase::inMemory());
+  const YearMonth may{2024, 5};
+  ledger.write([&](Connection& db) {
+    db.prepare(
+          "INSERT INTO category (id, name, kind, createdAt, updatedAt) SELECT lower(id), 'Twin', "
+          "kind, createdAt, updatedAt FROM category WHERE id = ?1")
+        .bind(1, ledger.food.id.uuidString())
+        .run();
+    // ?4 whether the category's text is in small letters.
+    const char* insert =
+        "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
+        "updatedAt) VALUES (?1, '2024-05', CASE WHEN ?4 THEN lower(?2) ELSE ?2 END, ?3, 'EUR', "
+        "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')";
+    db.prepare(insert).bindAll("A1", ledger.food.id.uuidString(), 5, 1).run();
+    db.prepare(insert).bindAll("A2", ledger.food.id.uuidString(), 6, 0).run();
+  });
+  ASSERT_EQ(ledger.count("SELECT COUNT(DISTINCT categoryId) FROM budgetAssignment"), 2);
+  EXPECT_EQ(ledger.repository.assignments(may),
+            (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(6)}}));
+}
+
 TEST(SqlBudgetRepository, ActivityCountsTheMonthsCategorisedEntriesOfLiveTransactions) {
   TempFolder folder;
   auto bytes = testing::keyBytes(10);

@@ -254,7 +254,11 @@ class SyncApplyKeptTotals : public ::testing::Test {
                                    .append(std::to_string(10 + i % 17));
       const std::int64_t minor = 100 + i;
       const std::string payeeID = i % 2 == 0 ? "P1" : "";
-      if (i % 5 == 1) {
+      if (i % 13 == 4) {
+        // A correction on one account, without a category.
+        download.push_back(ledgerRecord(id, date, payeeID, {{"A2", "", -minor}, {"A2", "", minor}},
+                                        kEarly, i % 3 == 0));
+      } else if (i % 5 == 1) {
         download.push_back(ledgerRecord(
             id, date, payeeID, {{"A1", "", -2 * minor}, {"A1", "C2", minor}, {"A1", "C0", minor}}));
       } else if (i % 5 == 2) {
@@ -332,6 +336,7 @@ TEST_F(SyncApplyKeptTotals, ALargeDownloadLeavesWhatOneByOneLeaves) {
   EXPECT_EQ(applyOneByOne(), outcome);
   EXPECT_EQ(schemaVersion(oneByOne), oneByOneVersion);
   EXPECT_EQ(bulk.count("SELECT count(*) FROM accountSideTotal WHERE typeof(total) = 'real'"), 1);
+  EXPECT_GT(bulk.count("SELECT count(*) FROM uncategorizedTransaction"), 20);
   EXPECT_EQ(everyRow(bulk), everyRow(oneByOne));
 
   // The triggers are back: a later small batch keeps the totals alike.
