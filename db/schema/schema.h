@@ -134,6 +134,12 @@ std::string productLineGroupMerged();
 // For taking ?3 lines out of the count of lines without a product of kind
 // ?1 and currency ?2: an update, then a delete of the counts left empty.
 std::vector<std::string> productLineCountTaken();
+// The kept product line groups' trigger on inserts into ledgerTransaction,
+// which is among the kept totals' insert triggers, and the statements among
+// keptTotalsOfNewEntries() that stand for it: the new transactions are
+// those of the entries after ?1.
+std::string_view productLineTransactionInsertTrigger();
+std::vector<std::string> productLinesOfNewEntries();
 // The same for the kept payee movements, whose delete triggers only count
 // down each group of a transaction's day and currency until it empties:
 // statements that read the groups the categorised entries of the

@@ -435,6 +435,31 @@ void v058_productLineTotals(Connection& db) {
 
 std::string_view productLineUpdateTrigger() { return "productLineTotal_lineUpdate"; }
 
+std::string_view productLineTransactionInsertTrigger() {
+  return "productLineTotal_transactionInsert";
+}
+
+// What the trigger does for each new transaction with lines, done for all
+// of them at once: their products' groups rewritten from the lines (as the
+// last of the rewrites one by one leaves them) and the counts of their
+// lines without a product added.
+std::vector<std::string> productLinesOfNewEntries() {
+  const std::string added = "l.transactionId IN (SELECT transactionId FROM entry WHERE rowid > ?1)";
+  const std::string products =
+      "SELECT productId FROM receiptLineItem WHERE transactionId IN\n"
+      "  (SELECT transactionId FROM entry WHERE rowid > ?1)";
+  const LineColumns c = kRowColumns;
+  return {"DELETE FROM productLineTotal WHERE kind IN (0, 1) AND key IN (" + products + ")",
+          writeNamedGroups(products),
+          "INSERT INTO productLineTotal (kind, key, currency, unit, lines)\n"
+          "SELECT CASE WHEN ok THEN 2 ELSE 3 END, '', CASE WHEN ok THEN currency ELSE '' END, 0,\n"
+          "  COUNT(*)\nFROM (SELECT r.currency AS currency, " +
+              unnamedCounted(c, "r.pid", "r.day") + " AS ok FROM (" + lineRows(false, "", added) +
+              ") AS r)\nGROUP BY 1, 3\n"
+              "ON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + "
+              "excluded.lines"};
+}
+
 std::string productLineEndsInDoubt() {
   return "SELECT 1 FROM productLineTotal WHERE stale != 0 LIMIT 1";
 }

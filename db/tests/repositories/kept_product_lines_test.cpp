@@ -13,13 +13,16 @@
 #include "db/keys/database_key.h"
 #include "db/records/ledger_records.h"
 #include "db/repositories/kept_product_lines_internal.h"
+#include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_assistant_queries.h"
 #include "db/repositories/sql_grouping_repository.h"
 #include "db/repositories/sql_product_linking.h"
 #include "db/repositories/sql_product_repository.h"
 #include "db/schema/schema.h"
+#include "db/sync/sql_sync_store.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer {
 namespace {
@@ -141,8 +144,9 @@ class KeptProductLines : public ::testing::Test {
     database.writer().write([&](Connection& db) {
       detail::settleKeptProductLines(db);
       const std::vector<std::string> kept = keptRows(db);
-      if (const std::optional<std::int64_t> count = detail::keptUnlinkedLineCount(db))
+      if (const std::optional<std::int64_t> count = detail::keptUnlinkedLineCount(db)) {
         EXPECT_EQ(*count, unlinkedLines(db));
+      }
       db.exec("SAVEPOINT rebuild");
       std::vector<std::string> triggers;
       Statement names = db.prepare(
@@ -404,6 +408,59 @@ TEST_F(KeptProductLines, StayExactThroughEveryKindOfChange) {
   expectKeptAgree("product merged into another");
   products.deleteProduct(juice, std::nullopt);
   expectKeptAgree("product deleted, its lines left without a product");
+}
+
+// A sync apply and an import's undo that take out lines that were ends of
+// their groups leave those groups settled: the loaders read them at once.
+TEST_F(KeptProductLines, ASyncApplyAndAnUndoThatDeleteLinesLeaveTheGroupsSettled) {
+  auto expectSettled = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(database.writer().read([](Connection& db) {
+      return db.queryInt64("SELECT COUNT(*) FROM productLineTotal WHERE stale != 0");
+    }),
+              0);
+    EXPECT_TRUE(queries.keptProductSpans(spansQuery(GroupStatistic::median)));
+    expectKeptAgree(step);
+  };
+  // The latest line of the milk bought whole, and the first of the juice
+  // by the litre, among lines of other transactions.
+  Uuid lateMilk;
+  write([&](Connection& db) {
+    lateMilk = seedReceiptLine(db, third.id, food.id, {milk, "MILK LATE", 1000, {}, 90});
+    seedReceiptLine(db, third.id, food.id, {juice, "JUICE 2L", 2000, "litre", 180});
+  });
+
+  // The other device's copy of the transaction without its milk line.
+  SqlSyncStore store(database);
+  store.enable(false);
+  SyncPayload payload = store.outgoing("ledgerTransaction", third.id.uuidString()).payload.value();
+  const std::string later = "2099-01-01 00:00:00.000";
+  payload.modifiedAt = later;
+  payload.rows["ledgerTransaction"].at(0)["updatedAt"] = SyncValue::text(later);
+  std::erase_if(payload.rows["receiptLineItem"], [&](const SyncRow& row) {
+    return row.at("id") == SyncValue::text(lateMilk.uuidString());
+  });
+  EXPECT_EQ(store.apply({{"ledgerTransaction", third.id.uuidString(), payload}}).applied, 1);
+  EXPECT_EQ(database.writer().read([&](Connection& db) {
+    return db.queryInt64("SELECT COUNT(*) FROM receiptLineItem WHERE id = '" +
+                         lateMilk.uuidString() + "'");
+  }),
+            0);
+  expectSettled("a sync apply that takes a line out");
+
+  // An import whose transaction gets the earliest lines of two groups, then
+  // its undo.
+  SqlAppImportRepository imports(database);
+  AppImportWrite w{.source = "ynab"};
+  w.transactions = {purchase({2020, 1, 2}, a, food)};
+  const Uuid imported = imports.write(w, testing::at("2025-06-01 09:00:00.000")).first.value();
+  write([&](Connection& db) {
+    seedReceiptLine(db, w.transactions[0].id, food.id, {milk, "MILK OLD", 1000, {}, 70});
+    seedReceiptLine(db, w.transactions[0].id, food.id, {juice, "JUICE OLD", 1000, "litre", 60});
+  });
+  expectKeptAgree("lines on an imported transaction");
+  EXPECT_EQ(imports.undo(imported), 1);
+  expectSettled("an undo that takes lines out");
 }
 
 TEST_F(KeptProductLines, LinesOfManyTransactionsLinkedAtOnce) {
