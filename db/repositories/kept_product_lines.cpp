@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/receipts/product.h"
 #include "core/support/checked_int.h"
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/grouping_internal.h"
@@ -417,6 +418,18 @@ void KeptProductLinesAside::regrouped(const std::string& productsJson) {
 
 std::string KeptProductLinesAside::linkReturning() { return schema::productLineLinkReturning(); }
 
+// A line just linked, as the groups take it.
+struct KeptProductLinesAside::Linked {
+  std::string_view product, transaction, id, currency;
+  std::string_view day;
+  bool dayStored = false;
+  // Whether the line's own columns are in stored form, and its unit then.
+  bool columnsStored = false;
+  std::int64_t measured = 0;
+  std::int64_t sortOrder = 0, amount = 0, quantity = 0;
+  std::optional<std::string_view> unit;
+};
+
 void KeptProductLinesAside::linkedLine(const Statement& returned) {
   if (!isAside()) return;
   enum : int {
@@ -434,25 +447,72 @@ void KeptProductLinesAside::linkedLine(const Statement& returned) {
   };
   if (returned.int64(counted) == 0) return;
   if (!gathered_) gathered_ = std::make_unique<Gathered>(db_);
-  Gathered& g = *gathered_;
   const std::string_view transaction = returned.textView(tid);
-  const Gathered::Day& day = g.day(transaction);
+  const Gathered::Day& day = gathered_->day(transaction);
   if (!day.day) return;
+  Linked line;
+  line.product = returned.textView(product);
+  line.transaction = transaction;
+  line.day = *day.day;
+  line.dayStored = day.stored;
+  line.columnsStored = returned.int64(storedColumns) != 0;
+  if (line.dayStored && line.columnsStored) {
+    line.measured = returned.int64(measured);
+    line.id = returned.textView(id);
+    line.currency = returned.textView(currency);
+    line.sortOrder = returned.int64(sortOrder);
+    line.amount = returned.int64(amount);
+    line.quantity = returned.int64(quantity);
+    line.unit = unitText(returned, quantityUnit);
+  }
+  gather(line);
+}
+
+void KeptProductLinesAside::linkedReadLine(const ReadProductLines& read, std::size_t at,
+                                           std::string_view product, std::string_view id) {
+  if (!isAside()) return;
+  const ReadProductLines::Line& l = read.lines[at];
+  const ReadProductLines::Transaction& t = read.transactions[l.transaction];
+  Linked line;
+  line.product = product;
+  line.transaction = t.id;
+  line.day = t.day;
+  line.dayStored = t.dayStored;
+  // The checks and the unit of the link statement's returned row.
+  constexpr std::int64_t kBound = std::int64_t{1} << 40;
+  line.columnsStored =
+      l.quantity > 0 && l.quantity < kBound && l.amount > -kBound && l.amount < kBound;
+  if (l.unit != 0) line.unit = toText(static_cast<PackageUnit>(l.unit - 1));
+  line.measured = line.unit == "litre"      ? 1
+                  : line.unit == "kilogram" ? 2
+                  : l.quantity % 1000 != 0  ? (line.unit == "unit" ? 3 : 2)
+                                            : 0;
+  line.id = id;
+  line.currency = read.currencies[l.currency];
+  line.sortOrder = l.sortOrder;
+  line.amount = l.amount;
+  line.quantity = l.quantity;
+  gather(line);
+}
+
+void KeptProductLinesAside::gather(const Linked& line) {
+  if (!gathered_) gathered_ = std::make_unique<Gathered>(db_);
+  Gathered& g = *gathered_;
   // The group of a line not in stored form keeps its count alone.
-  const bool stored = day.stored && returned.int64(storedColumns) != 0;
-  const std::int64_t kind = stored ? 0 : 1, unit = stored ? returned.int64(measured) : 0;
-  const std::string_view lineCurrency = stored ? returned.textView(currency) : std::string_view();
+  const bool stored = line.dayStored && line.columnsStored;
+  const std::int64_t kind = stored ? 0 : 1, unit = stored ? line.measured : 0;
+  const std::string_view lineCurrency = stored ? line.currency : std::string_view();
   g.count(stored ? 2 : 3, lineCurrency);
-  const std::string_view productId = returned.textView(product);
   auto [at, added] =
-      g.groupAt.try_emplace(g.keyText(kind, productId, lineCurrency, unit), g.groups.size());
-  if (added) g.groups.push_back({{kind, std::string(productId), std::string(lineCurrency), unit}});
+      g.groupAt.try_emplace(g.keyText(kind, line.product, lineCurrency, unit), g.groups.size());
+  if (added)
+    g.groups.push_back({{kind, std::string(line.product), std::string(lineCurrency), unit}});
   Gathered::Group& group = g.groups[at->second];
   ++group.lines;
   if (!stored) return;
-  const std::string_view lineDay = *day.day, lineId = returned.textView(id);
-  const std::int64_t lineAmount = returned.int64(amount), lineQuantity = returned.int64(quantity),
-                     position = returned.int64(sortOrder);
+  const std::string_view lineDay = line.day, lineId = line.id, transaction = line.transaction;
+  const std::int64_t lineAmount = line.amount, lineQuantity = line.quantity,
+                     position = line.sortOrder;
   group.quantity += lineQuantity;
   group.amount += lineAmount;
   group.quantityMagnitude += lineQuantity;
@@ -463,8 +523,7 @@ void KeptProductLinesAside::linkedLine(const Statement& returned) {
     end.id.assign(lineId);
     end.amount = lineAmount;
     end.quantity = lineQuantity;
-    const std::optional<std::string_view> text = unitText(returned, quantityUnit);
-    end.unit = text ? std::optional<std::string>(*text) : std::nullopt;
+    end.unit = line.unit ? std::optional<std::string>(*line.unit) : std::nullopt;
   };
   using DayAndId = std::tuple<std::string_view, std::string_view>;
   if (added || DayAndId(lineDay, lineId) < DayAndId(group.first.day, group.first.id))
@@ -479,6 +538,18 @@ void KeptProductLinesAside::linkedLine(const Statement& returned) {
     group.leadSortOrder = position;
     group.leadId.assign(lineId);
   }
+}
+
+void KeptProductLinesAside::rebuilt() {
+  if (!isAside()) return;
+  gathered_.reset();
+  for (const std::string& sql : schema::productLineTotalsRebuilt()) db_.exec(sql);
+  restore();
+}
+
+WriterStamp writerStamp(Connection& writer) {
+  return {.dataVersion = writer.queryInt64("PRAGMA data_version").value_or(0),
+          .changes = sqlite3_total_changes64(writer.handle())};
 }
 
 void KeptProductLinesAside::linked() {

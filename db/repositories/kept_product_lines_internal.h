@@ -3,10 +3,12 @@
 // of every line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dates/calendar_date.h"
@@ -14,6 +16,7 @@
 #include "core/reports/grouped_query.h"
 #include "core/search/transaction_filter.h"
 #include "db/access/connection.h"
+#include "db/repositories/read_product_lines.h"
 #include "db/repositories/sql_assistant_queries.h"
 #include "db/repositories/sql_grouping_repository.h"
 
@@ -77,6 +80,13 @@ class KeptProductLinesAside {
   static std::string linkReturning();
   // Gathers a line just linked from the current row of such an update.
   void linkedLine(const Statement& returned);
+  // Gathers a line just linked by such an update without the clause, from
+  // the read that found it, when nothing changed since that read.
+  void linkedReadLine(const ReadProductLines& read, std::size_t at, std::string_view product,
+                      std::string_view line);
+  // Rewrites every group and count from the lines, after a link whose
+  // lines cannot be told one by one; then makes the trigger again.
+  void rebuilt();
   // Adds the lines gathered to their products' groups and takes them out of
   // the counts of lines without a product, each group written once; then
   // makes the trigger again.
@@ -84,7 +94,9 @@ class KeptProductLinesAside {
 
  private:
   struct Gathered;
+  struct Linked;
   void restore();
+  void gather(const Linked& line);
 
   Connection& db_;
   std::string stored_;

@@ -128,7 +128,15 @@ constexpr const char* kUnlinkedCount =
 // keeps the planner from starting at the product index, which would walk
 // the array once per unlinked line.
 constexpr const char* kLineRow = "SELECT rowid FROM receiptLineItem WHERE id = ?1";
-// Each returns what the kept line groups take of a line it links.
+// The same over [row, line, product] triples of rows read earlier: a row is
+// linked only while it still holds that line.
+constexpr const char* kLinkReadRows =
+    "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[2]'), updatedAt = ?2\n"
+    "FROM json_each(?1) AS link\n"
+    "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]')\n"
+    "AND receiptLineItem.id = json_extract(link.value, '$[1]')\n"
+    "AND +receiptLineItem.productId IS NULL";
+// Each below returns what the kept line groups take of a line it links.
 const std::string& linkRowsSQL() {
   static const std::string sql =
       "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[1]'), updatedAt = ?2\n"
@@ -138,8 +146,6 @@ const std::string& linkRowsSQL() {
       detail::KeptProductLinesAside::linkReturning();
   return sql;
 }
-// The same over [row, line, product] triples of rows read earlier: a row is
-// linked only while it still holds that line.
 const std::string& linkReadRowsSQL() {
   static const std::string sql =
       "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[2]'), updatedAt = ?2\n"
@@ -155,6 +161,7 @@ struct Link {
   std::string line;
   std::string product;
   std::int64_t row = 0;
+  std::optional<std::size_t> read;
 };
 
 // The links in the order of their rows as one JSON array of [row, product]
@@ -256,9 +263,12 @@ std::int64_t SqlProductLinking::applyLinks(const std::vector<Product>& newProduc
 }
 
 std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newProducts,
-                                               std::vector<LineLink> links) {
+                                               std::vector<LineLink> links,
+                                               const detail::ReadProductLines* read) {
   for (const Product& product : newProducts) product.validate();
   return database.writer().write([&](Connection& db) {
+    // Nothing changed since the read: the lines are as it found them.
+    const bool asRead = read != nullptr && detail::writerStamp(db) == read->stamp;
     const Timestamp now = timestampNow();
     const std::string updatedAt = storedTimestampText(now);
     ProductNames names(db);
@@ -269,13 +279,31 @@ std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newPr
 
     std::vector<Link> atRows, byID;
     for (const LineLink& link : links) {
-      Link each{link.line.uuidString(), link.product.uuidString(), link.row.value_or(0)};
+      Link each{link.line.uuidString(), link.product.uuidString(), link.row.value_or(0), link.read};
       (link.row ? atRows : byID).push_back(std::move(each));
     }
+    const bool fromRead =
+        asRead && std::all_of(atRows.begin(), atRows.end(), [&](const Link& link) {
+          return link.read && *link.read < read->lines.size();
+        });
     std::int64_t linked = 0;
+    bool rebuild = false;
     // The kept line groups take the linked lines in one pass.
     detail::KeptProductLinesAside kept(db);
-    if (!atRows.empty()) {
+    if (!atRows.empty() && fromRead) {
+      db.prepare(kLinkReadRows).bindAll(linkArray(atRows, true), updatedAt).run();
+      linked = db.changes();
+      // Each row still holds its line without a product, as read; were one
+      // not linked, the groups are written again from the lines.
+      if (linked == static_cast<std::int64_t>(atRows.size())) {
+        for (const Link& link : atRows)
+          kept.linkedReadLine(*read, *link.read, link.product, link.line);
+      } else {
+        rebuild = true;
+        byID.insert(byID.end(), std::make_move_iterator(atRows.begin()),
+                    std::make_move_iterator(atRows.end()));
+      }
+    } else if (!atRows.empty()) {
       Statement link = db.prepare(linkReadRowsSQL());
       link.bindAll(linkArray(atRows, true), updatedAt);
       linked = runLinks(std::move(link), kept);
@@ -287,7 +315,10 @@ std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newPr
                     std::make_move_iterator(atRows.end()));
     }
     if (!byID.empty()) linked += linkFoundByID(db, std::move(byID), updatedAt, kept);
-    kept.linked();
+    if (rebuild)
+      kept.rebuilt();
+    else
+      kept.linked();
     SqlReceiptRepository::fillPackageUnits(db, now);
     return linked;
   });

@@ -139,6 +139,11 @@ std::vector<std::string> productLineCountTaken();
 // keptTotalsOfNewEntries() that stand for it: the new transactions are
 // those of the entries after ?1.
 std::string_view productLineTransactionInsertTrigger();
+// Statements that write productLineTotal again from every line.
+std::vector<std::string> productLineTotalsRebuilt();
+// Whether the transaction day `day` (an SQL expression) is in the stored
+// form productLineTotal keeps lines of: 1 or 0.
+std::string productLineStoredDay(const std::string& day);
 std::vector<std::string> productLinesOfNewEntries();
 // The same for the kept payee movements, whose delete triggers only count
 // down each group of a transaction's day and currency until it empties:

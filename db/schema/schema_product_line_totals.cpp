@@ -435,6 +435,14 @@ void v058_productLineTotals(Connection& db) {
 
 std::string_view productLineUpdateTrigger() { return "productLineTotal_lineUpdate"; }
 
+std::vector<std::string> productLineTotalsRebuilt() {
+  return {"DELETE FROM productLineTotal", writeNamedGroups(""), writeUnnamedCounts()};
+}
+
+std::string productLineStoredDay(const std::string& day) {
+  return "coalesce((" + storedDay(day) + "), 0)";
+}
+
 std::string_view productLineTransactionInsertTrigger() {
   return "productLineTotal_transactionInsert";
 }

@@ -18,6 +18,7 @@
 #include "db/repositories/sql_grouping_repository.h"
 #include "db/repositories/sql_product_linking.h"
 #include "db/repositories/sql_product_repository.h"
+#include "db/repositories/unlinked_line_texts.h"
 #include "db/schema/schema.h"
 #include "db/sync/sql_sync_store.h"
 #include "db/tests/support/cipher_test_support.h"
@@ -461,6 +462,80 @@ TEST_F(KeptProductLines, ASyncApplyAndAnUndoThatDeleteLinesLeaveTheGroupsSettled
   expectKeptAgree("lines on an imported transaction");
   EXPECT_EQ(imports.undo(imported), 1);
   expectSettled("an undo that takes lines out");
+}
+
+// Lines linked at the rows a read found them take their groups' columns
+// from that read while nothing changed since; after a change they take them
+// from the link itself, and a row that no longer holds its line has the
+// groups written again.
+TEST_F(KeptProductLines, LinesLinkedAsTheirReadFoundThemKeepTheGroupsExact) {
+  write([&](Connection& db) {
+    seedReceiptLine(db, first.id, food.id, {{}, "OIL", 750, "litre", 480});
+    seedReceiptLine(db, second.id, food.id, {{}, "HAM", 1250, {}, 390});
+    seedReceiptLine(db, second.id, food.id, {{}, "EGGS", 6000, "unit", 260});
+    seedReceiptLine(db, fourth.id, food.id, {{}, "EGGS", 4500, "unit", 200});
+    seedReceiptLine(db, fourth.id, food.id, {{}, "REFUND", 1000, "kilogram", -120});
+    seedReceiptLine(db, fourth.id, food.id, {{}, "DOLLARS", 1000, {}, 99, "USD"});
+    seedReceiptLine(db, third.id, food.id, {{}, "HUGE", 1000, {}, 1099511627776});
+    seedReceiptLine(db, third.id, food.id, {{}, "DEBT", 1000, {}, -1099511627776});
+    seedReceiptLine(db, third.id, food.id, {{}, "BULK", 1099511627776, {}, 10});
+  });
+  // A day not in stored form on one transaction, another in the trash.
+  exec("UPDATE ledgerTransaction SET date = '2025-02-30' WHERE id = '" + second.id.uuidString() +
+       "'");
+  const LedgerTransaction trashed = purchase({2025, 1, 9}, a, food);
+  write([&](Connection& db) {
+    seedTransaction(db, trashed);
+    seedReceiptLine(db, trashed.id, food.id, {{}, "TRASHED", 1000, {}, 7});
+    db.prepare("UPDATE ledgerTransaction SET deletedAt = '2025-05-01T00:00:00Z' WHERE id = ?1")
+        .bindAll(trashed.id.uuidString())
+        .run();
+  });
+
+  // Every line the read found linked, to products by turns; `rowsOf`
+  // gives the row each link carries.
+  const std::vector<Uuid> to = {milk, juice, twin};
+  auto linkAll = [&](const UnlinkedLineTexts& read,
+                     const std::function<std::int64_t(std::size_t)>& rowsOf) {
+    std::vector<LineLink> links;
+    for (std::size_t k = 0; k < read.ids.size(); ++k)
+      links.push_back({read.ids[k], rowsOf(k), to[k % to.size()], k});
+    return linking.applyLineLinks({}, std::move(links), &*read.kept);
+  };
+  auto unlinkAll = [&] {
+    write([&](Connection& db) {
+      db.exec(
+          "UPDATE receiptLineItem SET productId = NULL WHERE rawText IN ('OIL', 'HAM', "
+          "'EGGS', 'REFUND', 'DOLLARS', 'HUGE', 'DEBT', 'BULK', 'BAG')");
+    });
+  };
+
+  {
+    const UnlinkedLineTexts read = unlinkedLineTexts(database);
+    ASSERT_TRUE(read.kept);
+    EXPECT_EQ(read.ids.size(), 10U);
+    EXPECT_EQ(linkAll(read, [&](std::size_t k) { return read.rows[k]; }), 10);
+    expectKeptAsRebuilt();
+  }
+  {
+    SCOPED_TRACE("changed after the read");
+    unlinkAll();
+    const UnlinkedLineTexts read = unlinkedLineTexts(database);
+    exec(
+        "UPDATE receiptLineItem SET lineTotalMinor = 1, quantityUnit = 'litre' WHERE rawText = "
+        "'EGGS'");
+    exec("UPDATE ledgerTransaction SET date = '2025-02-03' WHERE id = '" + second.id.uuidString() +
+         "'");
+    EXPECT_EQ(linkAll(read, [&](std::size_t k) { return read.rows[k]; }), 10);
+    expectKeptAsRebuilt();
+  }
+  {
+    SCOPED_TRACE("rows that no longer hold their lines");
+    unlinkAll();
+    const UnlinkedLineTexts read = unlinkedLineTexts(database);
+    EXPECT_EQ(linkAll(read, [&](std::size_t k) { return read.rows[k < 2 ? 1 - k : k]; }), 10);
+    expectKeptAsRebuilt();
+  }
 }
 
 TEST_F(KeptProductLines, LinesOfManyTransactionsLinkedAtOnce) {
