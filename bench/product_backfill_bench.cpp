@@ -61,6 +61,17 @@
 // gathered 0.5-1.0 s (of it every live transaction's day read 0.13-0.30 s),
 // the groups merged 0.1 s. With the gathering left out the whole run was
 // 3.2-4.9 s.
+// Then the linked lines' columns taken from the backfill's own read of the
+// unlinked lines (with each transaction's day read there too) while the
+// writer's stamp shows no change since the read, and the link statement
+// run without a RETURNING clause. Back to back against main's binary,
+// medians of three at a load of 5 to 7 while a test binary ran beside them
+// in the last two pairs: before 3.95 s against 5.42 s wall (CPU 3.88 /
+// 5.29 s); after 4.08 / 4.38 / 4.41 / 3.91 s against 4.16 / 4.84 / 5.26 /
+// 4.12 s wall (CPU 4.04 / 4.30 / 4.37 / 3.85 against 3.97 / 4.79 / 5.07 /
+// 4.05 s), same counts; single runs 3.75 to 5.48 s.
+// Timed in one run: the link statement 1.75-2.4 s, the groups gathered from
+// the read 0.18-0.29 s, merged 0.05-0.07 s, the package units 0.09-0.12 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/backfill_ledger.h"

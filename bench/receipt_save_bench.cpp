@@ -31,6 +31,15 @@
 //   after   /0 4.02 / 13.7 against 3.51 / 20.2; 6.29 / 14.5 against 9.23 / 35.4
 //           /1 3.11 / 6.8 against 2.76 / 6.3; 5.07 / 11.2 against 5.22 / 16.2
 // (CPU per save 3.6 / 5.0 against 2.8 / 4.2 ms for /0).
+// Measured again later in three pairs, back to back against the same
+// binary with the kept table's triggers dropped (load 5 to 7, a test
+// binary or another bench beside some runs), p50 / p99 ms:
+//   /0  5.49 / 11.6 against 5.35 / 15.8; 5.87 / 14.2 against 3.86 / 7.7;
+//       4.93 / 11.7 against 2.87 / 6.1
+//   /1  4.64 / 8.7 against 4.37 / 18.4; 5.70 / 13.6 against 2.95 / 6.4;
+//       4.19 / 9.8 against 2.37 / 4.4
+// CPU per save 4.5 / 4.6 / 3.9 against 3.4 / 3.1 / 2.5 ms for /0: the line
+// triggers cost about a third to two thirds of a save's CPU here.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
