@@ -89,6 +89,25 @@
 // 30 ms; the receipts' movement counts walk every categorised entry beside
 // the live transactions and the line index (about 200 ms).
 //
+// With the all-time quantities and product spans read from the kept groups
+// of product lines (productLineTotal, a row per product, currency and
+// measured unit) instead of the line table and the live transactions'
+// days: Release, CPU, median of three, old and new heads back to back at
+// load average 9 while tests ran beside them:
+//   BM_QuantityFacts        all time 251 -> 6 ms; 2016 151 / 157 ms
+//   BM_ProductChangesFacts  all time 238 -> 13 ms; 2016 179 / 158 ms
+//   BM_ReceiptsFacts        all time 274 / 258 ms (not worked on)
+//   BM_LedgerFacts          156 / 143 ms (not worked on)
+// Questions over a period still read the lines. The receipts' movement
+// counts are unchanged (BM_ReceiptsFacts about 300 ms).
+// Then the count of product lines without a product read from the kept
+// counts of those lines (one a currency) instead of every line beside the
+// live transactions; main's binary and the new one back to back, Release,
+// wall, load about 10, one run each, so rough:
+//   BM_ReadUnlinkedLineCount  60.7 -> 0.011 ms
+//   BM_LedgerFacts            1413 (CPU 624, one iteration) -> 134 ms
+//   BM_QuantityFacts          all time 275 -> 7.5 ms
+//   BM_ProductChangesFacts    all time 375 -> 12.9 ms
 // With the movement counts read from the kept movements (payeeMovement) in
 // day order, and the transactions with lines found in one read of the line
 // index, in place of the walk of every categorised entry beside the live

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "db/repositories/kept_product_lines_internal.h"
 
 namespace coffer::bench {
 
@@ -165,10 +166,21 @@ inline Ledger& backfillLedger() {
   return ledger;
 }
 
-// Every line unlinked again and the products a run created gone.
+// Every line unlinked again and the products a run created gone. The kept
+// product line groups are rewritten once for all of them, as a product
+// delete does, instead of line by line.
 inline void resetBackfill(Ledger& ledger) {
   ledger.database->writer().write([](Connection& db) {
+    const std::string products = [&] {
+      Statement ids = db.prepare(
+          "SELECT json_group_array(DISTINCT productId) FROM receiptLineItem WHERE productId IS "
+          "NOT NULL");
+      return ids.step() ? ids.text(0) : std::string("[]");
+    }();
+    coffer::detail::KeptProductLinesAside aside(db);
+    aside.unlinking(products);
     db.exec("UPDATE receiptLineItem SET productId = NULL WHERE productId IS NOT NULL");
+    aside.regrouped(products);
     db.prepare("DELETE FROM product WHERE rowid > ?")
         .bind(1, detail::backfillLastProductRow())
         .run();

@@ -40,6 +40,38 @@
 // (about half of it the first read of the pages after the reset's commit),
 // matching 1.25 -> 0.35-0.55 s; the link statement and the commit (2.0 to
 // 2.5 s) are unchanged.
+// With the kept product line groups (productLineTotal) the linked lines
+// were first added to their groups by a statement of window sorts over
+// them: 12.1-15.3 s against main's 4.7-6.1 s, the statements 6.3-7.6 s of
+// it. The link statement now returns what the groups take of each line,
+// gathered here and merged once per group, and the counts of lines
+// without a product are taken down in place; then those counts kept one a
+// currency instead of one a transaction (a few writes in place of about
+// 35,000), and a link of many transactions reading every live
+// transaction's day at once. Medians of three, main's binary and this
+// one back to back at a load of 8 to 12 while tests ran beside them:
+//   before  4.01 s against 5.44 s wall (CPU 3.97 / 5.39 s)
+//   after   4.46 / 4.33 / 3.38 s against 5.68 / 5.42 / 5.95 s wall
+//           (CPU 4.43 / 4.26 / 3.35 against 5.22 / 5.33 / 5.48 s);
+//           and with the look-ups in the covering index, at a load of 3 to
+//           10: 3.89 / 4.12 s against 4.92 / 5.04 s wall (CPU 3.71 / 4.06
+//           against 4.76 / 4.82 s)
+// Same counts. Timed by phase in one process: the link statement until its
+// first returned row 1.8-2.8 s (the same with a bare RETURNING), the lines
+// gathered 0.5-1.0 s (of it every live transaction's day read 0.13-0.30 s),
+// the groups merged 0.1 s. With the gathering left out the whole run was
+// 3.2-4.9 s.
+// Then the linked lines' columns taken from the backfill's own read of the
+// unlinked lines (with each transaction's day read there too) while the
+// writer's stamp shows no change since the read, and the link statement
+// run without a RETURNING clause. Back to back against main's binary,
+// medians of three at a load of 5 to 7 while a test binary ran beside them
+// in the last two pairs: before 3.95 s against 5.42 s wall (CPU 3.88 /
+// 5.29 s); after 4.08 / 4.38 / 4.41 / 3.91 s against 4.16 / 4.84 / 5.26 /
+// 4.12 s wall (CPU 4.04 / 4.30 / 4.37 / 3.85 against 3.97 / 4.79 / 5.07 /
+// 4.05 s), same counts; single runs 3.75 to 5.48 s.
+// Timed in one run: the link statement 1.75-2.4 s, the groups gathered from
+// the read 0.18-0.29 s, merged 0.05-0.07 s, the package units 0.09-0.12 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/backfill_ledger.h"

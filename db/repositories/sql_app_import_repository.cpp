@@ -17,6 +17,7 @@
 #include "db/records/reference_records.h"
 #include "db/repositories/bulk_delete_triggers_aside.h"
 #include "db/repositories/bulk_insert_triggers_aside.h"
+#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -490,6 +491,7 @@ void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view
     categories.bind(1, importID);
     categories.run();
   } while (db.changes() > 0);
+  detail::settleKeptProductLines(db);
 }
 
 std::optional<bool> SqlAppImportRepository::isUndone(Connection& db, std::string_view importID) {

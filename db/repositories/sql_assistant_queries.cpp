@@ -17,6 +17,7 @@
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/dated_entries_internal.h"
+#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 #include "db/schema/schema.h"
 
@@ -454,6 +455,9 @@ AggregateOutcome<std::vector<QuantityFigure>> unorderedQuantities(Connection& db
                                                                   const TransactionFilter& filter,
                                                                   const CalendarDate& today,
                                                                   const CurrencyCode& currency) {
+  if (std::optional<AggregateOutcome<std::vector<QuantityFigure>>> kept =
+          detail::keptQuantities(db, filter, today, currency))
+    return std::move(*kept);
   AggregateOutcome<std::vector<QuantityFigure>> outcome;
   std::vector<QuantityGroup> groups;
   std::unordered_map<SqlAssistantQueries::Key, std::size_t> positions;
@@ -546,6 +550,13 @@ AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::quantities(
     // Read in order below, which overflows where the sums first leave the range.
   }
   return orderedQuantities(filter, today, currency);
+}
+
+std::optional<AggregateOutcome<std::vector<ObservationSpan>>> SqlAssistantQueries::keptProductSpans(
+    const GroupedQuery& query) {
+  query.validated();
+  return database_.writer().read(
+      [&](Connection& db) { return detail::keptProductSpans(db, query); });
 }
 
 AggregateOutcome<std::vector<QuantityFigure>> SqlAssistantQueries::orderedQuantities(

@@ -22,6 +22,7 @@
 #include "core/support/hashing.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/repositories/sql_grouping_repository.h"
 
 namespace coffer {
 
@@ -110,6 +111,11 @@ class SqlAssistantQueries final {
   // AmountOutOfBounds when a balance leaves the int64 range.
   std::vector<std::optional<Money>> accountBalances(const std::vector<Uuid>& accountIDs,
                                                     const CalendarDate& date);
+  // The spans observationSpans gives an all-time lines query by product,
+  // less that of the lines without a known product, from the kept sums of
+  // each product's lines; nothing where they cannot give the same answer.
+  std::optional<AggregateOutcome<std::vector<ObservationSpan>>> keptProductSpans(
+      const GroupedQuery& query);
   LedgerCounts ledgerCounts();
   // The date of the earliest live movement, as ledgerCounts gives it,
   // without the counts.

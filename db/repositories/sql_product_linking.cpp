@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "db/access/stored_time.h"
 #include "db/records/product_records.h"
 #include "db/records/receipt_records.h"
+#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/product_names.h"
 #include "db/repositories/sql_receipt_repository.h"
 
@@ -126,24 +128,40 @@ constexpr const char* kUnlinkedCount =
 // keeps the planner from starting at the product index, which would walk
 // the array once per unlinked line.
 constexpr const char* kLineRow = "SELECT rowid FROM receiptLineItem WHERE id = ?1";
-constexpr const char* kLinkRows =
-    "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[1]'), updatedAt = ?2\n"
-    "FROM json_each(?1) AS link\n"
-    "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]') AND +receiptLineItem.productId "
-    "IS NULL";
 // The same over [row, line, product] triples of rows read earlier: a row is
 // linked only while it still holds that line.
 constexpr const char* kLinkReadRows =
     "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[2]'), updatedAt = ?2\n"
     "FROM json_each(?1) AS link\n"
     "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]')\n"
-    "AND receiptLineItem.id = json_extract(link.value, '$[1]') AND +receiptLineItem.productId "
-    "IS NULL";
+    "AND receiptLineItem.id = json_extract(link.value, '$[1]')\n"
+    "AND +receiptLineItem.productId IS NULL";
+// Each below returns what the kept line groups take of a line it links.
+const std::string& linkRowsSQL() {
+  static const std::string sql =
+      "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[1]'), updatedAt = ?2\n"
+      "FROM json_each(?1) AS link\n"
+      "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]')\n"
+      "AND +receiptLineItem.productId IS NULL\n" +
+      detail::KeptProductLinesAside::linkReturning();
+  return sql;
+}
+const std::string& linkReadRowsSQL() {
+  static const std::string sql =
+      "UPDATE receiptLineItem SET productId = json_extract(link.value, '$[2]'), updatedAt = ?2\n"
+      "FROM json_each(?1) AS link\n"
+      "WHERE receiptLineItem.rowid = json_extract(link.value, '$[0]')\n"
+      "AND receiptLineItem.id = json_extract(link.value, '$[1]')\n"
+      "AND +receiptLineItem.productId IS NULL\n" +
+      detail::KeptProductLinesAside::linkReturning();
+  return sql;
+}
 
 struct Link {
   std::string line;
   std::string product;
   std::int64_t row = 0;
+  std::optional<std::size_t> read;
 };
 
 // The links in the order of their rows as one JSON array of [row, product]
@@ -170,13 +188,24 @@ std::string linkArray(std::vector<Link>& links, bool withLine) {
   return array;
 }
 
+// Runs a link statement; gives the kept line groups each line it linked
+// and returns how many there were.
+std::int64_t runLinks(Statement link, detail::KeptProductLinesAside& kept) {
+  std::int64_t linked = 0;
+  while (link.step()) {
+    kept.linkedLine(link);
+    ++linked;
+  }
+  return linked;
+}
+
 // Finds each line's row by its id and links the rows that still have no
 // product; returns how many took one. The lines are found in the order of
 // their ids and linked in the order of their rows, so each pass walks its
 // tree forward. Both run in one write, so a row found is still the line of
 // that id when written.
-std::int64_t linkFoundByID(Connection& db, std::vector<Link> ordered,
-                           const std::string& updatedAt) {
+std::int64_t linkFoundByID(Connection& db, std::vector<Link> ordered, const std::string& updatedAt,
+                           detail::KeptProductLinesAside& kept) {
   std::sort(ordered.begin(), ordered.end(),
             [](const Link& a, const Link& b) { return a.line < b.line; });
   {
@@ -193,8 +222,9 @@ std::int64_t linkFoundByID(Connection& db, std::vector<Link> ordered,
     ordered.resize(found);
   }
   if (ordered.empty()) return 0;
-  db.prepare(kLinkRows).bindAll(linkArray(ordered, false), updatedAt).run();
-  return db.changes();
+  Statement link = db.prepare(linkRowsSQL());
+  link.bindAll(linkArray(ordered, false), updatedAt);
+  return runLinks(std::move(link), kept);
 }
 
 }  // namespace
@@ -218,8 +248,10 @@ UnlinkedLines SqlProductLinking::unlinkedProductLinesWithRows() {
 }
 
 std::int64_t SqlProductLinking::unlinkedProductLineCount() {
-  return database.writer().read(
-      [](Connection& db) { return db.queryInt64(kUnlinkedCount).value_or(0); });
+  return database.writer().read([](Connection& db) {
+    if (const std::optional<std::int64_t> kept = detail::keptUnlinkedLineCount(db)) return *kept;
+    return db.queryInt64(kUnlinkedCount).value_or(0);
+  });
 }
 
 std::int64_t SqlProductLinking::applyLinks(const std::vector<Product>& newProducts,
@@ -231,9 +263,12 @@ std::int64_t SqlProductLinking::applyLinks(const std::vector<Product>& newProduc
 }
 
 std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newProducts,
-                                               std::vector<LineLink> links) {
+                                               std::vector<LineLink> links,
+                                               const detail::ReadProductLines* read) {
   for (const Product& product : newProducts) product.validate();
   return database.writer().write([&](Connection& db) {
+    // Nothing changed since the read: the lines are as it found them.
+    const bool asRead = read != nullptr && detail::writerStamp(db) == read->stamp;
     const Timestamp now = timestampNow();
     const std::string updatedAt = storedTimestampText(now);
     ProductNames names(db);
@@ -244,13 +279,34 @@ std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newPr
 
     std::vector<Link> atRows, byID;
     for (const LineLink& link : links) {
-      Link each{link.line.uuidString(), link.product.uuidString(), link.row.value_or(0)};
+      Link each{link.line.uuidString(), link.product.uuidString(), link.row.value_or(0), link.read};
       (link.row ? atRows : byID).push_back(std::move(each));
     }
+    const bool fromRead =
+        asRead && std::all_of(atRows.begin(), atRows.end(), [&](const Link& link) {
+          return link.read && *link.read < read->lines.size();
+        });
     std::int64_t linked = 0;
-    if (!atRows.empty()) {
+    bool rebuild = false;
+    // The kept line groups take the linked lines in one pass.
+    detail::KeptProductLinesAside kept(db);
+    if (!atRows.empty() && fromRead) {
       db.prepare(kLinkReadRows).bindAll(linkArray(atRows, true), updatedAt).run();
       linked = db.changes();
+      // Each row still holds its line without a product, as read; were one
+      // not linked, the groups are written again from the lines.
+      if (linked == static_cast<std::int64_t>(atRows.size())) {
+        for (const Link& link : atRows)
+          kept.linkedReadLine(*read, *link.read, link.product, link.line);
+      } else {
+        rebuild = true;
+        byID.insert(byID.end(), std::make_move_iterator(atRows.begin()),
+                    std::make_move_iterator(atRows.end()));
+      }
+    } else if (!atRows.empty()) {
+      Statement link = db.prepare(linkReadRowsSQL());
+      link.bindAll(linkArray(atRows, true), updatedAt);
+      linked = runLinks(std::move(link), kept);
       // Some row no longer holds its line, or its line has a product now:
       // every line is found again by its id, and those just linked, having
       // a product, are left alone.
@@ -258,7 +314,11 @@ std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newPr
         byID.insert(byID.end(), std::make_move_iterator(atRows.begin()),
                     std::make_move_iterator(atRows.end()));
     }
-    if (!byID.empty()) linked += linkFoundByID(db, std::move(byID), updatedAt);
+    if (!byID.empty()) linked += linkFoundByID(db, std::move(byID), updatedAt, kept);
+    if (rebuild)
+      kept.rebuilt();
+    else
+      kept.linked();
     SqlReceiptRepository::fillPackageUnits(db, now);
     return linked;
   });

@@ -3,6 +3,7 @@
 // them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "core/receipts/receipt.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/repositories/read_product_lines.h"
 
 namespace coffer {
 
@@ -22,6 +24,8 @@ struct LineLink {
   Uuid line;
   std::optional<std::int64_t> row;
   Uuid product;
+  // The line's place in the read that found it, when given with the link.
+  std::optional<std::size_t> read;
 };
 
 // The lines of unlinkedProductLines, with the row each was read at.
@@ -55,7 +59,11 @@ class SqlProductLinking {
                           const std::unordered_map<Uuid, Uuid>& links);
   // The same, for links of distinct lines that may carry the row each line
   // was read at.
-  std::int64_t applyLineLinks(const std::vector<Product>& newProducts, std::vector<LineLink> links);
+  // With `read`, the read that found the lines with their rows: while
+  // nothing has changed since it, the kept product line groups take the
+  // lines linked at their rows from it.
+  std::int64_t applyLineLinks(const std::vector<Product>& newProducts, std::vector<LineLink> links,
+                              const detail::ReadProductLines* read = nullptr);
 
  private:
   AppDatabase database;

@@ -1,18 +1,31 @@
 #include "db/repositories/sql_product_repository.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dates/timestamp.h"
 #include "core/support/unicode_text.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
 #include "db/records/product_records.h"
+#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/product_names.h"
 
 namespace coffer {
 
 namespace {
+
+// A JSON array of the ids `ids`.
+std::string jsonArray(Connection& db, const std::vector<std::string>& ids) {
+  std::string sql = "SELECT json_array(";
+  for (std::size_t at = 1; at <= ids.size(); ++at)
+    sql += (at > 1 ? ", ?" : "?") + std::to_string(at);
+  Statement array = db.prepare(sql + ")");
+  for (std::size_t at = 0; at < ids.size(); ++at) array.bind(static_cast<int>(at + 1), ids[at]);
+  return array.step() ? array.text(0) : "[]";
+}
 
 constexpr const char* kLiveByName = " WHERE deletedAt IS NULL ORDER BY name, id";
 constexpr const char* kDeleteProduct = "DELETE FROM product WHERE id = ?1";
@@ -99,10 +112,17 @@ void SqlProductRepository::deleteProduct(const Uuid& productID,
       const std::string kept = replacement->uuidString();
       if (*replacement == productID || countOf(db, kLiveProductCount, kept) != 1)
         throw CofferDBError(CofferDBError::UnknownProduct{*replacement});
+      // The kept line groups of both products are rewritten once.
+      detail::KeptProductLinesAside aside(db);
       db.prepare(kMoveLines).bindAll(kept, now, product).run();
+      aside.regrouped(jsonArray(db, {product, kept}));
       db.prepare(kMoveAliases).bindAll(kept, now, product).run();
     } else {
+      detail::KeptProductLinesAside aside(db);
+      const std::string products = jsonArray(db, {product});
+      aside.unlinking(products);
       db.prepare(kClearLines).bindAll(now, product).run();
+      aside.regrouped(products);
       db.prepare(kDeleteAliasesOf).bind(1, product).run();
     }
     db.prepare(kDeleteProduct).bind(1, product).run();

@@ -8,6 +8,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
 #include "db/records/receipt_records.h"
+#include "db/repositories/kept_product_lines_internal.h"
 
 namespace coffer {
 
@@ -83,6 +84,7 @@ void SqlReceiptRepository::replaceLines(Connection& db, const std::vector<Receip
   std::int64_t sortOrder = 0;
   for (const ReceiptLineItem& line : lines)
     ReceiptLineItemRecord::fromLineItem(line, sortOrder++, now).insert(db);
+  detail::settleKeptProductLines(db);
   fillPackageUnits(db, now);
 }
 

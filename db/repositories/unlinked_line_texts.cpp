@@ -17,6 +17,7 @@
 #include "db/records/receipt_records.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_product_linking.h"
+#include "db/schema/schema.h"
 
 namespace coffer {
 
@@ -36,10 +37,16 @@ const std::string& unlinkedByRowSQL() {
 // The transactions outside the trash among ?1, a JSON array of ids, each
 // with its place in the array and its payee. The ids compare with the
 // lines' transaction ids as the join of the full read compares them.
-constexpr const char* kLiveTransactions =
-    "SELECT j.key, t.payeeId FROM json_each(?1) j\n"
-    "JOIN ledgerTransaction t ON t.id = j.value\n"
-    "WHERE t.deletedAt IS NULL";
+// Then its day, and whether the kept product line groups take that day as
+// stored.
+const std::string& liveTransactionsSQL() {
+  static const std::string sql = "SELECT j.key, t.payeeId, t.date, " +
+                                 schema::productLineStoredDay("t.date") +
+                                 " FROM json_each(?1) j\n"
+                                 "JOIN ledgerTransaction t ON t.id = j.value\n"
+                                 "WHERE t.deletedAt IS NULL";
+  return sql;
+}
 
 constexpr int columnOf(std::string_view name) {
   for (std::size_t at = 0; at < std::size(ReceiptLineItemRecord::columns); ++at)
@@ -142,6 +149,10 @@ std::optional<UnlinkedLineTexts> readCompact(Connection& db) {
   std::vector<std::uint32_t> textOf;
   detail::ByText<std::uint32_t> placeOfText;
   UnlinkedLineTexts unlinked;
+  // Each row's columns for the kept groups, its transaction set later.
+  detail::ReadProductLines kept;
+  std::vector<detail::ReadProductLines::Line> facts;
+  std::size_t lastCurrency = 0;
   try {
     Statement read = db.prepare(unlinkedByRowSQL());
     const RowCheck check(read.handle());
@@ -169,6 +180,24 @@ std::optional<UnlinkedLineTexts> readCompact(Connection& db) {
       ids.push_back(*id);
       rows.push_back(sqlite3_column_int64(read.handle(), kRow));
       textOf.push_back(place->second);
+      detail::ReadProductLines::Line& fact = facts.emplace_back();
+      fact.amount = sqlite3_column_int64(read.handle(), kTotal);
+      fact.quantity = sqlite3_column_int64(read.handle(), kQuantity);
+      fact.sortOrder = sqlite3_column_int64(read.handle(), kSortOrder);
+      if (!check.isNull(kUnit))
+        fact.unit = static_cast<std::uint8_t>(
+            1 + static_cast<int>(*packageUnitFromText(check.text(kUnit))));
+      const std::string_view currency = check.text(kCurrency);
+      if (lastCurrency >= kept.currencies.size() || kept.currencies[lastCurrency] != currency) {
+        lastCurrency = 0;
+        while (lastCurrency < kept.currencies.size() && kept.currencies[lastCurrency] != currency)
+          ++lastCurrency;
+        if (lastCurrency == kept.currencies.size()) {
+          if (lastCurrency > UINT16_MAX) return std::nullopt;
+          kept.currencies.emplace_back(currency);
+        }
+      }
+      fact.currency = static_cast<std::uint16_t>(lastCurrency);
     }
     // Ids in the written form order as their bytes: the order of the full
     // read's transaction id, position and id.
@@ -183,7 +212,7 @@ std::optional<UnlinkedLineTexts> readCompact(Connection& db) {
       if (k == 0 || transactions[order[k].at] != transactions[order[k - 1].at]) {
         if (groups++ > 0) array += ',';
         array += '"';
-        array += transactions[order[k].at].uuidString();
+        array += kept.transactions.emplace_back().id = transactions[order[k].at].uuidString();
         array += '"';
       }
       groupOf[k] = groups - 1;
@@ -191,25 +220,31 @@ std::optional<UnlinkedLineTexts> readCompact(Connection& db) {
     array += ']';
     std::vector<char> live(groups, 0);
     std::vector<std::optional<Uuid>> payees(groups);
-    Statement found = db.prepare(kLiveTransactions);
+    Statement found = db.prepare(liveTransactionsSQL());
     found.bind(1, array);
     while (found.step()) {
       const auto group = static_cast<std::size_t>(found.int64(0));
       if (group >= groups) return std::nullopt;
       live[group] = 1;
       if (!found.isNull(1)) payees[group] = Uuid::parse(found.textView(1));
+      kept.transactions[group].day = found.text(2);
+      kept.transactions[group].dayStored = found.int64(3) != 0;
     }
 
     unlinked.lines.reserve(order.size());
     unlinked.ids.reserve(order.size());
     unlinked.rows.reserve(order.size());
+    kept.lines.reserve(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
       if (!live[groupOf[k]]) continue;
       const std::uint32_t at = order[k].at;
       unlinked.lines.push_back({textOf[at], payees[groupOf[k]]});
       unlinked.ids.push_back(ids[at]);
       unlinked.rows.push_back(rows[at]);
+      kept.lines.push_back(facts[at]);
+      kept.lines.back().transaction = static_cast<std::uint32_t>(groupOf[k]);
     }
+    unlinked.kept = std::move(kept);
   } catch (const Error&) {
     return std::nullopt;
   }
@@ -225,7 +260,13 @@ UnlinkedLineTexts unlinkedLineTexts(const AppDatabase& database) {
 }
 
 std::optional<UnlinkedLineTexts> detail::compactUnlinkedLineTexts(const AppDatabase& database) {
-  return database.writer().read([](Connection& db) { return readCompact(db); });
+  // The writer's stamp before the read: while the writer's is the same at
+  // the link, nothing changed since, and the lines are still as read.
+  const WriterStamp stamp = database.writer().write([](Connection& db) { return writerStamp(db); });
+  std::optional<UnlinkedLineTexts> read =
+      database.writer().read([](Connection& db) { return readCompact(db); });
+  if (read && read->kept) read->kept->stamp = stamp;
+  return read;
 }
 
 UnlinkedLineTexts detail::unlinkedLineTextsFromFullRead(const AppDatabase& database) {

@@ -11,6 +11,7 @@
 #include "core/receipts/product_auto_link.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/repositories/read_product_lines.h"
 
 namespace coffer {
 
@@ -23,6 +24,9 @@ struct UnlinkedLineTexts {
   std::vector<ProductAutoLink::TextLine> lines;
   std::vector<Uuid> ids;
   std::vector<std::int64_t> rows;
+  // Beside `lines`, what the kept product line groups take of each, when
+  // the compact read gave the lines.
+  std::optional<detail::ReadProductLines> kept;
 };
 
 // The lines of SqlProductLinking::unlinkedProductLinesWithRows, read without

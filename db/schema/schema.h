@@ -67,6 +67,7 @@ void v054_documentTransactions(Connection& db);
 void v055_payeeMovements(Connection& db);
 void v056_uncategorizedTransactions(Connection& db);
 void v057_budgetAssignmentAmounts(Connection& db);
+void v058_productLineTotals(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();
@@ -97,6 +98,53 @@ std::vector<std::string> keptTotalsOfGoneTransactions(const std::string& transac
 // Forgets what the first statements read; the last of those above does too.
 std::string keptTotalsOfGoneTransactionsCleared();
 
+// The trigger that keeps productLineTotal on updates of receiptLineItem,
+// which a bulk move of lines may set aside and catch up after.
+std::string_view productLineUpdateTrigger();
+// A line taken out of productLineTotal's group in place leaves each end it
+// was as a bound (a bit of the group's stale): a select that gives a row
+// while some end is one, and statements that find those ends again from
+// the lines.
+std::string productLineEndsInDoubt();
+std::vector<std::string> productLineEndsSettled();
+// Statements that bring productLineTotal to what that trigger leaves after
+// lines moved between the products in the JSON array ?1: their groups
+// rewritten.
+std::vector<std::string> productLinesRegrouped();
+// Run before the lines of the products in the JSON array ?1 are left
+// without a product: adds them to the counts of lines without a product.
+std::string productLinesUnlinking();
+// For lines that went from no product to one and nothing else changed: the
+// RETURNING clause of the update of receiptLineItem that links them, which
+// gives for each line whether the groups count it under its product at all
+// (when its transaction is live), whether its own columns are in stored
+// form, the unit it is measured in, then its product, transaction, id,
+// position, currency, amount, quantity and unit as stored.
+std::string productLineLinkReturning();
+// A select of the day of the live transaction of id ?1 and whether that day
+// is in stored form.
+std::string productLineTransactionDay();
+// The same for every live transaction with a text id: id, day, in stored form.
+std::string productLineTransactionDays();
+// An insert of one group of such lines, bound as ?1 to ?23 in the order of
+// productLineTotal's columns (kind, key, currency, unit, lines, quantity, ...,
+// leadId), that merges it into the stored group of its key as that trigger
+// would, line by line.
+std::string productLineGroupMerged();
+// For taking ?3 lines out of the count of lines without a product of kind
+// ?1 and currency ?2: an update, then a delete of the counts left empty.
+std::vector<std::string> productLineCountTaken();
+// The kept product line groups' trigger on inserts into ledgerTransaction,
+// which is among the kept totals' insert triggers, and the statements among
+// keptTotalsOfNewEntries() that stand for it: the new transactions are
+// those of the entries after ?1.
+std::string_view productLineTransactionInsertTrigger();
+// Statements that write productLineTotal again from every line.
+std::vector<std::string> productLineTotalsRebuilt();
+// Whether the transaction day `day` (an SQL expression) is in the stored
+// form productLineTotal keeps lines of: 1 or 0.
+std::string productLineStoredDay(const std::string& day);
+std::vector<std::string> productLinesOfNewEntries();
 // The same for the kept payee movements, whose delete triggers only count
 // down each group of a transaction's day and currency until it empties:
 // statements that read the groups the categorised entries of the

@@ -182,6 +182,7 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
         "payeeMovement_entryInsert"};
     const std::vector<std::string_view>& uncategorized = keptUncategorizedInsertTriggers();
     all.insert(all.end(), uncategorized.begin(), uncategorized.end());
+    all.push_back(productLineTransactionInsertTrigger());
     return all;
   }();
   return names;
@@ -195,7 +196,7 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
 // into a temporary table in rowid order, which the statements after read
 // in place of looking each transaction up again.
 std::vector<std::string> keptTotalsOfNewEntries() {
-  return {
+  std::vector<std::string> all = {
       "CREATE TEMP TABLE IF NOT EXISTS keptNewEntries (\n"
       "  entryRowid INTEGER PRIMARY KEY, day, transactionId, payeeId, accountId, categoryId,\n"
       "  amountMinor, currency)",
@@ -231,8 +232,11 @@ std::vector<std::string> keptTotalsOfNewEntries() {
                         "  amountMinor AS amount\n"
                         "FROM temp.keptNewEntries WHERE categoryId IS NOT NULL ORDER BY entryRowid",
                         "1"),
-      keptUncategorizedOfNewEntries(),
-      "DELETE FROM temp.keptNewEntries"};
+      keptUncategorizedOfNewEntries()};
+  const std::vector<std::string> productLines = productLinesOfNewEntries();
+  all.insert(all.end(), productLines.begin(), productLines.end());
+  all.push_back("DELETE FROM temp.keptNewEntries");
+  return all;
 }
 
 const std::vector<std::string_view>& keptTotalsDeleteTriggers() {

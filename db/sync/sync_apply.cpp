@@ -11,6 +11,7 @@
 #include "core/support/json_support.h"
 #include "db/access/bulk_page_cache.h"
 #include "db/access/stored_time.h"
+#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_investment_repository.h"
@@ -471,6 +472,8 @@ SqlSyncStore::Outcome applyInWrite(const std::vector<SyncChange>& changes, Conne
       SqlInvestmentRepository::revalueAllAccounts(db);
       db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
     }
+    // Lines the rows written took out may have left kept ends as bounds.
+    detail::settleKeptProductLines(db);
   } catch (...) {
     sqlite3_exec(db.handle(), "UPDATE syncControl SET applying = 0 WHERE id = 1", nullptr, nullptr,
                  nullptr);

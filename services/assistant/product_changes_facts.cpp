@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/support/checked_int.h"
+#include "db/repositories/sql_assistant_queries.h"
 #include "db/repositories/sql_grouping_repository.h"
 
 namespace coffer {
@@ -61,8 +62,11 @@ AssistantAnswer productChangesFacts(const AssistantAnswerer& answerer, const Ass
   GroupedQuery query = plan.query;
   query.dimension = GroupDimension::product;
   query.statistic = GroupStatistic::median;
+  // The kept spans leave out the lines without a product, which make no row.
+  std::optional<AggregateOutcome<std::vector<ObservationSpan>>> kept =
+      SqlAssistantQueries(answerer.database).keptProductSpans(query);
   AggregateOutcome<std::vector<ObservationSpan>> read =
-      SqlGroupingRepository(answerer.database).observationSpans(query);
+      kept ? std::move(*kept) : SqlGroupingRepository(answerer.database).observationSpans(query);
 
   std::vector<AssistantProductChange> rows;
   for (const ObservationSpan& span : read.value) {

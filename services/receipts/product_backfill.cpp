@@ -48,10 +48,11 @@ std::int64_t run(const AppDatabase& database) {
   for (std::size_t k = 0; k < linked.products.size(); ++k) {
     const auto& product = linked.products[k];
     if (product && notMade.count(*product) == 0)
-      links.push_back({unlinked.ids[k], unlinked.rows[k], *product});
+      links.push_back({unlinked.ids[k], unlinked.rows[k], *product, k});
   }
   if (links.empty()) return 0;
-  return SqlProductLinking(database).applyLineLinks(newProducts, std::move(links));
+  return SqlProductLinking(database).applyLineLinks(newProducts, std::move(links),
+                                                    unlinked.kept ? &*unlinked.kept : nullptr);
 }
 
 }  // namespace coffer::ProductBackfill

@@ -37,7 +37,9 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         "SELECT kind, day, transactionId, currency, typeof(payeeId) || ':' || payeeId, "
         "typeof(total) || ':' || total, typeof(magnitude) || ':' || magnitude, entries "
         "FROM payeeMovement ORDER BY 1, 2, 3, 4",
-        "SELECT transactionId FROM uncategorizedTransaction ORDER BY 1"}) {
+        "SELECT transactionId FROM uncategorizedTransaction ORDER BY 1",
+        "SELECT kind, key, currency, unit, lines, quantity, amount, firstId, lastId, leadId, "
+        "stale FROM productLineTotal ORDER BY 1, 2, 3, 4"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -81,7 +83,12 @@ std::vector<std::vector<std::string>> summedTotals(testing::TestSpace& space) {
         "(SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NOT NULL) "
         "AND EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS "
         "NULL) AND (SELECT COUNT(DISTINCT e.accountId) FROM entry e WHERE e.transactionId = "
-        "t.id) < 2 ORDER BY 1"}) {
+        "t.id) < 2 ORDER BY 1",
+        // The lines here have no product: counts per currency alone.
+        "SELECT 2, '', l.currency, 0, COUNT(*), NULL, NULL, NULL, NULL, NULL, 0 "
+        "FROM receiptLineItem l JOIN ledgerTransaction t ON t.id = l.transactionId "
+        "WHERE t.deletedAt IS NULL AND l.productId IS NULL AND l.kind = 'product' "
+        "GROUP BY l.currency ORDER BY 3"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -117,6 +124,9 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
       testing::seedCategory(db, fun);
       testing::seedPayee(db, shop);
       SqlTransactionRepository::upsert(db, before);
+      // Lines kept before the import, which its catch-up leaves as they are.
+      testing::seedReceiptLine(db, before.id, imported.groceries.id, {{}, "BAG", 1000, {}, 10});
+      testing::seedReceiptLine(db, before.id, imported.groceries.id, {{}, "BOX", 1000, {}, 20});
     });
   }
   const std::string smallest = std::min(imported.groceries.id.uuidString(), fun.id.uuidString());
