@@ -143,6 +143,7 @@ const Migrator& AppDatabase::migrator() {
       {"v055_payeeMovements", v055_payeeMovements},
       {"v056_uncategorizedTransactions", v056_uncategorizedTransactions},
       {"v057_budgetAssignmentAmounts", v057_budgetAssignmentAmounts},
+      {"v058_trashedTransactions", v058_trashedTransactions},
   });
   return m;
 }
