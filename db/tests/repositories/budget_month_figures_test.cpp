@@ -708,7 +708,9 @@ TEST(BudgetFiguresAndTotal, ReadTogetherGiveWhatEachReadAloneGives) {
       detail::FiguresAndBudgetable together = ledger.space.read([&](Connection& db) {
         return detail::monthFiguresAndBudgetable(db, kFirst, kLast, base, asOf);
       });
-      EXPECT_EQ(together.months, ledger.space.read([&](Connection& db) {
+      std::optional<std::vector<BudgetMonthFigures>> months;
+      if (together.months) months = detail::monthsOf(*together.months);
+      EXPECT_EQ(months, ledger.space.read([&](Connection& db) {
         return detail::monthFigures(db, kFirst, kLast, base, detail::ActivityFrom::storedTotals);
       }));
       EXPECT_EQ(together.months.has_value(), monthsRead);
