@@ -83,9 +83,8 @@ struct BudgetFigureTable {
 
 class AccountRepository;
 
-// The figures of BudgetRepository::monthFigures(), as one table, and, from
-// the same read, the total AccountRepository::convertedBudgetableBalance()
-// gives, or the error it throws.
+// The figures of BudgetRepository::monthFigures() and, from the same read, the total
+// AccountRepository::convertedBudgetableBalance() gives, or the error it throws.
 struct BudgetFiguresAndTotal {
   std::optional<BudgetFigureTable> months;
   std::optional<ConvertedTotal> budgetable;
@@ -107,11 +106,13 @@ class BudgetRepository {
   virtual BudgetActivity activity(const YearMonth& month, const CurrencyCode& currency) = 0;
   // The earlier of the first transaction's and the first assignment's month.
   virtual std::optional<YearMonth> earliestMonth() = 0;
-  // Every month from `first` to `last` in one read, equal to assignments()
-  // and activity() of each month in turn; none when those reads would fail
-  // or the repository has no faster way, so the caller reads month by month.
-  virtual std::optional<std::vector<BudgetMonthFigures>> monthFigures(
-      const YearMonth& /*first*/, const YearMonth& /*last*/, const CurrencyCode& /*currency*/) {
+  // Every month from `first` to `last` in one read, as one table whose
+  // months equal assignments() and activity() of each month in turn; none
+  // when those reads would fail or the repository has no faster way, so
+  // the caller reads month by month.
+  virtual std::optional<BudgetFigureTable> monthFigures(const YearMonth& /*first*/,
+                                                        const YearMonth& /*last*/,
+                                                        const CurrencyCode& /*currency*/) {
     return std::nullopt;
   }
   // monthFigures() and `accounts`' convertedBudgetableBalance() for `asOf`

@@ -580,11 +580,10 @@ std::vector<BudgetMonthFigures> detail::monthsOf(const BudgetFigureTable& table)
   return months;
 }
 
-std::optional<std::vector<BudgetMonthFigures>> detail::monthFigures(Connection& db,
-                                                                    const YearMonth& first,
-                                                                    const YearMonth& last,
-                                                                    const CurrencyCode& base,
-                                                                    ActivityFrom from) {
+std::optional<BudgetFigureTable> detail::monthFigureTable(Connection& db, const YearMonth& first,
+                                                          const YearMonth& last,
+                                                          const CurrencyCode& base,
+                                                          ActivityFrom from) {
   const std::int64_t count = first.months(last) + 1;
   TableMaker made(static_cast<std::size_t>(count));
   ActivityGroups groups;
@@ -592,7 +591,17 @@ std::optional<std::vector<BudgetMonthFigures>> detail::monthFigures(Connection& 
       !readGroups(db, first, last, base, from, made.table.monthCount, groups) ||
       !convertGroups(db, base, groups, nullptr, nullptr, made))
     return std::nullopt;
-  return monthsOf(made.table);
+  return std::move(made.table);
+}
+
+std::optional<std::vector<BudgetMonthFigures>> detail::monthFigures(Connection& db,
+                                                                    const YearMonth& first,
+                                                                    const YearMonth& last,
+                                                                    const CurrencyCode& base,
+                                                                    ActivityFrom from) {
+  std::optional<BudgetFigureTable> table = monthFigureTable(db, first, last, base, from);
+  if (!table) return std::nullopt;
+  return monthsOf(*table);
 }
 
 detail::FiguresAndBudgetable detail::monthFiguresAndBudgetable(Connection& db,
@@ -649,12 +658,13 @@ detail::FiguresAndBudgetable detail::monthFiguresAndBudgetable(Connection& db,
   return out;
 }
 
-std::optional<std::vector<BudgetMonthFigures>> SqlBudgetRepository::monthFigures(
-    const YearMonth& first, const YearMonth& last, const CurrencyCode& base) {
+std::optional<BudgetFigureTable> SqlBudgetRepository::monthFigures(const YearMonth& first,
+                                                                   const YearMonth& last,
+                                                                   const CurrencyCode& base) {
   const std::int64_t count = first.months(last) + 1;
   if (count < kMonthsReadTogether) return std::nullopt;
   return database_.writer().read([&](Connection& db) {
-    return detail::monthFigures(db, first, last, base, detail::ActivityFrom::storedTotals);
+    return detail::monthFigureTable(db, first, last, base, detail::ActivityFrom::storedTotals);
   });
 }
 

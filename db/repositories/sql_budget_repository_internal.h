@@ -38,6 +38,10 @@ std::optional<std::vector<BudgetMonthFigures>> monthFigures(Connection& db, cons
                                                             const CurrencyCode& base,
                                                             ActivityFrom from);
 
+// The same figures as one table.
+std::optional<BudgetFigureTable> monthFigureTable(Connection& db, const YearMonth& first,
+                                                  const YearMonth& last, const CurrencyCode& base,
+                                                  ActivityFrom from);
 // Each month of the table as BudgetMonthFigures.
 std::vector<BudgetMonthFigures> monthsOf(const BudgetFigureTable& table);
 

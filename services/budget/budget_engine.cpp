@@ -160,7 +160,6 @@ BudgetMonthSummary BudgetEngine::categoryStates(const YearMonth& month, Total wi
   // Every month at once where the repository can, else month by month.
   // The budgetable total too where the repository reads it with them.
   std::optional<BudgetFigureTable> table;
-  std::optional<std::vector<BudgetMonthFigures>> figures;
   std::optional<BudgetFiguresAndTotal> together;
   const std::optional<YearMonth> earliest = budgets->earliestMonth();
   if (earliest && *earliest < month) {
@@ -168,13 +167,9 @@ BudgetMonthSummary BudgetEngine::categoryStates(const YearMonth& month, Total wi
     if (withTotal == Total::read)
       together = budgets->monthFiguresAndBudgetable(*earliest, month, currency, month.lastDay(),
                                                     *accounts);
-    if (together) {
-      table = std::move(together->months);
-      if (table && (table->monthCount != count || !wellFormed(*table))) table.reset();
-    } else {
-      figures = budgets->monthFigures(*earliest, month, currency);
-      if (figures && figures->size() != count) figures.reset();
-    }
+    table =
+        together ? std::move(together->months) : budgets->monthFigures(*earliest, month, currency);
+    if (table && (table->monthCount != count || !wellFormed(*table))) table.reset();
   }
   BudgetMonthFigures current;
   if (table) {
@@ -218,10 +213,6 @@ BudgetMonthSummary BudgetEngine::categoryStates(const YearMonth& month, Total wi
       carryUnits();
     }
     current = table->figures(table->monthCount - 1);
-  } else if (figures) {
-    for (std::size_t at = 0; at + 1 < figures->size(); ++at)
-      carry((*figures)[at].assigned, (*figures)[at].activity);
-    current = std::move(figures->back());
   } else {
     if (earliest && *earliest < month)
       for (YearMonth past = *earliest; past < month; past = past.next()) {
