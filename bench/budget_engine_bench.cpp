@@ -104,9 +104,11 @@
 // trash taken back from an index of trashed transactions alone and each
 // day's rate looked up in place (Release, CPU time, load average 6 to 9
 // while other helpers built and benchmarked; medians of 5, the old and new
-// builds run back to back in two pairs, rough):
-//   BM_CategoryStates/10          46.1 / 50.7 -> 30.0 / 35.9 ms
-//   BM_CategoryStatesAfterEdit    73.8 / 80.5 -> 69.2 / 58.5 ms
+// builds run back to back in four pairs, then side by side at the same
+// time in two with medians of 9, very rough):
+//   BM_CategoryStates/10          46.1 / 50.7 / 54.9 / 38.1 -> 30.0 / 35.9 / 43.1 / 42.6 ms
+//                                 side by side 34.4 / 40.5 -> 29.2 / 37.9 ms
+//   BM_CategoryStatesAfterEdit    73.8 / 80.5 / 81.4 / 74.7 -> 69.2 / 58.5 / 70.0 / 72.3 ms
 // About a sixth of the old call was the maps: filling them, finding each
 // envelope in each month's, freeing them, and the allocator gathering the
 // freed nodes when the next read's statement was prepared.
