@@ -97,6 +97,21 @@
 // most of it), 16 % the budgetable total (the foreign accounts' day sums
 // and the trash's corrections of the balances), 5 % the assignments and
 // about 10 % the engine's own maps.
+//
+// With the months' figures read together handed over as one table of
+// cells by month and category instead of two maps a month (the engine
+// finds each column's envelope once and steps through the cells), the
+// trash taken back from an index of trashed transactions alone and each
+// day's rate looked up in place (Release, CPU time, load average 6 to 9
+// while other helpers built and benchmarked; medians of 5, the old and new
+// builds run back to back in four pairs, then side by side at the same
+// time in two with medians of 9, very rough):
+//   BM_CategoryStates/10          46.1 / 50.7 / 54.9 / 38.1 -> 30.0 / 35.9 / 43.1 / 42.6 ms
+//                                 side by side 34.4 / 40.5 -> 29.2 / 37.9 ms
+//   BM_CategoryStatesAfterEdit    73.8 / 80.5 / 81.4 / 74.7 -> 69.2 / 58.5 / 70.0 / 72.3 ms
+// About a sixth of the old call was the maps: filling them, finding each
+// envelope in each month's, freeing them, and the allocator gathering the
+// freed nodes when the next read's statement was prepared.
 #include <benchmark/benchmark.h>
 
 #include <map>

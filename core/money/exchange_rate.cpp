@@ -296,6 +296,11 @@ std::optional<FXRate> RateTable::rate(const CurrencyCode& currency, const Calend
   return *winner;
 }
 
+const FXRate* RateTable::find(const CurrencyCode& currency, const CalendarDate& on,
+                              std::int64_t maxAgeDays) const {
+  return winnerOf(byCurrency_, index_, base_, currency, on, maxAgeDays);
+}
+
 std::optional<Money> RateTable::converted(const Money& amount, const CalendarDate& on,
                                           std::int64_t maxAgeDays) const {
   if (amount.currency == base_) return amount;

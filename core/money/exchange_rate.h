@@ -105,6 +105,9 @@ class RateTable {
 
   std::optional<FXRate> rate(const CurrencyCode& currency, const CalendarDate& on,
                              std::int64_t maxAgeDays = kMaxRateAgeDays) const;
+  // The rate rate() gives, in place (valid while the table lives), or null.
+  const FXRate* find(const CurrencyCode& currency, const CalendarDate& on,
+                     std::int64_t maxAgeDays = kMaxRateAgeDays) const;
   // The amount in the base currency, or nothing without a usable rate.
   // Throws what FXRate::convert throws.
   std::optional<Money> converted(const Money& amount, const CalendarDate& on,

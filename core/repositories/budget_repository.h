@@ -1,6 +1,8 @@
 // Budget assignments, targets and the month's activity.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -34,13 +36,57 @@ struct BudgetMonthFigures {
   friend bool operator==(const BudgetMonthFigures&, const BudgetMonthFigures&) = default;
 };
 
+// The figures of many months as one table, for a reader that steps through
+// them: a column per category that any month names, and in each month one
+// cell a column, holding that month's amount when it has one.
+struct BudgetFigureTable {
+  struct Cell {
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    std::int64_t minorUnits = 0;
+    // The amount's currency among `currencies`; kNone without an amount.
+    std::uint32_t currency = kNone;
+
+    friend bool operator==(const Cell&, const Cell&) = default;
+  };
+
+  std::vector<Uuid> categories;
+  std::vector<CurrencyCode> currencies;
+  std::size_t monthCount = 0;
+  // Month after month, one cell per category.
+  std::vector<Cell> assigned;
+  std::vector<Cell> spent;
+  // Each month's activity's currencies left out for want of a rate.
+  std::vector<CurrencyCodeSet> unconvertible;
+
+  const Cell& assignedAt(std::size_t month, std::size_t column) const {
+    return assigned[month * categories.size() + column];
+  }
+  const Cell& spentAt(std::size_t month, std::size_t column) const {
+    return spent[month * categories.size() + column];
+  }
+  // The month at `month` as BudgetMonthFigures.
+  BudgetMonthFigures figures(std::size_t month) const {
+    BudgetMonthFigures out;
+    auto fill = [&](const std::vector<Cell>& cells, std::unordered_map<Uuid, Money>& into) {
+      for (std::size_t column = 0; column < categories.size(); ++column) {
+        const Cell& cell = cells[month * categories.size() + column];
+        if (cell.currency != Cell::kNone)
+          into.emplace(categories[column], Money(cell.minorUnits, currencies[cell.currency]));
+      }
+    };
+    fill(assigned, out.assigned);
+    fill(spent, out.activity.byCategory);
+    out.activity.unconvertible = unconvertible[month];
+    return out;
+  }
+};
+
 class AccountRepository;
 
-// The figures of BudgetRepository::monthFigures() and, from the same read,
-// the total AccountRepository::convertedBudgetableBalance() gives, or the
-// error it throws.
+// The figures of BudgetRepository::monthFigures() and, from the same read, the total
+// AccountRepository::convertedBudgetableBalance() gives, or the error it throws.
 struct BudgetFiguresAndTotal {
-  std::optional<std::vector<BudgetMonthFigures>> months;
+  std::optional<BudgetFigureTable> months;
   std::optional<ConvertedTotal> budgetable;
   std::exception_ptr budgetableError;
 };
@@ -60,11 +106,13 @@ class BudgetRepository {
   virtual BudgetActivity activity(const YearMonth& month, const CurrencyCode& currency) = 0;
   // The earlier of the first transaction's and the first assignment's month.
   virtual std::optional<YearMonth> earliestMonth() = 0;
-  // Every month from `first` to `last` in one read, equal to assignments()
-  // and activity() of each month in turn; none when those reads would fail
-  // or the repository has no faster way, so the caller reads month by month.
-  virtual std::optional<std::vector<BudgetMonthFigures>> monthFigures(
-      const YearMonth& /*first*/, const YearMonth& /*last*/, const CurrencyCode& /*currency*/) {
+  // Every month from `first` to `last` in one read, as one table whose
+  // months equal assignments() and activity() of each month in turn; none
+  // when those reads would fail or the repository has no faster way, so
+  // the caller reads month by month.
+  virtual std::optional<BudgetFigureTable> monthFigures(const YearMonth& /*first*/,
+                                                        const YearMonth& /*last*/,
+                                                        const CurrencyCode& /*currency*/) {
     return std::nullopt;
   }
   // monthFigures() and `accounts`' convertedBudgetableBalance() for `asOf`

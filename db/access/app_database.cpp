@@ -144,6 +144,7 @@ const Migrator& AppDatabase::migrator() {
       {"v056_uncategorizedTransactions", v056_uncategorizedTransactions},
       {"v057_budgetAssignmentAmounts", v057_budgetAssignmentAmounts},
       {"v058_productLineTotals", v058_productLineTotals},
+      {"v059_trashedTransactions", v059_trashedTransactions},
   });
   return m;
 }

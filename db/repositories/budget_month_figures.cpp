@@ -97,30 +97,55 @@ class DayPlaces {
   std::unordered_map<std::int64_t, std::uint32_t> sparse_;
 };
 
+// The table being made: its columns by category identifier, and its
+// assignments until every column is known.
+struct TableMaker {
+  explicit TableMaker(std::size_t monthCount) { table.monthCount = monthCount; }
+
+  // The column of `id`, added when new.
+  std::uint32_t columnOf(const Uuid& id) {
+    auto [at, added] = columns.emplace(id, static_cast<std::uint32_t>(table.categories.size()));
+    if (added) {
+      table.categories.push_back(id);
+      assignedMonths.emplace_back(table.monthCount, 0);
+    }
+    return at->second;
+  }
+
+  struct Assigned {
+    std::uint32_t month, column, currency;
+    std::int64_t minorUnits;
+  };
+  BudgetFigureTable table;
+  std::unordered_map<Uuid, std::uint32_t> columns;
+  // By column, whether each month has its assignment already.
+  std::vector<std::vector<char>> assignedMonths;
+  std::vector<Assigned> assigned;
+};
+
 // Each month's assignments, as the monthly read gives them; false when a
 // row in the range is one that read refuses, or two rows of a month name
 // one category (whichever the monthly read met last would win).
 bool readAssignments(Connection& db, const YearMonth& first, const YearMonth& last,
-                     std::vector<BudgetMonthFigures>& months) {
+                     TableMaker& made) {
   Statement rows = db.prepare(kAssignmentsBetween);
   rows.bindAll(first.isoString(), last.isoString());
   // The last row's month and currency texts, and what they read as: rows
   // mostly come a month at a time, in one currency.
   std::string lastMonth, lastCurrency;
   std::optional<std::size_t> lastAt;
-  std::optional<CurrencyCode> currency;
-  // The rows each month had, to make room for the next one's.
-  std::size_t lastCount = 0;
+  std::optional<std::uint32_t> currency;
+  // The currency texts met, each one currency of the table.
+  std::vector<std::string> currencyTexts;
+  const std::size_t monthCount = made.table.monthCount;
   while (rows.step()) {
     const detail::RowValue monthValue(rows, 0), categoryValue(rows, 1), amountValue(rows, 2),
         currencyValue(rows, 3);
     const std::string_view monthText = monthValue.text();
     if (!lastAt || monthText != lastMonth) {
-      if (lastAt) lastCount = std::max(lastCount, months[*lastAt].assigned.size());
       auto month = monthOfText(monthText);
-      lastAt = month ? positionOf(*month, first, months.size()) : std::nullopt;
+      lastAt = month ? positionOf(*month, first, monthCount) : std::nullopt;
       lastMonth.assign(monthText);
-      if (lastAt) months[*lastAt].assigned.reserve(lastCount);
     }
     if (!lastAt) continue;  // no month's read asks for this text
     if (categoryValue.type() != SQLITE_TEXT || amountValue.type() != SQLITE_INTEGER ||
@@ -130,13 +155,20 @@ bool readAssignments(Connection& db, const YearMonth& first, const YearMonth& la
     if (!categoryID) return false;
     const std::string_view currencyText = currencyValue.text();
     if (!currency || currencyText != lastCurrency) {
-      currency.emplace(currencyText);
+      auto known = std::find(currencyTexts.begin(), currencyTexts.end(), currencyText);
+      if (known == currencyTexts.end()) {
+        known = currencyTexts.emplace(known, currencyText);
+        made.table.currencies.emplace_back(currencyText);
+      }
+      currency = static_cast<std::uint32_t>(known - currencyTexts.begin());
       lastCurrency.assign(currencyText);
     }
-    if (!months[*lastAt]
-             .assigned.emplace(*categoryID, Money(amountValue.int64(), *currency))
-             .second)
-      return false;
+    const std::uint32_t column = made.columnOf(*categoryID);
+    char& seen = made.assignedMonths[column][*lastAt];
+    if (seen) return false;
+    seen = 1;
+    made.assigned.push_back(
+        {static_cast<std::uint32_t>(*lastAt), column, *currency, amountValue.int64()});
   }
   return true;
 }
@@ -444,25 +476,21 @@ CurrencyRollup::Reach reachOf(const CurrencyCode& base, const ActivityGroups& in
 // Each month's activity from the groups, converted as the monthly reads
 // convert them, with the rates of `loaded` when given (loaded for a reach
 // that holds the groups' reach), and then its `conversions` when given,
-// else rates loaded here. False when the rates do not load or a conversion
-// leaves the 64-bit range.
+// else rates loaded here; the table made with every column known. False
+// when the rates do not load or a conversion leaves the 64-bit range.
 bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroups& in,
-                   const CurrencyRollup* loaded, DayConversions* conversions,
-                   std::vector<BudgetMonthFigures>& months) {
+                   const CurrencyRollup* loaded, DayConversions* conversions, TableMaker& made) {
   std::vector<CurrencyCode> codes(in.currencies.begin(), in.currencies.end());
+  const std::size_t monthCount = made.table.monthCount;
 
   // One sum per month and category identifier: texts that name one
   // identifier share it, as they share the monthly reads' entry.
-  std::unordered_map<Uuid, std::uint32_t> slotOfID;
   std::vector<std::uint32_t> slots;
-  std::vector<Uuid> ids;
-  for (const Uuid& id : in.categories) {
-    auto [slot, added] = slotOfID.emplace(id, static_cast<std::uint32_t>(ids.size()));
-    if (added) ids.push_back(id);
-    slots.push_back(slot->second);
-  }
-  if (ids.size() > 0 && months.size() > (std::size_t{1} << 24) / ids.size()) return false;
-  std::vector<CurrencyRollup::Accumulator> sums(months.size() * ids.size());
+  slots.reserve(in.categories.size());
+  for (const Uuid& id : in.categories) slots.push_back(made.columnOf(id));
+  const std::size_t columns = made.table.categories.size();
+  if (columns > 0 && monthCount > (std::size_t{1} << 24) / columns) return false;
+  std::vector<CurrencyRollup::Accumulator> sums(monthCount * columns);
   std::vector<char> summed(sums.size(), 0);
 
   std::optional<CurrencyRollup> own;
@@ -484,7 +512,7 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
     std::uint32_t rateCurrency = UINT32_MAX, rateDay = kNoDay;
     for (const ActivityGroups::Group& group : in.groups) {
       const CurrencyCode& code = codes[group.currency];
-      const std::size_t at = group.month * ids.size() + slots[group.category];
+      const std::size_t at = group.month * columns + slots[group.category];
       CurrencyRollup::Accumulator& sum = sums[at];
       summed[at] = 1;
       const std::int64_t before = sum.minorUnits;
@@ -506,17 +534,21 @@ bool convertGroups(Connection& db, const CurrencyCode& base, const ActivityGroup
     return false;  // the monthly reads fail, or fail at their own place
   }
 
-  for (std::size_t month = 0; month < months.size(); ++month) {
-    BudgetActivity& activity = months[month].activity;
-    activity.byCategory.reserve(static_cast<std::size_t>(
-        std::count(summed.begin() + static_cast<std::ptrdiff_t>(month * ids.size()),
-                   summed.begin() + static_cast<std::ptrdiff_t>((month + 1) * ids.size()), 1)));
-    for (std::size_t slot = 0; slot < ids.size(); ++slot) {
-      const std::size_t at = month * ids.size() + slot;
-      if (!summed[at]) continue;
-      activity.byCategory.emplace(ids[slot], rollup->total(sums[at]));
-      activity.unconvertible.insert(sums[at].unconvertible.begin(), sums[at].unconvertible.end());
-    }
+  BudgetFigureTable& table = made.table;
+  using Cell = BudgetFigureTable::Cell;
+  table.assigned.assign(monthCount * columns, Cell{});
+  for (const TableMaker::Assigned& row : made.assigned)
+    table.assigned[row.month * columns + row.column] = {row.minorUnits, row.currency};
+  // Every sum is in the roll-up's base, as total() gives it.
+  const auto baseAt = static_cast<std::uint32_t>(table.currencies.size());
+  table.currencies.push_back(rollup->total(CurrencyRollup::Accumulator{}).currency);
+  table.spent.assign(monthCount * columns, Cell{});
+  table.unconvertible.assign(monthCount, {});
+  for (std::size_t at = 0; at < sums.size(); ++at) {
+    if (!summed[at]) continue;
+    table.spent[at] = {sums[at].minorUnits, baseAt};
+    table.unconvertible[at / columns].insert(sums[at].unconvertible.begin(),
+                                             sums[at].unconvertible.end());
   }
   return true;
 }
@@ -540,19 +572,36 @@ bool readGroups(Connection& db, const YearMonth& first, const YearMonth& last,
 
 }  // namespace
 
+std::vector<BudgetMonthFigures> detail::monthsOf(const BudgetFigureTable& table) {
+  std::vector<BudgetMonthFigures> months;
+  months.reserve(table.monthCount);
+  for (std::size_t month = 0; month < table.monthCount; ++month)
+    months.push_back(table.figures(month));
+  return months;
+}
+
+std::optional<BudgetFigureTable> detail::monthFigureTable(Connection& db, const YearMonth& first,
+                                                          const YearMonth& last,
+                                                          const CurrencyCode& base,
+                                                          ActivityFrom from) {
+  const std::int64_t count = first.months(last) + 1;
+  TableMaker made(static_cast<std::size_t>(count));
+  ActivityGroups groups;
+  if (!readAssignments(db, first, last, made) ||
+      !readGroups(db, first, last, base, from, made.table.monthCount, groups) ||
+      !convertGroups(db, base, groups, nullptr, nullptr, made))
+    return std::nullopt;
+  return std::move(made.table);
+}
+
 std::optional<std::vector<BudgetMonthFigures>> detail::monthFigures(Connection& db,
                                                                     const YearMonth& first,
                                                                     const YearMonth& last,
                                                                     const CurrencyCode& base,
                                                                     ActivityFrom from) {
-  const std::int64_t count = first.months(last) + 1;
-  std::vector<BudgetMonthFigures> months(static_cast<std::size_t>(count));
-  ActivityGroups groups;
-  if (!readAssignments(db, first, last, months) ||
-      !readGroups(db, first, last, base, from, months.size(), groups) ||
-      !convertGroups(db, base, groups, nullptr, nullptr, months))
-    return std::nullopt;
-  return months;
+  std::optional<BudgetFigureTable> table = monthFigureTable(db, first, last, base, from);
+  if (!table) return std::nullopt;
+  return monthsOf(*table);
 }
 
 detail::FiguresAndBudgetable detail::monthFiguresAndBudgetable(Connection& db,
@@ -562,11 +611,11 @@ detail::FiguresAndBudgetable detail::monthFiguresAndBudgetable(Connection& db,
                                                                const CalendarDate& asOf) {
   FiguresAndBudgetable out;
   const std::int64_t count = first.months(last) + 1;
-  std::vector<BudgetMonthFigures> months(static_cast<std::size_t>(count));
+  TableMaker made(static_cast<std::size_t>(count));
   ActivityGroups groups;
   const bool grouped =
-      readAssignments(db, first, last, months) &&
-      readGroups(db, first, last, base, ActivityFrom::storedTotals, months.size(), groups);
+      readAssignments(db, first, last, made) &&
+      readGroups(db, first, last, base, ActivityFrom::storedTotals, made.table.monthCount, groups);
   std::optional<BudgetablePlan> plan;
   try {
     plan = planBudgetable(db, base, asOf, MovementsFrom::keptSums);
@@ -595,8 +644,8 @@ detail::FiguresAndBudgetable detail::monthFiguresAndBudgetable(Connection& db,
   std::optional<DayConversions> conversions;
   if (shared) conversions.emplace(*shared);
   if (grouped && convertGroups(db, base, groups, shared ? &*shared : nullptr,
-                               conversions ? &*conversions : nullptr, months))
-    out.months = std::move(months);
+                               conversions ? &*conversions : nullptr, made))
+    out.months = std::move(made.table);
   if (plan) {
     try {
       out.budgetable = shared
@@ -609,12 +658,13 @@ detail::FiguresAndBudgetable detail::monthFiguresAndBudgetable(Connection& db,
   return out;
 }
 
-std::optional<std::vector<BudgetMonthFigures>> SqlBudgetRepository::monthFigures(
-    const YearMonth& first, const YearMonth& last, const CurrencyCode& base) {
+std::optional<BudgetFigureTable> SqlBudgetRepository::monthFigures(const YearMonth& first,
+                                                                   const YearMonth& last,
+                                                                   const CurrencyCode& base) {
   const std::int64_t count = first.months(last) + 1;
   if (count < kMonthsReadTogether) return std::nullopt;
   return database_.writer().read([&](Connection& db) {
-    return detail::monthFigures(db, first, last, base, detail::ActivityFrom::storedTotals);
+    return detail::monthFigureTable(db, first, last, base, detail::ActivityFrom::storedTotals);
   });
 }
 

@@ -259,7 +259,7 @@ void CurrencyRollup::addAtConversion(const CurrencyCode& currency, std::int64_t 
 }
 
 std::int32_t DayConversions::lookUp(Days& days, const CalendarDate& on) {
-  auto rate = rollup_.rates().rate(days.currency, on, kMaxRateAgeDays);
+  const FXRate* rate = rollup_.rates().find(days.currency, on, kMaxRateAgeDays);
   if (!rate) return kNone;
   if (days.lastRate != rate->id) {
     if (chunks_.empty() || chunks_.back().size() == chunks_.back().capacity()) {

@@ -47,10 +47,11 @@ constexpr const char* kTrashedAndUncleared =
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
     "WHERE (t.deletedAt IS NOT NULL OR t.status NOT IN ('cleared', 'reconciled')) "
     "AND e.categoryId IS NULL";
-// The current balance alone takes back only the trash.
+// The current balance alone takes back only the trash, from an index of
+// the trash alone in the same order.
 constexpr const char* kTrashed =
     "SELECT e.accountId, e.amountMinor, 1 "
-    "FROM ledgerTransaction t INDEXED BY idx_transaction_unsettled "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_trashed "
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
     "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
 

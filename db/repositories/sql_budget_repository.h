@@ -38,9 +38,8 @@ class SqlBudgetRepository final : public BudgetRepository {
   // every live transaction and categorised entry side by side, in place of
   // two reads a month; none for a short range or when a row the monthly
   // reads would refuse, or a sum that may leave the 64-bit range, is met.
-  std::optional<std::vector<BudgetMonthFigures>> monthFigures(const YearMonth& first,
-                                                              const YearMonth& last,
-                                                              const CurrencyCode& base) override;
+  std::optional<BudgetFigureTable> monthFigures(const YearMonth& first, const YearMonth& last,
+                                                const CurrencyCode& base) override;
   // Those figures and the budgetable total in one read, with one load of
   // the rates; only with an SqlAccountRepository of this database, and for
   // the ranges monthFigures() reads together.

@@ -38,12 +38,19 @@ std::optional<std::vector<BudgetMonthFigures>> monthFigures(Connection& db, cons
                                                             const CurrencyCode& base,
                                                             ActivityFrom from);
 
+// The same figures as one table.
+std::optional<BudgetFigureTable> monthFigureTable(Connection& db, const YearMonth& first,
+                                                  const YearMonth& last, const CurrencyCode& base,
+                                                  ActivityFrom from);
+// Each month of the table as BudgetMonthFigures.
+std::vector<BudgetMonthFigures> monthsOf(const BudgetFigureTable& table);
+
 // SqlBudgetRepository::monthFiguresAndBudgetable on `db`: the figures as
-// monthFigures() gives them with the stored totals, and the total
-// convertedBudgetableBalance() gives or the error it throws, the rates
-// loaded once for both.
+// monthFigures() gives them with the stored totals (as one table), and the
+// total convertedBudgetableBalance() gives or the error it throws, the
+// rates loaded once for both.
 struct FiguresAndBudgetable {
-  std::optional<std::vector<BudgetMonthFigures>> months;
+  std::optional<BudgetFigureTable> months;
   std::optional<ConvertedTotal> budgetable;
   std::exception_ptr budgetableError;
 };

@@ -68,6 +68,7 @@ void v055_payeeMovements(Connection& db);
 void v056_uncategorizedTransactions(Connection& db);
 void v057_budgetAssignmentAmounts(Connection& db);
 void v058_productLineTotals(Connection& db);
+void v059_trashedTransactions(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();

@@ -448,4 +448,13 @@ void v057_budgetAssignmentAmounts(Connection& db) {
       "  ON budgetAssignment(month, categoryId, assignedMinor, currency)");
 }
 
+// The transactions in the trash, in id order as idx_transaction_unsettled
+// holds them: a current balance takes back only these, and they are few
+// beside the pending and uncleared ones.
+void v059_trashedTransactions(Connection& db) {
+  db.exec(
+      "CREATE INDEX idx_transaction_trashed ON ledgerTransaction(id, deletedAt)\n"
+      "  WHERE deletedAt IS NOT NULL");
+}
+
 }  // namespace coffer::schema

@@ -109,8 +109,18 @@ struct Ledger {
   }
 };
 
+// The repository's figures of many months, each month as the monthly reads
+// give them.
+std::optional<std::vector<BudgetMonthFigures>> readTogether(Ledger& ledger, const YearMonth& first,
+                                                            const YearMonth& last,
+                                                            const CurrencyCode& base) {
+  auto table = ledger.repository.monthFigures(first, last, base);
+  if (!table) return std::nullopt;
+  return detail::monthsOf(*table);
+}
+
 void expectMonthByMonth(Ledger& ledger, const CurrencyCode& base) {
-  auto together = ledger.repository.monthFigures(kFirst, kLast, base);
+  auto together = readTogether(ledger, kFirst, kLast, base);
   ASSERT_TRUE(together);
   const std::vector<BudgetMonthFigures> expected = ledger.monthByMonth(base);
   ASSERT_EQ(together->size(), expected.size());
@@ -128,7 +138,7 @@ TEST(BudgetMonthFigures, EqualTheMonthlyReadsInEveryBaseCurrency) {
   }
   // The figures hold what the test is about: conversions, currencies left
   // out, assignments in another currency and a group summing to zero.
-  auto figures = *ledger.repository.monthFigures(kFirst, kLast, EUR);
+  auto figures = *readTogether(ledger, kFirst, kLast, EUR);
   CurrencyCodeSet unconvertible;
   bool foreignAssignment = false;
   for (const auto& month : figures) {
@@ -142,8 +152,8 @@ TEST(BudgetMonthFigures, EqualTheMonthlyReadsInEveryBaseCurrency) {
 
 TEST(BudgetMonthFigures, ShortRangesAreLeftToTheMonthlyReads) {
   Ledger ledger;
-  EXPECT_FALSE(ledger.repository.monthFigures(kFirst, kFirst.addingMonths(3), EUR));
-  EXPECT_TRUE(ledger.repository.monthFigures(kFirst, kFirst.addingMonths(30), EUR));
+  EXPECT_FALSE(readTogether(ledger, kFirst, kFirst.addingMonths(3), EUR));
+  EXPECT_TRUE(readTogether(ledger, kFirst, kFirst.addingMonths(30), EUR));
 }
 
 // Rows the monthly reads refuse or might (damaged, or adding up past 64
@@ -217,7 +227,7 @@ TEST(BudgetMonthFigures, RowsItCannotReadAsTheMonthlyReadsDoLeaveThemToThoseRead
     if (c.together)
       expectMonthByMonth(ledger, EUR);
     else
-      EXPECT_FALSE(ledger.repository.monthFigures(kFirst, kLast, EUR));
+      EXPECT_FALSE(readTogether(ledger, kFirst, kLast, EUR));
   }
 }
 
@@ -572,10 +582,9 @@ TEST(BudgetCategoryTotals, RowsNotInStoredFormLeaveTheReadToTheEntries) {
     // In whichever currency the damaged rows are, every base reads them.
     for (const char* base : {"EUR", "USD", "GBP", "JPY"})
       EXPECT_FALSE(storedFigures(ledger, CurrencyCode(base))) << base;
-    EXPECT_EQ(ledger.repository.monthFigures(kFirst, kLast, EUR),
-              ledger.space.read([&](Connection& db) {
-                return detail::monthFigures(db, kFirst, kLast, EUR, detail::ActivityFrom::entries);
-              }));
+    EXPECT_EQ(readTogether(ledger, kFirst, kLast, EUR), ledger.space.read([&](Connection& db) {
+      return detail::monthFigures(db, kFirst, kLast, EUR, detail::ActivityFrom::entries);
+    }));
     if (c.mend.empty()) continue;
     run(c.mend);
     if (c.servesMended) {
@@ -708,7 +717,9 @@ TEST(BudgetFiguresAndTotal, ReadTogetherGiveWhatEachReadAloneGives) {
       detail::FiguresAndBudgetable together = ledger.space.read([&](Connection& db) {
         return detail::monthFiguresAndBudgetable(db, kFirst, kLast, base, asOf);
       });
-      EXPECT_EQ(together.months, ledger.space.read([&](Connection& db) {
+      std::optional<std::vector<BudgetMonthFigures>> months;
+      if (together.months) months = detail::monthsOf(*together.months);
+      EXPECT_EQ(months, ledger.space.read([&](Connection& db) {
         return detail::monthFigures(db, kFirst, kLast, base, detail::ActivityFrom::storedTotals);
       }));
       EXPECT_EQ(together.months.has_value(), monthsRead);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -236,6 +238,106 @@ TEST(BudgetEngine, StatesWithoutTheTotalKeepTheEnvelopes) {
       EXPECT_ANY_THROW(engine->categoryStates(month));
       EXPECT_EQ(engine->categoryStates(month, BudgetEngine::Total::skipped), before[at++]);
     }
+}
+
+// The SQL repository's table of many months, changed by `change` before
+// the engine gets it.
+class ChangedTables final : public BudgetRepository {
+ public:
+  ChangedTables(AppDatabase database, std::function<void(BudgetFigureTable&)> change)
+      : inner(std::move(database)), change(std::move(change)) {}
+
+  std::unordered_map<Uuid, Money> assignments(const YearMonth& month) override {
+    return inner.assignments(month);
+  }
+  void setAssignment(const Uuid& categoryID, const YearMonth& month, const Money& amount) override {
+    inner.setAssignment(categoryID, month, amount);
+  }
+  void changeAssignments(const std::function<void(BudgetWriteScope&)>& body) override {
+    inner.changeAssignments(body);
+  }
+  BudgetActivity activity(const YearMonth& month, const CurrencyCode& currency) override {
+    return inner.activity(month, currency);
+  }
+  std::optional<YearMonth> earliestMonth() override { return inner.earliestMonth(); }
+  std::optional<BudgetFigureTable> monthFigures(const YearMonth& first, const YearMonth& last,
+                                                const CurrencyCode& currency) override {
+    auto table = inner.monthFigures(first, last, currency);
+    if (table) change(*table);
+    return table;
+  }
+
+  SqlBudgetRepository inner;
+  std::function<void(BudgetFigureTable&)> change;
+};
+
+// A table with a cell missing or of a currency it does not list is not
+// read; one naming a category in two columns is read month by month as
+// its figures, the first column's amount winning as in a map.
+TEST(BudgetEngine, TablesOfFiguresItCannotStepThroughAreReadAnotherWay) {
+  Ledger ledger;
+  Category rolling = ledger.category("Groceries", true);
+  Category plain = ledger.category("Fuel");
+  const YearMonth start{2024, 1};
+  for (int i = 0; i < 24; ++i) {
+    const YearMonth month = start.addingMonths(i);
+    ledger.engine.assign(eur(4000 + 10 * i), rolling.id, month);
+    ledger.engine.assign(eur(3000), plain.id, month);
+    ledger.spend(rolling, 3500 + 37 * i, month.firstDay().addingDays(i % 27));
+  }
+  ledger.budgets->setAssignment(rolling.id, {2024, 9}, Money(500, USD));
+  const YearMonth month{2026, 2};
+  const BudgetMonthSummary expected = ledger.engine.categoryStates(month);
+  ASSERT_EQ(expected.unconvertible, (CurrencyCodeSet{USD}));
+
+  struct Case {
+    const char* label;
+    std::function<void(BudgetFigureTable&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"as read", [](BudgetFigureTable&) {}},
+      {"a cell missing",
+       [](BudgetFigureTable& table) {
+         // Every later cell would stand a column early.
+         table.spent.erase(table.spent.begin());
+       }},
+      {"a month's currencies missing",
+       [](BudgetFigureTable& table) { table.unconvertible.pop_back(); }},
+      {"a currency it does not list",
+       [](BudgetFigureTable& table) {
+         table.assigned.front().currency = static_cast<std::uint32_t>(table.currencies.size());
+       }},
+      {"a category in two columns",
+       [&](BudgetFigureTable& table) {
+         const std::size_t columns = table.categories.size();
+         const auto first = static_cast<std::size_t>(
+             std::find(table.categories.begin(), table.categories.end(), rolling.id) -
+             table.categories.begin());
+         ASSERT_LT(first, columns);
+         std::vector<BudgetFigureTable::Cell> assigned, spent;
+         for (std::size_t month = 0; month < table.monthCount; ++month) {
+           for (std::size_t column = 0; column < columns; ++column) {
+             assigned.push_back(table.assignedAt(month, column));
+             spent.push_back(table.spentAt(month, column));
+           }
+           // The second column's amounts differ from the first's.
+           BudgetFigureTable::Cell other = table.assignedAt(month, first);
+           other.minorUnits += 100;
+           assigned.push_back(other);
+           spent.push_back(table.spentAt(month, first));
+         }
+         table.categories.push_back(rolling.id);
+         table.assigned = std::move(assigned);
+         table.spent = std::move(spent);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const BudgetEngine engine(std::make_shared<ChangedTables>(ledger.space.database, c.change),
+                              ledger.engine.accounts, ledger.engine.categories, EUR);
+    EXPECT_EQ(engine.categoryStates(month, BudgetEngine::Total::skipped).categories,
+              expected.categories);
+  }
 }
 
 TEST(BudgetEngine, BudgetsLeafExpenseCategoriesSortedByComposedName) {
