@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "db/access/connection.h"
+#include "db/records/ledger_records.h"
 #include "db/repositories/triggers_aside.h"
 
 namespace coffer {
@@ -42,8 +44,20 @@ class KeptTotalsBulkInsert {
   // rows since are not exactly those, or those transactions already had
   // entries or outflow rows.
   bool catchUp(const Mark& mark, std::size_t transactions, std::size_t entries);
+  // The same where `transactions` and then `entries` are the rows written
+  // since `mark`, in that order, each stored exactly as bound (no trigger
+  // fired on their inserts): the totals are worked out from them in memory
+  // and each kept row takes its batch's share with one upsert, in key
+  // order. A kept row whose sums could leave 64 bits on the way takes its
+  // rows one by one, and a batch with a row out of stored form goes by the
+  // statements, as the triggers would have it.
+  bool catchUp(const Mark& mark, std::span<const TransactionRecord> transactions,
+               std::span<const EntryRecord> entries);
 
  private:
+  bool rowsSinceAre(const Mark& mark, std::size_t transactions, std::size_t entries);
+  void addByStatements(const Mark& mark);
+
   Connection& db_;
   TriggersAside aside_;
 };

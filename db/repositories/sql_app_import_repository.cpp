@@ -269,8 +269,12 @@ class ImportedTransactions {
         for (std::size_t at = 0; at < entries_.size(); at += 2 * kRowsAStatement)
           EntryRecord::insertAll(db_, chunkOf(entries_, at, 2 * kRowsAStatement));
       }
-      written = !aside || (totals_.catchUp(before, rows_.size(), entries_.size()) &&
-                           (!othersAside || others_.catchUp(othersBefore, rows_.size())));
+      // With no insert trigger left, the rows are stored as bound and the
+      // kept totals are worked out from them.
+      const bool caughtUp = eachRow ? totals_.catchUp(before, rows_, entries_)
+                                    : totals_.catchUp(before, rows_.size(), entries_.size());
+      written =
+          !aside || (caughtUp && (!othersAside || others_.catchUp(othersBefore, rows_.size())));
     } catch (const SQLiteError&) {
       // Redone one by one below, which throws the error again.
     }
