@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -136,84 +138,29 @@ bool dayInStoredForm(std::string_view day) {
 
 using Text = std::string_view;
 
-// What the kept tables take from a batch of rows as bound, gathered in
-// memory.
-struct BatchShares {
-  struct Outflow {
-    std::int64_t entryRowid;
-    const EntryRecord* entry;
-    const TransactionRecord* transaction;
-  };
-  std::vector<Outflow> outflows;
-  // The least category of each transaction, the outflows' category.
-  std::unordered_map<Text, std::optional<Text>> leastCategory;
+// The shares of the kept rows keyed by sums of several transactions
+// (accounts' sides, categories by month and day, accounts' days), gathered
+// over the batches since the triggers went aside: a kept row that many
+// batches add to takes them with one upsert. Their texts are held once
+// each.
+struct KeptShares {
+  // Past this many kept rows the shares are added at once, which bounds
+  // the memory they hold.
+  static constexpr std::size_t kMost = std::size_t{1} << 15;
+
+  std::set<std::string, std::less<>> texts;
   std::map<Text, Share> accountSides;
   std::map<std::tuple<int, Text, Text, Text>, Share> categories;
   std::map<std::tuple<Text, Text, Text>, Share> days;
-  std::map<std::tuple<Text, Text, Text>, Share> movements;
-  std::vector<Text> uncategorized;
-  std::unordered_map<Text, const TransactionRecord*> transactions;
 
-  // False when a row is one the statements alone judge as the triggers do:
-  // an entry of a transaction not in the batch, a live transaction's day
-  // out of stored form, or an amount at the edge of 64 bits.
-  bool gather(std::span<const TransactionRecord> rows, std::span<const EntryRecord> entries,
-              std::int64_t firstRowid) {
-    constexpr std::int64_t kEdge = -std::numeric_limits<std::int64_t>::max();
-    transactions.reserve(rows.size());
-    for (const TransactionRecord& row : rows) {
-      if (!row.deletedAt && !dayInStoredForm(row.date)) return false;
-      transactions.emplace(row.id, &row);
-    }
-    struct Sides {
-      bool categorised = false;
-      bool uncategorised = false;
-      std::optional<Text> account;
-      bool twoAccounts = false;
-    };
-    std::unordered_map<Text, Sides> sides;
-    std::int64_t rowid = firstRowid;
-    for (const EntryRecord& entry : entries) {
-      const auto found = transactions.find(entry.transactionId);
-      if (found == transactions.end() || entry.amountMinor <= kEdge) return false;
-      const TransactionRecord& t = *found->second;
-      const std::int64_t entryRowid = rowid++;
-      if (!entry.categoryId) accountSides[entry.accountId].add(entry.amountMinor);
-      if (t.deletedAt) continue;
-      Sides& s = sides[t.id];
-      if (s.account && *s.account != entry.accountId) s.twoAccounts = true;
-      s.account = entry.accountId;
-      std::optional<Text>& least = leastCategory[t.id];
-      if (entry.categoryId) {
-        s.categorised = true;
-        if (!least || Text(*entry.categoryId) < *least) least = *entry.categoryId;
-        const Text month = Text(t.date).substr(0, 7);
-        categories[{0, entry.currency, month, *entry.categoryId}].add(entry.amountMinor);
-        categories[{1, entry.currency, t.date, *entry.categoryId}].add(entry.amountMinor);
-        movements[{t.date, t.id, entry.currency}].add(entry.amountMinor);
-      } else {
-        s.uncategorised = true;
-        days[{entry.accountId, entry.currency, t.date}].add(entry.amountMinor);
-        if (entry.amountMinor < 0 && t.payeeId) outflows.push_back({entryRowid, &entry, &t});
-      }
-    }
-    for (const auto& [id, s] : sides)
-      if (s.uncategorised && !s.categorised && !s.twoAccounts) uncategorized.push_back(id);
-    std::sort(uncategorized.begin(), uncategorized.end());
-    return true;
+  Text held(Text text) {
+    auto found = texts.find(text);
+    if (found == texts.end()) found = texts.emplace(text).first;
+    return *found;
   }
+  std::size_t size() const { return accountSides.size() + categories.size() + days.size(); }
 
-  void apply(Connection& db) const {
-    Statement outflow = db.prepare(
-        "INSERT INTO payeeOutflow (entryRowid, day, transactionId, payeeId, accountId, "
-        "amountMinor, currency, categoryId) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    for (const Outflow& o : outflows) {
-      outflow.reset();
-      outflow.bindAll(o.entryRowid, o.transaction->date, o.transaction->id, *o.transaction->payeeId,
-                      o.entry->accountId, o.entry->amountMinor, o.entry->currency,
-                      leastCategory.at(o.transaction->id));
-      outflow.run();
-    }
+  void apply(Connection& db) {
     applyShares(db, accountSides,
                 shareUpsert("accountSideTotal", "accountId", "accountId", "?1, ?2, ?3, 0", false),
                 1, false, [](Statement& s, Text account) { s.bind(1, account); });
@@ -230,6 +177,102 @@ struct BatchShares {
         true, [](Statement& s, const std::tuple<Text, Text, Text>& key) {
           s.bindAll(0, std::get<0>(key), std::get<1>(key), std::get<2>(key));
         });
+    accountSides.clear();
+    categories.clear();
+    days.clear();
+    texts.clear();
+  }
+};
+
+// What the kept tables keyed by one transaction or one entry take from a
+// batch of rows as bound, gathered in memory; the shares of the others go
+// to the pending ones.
+struct BatchShares {
+  struct Outflow {
+    std::int64_t entryRowid;
+    const EntryRecord* entry;
+    const TransactionRecord* transaction;
+  };
+  std::vector<Outflow> outflows;
+  // The least category of each transaction, the outflows' category.
+  std::unordered_map<Text, std::optional<Text>> leastCategory;
+  std::map<std::tuple<Text, Text, Text>, Share> movements;
+  std::vector<Text> uncategorized;
+  std::unordered_map<Text, const TransactionRecord*> transactions;
+
+  // False when a row is one the statements alone judge as the triggers do:
+  // an entry of a transaction not in the batch, a live transaction's day
+  // out of stored form, or an amount at the edge of 64 bits.
+  static bool inStoredForm(std::span<const TransactionRecord> rows,
+                           std::span<const EntryRecord> entries) {
+    constexpr std::int64_t kEdge = -std::numeric_limits<std::int64_t>::max();
+    std::unordered_map<Text, bool> live;
+    live.reserve(rows.size());
+    for (const TransactionRecord& row : rows) {
+      if (!row.deletedAt && !dayInStoredForm(row.date)) return false;
+      live.emplace(row.id, !row.deletedAt);
+    }
+    return std::all_of(entries.begin(), entries.end(), [&](const EntryRecord& entry) {
+      return live.contains(entry.transactionId) && entry.amountMinor > kEdge;
+    });
+  }
+
+  // Rows in stored form (inStoredForm()), the first entry's rowid
+  // `firstRowid` and each after it the next.
+  void gather(std::span<const TransactionRecord> rows, std::span<const EntryRecord> entries,
+              std::int64_t firstRowid, KeptShares& pending) {
+    transactions.reserve(rows.size());
+    for (const TransactionRecord& row : rows) transactions.emplace(row.id, &row);
+    struct Sides {
+      bool categorised = false;
+      bool uncategorised = false;
+      std::optional<Text> account;
+      bool twoAccounts = false;
+    };
+    std::unordered_map<Text, Sides> sides;
+    std::int64_t rowid = firstRowid;
+    for (const EntryRecord& entry : entries) {
+      const TransactionRecord& t = *transactions.at(entry.transactionId);
+      const std::int64_t entryRowid = rowid++;
+      if (!entry.categoryId)
+        pending.accountSides[pending.held(entry.accountId)].add(entry.amountMinor);
+      if (t.deletedAt) continue;
+      Sides& s = sides[t.id];
+      if (s.account && *s.account != entry.accountId) s.twoAccounts = true;
+      s.account = entry.accountId;
+      std::optional<Text>& least = leastCategory[t.id];
+      const Text currency = pending.held(entry.currency);
+      const Text day = pending.held(t.date);
+      if (entry.categoryId) {
+        s.categorised = true;
+        if (!least || Text(*entry.categoryId) < *least) least = *entry.categoryId;
+        const Text category = pending.held(*entry.categoryId);
+        const Text month = pending.held(Text(t.date).substr(0, 7));
+        pending.categories[{0, currency, month, category}].add(entry.amountMinor);
+        pending.categories[{1, currency, day, category}].add(entry.amountMinor);
+        movements[{t.date, t.id, entry.currency}].add(entry.amountMinor);
+      } else {
+        s.uncategorised = true;
+        pending.days[{pending.held(entry.accountId), currency, day}].add(entry.amountMinor);
+        if (entry.amountMinor < 0 && t.payeeId) outflows.push_back({entryRowid, &entry, &t});
+      }
+    }
+    for (const auto& [id, s] : sides)
+      if (s.uncategorised && !s.categorised && !s.twoAccounts) uncategorized.push_back(id);
+    std::sort(uncategorized.begin(), uncategorized.end());
+  }
+
+  void apply(Connection& db) const {
+    Statement outflow = db.prepare(
+        "INSERT INTO payeeOutflow (entryRowid, day, transactionId, payeeId, accountId, "
+        "amountMinor, currency, categoryId) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    for (const Outflow& o : outflows) {
+      outflow.reset();
+      outflow.bindAll(o.entryRowid, o.transaction->date, o.transaction->id, *o.transaction->payeeId,
+                      o.entry->accountId, o.entry->amountMinor, o.entry->currency,
+                      leastCategory.at(o.transaction->id));
+      outflow.run();
+    }
     // The payee goes in with the key, as stored on the transaction.
     applyShares(db, movements,
                 shareUpsert("payeeMovement", "kind, day, transactionId, currency",
@@ -250,6 +293,17 @@ struct BatchShares {
 };
 
 }  // namespace
+
+struct KeptTotalsBulkInsert::Pending : KeptShares {};
+
+KeptTotalsBulkInsert::KeptTotalsBulkInsert(Connection& db) : db_(db), aside_(db) {}
+
+KeptTotalsBulkInsert::~KeptTotalsBulkInsert() = default;
+
+void KeptTotalsBulkInsert::restore() {
+  if (pending_) pending_->apply(db_);
+  aside_.restore();
+}
 
 bool KeptTotalsBulkInsert::setAside() {
   return isAside() || aside_.setAside(schema::keptTotalsInsertTriggers());
@@ -285,6 +339,9 @@ bool KeptTotalsBulkInsert::rowsSinceAre(const Mark& mark, std::size_t transactio
 }
 
 void KeptTotalsBulkInsert::addByStatements(const Mark& mark) {
+  // The statements add to kept rows the pending shares may add to too, in
+  // the order of the rows.
+  if (pending_) pending_->apply(db_);
   for (const std::string& sql : schema::keptTotalsOfNewEntries()) {
     Statement statement = db_.prepare(sql);
     if (sqlite3_bind_parameter_count(statement.handle()) > 0) statement.bind(1, mark.entryRowid);
@@ -305,14 +362,17 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
   if (!rowsSinceAre(mark, transactions.size(), entries.size())) return false;
   // The entries took the rowids after the mark one by one, in order, when
   // the last of them is the mark's plus their count.
-  BatchShares shares;
   if (countAbove(db_, kLastEntryAbove, mark.entryRowid) !=
           mark.entryRowid + static_cast<std::int64_t>(entries.size()) ||
-      !shares.gather(transactions, entries, mark.entryRowid + 1)) {
+      !BatchShares::inStoredForm(transactions, entries)) {
     addByStatements(mark);
     return true;
   }
+  if (!pending_) pending_ = std::make_unique<Pending>();
+  BatchShares shares;
+  shares.gather(transactions, entries, mark.entryRowid + 1, *pending_);
   shares.apply(db_);
+  if (pending_->size() > Pending::kMost) pending_->apply(db_);
   return true;
 }
 
