@@ -217,9 +217,13 @@ class ImportedTransactions {
         way_(way),
         mark_(db.prepare(kMarkTransaction)),
         totals_(db),
-        others_(db) {}
+        others_(db) {
+    findStored();
+  }
 
   void add(const LedgerTransaction& transaction) {
+    const bool metBefore =
+        repeated_.contains(transaction.id) && !met_.insert(transaction.id).second;
     if (transaction.refundsTransactionID || gatheredIDs_.contains(transaction.id)) {
       writeGathered();
       writeOne(transaction);
@@ -231,7 +235,8 @@ class ImportedTransactions {
       writeGathered();
       throw;
     }
-    if (detail::rowExists(db_, transaction.id)) {
+    // Stored now: before the write, or by an earlier row of the import.
+    if (storedBefore_.contains(transaction.id) || metBefore) {
       writeGathered();
       writeOne(transaction);
       return;
@@ -314,6 +319,25 @@ class ImportedTransactions {
   // no cost in time measured.
   static constexpr std::size_t kRowsAStatement = 256;
 
+  // The import's ids stored before the write and those it holds more than
+  // once, looked up in key order: one by one in the import's order, each
+  // look-up was a descent into another part of the id index.
+  void findStored() {
+    std::vector<const Uuid*> ids;
+    ids.reserve(import_.transactions.size());
+    for (const LedgerTransaction& transaction : import_.transactions)
+      ids.push_back(&transaction.id);
+    std::sort(ids.begin(), ids.end(), [](const Uuid* a, const Uuid* b) { return *a < *b; });
+    for (std::size_t at = 0; at < ids.size(); ++at) {
+      const Uuid& id = *ids[at];
+      if (at > 0 && *ids[at - 1] == id) {
+        repeated_.insert(id);
+        continue;
+      }
+      if (detail::rowExists(db_, id)) storedBefore_.insert(id);
+    }
+  }
+
   template <class Record>
   static std::span<const Record> chunkOf(const std::vector<Record>& records, std::size_t at,
                                          std::size_t most) {
@@ -360,6 +384,9 @@ class ImportedTransactions {
   std::vector<EntryRecord> entries_;
   std::vector<const LedgerTransaction*> gathered_;
   std::set<Uuid> gatheredIDs_;
+  std::set<Uuid> storedBefore_;
+  std::set<Uuid> repeated_;
+  std::set<Uuid> met_;
 };
 
 }  // namespace
