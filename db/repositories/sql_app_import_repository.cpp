@@ -1,6 +1,7 @@
 #include "db/repositories/sql_app_import_repository.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -267,7 +268,13 @@ class ImportedTransactions {
     try {
       if (eachRow) {
         TransactionRecord::insertImportedEach(db_, rows_, importID_);
-        EntryRecord::insertEach(db_, entries_);
+        // Each entry at the rowid the next plain insert would give it, in
+        // their transactions' order: the four indexes keyed by the
+        // transaction first then take their keys in order.
+        if (fitsAfter(before.entryRowid, entries_.size()))
+          EntryRecord::insertEachByTransaction(db_, entries_, before.entryRowid + 1);
+        else
+          EntryRecord::insertEach(db_, entries_);
       } else {
         for (std::size_t at = 0; at < rows_.size(); at += kRowsAStatement)
           TransactionRecord::insertImported(db_, chunkOf(rows_, at, kRowsAStatement), importID_);
@@ -336,6 +343,12 @@ class ImportedTransactions {
       }
       if (detail::rowExists(db_, id)) storedBefore_.insert(id);
     }
+  }
+
+  // Whether `count` rowids after `last` stay below the largest.
+  static bool fitsAfter(std::int64_t last, std::size_t count) {
+    return last >= 0 && static_cast<std::uint64_t>(last) + count <
+                            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   }
 
   template <class Record>
