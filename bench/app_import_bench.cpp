@@ -142,6 +142,27 @@
 // stored-row look-ups 4.5 %, the tags 2 %: almost all of it the engine's
 // descents into B-trees keyed by random ids, page by page out of the
 // processor's caches.
+// Timed by part (Release, load average 7 to 9), the kept totals' catch-up
+// was then 2.3 to 2.8 s of a 10 s write: its checks 0.37, the temporary
+// table gone but the grouping 0.2, outflows 0.6, category sums 0.7, day sums
+// 0.37, payee movements 0.4. The catch-up now works the totals out from the
+// rows the write holds (only where no insert trigger fired, and a batch
+// with a row out of stored form goes by the statements), the sums of many
+// transactions wait over the batches and go in with one upsert a kept row
+// (row by row where a sum could leave 64 bits), the stored ids are looked
+// up once in key order, and a batch's entries go in their transactions'
+// order at the rowids list order gives (entries 3.9 -> 3.4 s, side by side;
+// the transactions in id order gave nothing). Release, main's binary and
+// this one back to back, two pairs, load average 4 to 8 on 15 cores (the
+// first pair beside a test run):
+//   before: write_s 10.9 / 10.9   undo_s 8.5 / 8.9   CPU 19.1 / 19.7 s a round
+//   after:  write_s  9.1 /  8.0   undo_s 9.1 / 7.3   CPU 18.1 / 15.1 s a round
+// Still missed (< 5 s). Of a write then (load 7): the entries' inserts
+// 3.4 s (ten B-trees a row, two keyed by random ids the order cannot help),
+// the transactions' 1.3 s, the catch-up about 1.5 s (the outflows' and
+// movements' inserts most of it), the commit 1.6 s, search rows 0.6 s,
+// tags 0.3 s, and the stored-row look-ups 0.45 s before their pass in key
+// order (not timed since).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

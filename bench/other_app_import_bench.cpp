@@ -124,6 +124,16 @@
 // The write of 50,000 transactions is 15 to 19 s of the run at this load,
 // and its own pages (about 410 MB) most of the peak: the run still misses
 // < 10 s, and the peak is under 500 MB by a few MB only.
+// The repository's write now works the kept totals out from the rows it
+// holds, adds the sums of many transactions once over the batches, looks
+// the stored ids up once in key order and writes a batch's entries in
+// their transactions' order (see app_import_bench.cpp). Release, main's
+// binary and this one back to back, two pairs, load average 3 to 5:
+//   own_run_s   main 12.7 / 15.0   now 11.1 / 11.2
+//   own_cpu_s   main 24.4 / 26.9   now 21.9 / 22.1
+//   own_peakMB  main 426.1 / 426.4   now 437.2 / 438.5
+// The run still misses < 10 s; about 11 MB more at the peak (the pending
+// sums and the order lists), still under 500 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

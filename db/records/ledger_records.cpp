@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -180,6 +181,28 @@ void EntryRecord::insertAll(Connection& db, std::span<const EntryRecord> records
 
 void EntryRecord::insertEach(Connection& db, std::span<const EntryRecord> records) {
   insertRecordsEach(db, records);
+}
+
+namespace {
+
+// The indexes of `records` in the order of the texts `key` gives, ties in
+// list order.
+template <class Record, class Key>
+std::vector<std::size_t> orderBy(std::span<const Record> records, Key key) {
+  std::vector<std::size_t> order(records.size());
+  for (std::size_t at = 0; at < order.size(); ++at) order[at] = at;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return key(records[a]) < key(records[b]); });
+  return order;
+}
+
+}  // namespace
+
+void EntryRecord::insertEachByTransaction(Connection& db, std::span<const EntryRecord> records,
+                                          std::int64_t firstRowid) {
+  const std::vector<std::size_t> order =
+      orderBy(records, [](const EntryRecord& r) -> const std::string& { return r.transactionId; });
+  insertRecordsEachAt(db, records, std::span<const std::size_t>(order), firstRowid);
 }
 
 bool EntryRecord::update(Connection& db) const { return updateRecord(db, *this); }

@@ -180,6 +180,10 @@ struct EntryRecord {
   // The same, one row a statement: for a table whose insert triggers are
   // aside (see insertRecordsEach).
   static void insertEach(Connection& db, std::span<const EntryRecord> records);
+  // The same with record i at rowid `firstRowid` + i, the rows going in in
+  // the order of their transactions' ids (see insertRecordsEachAt).
+  static void insertEachByTransaction(Connection& db, std::span<const EntryRecord> records,
+                                      std::int64_t firstRowid);
   [[nodiscard]] bool update(Connection& db) const;
   // As update(), but writes only the columns whose stored value is not
   // already exactly this record's, and updatedAt always.

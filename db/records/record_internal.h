@@ -241,6 +241,40 @@ void insertRecordsEach(Connection& db, std::span<const Record> records,
   }
 }
 
+// The same with the rowids given, the rows going in in the order of
+// `order` (indexes into `records`): record i takes rowid `firstRowid` + i,
+// as a plain insert in list order onto a table whose last rowid is
+// `firstRowid` - 1 would give it. An index keyed by what the order sorts
+// then takes its keys in order, each near the one before.
+template <class Record>
+void insertRecordsEachAt(Connection& db, std::span<const Record> records,
+                         std::span<const std::size_t> order, std::int64_t firstRowid,
+                         std::string_view extraColumn = {}, std::string_view extraValue = {}) {
+  if (records.empty()) return;
+  constexpr std::size_t kColumns = std::size(Record::columns);
+  const int first = extraColumn.empty() ? 0 : 1;
+  const int rowidAt = first + static_cast<int>(kColumns) + 1;
+  const std::string& insert = recordStatements<Record>().insert;
+  std::string sql = insert.substr(0, insert.find(") VALUES ("));
+  if (!extraColumn.empty()) sql += ", " + std::string(extraColumn);
+  sql += ", rowid) VALUES (";
+  for (std::size_t column = 1; column <= kColumns; ++column) {
+    if (column > 1) sql += ", ";
+    sql += '?';
+    sql += std::to_string(first + column);
+  }
+  if (!extraColumn.empty()) sql += ", ?1";
+  sql += ", ?" + std::to_string(rowidAt) + ")";
+  Statement statement = db.prepare(sql);
+  for (const std::size_t at : order) {
+    statement.reset();
+    if (!extraColumn.empty()) statement.bind(1, extraValue);
+    bindColumnsAt(statement, records[at], first);
+    statement.bind(rowidAt, firstRowid + static_cast<std::int64_t>(at));
+    statement.run();
+  }
+}
+
 // Writes every column of the row with the record's id; whether there was one.
 template <class Record>
 bool updateRecord(Connection& db, const Record& record) {

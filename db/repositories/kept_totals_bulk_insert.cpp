@@ -2,7 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "db/schema/schema.h"
@@ -24,7 +32,278 @@ constexpr const char* kOutflowsOfNew =
     "SELECT count(*) FROM payeeOutflow WHERE transactionId IN\n"
     "  (SELECT id FROM ledgerTransaction WHERE rowid > ?1)";
 
+constexpr const char* kLastEntryAbove =
+    "SELECT coalesce(max(rowid), 0) FROM entry WHERE rowid > ?1";
+
+// 2^61: a kept sum below it in size takes a share whose sizes sum below it
+// too without leaving 64 bits at any step.
+constexpr std::int64_t kSafe = std::int64_t{1} << 61;
+
+// Whether a stored kept row `table` can take a share at once, as its rows
+// one by one would leave it: integer sums below 2^61 in size and, where
+// it counts entries, a count that cannot reach 0 on the way (which would
+// empty the row).
+std::string sure(const std::string& table, bool counted) {
+  const std::string bound = std::to_string(kSafe);
+  std::string text;
+  for (const char* column : {"total", "magnitude"})
+    text += std::string(text.empty() ? "" : " AND ") + "typeof(" + table + "." + column +
+            ") = 'integer' AND " + table + "." + column + " BETWEEN -" + bound + " AND " + bound;
+  if (counted)
+    text += " AND typeof(" + table + ".entries) = 'integer' AND " + table +
+            ".entries BETWEEN 0 AND " + bound;
+  return text;
+}
+
+// The upsert of a kept row's share into `table`, whose key columns
+// `keys` are bound from ?1 and whose rows are inserted with `columns`
+// (the keys' first) from `values`, the share's sums and count after them:
+// at once when the last parameter is 0, which leaves a stored row it may
+// not take as it is, or as a single row's trigger adds it when 1.
+std::string shareUpsert(const std::string& table, const std::string& keys,
+                        const std::string& columns, const std::string& values, bool counted) {
+  const std::string sums = counted ? "total, magnitude, entries" : "total, magnitude, odd";
+  return "INSERT INTO " + table + " (" + columns + ", " + sums + ") VALUES (" + values + ")\n" +
+         "ON CONFLICT (" + keys +
+         ") DO UPDATE SET total = total + excluded.total,\n"
+         "  magnitude = magnitude + excluded.magnitude, " +
+         (counted ? "entries = entries + excluded.entries" : "odd = odd + excluded.odd") +
+         "\nWHERE ?9 OR (" + sure(table, counted) + ")";
+}
+
+// A kept row's share of a batch: its rows' amounts in rowid order and
+// their sums.
+struct Share {
+  __int128 total = 0;
+  __int128 magnitude = 0;
+  std::vector<std::int64_t> amounts;
+
+  void add(std::int64_t amount) {
+    total += amount;
+    magnitude += amount < 0 ? -static_cast<__int128>(amount) : amount;
+    amounts.push_back(amount);
+  }
+};
+
+// Applies each share of `shares`, in key order, by `sql` (shareUpsert(),
+// with `keyCount` columns bound before the sums): at once where the stored
+// row allows it and the share's own sums stay small, otherwise row by row.
+// `bindKey` binds a key's columns from ?1.
+template <class Key, class BindKey>
+void applyShares(Connection& db, const std::map<Key, Share>& shares, const std::string& sql,
+                 int keyCount, bool counted, BindKey bindKey) {
+  if (shares.empty()) return;
+  Statement upsert = db.prepare(sql);
+  const int totalAt = keyCount + 1;
+  const auto run = [&](const Key& key, std::int64_t total, std::int64_t magnitude,
+                       std::int64_t entries, bool oneByOne) {
+    upsert.reset();
+    bindKey(upsert, key);
+    upsert.bind(totalAt, total);
+    upsert.bind(totalAt + 1, magnitude);
+    if (counted) upsert.bind(totalAt + 2, entries);
+    upsert.bind(9, oneByOne);
+    upsert.run();
+    return db.changes() > 0;
+  };
+  for (const auto& [key, share] : shares) {
+    if (share.magnitude <= kSafe &&
+        run(key, static_cast<std::int64_t>(share.total), static_cast<std::int64_t>(share.magnitude),
+            static_cast<std::int64_t>(share.amounts.size()), false))
+      continue;
+    for (const std::int64_t amount : share.amounts)
+      run(key, amount, amount < 0 ? -amount : amount, 1, true);
+  }
+}
+
+// Whether `day` is in the stored form the kept tables trust (storedForm()
+// in the schema): "YYYY-MM-DD", a date of years 1 to 9999.
+bool dayInStoredForm(std::string_view day) {
+  if (day.size() != 10 || day[4] != '-' || day[7] != '-') return false;
+  int value[3] = {0, 0, 0};
+  for (std::size_t at = 0, part = 0; at < day.size(); ++at) {
+    if (at == 4 || at == 7) {
+      ++part;
+      continue;
+    }
+    if (day[at] < '0' || day[at] > '9') return false;
+    value[part] = value[part] * 10 + (day[at] - '0');
+  }
+  const auto [year, month, dayOfMonth] = value;
+  if (year < 1 || month < 1 || month > 12 || dayOfMonth < 1) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return dayOfMonth <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+using Text = std::string_view;
+
+// The shares of the kept rows keyed by sums of several transactions
+// (accounts' sides, categories by month and day, accounts' days), gathered
+// over the batches since the triggers went aside: a kept row that many
+// batches add to takes them with one upsert. Their texts are held once
+// each.
+struct KeptShares {
+  // Past this many kept rows the shares are added at once, which bounds
+  // the memory they hold.
+  static constexpr std::size_t kMost = std::size_t{1} << 15;
+
+  std::set<std::string, std::less<>> texts;
+  std::map<Text, Share> accountSides;
+  std::map<std::tuple<int, Text, Text, Text>, Share> categories;
+  std::map<std::tuple<Text, Text, Text>, Share> days;
+
+  Text held(Text text) {
+    auto found = texts.find(text);
+    if (found == texts.end()) found = texts.emplace(text).first;
+    return *found;
+  }
+  std::size_t size() const { return accountSides.size() + categories.size() + days.size(); }
+
+  void apply(Connection& db) {
+    applyShares(db, accountSides,
+                shareUpsert("accountSideTotal", "accountId", "accountId", "?1, ?2, ?3, 0", false),
+                1, false, [](Statement& s, Text account) { s.bind(1, account); });
+    const std::string four = "kind, currency, bucket, categoryId";
+    applyShares(db, categories,
+                shareUpsert("budgetCategoryTotal", four, four, "?1, ?2, ?3, ?4, ?5, ?6, ?7", true),
+                4, true, [](Statement& s, const std::tuple<int, Text, Text, Text>& key) {
+                  s.bindAll(std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key));
+                });
+    const std::string dayKeys = "kind, accountId, currency, day";
+    applyShares(
+        db, days,
+        shareUpsert("accountDayTotal", dayKeys, dayKeys, "?1, ?2, ?3, ?4, ?5, ?6, ?7", true), 4,
+        true, [](Statement& s, const std::tuple<Text, Text, Text>& key) {
+          s.bindAll(0, std::get<0>(key), std::get<1>(key), std::get<2>(key));
+        });
+    accountSides.clear();
+    categories.clear();
+    days.clear();
+    texts.clear();
+  }
+};
+
+// What the kept tables keyed by one transaction or one entry take from a
+// batch of rows as bound, gathered in memory; the shares of the others go
+// to the pending ones.
+struct BatchShares {
+  struct Outflow {
+    std::int64_t entryRowid;
+    const EntryRecord* entry;
+    const TransactionRecord* transaction;
+  };
+  std::vector<Outflow> outflows;
+  // The least category of each transaction, the outflows' category.
+  std::unordered_map<Text, std::optional<Text>> leastCategory;
+  std::map<std::tuple<Text, Text, Text>, Share> movements;
+  std::vector<Text> uncategorized;
+  std::unordered_map<Text, const TransactionRecord*> transactions;
+
+  // False when a row is one the statements alone judge as the triggers do:
+  // an entry of a transaction not in the batch, a live transaction's day
+  // out of stored form, or an amount at the edge of 64 bits.
+  static bool inStoredForm(std::span<const TransactionRecord> rows,
+                           std::span<const EntryRecord> entries) {
+    constexpr std::int64_t kEdge = -std::numeric_limits<std::int64_t>::max();
+    std::unordered_map<Text, bool> live;
+    live.reserve(rows.size());
+    for (const TransactionRecord& row : rows) {
+      if (!row.deletedAt && !dayInStoredForm(row.date)) return false;
+      live.emplace(row.id, !row.deletedAt);
+    }
+    return std::all_of(entries.begin(), entries.end(), [&](const EntryRecord& entry) {
+      return live.contains(entry.transactionId) && entry.amountMinor > kEdge;
+    });
+  }
+
+  // Rows in stored form (inStoredForm()), the first entry's rowid
+  // `firstRowid` and each after it the next.
+  void gather(std::span<const TransactionRecord> rows, std::span<const EntryRecord> entries,
+              std::int64_t firstRowid, KeptShares& pending) {
+    transactions.reserve(rows.size());
+    for (const TransactionRecord& row : rows) transactions.emplace(row.id, &row);
+    struct Sides {
+      bool categorised = false;
+      bool uncategorised = false;
+      std::optional<Text> account;
+      bool twoAccounts = false;
+    };
+    std::unordered_map<Text, Sides> sides;
+    std::int64_t rowid = firstRowid;
+    for (const EntryRecord& entry : entries) {
+      const TransactionRecord& t = *transactions.at(entry.transactionId);
+      const std::int64_t entryRowid = rowid++;
+      if (!entry.categoryId)
+        pending.accountSides[pending.held(entry.accountId)].add(entry.amountMinor);
+      if (t.deletedAt) continue;
+      Sides& s = sides[t.id];
+      if (s.account && *s.account != entry.accountId) s.twoAccounts = true;
+      s.account = entry.accountId;
+      std::optional<Text>& least = leastCategory[t.id];
+      const Text currency = pending.held(entry.currency);
+      const Text day = pending.held(t.date);
+      if (entry.categoryId) {
+        s.categorised = true;
+        if (!least || Text(*entry.categoryId) < *least) least = *entry.categoryId;
+        const Text category = pending.held(*entry.categoryId);
+        const Text month = pending.held(Text(t.date).substr(0, 7));
+        pending.categories[{0, currency, month, category}].add(entry.amountMinor);
+        pending.categories[{1, currency, day, category}].add(entry.amountMinor);
+        movements[{t.date, t.id, entry.currency}].add(entry.amountMinor);
+      } else {
+        s.uncategorised = true;
+        pending.days[{pending.held(entry.accountId), currency, day}].add(entry.amountMinor);
+        if (entry.amountMinor < 0 && t.payeeId) outflows.push_back({entryRowid, &entry, &t});
+      }
+    }
+    for (const auto& [id, s] : sides)
+      if (s.uncategorised && !s.categorised && !s.twoAccounts) uncategorized.push_back(id);
+    std::sort(uncategorized.begin(), uncategorized.end());
+  }
+
+  void apply(Connection& db) const {
+    Statement outflow = db.prepare(
+        "INSERT INTO payeeOutflow (entryRowid, day, transactionId, payeeId, accountId, "
+        "amountMinor, currency, categoryId) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    for (const Outflow& o : outflows) {
+      outflow.reset();
+      outflow.bindAll(o.entryRowid, o.transaction->date, o.transaction->id, *o.transaction->payeeId,
+                      o.entry->accountId, o.entry->amountMinor, o.entry->currency,
+                      leastCategory.at(o.transaction->id));
+      outflow.run();
+    }
+    // The payee goes in with the key, as stored on the transaction.
+    applyShares(db, movements,
+                shareUpsert("payeeMovement", "kind, day, transactionId, currency",
+                            "kind, day, transactionId, currency, payeeId",
+                            "?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8", true),
+                5, true, [&](Statement& s, const std::tuple<Text, Text, Text>& key) {
+                  s.bindAll(0, std::get<0>(key), std::get<1>(key), std::get<2>(key),
+                            transactions.at(std::get<1>(key))->payeeId);
+                });
+    Statement uncategorizedRow =
+        db.prepare("INSERT INTO uncategorizedTransaction (transactionId) VALUES (?1)");
+    for (const Text id : uncategorized) {
+      uncategorizedRow.reset();
+      uncategorizedRow.bind(1, id);
+      uncategorizedRow.run();
+    }
+  }
+};
+
 }  // namespace
+
+struct KeptTotalsBulkInsert::Pending : KeptShares {};
+
+KeptTotalsBulkInsert::KeptTotalsBulkInsert(Connection& db) : db_(db), aside_(db) {}
+
+KeptTotalsBulkInsert::~KeptTotalsBulkInsert() = default;
+
+void KeptTotalsBulkInsert::restore() {
+  if (pending_) pending_->apply(db_);
+  aside_.restore();
+}
 
 bool KeptTotalsBulkInsert::setAside() {
   return isAside() || aside_.setAside(schema::keptTotalsInsertTriggers());
@@ -50,19 +329,50 @@ KeptTotalsBulkInsert::Mark KeptTotalsBulkInsert::mark() {
           .entryRowid = db_.queryInt64(kLastEntry).value_or(0)};
 }
 
-bool KeptTotalsBulkInsert::catchUp(const Mark& mark, std::size_t transactions,
-                                   std::size_t entries) {
+bool KeptTotalsBulkInsert::rowsSinceAre(const Mark& mark, std::size_t transactions,
+                                        std::size_t entries) {
   const auto want = [](std::size_t n) { return static_cast<std::int64_t>(n); };
-  if (countAbove(db_, kTransactionsSince, mark.transactionRowid) != want(transactions) ||
-      countAbove(db_, kEntriesSince, mark.entryRowid) != want(entries) ||
-      countAbove(db_, kEntriesOfNew, mark.transactionRowid) != want(entries) ||
-      countAbove(db_, kOutflowsOfNew, mark.transactionRowid) != 0)
-    return false;
+  return countAbove(db_, kTransactionsSince, mark.transactionRowid) == want(transactions) &&
+         countAbove(db_, kEntriesSince, mark.entryRowid) == want(entries) &&
+         countAbove(db_, kEntriesOfNew, mark.transactionRowid) == want(entries) &&
+         countAbove(db_, kOutflowsOfNew, mark.transactionRowid) == 0;
+}
+
+void KeptTotalsBulkInsert::addByStatements(const Mark& mark) {
+  // The statements add to kept rows the pending shares may add to too, in
+  // the order of the rows.
+  if (pending_) pending_->apply(db_);
   for (const std::string& sql : schema::keptTotalsOfNewEntries()) {
     Statement statement = db_.prepare(sql);
     if (sqlite3_bind_parameter_count(statement.handle()) > 0) statement.bind(1, mark.entryRowid);
     statement.run();
   }
+}
+
+bool KeptTotalsBulkInsert::catchUp(const Mark& mark, std::size_t transactions,
+                                   std::size_t entries) {
+  if (!rowsSinceAre(mark, transactions, entries)) return false;
+  addByStatements(mark);
+  return true;
+}
+
+bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
+                                   std::span<const TransactionRecord> transactions,
+                                   std::span<const EntryRecord> entries) {
+  if (!rowsSinceAre(mark, transactions.size(), entries.size())) return false;
+  // The entries took the rowids after the mark one by one, in order, when
+  // the last of them is the mark's plus their count.
+  if (countAbove(db_, kLastEntryAbove, mark.entryRowid) !=
+          mark.entryRowid + static_cast<std::int64_t>(entries.size()) ||
+      !BatchShares::inStoredForm(transactions, entries)) {
+    addByStatements(mark);
+    return true;
+  }
+  if (!pending_) pending_ = std::make_unique<Pending>();
+  BatchShares shares;
+  shares.gather(transactions, entries, mark.entryRowid + 1, *pending_);
+  shares.apply(db_);
+  if (pending_->size() > Pending::kMost) pending_->apply(db_);
   return true;
 }
 

@@ -9,10 +9,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "db/access/connection.h"
+#include "db/records/ledger_records.h"
 #include "db/repositories/triggers_aside.h"
 
 namespace coffer {
@@ -25,14 +28,17 @@ class KeptTotalsBulkInsert {
     std::int64_t entryRowid = 0;
   };
 
-  // Makes the triggers again, if still aside, when it goes.
-  explicit KeptTotalsBulkInsert(Connection& db) : db_(db), aside_(db) {}
+  // Makes the triggers again, if still aside, when it goes (the shares
+  // still pending are dropped: the write is being undone).
+  explicit KeptTotalsBulkInsert(Connection& db);
+  ~KeptTotalsBulkInsert();
 
   // Drops the triggers; false (and nothing dropped) when they are not all
   // stored.
   bool setAside();
-  // Makes them again; nothing when they are in place.
-  void restore() { aside_.restore(); }
+  // Adds the shares still pending and makes the triggers again; nothing
+  // when they are in place.
+  void restore();
   bool isAside() const { return aside_.size() != 0; }
 
   Mark mark();
@@ -42,10 +48,27 @@ class KeptTotalsBulkInsert {
   // rows since are not exactly those, or those transactions already had
   // entries or outflow rows.
   bool catchUp(const Mark& mark, std::size_t transactions, std::size_t entries);
+  // The same where `transactions` and then `entries` are the rows written
+  // since `mark`, in that order, each stored exactly as bound (no trigger
+  // fired on their inserts): the totals are worked out from them in memory
+  // and each kept row takes its share with one upsert, in key order. The
+  // rows of one transaction or entry take theirs at once; those that sum
+  // many transactions keep theirs pending over the batches until restore().
+  // A kept row whose sums could leave 64 bits on the way takes its rows one
+  // by one, and a batch with a row out of stored form goes by the
+  // statements, as the triggers would have it.
+  bool catchUp(const Mark& mark, std::span<const TransactionRecord> transactions,
+               std::span<const EntryRecord> entries);
 
  private:
+  bool rowsSinceAre(const Mark& mark, std::size_t transactions, std::size_t entries);
+  void addByStatements(const Mark& mark);
+
+  struct Pending;
+
   Connection& db_;
   TriggersAside aside_;
+  std::unique_ptr<Pending> pending_;
 };
 
 // The same for a bulk deletion of transactions with all their entries,

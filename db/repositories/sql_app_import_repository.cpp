@@ -1,6 +1,7 @@
 #include "db/repositories/sql_app_import_repository.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -218,9 +219,13 @@ class ImportedTransactions {
         way_(way),
         mark_(db.prepare(kMarkTransaction)),
         totals_(db),
-        others_(db) {}
+        others_(db) {
+    findStored();
+  }
 
   void add(const LedgerTransaction& transaction) {
+    const bool metBefore =
+        repeated_.contains(transaction.id) && !met_.insert(transaction.id).second;
     if (transaction.refundsTransactionID || gatheredIDs_.contains(transaction.id)) {
       writeGathered();
       writeOne(transaction);
@@ -232,7 +237,8 @@ class ImportedTransactions {
       writeGathered();
       throw;
     }
-    if (detail::rowExists(db_, transaction.id)) {
+    // Stored now: before the write, or by an earlier row of the import.
+    if (storedBefore_.contains(transaction.id) || metBefore) {
       writeGathered();
       writeOne(transaction);
       return;
@@ -263,15 +269,25 @@ class ImportedTransactions {
     try {
       if (eachRow) {
         TransactionRecord::insertImportedEach(db_, rows_, importID_);
-        EntryRecord::insertEach(db_, entries_);
+        // Each entry at the rowid the next plain insert would give it, in
+        // their transactions' order: the four indexes keyed by the
+        // transaction first then take their keys in order.
+        if (fitsAfter(before.entryRowid, entries_.size()))
+          EntryRecord::insertEachByTransaction(db_, entries_, before.entryRowid + 1);
+        else
+          EntryRecord::insertEach(db_, entries_);
       } else {
         for (std::size_t at = 0; at < rows_.size(); at += kRowsAStatement)
           TransactionRecord::insertImported(db_, chunkOf(rows_, at, kRowsAStatement), importID_);
         for (std::size_t at = 0; at < entries_.size(); at += 2 * kRowsAStatement)
           EntryRecord::insertAll(db_, chunkOf(entries_, at, 2 * kRowsAStatement));
       }
-      written = !aside || (totals_.catchUp(before, rows_.size(), entries_.size()) &&
-                           (!othersAside || others_.catchUp(othersBefore, rows_.size())));
+      // With no insert trigger left, the rows are stored as bound and the
+      // kept totals are worked out from them.
+      const bool caughtUp = eachRow ? totals_.catchUp(before, rows_, entries_)
+                                    : totals_.catchUp(before, rows_.size(), entries_.size());
+      written =
+          !aside || (caughtUp && (!othersAside || others_.catchUp(othersBefore, rows_.size())));
     } catch (const SQLiteError&) {
       // Redone one by one below, which throws the error again.
     }
@@ -310,6 +326,31 @@ class ImportedTransactions {
   // less at the peak of a large import than statements of a whole batch, at
   // no cost in time measured.
   static constexpr std::size_t kRowsAStatement = 256;
+
+  // The import's ids stored before the write and those it holds more than
+  // once, looked up in key order: one by one in the import's order, each
+  // look-up was a descent into another part of the id index.
+  void findStored() {
+    std::vector<const Uuid*> ids;
+    ids.reserve(import_.transactions.size());
+    for (const LedgerTransaction& transaction : import_.transactions)
+      ids.push_back(&transaction.id);
+    std::sort(ids.begin(), ids.end(), [](const Uuid* a, const Uuid* b) { return *a < *b; });
+    for (std::size_t at = 0; at < ids.size(); ++at) {
+      const Uuid& id = *ids[at];
+      if (at > 0 && *ids[at - 1] == id) {
+        repeated_.insert(id);
+        continue;
+      }
+      if (detail::rowExists(db_, id)) storedBefore_.insert(id);
+    }
+  }
+
+  // Whether `count` rowids after `last` stay below the largest.
+  static bool fitsAfter(std::int64_t last, std::size_t count) {
+    return last >= 0 && static_cast<std::uint64_t>(last) + count <
+                            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  }
 
   template <class Record>
   static std::span<const Record> chunkOf(const std::vector<Record>& records, std::size_t at,
@@ -357,6 +398,9 @@ class ImportedTransactions {
   std::vector<EntryRecord> entries_;
   std::vector<const LedgerTransaction*> gathered_;
   std::set<Uuid> gatheredIDs_;
+  std::set<Uuid> storedBefore_;
+  std::set<Uuid> repeated_;
+  std::set<Uuid> met_;
 };
 
 }  // namespace

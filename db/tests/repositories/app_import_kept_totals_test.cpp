@@ -198,6 +198,84 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
   EXPECT_EQ(keptTotals(imported), summedTotals(imported));
 }
 
+// A large import's batch goes into each kept row at once only where that
+// leaves the row as its rows one by one would: kept rows stored as reals,
+// near the edge of 64 bits or with a count that empties the row on the way,
+// a share whose sizes pass 2^61 and, in a later batch, a day out of stored
+// form each come out as the triggers leave them in a space written one by
+// one.
+TEST(SqlAppImportRepository, KeptRowsInDoubtTakeALargeImportAsTheTriggersDo) {
+  Space imported;
+  Space oneByOne;
+  Account dollars = testing::makeAccount("Dollars", "USD");
+  Account huge = testing::makeAccount("Huge");
+  Category fun = testing::makeCategory("Fun");
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  oneByOne.write([&](Connection& db) {
+    testing::seedAccount(db, imported.checking);
+    testing::seedCategory(db, imported.groceries);
+  });
+  const auto text = [](const Uuid& u) { return "'" + u.uuidString() + "'"; };
+  const std::string checking = text(imported.checking.id);
+  const std::string groceries = text(imported.groceries.id);
+  for (Space* space : {&imported, &oneByOne}) {
+    space->write([&](Connection& db) {
+      testing::seedAccount(db, dollars);
+      testing::seedAccount(db, huge);
+      testing::seedCategory(db, fun);
+      testing::seedPayee(db, shop);
+      for (const std::string& row :
+           {"budgetCategoryTotal VALUES (0, 'EUR', '2024-01', " + groceries + ", 40, 40, -1)",
+            "budgetCategoryTotal VALUES (0, 'USD', '2024-01', " + text(fun.id) +
+                ", 1000.5, 1000.5, 2)",
+            "budgetCategoryTotal VALUES (1, 'EUR', '2024-01-02', " + groceries +
+                ", 9223372036854775000, 9223372036854775000, 4)",
+            "accountSideTotal VALUES (" + text(dollars.id) +
+                ", -9223372036854775000, 9223372036854775000, 0)",
+            "accountDayTotal VALUES (0, " + checking +
+                ", 'EUR', '2024-01-03', 4611686018427387904, 4611686018427387904, 3)",
+            "accountDayTotal VALUES (0, " + checking + ", 'EUR', '2024-01-04', 7, 7, 0)"})
+        db.exec("INSERT INTO " + row);
+    });
+  }
+
+  AppImportWrite w{.source = "ynab"};
+  for (int i = 0; i < 1500; ++i) {
+    const CalendarDate day = CalendarDate{2024, 1, 1}.addingDays(i % 40);
+    const std::int64_t minor = 100 + i;
+    LedgerTransaction t =
+        i % 4 == 0 ? testing::makeCategorised(dollars.id, fun.id, -minor, day, "USD")
+                   : testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                              i % 5 == 0 ? minor : -minor, day);
+    if (i % 7 == 3)
+      t.entries = {testing::makeEntry(imported.checking.id, -minor, "EUR"),
+                   testing::makeEntry(imported.checking.id, minor, "EUR")};
+    // Four of 3 * 10^18 in one batch: their sum leaves 64 bits at the
+    // fourth.
+    if (i >= 500 && i < 504)
+      t = testing::makeCategorised(huge.id, fun.id, -3000000000000000000, CalendarDate{2024, 7, 1});
+    if (i == 1300) t.date = CalendarDate{2024, 2, 30};
+    if (i % 2 == 0) t.payeeID = shop.id;
+    w.transactions.push_back(t);
+  }
+
+  const Uuid id = imported.import(w);
+  oneByOne.write([&](Connection& db) {
+    for (const LedgerTransaction& t : w.transactions) {
+      SqlTransactionRepository::upsert(db, t);
+      db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
+          .bindAll(id.uuidString(), t.id.uuidString())
+          .run();
+    }
+  });
+  EXPECT_EQ(storedTransactions(imported), storedTransactions(oneByOne));
+  EXPECT_EQ(keptTotals(imported), keptTotals(oneByOne));
+  EXPECT_EQ(imported.count("SELECT COUNT(*) FROM accountDayTotal WHERE accountId = '" +
+                           huge.id.uuidString() + "' AND typeof(total) = 'real'"),
+            1);
+  EXPECT_EQ(imported.count("SELECT COUNT(*) FROM budgetCategoryTotal WHERE kind = 2"), 1);
+}
+
 // Takes the import's transactions away as the undo did before it set any
 // trigger aside: its entries by a list of their transactions in key order,
 // with every trigger in place, then the transactions.

@@ -25,6 +25,26 @@ using app_import_test::Space;
 using app_import_test::storedTransactions;
 using testing::thrownFailure;
 
+// The statements the writer starts while `body` runs, as their text begins.
+std::vector<std::string> statementsStarted(testing::TestSpace& space,
+                                           const std::function<void()>& body) {
+  std::vector<std::string> started;
+  const auto trace = [](unsigned, void* context, void*, void* sql) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(static_cast<const char*>(sql));
+    return 0;
+  };
+  space.write(
+      [&](Connection& db) { sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, trace, &started); });
+  body();
+  space.write([](Connection& db) { sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr); });
+  return started;
+}
+
+std::int64_t countStarting(const std::vector<std::string>& statements, std::string_view head) {
+  return std::count_if(statements.begin(), statements.end(),
+                       [&](const std::string& sql) { return sql.starts_with(head); });
+}
+
 // The import of many transactions against writing them one by one (upsert,
 // then the mark), over what makes the one-by-one way matter: more than one
 // batch, a stored row in lower-case text, an id met twice, a refund of an
@@ -77,7 +97,12 @@ TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
   w.transactions.insert(w.transactions.begin() + 1200, refund);
   w.tags[again.id] = {"Again"};
 
-  const Uuid id = imported.import(w);
+  Uuid id;
+  const std::vector<std::string> started =
+      statementsStarted(imported, [&] { id = imported.import(w); });
+  // Nothing failed and was redone the careful way: the rows stored before
+  // or met before in another batch went by upsert, not as new rows.
+  EXPECT_EQ(countStarting(started, "SAVEPOINT"), 0);
   oneByOne.write([&](Connection& db) {
     for (const LedgerTransaction& t : w.transactions) {
       SqlTransactionRepository::upsert(db, t);
@@ -260,26 +285,6 @@ TEST(SqlAppImportRepository, AFailureAmongManyIsTheFirstOneByOneWouldMeet) {
                 space.count("SELECT COUNT(*) FROM transactionSearch") +
                 space.count("SELECT COUNT(*) FROM appImport"),
             0);
-}
-
-// The statements the writer starts while `body` runs, as their text begins.
-std::vector<std::string> statementsStarted(testing::TestSpace& space,
-                                           const std::function<void()>& body) {
-  std::vector<std::string> started;
-  const auto trace = [](unsigned, void* context, void*, void* sql) {
-    static_cast<std::vector<std::string>*>(context)->emplace_back(static_cast<const char*>(sql));
-    return 0;
-  };
-  space.write(
-      [&](Connection& db) { sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, trace, &started); });
-  body();
-  space.write([](Connection& db) { sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr); });
-  return started;
-}
-
-std::int64_t countStarting(const std::vector<std::string>& statements, std::string_view head) {
-  return std::count_if(statements.begin(), statements.end(),
-                       [&](const std::string& sql) { return sql.starts_with(head); });
 }
 
 // A large import that nothing fails goes in once, without a savepoint: a
