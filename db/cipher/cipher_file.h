@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "db/cipher/cipher_key.h"
+#include "db/cipher/frame_encoders.h"
 #include "db/cipher/page_codec.h"
 
 namespace coffer {
@@ -197,6 +198,17 @@ class DatabaseCipher {
     return true;
   }
 
+  // The keys and salt pages are written under, for encoding elsewhere
+  // (FrameEncoders); null when there are none. Their generation changes
+  // whenever they do. Once such pages are written, writtenElsewhere().
+  const PageKeys* keysForWrite() {
+    if (!saltForWrite()) return nullptr;
+    return &keys_;
+  }
+  const CipherSalt& writeSalt() const noexcept { return *salt_; }
+  std::uint64_t keyGeneration() const noexcept { return keyGeneration_; }
+  void writtenElsewhere() noexcept { proven_ = true; }
+
   // Set once the file has been read or written through SQLite's pages; the
   // key can no longer change from then on.
   bool inUse = false;
@@ -222,6 +234,8 @@ class DatabaseCipher {
       PageKeys keys = key_->keysFor(salt);
       if (!codec_) codec_ = std::make_unique<PageCodec>();
       codec_->setKeys(keys);
+      keys_ = keys;
+      ++keyGeneration_;
       salt_ = salt;
       proven_ = false;
       return true;
@@ -282,6 +296,8 @@ class DatabaseCipher {
   std::shared_ptr<CipherKeyEntry> key_;
   std::optional<CipherSalt> salt_;
   std::unique_ptr<PageCodec> codec_;
+  PageKeys keys_;
+  std::uint64_t keyGeneration_ = 0;
   bool proven_ = false;
   bool plainConfirmed_ = false;
   alignas(16) std::array<std::uint8_t, kCipherPageSize> scratch_{};
@@ -410,6 +426,9 @@ struct WalState {
     sqlite3_int64 frame = -1;
     WalSums stored;
     bool bigEndian = false;
+    // Not 0 for a frame still held: `stored` is known once held batch
+    // number `held` is written (flushed below).
+    std::uint64_t held = 0;
   };
   std::optional<Touched> lastTouched;
 
@@ -423,8 +442,28 @@ struct WalState {
   // Whole frames written but held in memory, contiguous from batchStart:
   // they reach the file in one write when a commit frame completes them,
   // when they fill the batch, or before any other operation on the log.
+  // Their pages are encrypted by then (by `encoders` while SQLite writes the
+  // frames after them), and their stored checksums follow from the chain
+  // before the first of them.
   sqlite3_int64 batchStart = -1;
+  std::size_t batchFrames = 0;
   std::vector<std::uint8_t> batch;
+  // The plain pages of the held frames, while they are encrypted.
+  std::vector<std::uint8_t> plainBatch;
+  struct Held {
+    // Counted among the valid frames once written, with these plain sums.
+    bool kept = false;
+    WalSums plain;
+  };
+  std::vector<Held> held;
+  bool batchHeader = false;
+  bool batchBigEndian = false;
+  WalSums batchStored;
+  // The plain sums after the last held frame, when it is kept.
+  std::optional<WalSums> heldPlain;
+  // Numbers each batch held; the last frame of the batch last written.
+  std::uint64_t batchNumber = 1;
+  std::optional<Touched> flushed;
 
   // The whole frame read last, for a header rewrite that follows at once.
   struct Read {
@@ -436,6 +475,11 @@ struct WalState {
   std::optional<Read> lastRead;
   // The lock epoch (DatabaseCipher::lockEpoch) the two above belong to.
   std::uint64_t epoch = 0;
+
+  // Started with a writer's first batch of two frames or more; destroyed
+  // before the buffers its threads fill.
+  std::unique_ptr<FrameEncoders> encoders;
+  bool encodersTried = false;
 };
 
 // The journal record whose page image was read or written last: its
@@ -457,7 +501,9 @@ struct FileState {
   std::unique_ptr<std::array<std::uint8_t, kWalFrameSize>> frameBuffer;
 
   ~FileState() {
+    if (wal.encoders) wal.encoders->finish();
     if (frameBuffer) OPENSSL_cleanse(frameBuffer->data(), frameBuffer->size());
+    if (!wal.plainBatch.empty()) OPENSSL_cleanse(wal.plainBatch.data(), wal.plainBatch.size());
   }
   // Set up when a log or journal is opened.
   std::uint8_t* buffer() noexcept { return frameBuffer->data(); }

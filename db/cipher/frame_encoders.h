@@ -1,0 +1,77 @@
+// A few threads that encrypt the pages of log frames while SQLite goes on
+// writing the frames after them. The log's handle queues each page as it
+// arrives and, before any held frame goes to the file, finishes the queue:
+// the calling thread encrypts what no thread has taken yet and waits for
+// the rest. What reaches the file, and when, is as without them.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "db/cipher/cipher_key.h"
+#include "db/cipher/page_codec.h"
+
+namespace coffer {
+
+class FrameEncoders {
+ public:
+  // `threads` of their own, besides the caller's.
+  explicit FrameEncoders(unsigned threads);
+  ~FrameEncoders();
+  FrameEncoders(const FrameEncoders&) = delete;
+  FrameEncoders& operator=(const FrameEncoders&) = delete;
+
+  // The threads a writer's log gets on this machine: none on one or two
+  // cores, where the caller encrypts its pages itself.
+  static unsigned threadsForThisMachine() noexcept;
+
+  // The keys and salt of the pages queued from now on, named by the
+  // caller's generation of them. Finishes the queue first when they change.
+  void useKeys(std::uint64_t generation, const PageKeys& keys, const CipherSalt& salt);
+  std::uint64_t keyGeneration() const noexcept { return generation_; }
+
+  // Queues the encryption of `plain` (page `pageNumber`, not page 1) into
+  // `out`; both stay untouched by the caller until finish() returns.
+  void submit(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out);
+
+  // Every page queued so far is encrypted when this returns; false when any
+  // of them could not be (the failure is then forgotten).
+  bool finish();
+
+ private:
+  struct Job {
+    std::uint32_t pageNumber;
+    const std::uint8_t* plain;
+    std::uint8_t* out;
+  };
+  // A codec and the generation of the keys it holds.
+  struct Keyed {
+    PageCodec codec;
+    std::uint64_t generation = 0;
+  };
+
+  void work();
+  // Runs one job; the lock is held on entry and on return, not in between.
+  void run(const Job& job, Keyed& keyed, std::unique_lock<std::mutex>& lock);
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::vector<Job> queue_;
+  std::size_t next_ = 0;  // the first job of queue_ no thread has taken
+  std::size_t running_ = 0;
+  std::size_t sleeping_ = 0;
+  bool failed_ = false;
+  bool stopping_ = false;
+  std::uint64_t generation_ = 0;
+  PageKeys keys_;
+  CipherSalt salt_{};
+  Keyed own_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace coffer
