@@ -5,10 +5,9 @@
 // the rest. What reaches the file, and when, is as without them.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -53,23 +52,35 @@ class FrameEncoders {
     PageCodec codec;
     std::uint64_t generation = 0;
   };
+  // Guards the queue and the keys for the few instructions each touch
+  // takes: threads waiting on it spin rather than sleep.
+  class SpinGuard {
+   public:
+    explicit SpinGuard(std::atomic_flag& flag) noexcept;
+    ~SpinGuard();
+    SpinGuard(const SpinGuard&) = delete;
+    SpinGuard& operator=(const SpinGuard&) = delete;
+
+   private:
+    std::atomic_flag& flag_;
+  };
 
   void work();
-  // Runs one job; the lock is held on entry and on return, not in between.
-  void run(const Job& job, Keyed& keyed, std::unique_lock<std::mutex>& lock);
+  // Takes the next job not yet taken, counted as running; false when none.
+  bool take(Job& job, Keyed& keyed, PageKeys& keys, CipherSalt& salt, bool& rekey);
+  void run(const Job& job, Keyed& keyed, const PageKeys& keys, const CipherSalt& salt, bool rekey);
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
+  std::atomic_flag lock_;
   std::vector<Job> queue_;
   std::size_t next_ = 0;  // the first job of queue_ no thread has taken
-  std::size_t running_ = 0;
-  std::size_t sleeping_ = 0;
-  bool failed_ = false;
-  bool stopping_ = false;
   std::uint64_t generation_ = 0;
   PageKeys keys_;
   CipherSalt salt_{};
+  // Moves with every job queued (and at the end): what idle threads wait on.
+  std::atomic<std::uint32_t> queued_ = 0;
+  std::atomic<std::size_t> running_ = 0;
+  std::atomic<bool> failed_ = false;
+  std::atomic<bool> stopping_ = false;
   Keyed own_;
   std::vector<std::thread> threads_;
 };
