@@ -55,20 +55,20 @@ WalSums frameChecksum(WalSums before, bool bigEndian, const std::uint8_t* head,
   return walChecksum(walChecksum(before, bigEndian, head, 8), bigEndian, page, kPage);
 }
 
-// The same over a plain page as SQLite reads it back from the layer: page 1
-// opens with the header magic, and the reserved bytes are zeros.
-WalSums plainFrameChecksum(WalSums before, bool bigEndian, const std::uint8_t* head,
-                           std::uint32_t pageNumber, const std::uint8_t* plain) {
-  static constexpr std::array<std::uint8_t, kCipherPageReserve> zeros{};
-  WalSums sums = walChecksum(before, bigEndian, head, 8);
-  if (pageNumber == 1) {
-    sums = walChecksum(sums, bigEndian, kPlainDatabaseMagic.data(), kPlainDatabaseMagic.size());
-    sums =
-        walChecksum(sums, bigEndian, plain + kCipherSaltSize, kCipherPageUsable - kCipherSaltSize);
-  } else {
-    sums = walChecksum(sums, bigEndian, plain, kCipherPageUsable);
-  }
-  return walChecksum(sums, bigEndian, zeros.data(), zeros.size());
+// The sums from zero of a plain page as SQLite reads it back from the
+// layer: page 1 opens with the header magic, and the reserved bytes are
+// zeros.
+WalSums readBackSums(bool bigEndian, std::uint32_t pageNumber, const std::uint8_t* plain) {
+  if (pageNumber != 1) return plainPageSums(bigEndian, plain);
+  WalSums sums = walChecksum({}, bigEndian, kPlainDatabaseMagic.data(), kPlainDatabaseMagic.size());
+  sums = walChecksum(sums, bigEndian, plain + kCipherSaltSize, kCipherPageUsable - kCipherSaltSize);
+  return joinedSums(sums, {}, kCipherPageReserve / 8);
+}
+
+// A frame's sums from those of the frame before it and those of its page
+// from zero.
+WalSums chainedSums(WalSums before, bool bigEndian, const std::uint8_t* head, WalSums page) {
+  return joinedSums(walChecksum(before, bigEndian, head, 8), page, kPage / 8);
 }
 
 // What the chain holds just before a frame.
@@ -150,10 +150,9 @@ int chainBefore(FileHandle& handle, std::uint32_t index, bool walk, const Touche
   if (index == 1) return readLogHeader(handle, point);
   WalState& wal = handle.state->wal;
   // A frame that was held is known once its batch has been written.
-  const bool hinted =
-      last && last->frame == frameStart(index - 1) &&
-      (last->held == 0 ||
-       (wal.flushed && wal.flushed->held == last->held && wal.flushed->frame == last->frame));
+  const bool hinted = last && last->frame == frameStart(index - 1) &&
+                      (last->held == 0 || (wal.flushed && wal.flushed->held == last->held &&
+                                           wal.flushed->frame == last->frame));
   int rc = SQLITE_OK;
   WalSums before;
   if (hinted) {
@@ -374,7 +373,7 @@ constexpr std::size_t kBatchFrames = 31;
 void dropFrames(WalState& wal, sqlite3_int64 start) {
   wal.batchFrames = 0;
   wal.held.clear();
-  wal.heldPlain.reset();
+  wal.heldKept = false;
   wal.flushed.reset();
   ++wal.batchNumber;
   forgetFrom(wal, frameIndex(start));
@@ -393,11 +392,17 @@ int flushFrames(FileHandle& handle) {
   }
   handle.state->cipher->writtenElsewhere();
   std::uint8_t* frames = wal.batch.data();
+  const bool bigEndian = wal.batchBigEndian;
   WalSums stored = wal.batchStored;
+  std::optional<WalSums> plain = wal.batchPlain;
   for (std::size_t i = 0; i < wal.batchFrames; ++i) {
     std::uint8_t* frame = frames + i * kWalFrameSize;
-    stored = frameChecksum(stored, wal.batchBigEndian, frame, frame + kWalFrameHeaderSize);
+    WalState::Held& held = wal.held[i];
+    stored = chainedSums(stored, bigEndian, frame, held.storedPage);
     putSums(frame + kFrameSumsOffset, stored);
+    // The plain sums of a kept frame, over the plain chain, in place of its
+    // page's own.
+    if (held.kept) plain = held.plainPage = chainedSums(*plain, bigEndian, frame, held.plainPage);
   }
   const std::size_t count = wal.batchFrames;
   const int rc =
@@ -410,13 +415,13 @@ int flushFrames(FileHandle& handle) {
   for (std::size_t i = 0; i < count; ++i) {
     if (!wal.held[i].kept) continue;
     keepFrame(wal, first + static_cast<std::uint32_t>(i),
-              {sumsAt(frames + i * kWalFrameSize + kFrameSumsOffset), wal.held[i].plain});
+              {sumsAt(frames + i * kWalFrameSize + kFrameSumsOffset), wal.held[i].plainPage});
   }
   const sqlite3_int64 lastFrame = start + static_cast<sqlite3_int64>(count - 1) * kWalFrameSize;
   wal.flushed = WalState::Touched{lastFrame, stored, wal.batchBigEndian, wal.batchNumber};
   wal.batchFrames = 0;
   wal.held.clear();
-  wal.heldPlain.reset();
+  wal.heldKept = false;
   ++wal.batchNumber;
   return SQLITE_OK;
 }
@@ -475,11 +480,12 @@ int writeFramePage(FileHandle& handle, sqlite3_int64 frame, const std::uint8_t* 
     if (rc != SQLITE_OK) return rc;
   }
   ChainPoint point;
+  bool plainKnown = false;  // the plain sums before this frame
   if (follows) {
     point.header = true;
     point.bigEndian = wal.batchBigEndian;
     point.salt = wal.salt;
-    point.plain = wal.heldPlain;
+    plainKnown = wal.heldKept;
   } else {
     int rc = chainBefore(handle, index, false, last, point);
     if (rc != SQLITE_OK) return rc;
@@ -487,12 +493,15 @@ int writeFramePage(FileHandle& handle, sqlite3_int64 frame, const std::uint8_t* 
     wal.batchHeader = point.header;
     wal.batchBigEndian = point.bigEndian;
     wal.batchStored = point.stored;
+    wal.batchPlain = point.plain;
+    plainKnown = point.plain.has_value();
   }
   last.reset();
 
   if (wal.batch.empty()) {
     wal.batch.resize(kBatchFrames * kWalFrameSize);
     wal.plainBatch.resize(kBatchFrames * kPage);
+    wal.held.reserve(kBatchFrames);  // the encoders fill its elements in place
   }
   const std::size_t slot = wal.batchFrames;
   std::uint8_t* held = wal.batch.data() + slot * kWalFrameSize;
@@ -505,20 +514,21 @@ int writeFramePage(FileHandle& handle, sqlite3_int64 frame, const std::uint8_t* 
   // encoders while SQLite writes the next frames; those and page 1 are
   // encrypted here.
   FrameEncoders* encoders = slot == 0 || commit || pageNumber == 1 ? nullptr : encodersOf(wal);
+  if (encoders == nullptr && !cipher.encode(pageNumber, plainPage, page)) {
+    return SQLITE_IOERR_WRITE;
+  }
+  WalState::Held& kept = wal.held.emplace_back();
+  kept.kept = point.header && plainKnown && frameLooksValid(point, buffer);
+  wal.heldKept = kept.kept;
   if (encoders == nullptr) {
-    if (!cipher.encode(pageNumber, plainPage, page)) return SQLITE_IOERR_WRITE;
+    kept.storedPage = walChecksum({}, point.bigEndian, page, kPage);
+    kept.plainPage = readBackSums(point.bigEndian, pageNumber, plainPage);
   } else {
     std::uint8_t* plain = wal.plainBatch.data() + slot * kPage;
     std::memcpy(plain, plainPage, kPage);
     encoders->useKeys(cipher.keyGeneration(), *keys, cipher.writeSalt());
-    encoders->submit(pageNumber, plain, page);
+    encoders->submit(pageNumber, plain, page, point.bigEndian, &kept.storedPage, &kept.plainPage);
   }
-  WalState::Held kept;
-  kept.kept = point.header && point.plain && frameLooksValid(point, buffer);
-  if (kept.kept)
-    kept.plain = plainFrameChecksum(*point.plain, point.bigEndian, buffer, pageNumber, plainPage);
-  wal.held.push_back(kept);
-  wal.heldPlain = kept.kept ? std::optional(kept.plain) : std::nullopt;
   wal.batchFrames = slot + 1;
   forgetFrom(wal, index);
   const Touched heldFrame =

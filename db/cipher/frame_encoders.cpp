@@ -65,11 +65,12 @@ void FrameEncoders::useKeys(std::uint64_t generation, const PageKeys& keys,
   generation_ = generation;
 }
 
-void FrameEncoders::submit(std::uint32_t pageNumber, const std::uint8_t* plain,
-                           std::uint8_t* out) {
+void FrameEncoders::submit(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out,
+                           bool bigEndian, cipher_file::WalSums* storedSums,
+                           cipher_file::WalSums* plainSums) {
   {
     const SpinGuard guard(lock_);
-    queue_.push_back({pageNumber, plain, out});
+    queue_.push_back({pageNumber, plain, out, bigEndian, storedSums, plainSums});
   }
   queued_.fetch_add(1, std::memory_order_release);
   queued_.notify_one();
@@ -100,7 +101,12 @@ void FrameEncoders::run(const Job& job, Keyed& keyed, const PageKeys& keys, cons
       ok = false;
     }
   }
-  if (!ok || !keyed.codec.encode(job.pageNumber, job.plain, job.out, salt)) failed_ = true;
+  if (ok && keyed.codec.encode(job.pageNumber, job.plain, job.out, salt)) {
+    *job.storedSums = cipher_file::walChecksum({}, job.bigEndian, job.out, kCipherPageSize);
+    *job.plainSums = cipher_file::plainPageSums(job.bigEndian, job.plain);
+  } else {
+    failed_ = true;
+  }
   running_.fetch_sub(1, std::memory_order_release);
 }
 

@@ -1,4 +1,5 @@
-// A few threads that encrypt the pages of log frames while SQLite goes on
+// A few threads that encrypt the pages of log frames, and sum them for the
+// log's checksums, while SQLite goes on
 // writing the frames after them. The log's handle queues each page as it
 // arrives and, before any held frame goes to the file, finishes the queue:
 // the calling thread encrypts what no thread has taken yet and waits for
@@ -13,6 +14,7 @@
 
 #include "db/cipher/cipher_key.h"
 #include "db/cipher/page_codec.h"
+#include "db/cipher/wal_checksum.h"
 
 namespace coffer {
 
@@ -34,8 +36,12 @@ class FrameEncoders {
   std::uint64_t keyGeneration() const noexcept { return generation_; }
 
   // Queues the encryption of `plain` (page `pageNumber`, not page 1) into
-  // `out`; both stay untouched by the caller until finish() returns.
-  void submit(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out);
+  // `out`, with the log checksums from zero of the stored page and of the
+  // plain one as SQLite reads it back (cipher_file::plainPageSums) in the
+  // byte order given. Everything named stays untouched by the caller until
+  // finish() returns.
+  void submit(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out,
+              bool bigEndian, cipher_file::WalSums* storedSums, cipher_file::WalSums* plainSums);
 
   // Every page queued so far is encrypted when this returns; false when any
   // of them could not be (the failure is then forgotten).
@@ -46,6 +52,9 @@ class FrameEncoders {
     std::uint32_t pageNumber;
     const std::uint8_t* plain;
     std::uint8_t* out;
+    bool bigEndian;
+    cipher_file::WalSums* storedSums;
+    cipher_file::WalSums* plainSums;
   };
   // A codec and the generation of the keys it holds.
   struct Keyed {
