@@ -365,7 +365,6 @@ struct WalState {
     WalSums plainPage;
   };
   std::vector<Held> held;
-  bool batchHeader = false;
   bool batchBigEndian = false;
   // The chain before the first held frame, stored and plain.
   WalSums batchStored;
@@ -387,8 +386,8 @@ struct WalState {
   // The lock epoch (DatabaseCipher::lockEpoch) the two above belong to.
   std::uint64_t epoch = 0;
 
-  // Started with a writer's first batch of two frames or more; destroyed
-  // before the buffers its threads fill.
+  // Started when a writer first holds a frame that is neither a batch's
+  // first nor a commit frame; destroyed before the buffers its threads fill.
   std::unique_ptr<FrameEncoders> encoders;
   bool encodersTried = false;
 };

@@ -490,7 +490,6 @@ int writeFramePage(FileHandle& handle, sqlite3_int64 frame, const std::uint8_t* 
     int rc = chainBefore(handle, index, false, last, point);
     if (rc != SQLITE_OK) return rc;
     wal.batchStart = frame;
-    wal.batchHeader = point.header;
     wal.batchBigEndian = point.bigEndian;
     wal.batchStored = point.stored;
     wal.batchPlain = point.plain;
