@@ -65,7 +65,9 @@
 //   catch-up 17 %. The log no longer grows to 6 GB over the download (the
 //   checkpoint thread never finished between two batches, so the log never
 //   started again): once it has grown by 128,000 pages a write waits for
-//   the copy; 82.8 s (74.8 s CPU) with a log of at most 550 MB
+//   the copy; 82.8 s (74.8 s CPU) with a log of at most 550 MB. Back to
+//   back with main at a load of 3 to 4: 79.0 / 71.4 s (75.1 / 67.3 s CPU)
+//   -> 60.2 / 62.2 s (55.3 / 56.6 s CPU) - target missed
 //   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
 //   BM_RetryParked/0            1.03 s (a third decoding the payloads)
 //   BM_RetryParked/1            2.6 s  (10,285 applied)
