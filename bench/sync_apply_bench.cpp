@@ -55,6 +55,19 @@
 //   all of it. Encrypting a commit's pages on a few threads side by side
 //   was tried: the applying thread's CPU fell, but its wall time did not,
 //   as the helper threads waited for cores on the loaded machine
+//   With the pages of a commit's frames encrypted (and summed for the
+//   log's checksums) on three threads while SQLite writes the frames after
+//   them, back to back with main at a load of 5 to 9: main 87.0 / 88.5 /
+//   90.6 s (81.4 / 82.9 / 84.6 s CPU) -> 77.9 / 90.9 / 84.6 s (71.1 /
+//   81.8 / 76.1 s CPU) - target missed. Encryption was a fifth of the
+//   applying thread (AES-CBC and HMAC-SHA512 about equally); the commits
+//   are now about a fifth of it, the row writes 55 % and the kept totals'
+//   catch-up 17 %. The log no longer grows to 6 GB over the download (the
+//   checkpoint thread never finished between two batches, so the log never
+//   started again): once it has grown by 128,000 pages a write waits for
+//   the copy; 82.8 s (74.8 s CPU) with a log of at most 550 MB. Back to
+//   back with main at a load of 3 to 4: 79.0 / 71.4 s (75.1 / 67.3 s CPU)
+//   -> 60.2 / 62.2 s (55.3 / 56.6 s CPU) - target missed
 //   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
 //   BM_RetryParked/0            1.03 s (a third decoding the payloads)
 //   BM_RetryParked/1            2.6 s  (10,285 applied)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "core/support/scope_guard.h"
@@ -22,14 +23,27 @@ namespace coffer {
 // checkpoints it itself, as the engine's automatic checkpoint would. A large
 // commit on a log the thread has kept up with is left to the thread too:
 // copying it within the commit bounds nothing.
+//
+// A writer that commits again and again before the thread's last pass is
+// done never finds the log copied whole at its begin, so the log would
+// never start again from its beginning and would grow by every page
+// written (gigabytes over a long download). Each time the log has grown
+// by DatabaseConfiguration::logGrowthPages since it last started again (or
+// since the last such wait), the next write first waits, for at most kLogCatchUpWait, until
+// the thread has copied what is there: the write then starts the log
+// again.
 struct DatabasePool::HookState {
   std::set<std::string> pending;
   std::vector<std::set<std::string>> committed;
 
   std::mutex checkpointLock;
   std::condition_variable checkpointChanged;
+  std::condition_variable checkpointIdle;
   bool checkpointWanted = false;
+  bool checkpointRunning = false;
   bool stopping = false;
+  // The log's pages when it last started again or a write last waited.
+  int logPagesAtWait = 0;
   // The log's pages after the writer's last commit (writer lock held), and
   // how many of them the thread's last checkpoint found copied.
   int logPages = 0;
@@ -42,6 +56,9 @@ struct DatabasePool::HookState {
   // The writer's log hook, after each commit in write-ahead-log mode.
   static int onLogCommit(void* pool, sqlite3* db, const char* schema, int pages);
   void checkpointLoop(DatabasePool& pool);
+  // Before a write (writer lock held): waits for the thread to copy a log
+  // that has grown by `growth` pages.
+  void awaitLogCopied(int growth);
   static void checkpointOnce(DatabasePool& pool, std::optional<Connection>& connection);
 };
 
@@ -50,6 +67,7 @@ namespace {
 // The engine's own automatic checkpoint size.
 constexpr int kCheckpointPages = 1000;
 constexpr int kWriterCheckpointPages = 8 * kCheckpointPages;
+constexpr std::chrono::seconds kLogCatchUpWait{2};
 
 void onUpdate(void* state, int, const char*, const char* table, sqlite3_int64) {
   static_cast<std::set<std::string>*>(state)->insert(table);
@@ -83,7 +101,10 @@ void DatabasePool::HookState::stopCheckpoints() {
 int DatabasePool::HookState::onLogCommit(void* pool, sqlite3* db, const char* schema, int pages) {
   HookState& self = *static_cast<DatabasePool*>(pool)->hooks_;
   // Fewer pages than last time: the log started again from its beginning.
-  if (pages < self.logPages) self.copiedPages = 0;
+  if (pages < self.logPages) {
+    self.copiedPages = 0;
+    self.logPagesAtWait = 0;
+  }
   const int uncopied = pages < self.logPages ? 0 : self.logPages - self.copiedPages;
   self.logPages = pages;
   if (pages < kCheckpointPages) return SQLITE_OK;
@@ -105,6 +126,7 @@ void DatabasePool::HookState::checkpointLoop(DatabasePool& pool) {
     checkpointChanged.wait(lock, [&] { return checkpointWanted || stopping; });
     if (stopping) break;
     checkpointWanted = false;
+    checkpointRunning = true;
     lock.unlock();
     try {
       checkpointOnce(pool, connection);
@@ -114,7 +136,18 @@ void DatabasePool::HookState::checkpointLoop(DatabasePool& pool) {
       SystemLog::write(SystemLog::Level::error, "database", "a checkpoint of the log failed");
     }
     lock.lock();
+    checkpointRunning = false;
+    if (!checkpointWanted) checkpointIdle.notify_all();
   }
+  checkpointIdle.notify_all();
+}
+
+void DatabasePool::HookState::awaitLogCopied(int growth) {
+  if (!checkpointer.joinable() || logPages - logPagesAtWait < growth) return;
+  logPagesAtWait = logPages;
+  std::unique_lock lock(checkpointLock);
+  checkpointIdle.wait_for(lock, kLogCatchUpWait,
+                          [&] { return stopping || (!checkpointWanted && !checkpointRunning); });
 }
 
 void DatabasePool::HookState::checkpointOnce(DatabasePool& pool,
@@ -206,6 +239,7 @@ int DatabasePool::authorizeDelete(void* pool, int action, const char* table, con
 void DatabasePool::writeImpl(const std::function<void(Connection&)>& body) {
   {
     std::lock_guard guard(writerLock_);
+    hooks_->awaitLogCopied(configuration_.logGrowthPages);
     withTransaction(*writer_, body);
   }
   notifyCommits();

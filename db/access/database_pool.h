@@ -36,6 +36,9 @@ struct DatabaseConfiguration {
   // Runs on every new connection before any other statement.
   std::function<void(Connection&)> prepare;
   std::size_t maximumReaders = 4;
+  // How far the log of a file may grow past its last start before the next
+  // write waits for the checkpoint thread to copy it (database_pool.cpp).
+  int logGrowthPages = 128 * 1000;
 };
 
 class DatabasePool : public std::enable_shared_from_this<DatabasePool> {

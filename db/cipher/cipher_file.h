@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "db/cipher/cipher_key.h"
+#include "db/cipher/frame_encoders.h"
 #include "db/cipher/page_codec.h"
+#include "db/cipher/wal_checksum.h"
 
 namespace coffer {
 
@@ -197,6 +199,17 @@ class DatabaseCipher {
     return true;
   }
 
+  // The keys and salt pages are written under, for encoding elsewhere
+  // (FrameEncoders); null when there are none. Their generation changes
+  // whenever they do. Once such pages are written, writtenElsewhere().
+  const PageKeys* keysForWrite() {
+    if (!saltForWrite()) return nullptr;
+    return &keys_;
+  }
+  const CipherSalt& writeSalt() const noexcept { return *salt_; }
+  std::uint64_t keyGeneration() const noexcept { return keyGeneration_; }
+  void writtenElsewhere() noexcept { proven_ = true; }
+
   // Set once the file has been read or written through SQLite's pages; the
   // key can no longer change from then on.
   bool inUse = false;
@@ -222,6 +235,8 @@ class DatabaseCipher {
       PageKeys keys = key_->keysFor(salt);
       if (!codec_) codec_ = std::make_unique<PageCodec>();
       codec_->setKeys(keys);
+      keys_ = keys;
+      ++keyGeneration_;
       salt_ = salt;
       proven_ = false;
       return true;
@@ -282,6 +297,8 @@ class DatabaseCipher {
   std::shared_ptr<CipherKeyEntry> key_;
   std::optional<CipherSalt> salt_;
   std::unique_ptr<PageCodec> codec_;
+  PageKeys keys_;
+  std::uint64_t keyGeneration_ = 0;
   bool proven_ = false;
   bool plainConfirmed_ = false;
   alignas(16) std::array<std::uint8_t, kCipherPageSize> scratch_{};
@@ -289,101 +306,6 @@ class DatabaseCipher {
 };
 
 enum class Role { database, wal, journal, other, memory };
-
-// SQLite's WAL checksum: two 32-bit running sums over pairs of 32-bit words,
-// read in the byte order the log's magic names.
-struct WalSums {
-  std::uint32_t first = 0;
-  std::uint32_t second = 0;
-  bool operator==(const WalSums&) const = default;
-};
-
-namespace wal_checksum {
-
-template <bool BigEndian>
-inline std::uint32_t word(const std::uint8_t* bytes) {
-  std::uint32_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  if constexpr (BigEndian == (std::endian::native == std::endian::little)) {
-    value = __builtin_bswap32(value);
-  }
-  return value;
-}
-
-template <bool BigEndian>
-inline WalSums serial(WalSums sums, const std::uint8_t* data, std::size_t size) {
-  std::uint32_t s1 = sums.first;
-  std::uint32_t s2 = sums.second;
-  for (std::size_t i = 0; i < size; i += 8) {
-    s1 += word<BigEndian>(data + i) + s2;
-    s2 += word<BigEndian>(data + i + 4) + s1;
-  }
-  return {s1, s2};
-}
-
-// One step maps (s1, s2) to (s1 + s2, s1 + 2 s2) plus terms of the data
-// alone, so n steps are a fixed 2x2 matrix (mod 2^32) applied to the sums
-// the steps start from, plus the steps' sums from zero. Four quarters of a
-// buffer are summed side by side from zero and joined with that matrix.
-struct Steps {
-  std::uint32_t a, b, c, d;
-};
-
-constexpr Steps times(Steps x, Steps y) {
-  return {x.a * y.a + x.b * y.c, x.a * y.b + x.b * y.d, x.c * y.a + x.d * y.c,
-          x.c * y.b + x.d * y.d};
-}
-
-constexpr Steps power(std::size_t steps) {
-  Steps result{1, 0, 0, 1};
-  Steps step{1, 1, 1, 2};
-  for (; steps != 0; steps >>= 1) {
-    if ((steps & 1) != 0) result = times(result, step);
-    step = times(step, step);
-  }
-  return result;
-}
-
-template <bool BigEndian>
-inline WalSums quarters(WalSums sums, const std::uint8_t* data, std::size_t size) {
-  const std::size_t quarter = size / 32 * 8;
-  if (quarter < 128) return serial<BigEndian>(sums, data, size);
-  const std::uint8_t* p0 = data;
-  const std::uint8_t* p1 = data + quarter;
-  const std::uint8_t* p2 = data + 2 * quarter;
-  const std::uint8_t* p3 = data + 3 * quarter;
-  std::uint32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0, c1 = 0, c2 = 0, d1 = 0, d2 = 0;
-  for (std::size_t i = 0; i < quarter; i += 8) {
-    a1 += word<BigEndian>(p0 + i) + a2;
-    a2 += word<BigEndian>(p0 + i + 4) + a1;
-    b1 += word<BigEndian>(p1 + i) + b2;
-    b2 += word<BigEndian>(p1 + i + 4) + b1;
-    c1 += word<BigEndian>(p2 + i) + c2;
-    c2 += word<BigEndian>(p2 + i + 4) + c1;
-    d1 += word<BigEndian>(p3 + i) + d2;
-    d2 += word<BigEndian>(p3 + i + 4) + d1;
-  }
-  static constexpr Steps kPageQuarter = power(1024 / 8);
-  const Steps m = quarter == 1024 ? kPageQuarter : power(quarter / 8);
-  const std::uint32_t parts[4][2] = {{a1, a2}, {b1, b2}, {c1, c2}, {d1, d2}};
-  std::uint32_t s1 = sums.first;
-  std::uint32_t s2 = sums.second;
-  for (const auto& part : parts) {
-    const std::uint32_t next1 = m.a * s1 + m.b * s2 + part[0];
-    s2 = m.c * s1 + m.d * s2 + part[1];
-    s1 = next1;
-  }
-  return serial<BigEndian>({s1, s2}, data + 4 * quarter, size - 4 * quarter);
-}
-
-}  // namespace wal_checksum
-
-// `size` is a multiple of 8.
-inline WalSums walChecksum(WalSums sums, bool bigEndian, const std::uint8_t* data,
-                           std::size_t size) {
-  return bigEndian ? wal_checksum::quarters<true>(sums, data, size)
-                   : wal_checksum::quarters<false>(sums, data, size);
-}
 
 // A frame's checksums as stored (over the encrypted page) and as SQLite is
 // shown them (over the plain page it reads).
@@ -410,6 +332,9 @@ struct WalState {
     sqlite3_int64 frame = -1;
     WalSums stored;
     bool bigEndian = false;
+    // Not 0 for a frame still held: `stored` is known once held batch
+    // number `held` is written (flushed below).
+    std::uint64_t held = 0;
   };
   std::optional<Touched> lastTouched;
 
@@ -423,8 +348,32 @@ struct WalState {
   // Whole frames written but held in memory, contiguous from batchStart:
   // they reach the file in one write when a commit frame completes them,
   // when they fill the batch, or before any other operation on the log.
+  // Their pages are encrypted by then (by `encoders` while SQLite writes the
+  // frames after them), and their stored checksums follow from the chain
+  // before the first of them.
   sqlite3_int64 batchStart = -1;
+  std::size_t batchFrames = 0;
   std::vector<std::uint8_t> batch;
+  // The plain pages of the held frames, while they are encrypted.
+  std::vector<std::uint8_t> plainBatch;
+  struct Held {
+    // Counted among the valid frames once written.
+    bool kept = false;
+    // The sums from zero of the stored page and of the plain one as SQLite
+    // reads it back, set once the page is encrypted.
+    WalSums storedPage;
+    WalSums plainPage;
+  };
+  std::vector<Held> held;
+  bool batchBigEndian = false;
+  // The chain before the first held frame, stored and plain.
+  WalSums batchStored;
+  std::optional<WalSums> batchPlain;
+  // Whether the last held frame is kept.
+  bool heldKept = false;
+  // Numbers each batch held; the last frame of the batch last written.
+  std::uint64_t batchNumber = 1;
+  std::optional<Touched> flushed;
 
   // The whole frame read last, for a header rewrite that follows at once.
   struct Read {
@@ -436,6 +385,11 @@ struct WalState {
   std::optional<Read> lastRead;
   // The lock epoch (DatabaseCipher::lockEpoch) the two above belong to.
   std::uint64_t epoch = 0;
+
+  // Started when a writer first holds a frame that is neither a batch's
+  // first nor a commit frame; destroyed before the buffers its threads fill.
+  std::unique_ptr<FrameEncoders> encoders;
+  bool encodersTried = false;
 };
 
 // The journal record whose page image was read or written last: its
@@ -457,7 +411,9 @@ struct FileState {
   std::unique_ptr<std::array<std::uint8_t, kWalFrameSize>> frameBuffer;
 
   ~FileState() {
+    if (wal.encoders) wal.encoders->finish();
     if (frameBuffer) OPENSSL_cleanse(frameBuffer->data(), frameBuffer->size());
+    if (!wal.plainBatch.empty()) OPENSSL_cleanse(wal.plainBatch.data(), wal.plainBatch.size());
   }
   // Set up when a log or journal is opened.
   std::uint8_t* buffer() noexcept { return frameBuffer->data(); }

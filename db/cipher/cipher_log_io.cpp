@@ -55,20 +55,20 @@ WalSums frameChecksum(WalSums before, bool bigEndian, const std::uint8_t* head,
   return walChecksum(walChecksum(before, bigEndian, head, 8), bigEndian, page, kPage);
 }
 
-// The same over a plain page as SQLite reads it back from the layer: page 1
-// opens with the header magic, and the reserved bytes are zeros.
-WalSums plainFrameChecksum(WalSums before, bool bigEndian, const std::uint8_t* head,
-                           std::uint32_t pageNumber, const std::uint8_t* plain) {
-  static constexpr std::array<std::uint8_t, kCipherPageReserve> zeros{};
-  WalSums sums = walChecksum(before, bigEndian, head, 8);
-  if (pageNumber == 1) {
-    sums = walChecksum(sums, bigEndian, kPlainDatabaseMagic.data(), kPlainDatabaseMagic.size());
-    sums =
-        walChecksum(sums, bigEndian, plain + kCipherSaltSize, kCipherPageUsable - kCipherSaltSize);
-  } else {
-    sums = walChecksum(sums, bigEndian, plain, kCipherPageUsable);
-  }
-  return walChecksum(sums, bigEndian, zeros.data(), zeros.size());
+// The sums from zero of a plain page as SQLite reads it back from the
+// layer: page 1 opens with the header magic, and the reserved bytes are
+// zeros.
+WalSums readBackSums(bool bigEndian, std::uint32_t pageNumber, const std::uint8_t* plain) {
+  if (pageNumber != 1) return plainPageSums(bigEndian, plain);
+  WalSums sums = walChecksum({}, bigEndian, kPlainDatabaseMagic.data(), kPlainDatabaseMagic.size());
+  sums = walChecksum(sums, bigEndian, plain + kCipherSaltSize, kCipherPageUsable - kCipherSaltSize);
+  return joinedSums(sums, {}, kCipherPageReserve / 8);
+}
+
+// A frame's sums from those of the frame before it and those of its page
+// from zero.
+WalSums chainedSums(WalSums before, bool bigEndian, const std::uint8_t* head, WalSums page) {
+  return joinedSums(walChecksum(before, bigEndian, head, 8), page, kPage / 8);
 }
 
 // What the chain holds just before a frame.
@@ -149,11 +149,14 @@ int chainBefore(FileHandle& handle, std::uint32_t index, bool walk, const Touche
                 ChainPoint& point) {
   if (index == 1) return readLogHeader(handle, point);
   WalState& wal = handle.state->wal;
-  const bool hinted = last && last->frame == frameStart(index - 1);
+  // A frame that was held is known once its batch has been written.
+  const bool hinted = last && last->frame == frameStart(index - 1) &&
+                      (last->held == 0 || (wal.flushed && wal.flushed->held == last->held &&
+                                           wal.flushed->frame == last->frame));
   int rc = SQLITE_OK;
   WalSums before;
   if (hinted) {
-    before = last->stored;
+    before = last->held == 0 ? last->stored : wal.flushed->stored;
   } else {
     std::uint8_t bytes[8];
     rc = readRaw(handle.inner, bytes, sizeof bytes, frameStart(index - 1) + kFrameSumsOffset);
@@ -363,32 +366,90 @@ int writeFrameHeader(FileHandle& handle, sqlite3_int64 frame, const std::uint8_t
 }
 
 // SQLite's unix files take writes of less than 128 KiB.
-constexpr std::size_t kBatchBytes = 31 * kWalFrameSize;
+constexpr std::size_t kBatchFrames = 31;
 
-// Writes the frames held back. When that fails they are dropped, and the
-// handle no longer counts them among the valid frames.
+// Drops the frames held back: the handle no longer counts them among the
+// valid frames.
+void dropFrames(WalState& wal, sqlite3_int64 start) {
+  wal.batchFrames = 0;
+  wal.held.clear();
+  wal.heldKept = false;
+  wal.flushed.reset();
+  ++wal.batchNumber;
+  forgetFrom(wal, frameIndex(start));
+  wal.lastTouched.reset();
+}
+
+// Writes the frames held back, once their pages are encrypted, with the
+// stored checksums that chain them. When that fails they are dropped.
 int flushFrames(FileHandle& handle) {
   WalState& wal = handle.state->wal;
-  if (wal.batch.empty()) return SQLITE_OK;
+  if (wal.batchFrames == 0) return SQLITE_OK;
   const sqlite3_int64 start = std::exchange(wal.batchStart, -1);
-  const int rc =
-      writeRaw(handle.inner, wal.batch.data(), static_cast<sqlite3_int64>(wal.batch.size()), start);
-  wal.batch.clear();
-  if (rc != SQLITE_OK) {
-    forgetFrom(wal, frameIndex(start));
-    wal.lastTouched.reset();
+  if (wal.encoders && !wal.encoders->finish()) {
+    dropFrames(wal, start);
+    return SQLITE_IOERR_WRITE;
   }
-  return rc;
+  handle.state->cipher->writtenElsewhere();
+  std::uint8_t* frames = wal.batch.data();
+  const bool bigEndian = wal.batchBigEndian;
+  WalSums stored = wal.batchStored;
+  std::optional<WalSums> plain = wal.batchPlain;
+  for (std::size_t i = 0; i < wal.batchFrames; ++i) {
+    std::uint8_t* frame = frames + i * kWalFrameSize;
+    WalState::Held& held = wal.held[i];
+    stored = chainedSums(stored, bigEndian, frame, held.storedPage);
+    putSums(frame + kFrameSumsOffset, stored);
+    // The plain sums of a kept frame, over the plain chain, in place of its
+    // page's own.
+    if (held.kept) plain = held.plainPage = chainedSums(*plain, bigEndian, frame, held.plainPage);
+  }
+  const std::size_t count = wal.batchFrames;
+  const int rc =
+      writeRaw(handle.inner, frames, static_cast<sqlite3_int64>(count * kWalFrameSize), start);
+  if (rc != SQLITE_OK) {
+    dropFrames(wal, start);
+    return rc;
+  }
+  const std::uint32_t first = frameIndex(start);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!wal.held[i].kept) continue;
+    keepFrame(wal, first + static_cast<std::uint32_t>(i),
+              {sumsAt(frames + i * kWalFrameSize + kFrameSumsOffset), wal.held[i].plainPage});
+  }
+  const sqlite3_int64 lastFrame = start + static_cast<sqlite3_int64>(count - 1) * kWalFrameSize;
+  wal.flushed = WalState::Touched{lastFrame, stored, wal.batchBigEndian, wal.batchNumber};
+  wal.batchFrames = 0;
+  wal.held.clear();
+  wal.heldKept = false;
+  ++wal.batchNumber;
+  return SQLITE_OK;
 }
 
 bool followsBatch(const WalState& wal, sqlite3_int64 frame, const Touched& last) {
-  return !wal.batch.empty() &&
-         frame == wal.batchStart + static_cast<sqlite3_int64>(wal.batch.size()) && last &&
-         last->frame == frame - kWalFrameSize;
+  return wal.batchFrames != 0 &&
+         frame == wal.batchStart + static_cast<sqlite3_int64>(wal.batchFrames) * kWalFrameSize &&
+         last && last->frame == frame - kWalFrameSize;
 }
 
-// Writes a frame's page with its header and the stored checksum that
-// completes it, in one write.
+// The encoders of a writer's log, started with its first batch of more
+// than one frame; null where the frames are encrypted as they come.
+FrameEncoders* encodersOf(WalState& wal) {
+  if (!wal.encodersTried) {
+    wal.encodersTried = true;
+    const unsigned threads = FrameEncoders::threadsForThisMachine();
+    try {
+      if (threads > 0) wal.encoders = std::make_unique<FrameEncoders>(threads);
+    } catch (...) {
+      wal.encoders.reset();
+    }
+  }
+  return wal.encoders.get();
+}
+
+// Takes a frame's page with its header into the frames held back. The page
+// is encrypted, and the stored checksum that completes the frame computed,
+// before the frames are written (flushFrames).
 int writeFramePage(FileHandle& handle, sqlite3_int64 frame, const std::uint8_t* plainPage,
                    Touched& last) {
   DatabaseCipher& cipher = *handle.state->cipher;
@@ -409,36 +470,72 @@ int writeFramePage(FileHandle& handle, sqlite3_int64 frame, const std::uint8_t* 
     }
   }
   const std::uint32_t pageNumber = bigEndian32(buffer);
-  std::uint8_t* page = buffer + kWalFrameHeaderSize;
-  if (!cipher.encode(pageNumber, plainPage, page)) return SQLITE_IOERR_WRITE;
-  // The chain of a frame that follows those held back is known without
-  // reading the file; any other frame needs them written first.
-  if (!wal.batch.empty() && !followsBatch(wal, frame, last)) {
+  const PageKeys* keys = cipher.keysForWrite();
+  if (keys == nullptr) return SQLITE_IOERR_WRITE;
+  // The chain of a frame that follows those held back is theirs; any other
+  // frame needs them written first.
+  const bool follows = followsBatch(wal, frame, last);
+  if (wal.batchFrames != 0 && !follows) {
     int rc = flushFrames(handle);
     if (rc != SQLITE_OK) return rc;
   }
   ChainPoint point;
-  int rc = chainBefore(handle, index, false, last, point);
-  last.reset();
-  if (rc != SQLITE_OK) return rc;
-  const WalSums stored = frameChecksum(point.stored, point.bigEndian, buffer, page);
-  putSums(buffer + kFrameSumsOffset, stored);
-  if (wal.batch.empty()) {
+  bool plainKnown = false;  // the plain sums before this frame
+  if (follows) {
+    point.header = true;
+    point.bigEndian = wal.batchBigEndian;
+    point.salt = wal.salt;
+    plainKnown = wal.heldKept;
+  } else {
+    int rc = chainBefore(handle, index, false, last, point);
+    if (rc != SQLITE_OK) return rc;
     wal.batchStart = frame;
-    wal.batch.reserve(kBatchBytes);
+    wal.batchBigEndian = point.bigEndian;
+    wal.batchStored = point.stored;
+    wal.batchPlain = point.plain;
+    plainKnown = point.plain.has_value();
   }
-  wal.batch.insert(wal.batch.end(), buffer, buffer + kWalFrameSize);
-  forgetFrom(wal, index);
+  last.reset();
+
+  if (wal.batch.empty()) {
+    wal.batch.resize(kBatchFrames * kWalFrameSize);
+    wal.plainBatch.resize(kBatchFrames * kPage);
+    wal.held.reserve(kBatchFrames);  // the encoders fill its elements in place
+  }
+  const std::size_t slot = wal.batchFrames;
+  std::uint8_t* held = wal.batch.data() + slot * kWalFrameSize;
+  std::memcpy(held, buffer, kWalFrameHeaderSize);
+  std::uint8_t* page = held + kWalFrameHeaderSize;
   // A commit frame (one that gives the database size) ends the batch: what
   // the commit makes visible to other connections is in the file by then.
   const bool commit = bigEndian32(buffer + 4) != 0;
-  if (commit || wal.batch.size() >= kBatchBytes) rc = flushFrames(handle);
-  if (rc == SQLITE_OK && point.header) last = WalState::Touched{frame, stored, point.bigEndian};
-  if (rc == SQLITE_OK && point.header && point.plain && frameLooksValid(point, buffer)) {
-    keepFrame(
-        wal, index,
-        {stored, plainFrameChecksum(*point.plain, point.bigEndian, buffer, pageNumber, plainPage)});
+  // The pages between a batch's first frame and its commit frame go to the
+  // encoders while SQLite writes the next frames; those and page 1 are
+  // encrypted here.
+  FrameEncoders* encoders = slot == 0 || commit || pageNumber == 1 ? nullptr : encodersOf(wal);
+  if (encoders == nullptr && !cipher.encode(pageNumber, plainPage, page)) {
+    return SQLITE_IOERR_WRITE;
   }
+  WalState::Held& kept = wal.held.emplace_back();
+  kept.kept = point.header && plainKnown && frameLooksValid(point, buffer);
+  wal.heldKept = kept.kept;
+  if (encoders == nullptr) {
+    kept.storedPage = walChecksum({}, point.bigEndian, page, kPage);
+    kept.plainPage = readBackSums(point.bigEndian, pageNumber, plainPage);
+  } else {
+    std::uint8_t* plain = wal.plainBatch.data() + slot * kPage;
+    std::memcpy(plain, plainPage, kPage);
+    encoders->useKeys(cipher.keyGeneration(), *keys, cipher.writeSalt());
+    encoders->submit(pageNumber, plain, page, point.bigEndian, &kept.storedPage, &kept.plainPage);
+  }
+  wal.batchFrames = slot + 1;
+  forgetFrom(wal, index);
+  const Touched heldFrame =
+      point.header ? Touched(WalState::Touched{frame, {}, point.bigEndian, wal.batchNumber})
+                   : std::nullopt;
+  int rc = SQLITE_OK;
+  if (commit || wal.batchFrames == kBatchFrames) rc = flushFrames(handle);
+  if (rc == SQLITE_OK) last = heldFrame;
   return rc;
 }
 

@@ -265,6 +265,38 @@ TEST(DatabasePool, ALargeLogIsCopiedIntoTheFileWithoutTheWritersCheckpoint) {
   }
 }
 
+// Writes that follow each other faster than the checkpoint thread copies
+// them: each time the log has grown by the configured pages, a write waits
+// for the copy and starts the log again, so the log file stays near that
+// size instead of holding every page ever written.
+TEST(DatabasePool, BackToBackWritesStartTheLogAgain) {
+  TempFolder folder;
+  CipherKey key = rawKey(4);
+  const std::string path = folder.file("w.sqlite");
+  DatabaseConfiguration configuration = walConfiguration();
+  configuration.logGrowthPages = 3000;
+  constexpr int kWrites = 40;
+  constexpr int kRows = 1000;  // about 1,000 pages each
+  std::uintmax_t largest = 0;
+  {
+    auto pool = DatabasePool::open(path, configuration, &key);
+    pool->write([](Connection& db) { db.exec("CREATE TABLE t (v BLOB)"); });
+    for (int i = 0; i < kWrites; ++i) {
+      pool->write([&](Connection& db) {
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                std::to_string(kRows) + ")\nINSERT INTO t SELECT randomblob(3000) FROM n");
+      });
+      largest = std::max(largest, fs::file_size(path + "-wal"));
+    }
+    EXPECT_EQ(countRows(*pool), kWrites * kRows);
+  }
+  // The growth allowed, the writes that may follow before the wait, and
+  // the frames of one more.
+  EXPECT_LT(largest, std::uintmax_t{4120} * (3000 + 3 * 1100));
+  auto reopened = DatabasePool::open(path, walConfiguration(), &key);
+  EXPECT_EQ(countRows(*reopened), kWrites * kRows);
+}
+
 TEST(DatabasePool, NeverCreatesTheFileThroughALink) {
   TempFolder folder;
   fs::create_symlink(folder.file("elsewhere.sqlite"), folder.file("link.sqlite"));

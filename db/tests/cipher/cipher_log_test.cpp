@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,56 @@ TEST(CipherLogTest, WalFramesAreChecksummedOverTheStoredBytes) {
   Database db = openDatabase(path, &key);
   EXPECT_EQ(rows(db.get(), kSummary), expected);
   EXPECT_EQ(rows(db.get(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// Commits of hundreds of frames, their pages encrypted on other threads
+// while SQLite writes the frames after them: each frame holds its own page
+// under its number, the stored chain holds across every batch of frames,
+// and the log, as a crash would leave it, reads back as written.
+TEST(CipherLogTest, PagesEncryptedAlongsideLandInTheirOwnFrames) {
+  TempFolder folder;
+  const std::string path = folder.file("alongside.sqlite");
+  CipherKey key = rawKey(58);
+  Database db = openDatabase(path, &key);
+  exec(db.get(), "PRAGMA journal_mode = WAL");
+  exec(db.get(), "PRAGMA wal_autocheckpoint = 0");
+  exec(db.get(), "CREATE TABLE item(id INTEGER PRIMARY KEY, payload BLOB NOT NULL)");
+  exec(db.get(), "CREATE INDEX item_payload ON item(substr(payload, 1, 8))");
+  for (int round = 0; round < 3; ++round) {
+    exec(db.get(),
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+         " INSERT INTO item(payload) SELECT randomblob(1500) FROM n");
+  }
+  // Pages spilled and written again within one transaction.
+  exec(db.get(), "PRAGMA cache_size = 10");
+  exec(db.get(), "UPDATE item SET payload = randomblob(1200) WHERE id % 3 = 0");
+  const auto expected = rows(db.get(), kSummary);
+
+  const auto database = fileBytes(path);
+  const auto wal = fileBytes(path + "-wal");
+  const auto report = format::readWal(wal);
+  ASSERT_TRUE(report.header);
+  ASSERT_GT(report.total, 500u);
+  EXPECT_EQ(report.valid.size(), report.total) << "a frame fails its checksum over stored bytes";
+  EXPECT_EQ(report.committed(), report.total);
+  std::set<std::string> ivs;
+  for (const auto& frame : report.valid) {
+    const auto* iv = wal.data() + frame.offset + format::kFrameHeader + 4016;
+    ivs.emplace(reinterpret_cast<const char*>(iv), 16);
+  }
+  EXPECT_EQ(ivs.size(), report.valid.size()) << "two frames hold the same encrypted page";
+
+  auto keys = keysFor(58, database);
+  auto plain = format::decryptFile(keys, database);
+  ASSERT_FALSE(plain.empty());
+  ASSERT_TRUE(format::replayWal(keys, wal, plain));
+  EXPECT_EQ(plainRows(folder.file("replayed.sqlite"), plain, kSummary), expected);
+
+  writeFileBytes(folder.file("copy.sqlite"), database);
+  writeFileBytes(folder.file("copy.sqlite-wal"), wal);
+  Database copy = openDatabase(folder.file("copy.sqlite"), &key);
+  EXPECT_EQ(rows(copy.get(), kSummary), expected);
+  EXPECT_EQ(rows(copy.get(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 // Frames reach the log many at a time: a transaction larger than the
