@@ -26,8 +26,9 @@ class FrameEncoders {
   FrameEncoders(const FrameEncoders&) = delete;
   FrameEncoders& operator=(const FrameEncoders&) = delete;
 
-  // The threads a writer's log gets on this machine: none on one or two
-  // cores, where the caller encrypts its pages itself.
+  // The threads a writer's log gets on this machine: one fewer than its
+  // cores, at most three; none on one core, where the caller encrypts its
+  // pages itself.
   static unsigned threadsForThisMachine() noexcept;
 
   // The keys and salt of the pages queued from now on, named by the
