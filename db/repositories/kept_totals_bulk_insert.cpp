@@ -368,6 +368,9 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
     addByStatements(mark);
     return true;
   }
+  // The product line groups' statements among keptTotalsOfNewEntries()
+  // have nothing to add here: no stored receipt line can name a
+  // transaction first inserted now (foreign key).
   if (!pending_) pending_ = std::make_unique<Pending>();
   BatchShares shares;
   shares.gather(transactions, entries, mark.entryRowid + 1, *pending_);
