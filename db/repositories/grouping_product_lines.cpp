@@ -518,14 +518,19 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   std::string currencyText;
   const CurrencyCode* code = nullptr;
   std::optional<CalendarDate> baseFirst, baseLast;
-  // Every group's sightings in the order added, each with its group's
-  // place, handed to the groups at the end.
-  std::vector<std::pair<std::size_t, Sighting>> sightings;
-  sightings.reserve(std::size_t{1} << 16);
+  // Every line's sighting in the order added, with its group's place and
+  // its price in the query's currency, handed to the groups at the end.
+  struct Seen {
+    CalendarDate date;
+    std::int64_t price = 0;
+    std::size_t group = 0;
+  };
+  std::vector<Seen> seen;
+  seen.reserve(std::size_t{1} << 16);
 
   // A line's price and total, measured (and converted) as pricedLine does.
   auto place = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
-                   std::string_view line, Money&& price, std::int64_t total,
+                   std::string_view line, std::int64_t price, std::int64_t total,
                    const std::optional<PackageUnit>& unit) {
     Gathering& g = groups[at];
     if (!g.seen) {
@@ -536,31 +541,39 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     } else {
       // Every unit is the first's just when every one is the same.
       if (unit != g.group.unit) g.group.sameUnit = false;
-      const std::string_view firstDay = g.firstDay, firstLine = g.firstLine;
-      if (std::tie(dateText, line) < std::tie(firstDay, firstLine)) {
+      // By date text, then line id, each compared once.
+      const int byDay = dateText.compare(g.firstDay);
+      if (byDay < 0 || (byDay == 0 && line < std::string_view(g.firstLine))) {
         g.firstDay.assign(dateText);
         g.firstLine.assign(line);
       }
     }
-    sightings.push_back({at, {std::move(price), date}});
+    seen.push_back({date, price, at});
     g.group.total += total;
     magnitudes += magnitude(total);
     ++n;
   };
-  auto add = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
-                 std::string_view line, const Money& stored, std::int64_t quantityMilli,
-                 std::optional<std::string_view> unitText, const Converter* convert) {
-    if (convert == nullptr) {
-      // Unconverted, pricedLine's total is the stored one and its price
-      // the measured.
-      auto [price, unit] = measured(unitText, quantityMilli, false, stored);
-      place(at, date, dateText, line, std::move(price), stored.minorUnits, unit);
-      return;
-    }
+  // A line in the query's currency: its price per unit as measured() gives
+  // it, in minor units without a Money of its own.
+  auto addBase = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
+                     std::string_view line, std::int64_t stored, std::int64_t quantityMilli,
+                     std::optional<std::string_view> unitText) {
+    const __int128 quotient =
+        roundedQuotient(static_cast<__int128>(stored) * ReceiptLineItem::unitMilli, quantityMilli);
+    // Out of bounds, measured() throws.
+    const std::int64_t price =
+        fitsInt64(quotient)
+            ? static_cast<std::int64_t>(quotient)
+            : Money(stored, base).multiplied(ReceiptLineItem::unitMilli, quantityMilli).minorUnits;
+    place(at, date, dateText, line, price, stored, priceUnit(storedUnit(unitText), quantityMilli));
+  };
+  auto addConverted = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
+                          std::string_view line, const Money& stored, std::int64_t quantityMilli,
+                          std::optional<std::string_view> unitText, const Converter& convert) {
     std::optional<PricedLine> priced =
-        pricedLine(stored, quantityMilli, unitText, false, date, convert);
+        pricedLine(stored, quantityMilli, unitText, false, date, &convert);
     if (priced)
-      place(at, date, dateText, line, std::move(priced->price), priced->total.minorUnits,
+      place(at, date, dateText, line, priced->price.minorUnits, priced->total.minorUnits,
             priced->unit);
   };
 
@@ -586,8 +599,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     if (*code == base) {
       baseFirst = baseFirst ? std::min(*baseFirst, date) : date;
       baseLast = baseLast ? std::max(*baseLast, date) : date;
-      add(group, date, row.dateText, row.line, Money(row.amount, *code), row.quantityMilli,
-          row.unit, nullptr);
+      addBase(group, date, row.dateText, row.line, row.amount, row.quantityMilli, row.unit);
     } else {
       reach.include(*code, date);
       foreign.push_back({group, date, std::string(row.dateText), std::string(row.line), *code,
@@ -607,14 +619,15 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
   const Converter convert(rollup, unconvertible);
   for (const ForeignLine& f : foreign)
-    add(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli, f.unit,
-        &convert);
+    addConverted(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli,
+                 f.unit, convert);
   // Within this bound no sum of the totals, in any order, leaves 64 bits.
   if (magnitudes > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
   std::vector<std::size_t> counts(groups.size());
-  for (const auto& [at, sighting] : sightings) ++counts[at];
+  for (const Seen& s : seen) ++counts[s.group];
   for (std::size_t at = 0; at < groups.size(); ++at) groups[at].group.sightings.reserve(counts[at]);
-  for (auto& [at, sighting] : sightings) groups[at].group.sightings.push_back(std::move(sighting));
+  for (const Seen& s : seen)
+    groups[s.group].group.sightings.push_back({Money(s.price, base), s.date});
 
   std::erase_if(groups, [](const Gathering& g) { return !g.seen; });
   std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {
