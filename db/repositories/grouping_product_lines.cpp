@@ -112,6 +112,14 @@ struct StatementLine {
   std::optional<std::string_view> unit;
 };
 
+// A value's text as Statement::textView gives a column's.
+std::string_view valueText(sqlite3_value* value) {
+  const auto* bytes = sqlite3_value_text(value);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
 // The product lines of linesStatement by product, for a query with no
 // clause but its dates, in no particular order: over a long period the line
 // table is read once in stored order and each line's day found among the
@@ -129,11 +137,14 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
   const detail::NumberedProducts products(db);
   const std::size_t unnamed = products.byNumber.size();
   StatementLine line;
-  // Columns 0 to 5 as both statements give them.
+  // Columns 0 to 5 as both statements give them, each read through its
+  // value, as Statement reads a column but with one call into the engine.
   auto fill = [&](Statement& lines) {
+    sqlite3_stmt* row = lines.handle();
+    sqlite3_value* productId = sqlite3_column_value(row, 0);
     // Only a text can equal a stored id.
-    const std::optional<std::size_t> product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
-                                                   ? products.find(lines.textView(0))
+    const std::optional<std::size_t> product = sqlite3_value_type(productId) == SQLITE_TEXT
+                                                   ? products.find(valueText(productId))
                                                    : std::nullopt;
     line.product = product.value_or(unnamed);
     if (line.product < unnamed) {
@@ -143,11 +154,13 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
       line.gid = "-";
       line.label = nullptr;
     }
-    line.line = lines.textView(1);
-    line.currency = lines.textView(2);
-    line.amount = lines.int64(3);
-    line.quantityMilli = lines.int64(4);
-    line.unit = lines.isNull(5) ? std::nullopt : std::optional(lines.textView(5));
+    line.line = valueText(sqlite3_column_value(row, 1));
+    line.currency = valueText(sqlite3_column_value(row, 2));
+    line.amount = sqlite3_value_int64(sqlite3_column_value(row, 3));
+    line.quantityMilli = sqlite3_value_int64(sqlite3_column_value(row, 4));
+    sqlite3_value* unit = sqlite3_column_value(row, 5);
+    line.unit =
+        sqlite3_value_type(unit) == SQLITE_NULL ? std::nullopt : std::optional(valueText(unit));
   };
   if (plain) {
     detail::TransactionDays days(db, *plain);
