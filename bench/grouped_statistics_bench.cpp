@@ -71,11 +71,14 @@
 // price in minor units with its day and group until the groups are made
 // (no Money per line), compare a group's first line once per text, take
 // each column through its value, and hash product ids a word at a time
-// (Release, old and new programs back to back, CPU, median of 3 each, five
-// pairs as the load average fell from 8 to 3; the gain is within the
-// spread, the larger ones taken while the load fell):
-//   lines by product, minimum, 2015    319/245/248/164/141 -> 257/215/172/160/155 ms
-//   the same over all time             456/334/280 -> 256/267/296 ms
+// (Release, old and new programs back to back, CPU, median of 3 to 5
+// each, seven pairs at load average 3 to 8; the new program was faster in
+// six of them for the year and four of five over all time, by less than
+// the spread between pairs):
+//   lines by product, minimum, 2015    median of the pairs 245 -> 205 ms
+//     (319/245/248/164/141/210/260 -> 257/215/172/160/155/205/226)
+//   the same over all time             372 -> 295 ms
+//     (456/334/280/372/408 -> 256/267/296/295/427)
 // What is left of the 2015 lines is mostly SQLite: the join's column reads
 // (each text copied out of its page), the line index and each line's row;
 // then the product look-up and the sightings. Reading the whole line table
