@@ -143,6 +143,10 @@ class Converter {
 std::pair<Money, std::optional<PackageUnit>> measured(std::optional<std::string_view> unitText,
                                                       std::int64_t quantityMilli, bool perItem,
                                                       const Money& lineTotal);
+// The unit a line's price per unit is measured in, as measured() gives it
+// without `perItem`, for the line's stored unit.
+std::optional<PackageUnit> priceUnit(std::optional<PackageUnit> unit, std::int64_t quantityMilli);
+std::optional<PackageUnit> storedUnit(std::optional<std::string_view> text);
 // What the row measures and the unit it is measured in: the movement, or
 // the line's price per item or per unit.
 std::pair<Money, std::optional<PackageUnit>> measured(const Row& row, bool perItem,

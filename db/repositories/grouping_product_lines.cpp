@@ -112,6 +112,14 @@ struct StatementLine {
   std::optional<std::string_view> unit;
 };
 
+// A value's text as Statement::textView gives a column's.
+std::string_view valueText(sqlite3_value* value) {
+  const auto* bytes = sqlite3_value_text(value);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
 // The product lines of linesStatement by product, for a query with no
 // clause but its dates, in no particular order: over a long period the line
 // table is read once in stored order and each line's day found among the
@@ -129,11 +137,14 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
   const detail::NumberedProducts products(db);
   const std::size_t unnamed = products.byNumber.size();
   StatementLine line;
-  // Columns 0 to 5 as both statements give them.
+  // Columns 0 to 5 as both statements give them, each read through its
+  // value, as Statement reads a column but with one call into the engine.
   auto fill = [&](Statement& lines) {
+    sqlite3_stmt* row = lines.handle();
+    sqlite3_value* productId = sqlite3_column_value(row, 0);
     // Only a text can equal a stored id.
-    const std::optional<std::size_t> product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
-                                                   ? products.find(lines.textView(0))
+    const std::optional<std::size_t> product = sqlite3_value_type(productId) == SQLITE_TEXT
+                                                   ? products.find(valueText(productId))
                                                    : std::nullopt;
     line.product = product.value_or(unnamed);
     if (line.product < unnamed) {
@@ -143,11 +154,13 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
       line.gid = "-";
       line.label = nullptr;
     }
-    line.line = lines.textView(1);
-    line.currency = lines.textView(2);
-    line.amount = lines.int64(3);
-    line.quantityMilli = lines.int64(4);
-    line.unit = lines.isNull(5) ? std::nullopt : std::optional(lines.textView(5));
+    line.line = valueText(sqlite3_column_value(row, 1));
+    line.currency = valueText(sqlite3_column_value(row, 2));
+    line.amount = sqlite3_value_int64(sqlite3_column_value(row, 3));
+    line.quantityMilli = sqlite3_value_int64(sqlite3_column_value(row, 4));
+    sqlite3_value* unit = sqlite3_column_value(row, 5);
+    line.unit =
+        sqlite3_value_type(unit) == SQLITE_NULL ? std::nullopt : std::optional(valueText(unit));
   };
   if (plain) {
     detail::TransactionDays days(db, *plain);
@@ -518,14 +531,19 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   std::string currencyText;
   const CurrencyCode* code = nullptr;
   std::optional<CalendarDate> baseFirst, baseLast;
-  // Every group's sightings in the order added, each with its group's
-  // place, handed to the groups at the end.
-  std::vector<std::pair<std::size_t, Sighting>> sightings;
-  sightings.reserve(std::size_t{1} << 16);
+  // Every line's sighting in the order added, with its group's place and
+  // its price in the query's currency, handed to the groups at the end.
+  struct Seen {
+    CalendarDate date;
+    std::int64_t price = 0;
+    std::size_t group = 0;
+  };
+  std::vector<Seen> seen;
+  seen.reserve(std::size_t{1} << 16);
 
   // A line's price and total, measured (and converted) as pricedLine does.
   auto place = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
-                   std::string_view line, Money&& price, std::int64_t total,
+                   std::string_view line, std::int64_t price, std::int64_t total,
                    const std::optional<PackageUnit>& unit) {
     Gathering& g = groups[at];
     if (!g.seen) {
@@ -536,31 +554,39 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     } else {
       // Every unit is the first's just when every one is the same.
       if (unit != g.group.unit) g.group.sameUnit = false;
-      const std::string_view firstDay = g.firstDay, firstLine = g.firstLine;
-      if (std::tie(dateText, line) < std::tie(firstDay, firstLine)) {
+      // By date text, then line id, each compared once.
+      const int byDay = dateText.compare(g.firstDay);
+      if (byDay < 0 || (byDay == 0 && line < std::string_view(g.firstLine))) {
         g.firstDay.assign(dateText);
         g.firstLine.assign(line);
       }
     }
-    sightings.push_back({at, {std::move(price), date}});
+    seen.push_back({date, price, at});
     g.group.total += total;
     magnitudes += magnitude(total);
     ++n;
   };
-  auto add = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
-                 std::string_view line, const Money& stored, std::int64_t quantityMilli,
-                 std::optional<std::string_view> unitText, const Converter* convert) {
-    if (convert == nullptr) {
-      // Unconverted, pricedLine's total is the stored one and its price
-      // the measured.
-      auto [price, unit] = measured(unitText, quantityMilli, false, stored);
-      place(at, date, dateText, line, std::move(price), stored.minorUnits, unit);
-      return;
-    }
+  // A line in the query's currency: its price per unit as measured() gives
+  // it, in minor units without a Money of its own.
+  auto addBase = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
+                     std::string_view line, std::int64_t stored, std::int64_t quantityMilli,
+                     std::optional<std::string_view> unitText) {
+    const __int128 quotient =
+        roundedQuotient(static_cast<__int128>(stored) * ReceiptLineItem::unitMilli, quantityMilli);
+    // Out of bounds, measured() throws.
+    const std::int64_t price =
+        fitsInt64(quotient)
+            ? static_cast<std::int64_t>(quotient)
+            : Money(stored, base).multiplied(ReceiptLineItem::unitMilli, quantityMilli).minorUnits;
+    place(at, date, dateText, line, price, stored, priceUnit(storedUnit(unitText), quantityMilli));
+  };
+  auto addConverted = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
+                          std::string_view line, const Money& stored, std::int64_t quantityMilli,
+                          std::optional<std::string_view> unitText, const Converter& convert) {
     std::optional<PricedLine> priced =
-        pricedLine(stored, quantityMilli, unitText, false, date, convert);
+        pricedLine(stored, quantityMilli, unitText, false, date, &convert);
     if (priced)
-      place(at, date, dateText, line, std::move(priced->price), priced->total.minorUnits,
+      place(at, date, dateText, line, priced->price.minorUnits, priced->total.minorUnits,
             priced->unit);
   };
 
@@ -586,8 +612,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     if (*code == base) {
       baseFirst = baseFirst ? std::min(*baseFirst, date) : date;
       baseLast = baseLast ? std::max(*baseLast, date) : date;
-      add(group, date, row.dateText, row.line, Money(row.amount, *code), row.quantityMilli,
-          row.unit, nullptr);
+      addBase(group, date, row.dateText, row.line, row.amount, row.quantityMilli, row.unit);
     } else {
       reach.include(*code, date);
       foreign.push_back({group, date, std::string(row.dateText), std::string(row.line), *code,
@@ -607,14 +632,15 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
   const Converter convert(rollup, unconvertible);
   for (const ForeignLine& f : foreign)
-    add(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli, f.unit,
-        &convert);
+    addConverted(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli,
+                 f.unit, convert);
   // Within this bound no sum of the totals, in any order, leaves 64 bits.
   if (magnitudes > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
   std::vector<std::size_t> counts(groups.size());
-  for (const auto& [at, sighting] : sightings) ++counts[at];
+  for (const Seen& s : seen) ++counts[s.group];
   for (std::size_t at = 0; at < groups.size(); ++at) groups[at].group.sightings.reserve(counts[at]);
-  for (auto& [at, sighting] : sightings) groups[at].group.sightings.push_back(std::move(sighting));
+  for (const Seen& s : seen)
+    groups[s.group].group.sightings.push_back({Money(s.price, base), s.date});
 
   std::erase_if(groups, [](const Gathering& g) { return !g.seen; });
   std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {

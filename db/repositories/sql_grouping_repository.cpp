@@ -278,9 +278,15 @@ std::pair<Money, std::optional<PackageUnit>> measured(std::optional<std::string_
       return {lineTotal, std::nullopt};
     return {lineTotal.multiplied(ReceiptLineItem::unitMilli, quantityMilli), std::nullopt};
   }
-  Money price = lineTotal.multiplied(ReceiptLineItem::unitMilli, quantityMilli);
-  if (!wholeUnits || measuredUnit) return {price, unit.value_or(PackageUnit::kilogram)};
-  return {price, std::nullopt};
+  return {lineTotal.multiplied(ReceiptLineItem::unitMilli, quantityMilli),
+          priceUnit(unit, quantityMilli)};
+}
+
+std::optional<PackageUnit> priceUnit(std::optional<PackageUnit> unit, std::int64_t quantityMilli) {
+  const bool measuredUnit = unit == PackageUnit::litre || unit == PackageUnit::kilogram;
+  const bool wholeUnits = quantityMilli % ReceiptLineItem::unitMilli == 0;
+  if (!wholeUnits || measuredUnit) return unit.value_or(PackageUnit::kilogram);
+  return std::nullopt;
 }
 
 // What the row measures and the unit it is measured in: the movement, or

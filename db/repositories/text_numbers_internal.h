@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,12 @@ class TextNumbers {
   static std::uint64_t hashOf(std::string_view text) {
     auto eight = [&](std::size_t from) {
       std::uint64_t value = 0;
+      // A whole word in one load; the byte order only has to be the same
+      // for every text.
+      if (from + 8 <= text.size()) {
+        std::memcpy(&value, text.data() + from, 8);
+        return value;
+      }
       for (std::size_t i = from; i < from + 8 && i < text.size(); ++i)
         value = value << 8 | static_cast<unsigned char>(text[i]);
       return value;
