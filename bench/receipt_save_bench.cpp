@@ -50,6 +50,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
+#include "bench/save_percentiles.h"
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/sql_product_repository.h"
 
@@ -108,13 +109,7 @@ void BM_SaveReceiptLines(benchmark::State& state) {
         std::chrono::steady_clock::now() - started;
     milliseconds.push_back(took.count());
   }
-  std::sort(milliseconds.begin(), milliseconds.end());
-  auto at = [&](double share) {
-    return milliseconds[static_cast<std::size_t>(share *
-                                                 static_cast<double>(milliseconds.size() - 1))];
-  };
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p99_ms"] = at(0.99);
+  bench::reportPercentiles(state, milliseconds);
 }
 
 // Every line of one product moved to another, as a merge of two products

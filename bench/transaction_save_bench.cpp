@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "bench/save_percentiles.h"
 #include "db/repositories/sql_transaction_repository.h"
 
 namespace {
@@ -43,17 +44,6 @@ using namespace coffer;
 using bench::sharedLedger;
 
 constexpr CalendarDate kToday{2024, 12, 31};
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds) {
-  if (milliseconds.empty()) return;
-  std::sort(milliseconds.begin(), milliseconds.end());
-  auto at = [&](double share) {
-    return milliseconds[static_cast<std::size_t>(share *
-                                                 static_cast<double>(milliseconds.size() - 1))];
-  };
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p99_ms"] = at(0.99);
-}
 
 // Argument 0: the writer's page cache as the fixture leaves it (the engine's
 // default of 2 MB). Argument 1: as the program sizes it for this file.
@@ -77,7 +67,7 @@ void timeSaves(benchmark::State& state, Save&& save) {
         std::chrono::steady_clock::now() - started;
     milliseconds.push_back(took.count());
   }
-  reportPercentiles(state, milliseconds);
+  bench::reportPercentiles(state, milliseconds);
 }
 
 // Stored transactions spread over the ten years, edited in turn.
