@@ -50,7 +50,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
-#include "bench/save_percentiles.h"
+#include "bench/save_bench.h"
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/sql_product_repository.h"
 
@@ -58,20 +58,9 @@ namespace {
 
 using namespace coffer;
 
-// Argument 0: the writer's page cache as the fixture leaves it (the engine's
-// default of 2 MB). Argument 1: as the program sizes it for this file.
-void useWriterCache(const AppDatabase& database, std::int64_t programCache) {
-  database.writer().write([&](Connection& db) {
-    const std::int64_t bytes = db.queryInt64("PRAGMA page_count").value_or(0) *
-                               db.queryInt64("PRAGMA page_size").value_or(0);
-    const std::int64_t kib = programCache != 0 ? AppDatabase::pageCacheKiB(bytes) : 2000;
-    db.exec("PRAGMA cache_size = -" + std::to_string(kib));
-  });
-}
-
 void BM_SaveReceiptLines(benchmark::State& state) {
   AppDatabase database = bench::receiptLedger().db();
-  useWriterCache(database, state.range(0));
+  bench::useWriterCache(database, state.range(0));
   // Itemised transactions spread over the lines, saved in turn.
   std::vector<std::string> picked = database.writer().read([](Connection& db) {
     std::vector<std::string> found;
@@ -117,7 +106,7 @@ void BM_SaveReceiptLines(benchmark::State& state) {
 // statement and what it sets off, without the commit.
 void BM_MoveProductLines(benchmark::State& state) {
   AppDatabase database = bench::receiptLedger().db();
-  useWriterCache(database, state.range(0));
+  bench::useWriterCache(database, state.range(0));
   const std::vector<std::string> products = database.writer().read([](Connection& db) {
     std::vector<std::string> found;
     Statement rows = db.prepare(
@@ -143,7 +132,7 @@ void BM_MoveProductLines(benchmark::State& state) {
 // measured).
 void BM_DeleteProductOfManyLines(benchmark::State& state) {
   AppDatabase database = bench::receiptLedger().db();
-  useWriterCache(database, 1);
+  bench::useWriterCache(database, 1);
   SqlProductRepository products(database);
   for (auto _ : state) {
     state.PauseTiming();

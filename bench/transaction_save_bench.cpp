@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
-#include "bench/save_percentiles.h"
+#include "bench/save_bench.h"
 #include "db/repositories/sql_transaction_repository.h"
 
 namespace {
@@ -44,17 +44,6 @@ using namespace coffer;
 using bench::sharedLedger;
 
 constexpr CalendarDate kToday{2024, 12, 31};
-
-// Argument 0: the writer's page cache as the fixture leaves it (the engine's
-// default of 2 MB). Argument 1: as the program sizes it for this file.
-void useWriterCache(const AppDatabase& database, std::int64_t programCache) {
-  database.writer().write([&](Connection& db) {
-    const std::int64_t bytes = db.queryInt64("PRAGMA page_count").value_or(0) *
-                               db.queryInt64("PRAGMA page_size").value_or(0);
-    const std::int64_t kib = programCache != 0 ? AppDatabase::pageCacheKiB(bytes) : 2000;
-    db.exec("PRAGMA cache_size = -" + std::to_string(kib));
-  });
-}
 
 template <class Save>
 void timeSaves(benchmark::State& state, Save&& save) {
@@ -73,7 +62,7 @@ void timeSaves(benchmark::State& state, Save&& save) {
 // Stored transactions spread over the ten years, edited in turn.
 void BM_SaveEdited(benchmark::State& state) {
   auto& ledger = sharedLedger();
-  useWriterCache(ledger.db(), state.range(0));
+  bench::useWriterCache(ledger.db(), state.range(0));
   SqlTransactionRepository repository(ledger.db());
   std::vector<LedgerTransaction> stored =
       repository.filteredTransactionsAsOf(TransactionFilter{}, kToday);
@@ -93,7 +82,7 @@ BENCHMARK(BM_SaveEdited)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 // New expenses on the busiest account.
 void BM_SaveNew(benchmark::State& state) {
   auto& ledger = sharedLedger();
-  useWriterCache(ledger.db(), state.range(0));
+  bench::useWriterCache(ledger.db(), state.range(0));
   SqlTransactionRepository repository(ledger.db());
   const Account& account = ledger.accounts.front();
   const Category& category = ledger.categories.back();
