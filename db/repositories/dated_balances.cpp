@@ -29,7 +29,7 @@ constexpr const char* kAfterDayAndTrash =
     "WHERE t.date > ?1 AND t.deletedAt IS NULL AND e.categoryId IS NULL "
     "UNION ALL "
     "SELECT e.accountId, e.amountMinor "
-    "FROM ledgerTransaction t INDEXED BY idx_transaction_unsettled "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_trashed "
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
     "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
 

@@ -71,7 +71,7 @@ constexpr const char* kFromFirstMonth =
 constexpr const char* kEntryCurrency = "SELECT currency FROM entry WHERE rowid = ?1";
 constexpr const char* kTrashed =
     "SELECT e.accountId, e.rowid, e.amountMinor\n"
-    "FROM ledgerTransaction t INDEXED BY idx_transaction_unsettled\n"
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_trashed\n"
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id\n"
     "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
 
