@@ -1,6 +1,7 @@
 #include "services/otherapps/import_planner.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "core/support/checked_int.h"
@@ -10,8 +11,6 @@
 namespace coffer {
 
 using otherapps::foldedText;
-
-namespace {}  // namespace
 
 void AppImportState::parseRows() {
   // Later steps read the parsed rows only: each row moves into its parsed one.
@@ -69,6 +68,34 @@ void AppImportState::takeOpenings() {
 
 namespace {
 
+// Fresh ids for the transactions and their entries, ascending in the order
+// the write takes them, each a fresh random one: an index keyed by text ids
+// then takes its new keys in order, each page once, instead of at random
+// all over it. The tags follow their transactions.
+void handOutAscendingIDs(std::vector<LedgerTransaction>& transactions,
+                         std::map<Uuid, std::vector<std::string>>& tags) {
+  std::size_t entryCount = 0;
+  for (const auto& transaction : transactions) entryCount += transaction.entries.size();
+  auto drawn = [](std::size_t count) {
+    std::vector<Uuid> ids(count);
+    for (auto& id : ids) id = Uuid::random();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  const auto transactionIDs = drawn(transactions.size());
+  const auto entryIDs = drawn(entryCount);
+  std::map<Uuid, std::vector<std::string>> retagged;
+  auto nextEntry = entryIDs.begin();
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    auto& transaction = transactions[i];
+    if (auto found = tags.find(transaction.id); found != tags.end())
+      retagged.emplace(transactionIDs[i], std::move(found->second));
+    transaction.id = transactionIDs[i];
+    for (auto& entry : transaction.entries) entry.id = *nextEntry++;
+  }
+  tags = std::move(retagged);
+}
+
 AppImportPlan finish(AppImportState& state) {
   std::unordered_map<Uuid, CalendarDate> earliest;
   for (const auto& transaction : state.transactions)
@@ -96,6 +123,7 @@ AppImportPlan finish(AppImportState& state) {
             [](const Account& a, const Account& b) { return a.sortOrder < b.sortOrder; });
   plan.categories = std::move(state.categories.made);
   plan.payees = std::move(state.payees.made);
+  handOutAscendingIDs(state.transactions, state.tags);
   plan.transactions = std::move(state.transactions);
   plan.tags = std::move(state.tags);
   plan.duplicateLines = std::move(state.duplicateLines);
