@@ -73,12 +73,13 @@ namespace {
 // then takes its new keys in order, each page once, instead of at random
 // all over it. The tags follow their transactions.
 void handOutAscendingIDs(std::vector<LedgerTransaction>& transactions,
-                         std::map<Uuid, std::vector<std::string>>& tags) {
+                         std::map<Uuid, std::vector<std::string>>& tags,
+                         detail::FreshIdentifiers& fresh) {
   std::size_t entryCount = 0;
   for (const auto& transaction : transactions) entryCount += transaction.entries.size();
-  auto drawn = [](std::size_t count) {
+  auto drawn = [&](std::size_t count) {
     std::vector<Uuid> ids(count);
-    for (auto& id : ids) id = Uuid::random();
+    for (auto& id : ids) id = fresh.next();
     std::sort(ids.begin(), ids.end());
     return ids;
   };
@@ -123,7 +124,7 @@ AppImportPlan finish(AppImportState& state) {
             [](const Account& a, const Account& b) { return a.sortOrder < b.sortOrder; });
   plan.categories = std::move(state.categories.made);
   plan.payees = std::move(state.payees.made);
-  handOutAscendingIDs(state.transactions, state.tags);
+  handOutAscendingIDs(state.transactions, state.tags, state.freshIDs);
   plan.transactions = std::move(state.transactions);
   plan.tags = std::move(state.tags);
   plan.duplicateLines = std::move(state.duplicateLines);

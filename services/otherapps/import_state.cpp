@@ -50,7 +50,7 @@ void AppImportState::record(LedgerTransaction transaction,
 }
 
 void AppImportState::fail(std::int64_t line, ImportFailure::Reason reason, bool inSecondFile) {
-  failures.push_back({Uuid::random(), line, std::move(reason), inSecondFile});
+  failures.push_back({freshIDs.next(), line, std::move(reason), inSecondFile});
 }
 
 }  // namespace coffer

@@ -28,6 +28,7 @@
 #include "core/money/money.h"
 #include "core/support/uuid.h"
 #include "db/repositories/sql_app_import_repository.h"
+#include "services/importexport/import_internal.h"
 #include "services/importexport/import_records.h"
 #include "services/otherapps/app_export.h"
 
@@ -174,6 +175,7 @@ struct AppImportState {
   std::vector<AppImportAssignment> assignments;
   AppImportCategories categories;
   AppImportPayees payees;
+  detail::FreshIdentifiers freshIDs;
   // Export account names whose chosen target is in another currency than the
   // export states; they went into new accounts.
   std::vector<std::string> targetsInOtherCurrency;

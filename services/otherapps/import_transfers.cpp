@@ -176,7 +176,7 @@ void AppImportState::addTransfer(const Uuid& source, const Uuid& destination,
   }
   try {
     record(LedgerTransaction::transfer(
-               Uuid::random(), date, source, destination, Money(magnitude, currency),
+               freshIDs.next(), date, source, destination, Money(magnitude, currency),
                std::move(memo), pending ? TransactionStatus::pending : TransactionStatus::cleared),
            tagNames);
   } catch (const LedgerError&) {
