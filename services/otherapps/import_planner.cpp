@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "core/support/checked_int.h"
@@ -15,10 +17,17 @@ using otherapps::foldedText;
 void AppImportState::parseRows() {
   // Later steps read the parsed rows only: each row moves into its parsed one.
   rows.reserve(exported.rows.size());
+  // Rows of one account mostly come together: its name is folded once a run.
+  std::optional<std::string> lastName;
+  const Account* lastAccount = nullptr;
   for (auto& row : exported.rows) {
-    const auto found = accounts.find(foldedText(row.account));
-    if (found == accounts.end()) continue;  // settleAccounts names every account
-    const Account& account = found->second;
+    if (!lastName || row.account != *lastName) {
+      const auto found = accounts.find(foldedText(row.account));
+      lastName = row.account;
+      lastAccount = found == accounts.end() ? nullptr : &found->second;
+    }
+    if (!lastAccount) continue;  // settleAccounts names every account
+    const Account& account = *lastAccount;
     const auto date = DateFormatDetector::parseDate(row.rawDate, options.dateFormat);
     if (!date) {
       fail(row.line, ImportFailure::UnreadableDate{row.rawDate});

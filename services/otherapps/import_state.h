@@ -208,7 +208,15 @@ struct AppImportState {
     CalendarDate date;
     bool used = false;
   };
-  using HeldBuckets = std::unordered_map<std::string, std::vector<HeldEntry>>;
+  struct HeldKey {
+    std::string currency;
+    std::int64_t minorUnits = 0;
+    bool operator==(const HeldKey&) const = default;
+  };
+  struct HeldKeyHash {
+    std::size_t operator()(const HeldKey& key) const;
+  };
+  using HeldBuckets = std::unordered_map<HeldKey, std::vector<HeldEntry>, HeldKeyHash>;
   std::unordered_map<Uuid, HeldBuckets> heldIndex;
 
   void fail(std::int64_t line, ImportFailure::Reason reason, bool inSecondFile = false);
