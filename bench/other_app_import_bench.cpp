@@ -134,6 +134,19 @@
 //   own_peakMB  main 426.1 / 426.4   now 437.2 / 438.5
 // The run still misses < 10 s; about 11 MB more at the peak (the pending
 // sums and the order lists), still under 500 MB.
+// The planner now hands out the new transactions' and entries' ids
+// ascending in the order the write takes them (each still a fresh random
+// one): the indexes keyed by those ids take their new keys in order instead
+// of at random. It also draws ids a batch at a time and keys the held
+// fingerprints by currency and units. Release, fresh process over one copy
+// of the ledger, main's binary and this one alternating, three pairs, load
+// average 13 to 14 on 15 cores (cpu is the run and the undo):
+//   own_run_s   main 18.4 / 22.3 / 21.6   now 16.0 / 16.9 / 16.7
+//   own_cpu_s   main 32.7 / 37.3 / 34.2   now 27.6 / 28.7 / 26.2
+//   own_peakMB  main 438.3 / 438.1 / 438.9   now 433.8 / 434.0 / 435.5
+// Before the write (timed apart, same load): reading the export 0.25 to
+// 0.45 s -> 0.15 to 0.2 s, the held read about 0.2 s -> 0.11 to 0.17 s,
+// planning 0.6 to 0.8 s -> 0.27 to 0.31 s. The write is the rest of the run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

@@ -37,7 +37,7 @@ bool isQuoteAt(std::string_view text, std::size_t pos) {
 }
 
 bool isAt(std::string_view text, std::size_t pos, std::string_view mark) {
-  return text.compare(pos, mark.size(), mark) == 0 &&
+  return text[pos] == mark.front() && text.compare(pos, mark.size(), mark) == 0 &&
          statementtext::isWholeCharacter(text, pos, mark.size());
 }
 

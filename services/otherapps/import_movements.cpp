@@ -55,7 +55,7 @@ void AppImportState::addCategorised(const std::vector<const ParsedRow*>& group,
     return;
   }
   LedgerTransaction transaction;
-  transaction.id = Uuid::random();
+  transaction.id = freshIDs.next();
   transaction.date = first.date;
   if (first.row.payee) transaction.payeeID = payees.resolve(*first.row.payee);
   bool pending = false;
@@ -68,9 +68,9 @@ void AppImportState::addCategorised(const std::vector<const ParsedRow*>& group,
   transaction.status = pending ? TransactionStatus::pending : TransactionStatus::cleared;
   transaction.entries.reserve(group.size() + 1);
   transaction.entries.push_back(
-      Entry{Uuid::random(), first.account, std::nullopt, Money(sum, currency)});
+      Entry{freshIDs.next(), first.account, std::nullopt, Money(sum, currency)});
   for (std::size_t i = 0; i < group.size(); ++i)
-    transaction.entries.push_back(Entry{Uuid::random(), first.account, categoryIDs[i],
+    transaction.entries.push_back(Entry{freshIDs.next(), first.account, categoryIDs[i],
                                         Money(-group[i]->amount.minorUnits, currency)});
   record(std::move(transaction), tagNames);
 }

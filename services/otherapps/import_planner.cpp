@@ -1,6 +1,9 @@
 #include "services/otherapps/import_planner.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "core/support/checked_int.h"
@@ -11,15 +14,20 @@ namespace coffer {
 
 using otherapps::foldedText;
 
-namespace {}  // namespace
-
 void AppImportState::parseRows() {
   // Later steps read the parsed rows only: each row moves into its parsed one.
   rows.reserve(exported.rows.size());
+  // Rows of one account mostly come together: its name is folded once a run.
+  std::optional<std::string> lastName;
+  const Account* lastAccount = nullptr;
   for (auto& row : exported.rows) {
-    const auto found = accounts.find(foldedText(row.account));
-    if (found == accounts.end()) continue;  // settleAccounts names every account
-    const Account& account = found->second;
+    if (!lastName || row.account != *lastName) {
+      const auto found = accounts.find(foldedText(row.account));
+      lastName = row.account;
+      lastAccount = found == accounts.end() ? nullptr : &found->second;
+    }
+    if (!lastAccount) continue;  // settleAccounts names every account
+    const Account& account = *lastAccount;
     const auto date = DateFormatDetector::parseDate(row.rawDate, options.dateFormat);
     if (!date) {
       fail(row.line, ImportFailure::UnreadableDate{row.rawDate});
@@ -69,6 +77,35 @@ void AppImportState::takeOpenings() {
 
 namespace {
 
+// Fresh ids for the transactions and their entries, ascending in the order
+// the write takes them, each a fresh random one: an index keyed by text ids
+// then takes its new keys in order, each page once, instead of at random
+// all over it. The tags follow their transactions.
+void handOutAscendingIDs(std::vector<LedgerTransaction>& transactions,
+                         std::map<Uuid, std::vector<std::string>>& tags,
+                         detail::FreshIdentifiers& fresh) {
+  std::size_t entryCount = 0;
+  for (const auto& transaction : transactions) entryCount += transaction.entries.size();
+  auto drawn = [&](std::size_t count) {
+    std::vector<Uuid> ids(count);
+    for (auto& id : ids) id = fresh.next();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  const auto transactionIDs = drawn(transactions.size());
+  const auto entryIDs = drawn(entryCount);
+  std::map<Uuid, std::vector<std::string>> retagged;
+  auto nextEntry = entryIDs.begin();
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    auto& transaction = transactions[i];
+    if (auto found = tags.find(transaction.id); found != tags.end())
+      retagged.emplace(transactionIDs[i], std::move(found->second));
+    transaction.id = transactionIDs[i];
+    for (auto& entry : transaction.entries) entry.id = *nextEntry++;
+  }
+  tags = std::move(retagged);
+}
+
 AppImportPlan finish(AppImportState& state) {
   std::unordered_map<Uuid, CalendarDate> earliest;
   for (const auto& transaction : state.transactions)
@@ -96,6 +133,7 @@ AppImportPlan finish(AppImportState& state) {
             [](const Account& a, const Account& b) { return a.sortOrder < b.sortOrder; });
   plan.categories = std::move(state.categories.made);
   plan.payees = std::move(state.payees.made);
+  handOutAscendingIDs(state.transactions, state.tags, state.freshIDs);
   plan.transactions = std::move(state.transactions);
   plan.tags = std::move(state.tags);
   plan.duplicateLines = std::move(state.duplicateLines);

@@ -2,17 +2,14 @@
 
 #include <unordered_set>
 
+#include "core/support/hashing.h"
 #include "services/otherapps/otherapps_internal.h"
 
 namespace coffer {
 
-namespace {
-
-std::string bucketKey(const Money& amount) {
-  return amount.currency.code() + ' ' + std::to_string(amount.minorUnits);
+std::size_t AppImportState::HeldKeyHash::operator()(const HeldKey& key) const {
+  return hashing::of(key.currency, key.minorUnits);
 }
-
-}  // namespace
 
 bool AppImportState::takeHeldDuplicate(const Uuid& account, const Money& amount,
                                        const CalendarDate& date) {
@@ -23,10 +20,11 @@ bool AppImportState::takeHeldDuplicate(const Uuid& account, const Money& amount,
     if (list == held.end()) return false;
     HeldBuckets buckets;
     for (const auto& fingerprint : list->second)
-      buckets[bucketKey(fingerprint.amount)].push_back({fingerprint.date, false});
+      buckets[{fingerprint.amount.currency.code(), fingerprint.amount.minorUnits}].push_back(
+          {fingerprint.date, false});
     indexed = heldIndex.emplace(account, std::move(buckets)).first;
   }
-  const auto bucket = indexed->second.find(bucketKey(amount));
+  const auto bucket = indexed->second.find({amount.currency.code(), amount.minorUnits});
   if (bucket == indexed->second.end()) return false;
   for (auto& entry : bucket->second) {
     if (entry.used) continue;
@@ -50,7 +48,7 @@ void AppImportState::record(LedgerTransaction transaction,
 }
 
 void AppImportState::fail(std::int64_t line, ImportFailure::Reason reason, bool inSecondFile) {
-  failures.push_back({Uuid::random(), line, std::move(reason), inSecondFile});
+  failures.push_back({freshIDs.next(), line, std::move(reason), inSecondFile});
 }
 
 }  // namespace coffer

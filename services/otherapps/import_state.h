@@ -28,6 +28,7 @@
 #include "core/money/money.h"
 #include "core/support/uuid.h"
 #include "db/repositories/sql_app_import_repository.h"
+#include "services/importexport/import_internal.h"
 #include "services/importexport/import_records.h"
 #include "services/otherapps/app_export.h"
 
@@ -174,6 +175,7 @@ struct AppImportState {
   std::vector<AppImportAssignment> assignments;
   AppImportCategories categories;
   AppImportPayees payees;
+  detail::FreshIdentifiers freshIDs;
   // Export account names whose chosen target is in another currency than the
   // export states; they went into new accounts.
   std::vector<std::string> targetsInOtherCurrency;
@@ -206,7 +208,15 @@ struct AppImportState {
     CalendarDate date;
     bool used = false;
   };
-  using HeldBuckets = std::unordered_map<std::string, std::vector<HeldEntry>>;
+  struct HeldKey {
+    std::string currency;
+    std::int64_t minorUnits = 0;
+    bool operator==(const HeldKey&) const = default;
+  };
+  struct HeldKeyHash {
+    std::size_t operator()(const HeldKey& key) const;
+  };
+  using HeldBuckets = std::unordered_map<HeldKey, std::vector<HeldEntry>, HeldKeyHash>;
   std::unordered_map<Uuid, HeldBuckets> heldIndex;
 
   void fail(std::int64_t line, ImportFailure::Reason reason, bool inSecondFile = false);

@@ -115,11 +115,7 @@ void AppImportState::pairTransfers() {
       fail(r.row.line, ImportFailure::OtherCurrency{other->currency.code()});
     }
   }
-  std::vector<ParsedRow> kept;
-  kept.reserve(rows.size() - transferRows.size());
-  for (auto& parsed : rows)
-    if (!parsed.row.transfer.isTransfer()) kept.push_back(std::move(parsed));
-  rows = std::move(kept);
+  std::erase_if(rows, [](const ParsedRow& parsed) { return parsed.row.transfer.isTransfer(); });
 }
 
 std::optional<std::size_t> AppImportState::findTwin(
@@ -176,7 +172,7 @@ void AppImportState::addTransfer(const Uuid& source, const Uuid& destination,
   }
   try {
     record(LedgerTransaction::transfer(
-               Uuid::random(), date, source, destination, Money(magnitude, currency),
+               freshIDs.next(), date, source, destination, Money(magnitude, currency),
                std::move(memo), pending ? TransactionStatus::pending : TransactionStatus::cleared),
            tagNames);
   } catch (const LedgerError&) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "services/tests/otherapps/import_plan_support.h"
 
 namespace coffer {
@@ -101,6 +105,42 @@ TEST(AppImportPlanner, WriteCarriesThePlan) {
   EXPECT_EQ(write.transactions, plan.transactions);
   EXPECT_EQ(write.payees, plan.payees);
   EXPECT_EQ(write.tags, plan.tags);
+}
+
+TEST(AppImportPlanner, IdsAscendInWriteOrderAndTagsFollowTheirTransactions) {
+  const auto plan = planOf(
+      "Date,Account,Amount,Category,Memo,Tags\n"
+      "2024-01-05,Cash,-1,Food,one,a\n"
+      "2024-01-04,Cash,-2,Food,two,\n"
+      "2024-01-03,Bank,-3,Transfer,out,c\n"
+      "2024-01-03,Cash,3,Transfer,in,\n"
+      "2024-01-02,Bank,-4,Rent,four,d\n"
+      "2024-01-01,Cash,-5,,five,\n"
+      "2024-01-01,Bank,6,Pay,six,f\n",
+      planOptions());
+  ASSERT_EQ(plan.transactions.size(), 6u);
+  std::vector<Uuid> entryIDs;
+  for (std::size_t i = 0; i < plan.transactions.size(); ++i) {
+    const auto& transaction = plan.transactions[i];
+    if (i > 0) {
+      EXPECT_LT(plan.transactions[i - 1].id, transaction.id) << i;
+    }
+    for (const auto& entry : transaction.entries) {
+      if (!entryIDs.empty()) {
+        EXPECT_LT(entryIDs.back(), entry.id);
+      }
+      entryIDs.push_back(entry.id);
+    }
+  }
+  EXPECT_EQ(entryIDs.size(), 12u);
+  const std::map<std::string, std::vector<std::string>> tagged = {
+      {"one", {"a"}}, {"out", {"c"}}, {"four", {"d"}}, {"six", {"f"}}};
+  std::map<std::string, std::vector<std::string>> found;
+  for (const auto& transaction : plan.transactions)
+    if (auto tags = plan.tags.find(transaction.id); tags != plan.tags.end())
+      found[transaction.memo.value_or("")] = tags->second;
+  EXPECT_EQ(found, tagged);
+  EXPECT_EQ(plan.tags.size(), tagged.size());
 }
 
 }  // namespace
