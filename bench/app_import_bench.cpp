@@ -177,7 +177,13 @@
 // indexes other than the primary key dropped for the inserts and made again
 // after them (in plain SQLite, a table with the entries' columns and
 // indexes, 300,000 rows and 100,000 new: 1.9 s saved on the inserts, 5.3 s
-// to make the eight indexes again).
+// to make the eight indexes again). Release, main's binary and this one back
+// to back, load average 9 to 12 (the spread at one load is larger than the
+// gain):
+//   before: write_s 17.1 / 13.9   CPU 24.1 / 20.2 s a round of write and undo
+//   after:  write_s 14.0 / 15.8   CPU 20.2 / 23.7 s
+// Still missed (< 5 s): the engine's work a row in about twenty B-trees,
+// the catch-up's inserts and upserts, and the commit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
