@@ -163,6 +163,27 @@
 // movements' inserts most of it), the commit 1.6 s, search rows 0.6 s,
 // tags 0.3 s, and the stored-row look-ups 0.45 s before their pass in key
 // order (not timed since).
+// Timed by part in the writing thread's CPU time (Release, load average 11
+// to 14 on 15 cores), a write of 10.7 to 12.2 s CPU: the entries' inserts
+// 3.7 to 4.4 s, the transactions' 1.5 to 1.7 s, the kept totals' catch-up
+// 2.0 to 2.4 s (its checks 0.4, the in-memory grouping 0.45 to 0.55, the
+// outflows' inserts 0.7, the movements' upserts 0.5), the search rows 0.8 s,
+// the tags 0.3 s, the stored-row look-ups 0.32 to 0.36 s. Those look-ups
+// are now one pass over the stored ids where the import is large beside the
+// ledger: 0.10 to 0.12 s. Tried without gain in CPU time: batches of 8,192
+// and 16,384 transactions on the quick way with the transactions in id
+// order (the entries' inserts 3.8 to 3.9 s either way: a B-tree insert
+// costs about the same near the last one as far from it), and the entries'
+// indexes other than the primary key dropped for the inserts and made again
+// after them (in plain SQLite, a table with the entries' columns and
+// indexes, 300,000 rows and 100,000 new: 1.9 s saved on the inserts, 5.3 s
+// to make the eight indexes again). Release, main's binary and this one back
+// to back, load average 9 to 12 (the spread at one load is larger than the
+// gain):
+//   before: write_s 17.1 / 13.9   CPU 24.1 / 20.2 s a round of write and undo
+//   after:  write_s 14.0 / 15.8   CPU 20.2 / 23.7 s
+// Still missed (< 5 s): the engine's work a row in about twenty B-trees,
+// the catch-up's inserts and upserts, and the commit.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,5 +1,7 @@
 #include "db/repositories/sql_app_import_repository.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -38,6 +40,9 @@ constexpr const char* kInsertMade =
 // memo touches the full-text index, so this leaves it alone.
 constexpr const char* kMarkTransaction =
     "UPDATE ledgerTransaction SET appImportId = ?1 WHERE id IN (?2, ?3)";
+constexpr const char* kLastTransactionRowid =
+    "SELECT coalesce(max(rowid), 0) FROM ledgerTransaction";
+constexpr const char* kStoredIDs = "SELECT id FROM ledgerTransaction";
 constexpr const char* kBaseCurrency = "SELECT value FROM ledgerSetting WHERE key = 'baseCurrency'";
 constexpr const char* kInsertAssignment =
     "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
@@ -326,24 +331,52 @@ class ImportedTransactions {
   // less at the peak of a large import than statements of a whole batch, at
   // no cost in time measured.
   static constexpr std::size_t kRowsAStatement = 256;
+  // Reading a stored id in a pass over all of them costs about a tenth of
+  // looking one up; the last rowid stands for the number of rows.
+  static constexpr std::int64_t kReadsALookUp = 10;
 
   // The import's ids stored before the write and those it holds more than
   // once, looked up in key order: one by one in the import's order, each
-  // look-up was a descent into another part of the id index.
+  // look-up was a descent into another part of the id index. An import
+  // large beside the ledger reads the stored ids at once instead.
   void findStored() {
     std::vector<const Uuid*> ids;
     ids.reserve(import_.transactions.size());
     for (const LedgerTransaction& transaction : import_.transactions)
       ids.push_back(&transaction.id);
     std::sort(ids.begin(), ids.end(), [](const Uuid* a, const Uuid* b) { return *a < *b; });
+    const std::optional<std::vector<Uuid>> stored = storedAtOnce(ids.size());
     for (std::size_t at = 0; at < ids.size(); ++at) {
       const Uuid& id = *ids[at];
       if (at > 0 && *ids[at - 1] == id) {
         repeated_.insert(id);
         continue;
       }
-      if (detail::rowExists(db_, id)) storedBefore_.insert(id);
+      if (stored ? std::binary_search(stored->begin(), stored->end(), id)
+                 : detail::rowExists(db_, id))
+        storedBefore_.insert(id);
     }
+  }
+
+  // Every id detail::rowExists finds, in order, by one pass over the
+  // stored ids: a row whose id is the text of a UUID in upper or in lower
+  // case. None when the rows outnumber `importing` so far that a look-up
+  // each costs less.
+  std::optional<std::vector<Uuid>> storedAtOnce(std::size_t importing) {
+    const std::int64_t last = db_.queryInt64(kLastTransactionRowid).value_or(0);
+    if (last / kReadsALookUp > static_cast<std::int64_t>(importing)) return std::nullopt;
+    std::vector<Uuid> found;
+    Statement rows = db_.prepare(kStoredIDs);
+    while (rows.step()) {
+      if (sqlite3_column_type(rows.handle(), 0) != SQLITE_TEXT) continue;
+      const std::string text = rows.text(0);
+      const std::optional<Uuid> id = Uuid::parse(text);
+      if (!id) continue;
+      const std::string canonical = id->uuidString();
+      if (text == canonical || text == detail::idLowerText(canonical)) found.push_back(*id);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
   }
 
   // Whether `count` rowids after `last` stay below the largest.

@@ -131,6 +131,68 @@ TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
             1);
 }
 
+// Rows stored before the import are found whether the import is small
+// beside the ledger (a look-up each) or large (one pass over the stored
+// ids): a stored id in upper and in lower case is imported over, one in
+// mixed case is not the same id. Nothing fails to be redone the careful way,
+// and the rows come out as written one by one.
+TEST(SqlAppImportRepository, RowsStoredBeforeAreFoundBesideAnySizeOfImport) {
+  for (const int added : {0, 600}) {
+    Space imported;
+    Space oneByOne;
+    oneByOne.write([&](Connection& db) {
+      testing::seedAccount(db, imported.checking);
+      testing::seedCategory(db, imported.groceries);
+    });
+    std::vector<LedgerTransaction> stored;
+    for (int i = 0; i < 60; ++i)
+      stored.push_back(testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                                -10 - i, CalendarDate{2024, 2, 1}));
+    stored[2].id = *Uuid::parse("0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3");
+    // The id of `t` stored as `form` gives it from ?1, its canonical text.
+    const auto storedAs = [&](Connection& db, const LedgerTransaction& t, const std::string& form) {
+      db.exec("PRAGMA defer_foreign_keys = ON");
+      for (const std::string& sql :
+           {"UPDATE entry SET transactionId = " + form + " WHERE transactionId = ?1",
+            "UPDATE ledgerTransaction SET id = " + form + " WHERE id = ?1"})
+        db.prepare(sql).bind(1, t.id.uuidString()).run();
+    };
+    for (Space* space : {&imported, &oneByOne}) {
+      space->write([&](Connection& db) {
+        for (const LedgerTransaction& t : stored) SqlTransactionRepository::upsert(db, t);
+        storedAs(db, stored[1], "lower(?1)");
+        storedAs(db, stored[2], "lower(substr(?1, 1, 2)) || substr(?1, 3)");
+      });
+    }
+
+    AppImportWrite w{.source = "ynab"};
+    for (int i = 0; i < 3; ++i) {
+      LedgerTransaction again = stored[static_cast<std::size_t>(i)];
+      again.memo = "imported over " + std::to_string(i);
+      for (Entry& entry : again.entries) entry.id = Uuid::random();
+      w.transactions.push_back(again);
+    }
+    for (int i = 0; i < added; ++i)
+      w.transactions.push_back(testing::makeCategorised(imported.checking.id, imported.groceries.id,
+                                                        -100 - i, CalendarDate{2024, 3, 1}));
+
+    Uuid id;
+    const std::vector<std::string> started =
+        statementsStarted(imported, [&] { id = imported.import(w); });
+    EXPECT_EQ(countStarting(started, "SAVEPOINT"), 0) << added;
+    oneByOne.write([&](Connection& db) {
+      for (const LedgerTransaction& t : w.transactions) {
+        SqlTransactionRepository::upsert(db, t);
+        db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id IN (?2, lower(?2))")
+            .bindAll(id.uuidString(), t.id.uuidString())
+            .run();
+      }
+    });
+    EXPECT_EQ(storedTransactions(imported), storedTransactions(oneByOne)) << added;
+    EXPECT_EQ(imported.count("SELECT COUNT(*) FROM ledgerTransaction"), 61 + added) << added;
+  }
+}
+
 // A large import, with the insert triggers aside whose work it does at once,
 // leaves every table (and the schema) as writing each transaction through
 // every trigger: memos missing, empty and accented, payees, tags, a split in
