@@ -60,9 +60,10 @@ std::vector<SqlSyncStore::Reference> references(const std::string& table, const 
 void upsertRow(const SyncRow& row, const std::string& table, const std::string& key, Connection& db,
                SyncColumnCache& columns);
 // Inserts the row's known columns. A row with no known column is refused
-// (constraint, "no known column") rather than sent as an empty insert.
+// (constraint, "no known column") rather than sent as an empty insert; with
+// `key`, a row without that column is refused as upsertRow() refuses it.
 void insertRow(const SyncRow& row, const std::string& table, Connection& db,
-               SyncColumnCache& columns);
+               SyncColumnCache& columns, const std::string* key = nullptr);
 // Deletes the row(s) whose `key` equals `recordID`; none is no error.
 void deleteRecord(const std::string& recordID, const std::string& table, const std::string& key,
                   Connection& db);
