@@ -113,6 +113,12 @@ bool isBalanced(const std::string& transactionID, Connection& db);
 struct FreshInserts {
   std::size_t transactions = 0;
   std::size_t entries = 0;
+  // Whether the record type had, when the run began, no parked change, no
+  // refused one and nothing queued to be sent: each change's look-ups for
+  // its own are then known to find nothing (the run's ids are distinct).
+  bool noneParked = false;
+  bool noneRefused = false;
+  bool noneQueued = false;
 };
 // Thrown instead of merging a twin when a change applied as a fresh insert
 // meets a stored row, and when fresh inserts wrote other rows than theirs.

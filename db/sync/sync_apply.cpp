@@ -77,11 +77,14 @@ void keepRefused(const SyncChange& change, Connection& db) {
 
 // What every applied path does: the record leaves the parked table and
 // forgets an earlier refusal.
-void settled(const SyncChange& change, Connection& db) {
-  db.prepare("DELETE FROM syncParked WHERE recordType = ? AND recordID = ?")
-      .bindAll(change.recordType, change.recordID)
-      .run();
-  db.prepare("DELETE FROM syncState WHERE key = ?").bind(1, refusedKey(change)).run();
+void settled(const SyncChange& change, Connection& db,
+             const detail::FreshInserts* fresh = nullptr) {
+  if (fresh == nullptr || !fresh->noneParked)
+    db.prepare("DELETE FROM syncParked WHERE recordType = ? AND recordID = ?")
+        .bindAll(change.recordType, change.recordID)
+        .run();
+  if (fresh == nullptr || !fresh->noneRefused)
+    db.prepare("DELETE FROM syncState WHERE key = ?").bind(1, refusedKey(change)).run();
 }
 
 void refuse(const SyncChange& change, Connection& db, SqlSyncStore::Outcome& outcome,
@@ -242,9 +245,11 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     ++outcome.parked;
     return;
   }
-  const bool pending = queryFlag(
-      db, "SELECT EXISTS (SELECT 1 FROM syncOutbox WHERE recordType = ? AND recordID = ?)",
-      change.recordType, change.recordID);
+  const bool pending =
+      (fresh == nullptr || !fresh->noneQueued) &&
+      queryFlag(db,
+                "SELECT EXISTS (SELECT 1 FROM syncOutbox WHERE recordType = ? AND recordID = ?)",
+                change.recordType, change.recordID);
 
   if (change.isDeletion()) {
     if (pending) {
@@ -283,7 +288,8 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     }
   }
 
-  {
+  // A fresh change's key is in no row: its insert would meet it otherwise.
+  if (fresh == nullptr) {
     Statement local = db.prepare("SELECT * FROM " + quotedName(type->table) + " WHERE " +
                                  quotedName(type->key) + " = ?");
     local.bind(1, change.recordID);
@@ -316,7 +322,7 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     const auto entries = rows.find("entry");
     if (entries != rows.end()) fresh->entries += entries->second.size();
   }
-  settled(change, db);
+  settled(change, db, fresh);
   if (pending)
     db.prepare("DELETE FROM syncOutbox WHERE recordType = ? AND recordID = ? AND isDeletion = 0")
         .bindAll(change.recordType, change.recordID)
@@ -437,6 +443,14 @@ class FreshTransactions {
     if (gathered.size() >= kAsideLeast && totals_.setAside()) {
       const KeptTotalsBulkInsert::Mark mark = totals_.mark();
       detail::FreshInserts fresh;
+      const std::string& type = gathered.front()->recordType;
+      fresh.noneParked =
+          !queryFlag(db_, "SELECT EXISTS (SELECT 1 FROM syncParked WHERE recordType = ?)", type);
+      fresh.noneRefused =
+          !queryFlag(db_, "SELECT EXISTS (SELECT 1 FROM syncState WHERE key >= ? AND key < ?)",
+                     "refused." + type + ".", std::optional<std::string>("refused." + type + "/"));
+      fresh.noneQueued =
+          !queryFlag(db_, "SELECT EXISTS (SELECT 1 FROM syncOutbox WHERE recordType = ?)", type);
       for (const SyncChange* change : gathered)
         detail::applyChange(*change, db_, outcome_, true, false, columns_, &fresh);
       if (!catchUp(mark, fresh)) throw detail::NotFresh{};

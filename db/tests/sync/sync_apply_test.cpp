@@ -383,9 +383,18 @@ TEST_F(SyncApplyKeptTotals, ARunInStoredFormLeavesWhatOneByOneLeaves) {
   odd["entry"][1]["amountMinor"] =
       text(std::to_string(*odd["entry"][1]["amountMinor"].asInteger()));
 
+  // Two of the run's records were parked and refused before.
+  const std::vector<SyncChange> before{
+      ledgerRecord("N1005", "2024-01-01", "", {{"AX", "", -5}, {"AX", "C1", 5}}),
+      ledgerRecord("N1006", "2024-01-01", "", {{"A1", "", -5}, {"A1", "C1", 4}})};
+  for (const SqlSyncStore* store : {&bulkStore, &oneByOneStore})
+    EXPECT_EQ(store->apply(before), (Outcome{0, 1, 1, 0}));
+
   const Outcome outcome = bulkStore.apply(download);
   EXPECT_EQ(applyOneByOne(), outcome);
   EXPECT_EQ(outcome.parked, 1);
+  EXPECT_EQ(bulk.count("SELECT count(*) FROM syncParked WHERE recordID = 'N1005'"), 0);
+  EXPECT_EQ(bulk.count("SELECT count(*) FROM syncState WHERE key LIKE 'refused.%N1006'"), 0);
   EXPECT_EQ(bulk.count("SELECT count(*) FROM productLineTotal WHERE lines > 0"), 2);
   EXPECT_EQ(everyRow(bulk), everyRow(oneByOne));
 }
