@@ -382,6 +382,8 @@ TEST_F(SyncApplyKeptTotals, ARunInStoredFormLeavesWhatOneByOneLeaves) {
   odd["entry"][0].erase("updatedAt");
   odd["entry"][1]["amountMinor"] =
       text(std::to_string(*odd["entry"][1]["amountMinor"].asInteger()));
+  // An entry under the id of one stored already: refused on both ways.
+  download[210].payload->rows["entry"][0]["id"] = text("OLD1-e0");
 
   // Two of the run's records were parked and refused before.
   const std::vector<SyncChange> before{
