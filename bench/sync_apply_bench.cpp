@@ -68,6 +68,19 @@
 //   the copy; 82.8 s (74.8 s CPU) with a log of at most 550 MB. Back to
 //   back with main at a load of 3 to 4: 79.0 / 71.4 s (75.1 / 67.3 s CPU)
 //   -> 60.2 / 62.2 s (55.3 / 56.6 s CPU) - target missed
+//   With a run of new transactions inserted without upserts (their child
+//   tables checked for rows in one look-up instead of deleted from), the
+//   parked, refused and queued ones looked for once a run, and the kept
+//   totals worked out in memory from the run's rows as stored instead of
+//   by the statements, back to back with main at a load of 5 to 6: main
+//   61.0 / 63.5 s (55.4 / 57.6 s CPU) -> 48.1 / 51.4 s (42.9 / 46.3 s
+//   CPU); at a load of 8 to 12, 125.3 / 117.9 s (94.1 / 90.5 s CPU) ->
+//   127.0 / 79.4 s (87.6 / 64.4 s CPU) - target missed. The kept
+//   totals' catch-up fell from a sixth of the apply to a twentieth; the
+//   row inserts themselves (SQLite's B-tree work, a tenth of it copying
+//   cells and pages into the change's savepoint) are now over half of it
+//   and the commits over a third. One savepoint for 32 changes in place of
+//   one each was tried and was slower (166 s, 127 s CPU)
 //   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
 //   BM_RetryParked/0            1.03 s (a third decoding the payloads)
 //   BM_RetryParked/1            2.6 s  (10,285 applied)

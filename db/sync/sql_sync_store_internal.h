@@ -60,9 +60,10 @@ std::vector<SqlSyncStore::Reference> references(const std::string& table, const 
 void upsertRow(const SyncRow& row, const std::string& table, const std::string& key, Connection& db,
                SyncColumnCache& columns);
 // Inserts the row's known columns. A row with no known column is refused
-// (constraint, "no known column") rather than sent as an empty insert.
+// (constraint, "no known column") rather than sent as an empty insert; with
+// `key`, a row without that column is refused as upsertRow() refuses it.
 void insertRow(const SyncRow& row, const std::string& table, Connection& db,
-               SyncColumnCache& columns);
+               SyncColumnCache& columns, const std::string* key = nullptr);
 // Deletes the row(s) whose `key` equals `recordID`; none is no error.
 void deleteRecord(const std::string& recordID, const std::string& table, const std::string& key,
                   Connection& db);
@@ -112,6 +113,12 @@ bool isBalanced(const std::string& transactionID, Connection& db);
 struct FreshInserts {
   std::size_t transactions = 0;
   std::size_t entries = 0;
+  // Whether the record type had, when the run began, no parked change, no
+  // refused one and nothing queued to be sent: each change's look-ups for
+  // its own are then known to find nothing (the run's ids are distinct).
+  bool noneParked = false;
+  bool noneRefused = false;
+  bool noneQueued = false;
 };
 // Thrown instead of merging a twin when a change applied as a fresh insert
 // meets a stored row, and when fresh inserts wrote other rows than theirs.

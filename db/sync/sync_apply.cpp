@@ -11,6 +11,7 @@
 #include "core/support/json_support.h"
 #include "db/access/bulk_page_cache.h"
 #include "db/access/stored_time.h"
+#include "db/records/ledger_records.h"
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_app_import_repository.h"
@@ -76,11 +77,14 @@ void keepRefused(const SyncChange& change, Connection& db) {
 
 // What every applied path does: the record leaves the parked table and
 // forgets an earlier refusal.
-void settled(const SyncChange& change, Connection& db) {
-  db.prepare("DELETE FROM syncParked WHERE recordType = ? AND recordID = ?")
-      .bindAll(change.recordType, change.recordID)
-      .run();
-  db.prepare("DELETE FROM syncState WHERE key = ?").bind(1, refusedKey(change)).run();
+void settled(const SyncChange& change, Connection& db,
+             const detail::FreshInserts* fresh = nullptr) {
+  if (fresh == nullptr || !fresh->noneParked)
+    db.prepare("DELETE FROM syncParked WHERE recordType = ? AND recordID = ?")
+        .bindAll(change.recordType, change.recordID)
+        .run();
+  if (fresh == nullptr || !fresh->noneRefused)
+    db.prepare("DELETE FROM syncState WHERE key = ?").bind(1, refusedKey(change)).run();
 }
 
 void refuse(const SyncChange& change, Connection& db, SqlSyncStore::Outcome& outcome,
@@ -114,23 +118,51 @@ bool importIsUndone(Connection& db, const std::string& importID) {
   return queryFlag(db, "SELECT undoneAt IS NOT NULL FROM appImport WHERE id = ?", importID);
 }
 
+// Whether any child table of the record type holds a row naming `recordID`.
+bool childRowsExist(const SyncCatalogue::RecordType& type, const std::string& recordID,
+                    Connection& db) {
+  if (type.children.empty()) return false;
+  std::string sql = "SELECT ";
+  for (const auto& child : type.children) {
+    if (&child != &type.children.front()) sql += " OR ";
+    sql += "EXISTS (SELECT 1 FROM " + detail::quotedName(child.table) + " WHERE " +
+           detail::quotedName(child.parentColumn) + " = ?1)";
+  }
+  return queryFlag(db, sql, recordID);
+}
+
 void writeRecord(const SyncChange& change, const SyncCatalogue::RecordType& type, bool longParked,
                  Connection& db, detail::SyncColumnCache& columns, bool fresh) {
   const auto& rows = change.payload->rows;
   const SyncRow& main = rows.at(type.table).front();
-  try {
-    detail::upsertRow(main, type.table, type.key, db, columns);
-  } catch (const SQLiteError& error) {
-    if (error.extendedCode() != SQLITE_CONSTRAINT_UNIQUE) throw;
-    if (fresh) throw detail::NotFresh{};
-    detail::resolveTwin(main, type.table, type.key, change.recordID, change.payload->modifiedAt, db,
-                        columns);
-  }
-  for (auto child = type.children.rbegin(); child != type.children.rend(); ++child) {
-    db.prepare("DELETE FROM " + detail::quotedName(child->table) + " WHERE " +
-               detail::quotedName(child->parentColumn) + " = ?")
-        .bind(1, change.recordID)
-        .run();
+  if (fresh) {
+    // No row has the key: a plain insert, which compiles without the
+    // table's update triggers. Any collision is for the careful way.
+    try {
+      detail::insertRow(main, type.table, db, columns, &type.key);
+    } catch (const SQLiteError& error) {
+      if (error.extendedCode() == SQLITE_CONSTRAINT_UNIQUE ||
+          error.extendedCode() == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw detail::NotFresh{};
+      throw;
+    }
+    // Child rows of a record no row had are there only when written with
+    // the foreign keys off; the careful way deletes them.
+    if (childRowsExist(type, change.recordID, db)) throw detail::NotFresh{};
+  } else {
+    try {
+      detail::upsertRow(main, type.table, type.key, db, columns);
+    } catch (const SQLiteError& error) {
+      if (error.extendedCode() != SQLITE_CONSTRAINT_UNIQUE) throw;
+      detail::resolveTwin(main, type.table, type.key, change.recordID, change.payload->modifiedAt,
+                          db, columns);
+    }
+    for (auto child = type.children.rbegin(); child != type.children.rend(); ++child) {
+      db.prepare("DELETE FROM " + detail::quotedName(child->table) + " WHERE " +
+                 detail::quotedName(child->parentColumn) + " = ?")
+          .bind(1, change.recordID)
+          .run();
+    }
   }
   for (const auto& child : type.children) {
     const auto list = rows.find(child.table);
@@ -213,9 +245,11 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     ++outcome.parked;
     return;
   }
-  const bool pending = queryFlag(
-      db, "SELECT EXISTS (SELECT 1 FROM syncOutbox WHERE recordType = ? AND recordID = ?)",
-      change.recordType, change.recordID);
+  const bool pending =
+      (fresh == nullptr || !fresh->noneQueued) &&
+      queryFlag(db,
+                "SELECT EXISTS (SELECT 1 FROM syncOutbox WHERE recordType = ? AND recordID = ?)",
+                change.recordType, change.recordID);
 
   if (change.isDeletion()) {
     if (pending) {
@@ -254,7 +288,8 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     }
   }
 
-  {
+  // A fresh change's key is in no row: its insert would meet it otherwise.
+  if (fresh == nullptr) {
     Statement local = db.prepare("SELECT * FROM " + quotedName(type->table) + " WHERE " +
                                  quotedName(type->key) + " = ?");
     local.bind(1, change.recordID);
@@ -287,7 +322,7 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     const auto entries = rows.find("entry");
     if (entries != rows.end()) fresh->entries += entries->second.size();
   }
-  settled(change, db);
+  settled(change, db, fresh);
   if (pending)
     db.prepare("DELETE FROM syncOutbox WHERE recordType = ? AND recordID = ? AND isDeletion = 0")
         .bindAll(change.recordType, change.recordID)
@@ -408,14 +443,76 @@ class FreshTransactions {
     if (gathered.size() >= kAsideLeast && totals_.setAside()) {
       const KeptTotalsBulkInsert::Mark mark = totals_.mark();
       detail::FreshInserts fresh;
+      const std::string& type = gathered.front()->recordType;
+      fresh.noneParked =
+          !queryFlag(db_, "SELECT EXISTS (SELECT 1 FROM syncParked WHERE recordType = ?)", type);
+      fresh.noneRefused =
+          !queryFlag(db_, "SELECT EXISTS (SELECT 1 FROM syncState WHERE key >= ? AND key < ?)",
+                     "refused." + type + ".", std::optional<std::string>("refused." + type + "/"));
+      fresh.noneQueued =
+          !queryFlag(db_, "SELECT EXISTS (SELECT 1 FROM syncOutbox WHERE recordType = ?)", type);
       for (const SyncChange* change : gathered)
         detail::applyChange(*change, db_, outcome_, true, false, columns_, &fresh);
-      if (!totals_.catchUp(mark, fresh.transactions, fresh.entries)) throw detail::NotFresh{};
+      if (!catchUp(mark, fresh)) throw detail::NotFresh{};
       return;
     }
     totals_.restore();
     for (const SyncChange* change : gathered)
       detail::applyChange(*change, db_, outcome_, true, false, columns_);
+  }
+
+  // The kept totals of the rows written since `mark`, which must be those
+  // of `fresh`: worked out in memory from the rows as stored, or by the
+  // statements when a column the totals read is not of its declared type.
+  // The receipt lines' groups need nothing: the lines went in after their
+  // transaction, each through its own triggers.
+  bool catchUp(const KeptTotalsBulkInsert::Mark& mark, const detail::FreshInserts& fresh) {
+    std::vector<TransactionRecord> transactions;
+    std::vector<EntryRecord> entries;
+    transactions.reserve(fresh.transactions);
+    entries.reserve(fresh.entries);
+    bool typed = true;
+    const auto isText = [](const Statement& row, int at) {
+      return sqlite3_column_type(row.handle(), at) == SQLITE_TEXT;
+    };
+    const auto optionalText = [&](const Statement& row, int at) -> std::optional<std::string> {
+      if (row.isNull(at)) return std::nullopt;
+      typed = typed && isText(row, at);
+      return row.text(at);
+    };
+    {
+      Statement rows = db_.prepare(
+          "SELECT id, date, payeeId, deletedAt IS NOT NULL FROM ledgerTransaction WHERE rowid > "
+          "?1");
+      rows.bind(1, mark.transactionRowid);
+      while (typed && rows.step()) {
+        TransactionRecord& t = transactions.emplace_back();
+        typed = isText(rows, 0) && isText(rows, 1);
+        t.id = rows.text(0);
+        t.date = rows.text(1);
+        t.payeeId = optionalText(rows, 2);
+        if (rows.int64(3) != 0) t.deletedAt = Timestamp{};
+      }
+    }
+    {
+      Statement rows = db_.prepare(
+          "SELECT transactionId, accountId, categoryId, amountMinor, currency FROM entry\n"
+          "WHERE rowid > ?1 ORDER BY rowid");
+      rows.bind(1, mark.entryRowid);
+      while (typed && rows.step()) {
+        EntryRecord& e = entries.emplace_back();
+        typed = isText(rows, 0) && isText(rows, 1) && isText(rows, 4) &&
+                sqlite3_column_type(rows.handle(), 3) == SQLITE_INTEGER;
+        e.transactionId = rows.text(0);
+        e.accountId = rows.text(1);
+        e.categoryId = optionalText(rows, 2);
+        e.amountMinor = rows.int64(3);
+        e.currency = rows.text(4);
+      }
+    }
+    if (!typed) return totals_.catchUp(mark, fresh.transactions, fresh.entries);
+    return transactions.size() == fresh.transactions && entries.size() == fresh.entries &&
+           totals_.catchUp(mark, transactions, entries);
   }
 
   Connection& db_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -180,8 +181,12 @@ void upsertRow(const SyncRow& row, const std::string& table, const std::string& 
 }
 
 void insertRow(const SyncRow& row, const std::string& table, Connection& db,
-               SyncColumnCache& columns) {
+               SyncColumnCache& columns, const std::string* key) {
   const auto written = writtenColumns(row, columns.columns(table, db));
+  if (key != nullptr &&
+      std::none_of(written.begin(), written.end(),
+                   [&](const SyncRow::value_type* entry) { return entry->first == *key; }))
+    throw SQLiteError(SQLITE_CONSTRAINT, "no key");
   if (written.empty()) throw SQLiteError(SQLITE_CONSTRAINT, "no known column");
   Statement statement =
       db.prepare("INSERT INTO " + quotedName(table) + " (" + columnList(written) + ")");

@@ -241,10 +241,16 @@ class SyncApplyKeptTotals : public ::testing::Test {
         categoryRecord("C2", "Rent"),
         categoryRecord("C0", "Fun"),
         payee("P1"),
+        record("product", "PR1",
+               {{"product",
+                 {{{"id", text("PR1")},
+                   {"name", text("Bread")},
+                   {"createdAt", text(kEarly)},
+                   {"updatedAt", text(kEarly)}}}}}),
         ledgerRecord("OLD1", "2024-02-01", "P1", {{"A1", "", -900}, {"A1", "C1", 900}}),
         ledgerRecord("OLD2", "2024-02-02", "", {{"A2", "", -50}, {"A2", "C2", 50}})};
-    EXPECT_EQ(bulkStore.apply(first).applied, 9);
-    EXPECT_EQ(oneByOneStore.apply(first).applied, 9);
+    EXPECT_EQ(bulkStore.apply(first).applied, 10);
+    EXPECT_EQ(oneByOneStore.apply(first).applied, 10);
 
     for (int i = 0; i < 620; ++i) {
       const std::string id = std::string("N").append(std::to_string(1000 + i * 7 % 620));
@@ -344,6 +350,54 @@ TEST_F(SyncApplyKeptTotals, ALargeDownloadLeavesWhatOneByOneLeaves) {
       ledgerRecord("N1010", "2025-01-01", "P1", {{"A2", "", -8}, {"A2", "C1", 8}}, kLate),
       deletion("ledgerTransaction", "N1011")};
   EXPECT_EQ(bulkStore.apply(later), oneByOneStore.apply(later));
+  EXPECT_EQ(everyRow(bulk), everyRow(oneByOne));
+}
+
+// Without sums at the edge of 64 bits the run's kept totals are worked out
+// in memory from the rows as stored: with receipt lines (with and without a
+// product), unknown and missing columns and an amount sent as text, every
+// table ends as one by one leaves it.
+TEST_F(SyncApplyKeptTotals, ARunInStoredFormLeavesWhatOneByOneLeaves) {
+  std::erase_if(download,
+                [](const SyncChange& change) { return change.recordID.starts_with("H"); });
+  SyncChange receipt = ledgerRecord("R1", "2024-04-05", "P1", {{"A1", "", -90}, {"A1", "C1", 90}});
+  const auto line = [](const std::string& id, const std::optional<std::string>& product) {
+    SyncRow row{{"id", text(id)},
+                {"transactionId", text("R1")},
+                {"categoryId", text("C1")},
+                {"rawText", text("Line " + id)},
+                {"quantityMilli", SyncValue::integer(1000)},
+                {"lineTotalMinor", SyncValue::integer(45)},
+                {"currency", text("EUR")},
+                {"kind", text("product")},
+                {"createdAt", text(kEarly)},
+                {"updatedAt", text(kEarly)}};
+    if (product) row["productId"] = text(*product);
+    return row;
+  };
+  receipt.payload->rows["receiptLineItem"] = {line("L1", std::nullopt), line("L2", "PR1")};
+  download.insert(download.begin() + 175, receipt);
+  auto& odd = download[200].payload->rows;
+  odd["ledgerTransaction"][0]["columnFromLater"] = text("x");
+  odd["entry"][0].erase("updatedAt");
+  odd["entry"][1]["amountMinor"] =
+      text(std::to_string(*odd["entry"][1]["amountMinor"].asInteger()));
+  // An entry under the id of one stored already: refused on both ways.
+  download[210].payload->rows["entry"][0]["id"] = text("OLD1-e0");
+
+  // Two of the run's records were parked and refused before.
+  const std::vector<SyncChange> before{
+      ledgerRecord("N1005", "2024-01-01", "", {{"AX", "", -5}, {"AX", "C1", 5}}),
+      ledgerRecord("N1006", "2024-01-01", "", {{"A1", "", -5}, {"A1", "C1", 4}})};
+  for (const SqlSyncStore* store : {&bulkStore, &oneByOneStore})
+    EXPECT_EQ(store->apply(before), (Outcome{0, 1, 1, 0}));
+
+  const Outcome outcome = bulkStore.apply(download);
+  EXPECT_EQ(applyOneByOne(), outcome);
+  EXPECT_EQ(outcome.parked, 1);
+  EXPECT_EQ(bulk.count("SELECT count(*) FROM syncParked WHERE recordID = 'N1005'"), 0);
+  EXPECT_EQ(bulk.count("SELECT count(*) FROM syncState WHERE key LIKE 'refused.%N1006'"), 0);
+  EXPECT_EQ(bulk.count("SELECT count(*) FROM productLineTotal WHERE lines > 0"), 2);
   EXPECT_EQ(everyRow(bulk), everyRow(oneByOne));
 }
 
