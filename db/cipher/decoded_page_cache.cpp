@@ -160,9 +160,19 @@ void DecodedPageCache::insert(std::uint64_t file, sqlite3_int64 offset, std::uin
   std::lock_guard lock(shard.mutex);
   auto found = shard.entries.find(place);
   if (found == shard.entries.end()) {
-    shard.trimTo(most - 1);
+    shard.trimTo(most);
     try {
-      found = shard.entries.emplace(place, std::make_unique<Entry>()).first;
+      if (shard.entries.size() < most) {
+        found = shard.entries.emplace(place, std::make_unique<Entry>()).first;
+      } else {
+        // The least recently used entry takes the new page: its plain bytes
+        // are overwritten below, without an allocation.
+        Entry& oldest = *shard.oldest;
+        shard.unlink(oldest);
+        auto node = shard.entries.extract(oldest.place);
+        node.key() = place;
+        found = shard.entries.insert(std::move(node)).position;
+      }
     } catch (...) {
       return;  // nothing kept: the next read decodes again
     }

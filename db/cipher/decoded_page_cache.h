@@ -30,7 +30,7 @@
 
 namespace coffer {
 
-inline constexpr std::size_t kDefaultDecodedPageCacheBytes = std::size_t{24} << 20;
+inline constexpr std::size_t kDefaultDecodedPageCacheBytes = std::size_t{32} << 20;
 
 class DecodedPageCache {
  public:
