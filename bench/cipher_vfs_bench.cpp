@@ -15,6 +15,7 @@
 
 #include "bench/private_folder.h"
 #include "db/cipher/cipher_vfs.h"
+#include "db/cipher/decoded_page_cache.h"
 
 namespace {
 
@@ -156,5 +157,40 @@ void BM_ReadRowsCached(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_ReadRowsCached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same reads on a connection kept open after another connection's write
+// of one row: SQLite drops the reader's whole cache then, and reads every
+// page again through the VFS. Argument 2: encrypted, with the layer's cache
+// of decoded pages off, so every page is checked and decrypted again.
+void BM_ReadRowsAfterWrite(benchmark::State& state) {
+  const bool encrypted = state.range(0) >= 1;
+  const std::size_t decodedBytes = coffer::DecodedPageCache::shared().capacity();
+  if (state.range(0) == 2) coffer::DecodedPageCache::shared().setCapacity(0);
+  coffer::bench::PrivateFolder folder;
+  const std::string path = folder.file("after-write.sqlite");
+  sqlite3* writer = openDatabase(path, encrypted);
+  insertRows(writer);
+  sqlite3* reader = openDatabase(path, encrypted);
+  check(sqlite3_exec(reader, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr), reader);
+  scanRows(reader);
+  std::int64_t step = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string edit = "UPDATE ledgerTransaction SET amountMinor = amountMinor + " +
+                             std::to_string(step) + " WHERE id = 5000";
+    check(sqlite3_exec(writer, edit.c_str(), nullptr, nullptr, nullptr), writer);
+    step = -step;
+    state.ResumeTiming();
+    if (scanRows(reader) != kRows) state.SkipWithError("rows missing");
+  }
+  sqlite3_close(reader);
+  sqlite3_close(writer);
+  coffer::DecodedPageCache::shared().setCapacity(decodedBytes);
+  state.SetLabel(state.range(0) == 2 ? "encrypted, no decoded cache"
+                 : encrypted         ? "encrypted"
+                                     : "plain");
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ReadRowsAfterWrite)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -176,6 +176,7 @@ void DatabasePool::HookState::checkpointOnce(DatabasePool& pool,
 std::shared_ptr<DatabasePool> DatabasePool::open(const std::string& path,
                                                  DatabaseConfiguration configuration,
                                                  const CipherKey* key) {
+  DecodedPageCache::shared().setCapacity(configuration.decodedPageCacheBytes);
   std::shared_ptr<DatabasePool> pool(new DatabasePool(path, std::move(configuration), false));
   if (key) pool->keyRegistration_ = CipherLayer::registerKey(path, key->copy());
   // The engine would create a missing file with the umask's mode, and its

@@ -28,6 +28,7 @@
 #include "core/ledger/ledger_observer.h"
 #include "db/access/connection.h"
 #include "db/cipher/cipher_vfs.h"
+#include "db/cipher/decoded_page_cache.h"
 
 namespace coffer {
 
@@ -39,6 +40,9 @@ struct DatabaseConfiguration {
   // How far the log of a file may grow past its last start before the next
   // write waits for the checkpoint thread to copy it (database_pool.cpp).
   int logGrowthPages = 128 * 1000;
+  // The bound of the process's cache of decrypted pages (DecodedPageCache),
+  // shared by every file's connections: the pool opened last sets it.
+  std::size_t decodedPageCacheBytes = kDefaultDecodedPageCacheBytes;
 };
 
 class DatabasePool : public std::enable_shared_from_this<DatabasePool> {

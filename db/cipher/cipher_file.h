@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "db/cipher/cipher_key.h"
+#include "db/cipher/decoded_page_cache.h"
 #include "db/cipher/frame_encoders.h"
 #include "db/cipher/page_codec.h"
 #include "db/cipher/wal_checksum.h"
@@ -30,19 +32,27 @@ namespace coffer {
 struct CipherKeyEntry {
   explicit CipherKeyEntry(CipherKey k) : key(std::move(k)) {}
 
-  PageKeys keysFor(const CipherSalt& salt) {
+  // Page keys with the number that stands for them in DecodedPageCache:
+  // one per key entry and salt, never used for other keys.
+  struct Derived {
+    CipherSalt salt;
+    PageKeys keys;
+    std::uint64_t number = 0;
+  };
+
+  Derived keysFor(const CipherSalt& salt) {
     std::lock_guard lock(mutex);
-    for (const auto& [known, keys] : derived) {
-      if (known == salt) return keys;
+    for (const Derived& known : derived) {
+      if (known.salt == salt) return known;
     }
-    PageKeys keys = key.derive(salt);
-    derived.emplace_back(salt, keys);
-    return keys;
+    static std::atomic<std::uint64_t> numbers{0};
+    derived.push_back(Derived{salt, key.derive(salt), numbers.fetch_add(1) + 1});
+    return derived.back();
   }
 
   CipherKey key;
   std::mutex mutex;
-  std::vector<std::pair<CipherSalt, PageKeys>> derived;
+  std::vector<Derived> derived;
 };
 
 namespace cipher_file {
@@ -90,6 +100,7 @@ class DatabaseCipher {
   DatabaseCipher& operator=(const DatabaseCipher&) = delete;
   ~DatabaseCipher() {
     OPENSSL_cleanse(scratch_.data(), scratch_.size());
+    OPENSSL_cleanse(read_.data(), read_.size());
     if (logPage_) OPENSSL_cleanse(logPage_->plain.data(), logPage_->plain.size());
   }
 
@@ -124,17 +135,48 @@ class DatabaseCipher {
     return true;
   }
 
-  // A log page read alone (as the pager and the checkpoint read them):
-  // checked and decrypted into `out` from its stored form, which is kept
-  // with the plain page. A checkpoint writes that page to the database file
-  // next, and the stored form, authentic for that page number under these
-  // keys, can go there as it is.
-  bool decodeLogPage(std::uint32_t pageNumber, const std::uint8_t* stored, std::uint8_t* out) {
+  // The same for a whole page read at `offset` of the file DecodedPageCache
+  // knows as `file` (0: none): served by the cache when it holds what these
+  // very bytes decode to under these keys, and kept there once decoded.
+  bool decodeAt(std::uint64_t file, sqlite3_int64 offset, std::uint32_t pageNumber,
+                const std::uint8_t* stored, std::uint8_t* out) {
+    DecodedPageCache& cache = DecodedPageCache::shared();
+    if (file == 0 || pageNumber == 1 || !cache.enabled() || !knowSalt()) {
+      return decode(pageNumber, stored, out);
+    }
+    if (cache.find(file, offset, keysNumber_, pageNumber, stored, out)) {
+      proven_ = true;
+      return true;
+    }
+    // Decoded from a copy when in place, so the stored form can be kept.
+    if (stored == out)
+      stored = static_cast<const std::uint8_t*>(std::memcpy(read_.data(), stored, kCipherPageSize));
+    if (!decode(pageNumber, stored, out)) return false;
+    cache.insert(file, offset, keysNumber_, pageNumber, stored, out);
+    return true;
+  }
+
+  // Keeps in the cache a page written to the database file at `offset` as
+  // `stored`, the stored form of the log page this cipher decoded to
+  // `plain` (storedFormOf).
+  void keepCopied(std::uint64_t file, sqlite3_int64 offset, std::uint32_t pageNumber,
+                  const std::uint8_t* stored, const std::uint8_t* plain) {
+    if (file == 0 || pageNumber == 1 || !codec_) return;
+    DecodedPageCache::shared().insert(file, offset, keysNumber_, pageNumber, stored, plain);
+  }
+
+  // A log page read alone (as the pager and the checkpoint read them) at
+  // `offset` of the log: checked and decrypted into `out` from its stored
+  // form, which is kept with the plain page. A checkpoint writes that page
+  // to the database file next, and the stored form, authentic for that page
+  // number under these keys, can go there as it is.
+  bool decodeLogPage(std::uint64_t file, sqlite3_int64 offset, std::uint32_t pageNumber,
+                     const std::uint8_t* stored, std::uint8_t* out) {
     if (!logPage_) logPage_ = std::make_unique<LogPage>();
     LogPage& kept = *logPage_;
     kept.pageNumber = 0;
     std::memcpy(kept.stored.data(), stored, kCipherPageSize);
-    if (!decode(pageNumber, kept.stored.data(), out)) return false;
+    if (!decodeAt(file, offset, pageNumber, kept.stored.data(), out)) return false;
     std::memcpy(kept.plain.data(), out, kCipherPageSize);
     kept.pageNumber = pageNumber;
     return true;
@@ -232,10 +274,11 @@ class DatabaseCipher {
     // A key that names its salt opens only the file with that salt.
     if (key_->key.salt() && *key_->key.salt() != salt) return false;
     try {
-      PageKeys keys = key_->keysFor(salt);
+      CipherKeyEntry::Derived derived = key_->keysFor(salt);
       if (!codec_) codec_ = std::make_unique<PageCodec>();
-      codec_->setKeys(keys);
-      keys_ = keys;
+      codec_->setKeys(derived.keys);
+      keys_ = derived.keys;
+      keysNumber_ = derived.number;
       ++keyGeneration_;
       salt_ = salt;
       proven_ = false;
@@ -298,10 +341,12 @@ class DatabaseCipher {
   std::optional<CipherSalt> salt_;
   std::unique_ptr<PageCodec> codec_;
   PageKeys keys_;
+  std::uint64_t keysNumber_ = 0;
   std::uint64_t keyGeneration_ = 0;
   bool proven_ = false;
   bool plainConfirmed_ = false;
   alignas(16) std::array<std::uint8_t, kCipherPageSize> scratch_{};
+  std::array<std::uint8_t, kCipherPageSize> read_{};
   std::unique_ptr<LogPage> logPage_;
 };
 
@@ -404,6 +449,9 @@ struct JournalRecord {
 
 struct FileState {
   Role role = Role::other;
+  // The number DecodedPageCache knows the file by (0: none), for a keyed
+  // database file's pages and its log's.
+  std::uint64_t cacheFile = 0;
   std::shared_ptr<DatabaseCipher> cipher;
   WalState wal;
   std::optional<JournalRecord> journal;
@@ -411,6 +459,7 @@ struct FileState {
   std::unique_ptr<std::array<std::uint8_t, kWalFrameSize>> frameBuffer;
 
   ~FileState() {
+    if (cacheFile != 0) DecodedPageCache::shared().closeFile(cacheFile);
     if (wal.encoders) wal.encoders->finish();
     if (frameBuffer) OPENSSL_cleanse(frameBuffer->data(), frameBuffer->size());
     if (!wal.plainBatch.empty()) OPENSSL_cleanse(wal.plainBatch.data(), wal.plainBatch.size());

@@ -584,8 +584,8 @@ int readWal(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 off
     std::uint8_t* frame = handle.state->buffer();
     rc = readRaw(file, frame, kWalFrameSize, offset - kWalFrameHeaderSize);
     if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return rc;
-    if (rc == SQLITE_OK &&
-        cipher.decodeLogPage(bigEndian32(frame), frame + kWalFrameHeaderSize, out)) {
+    if (rc == SQLITE_OK && cipher.decodeLogPage(handle.state->cacheFile, offset, bigEndian32(frame),
+                                                frame + kWalFrameHeaderSize, out)) {
       return SQLITE_OK;
     }
     std::memset(out, 0, kPage);

@@ -68,7 +68,8 @@ int readDatabase(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int6
       continue;
     }
     if (rc != SQLITE_OK) return rc;
-    if (!cipher.decode(static_cast<std::uint32_t>(start / kPage + 1), page)) {
+    if (!cipher.decodeAt(handle.state->cacheFile, start,
+                         static_cast<std::uint32_t>(start / kPage + 1), page, page)) {
       std::memset(out + (low - offset), 0, static_cast<std::size_t>(high - low));
       return damagedOrWrongKey(cipher);
     }
@@ -94,12 +95,16 @@ int writeDatabase(FileHandle& handle, const std::uint8_t* in, int amount, sqlite
     // A checkpoint copies the log page it has just read: its stored form,
     // already checked, goes to the file as it is.
     const std::uint8_t* stored = cipher.storedFormOf(pageNumber, in + done);
-    if (stored == nullptr) {
+    const bool copied = stored != nullptr;
+    if (!copied) {
       if (!cipher.encode(pageNumber, in + done, cipher.scratch())) return SQLITE_IOERR_WRITE;
       stored = cipher.scratch();
     }
     int rc = writeRaw(file, stored, kPage, offset + done);
     if (rc != SQLITE_OK) return rc;
+    // Readers read the page copied next from here instead of the log.
+    if (copied)
+      cipher.keepCopied(handle.state->cacheFile, offset + done, pageNumber, stored, in + done);
   }
   cipher.inUse = true;
   return SQLITE_OK;

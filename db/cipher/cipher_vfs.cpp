@@ -15,6 +15,7 @@
 
 #include "db/cipher/cipher_export.h"
 #include "db/cipher/cipher_file.h"
+#include "db/cipher/decoded_page_cache.h"
 #include "db/cipher/page_codec.h"
 
 namespace coffer {
@@ -202,9 +203,30 @@ int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
   return readRaw(handle.inner, buffer, amount, offset);
 }
 
+// Drops the decoded pages a write at `offset` covers: whole database pages,
+// or the pages of the log frames it touches.
+void forgetDecodedPages(const FileHandle& handle, int amount, sqlite3_int64 offset) {
+  const std::uint64_t cacheFile = handle.state->cacheFile;
+  if (cacheFile == 0 || amount <= 0) return;
+  DecodedPageCache& cache = DecodedPageCache::shared();
+  const sqlite3_int64 end = offset + amount;
+  if (handle.state->role == Role::database) {
+    for (sqlite3_int64 page = offset / kPage * kPage; page < end; page += kPage) {
+      cache.forget(cacheFile, page);
+    }
+  } else if (end > kWalHeaderSize) {
+    const sqlite3_int64 first = std::max(offset, kWalHeaderSize) - kWalHeaderSize;
+    for (sqlite3_int64 frame = kWalHeaderSize + first / kWalFrameSize * kWalFrameSize; frame < end;
+         frame += kWalFrameSize) {
+      cache.forget(cacheFile, frame + kWalFrameHeaderSize);
+    }
+  }
+}
+
 int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
   FileHandle& handle = handleOf(file);
   auto* in = static_cast<const std::uint8_t*>(buffer);
+  forgetDecodedPages(handle, amount, offset);
   switch (handle.state->role) {
     case Role::database:
       return writeDatabase(handle, in, amount, offset);
@@ -225,6 +247,9 @@ int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
   FileHandle& handle = handleOf(file);
   int rc = settleLog(handle);
   if (rc != SQLITE_OK) return rc;
+  if (handle.state->cacheFile != 0) {
+    DecodedPageCache::shared().forgetFrom(handle.state->cacheFile, size);
+  }
   handle.state->wal.frames.clear();
   handle.state->wal.lastRead.reset();
   handle.state->wal.lastTouched.reset();
@@ -406,6 +431,7 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
       state->role = Role::database;
       state->cipher =
           std::make_shared<DatabaseCipher>(handle.inner, KeyRegistry::shared().lookup(name));
+      if (name != nullptr) state->cacheFile = DecodedPageCache::shared().openFile(name);
     } else if ((flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL)) != 0 && name != nullptr) {
       sqlite3_file* database = sqlite3_database_file_object(name);
       if (database != nullptr && database->pMethods == &kDiskMethods &&
@@ -413,7 +439,10 @@ int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* 
         state->role = (flags & SQLITE_OPEN_WAL) != 0 ? Role::wal : Role::journal;
         state->cipher = handleOf(database).state->cipher;
         state->frameBuffer = std::make_unique<std::array<std::uint8_t, kWalFrameSize>>();
-        if (state->role == Role::wal) state->cipher->log = &handle;
+        if (state->role == Role::wal) {
+          state->cipher->log = &handle;
+          state->cacheFile = DecodedPageCache::shared().openFile(name);
+        }
       }
     }
   } catch (const std::bad_alloc&) {
