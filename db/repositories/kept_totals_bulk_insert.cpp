@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* kLastTransaction = "SELECT coalesce(max(rowid), 0) FROM ledgerTransaction";
 constexpr const char* kLastEntry = "SELECT coalesce(max(rowid), 0) FROM entry";
+constexpr const char* kLastLine = "SELECT coalesce(max(rowid), 0) FROM receiptLineItem";
 constexpr const char* kTransactionsSince =
     "SELECT count(*) FROM ledgerTransaction WHERE rowid > ?1";
 constexpr const char* kEntriesSince = "SELECT count(*) FROM entry WHERE rowid > ?1";
@@ -326,7 +327,8 @@ bool KeptTotalsBulkDelete::takeBack(const std::string& transactions) {
 
 KeptTotalsBulkInsert::Mark KeptTotalsBulkInsert::mark() {
   return {.transactionRowid = db_.queryInt64(kLastTransaction).value_or(0),
-          .entryRowid = db_.queryInt64(kLastEntry).value_or(0)};
+          .entryRowid = db_.queryInt64(kLastEntry).value_or(0),
+          .lineRowid = db_.queryInt64(kLastLine).value_or(0)};
 }
 
 bool KeptTotalsBulkInsert::rowsSinceAre(const Mark& mark, std::size_t transactions,
@@ -344,7 +346,9 @@ void KeptTotalsBulkInsert::addByStatements(const Mark& mark) {
   if (pending_) pending_->apply(db_);
   for (const std::string& sql : schema::keptTotalsOfNewEntries()) {
     Statement statement = db_.prepare(sql);
-    if (sqlite3_bind_parameter_count(statement.handle()) > 0) statement.bind(1, mark.entryRowid);
+    const int parameters = sqlite3_bind_parameter_count(statement.handle());
+    if (parameters > 0) statement.bind(1, mark.entryRowid);
+    if (parameters > 1) statement.bind(2, mark.lineRowid);
     statement.run();
   }
 }

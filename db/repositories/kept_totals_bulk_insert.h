@@ -22,10 +22,11 @@ namespace coffer {
 
 class KeptTotalsBulkInsert {
  public:
-  // The last rowids of the two tables before a batch.
+  // The last rowids of the tables before a batch.
   struct Mark {
     std::int64_t transactionRowid = 0;
     std::int64_t entryRowid = 0;
+    std::int64_t lineRowid = 0;
   };
 
   // Makes the triggers again, if still aside, when it goes (the shares

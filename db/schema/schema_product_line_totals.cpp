@@ -450,9 +450,12 @@ std::string_view productLineTransactionInsertTrigger() {
 // What the trigger does for each new transaction with lines, done for all
 // of them at once: their products' groups rewritten from the lines (as the
 // last of the rewrites one by one leaves them) and the counts of their
-// lines without a product added.
+// lines without a product added. Only lines stored by the mark (?2, the
+// last line rowid then) are counted: one written after its transaction was
+// counted by its own trigger.
 std::vector<std::string> productLinesOfNewEntries() {
-  const std::string added = "l.transactionId IN (SELECT transactionId FROM entry WHERE rowid > ?1)";
+  const std::string added =
+      "l.transactionId IN (SELECT transactionId FROM entry WHERE rowid > ?1) AND l.rowid <= ?2";
   const std::string products =
       "SELECT productId FROM receiptLineItem WHERE transactionId IN\n"
       "  (SELECT transactionId FROM entry WHERE rowid > ?1)";

@@ -307,6 +307,28 @@ class SyncApplyKeptTotals : public ::testing::Test {
     download.insert(download.begin() + 600, deletion("ledgerTransaction", "OLD2"));
   }
 
+  // A new transaction with two receipt lines, one without a product.
+  static SyncChange receiptRecord() {
+    SyncChange receipt =
+        ledgerRecord("R1", "2024-04-05", "P1", {{"A1", "", -90}, {"A1", "C1", 90}});
+    const auto line = [](const std::string& id, const std::optional<std::string>& product) {
+      SyncRow row{{"id", text(id)},
+                  {"transactionId", text("R1")},
+                  {"categoryId", text("C1")},
+                  {"rawText", text("Line " + id)},
+                  {"quantityMilli", SyncValue::integer(1000)},
+                  {"lineTotalMinor", SyncValue::integer(45)},
+                  {"currency", text("EUR")},
+                  {"kind", text("product")},
+                  {"createdAt", text(kEarly)},
+                  {"updatedAt", text(kEarly)}};
+      if (product) row["productId"] = text(*product);
+      return row;
+    };
+    receipt.payload->rows["receiptLineItem"] = {line("L1", std::nullopt), line("L2", "PR1")};
+    return receipt;
+  }
+
   // The download in batches of 50, with what they all did.
   Outcome applyOneByOne() {
     Outcome total;
@@ -333,6 +355,9 @@ class SyncApplyKeptTotals : public ::testing::Test {
 // A long run of new transactions goes in with the kept totals brought up to
 // date for the run at once, and leaves every table as one by one does.
 TEST_F(SyncApplyKeptTotals, ALargeDownloadLeavesWhatOneByOneLeaves) {
+  // Its receipt lines went in after their transaction: a line without a
+  // product is counted once.
+  download.insert(download.begin() + 175, receiptRecord());
   const std::int64_t bulkVersion = schemaVersion(bulk);
   const Outcome outcome = bulkStore.apply(download);
   EXPECT_EQ(outcome, (Outcome{static_cast<std::int64_t>(download.size()) - 2, 1, 1, 0}));
@@ -360,23 +385,7 @@ TEST_F(SyncApplyKeptTotals, ALargeDownloadLeavesWhatOneByOneLeaves) {
 TEST_F(SyncApplyKeptTotals, ARunInStoredFormLeavesWhatOneByOneLeaves) {
   std::erase_if(download,
                 [](const SyncChange& change) { return change.recordID.starts_with("H"); });
-  SyncChange receipt = ledgerRecord("R1", "2024-04-05", "P1", {{"A1", "", -90}, {"A1", "C1", 90}});
-  const auto line = [](const std::string& id, const std::optional<std::string>& product) {
-    SyncRow row{{"id", text(id)},
-                {"transactionId", text("R1")},
-                {"categoryId", text("C1")},
-                {"rawText", text("Line " + id)},
-                {"quantityMilli", SyncValue::integer(1000)},
-                {"lineTotalMinor", SyncValue::integer(45)},
-                {"currency", text("EUR")},
-                {"kind", text("product")},
-                {"createdAt", text(kEarly)},
-                {"updatedAt", text(kEarly)}};
-    if (product) row["productId"] = text(*product);
-    return row;
-  };
-  receipt.payload->rows["receiptLineItem"] = {line("L1", std::nullopt), line("L2", "PR1")};
-  download.insert(download.begin() + 175, receipt);
+  download.insert(download.begin() + 175, receiptRecord());
   auto& odd = download[200].payload->rows;
   odd["ledgerTransaction"][0]["columnFromLater"] = text("x");
   odd["entry"][0].erase("updatedAt");
