@@ -1,0 +1,56 @@
+// The product lines of a period from their kept copies by day
+// (productLineDay), for reads whose filter is the period alone: one range of
+// the kept table instead of the join of the period's transactions to their
+// lines. The kept rows are the lines that join finds, with the values it
+// reads.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/dates/calendar_date.h"
+#include "db/access/connection.h"
+#include "db/repositories/dated_entries_internal.h"
+
+namespace coffer::detail {
+
+// The columns of keptLinesOfDates.
+enum KeptLineColumn : int {
+  keptProduct = 0,
+  keptLine = 1,
+  keptCurrency = 2,
+  keptAmount = 3,
+  keptQuantity = 4,
+  keptUnit = 5,
+  keptTransaction = 6,
+  keptSortOrder = 7,
+  keptDay = 8,
+};
+
+// The product lines of the live transactions whose day `t.date >= from AND
+// t.date <= through` takes, as the columns above, in day order; nothing
+// when some trigger that keeps them is not stored, so that the join must
+// be read instead.
+std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& dates);
+
+// The day of the current row of keptLinesOfDates, read as a date once per
+// day, as the rows come by day.
+class KeptLineDay {
+ public:
+  const TransactionDays::Day& of(const Statement& lines) {
+    const std::string_view text = lines.textView(keptDay);
+    if (!read_ || text != day_.text) {
+      read_ = true;
+      day_.text.assign(text);
+      day_.date = CalendarDate::fromISOString(day_.text);
+    }
+    return day_;
+  }
+
+ private:
+  bool read_ = false;
+  TransactionDays::Day day_;
+};
+
+}  // namespace coffer::detail
