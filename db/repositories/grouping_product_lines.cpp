@@ -113,9 +113,12 @@ struct StatementLine {
   std::optional<std::string_view> unit;
 };
 
-// A value's text as Statement::textView gives a column's.
+// A value's text as Statement::textView gives a column's. A text is read
+// in place as its bytes (the database's texts are UTF-8): read as text, the
+// engine would first copy it to end it with a zero.
 std::string_view valueText(sqlite3_value* value) {
-  const auto* bytes = sqlite3_value_text(value);
+  const void* bytes = sqlite3_value_type(value) == SQLITE_TEXT ? sqlite3_value_blob(value)
+                                                               : sqlite3_value_text(value);
   if (bytes == nullptr) return {};
   return {reinterpret_cast<const char*>(bytes),
           static_cast<std::size_t>(sqlite3_value_bytes(value))};
@@ -407,7 +410,7 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
       const std::int64_t quantityMilli = lines.int64(4);
       if (!day.date || quantityMilli <= 0) return false;
       auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
-                         ? numbered.find(lines.textView(0))
+                         ? numbered.find(detail::columnText(lines, 0))
                          : std::nullopt;
       const std::size_t number = product.value_or(products.size());
       std::int64_t& at = spanAt[number];
@@ -422,9 +425,9 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
         if (!key.label) key.token = key.id;
         at = static_cast<std::int64_t>(open(std::move(key), *day.date));
       }
-      take(static_cast<std::size_t>(at), *day.date, day.text, lines.textView(1),
-           codeOf(lines.textView(2)), lines.int64(3), quantityMilli,
-           lines.isNull(5) ? std::nullopt : std::optional(lines.textView(5)));
+      take(static_cast<std::size_t>(at), *day.date, day.text, detail::columnText(lines, 1),
+           codeOf(detail::columnText(lines, 2)), lines.int64(3), quantityMilli,
+           lines.isNull(5) ? std::nullopt : std::optional(detail::columnText(lines, 5)));
       return true;
     };
     if (kept) {

@@ -5,6 +5,7 @@
 // reads.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,12 +35,25 @@ enum KeptLineColumn : int {
 // be read instead.
 std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& dates);
 
+// A column's text as Statement::textView gives it; a text is read in place
+// as its bytes (the database's texts are UTF-8), where read as text the
+// engine would first copy it to end it with a zero.
+inline std::string_view columnText(const Statement& row, int column) {
+  sqlite3_stmt* statement = row.handle();
+  const void* bytes = sqlite3_column_type(statement, column) == SQLITE_TEXT
+                          ? sqlite3_column_blob(statement, column)
+                          : sqlite3_column_text(statement, column);
+  if (bytes == nullptr) return {};
+  return {static_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}
+
 // The day of the current row of keptLinesOfDates, read as a date once per
 // day, as the rows come by day.
 class KeptLineDay {
  public:
   const TransactionDays::Day& of(const Statement& lines) {
-    const std::string_view text = lines.textView(keptDay);
+    const std::string_view text = columnText(lines, keptDay);
     if (!read_ || text != day_.text) {
       read_ = true;
       day_.text.assign(text);

@@ -413,18 +413,19 @@ bool plainQuantityLines(Connection& db, const TransactionFilter& filter, const C
   // Columns as keptLinesOfDates gives them.
   auto add = [&](const Statement& lines, const detail::TransactionDays::Day& day) {
     if (!day.date || !isText(lines, 0)) return;
-    auto product = productAt.find(lines.textView(0));
+    auto product = productAt.find(detail::columnText(lines, 0));
     if (product == productAt.end()) return;
     const std::int64_t quantityMilli = lines.int64(4);
     const std::optional<PackageUnit> unit =
-        lineUnit(lines.isNull(5) ? std::nullopt : std::optional(lines.textView(5)), quantityMilli);
+        lineUnit(lines.isNull(5) ? std::nullopt : std::optional(detail::columnText(lines, 5)),
+                 quantityMilli);
     std::int64_t& at = groupAt[product->second * kUnits + unitSlot(unit)];
     if (at < 0) {
       const auto& [id, name] = *products[product->second];
       at = static_cast<std::int64_t>(groups.size());
       groups.push_back({id, unit, name});
     }
-    const std::string_view currencyView = lines.textView(2);
+    const std::string_view currencyView = detail::columnText(lines, 2);
     if (code == nullptr || currencyView != currencyText) {
       currencyText.assign(currencyView);
       auto known = currencies.find(currencyText);
@@ -435,13 +436,13 @@ bool plainQuantityLines(Connection& db, const TransactionFilter& filter, const C
     }
     const auto group = static_cast<std::size_t>(at);
     if (isBase) {
-      addQuantity(groups[group], quantityMilli, lines.int64(3), day.text, lines.textView(6),
-                  lines.int64(7), lines.textView(1));
+      addQuantity(groups[group], quantityMilli, lines.int64(3), day.text,
+                  detail::columnText(lines, 6), lines.int64(7), detail::columnText(lines, 1));
     } else {
       reach.include(*code, *day.date);
       foreign.push_back({group, *day.date,
-                         LinePlace{day.text, std::string(lines.textView(6)), lines.int64(7),
-                                   std::string(lines.textView(1))},
+                         LinePlace{day.text, std::string(detail::columnText(lines, 6)),
+                                   lines.int64(7), std::string(detail::columnText(lines, 1))},
                          quantityMilli, Money(lines.int64(3), *code)});
     }
   };
