@@ -72,16 +72,29 @@ void v060_productLineDays(Connection& db) {
           lineKept("NEW") + "END;");
   db.exec(on + "lineDelete AFTER DELETE ON receiptLineItem WHEN OLD.kind = 'product' BEGIN\n" +
           kLineForgotten + "END;");
+  // A line whose product alone changed, as a link writes it, has its copy
+  // changed in place; any other change forgets the old line and keeps the
+  // new one.
+  const std::string othersSame =
+      "OLD.id IS NEW.id AND OLD.transactionId IS NEW.transactionId\n"
+      "  AND OLD.quantityMilli IS NEW.quantityMilli AND OLD.quantityUnit IS NEW.quantityUnit\n"
+      "  AND OLD.lineTotalMinor IS NEW.lineTotalMinor AND OLD.currency IS NEW.currency\n"
+      "  AND OLD.kind IS NEW.kind AND OLD.sortOrder IS NEW.sortOrder";
   db.exec(on +
-          "lineUpdate AFTER UPDATE OF id, transactionId, productId, quantityMilli, quantityUnit,\n"
+          "lineUpdate AFTER UPDATE OF id, transactionId, quantityMilli, quantityUnit,\n"
           "  lineTotalMinor, currency, kind, sortOrder ON receiptLineItem\n"
-          "WHEN (OLD.kind = 'product' OR NEW.kind = 'product') AND (OLD.id IS NOT NEW.id\n"
-          "  OR OLD.transactionId IS NOT NEW.transactionId OR OLD.productId IS NOT NEW.productId\n"
-          "  OR OLD.quantityMilli IS NOT NEW.quantityMilli\n"
-          "  OR OLD.quantityUnit IS NOT NEW.quantityUnit\n"
-          "  OR OLD.lineTotalMinor IS NOT NEW.lineTotalMinor OR OLD.currency IS NOT NEW.currency\n"
-          "  OR OLD.kind IS NOT NEW.kind OR OLD.sortOrder IS NOT NEW.sortOrder) BEGIN\n" +
-          kLineForgotten + lineKept("NEW") + "END;");
+          "WHEN (OLD.kind = 'product' OR NEW.kind = 'product') AND NOT (" +
+          othersSame + ") BEGIN\n" + kLineForgotten + lineKept("NEW") + "END;");
+  db.exec(on +
+          "lineLinked AFTER UPDATE OF productId ON receiptLineItem\n"
+          "WHEN NEW.kind = 'product' AND OLD.productId IS NOT NEW.productId AND " +
+          othersSame +
+          " BEGIN\n"
+          "UPDATE productLineDay SET productId = NEW.productId\n"
+          "WHERE day = (SELECT t.date FROM ledgerTransaction AS t\n"
+          "  WHERE t.id = NEW.transactionId AND t.deletedAt IS NULL)\n"
+          "  AND transactionId = NEW.transactionId AND id = NEW.id;\n"
+          "END;");
   // A live transaction's lines go before it does: the lines its delete
   // takes with it no longer find their day.
   db.exec("CREATE TRIGGER " + std::string(kTransactionInsert) +
