@@ -43,4 +43,49 @@ std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& date
   return lines;
 }
 
+namespace {
+
+constexpr std::size_t kLinkAsideLeast = 256;
+constexpr const char* kLinkTrigger = "productLineDay_lineLinked";
+
+}  // namespace
+
+LineDaysLinkAside::LineDaysLinkAside(Connection& db, std::size_t lines) : db_(db) {
+  if (lines < kLinkAsideLeast) return;
+  Statement text =
+      db_.prepare("SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = ?1");
+  text.bind(1, kLinkTrigger);
+  if (!text.step() || text.isNull(0)) return;
+  std::string stored = text.text(0);
+  db_.exec(std::string("DROP TRIGGER \"") + kLinkTrigger + "\"");
+  stored_ = std::move(stored);
+}
+
+LineDaysLinkAside::~LineDaysLinkAside() {
+  if (stored_.empty()) return;
+  try {
+    db_.exec(stored_);
+  } catch (...) {
+    // Only after a failure, whose rollback brings the trigger back.
+  }
+}
+
+void LineDaysLinkAside::linked(const std::string& links) {
+  if (stored_.empty()) return;
+  // Each linked line's copy found by its key, as the trigger finds it.
+  db_.prepare(
+         "UPDATE productLineDay SET productId = c.pid FROM (\n"
+         "  SELECT t.date AS day, l.transactionId AS tid, l.id AS id, l.productId AS pid\n"
+         "  FROM json_each(?1) AS j\n"
+         "  CROSS JOIN receiptLineItem AS l ON l.rowid = json_extract(j.value, '$[0]')\n"
+         "  CROSS JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
+         "  WHERE t.deletedAt IS NULL AND l.kind = 'product') AS c\n"
+         "WHERE productLineDay.day = c.day AND productLineDay.transactionId = c.tid\n"
+         "  AND productLineDay.id = c.id")
+      .bind(1, links)
+      .run();
+  db_.exec(stored_);
+  stored_.clear();
+}
+
 }  // namespace coffer::detail

@@ -67,4 +67,30 @@ class KeptLineDay {
   TransactionDays::Day day_;
 };
 
+// Over a link statement of many lines at their rows, sets the kept copies'
+// trigger on links aside, then gives the copies of those rows their lines'
+// products in one statement instead of a trigger step per line. The
+// trigger is dropped and made again from its stored text inside the
+// write's transaction: a rollback brings it back.
+class LineDaysLinkAside {
+ public:
+  // Sets the trigger aside for a link of `lines` lines when it is stored
+  // and they are many.
+  LineDaysLinkAside(Connection& db, std::size_t lines);
+  LineDaysLinkAside(const LineDaysLinkAside&) = delete;
+  LineDaysLinkAside& operator=(const LineDaysLinkAside&) = delete;
+  // Makes the trigger again if it is still aside.
+  ~LineDaysLinkAside();
+
+  // After the link statement over `links`, a JSON array whose items each
+  // lead with a line's rowid, which changed nothing of those lines but
+  // their products: writes what the trigger would have, then makes it
+  // again.
+  void linked(const std::string& links);
+
+ private:
+  Connection& db_;
+  std::string stored_;
+};
+
 }  // namespace coffer::detail

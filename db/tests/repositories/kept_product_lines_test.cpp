@@ -678,6 +678,26 @@ TEST_F(KeptProductLines, LinesOfManyTransactionsLinkedAtOnce) {
     db.exec("UPDATE ledgerTransaction SET date = '2021-02-03' WHERE date = '2021-02-30'");
   });
   expectKeptAsRebuilt();
+
+  // The same lines linked again at the rows their read found, all in one
+  // statement: the kept copies by day take their products as the trigger
+  // on links would, and the trigger is back after.
+  exec("UPDATE receiptLineItem SET productId = NULL WHERE rawText = 'RICE'");
+  const UnlinkedLineTexts read = unlinkedLineTexts(database);
+  ASSERT_TRUE(read.kept);
+  ASSERT_GT(read.ids.size(), 600U);
+  std::vector<LineLink> atRows;
+  for (std::size_t k = 0; k < read.ids.size(); ++k)
+    atRows.push_back({read.ids[k], read.rows[k], k % 3 ? milk : twin, k});
+  EXPECT_EQ(linking.applyLineLinks({}, std::move(atRows), &*read.kept),
+            static_cast<std::int64_t>(read.ids.size()));
+  database.writer().read([&](Connection& db) {
+    EXPECT_EQ(rowsOf(db, kKeptLineDays), rowsOf(db, kJoinedLineDays));
+    EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM sqlite_schema WHERE name = "
+                            "'productLineDay_lineLinked'"),
+              1);
+  });
+  expectKeptAsRebuilt();
 }
 
 TEST_F(KeptProductLines, RowsNotInStoredFormLeaveTheReadsToTheLines) {
