@@ -73,17 +73,23 @@ LineDaysLinkAside::~LineDaysLinkAside() {
 void LineDaysLinkAside::linked(const std::string& links) {
   if (stored_.empty()) return;
   // Each linked line's copy found by its key, as the trigger finds it.
-  db_.prepare(
-         "UPDATE productLineDay SET productId = c.pid FROM (\n"
-         "  SELECT t.date AS day, l.transactionId AS tid, l.id AS id, l.productId AS pid\n"
-         "  FROM json_each(?1) AS j\n"
-         "  CROSS JOIN receiptLineItem AS l ON l.rowid = json_extract(j.value, '$[0]')\n"
-         "  CROSS JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
-         "  WHERE t.deletedAt IS NULL AND l.kind = 'product') AS c\n"
-         "WHERE productLineDay.day = c.day AND productLineDay.transactionId = c.tid\n"
-         "  AND productLineDay.id = c.id")
-      .bind(1, links)
-      .run();
+  Statement lines = db_.prepare(
+      "SELECT t.date, l.transactionId, l.id, l.productId\n"
+      "FROM json_each(?1) AS j\n"
+      "CROSS JOIN receiptLineItem AS l ON l.rowid = json_extract(j.value, '$[0]')\n"
+      "CROSS JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
+      "WHERE t.deletedAt IS NULL AND l.kind = 'product'");
+  lines.bind(1, links);
+  Statement copy = db_.prepare(
+      "UPDATE productLineDay SET productId = ?4\n"
+      "WHERE day = ?1 AND transactionId = ?2 AND id = ?3");
+  sqlite3_stmt* written = copy.handle();
+  while (lines.step()) {
+    copy.reset();
+    for (int column = 0; column < 4; ++column)
+      sqlite3_bind_value(written, column + 1, sqlite3_column_value(lines.handle(), column));
+    copy.run();
+  }
   db_.exec(stored_);
   stored_.clear();
 }
