@@ -145,6 +145,7 @@ const Migrator& AppDatabase::migrator() {
       {"v057_budgetAssignmentAmounts", v057_budgetAssignmentAmounts},
       {"v058_productLineTotals", v058_productLineTotals},
       {"v059_trashedTransactions", v059_trashedTransactions},
+      {"v060_productLineDays", v060_productLineDays},
   });
   return m;
 }

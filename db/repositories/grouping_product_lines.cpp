@@ -20,6 +20,7 @@
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/grouped_movements.h"
 #include "db/repositories/grouping_internal.h"
+#include "db/repositories/kept_line_days_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 
@@ -112,9 +113,12 @@ struct StatementLine {
   std::optional<std::string_view> unit;
 };
 
-// A value's text as Statement::textView gives a column's.
+// A value's text as Statement::textView gives a column's. A text is read
+// in place as its bytes (the database's texts are UTF-8): read as text, the
+// engine would first copy it to end it with a zero.
 std::string_view valueText(sqlite3_value* value) {
-  const auto* bytes = sqlite3_value_text(value);
+  const void* bytes = sqlite3_value_type(value) == SQLITE_TEXT ? sqlite3_value_blob(value)
+                                                               : sqlite3_value_text(value);
   if (bytes == nullptr) return {};
   return {reinterpret_cast<const char*>(bytes),
           static_cast<std::size_t>(sqlite3_value_bytes(value))};
@@ -123,9 +127,10 @@ std::string_view valueText(sqlite3_value* value) {
 // The product lines of linesStatement by product, for a query with no
 // clause but its dates, in no particular order: over a long period the line
 // table is read once in stored order and each line's day found among the
-// live transactions read before; over a short one the period's
-// transactions are read by date and each one's lines by its transaction,
-// without the statement's join of products and its sort. False, visiting
+// live transactions read before; over a short one the kept lines of its
+// days are read or, when they cannot be trusted, the period's transactions
+// by date and each one's lines by its transaction, without the statement's
+// join of products and its sort. False, visiting
 // nothing, for any other query; stops at the first visit that is false.
 template <class Visit>
 bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& visit, bool& stopped) {
@@ -176,6 +181,20 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
       fill(lines);
       line.dateText = day->text;
       line.date = &day->date;
+      if (!visit(line)) {
+        stopped = true;
+        return true;
+      }
+    }
+    return true;
+  }
+  if (std::optional<Statement> kept = detail::keptLinesOfDates(db, *dates)) {
+    detail::KeptLineDay day;
+    while (kept->step()) {
+      const detail::TransactionDays::Day& read = day.of(*kept);
+      fill(*kept);
+      line.dateText = read.text;
+      line.date = &read.date;
       if (!visit(line)) {
         stopped = true;
         return true;
@@ -370,32 +389,28 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
     }
   };
 
-  const std::optional<detail::PlainDates> plain =
-      query.dimension == GroupDimension::product ? detail::plainDates(query.filter, query.today)
+  const std::optional<detail::PlainDates> dates =
+      query.dimension == GroupDimension::product ? detail::datesAlone(query.filter, query.today)
                                                  : std::nullopt;
-  if (plain) {
-    // The product lines of linesStatement by product, in stored order: the
-    // line table is read once, each line's day found by its transaction's
-    // id among the live transactions read before and its span by its
-    // product's number, rather than each line looked up.
-    detail::TransactionDays days(db, *plain);
+  const std::optional<detail::PlainDates> plain =
+      dates ? detail::plainDates(query.filter, query.today) : std::nullopt;
+  // Over a short period, the lines of linesStatement from their kept
+  // copies by day.
+  std::optional<Statement> kept =
+      dates && !plain ? detail::keptLinesOfDates(db, *dates) : std::nullopt;
+  if (plain || kept) {
+    // The product lines of linesStatement by product, each line's span found
+    // by its product's number, rather than each line looked up. Columns 0
+    // to 5 as keptLinesOfDates gives them.
     const detail::NumberedProducts numbered(db);
     const auto& products = numbered.byNumber;
     // Each product's span, then that of the lines without one ("-").
     std::vector<std::int64_t> spanAt(products.size() + 1, -1);
-    Statement lines = db.prepare(
-        "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
-        "       transactionId\n"
-        "FROM receiptLineItem WHERE kind = 'product'");
-    while (lines.step()) {
-      // Only a text can equal a stored id.
-      if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
-      const detail::TransactionDays::Day* day = days.of(lines.textView(6));
-      if (day == nullptr) continue;
+    auto lineTaken = [&](const Statement& lines, const detail::TransactionDays::Day& day) {
       const std::int64_t quantityMilli = lines.int64(4);
-      if (!day->date || quantityMilli <= 0) return std::nullopt;
+      if (!day.date || quantityMilli <= 0) return false;
       auto product = sqlite3_column_type(lines.handle(), 0) == SQLITE_TEXT
-                         ? numbered.find(lines.textView(0))
+                         ? numbered.find(detail::columnText(lines, 0))
                          : std::nullopt;
       const std::size_t number = product.value_or(products.size());
       std::int64_t& at = spanAt[number];
@@ -408,11 +423,32 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
           key.id = "-";
         }
         if (!key.label) key.token = key.id;
-        at = static_cast<std::int64_t>(open(std::move(key), *day->date));
+        at = static_cast<std::int64_t>(open(std::move(key), *day.date));
       }
-      take(static_cast<std::size_t>(at), *day->date, day->text, lines.textView(1),
-           codeOf(lines.textView(2)), lines.int64(3), quantityMilli,
-           lines.isNull(5) ? std::nullopt : std::optional(lines.textView(5)));
+      take(static_cast<std::size_t>(at), *day.date, day.text, detail::columnText(lines, 1),
+           codeOf(detail::columnText(lines, 2)), lines.int64(3), quantityMilli,
+           lines.isNull(5) ? std::nullopt : std::optional(detail::columnText(lines, 5)));
+      return true;
+    };
+    if (kept) {
+      detail::KeptLineDay day;
+      while (kept->step())
+        if (!lineTaken(*kept, day.of(*kept))) return std::nullopt;
+    } else {
+      // The line table read once in stored order, each line's day found by
+      // its transaction's id among the live transactions read before.
+      detail::TransactionDays days(db, *plain);
+      Statement lines = db.prepare(
+          "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
+          "       transactionId\n"
+          "FROM receiptLineItem WHERE kind = 'product'");
+      while (lines.step()) {
+        // Only a text can equal a stored id.
+        if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
+        const detail::TransactionDays::Day* day = days.of(lines.textView(6));
+        if (day == nullptr) continue;
+        if (!lineTaken(lines, *day)) return std::nullopt;
+      }
     }
   } else {
     const Built built = linesStatement(query, query.dimension, false);

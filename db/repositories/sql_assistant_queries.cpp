@@ -17,6 +17,7 @@
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/dated_entries_internal.h"
+#include "db/repositories/kept_line_days_internal.h"
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 #include "db/schema/schema.h"
@@ -376,16 +377,22 @@ void addQuantity(QuantityGroup& group, std::int64_t quantityMilli, std::int64_t 
 
 // The product lines of live transactions that a filter with no clause but
 // its dates selects, as the quantities statement joins them, added into
-// `groups` (or kept in `foreign`) in stored order: the line table is read
-// once, each line's day found by its transaction's id among the live
-// transactions read before, its product and group by number. False,
-// reading nothing, for any other filter.
+// `groups` (or kept in `foreign`), each line's product and group found by
+// number: over a long period the line table is read once, each line's day
+// found by its transaction's id among the live transactions read before;
+// over a short one the kept lines of its days are read. False, reading
+// nothing, for any other filter, or a short period whose kept lines cannot
+// be trusted.
 bool plainQuantityLines(Connection& db, const TransactionFilter& filter, const CalendarDate& today,
                         const CurrencyCode& currency, std::vector<QuantityGroup>& groups,
                         std::vector<ForeignQuantity>& foreign, CurrencyRollup::Reach& reach) {
+  const std::optional<detail::PlainDates> dates = detail::datesAlone(filter, today);
+  if (!dates) return false;
   const std::optional<detail::PlainDates> plain = detail::plainDates(filter, today);
-  if (!plain) return false;
-  detail::TransactionDays days(db, *plain);
+  // Over a short period, the lines the filtered statement joins from their
+  // kept copies by day.
+  std::optional<Statement> kept = plain ? std::nullopt : detail::keptLinesOfDates(db, *dates);
+  if (!plain && !kept) return false;
   // Each product's number, and its groups by number and unit: none, litre,
   // kilogram.
   const detail::NumberedProducts numbered(db);
@@ -403,27 +410,22 @@ bool plainQuantityLines(Connection& db, const TransactionFilter& filter, const C
   const CurrencyCode* code = nullptr;
   bool isBase = false;
 
-  Statement lines = db.prepare(
-      "SELECT productId, quantityMilli, quantityUnit, lineTotalMinor, currency, transactionId,\n"
-      "       sortOrder, id\n"
-      "FROM receiptLineItem WHERE kind = 'product'");
-  while (lines.step()) {
-    // Only a text can equal a stored id.
-    if (!isText(lines, 5) || !isText(lines, 0)) continue;
-    const detail::TransactionDays::Day* day = days.of(lines.textView(5));
-    if (day == nullptr || !day->date) continue;
-    auto product = productAt.find(lines.textView(0));
-    if (product == productAt.end()) continue;
-    const std::int64_t quantityMilli = lines.int64(1);
+  // Columns as keptLinesOfDates gives them.
+  auto add = [&](const Statement& lines, const detail::TransactionDays::Day& day) {
+    if (!day.date || !isText(lines, 0)) return;
+    auto product = productAt.find(detail::columnText(lines, 0));
+    if (product == productAt.end()) return;
+    const std::int64_t quantityMilli = lines.int64(4);
     const std::optional<PackageUnit> unit =
-        lineUnit(lines.isNull(2) ? std::nullopt : std::optional(lines.textView(2)), quantityMilli);
+        lineUnit(lines.isNull(5) ? std::nullopt : std::optional(detail::columnText(lines, 5)),
+                 quantityMilli);
     std::int64_t& at = groupAt[product->second * kUnits + unitSlot(unit)];
     if (at < 0) {
       const auto& [id, name] = *products[product->second];
       at = static_cast<std::int64_t>(groups.size());
       groups.push_back({id, unit, name});
     }
-    const std::string_view currencyView = lines.textView(4);
+    const std::string_view currencyView = detail::columnText(lines, 2);
     if (code == nullptr || currencyView != currencyText) {
       currencyText.assign(currencyView);
       auto known = currencies.find(currencyText);
@@ -434,15 +436,33 @@ bool plainQuantityLines(Connection& db, const TransactionFilter& filter, const C
     }
     const auto group = static_cast<std::size_t>(at);
     if (isBase) {
-      addQuantity(groups[group], quantityMilli, lines.int64(3), day->text, lines.textView(5),
-                  lines.int64(6), lines.textView(7));
+      addQuantity(groups[group], quantityMilli, lines.int64(3), day.text,
+                  detail::columnText(lines, 6), lines.int64(7), detail::columnText(lines, 1));
     } else {
-      reach.include(*code, *day->date);
-      foreign.push_back({group, *day->date,
-                         LinePlace{day->text, std::string(lines.textView(5)), lines.int64(6),
-                                   std::string(lines.textView(7))},
+      reach.include(*code, *day.date);
+      foreign.push_back({group, *day.date,
+                         LinePlace{day.text, std::string(detail::columnText(lines, 6)),
+                                   lines.int64(7), std::string(detail::columnText(lines, 1))},
                          quantityMilli, Money(lines.int64(3), *code)});
     }
+  };
+  if (kept) {
+    detail::KeptLineDay day;
+    while (kept->step()) add(*kept, day.of(*kept));
+    return true;
+  }
+  // The line table read once, each line's day found by its transaction's id
+  // among the live transactions read before.
+  detail::TransactionDays days(db, *plain);
+  Statement lines = db.prepare(
+      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
+      "       transactionId, sortOrder\n"
+      "FROM receiptLineItem WHERE kind = 'product'");
+  while (lines.step()) {
+    // Only a text can equal a stored id.
+    if (!isText(lines, 6)) continue;
+    const detail::TransactionDays::Day* day = days.of(lines.textView(6));
+    if (day != nullptr) add(lines, *day);
   }
   return true;
 }

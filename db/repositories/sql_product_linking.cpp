@@ -13,6 +13,7 @@
 #include "db/access/stored_time.h"
 #include "db/records/product_records.h"
 #include "db/records/receipt_records.h"
+#include "db/repositories/kept_line_days_internal.h"
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/product_names.h"
 #include "db/repositories/sql_receipt_repository.h"
@@ -291,8 +292,11 @@ std::int64_t SqlProductLinking::applyLineLinks(const std::vector<Product>& newPr
     // The kept line groups take the linked lines in one pass.
     detail::KeptProductLinesAside kept(db);
     if (!atRows.empty() && fromRead) {
-      db.prepare(kLinkReadRows).bindAll(linkArray(atRows, true), updatedAt).run();
+      const std::string array = linkArray(atRows, true);
+      detail::LineDaysLinkAside days(db, atRows.size());
+      db.prepare(kLinkReadRows).bindAll(array, updatedAt).run();
       linked = db.changes();
+      days.linked(array);
       // Each row still holds its line without a product, as read; were one
       // not linked, the groups are written again from the lines.
       if (linked == static_cast<std::int64_t>(atRows.size())) {

@@ -69,6 +69,7 @@ void v056_uncategorizedTransactions(Connection& db);
 void v057_budgetAssignmentAmounts(Connection& db);
 void v058_productLineTotals(Connection& db);
 void v059_trashedTransactions(Connection& db);
+void v060_productLineDays(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();
@@ -171,5 +172,12 @@ const std::vector<std::string_view>& keptUncategorizedTriggers();
 const std::vector<std::string_view>& keptUncategorizedInsertTriggers();
 const std::vector<std::string_view>& keptUncategorizedDeleteTriggers();
 std::string keptUncategorizedOfNewEntries();
+
+// The triggers that keep productLineDay (every one); the one on inserts into
+// ledgerTransaction, which is among the kept totals' insert triggers; and
+// the statement among keptTotalsOfNewEntries() that stands for it.
+const std::vector<std::string_view>& productLineDayTriggers();
+std::string_view productLineDayTransactionInsertTrigger();
+std::string productLineDaysOfNewEntries();
 
 }  // namespace coffer::schema

@@ -183,6 +183,7 @@ const std::vector<std::string_view>& keptTotalsInsertTriggers() {
     const std::vector<std::string_view>& uncategorized = keptUncategorizedInsertTriggers();
     all.insert(all.end(), uncategorized.begin(), uncategorized.end());
     all.push_back(productLineTransactionInsertTrigger());
+    all.push_back(productLineDayTransactionInsertTrigger());
     return all;
   }();
   return names;
@@ -235,6 +236,7 @@ std::vector<std::string> keptTotalsOfNewEntries() {
       keptUncategorizedOfNewEntries()};
   const std::vector<std::string> productLines = productLinesOfNewEntries();
   all.insert(all.end(), productLines.begin(), productLines.end());
+  all.push_back(productLineDaysOfNewEntries());
   all.push_back("DELETE FROM temp.keptNewEntries");
   return all;
 }

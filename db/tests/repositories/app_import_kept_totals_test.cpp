@@ -39,7 +39,10 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         "FROM payeeMovement ORDER BY 1, 2, 3, 4",
         "SELECT transactionId FROM uncategorizedTransaction ORDER BY 1",
         "SELECT kind, key, currency, unit, lines, quantity, amount, firstId, lastId, leadId, "
-        "stale FROM productLineTotal ORDER BY 1, 2, 3, 4"}) {
+        "stale FROM productLineTotal ORDER BY 1, 2, 3, 4",
+        // Line ids differ between the spaces.
+        "SELECT day, transactionId, productId, sortOrder, currency, lineTotalMinor, "
+        "quantityMilli, quantityUnit FROM productLineDay ORDER BY 1, 2, 6"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -88,7 +91,11 @@ std::vector<std::vector<std::string>> summedTotals(testing::TestSpace& space) {
         "SELECT 2, '', l.currency, 0, COUNT(*), NULL, NULL, NULL, NULL, NULL, 0 "
         "FROM receiptLineItem l JOIN ledgerTransaction t ON t.id = l.transactionId "
         "WHERE t.deletedAt IS NULL AND l.productId IS NULL AND l.kind = 'product' "
-        "GROUP BY l.currency ORDER BY 3"}) {
+        "GROUP BY l.currency ORDER BY 3",
+        "SELECT t.date, l.transactionId, l.productId, l.sortOrder, l.currency, "
+        "l.lineTotalMinor, l.quantityMilli, l.quantityUnit FROM receiptLineItem l "
+        "JOIN ledgerTransaction t ON t.id = l.transactionId "
+        "WHERE t.deletedAt IS NULL AND l.kind = 'product' ORDER BY 1, 2, 6"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());

@@ -2,16 +2,20 @@
 // real encrypted file, after each kind of change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "db/keys/database_key.h"
 #include "db/records/ledger_records.h"
+#include "db/repositories/kept_line_days_internal.h"
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_assistant_queries.h"
@@ -47,10 +51,10 @@ LedgerTransaction purchase(CalendarDate date, const Account& account, const Cate
   return t;
 }
 
-// Every row of the kept table, as text, in key order.
-std::vector<std::string> keptRows(Connection& db) {
+// Every row `sql` gives, each value as its type and text.
+std::vector<std::string> rowsOf(Connection& db, const std::string& sql) {
   std::vector<std::string> rows;
-  Statement read = db.prepare("SELECT * FROM productLineTotal ORDER BY kind, key, currency, unit");
+  Statement read = db.prepare(sql);
   while (read.step()) {
     std::string row;
     for (int c = 0; c < sqlite3_column_count(read.handle()); ++c) {
@@ -62,6 +66,37 @@ std::vector<std::string> keptRows(Connection& db) {
   }
   return rows;
 }
+
+// Every row of the kept table, as text, in key order.
+std::vector<std::string> keptRows(Connection& db) {
+  return rowsOf(db, "SELECT * FROM productLineTotal ORDER BY kind, key, currency, unit");
+}
+
+// The product lines of live transactions as the join of the two finds
+// them, with their day, in the kept copies' key order; and those copies.
+constexpr const char* kJoinedLineDays =
+    "SELECT t.date, l.transactionId, l.id, l.productId, l.sortOrder, l.currency,\n"
+    "  l.lineTotalMinor, l.quantityMilli, l.quantityUnit\n"
+    "FROM receiptLineItem l JOIN ledgerTransaction t ON t.id = l.transactionId\n"
+    "WHERE t.deletedAt IS NULL AND l.kind = 'product' ORDER BY 1, 2, 3";
+constexpr const char* kKeptLineDays =
+    "SELECT * FROM productLineDay ORDER BY day, transactionId, id";
+
+// What the reads of a short period by product answer.
+// What the reads of a short period by product answer, each read's error
+// in place of its answer.
+struct PeriodReads {
+  std::optional<AggregateOutcome<std::vector<QuantityFigure>>> quantities;
+  std::vector<std::optional<AggregateOutcome<std::vector<ObservationSpan>>>> spans;
+  std::vector<std::optional<AggregateOutcome<std::vector<GroupedObservation>>>> observations;
+  // Those with their universe, then the universe, when read together.
+  std::optional<std::pair<AggregateOutcome<std::vector<GroupedObservation>>,
+                          AggregateOutcome<std::vector<GroupedObservation>>>>
+      withUniverse;
+  std::optional<GatheredObservations> gathered;
+  std::vector<std::string> errors;
+  friend bool operator==(const PeriodReads&, const PeriodReads&) = default;
+};
 
 // The lines without a product of live transactions, counted from the lines.
 std::int64_t unlinkedLines(Connection& db) {
@@ -163,9 +198,86 @@ class KeptProductLines : public ::testing::Test {
     });
   }
 
+  // From the first day of the seeded lines through the last, both kept.
+  GroupedQuery periodQuery(GroupStatistic statistic) const {
+    GroupedQuery query = spansQuery(statistic);
+    query.filter = TransactionFilter::fromThrough({2025, 3, 1}, {2025, 4, 2});
+    return query;
+  }
+  PeriodReads periodReads() {
+    const GroupedQuery minimum = periodQuery(GroupStatistic::minimum);
+    PeriodReads reads;
+    auto attempt = [&](auto read) -> std::optional<decltype(read())> {
+      try {
+        return read();
+      } catch (const std::exception& error) {
+        reads.errors.push_back(error.what());
+        return std::nullopt;
+      }
+    };
+    reads.quantities = attempt([&] { return queries.quantities(minimum.filter, kToday, kEUR); });
+    for (GroupStatistic statistic : {GroupStatistic::median, GroupStatistic::maximum})
+      reads.spans.push_back(
+          attempt([&] { return grouping.observationSpans(periodQuery(statistic)); }));
+    for (GroupStatistic statistic : {GroupStatistic::minimum, GroupStatistic::maximum})
+      reads.observations.push_back(
+          attempt([&] { return grouping.observations(periodQuery(statistic)); }));
+    if (auto both = attempt([&] { return grouping.observationsWithUniverse(minimum); });
+        both && *both)
+      reads.withUniverse.emplace(std::move((*both)->observations), std::move((*both)->universe));
+    reads.gathered =
+        attempt([&] { return grouping.gatheredWithUniverse(minimum); }).value_or(std::nullopt);
+    // A group's sightings come in no particular order, and its unit counts
+    // only when every line has it.
+    if (reads.gathered)
+      for (ObservationGroup& group : reads.gathered->groups.value) {
+        if (!group.sameUnit) group.unit.reset();
+        std::sort(group.sightings.begin(), group.sightings.end(),
+                  [](const Sighting& a, const Sighting& b) {
+                    return std::tie(a.date, a.amount.minorUnits) <
+                           std::tie(b.date, b.amount.minorUnits);
+                  });
+      }
+    return reads;
+  }
+
+  // The kept copies of the lines by day are the lines the join finds, and
+  // the reads of a short period answer from them as they do from the join,
+  // which they read once a trigger of the copies is gone.
+  PeriodReads expectLineDaysAgree() {
+    database.writer().read([&](Connection& db) {
+      EXPECT_EQ(rowsOf(db, kKeptLineDays), rowsOf(db, kJoinedLineDays));
+      EXPECT_TRUE(detail::keptLinesOfDates(db, {"2025-03-01", "2025-04-02"}));
+    });
+    const PeriodReads kept = periodReads();
+    const std::string trigger = database.writer().read([](Connection& db) {
+      Statement sql = db.prepare(
+          "SELECT sql FROM sqlite_schema WHERE name = 'productLineDay_transactionUpdate'");
+      return sql.step() ? sql.text(0) : std::string();
+    });
+    EXPECT_FALSE(trigger.empty());
+    exec("DROP TRIGGER productLineDay_transactionUpdate");
+    database.writer().read([&](Connection& db) {
+      EXPECT_FALSE(detail::keptLinesOfDates(db, {"2025-03-01", "2025-04-02"}));
+    });
+    const PeriodReads joined = periodReads();
+    exec(trigger);
+    EXPECT_EQ(kept.quantities, joined.quantities);
+    EXPECT_EQ(kept.spans, joined.spans);
+    EXPECT_EQ(kept.observations, joined.observations);
+    EXPECT_EQ(kept.withUniverse, joined.withUniverse);
+    EXPECT_EQ(kept.gathered, joined.gathered);
+    EXPECT_EQ(kept.errors, joined.errors);
+    return kept;
+  }
+
   // The kept reads answer and agree with the reads of the lines.
   void expectKeptAgree(const std::string& step) {
     SCOPED_TRACE(step);
+    const PeriodReads period = expectLineDaysAgree();
+    ASSERT_TRUE(period.quantities && period.spans.front());
+    EXPECT_FALSE(period.quantities->value.empty());
+    EXPECT_FALSE(period.spans.front()->value.empty());
     expectKeptAsRebuilt();
     const std::int64_t unlinked = database.writer().read([&](Connection& db) {
       EXPECT_EQ(detail::keptUnlinkedLineCount(db), unlinkedLines(db));
@@ -566,6 +678,26 @@ TEST_F(KeptProductLines, LinesOfManyTransactionsLinkedAtOnce) {
     db.exec("UPDATE ledgerTransaction SET date = '2021-02-03' WHERE date = '2021-02-30'");
   });
   expectKeptAsRebuilt();
+
+  // The same lines linked again at the rows their read found, all in one
+  // statement: the kept copies by day take their products as the trigger
+  // on links would, and the trigger is back after.
+  exec("UPDATE receiptLineItem SET productId = NULL WHERE rawText = 'RICE'");
+  const UnlinkedLineTexts read = unlinkedLineTexts(database);
+  ASSERT_TRUE(read.kept);
+  ASSERT_GT(read.ids.size(), 600U);
+  std::vector<LineLink> atRows;
+  for (std::size_t k = 0; k < read.ids.size(); ++k)
+    atRows.push_back({read.ids[k], read.rows[k], k % 3 ? milk : twin, k});
+  EXPECT_EQ(linking.applyLineLinks({}, std::move(atRows), &*read.kept),
+            static_cast<std::int64_t>(read.ids.size()));
+  database.writer().read([&](Connection& db) {
+    EXPECT_EQ(rowsOf(db, kKeptLineDays), rowsOf(db, kJoinedLineDays));
+    EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM sqlite_schema WHERE name = "
+                            "'productLineDay_lineLinked'"),
+              1);
+  });
+  expectKeptAsRebuilt();
 }
 
 TEST_F(KeptProductLines, RowsNotInStoredFormLeaveTheReadsToTheLines) {
@@ -583,6 +715,8 @@ TEST_F(KeptProductLines, RowsNotInStoredFormLeaveTheReadsToTheLines) {
   const std::vector<Damage> damages = {
       {day + "'2025-02-30'" + ofFirst, day + "'2025-03-01'" + ofFirst},
       {day + "'2025-3-01'" + ofFirst, day + "'2025-03-01'" + ofFirst},
+      // Within the short period that the kept lines by day serve.
+      {day + "'2025-03-1x'" + ofFirst, day + "'2025-03-01'" + ofFirst},
       {line + "quantityMilli = 'many'" + of("MILK"), line + "quantityMilli = 2000" + of("MILK")},
       {line + "lineTotalMinor = 2.5" + of("BAG"), line + "lineTotalMinor = 10" + of("BAG")},
       {line + "currency = 'USD'" + of("JUICE"), line + "currency = 'EUR'" + of("JUICE")},
@@ -599,6 +733,7 @@ TEST_F(KeptProductLines, RowsNotInStoredFormLeaveTheReadsToTheLines) {
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.damage);
     exec(d.damage);
+    expectLineDaysAgree();
     EXPECT_EQ(database.writer().read([&](Connection& db) {
       return detail::keptQuantities(db, {}, kToday, kEUR).has_value();
     }),

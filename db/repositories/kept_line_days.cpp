@@ -1,0 +1,97 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/repositories/kept_line_days_internal.h"
+#include "db/schema/schema.h"
+
+namespace coffer::detail {
+
+namespace {
+
+bool lineDaysKept(Connection& db) {
+  const std::vector<std::string_view>& names = schema::productLineDayTriggers();
+  std::string sql =
+      "SELECT COUNT(DISTINCT name) FROM sqlite_schema WHERE type = 'trigger' AND name IN (";
+  for (std::size_t i = 0; i < names.size(); ++i) sql += i == 0 ? "?" : ", ?";
+  sql += ")";
+  Statement stored = db.prepare(sql);
+  for (std::size_t i = 0; i < names.size(); ++i) stored.bind(static_cast<int>(i + 1), names[i]);
+  return stored.step() && stored.int64(0) == static_cast<std::int64_t>(names.size());
+}
+
+}  // namespace
+
+std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& dates) {
+  if (!lineDaysKept(db)) return std::nullopt;
+  std::string sql =
+      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
+      "       transactionId, sortOrder, day\n"
+      "FROM productLineDay";
+  std::vector<std::string> bounds;
+  if (!dates.from.empty()) {
+    sql += " WHERE day >= ?1";
+    bounds.push_back(dates.from);
+  }
+  if (dates.through) {
+    sql += bounds.empty() ? " WHERE day <= ?1" : " AND day <= ?2";
+    bounds.push_back(*dates.through);
+  }
+  Statement lines = db.prepare(sql);
+  for (std::size_t i = 0; i < bounds.size(); ++i) lines.bind(static_cast<int>(i + 1), bounds[i]);
+  return lines;
+}
+
+namespace {
+
+constexpr std::size_t kLinkAsideLeast = 256;
+constexpr const char* kLinkTrigger = "productLineDay_lineLinked";
+
+}  // namespace
+
+LineDaysLinkAside::LineDaysLinkAside(Connection& db, std::size_t lines) : db_(db) {
+  if (lines < kLinkAsideLeast) return;
+  Statement text =
+      db_.prepare("SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = ?1");
+  text.bind(1, kLinkTrigger);
+  if (!text.step() || text.isNull(0)) return;
+  std::string stored = text.text(0);
+  db_.exec(std::string("DROP TRIGGER \"") + kLinkTrigger + "\"");
+  stored_ = std::move(stored);
+}
+
+LineDaysLinkAside::~LineDaysLinkAside() {
+  if (stored_.empty()) return;
+  try {
+    db_.exec(stored_);
+  } catch (...) {
+    // Only after a failure, whose rollback brings the trigger back.
+  }
+}
+
+void LineDaysLinkAside::linked(const std::string& links) {
+  if (stored_.empty()) return;
+  // Each linked line's copy found by its key, as the trigger finds it.
+  Statement lines = db_.prepare(
+      "SELECT t.date, l.transactionId, l.id, l.productId\n"
+      "FROM json_each(?1) AS j\n"
+      "CROSS JOIN receiptLineItem AS l ON l.rowid = json_extract(j.value, '$[0]')\n"
+      "CROSS JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
+      "WHERE t.deletedAt IS NULL AND l.kind = 'product'");
+  lines.bind(1, links);
+  Statement copy = db_.prepare(
+      "UPDATE productLineDay SET productId = ?4\n"
+      "WHERE day = ?1 AND transactionId = ?2 AND id = ?3");
+  sqlite3_stmt* written = copy.handle();
+  while (lines.step()) {
+    copy.reset();
+    for (int column = 0; column < 4; ++column)
+      sqlite3_bind_value(written, column + 1, sqlite3_column_value(lines.handle(), column));
+    copy.run();
+  }
+  db_.exec(stored_);
+  stored_.clear();
+}
+
+}  // namespace coffer::detail

@@ -1,0 +1,96 @@
+// The product lines of a period from their kept copies by day
+// (productLineDay), for reads whose filter is the period alone: one range of
+// the kept table instead of the join of the period's transactions to their
+// lines. The kept rows are the lines that join finds, with the values it
+// reads.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/dates/calendar_date.h"
+#include "db/access/connection.h"
+#include "db/repositories/dated_entries_internal.h"
+
+namespace coffer::detail {
+
+// The columns of keptLinesOfDates.
+enum KeptLineColumn : int {
+  keptProduct = 0,
+  keptLine = 1,
+  keptCurrency = 2,
+  keptAmount = 3,
+  keptQuantity = 4,
+  keptUnit = 5,
+  keptTransaction = 6,
+  keptSortOrder = 7,
+  keptDay = 8,
+};
+
+// The product lines of the live transactions whose day `t.date >= from AND
+// t.date <= through` takes, as the columns above, in day order; nothing
+// when some trigger that keeps them is not stored, so that the join must
+// be read instead.
+std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& dates);
+
+// A column's text as Statement::textView gives it; a text is read in place
+// as its bytes (the database's texts are UTF-8), where read as text the
+// engine would first copy it to end it with a zero.
+inline std::string_view columnText(const Statement& row, int column) {
+  sqlite3_stmt* statement = row.handle();
+  const void* bytes = sqlite3_column_type(statement, column) == SQLITE_TEXT
+                          ? sqlite3_column_blob(statement, column)
+                          : sqlite3_column_text(statement, column);
+  if (bytes == nullptr) return {};
+  return {static_cast<const char*>(bytes),
+          static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+// The day of the current row of keptLinesOfDates, read as a date once per
+// day, as the rows come by day.
+class KeptLineDay {
+ public:
+  const TransactionDays::Day& of(const Statement& lines) {
+    const std::string_view text = columnText(lines, keptDay);
+    if (!read_ || text != day_.text) {
+      read_ = true;
+      day_.text.assign(text);
+      day_.date = CalendarDate::fromISOString(day_.text);
+    }
+    return day_;
+  }
+
+ private:
+  bool read_ = false;
+  TransactionDays::Day day_;
+};
+
+// Over a link statement of many lines at their rows, sets the kept copies'
+// trigger on links aside, then gives the copies of those rows their lines'
+// products in one statement instead of a trigger step per line. The
+// trigger is dropped and made again from its stored text inside the
+// write's transaction: a rollback brings it back.
+class LineDaysLinkAside {
+ public:
+  // Sets the trigger aside for a link of `lines` lines when it is stored
+  // and they are many.
+  LineDaysLinkAside(Connection& db, std::size_t lines);
+  LineDaysLinkAside(const LineDaysLinkAside&) = delete;
+  LineDaysLinkAside& operator=(const LineDaysLinkAside&) = delete;
+  // Makes the trigger again if it is still aside.
+  ~LineDaysLinkAside();
+
+  // After the link statement over `links`, a JSON array whose items each
+  // lead with a line's rowid, which changed nothing of those lines but
+  // their products: writes what the trigger would have, then makes it
+  // again.
+  void linked(const std::string& links);
+
+ private:
+  Connection& db_;
+  std::string stored_;
+};
+
+}  // namespace coffer::detail
