@@ -112,10 +112,13 @@ void v060_productLineDays(Connection& db) {
 }
 
 const std::vector<std::string_view>& productLineDayTriggers() {
-  static const std::vector<std::string_view> names = {
-      "productLineDay_lineInsert",        "productLineDay_lineDelete",
-      "productLineDay_lineUpdate",        kTransactionInsert,
-      "productLineDay_transactionDelete", "productLineDay_transactionUpdate"};
+  static const std::vector<std::string_view> names = {"productLineDay_lineInsert",
+                                                      "productLineDay_lineDelete",
+                                                      "productLineDay_lineUpdate",
+                                                      "productLineDay_lineLinked",
+                                                      kTransactionInsert,
+                                                      "productLineDay_transactionDelete",
+                                                      "productLineDay_transactionUpdate"};
   return names;
 }
 
