@@ -20,6 +20,7 @@
 #include "db/repositories/kept_line_days_internal.h"
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
+#include "db/repositories/triggers_aside.h"
 #include "db/schema/schema.h"
 
 namespace coffer {
@@ -86,14 +87,7 @@ constexpr const char* kKeptUncategorized = "SELECT COUNT(*) FROM uncategorizedTr
 // Whether every trigger that keeps the uncategorised transactions is stored,
 // so that their kept rows can stand in for the statement.
 bool uncategorizedKept(Connection& db) {
-  const std::vector<std::string_view>& names = schema::keptUncategorizedTriggers();
-  std::string sql =
-      "SELECT COUNT(DISTINCT name) FROM sqlite_schema WHERE type = 'trigger' AND name IN (";
-  for (std::size_t i = 0; i < names.size(); ++i) sql += i == 0 ? "?" : ", ?";
-  sql += ")";
-  Statement stored = db.prepare(sql);
-  for (std::size_t i = 0; i < names.size(); ++i) stored.bind(static_cast<int>(i + 1), names[i]);
-  return stored.step() && stored.int64(0) == static_cast<std::int64_t>(names.size());
+  return triggersStored(db, schema::keptUncategorizedTriggers());
 }
 
 std::int64_t plus(std::int64_t total, std::int64_t more) {

@@ -21,6 +21,16 @@ bool syncRecords(Connection& db) {
   return db.prepare(std::string("SELECT 1 WHERE ") + kSyncRecords).step();
 }
 
+bool triggersStored(Connection& db, const std::vector<std::string_view>& names) {
+  std::string sql =
+      "SELECT COUNT(DISTINCT name) FROM sqlite_schema WHERE type = 'trigger' AND name IN (";
+  for (std::size_t i = 0; i < names.size(); ++i) sql += i == 0 ? "?" : ", ?";
+  sql += ")";
+  Statement stored = db.prepare(sql);
+  for (std::size_t i = 0; i < names.size(); ++i) stored.bind(static_cast<int>(i + 1), names[i]);
+  return stored.step() && stored.int64(0) == static_cast<std::int64_t>(names.size());
+}
+
 std::int64_t countAbove(Connection& db, const char* sql, std::int64_t rowid) {
   Statement count = db.prepare(sql);
   count.bind(1, rowid);

@@ -53,6 +53,10 @@ bool syncRecords(Connection& db);
 // past a mark with it.
 std::int64_t countAbove(Connection& db, const char* sql, std::int64_t rowid);
 
+// Whether every trigger of `names` is stored: a kept table is trusted only
+// while all of those that keep it are.
+bool triggersStored(Connection& db, const std::vector<std::string_view>& names);
+
 // Whether the stored trigger `name` records nothing while sync records
 // nothing: its condition is the sync's alone or with more after AND. False
 // when it is not stored.
