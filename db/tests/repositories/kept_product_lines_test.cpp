@@ -82,7 +82,6 @@ constexpr const char* kJoinedLineDays =
 constexpr const char* kKeptLineDays =
     "SELECT * FROM productLineDay ORDER BY day, transactionId, id";
 
-// What the reads of a short period by product answer.
 // What the reads of a short period by product answer, each read's error
 // in place of its answer.
 struct PeriodReads {
@@ -95,7 +94,6 @@ struct PeriodReads {
       withUniverse;
   std::optional<GatheredObservations> gathered;
   std::vector<std::string> errors;
-  friend bool operator==(const PeriodReads&, const PeriodReads&) = default;
 };
 
 // The lines without a product of live transactions, counted from the lines.
