@@ -168,24 +168,13 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
         sqlite3_value_type(unit) == SQLITE_NULL ? std::nullopt : std::optional(valueText(unit));
   };
   if (plain) {
-    detail::TransactionDays days(db, *plain);
-    Statement lines = db.prepare(
-        "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
-        "       transactionId\n"
-        "FROM receiptLineItem WHERE kind = 'product'");
-    while (lines.step()) {
-      // Only a text can equal a stored id.
-      if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
-      const detail::TransactionDays::Day* day = days.of(lines.textView(6));
-      if (day == nullptr) continue;
-      fill(lines);
-      line.dateText = day->text;
-      line.date = &day->date;
-      if (!visit(line)) {
-        stopped = true;
-        return true;
-      }
-    }
+    stopped = !detail::eachStoredProductLine(
+        db, *plain, [&](Statement& lines, const detail::TransactionDays::Day& day) {
+          fill(lines);
+          line.dateText = day.text;
+          line.date = &day.date;
+          return visit(line);
+        });
     return true;
   }
   if (std::optional<Statement> kept = detail::keptLinesOfDates(db, *dates)) {
@@ -434,21 +423,8 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
       detail::KeptLineDay day;
       while (kept->step())
         if (!lineTaken(*kept, day.of(*kept))) return std::nullopt;
-    } else {
-      // The line table read once in stored order, each line's day found by
-      // its transaction's id among the live transactions read before.
-      detail::TransactionDays days(db, *plain);
-      Statement lines = db.prepare(
-          "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
-          "       transactionId\n"
-          "FROM receiptLineItem WHERE kind = 'product'");
-      while (lines.step()) {
-        // Only a text can equal a stored id.
-        if (sqlite3_column_type(lines.handle(), 6) != SQLITE_TEXT) continue;
-        const detail::TransactionDays::Day* day = days.of(lines.textView(6));
-        if (day == nullptr) continue;
-        if (!lineTaken(lines, *day)) return std::nullopt;
-      }
+    } else if (!detail::eachStoredProductLine(db, *plain, lineTaken)) {
+      return std::nullopt;
     }
   } else {
     const Built built = linesStatement(query, query.dimension, false);

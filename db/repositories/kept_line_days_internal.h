@@ -67,6 +67,26 @@ class KeptLineDay {
   TransactionDays::Day day_;
 };
 
+// The product lines of the live transactions of `plain`, read once from the
+// line table in stored order, each with its transaction's day found among
+// those transactions read before, as the columns above up to the sort
+// order. Stops at the first line `each` refuses; whether none was refused.
+template <typename Each>
+bool eachStoredProductLine(Connection& db, const PlainDates& plain, Each&& each) {
+  TransactionDays days(db, plain);
+  Statement lines = db.prepare(
+      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
+      "       transactionId, sortOrder\n"
+      "FROM receiptLineItem WHERE kind = 'product'");
+  while (lines.step()) {
+    // Only a text can equal a stored id.
+    if (sqlite3_column_type(lines.handle(), keptTransaction) != SQLITE_TEXT) continue;
+    const TransactionDays::Day* day = days.of(lines.textView(keptTransaction));
+    if (day != nullptr && !each(lines, *day)) return false;
+  }
+  return true;
+}
+
 // Over a link statement of many lines at their rows, sets the kept copies'
 // trigger on links aside, then gives the copies of those rows their lines'
 // products in one statement instead of a trigger step per line. The

@@ -445,20 +445,11 @@ bool plainQuantityLines(Connection& db, const TransactionFilter& filter, const C
     while (kept->step()) add(*kept, day.of(*kept));
     return true;
   }
-  // The line table read once, each line's day found by its transaction's id
-  // among the live transactions read before.
-  detail::TransactionDays days(db, *plain);
-  Statement lines = db.prepare(
-      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
-      "       transactionId, sortOrder\n"
-      "FROM receiptLineItem WHERE kind = 'product'");
-  while (lines.step()) {
-    // Only a text can equal a stored id.
-    if (!isText(lines, 6)) continue;
-    const detail::TransactionDays::Day* day = days.of(lines.textView(6));
-    if (day != nullptr) add(lines, *day);
-  }
-  return true;
+  return detail::eachStoredProductLine(
+      db, *plain, [&](const Statement& lines, const detail::TransactionDays::Day& day) {
+        add(lines, day);
+        return true;
+      });
 }
 
 // The quantity figures summed from the lines in whatever order the engine
