@@ -3,15 +3,19 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
+#include <span>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "db/schema/schema.h"
 
@@ -72,18 +76,97 @@ std::string shareUpsert(const std::string& table, const std::string& keys,
          "\nWHERE ?9 OR (" + sure(table, counted) + ")";
 }
 
-// A kept row's share of a batch: its rows' amounts in rowid order and
-// their sums.
+// A kept row's share of a batch: its rows' sums and count.
 struct Share {
   __int128 total = 0;
   __int128 magnitude = 0;
-  std::vector<std::int64_t> amounts;
+  std::int64_t count = 0;
+};
 
-  void add(std::int64_t amount) {
-    total += amount;
-    magnitude += amount < 0 ? -static_cast<__int128>(amount) : amount;
-    amounts.push_back(amount);
+// Hashes a text, or a tuple of an int and texts, for the shares' tables.
+struct KeyHash {
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
   }
+  std::size_t operator()(int value) const noexcept { return static_cast<std::size_t>(value); }
+  template <class... Parts>
+  std::size_t operator()(const std::tuple<Parts...>& key) const noexcept {
+    std::size_t hash = 0;
+    std::apply(
+        [&](const auto&... part) { ((hash = hash * 0x9e3779b97f4a7c15ull + (*this)(part)), ...); },
+        key);
+    return hash;
+  }
+};
+
+// The shares of kept rows keyed by `Key`, gathered in a hash table in the
+// order the rows come, with each row's amount logged in that order too; they
+// are handed out in key order.
+template <class Key>
+class Shares {
+ public:
+  void add(const Key& key, std::int64_t amount) {
+    const auto [found, fresh] = index_.try_emplace(key, static_cast<std::uint32_t>(shares_.size()));
+    if (fresh) {
+      keys_.push_back(key);
+      shares_.emplace_back();
+    }
+    Share& share = shares_[found->second];
+    share.total += amount;
+    share.magnitude += amount < 0 ? -static_cast<__int128>(amount) : amount;
+    ++share.count;
+    log_.push_back({found->second, amount});
+  }
+
+  bool empty() const { return keys_.empty(); }
+  std::size_t size() const { return keys_.size(); }
+  std::size_t logged() const { return log_.size(); }
+
+  void clear() {
+    index_.clear();
+    keys_.clear();
+    shares_.clear();
+    log_.clear();
+    byKey_.clear();
+    startOf_.clear();
+  }
+
+  // Calls `each(key, at, share)` for each share `at`, in key order.
+  template <class Each>
+  void inKeyOrder(Each each) {
+    std::vector<std::uint32_t> order(keys_.size());
+    for (std::uint32_t at = 0; at < order.size(); ++at) order[at] = at;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return keys_[a] < keys_[b]; });
+    for (const std::uint32_t at : order) each(keys_[at], at, shares_[at]);
+  }
+
+  // The amounts of share `at` in the order they came.
+  std::span<const std::int64_t> amountsOf(std::uint32_t at) {
+    if (startOf_.empty()) {
+      // Once: the log sorted by share, keeping the order within each.
+      startOf_.assign(shares_.size() + 1, 0);
+      for (const Logged& logged : log_) ++startOf_[logged.share + 1];
+      for (std::size_t i = 1; i < startOf_.size(); ++i) startOf_[i] += startOf_[i - 1];
+      byKey_.resize(log_.size());
+      std::vector<std::size_t> next(startOf_.begin(), startOf_.end() - 1);
+      for (const Logged& logged : log_) byKey_[next[logged.share]++] = logged.amount;
+    }
+    return std::span<const std::int64_t>(byKey_).subspan(startOf_[at],
+                                                         startOf_[at + 1] - startOf_[at]);
+  }
+
+ private:
+  struct Logged {
+    std::uint32_t share;
+    std::int64_t amount;
+  };
+  std::unordered_map<Key, std::uint32_t, KeyHash> index_;
+  std::vector<Key> keys_;
+  std::vector<Share> shares_;
+  std::vector<Logged> log_;
+  std::vector<std::int64_t> byKey_;
+  std::vector<std::size_t> startOf_;
 };
 
 // Applies each share of `shares`, in key order, by `sql` (shareUpsert(),
@@ -91,8 +174,8 @@ struct Share {
 // row allows it and the share's own sums stay small, otherwise row by row.
 // `bindKey` binds a key's columns from ?1.
 template <class Key, class BindKey>
-void applyShares(Connection& db, const std::map<Key, Share>& shares, const std::string& sql,
-                 int keyCount, bool counted, BindKey bindKey) {
+void applyShares(Connection& db, Shares<Key>& shares, const std::string& sql, int keyCount,
+                 bool counted, BindKey bindKey) {
   if (shares.empty()) return;
   Statement upsert = db.prepare(sql);
   const int totalAt = keyCount + 1;
@@ -107,14 +190,14 @@ void applyShares(Connection& db, const std::map<Key, Share>& shares, const std::
     upsert.run();
     return db.changes() > 0;
   };
-  for (const auto& [key, share] : shares) {
+  shares.inKeyOrder([&](const Key& key, std::uint32_t at, const Share& share) {
     if (share.magnitude <= kSafe &&
         run(key, static_cast<std::int64_t>(share.total), static_cast<std::int64_t>(share.magnitude),
-            static_cast<std::int64_t>(share.amounts.size()), false))
-      continue;
-    for (const std::int64_t amount : share.amounts)
+            share.count, false))
+      return;
+    for (const std::int64_t amount : shares.amountsOf(at))
       run(key, amount, amount < 0 ? -amount : amount, 1, true);
-  }
+  });
 }
 
 // Whether `day` is in the stored form the kept tables trust (storedForm()
@@ -139,27 +222,37 @@ bool dayInStoredForm(std::string_view day) {
 
 using Text = std::string_view;
 
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(Text text) const noexcept { return std::hash<Text>{}(text); }
+};
+
 // The shares of the kept rows keyed by sums of several transactions
 // (accounts' sides, categories by month and day, accounts' days), gathered
 // over the batches since the triggers went aside: a kept row that many
 // batches add to takes them with one upsert. Their texts are held once
 // each.
 struct KeptShares {
-  // Past this many kept rows the shares are added at once, which bounds
-  // the memory they hold.
+  // Past this many kept rows, or this many rows' amounts, the shares are
+  // added at once, which bounds the memory they hold.
   static constexpr std::size_t kMost = std::size_t{1} << 15;
+  static constexpr std::size_t kMostLogged = std::size_t{1} << 20;
 
-  std::set<std::string, std::less<>> texts;
-  std::map<Text, Share> accountSides;
-  std::map<std::tuple<int, Text, Text, Text>, Share> categories;
-  std::map<std::tuple<Text, Text, Text>, Share> days;
+  // Each text held once; a node's text stays where it is as the table grows.
+  std::unordered_set<std::string, TextHash, std::equal_to<>> texts;
+  Shares<Text> accountSides;
+  Shares<std::tuple<int, Text, Text, Text>> categories;
+  Shares<std::tuple<Text, Text, Text>> days;
 
   Text held(Text text) {
     auto found = texts.find(text);
     if (found == texts.end()) found = texts.emplace(text).first;
     return *found;
   }
-  std::size_t size() const { return accountSides.size() + categories.size() + days.size(); }
+  bool full() const {
+    return accountSides.size() + categories.size() + days.size() > kMost ||
+           accountSides.logged() + categories.logged() + days.logged() > kMostLogged;
+  }
 
   void apply(Connection& db) {
     applyShares(db, accountSides,
@@ -197,7 +290,7 @@ struct BatchShares {
   std::vector<Outflow> outflows;
   // The least category of each transaction, the outflows' category.
   std::unordered_map<Text, std::optional<Text>> leastCategory;
-  std::map<std::tuple<Text, Text, Text>, Share> movements;
+  Shares<std::tuple<Text, Text, Text>> movements;
   std::vector<Text> uncategorized;
   std::unordered_map<Text, const TransactionRecord*> transactions;
 
@@ -236,7 +329,7 @@ struct BatchShares {
       const TransactionRecord& t = *transactions.at(entry.transactionId);
       const std::int64_t entryRowid = rowid++;
       if (!entry.categoryId)
-        pending.accountSides[pending.held(entry.accountId)].add(entry.amountMinor);
+        pending.accountSides.add(pending.held(entry.accountId), entry.amountMinor);
       if (t.deletedAt) continue;
       Sides& s = sides[t.id];
       if (s.account && *s.account != entry.accountId) s.twoAccounts = true;
@@ -249,12 +342,12 @@ struct BatchShares {
         if (!least || Text(*entry.categoryId) < *least) least = *entry.categoryId;
         const Text category = pending.held(*entry.categoryId);
         const Text month = pending.held(Text(t.date).substr(0, 7));
-        pending.categories[{0, currency, month, category}].add(entry.amountMinor);
-        pending.categories[{1, currency, day, category}].add(entry.amountMinor);
-        movements[{t.date, t.id, entry.currency}].add(entry.amountMinor);
+        pending.categories.add({0, currency, month, category}, entry.amountMinor);
+        pending.categories.add({1, currency, day, category}, entry.amountMinor);
+        movements.add({t.date, t.id, entry.currency}, entry.amountMinor);
       } else {
         s.uncategorised = true;
-        pending.days[{pending.held(entry.accountId), currency, day}].add(entry.amountMinor);
+        pending.days.add({pending.held(entry.accountId), currency, day}, entry.amountMinor);
         if (entry.amountMinor < 0 && t.payeeId) outflows.push_back({entryRowid, &entry, &t});
       }
     }
@@ -263,7 +356,7 @@ struct BatchShares {
     std::sort(uncategorized.begin(), uncategorized.end());
   }
 
-  void apply(Connection& db) const {
+  void apply(Connection& db) {
     Statement outflow = db.prepare(
         "INSERT INTO payeeOutflow (entryRowid, day, transactionId, payeeId, accountId, "
         "amountMinor, currency, categoryId) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
@@ -379,7 +472,7 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
   BatchShares shares;
   shares.gather(transactions, entries, mark.entryRowid + 1, *pending_);
   shares.apply(db_);
-  if (pending_->size() > Pending::kMost) pending_->apply(db_);
+  if (pending_->full()) pending_->apply(db_);
   return true;
 }
 
