@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -13,7 +15,6 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -83,39 +84,68 @@ struct Share {
   std::int64_t count = 0;
 };
 
-// Hashes a text, or a tuple of an int and texts, for the shares' tables.
-struct KeyHash {
-  std::size_t operator()(std::string_view text) const noexcept {
-    return std::hash<std::string_view>{}(text);
+// A key's hash from where its texts are held, not from what they say: the
+// shares' keys are made of texts held once each (KeptShares::held, or one
+// row's own texts), so the same text is always the same view.
+struct HeldHash {
+  std::uint64_t operator()(std::string_view text) const noexcept {
+    return reinterpret_cast<std::uintptr_t>(text.data()) ^ (std::uint64_t{text.size()} << 48);
   }
-  std::size_t operator()(int value) const noexcept { return static_cast<std::size_t>(value); }
+  std::uint64_t operator()(std::integral auto value) const noexcept {
+    return static_cast<std::uint64_t>(value);
+  }
   template <class... Parts>
-  std::size_t operator()(const std::tuple<Parts...>& key) const noexcept {
-    std::size_t hash = 0;
-    std::apply(
-        [&](const auto&... part) { ((hash = hash * 0x9e3779b97f4a7c15ull + (*this)(part)), ...); },
-        key);
-    return hash;
+  std::uint64_t operator()(const std::tuple<Parts...>& key) const noexcept {
+    std::uint64_t hash = 0;
+    std::apply([&](const auto&... part) { ((hash = (hash ^ (*this)(part)) * kMix), ...); }, key);
+    return hash ^ (hash >> 29);
+  }
+  static constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
+};
+
+// Whether two keys are the same by where their texts are held.
+struct SameHeld {
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    return a.data() == b.data() && a.size() == b.size();
+  }
+  template <class T>
+  bool operator()(const T& a, const T& b) const noexcept {
+    return a == b;
+  }
+  template <class... Parts>
+  bool operator()(const std::tuple<Parts...>& a, const std::tuple<Parts...>& b) const noexcept {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return ((*this)(std::get<I>(a), std::get<I>(b)) && ...);
+    }
+    (std::index_sequence_for<Parts...>{});
   }
 };
 
-// The shares of kept rows keyed by `Key`, gathered in a hash table in the
-// order the rows come, with each row's amount logged in that order too; they
-// are handed out in key order.
+// The shares of kept rows keyed by `Key`, gathered in an open-addressed
+// table in the order the rows come, with each row's amount logged in that
+// order too; they are handed out in the order of what the keys say.
 template <class Key>
 class Shares {
  public:
   void add(const Key& key, std::int64_t amount) {
-    const auto [found, fresh] = index_.try_emplace(key, static_cast<std::uint32_t>(shares_.size()));
-    if (fresh) {
+    if (2 * (keys_.size() + 1) > slots_.size()) grow();
+    const std::uint64_t hash = HeldHash{}(key);
+    std::size_t at = hash & mask_;
+    while (slots_[at] != 0 &&
+           !(hashes_[slots_[at] - 1] == hash && SameHeld{}(keys_[slots_[at] - 1], key)))
+      at = (at + 1) & mask_;
+    if (slots_[at] == 0) {
       keys_.push_back(key);
+      hashes_.push_back(hash);
       shares_.emplace_back();
+      slots_[at] = static_cast<std::uint32_t>(keys_.size());
     }
-    Share& share = shares_[found->second];
+    const std::uint32_t number = slots_[at] - 1;
+    Share& share = shares_[number];
     share.total += amount;
     share.magnitude += amount < 0 ? -static_cast<__int128>(amount) : amount;
     ++share.count;
-    log_.push_back({found->second, amount});
+    log_.push_back({number, amount});
   }
 
   bool empty() const { return keys_.empty(); }
@@ -123,7 +153,9 @@ class Shares {
   std::size_t logged() const { return log_.size(); }
 
   void clear() {
-    index_.clear();
+    slots_.clear();
+    mask_ = 0;
+    hashes_.clear();
     keys_.clear();
     shares_.clear();
     log_.clear();
@@ -161,7 +193,21 @@ class Shares {
     std::uint32_t share;
     std::int64_t amount;
   };
-  std::unordered_map<Key, std::uint32_t, KeyHash> index_;
+  void grow() {
+    const std::size_t size = std::max<std::size_t>(64, 2 * slots_.size());
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    for (std::uint32_t number = 0; number < keys_.size(); ++number) {
+      std::size_t at = hashes_[number] & mask_;
+      while (slots_[at] != 0) at = (at + 1) & mask_;
+      slots_[at] = number + 1;
+    }
+  }
+
+  // Each slot 0 when empty, else one past its key's number.
+  std::vector<std::uint32_t> slots_;
+  std::size_t mask_ = 0;
+  std::vector<std::uint64_t> hashes_;
   std::vector<Key> keys_;
   std::vector<Share> shares_;
   std::vector<Logged> log_;
@@ -222,9 +268,52 @@ bool dayInStoredForm(std::string_view day) {
 
 using Text = std::string_view;
 
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(Text text) const noexcept { return std::hash<Text>{}(text); }
+// Texts held once each, found again by what they say in an open-addressed
+// table; a held text stays where it is as more come.
+class HeldTexts {
+ public:
+  Text held(Text text) {
+    if (2 * (texts_.size() + 1) > slots_.size()) grow();
+    const std::uint64_t hash = std::hash<Text>{}(text);
+    std::size_t at = hash & mask_;
+    for (; slots_[at].number != 0; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.hash == hash && texts_[slot.number - 1] == text) return texts_[slot.number - 1];
+    }
+    texts_.emplace_back(text);
+    slots_[at] = {hash, static_cast<std::uint32_t>(texts_.size())};
+    return texts_.back();
+  }
+
+  void clear() {
+    texts_.clear();
+    slots_.clear();
+    mask_ = 0;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    // 0 when empty, else one past the text's number.
+    std::uint32_t number = 0;
+  };
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    const std::size_t size = std::max<std::size_t>(64, 2 * old.size());
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.number == 0) continue;
+      std::size_t at = slot.hash & mask_;
+      while (slots_[at].number != 0) at = (at + 1) & mask_;
+      slots_[at] = slot;
+    }
+  }
+
+  std::deque<std::string> texts_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
 };
 
 // The shares of the kept rows keyed by sums of several transactions
@@ -238,17 +327,12 @@ struct KeptShares {
   static constexpr std::size_t kMost = std::size_t{1} << 15;
   static constexpr std::size_t kMostLogged = std::size_t{1} << 20;
 
-  // Each text held once; a node's text stays where it is as the table grows.
-  std::unordered_set<std::string, TextHash, std::equal_to<>> texts;
+  HeldTexts texts;
   Shares<Text> accountSides;
   Shares<std::tuple<int, Text, Text, Text>> categories;
   Shares<std::tuple<Text, Text, Text>> days;
 
-  Text held(Text text) {
-    auto found = texts.find(text);
-    if (found == texts.end()) found = texts.emplace(text).first;
-    return *found;
-  }
+  Text held(Text text) { return texts.held(text); }
   bool full() const {
     return accountSides.size() + categories.size() + days.size() > kMost ||
            accountSides.logged() + categories.logged() + days.logged() > kMostLogged;
@@ -282,78 +366,122 @@ struct KeptShares {
 // batch of rows as bound, gathered in memory; the shares of the others go
 // to the pending ones.
 struct BatchShares {
+  // The transaction of each entry, by its position among the rows: most
+  // often the one of the entry before or the next row, otherwise looked up.
+  // A transaction id met twice is the first row with it.
+  class Finder {
+   public:
+    explicit Finder(std::span<const TransactionRecord> rows) : rows_(rows) {
+      positions_.reserve(rows.size());
+      for (std::size_t at = 0; at < rows.size(); ++at) positions_.emplace(rows[at].id, at);
+      unique_ = positions_.size() == rows.size();
+    }
+    // The position of the row with `id`; none when no row has it.
+    std::optional<std::size_t> find(Text id) {
+      if (unique_) {
+        if (last_ < rows_.size() && rows_[last_].id == id) return last_;
+        if (last_ + 1 < rows_.size() && rows_[last_ + 1].id == id) return ++last_;
+      }
+      const auto found = positions_.find(id);
+      if (found == positions_.end()) return std::nullopt;
+      return last_ = found->second;
+    }
+
+   private:
+    std::span<const TransactionRecord> rows_;
+    std::unordered_map<Text, std::size_t> positions_;
+    bool unique_ = false;
+    std::size_t last_ = 0;
+  };
+
   struct Outflow {
     std::int64_t entryRowid;
     const EntryRecord* entry;
-    const TransactionRecord* transaction;
+    std::size_t transaction;
   };
+  std::span<const TransactionRecord> rows;
   std::vector<Outflow> outflows;
   // The least category of each transaction, the outflows' category.
-  std::unordered_map<Text, std::optional<Text>> leastCategory;
-  Shares<std::tuple<Text, Text, Text>> movements;
+  std::vector<std::optional<Text>> leastCategory;
+  // By the transaction's day, id and currency, then its position (the same
+  // for the same id).
+  Shares<std::tuple<Text, Text, Text, std::size_t>> movements;
   std::vector<Text> uncategorized;
-  std::unordered_map<Text, const TransactionRecord*> transactions;
 
   // False when a row is one the statements alone judge as the triggers do:
   // an entry of a transaction not in the batch, a live transaction's day
   // out of stored form, or an amount at the edge of 64 bits.
   static bool inStoredForm(std::span<const TransactionRecord> rows,
-                           std::span<const EntryRecord> entries) {
+                           std::span<const EntryRecord> entries, Finder& finder) {
     constexpr std::int64_t kEdge = -std::numeric_limits<std::int64_t>::max();
-    std::unordered_map<Text, bool> live;
-    live.reserve(rows.size());
-    for (const TransactionRecord& row : rows) {
+    for (const TransactionRecord& row : rows)
       if (!row.deletedAt && !dayInStoredForm(row.date)) return false;
-      live.emplace(row.id, !row.deletedAt);
-    }
     return std::all_of(entries.begin(), entries.end(), [&](const EntryRecord& entry) {
-      return live.contains(entry.transactionId) && entry.amountMinor > kEdge;
+      return entry.amountMinor > kEdge && finder.find(entry.transactionId).has_value();
     });
   }
 
   // Rows in stored form (inStoredForm()), the first entry's rowid
   // `firstRowid` and each after it the next.
-  void gather(std::span<const TransactionRecord> rows, std::span<const EntryRecord> entries,
-              std::int64_t firstRowid, KeptShares& pending) {
-    transactions.reserve(rows.size());
-    for (const TransactionRecord& row : rows) transactions.emplace(row.id, &row);
+  void gather(std::span<const TransactionRecord> transactions, std::span<const EntryRecord> entries,
+              std::int64_t firstRowid, Finder& finder, KeptShares& pending) {
+    rows = transactions;
     struct Sides {
+      bool live = false;
       bool categorised = false;
       bool uncategorised = false;
       std::optional<Text> account;
       bool twoAccounts = false;
+      // The transaction's day and month as held.
+      Text day;
+      Text month;
     };
-    std::unordered_map<Text, Sides> sides;
+    std::vector<Sides> sides(rows.size());
+    leastCategory.assign(rows.size(), std::nullopt);
+    Text currencyText;
+    Text currency;
     std::int64_t rowid = firstRowid;
     for (const EntryRecord& entry : entries) {
-      const TransactionRecord& t = *transactions.at(entry.transactionId);
+      const std::size_t position = *finder.find(entry.transactionId);
+      const TransactionRecord& t = rows[position];
       const std::int64_t entryRowid = rowid++;
       if (!entry.categoryId)
         pending.accountSides.add(pending.held(entry.accountId), entry.amountMinor);
       if (t.deletedAt) continue;
-      Sides& s = sides[t.id];
+      Sides& s = sides[position];
+      if (!s.live) {
+        s.live = true;
+        s.day = pending.held(t.date);
+      }
       if (s.account && *s.account != entry.accountId) s.twoAccounts = true;
       s.account = entry.accountId;
-      std::optional<Text>& least = leastCategory[t.id];
-      const Text currency = pending.held(entry.currency);
-      const Text day = pending.held(t.date);
+      std::optional<Text>& least = leastCategory[position];
+      if (currency.empty() || currencyText != entry.currency) {
+        currency = pending.held(entry.currency);
+        currencyText = currency;
+      }
       if (entry.categoryId) {
         s.categorised = true;
         if (!least || Text(*entry.categoryId) < *least) least = *entry.categoryId;
         const Text category = pending.held(*entry.categoryId);
-        const Text month = pending.held(Text(t.date).substr(0, 7));
-        pending.categories.add({0, currency, month, category}, entry.amountMinor);
-        pending.categories.add({1, currency, day, category}, entry.amountMinor);
-        movements.add({t.date, t.id, entry.currency}, entry.amountMinor);
+        if (s.month.empty()) s.month = pending.held(Text(t.date).substr(0, 7));
+        pending.categories.add({0, currency, s.month, category}, entry.amountMinor);
+        pending.categories.add({1, currency, s.day, category}, entry.amountMinor);
+        movements.add({t.date, t.id, currency, position}, entry.amountMinor);
       } else {
         s.uncategorised = true;
-        pending.days.add({pending.held(entry.accountId), currency, day}, entry.amountMinor);
-        if (entry.amountMinor < 0 && t.payeeId) outflows.push_back({entryRowid, &entry, &t});
+        pending.days.add({pending.held(entry.accountId), currency, s.day}, entry.amountMinor);
+        if (entry.amountMinor < 0 && t.payeeId) outflows.push_back({entryRowid, &entry, position});
       }
     }
-    for (const auto& [id, s] : sides)
-      if (s.uncategorised && !s.categorised && !s.twoAccounts) uncategorized.push_back(id);
+    for (std::size_t at = 0; at < sides.size(); ++at) {
+      const Sides& s = sides[at];
+      if (s.live && s.uncategorised && !s.categorised && !s.twoAccounts)
+        uncategorized.push_back(rows[at].id);
+    }
     std::sort(uncategorized.begin(), uncategorized.end());
+    uncategorized.erase(std::unique(uncategorized.begin(), uncategorized.end()),
+                        uncategorized.end());
   }
 
   void apply(Connection& db) {
@@ -361,10 +489,10 @@ struct BatchShares {
         "INSERT INTO payeeOutflow (entryRowid, day, transactionId, payeeId, accountId, "
         "amountMinor, currency, categoryId) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     for (const Outflow& o : outflows) {
+      const TransactionRecord& t = rows[o.transaction];
       outflow.reset();
-      outflow.bindAll(o.entryRowid, o.transaction->date, o.transaction->id, *o.transaction->payeeId,
-                      o.entry->accountId, o.entry->amountMinor, o.entry->currency,
-                      leastCategory.at(o.transaction->id));
+      outflow.bindAll(o.entryRowid, t.date, t.id, *t.payeeId, o.entry->accountId,
+                      o.entry->amountMinor, o.entry->currency, leastCategory[o.transaction]);
       outflow.run();
     }
     // The payee goes in with the key, as stored on the transaction.
@@ -372,9 +500,9 @@ struct BatchShares {
                 shareUpsert("payeeMovement", "kind, day, transactionId, currency",
                             "kind, day, transactionId, currency, payeeId",
                             "?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8", true),
-                5, true, [&](Statement& s, const std::tuple<Text, Text, Text>& key) {
+                5, true, [&](Statement& s, const std::tuple<Text, Text, Text, std::size_t>& key) {
                   s.bindAll(0, std::get<0>(key), std::get<1>(key), std::get<2>(key),
-                            transactions.at(std::get<1>(key))->payeeId);
+                            rows[std::get<3>(key)].payeeId);
                 });
     Statement uncategorizedRow =
         db.prepare("INSERT INTO uncategorizedTransaction (transactionId) VALUES (?1)");
@@ -459,9 +587,10 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
   if (!rowsSinceAre(mark, transactions.size(), entries.size())) return false;
   // The entries took the rowids after the mark one by one, in order, when
   // the last of them is the mark's plus their count.
+  BatchShares::Finder finder(transactions);
   if (countAbove(db_, kLastEntryAbove, mark.entryRowid) !=
           mark.entryRowid + static_cast<std::int64_t>(entries.size()) ||
-      !BatchShares::inStoredForm(transactions, entries)) {
+      !BatchShares::inStoredForm(transactions, entries, finder)) {
     addByStatements(mark);
     return true;
   }
@@ -470,7 +599,7 @@ bool KeptTotalsBulkInsert::catchUp(const Mark& mark,
   // transaction first inserted now (foreign key).
   if (!pending_) pending_ = std::make_unique<Pending>();
   BatchShares shares;
-  shares.gather(transactions, entries, mark.entryRowid + 1, *pending_);
+  shares.gather(transactions, entries, mark.entryRowid + 1, finder, *pending_);
   shares.apply(db_);
   if (pending_->full()) pending_->apply(db_);
   return true;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "db/records/ledger_records.h"
+#include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/repositories/app_import_test_fixture.h"
@@ -539,6 +541,60 @@ TEST(SqlAppImportRepository, ALargeUndoLeavesEveryTableAsItsTriggersDo) {
                            "' OR id = '" + id(20) + "'"),
               1);
   }
+}
+
+// The kept totals worked out from rows held in memory find each entry's own
+// transaction wherever it stands: entries in another order than their
+// transactions, transactions without entries between them and one in the
+// trash come out as the rows give them.
+TEST(SqlAppImportRepository, KeptTotalsOfRowsInAnyOrderAreThoseTheRowsGive) {
+  Space space;
+  Account other = testing::makeAccount("Other");
+  Category fun = testing::makeCategory("Fun");
+  Payee shop{.id = Uuid::random(), .name = "Shop"};
+  space.write([&](Connection& db) {
+    testing::seedAccount(db, other);
+    testing::seedCategory(db, fun);
+    testing::seedPayee(db, shop);
+  });
+  std::vector<TransactionRecord> rows;
+  std::vector<EntryRecord> entries;
+  const Timestamp now = testing::at(kLaterTime);
+  for (int i = 0; i < 60; ++i) {
+    LedgerTransaction t = testing::makeCategorised(
+        i % 2 == 0 ? space.checking.id : other.id, i % 3 == 0 ? fun.id : space.groceries.id,
+        -(100 + i), CalendarDate{2024, 1, 1}.addingDays(i * 5));
+    if (i % 5 == 2) {
+      const Uuid& account = t.entries[0].accountID;
+      t.entries = {testing::makeEntry(account, -(100 + i), "EUR"),
+                   testing::makeEntry(account, 100 + i, "EUR")};
+    }
+    if (i % 4 == 1) t.payeeID = shop.id;
+    rows.push_back(TransactionRecord::fromTransaction(t, now));
+    if (i == 7) rows.back().deletedAt = now;
+    // Two transactions in a row without entries, twice.
+    if (i % 20 == 3 || i % 20 == 4) continue;
+    for (EntryRecord& entry : EntryRecord::fromTransaction(t, now))
+      entries.push_back(std::move(entry));
+  }
+  // The entries from the last transaction's to the first's, the two of
+  // each every so often apart.
+  std::reverse(entries.begin(), entries.end());
+  for (std::size_t at = 0; at + 3 < entries.size(); at += 9)
+    std::swap(entries[at], entries[at + 3]);
+
+  space.write([&](Connection& db) {
+    KeptTotalsBulkInsert totals(db);
+    ASSERT_TRUE(totals.setAside());
+    const KeptTotalsBulkInsert::Mark mark = totals.mark();
+    for (const TransactionRecord& row : rows) row.insert(db);
+    EntryRecord::insertEach(db, entries);
+    EXPECT_TRUE(totals.catchUp(mark, rows, entries));
+    totals.restore();
+  });
+  EXPECT_GT(space.count("SELECT COUNT(*) FROM payeeOutflow"), 0);
+  EXPECT_GT(space.count("SELECT COUNT(*) FROM uncategorizedTransaction"), 0);
+  EXPECT_EQ(keptTotals(space), summedTotals(space));
 }
 
 }  // namespace
