@@ -184,6 +184,21 @@
 //   after:  write_s 14.0 / 15.8   CPU 20.2 / 23.7 s
 // Still missed (< 5 s): the engine's work a row in about twenty B-trees,
 // the catch-up's inserts and upserts, and the commit.
+// Timed by part in the writing thread's CPU time (Release, load average 2
+// to 4), a write of 6.1 to 8.9 s CPU: the entries' inserts 2.6 to 3.9 s, the
+// transactions' 0.9 to 1.4 s, the kept totals' catch-up 1.4 to 2.0 s (its
+// checks 0.3, the in-memory grouping 0.3 to 0.4, the outflows' inserts and
+// the movements' upserts 0.7 to 1.1), the search rows 0.5 to 0.7 s (the
+// full-text inserts 0.2 to 0.3), the tags 0.2 to 0.35 s, and the commit
+// about 2 s of wall time on top. The grouping was mostly cache misses in
+// node-based tables (ordered maps, then hash maps gave the same): it now
+// finds each entry's transaction by its position among the rows and keys
+// the shares by texts held once, in open-addressed tables, 0.09 s. Release,
+// main's binary and this one back to back, two pairs, load average 4 to 7
+// (the spread at one load is larger than the gain):
+//   before: write_s 11.6 / 10.3   undo_s 10.8 / 9.5   CPU 19.0 / 18.2 s a round
+//   after:  write_s 11.8 / 11.3   undo_s 10.5 / 10.6  CPU 19.0 / 19.4 s
+// Still missed (< 5 s).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
