@@ -145,12 +145,13 @@ class Shares {
     share.total += amount;
     share.magnitude += amount < 0 ? -static_cast<__int128>(amount) : amount;
     ++share.count;
-    log_.push_back({number, amount});
+    loggedShares_.push_back(number);
+    loggedAmounts_.push_back(amount);
   }
 
   bool empty() const { return keys_.empty(); }
   std::size_t size() const { return keys_.size(); }
-  std::size_t logged() const { return log_.size(); }
+  std::size_t logged() const { return loggedAmounts_.size(); }
 
   void clear() {
     slots_.clear();
@@ -158,7 +159,8 @@ class Shares {
     hashes_.clear();
     keys_.clear();
     shares_.clear();
-    log_.clear();
+    loggedShares_.clear();
+    loggedAmounts_.clear();
     byKey_.clear();
     startOf_.clear();
   }
@@ -178,21 +180,18 @@ class Shares {
     if (startOf_.empty()) {
       // Once: the log sorted by share, keeping the order within each.
       startOf_.assign(shares_.size() + 1, 0);
-      for (const Logged& logged : log_) ++startOf_[logged.share + 1];
+      for (const std::uint32_t share : loggedShares_) ++startOf_[share + 1];
       for (std::size_t i = 1; i < startOf_.size(); ++i) startOf_[i] += startOf_[i - 1];
-      byKey_.resize(log_.size());
+      byKey_.resize(loggedAmounts_.size());
       std::vector<std::size_t> next(startOf_.begin(), startOf_.end() - 1);
-      for (const Logged& logged : log_) byKey_[next[logged.share]++] = logged.amount;
+      for (std::size_t i = 0; i < loggedAmounts_.size(); ++i)
+        byKey_[next[loggedShares_[i]]++] = loggedAmounts_[i];
     }
     return std::span<const std::int64_t>(byKey_).subspan(startOf_[at],
                                                          startOf_[at + 1] - startOf_[at]);
   }
 
  private:
-  struct Logged {
-    std::uint32_t share;
-    std::int64_t amount;
-  };
   void grow() {
     const std::size_t size = std::max<std::size_t>(64, 2 * slots_.size());
     slots_.assign(size, 0);
@@ -210,7 +209,9 @@ class Shares {
   std::vector<std::uint64_t> hashes_;
   std::vector<Key> keys_;
   std::vector<Share> shares_;
-  std::vector<Logged> log_;
+  // Each row's share and amount, in the order they came.
+  std::vector<std::uint32_t> loggedShares_;
+  std::vector<std::int64_t> loggedAmounts_;
   std::vector<std::int64_t> byKey_;
   std::vector<std::size_t> startOf_;
 };
