@@ -81,6 +81,20 @@
 //   cells and pages into the change's savepoint) are now over half of it
 //   and the commits over a third. One savepoint for 32 changes in place of
 //   one each was tried and was slower (166 s, 127 s CPU)
+//   With the run's search, document and sync insert triggers aside too
+//   (no statement journal for a transaction's or an entry's insert; the
+//   search rows written after the run), each pair run side by side with
+//   main at a load of 4 to 8: main 84.9 / 78.2 / 76.9 s (70.2 / 69.1 /
+//   68.6 s CPU) -> 78.4 / 70.7 / 69.7 s (63.7 / 61.5 / 62.1 s CPU); back
+//   to back at a load of 4 to 7, main 77.9 / 74.0 s (69.6 / 67.1 s CPU)
+//   -> 66.1 / 68.2 s (58.2 / 61.2 s CPU), though two earlier back-to-back
+//   pairs went the other way (64.7 / 69.8 s -> 74.7 / 81.1 s) - target
+//   missed. Of the applying thread: the commits 32 % (the frames'
+//   writes 16 %, the log's fdatasync 9 %), the changes' own writes 41 %,
+//   the kept totals' catch-up with the shares added at restore 16 %,
+//   setting triggers aside and back 5.5 %. Tried and dropped: no savepoint
+//   per change in the run (4 % less CPU, no less wall) and starting the
+//   log's write-back after each batch of frames (slower)
 //   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
 //   BM_RetryParked/0            1.03 s (a third decoding the payloads)
 //   BM_RetryParked/1            2.6 s  (10,285 applied)

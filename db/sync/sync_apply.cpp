@@ -12,6 +12,7 @@
 #include "db/access/bulk_page_cache.h"
 #include "db/access/stored_time.h"
 #include "db/records/ledger_records.h"
+#include "db/repositories/bulk_insert_triggers_aside.h"
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_app_import_repository.h"
@@ -399,13 +400,21 @@ namespace {
 // not exactly those), NotFresh leaves the whole write to be undone. The
 // triggers are back before any other change and after the last.
 //
+// The run also sets the search rows', documents' and sync's insert triggers
+// on the two tables aside where it can (bulk_insert_triggers_aside.h): a
+// single-row insert that fires no trigger keeps no statement journal, so an
+// entry's pages are copied once, for its change's savepoint, instead of once
+// more by each statement. The search rows are written after the run. A run
+// whose records carry attachments keeps those triggers, as a document would
+// have the whole write undone.
+//
 // A savepoint around the run would make every later release in it walk the
 // statement journal from its start, which the run's length makes quadratic.
 class FreshTransactions {
  public:
   FreshTransactions(Connection& db, SqlSyncStore::Outcome& outcome,
                     detail::SyncColumnCache& columns)
-      : db_(db), outcome_(outcome), columns_(columns), totals_(db) {}
+      : db_(db), outcome_(outcome), columns_(columns), totals_(db), others_(db) {}
 
   void add(const SyncChange& change) {
     if (isFresh(change)) {
@@ -414,19 +423,31 @@ class FreshTransactions {
       return;
     }
     writeGathered();
-    totals_.restore();
+    restoreTriggers();
     detail::applyChange(change, db_, outcome_, true, false, columns_);
   }
 
   void finish() {
     writeGathered();
-    totals_.restore();
+    restoreTriggers();
   }
 
  private:
   // Smaller runs keep the triggers: setting them aside changes the schema,
   // which every connection of the file then reads again.
   static constexpr std::size_t kAsideLeast = 256;
+
+  void restoreTriggers() {
+    others_.restore();
+    totals_.restore();
+  }
+
+  static bool carriesAttachments(const std::vector<const SyncChange*>& changes) {
+    return std::any_of(changes.begin(), changes.end(), [](const SyncChange* change) {
+      const auto rows = change->payload->rows.find("transactionAttachment");
+      return rows != change->payload->rows.end() && !rows->second.empty();
+    });
+  }
 
   bool isFresh(const SyncChange& change) {
     return change.recordType == "ledgerTransaction" && !change.isDeletion() &&
@@ -441,7 +462,10 @@ class FreshTransactions {
     gathered_.clear();
     gatheredIDs_.clear();
     if (gathered.size() >= kAsideLeast && totals_.setAside()) {
+      const bool othersAside = !carriesAttachments(gathered) && others_.setAside();
       const KeptTotalsBulkInsert::Mark mark = totals_.mark();
+      const BulkInsertTriggersAside::Mark othersMark =
+          othersAside ? others_.mark() : BulkInsertTriggersAside::Mark{};
       detail::FreshInserts fresh;
       const std::string& type = gathered.front()->recordType;
       fresh.noneParked =
@@ -454,9 +478,10 @@ class FreshTransactions {
       for (const SyncChange* change : gathered)
         detail::applyChange(*change, db_, outcome_, true, false, columns_, &fresh);
       if (!catchUp(mark, fresh)) throw detail::NotFresh{};
+      if (othersAside && !others_.catchUp(othersMark, fresh.transactions)) throw detail::NotFresh{};
       return;
     }
-    totals_.restore();
+    restoreTriggers();
     for (const SyncChange* change : gathered)
       detail::applyChange(*change, db_, outcome_, true, false, columns_);
   }
@@ -519,6 +544,7 @@ class FreshTransactions {
   SqlSyncStore::Outcome& outcome_;
   detail::SyncColumnCache& columns_;
   KeptTotalsBulkInsert totals_;
+  BulkInsertTriggersAside others_;
   std::vector<const SyncChange*> gathered_;
   std::set<std::string> gatheredIDs_;
 };
