@@ -1,6 +1,8 @@
 // The grouping repository's reads of product lines over a long period: the
 // line table read once in stored order, each line's day found by its
-// transaction, in place of the statements that look each line up.
+// transaction, in place of the statements that look each line up. The
+// gathered lines read the kept copies of the lines by day instead, over
+// any period.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -701,12 +703,11 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     return true;
   };
 
-  // Over a short period, the kept copies of its lines; each row's texts are
-  // compared with the last row's, as they mostly repeat.
+  // Over any period, the kept copies of its lines, which come by day (one
+  // range of a compact table, with no transaction looked up); each row's
+  // texts are compared with the last row's, as they mostly repeat.
   const std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
-  std::optional<Statement> kept = dates && !detail::plainDates(query.filter, query.today)
-                                      ? detail::keptLinePricesOfDates(db, *dates)
-                                      : std::nullopt;
+  std::optional<Statement> kept = dates ? detail::keptLinePricesOfDates(db, *dates) : std::nullopt;
   if (kept) {
     const detail::NumberedProducts products(db);
     const std::size_t unnamed = products.byNumber.size();
