@@ -41,8 +41,7 @@ class TextNumbers {
     if (slots_.empty()) return std::nullopt;
     const std::uint64_t hash = hashOf(text);
     for (std::size_t at = hash & mask_; slots_[at].number != kEmpty; at = (at + 1) & mask_)
-      if (slots_[at].hash == hash && same(texts_[slots_[at].number], text))
-        return slots_[at].number;
+      if (slots_[at].hash == hash && texts_[slots_[at].number] == text) return slots_[at].number;
     return std::nullopt;
   }
 
@@ -52,23 +51,6 @@ class TextNumbers {
     std::uint64_t hash = 0;
     std::uint32_t number = kEmpty;
   };
-
-  // Whether two texts are the same, those of up to 40 bytes (such as ids)
-  // compared a word at a time without a call.
-  static bool same(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    if (n < 8 || n > 40) return a == b;
-    std::uint64_t x = 0, y = 0;
-    for (std::size_t from = 0; from + 8 < n; from += 8) {
-      std::memcpy(&x, a.data() + from, 8);
-      std::memcpy(&y, b.data() + from, 8);
-      if (x != y) return false;
-    }
-    std::memcpy(&x, a.data() + n - 8, 8);
-    std::memcpy(&y, b.data() + n - 8, 8);
-    return x == y;
-  }
 
   // Mixes the text's first, middle and last eight bytes and its length.
   static std::uint64_t hashOf(std::string_view text) {
