@@ -84,6 +84,19 @@
 // then the product look-up and the sightings. Reading the whole line table
 // in stored order instead measured slower for a year (299 ms), and a
 // covering index on the lines saved about 25 ms of the join alone.
+// The gathered lines by product then read the kept copies of the lines by
+// day over any period, with only the columns a price and a group need, each
+// row's day, currency and unit compared with the last row's, a group's
+// first line compared only within its first day's run, and prices divided
+// in 64 bits (Release, old and new programs back to back, load average 3
+// to 6, CPU, median of 3, two pairs):
+//   lines by product, minimum, 2015          170 / 156 -> 136 / 131 ms
+//   the same over all time                   499 / 499 -> 266 / 272 ms
+//   after an edit: 2015 / all time           252 / 235 -> 215 / 222 ms,
+//                                            773 / 734 -> 418 / 355 ms
+// What is left of 2015 is mostly SQLite stepping 138,000 kept rows and
+// copying their texts (about 40 %), finding each line's product by its id
+// text (about 12 %), the gathering (about 20 %) and the statistics.
 #include <benchmark/benchmark.h>
 
 #include "bench/statistics_ledger.h"

@@ -1,8 +1,11 @@
 // The grouping repository's reads of product lines over a long period: the
 // line table read once in stored order, each line's day found by its
-// transaction, in place of the statements that look each line up.
+// transaction, in place of the statements that look each line up. The
+// gathered lines read the kept copies of the lines by day instead, over
+// any period.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -122,6 +125,41 @@ std::string_view valueText(sqlite3_value* value) {
   if (bytes == nullptr) return {};
   return {reinterpret_cast<const char*>(bytes),
           static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
+// Whether two texts are the same; short ones, such as days, currencies
+// and units, compared a word at a time without a call.
+bool sameText(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+  if (n >= 8) {
+    std::uint64_t x[2], y[2];
+    std::memcpy(&x[0], a.data(), 8);
+    std::memcpy(&y[0], b.data(), 8);
+    std::memcpy(&x[1], a.data() + n - 8, 8);
+    std::memcpy(&y[1], b.data() + n - 8, 8);
+    return x[0] == y[0] && x[1] == y[1];
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The price per unit of a line of `stored` minor units over `quantityMilli`
+// (above zero), rounded as roundedQuotient rounds, in 64 bits; nothing when
+// the scaled amount would leave them.
+std::optional<std::int64_t> unitPrice(std::int64_t stored, std::int64_t quantityMilli) {
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max() / 1000;
+  static_assert(ReceiptLineItem::unitMilli == 1000);
+  if (stored > kLargest || stored < -kLargest) return std::nullopt;
+  const std::int64_t scaled = stored * ReceiptLineItem::unitMilli;
+  const auto n = static_cast<std::uint64_t>(scaled < 0 ? -scaled : scaled);
+  const auto d = static_cast<std::uint64_t>(quantityMilli);
+  std::uint64_t q = n / d;
+  const std::uint64_t r = n - q * d;
+  if (r > d - r || (r == d - r && (q & 1) != 0)) ++q;
+  return scaled < 0 ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q);
 }
 
 // The product lines of linesStatement by product, for a query with no
@@ -529,6 +567,8 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     std::string firstDay;
     std::string firstLine;
     bool seen = false;
+    // The run of one day's kept copies it was first met in (see keptRun).
+    std::int64_t firstRun = -1;
   };
   std::vector<Gathering> groups;
   // Each product's group by its number (StatementLine::product), once met.
@@ -553,6 +593,11 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   std::vector<Seen> seen;
   seen.reserve(std::size_t{1} << 16);
 
+  // While the kept copies are read, which come by day, the number of the
+  // day's run of lines; -1 otherwise. A group first met in an earlier run
+  // has its first line on an earlier day than any line of this one.
+  std::int64_t keptRun = -1;
+
   // A line's price and total, measured (and converted) as pricedLine does.
   auto place = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
                    std::string_view line, std::int64_t price, std::int64_t total,
@@ -563,14 +608,20 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
       g.group.unit = unit;
       g.firstDay.assign(dateText);
       g.firstLine.assign(line);
+      g.firstRun = keptRun;
     } else {
       // Every unit is the first's just when every one is the same.
       if (unit != g.group.unit) g.group.sameUnit = false;
-      // By date text, then line id, each compared once.
-      const int byDay = dateText.compare(g.firstDay);
-      if (byDay < 0 || (byDay == 0 && line < std::string_view(g.firstLine))) {
-        g.firstDay.assign(dateText);
-        g.firstLine.assign(line);
+      if (keptRun >= 0) {
+        // Of the same day as the first only in the first's run.
+        if (g.firstRun == keptRun && line < std::string_view(g.firstLine)) g.firstLine.assign(line);
+      } else {
+        // By date text, then line id, each compared once.
+        const int byDay = dateText.compare(g.firstDay);
+        if (byDay < 0 || (byDay == 0 && line < std::string_view(g.firstLine))) {
+          g.firstDay.assign(dateText);
+          g.firstLine.assign(line);
+        }
       }
     }
     seen.push_back({date, price, at});
@@ -582,15 +633,20 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   // it, in minor units without a Money of its own.
   auto addBase = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
                      std::string_view line, std::int64_t stored, std::int64_t quantityMilli,
-                     std::optional<std::string_view> unitText) {
-    const __int128 quotient =
-        roundedQuotient(static_cast<__int128>(stored) * ReceiptLineItem::unitMilli, quantityMilli);
-    // Out of bounds, measured() throws.
-    const std::int64_t price =
-        fitsInt64(quotient)
-            ? static_cast<std::int64_t>(quotient)
-            : Money(stored, base).multiplied(ReceiptLineItem::unitMilli, quantityMilli).minorUnits;
-    place(at, date, dateText, line, price, stored, priceUnit(storedUnit(unitText), quantityMilli));
+                     std::optional<PackageUnit> unit) {
+    std::int64_t price = 0;
+    if (const std::optional<std::int64_t> quick = unitPrice(stored, quantityMilli)) {
+      price = *quick;
+    } else {
+      const __int128 quotient = roundedQuotient(
+          static_cast<__int128>(stored) * ReceiptLineItem::unitMilli, quantityMilli);
+      // Out of bounds, measured() throws.
+      price = fitsInt64(quotient) ? static_cast<std::int64_t>(quotient)
+                                  : Money(stored, base)
+                                        .multiplied(ReceiptLineItem::unitMilli, quantityMilli)
+                                        .minorUnits;
+    }
+    place(at, date, dateText, line, price, stored, priceUnit(unit, quantityMilli));
   };
   auto addConverted = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
                           std::string_view line, const Money& stored, std::int64_t quantityMilli,
@@ -602,40 +658,117 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
             priced->unit);
   };
 
-  auto visit = [&](const StatementLine& row) {
-    if (!*row.date || row.quantityMilli <= 0) return false;
-    const CalendarDate& date = **row.date;
-    if (groupAt.size() <= row.product) groupAt.resize(row.product + 1, -1);
-    std::int64_t& at = groupAt[row.product];
+  // The group of the product numbered `product` (StatementLine::product),
+  // opened when first met.
+  auto groupOf = [&](std::size_t product, std::string_view gid, const std::string* label) {
+    if (groupAt.size() <= product) groupAt.resize(product + 1, -1);
+    std::int64_t& at = groupAt[product];
     if (at < 0) {
       GroupKey key;
-      key.id.assign(row.gid);
-      if (row.label) key.label = *row.label;
+      key.id.assign(gid);
+      if (label) key.label = *label;
       if (!key.label) key.token = key.id;
       at = static_cast<std::int64_t>(groups.size());
       groups.push_back(
           {ObservationGroup{std::move(key), {}, 0, std::nullopt, true}, {}, {}, false});
     }
+    return static_cast<std::size_t>(at);
+  };
+  // A line of `group` in the currency `code`, in the query's when `isBase`.
+  auto add = [&](std::size_t group, const CurrencyCode& currency, bool isBase,
+                 const CalendarDate& date, std::string_view dateText, std::string_view line,
+                 std::int64_t amount, std::int64_t quantityMilli,
+                 std::optional<std::string_view> unitText, std::optional<PackageUnit> unit) {
+    if (isBase) {
+      baseFirst = baseFirst ? std::min(*baseFirst, date) : date;
+      baseLast = baseLast ? std::max(*baseLast, date) : date;
+      addBase(group, date, dateText, line, amount, quantityMilli, unit);
+    } else {
+      reach.include(currency, date);
+      foreign.push_back({group, date, std::string(dateText), std::string(line), currency, amount,
+                         quantityMilli,
+                         unitText ? std::optional<std::string>(*unitText) : std::nullopt});
+    }
+  };
+
+  auto visit = [&](const StatementLine& row) {
+    if (!*row.date || row.quantityMilli <= 0) return false;
+    const std::size_t group = groupOf(row.product, row.gid, row.label);
     if (code == nullptr || currencyText != row.currency) {
       currencyText.assign(row.currency);
       code = &currencies.of(currencyText);
     }
-    const auto group = static_cast<std::size_t>(at);
-    if (*code == base) {
-      baseFirst = baseFirst ? std::min(*baseFirst, date) : date;
-      baseLast = baseLast ? std::max(*baseLast, date) : date;
-      addBase(group, date, row.dateText, row.line, row.amount, row.quantityMilli, row.unit);
-    } else {
-      reach.include(*code, date);
-      foreign.push_back({group, date, std::string(row.dateText), std::string(row.line), *code,
-                         row.amount, row.quantityMilli,
-                         row.unit ? std::optional<std::string>(*row.unit) : std::nullopt});
-    }
+    add(group, *code, *code == base, **row.date, row.dateText, row.line, row.amount,
+        row.quantityMilli, row.unit, storedUnit(row.unit));
     return true;
   };
 
-  bool stopped = false;
-  if (!eachPlainProductLine(db, query, visit, stopped) || stopped) return std::nullopt;
+  // Over any period, the kept copies of its lines, which come by day (one
+  // range of a compact table, with no transaction looked up); each row's
+  // texts are compared with the last row's, as they mostly repeat.
+  const std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
+  std::optional<Statement> kept = dates ? detail::keptLinePricesOfDates(db, *dates) : std::nullopt;
+  if (kept) {
+    const detail::NumberedProducts products(db);
+    const std::size_t unnamed = products.byNumber.size();
+    groupAt.assign(unnamed + 1, -1);
+    std::string dayText;
+    std::optional<CalendarDate> day;
+    bool isBase = false;
+    // The last unit text met (none when null) and its unit.
+    bool unitRead = false;
+    std::optional<std::string> unitText;
+    std::optional<PackageUnit> unit;
+    sqlite3_stmt* row = kept->handle();
+    while (kept->step()) {
+      sqlite3_value* dayValue = sqlite3_column_value(row, detail::priceDay);
+      // Only texts come in the order of their bytes; any other day is left
+      // to the ordered reads.
+      if (sqlite3_value_type(dayValue) != SQLITE_TEXT) return std::nullopt;
+      const std::string_view dayView = valueText(dayValue);
+      if (keptRun < 0 || !sameText(dayView, dayText)) {
+        ++keptRun;
+        dayText.assign(dayView);
+        day = CalendarDate::fromISOString(dayText);
+      }
+      const std::int64_t quantityMilli =
+          sqlite3_value_int64(sqlite3_column_value(row, detail::priceQuantity));
+      if (!day || quantityMilli <= 0) return std::nullopt;
+      sqlite3_value* productId = sqlite3_column_value(row, detail::priceProduct);
+      // Only a text can equal a stored id.
+      const std::size_t product = sqlite3_value_type(productId) == SQLITE_TEXT
+                                      ? products.find(valueText(productId)).value_or(unnamed)
+                                      : unnamed;
+      const std::size_t group = product < unnamed
+                                    ? groupOf(product, products.byNumber[product]->first,
+                                              &products.byNumber[product]->second)
+                                    : groupOf(unnamed, "-", nullptr);
+      const std::string_view currency = valueText(sqlite3_column_value(row, detail::priceCurrency));
+      if (code == nullptr || !sameText(currency, currencyText)) {
+        currencyText.assign(currency);
+        code = &currencies.of(currencyText);
+        isBase = *code == base;
+      }
+      sqlite3_value* unitValue = sqlite3_column_value(row, detail::priceUnit);
+      const std::optional<std::string_view> unitView = sqlite3_value_type(unitValue) == SQLITE_NULL
+                                                           ? std::nullopt
+                                                           : std::optional(valueText(unitValue));
+      if (!unitRead || unitView.has_value() != unitText.has_value() ||
+          (unitView && !sameText(*unitView, *unitText))) {
+        unitRead = true;
+        unitText = unitView ? std::optional<std::string>(*unitView) : std::nullopt;
+        unit = storedUnit(unitView);
+      }
+      add(group, *code, isBase, *day, dayText,
+          valueText(sqlite3_column_value(row, detail::priceLine)),
+          sqlite3_value_int64(sqlite3_column_value(row, detail::priceAmount)), quantityMilli,
+          unitView, unit);
+    }
+    keptRun = -1;
+  } else {
+    bool stopped = false;
+    if (!eachPlainProductLine(db, query, visit, stopped) || stopped) return std::nullopt;
+  }
   // The rates the ordered read loads, and fails on, reach every line's day.
   if (baseFirst) {
     reach.include(base, *baseFirst);

@@ -9,12 +9,13 @@
 
 namespace coffer::detail {
 
-std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& dates) {
+namespace {
+
+// The kept rows of the days `dates` takes, as `columns`, in key order.
+std::optional<Statement> keptRowsOfDates(Connection& db, const PlainDates& dates,
+                                         const char* columns) {
   if (!triggersStored(db, schema::productLineDayTriggers())) return std::nullopt;
-  std::string sql =
-      "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
-      "       transactionId, sortOrder, day\n"
-      "FROM productLineDay";
+  std::string sql = std::string("SELECT ") + columns + "\nFROM productLineDay";
   std::vector<std::string> bounds;
   if (!dates.from.empty()) {
     sql += " WHERE day >= ?1";
@@ -27,6 +28,20 @@ std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& date
   Statement lines = db.prepare(sql);
   for (std::size_t i = 0; i < bounds.size(); ++i) lines.bind(static_cast<int>(i + 1), bounds[i]);
   return lines;
+}
+
+}  // namespace
+
+std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& dates) {
+  return keptRowsOfDates(db, dates,
+                         "productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
+                         "       transactionId, sortOrder, day");
+}
+
+std::optional<Statement> keptLinePricesOfDates(Connection& db, const PlainDates& dates) {
+  return keptRowsOfDates(db, dates,
+                         "day, id, productId, currency, lineTotalMinor, quantityMilli, "
+                         "quantityUnit");
 }
 
 namespace {

@@ -35,6 +35,21 @@ enum KeptLineColumn : int {
 // be read instead.
 std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& dates);
 
+// The columns of keptLinePricesOfDates, in the kept rows' own order.
+enum KeptPriceColumn : int {
+  priceDay = 0,
+  priceLine = 1,
+  priceProduct = 2,
+  priceCurrency = 3,
+  priceAmount = 4,
+  priceQuantity = 5,
+  priceUnit = 6,
+};
+
+// The same lines as keptLinesOfDates, in the same order, with only what a
+// line's price and group need: the columns above.
+std::optional<Statement> keptLinePricesOfDates(Connection& db, const PlainDates& dates);
+
 // A column's text as Statement::textView gives it; a text is read in place
 // as its bytes (the database's texts are UTF-8), where read as text the
 // engine would first copy it to end it with a zero.

@@ -320,6 +320,9 @@ TEST_F(GroupingRepositoryTest, ProductLinesReadInStoredOrderComeAsTheStatementGi
   space.write([&](Connection& db) { testing::seedProduct(db, pears, "Pears"); });
   line(dollars, {pears, "PEARS", 1000, "kilogram", 200, "USD"});
   line(split, {pears, "PEARS", 2000, "kilogram", 300});
+  // Prices on a half, which round to the even neighbour: 2 and -2.
+  line(split, {pears, "PEARS HALF", 2000, {}, 3});
+  line(split, {pears, "PEARS HALF BACK", 2000, {}, -3});
   space.write([&](Connection& db) {
     auto rename = [&](const std::string& from, const char* to) {
       db.prepare("UPDATE receiptLineItem SET id = ? WHERE id = ?").bindAll(to, from).run();
