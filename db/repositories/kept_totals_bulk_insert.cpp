@@ -6,7 +6,6 @@
 #include <concepts>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/repositories/text_numbers_internal.h"
 #include "db/schema/schema.h"
 
 namespace coffer {
@@ -269,52 +269,26 @@ bool dayInStoredForm(std::string_view day) {
 
 using Text = std::string_view;
 
-// Texts held once each, found again by what they say in an open-addressed
-// table; a held text stays where it is as more come.
+// Texts held once each, found again by what they say (detail::TextNumbers);
+// a held text stays where it is as more come.
 class HeldTexts {
  public:
   Text held(Text text) {
-    if (2 * (texts_.size() + 1) > slots_.size()) grow();
-    const std::uint64_t hash = std::hash<Text>{}(text);
-    std::size_t at = hash & mask_;
-    for (; slots_[at].number != 0; at = (at + 1) & mask_) {
-      const Slot& slot = slots_[at];
-      if (slot.hash == hash && texts_[slot.number - 1] == text) return texts_[slot.number - 1];
-    }
-    texts_.emplace_back(text);
-    slots_[at] = {hash, static_cast<std::uint32_t>(texts_.size())};
-    return texts_.back();
+    if (const std::optional<std::uint32_t> number = numbers_.find(text)) return texts_[*number];
+    const std::string& copy = texts_.emplace_back(text);
+    numbers_.insert(copy);
+    return copy;
   }
 
   void clear() {
     texts_.clear();
-    slots_.clear();
-    mask_ = 0;
+    numbers_.clear();
   }
 
  private:
-  struct Slot {
-    std::uint64_t hash = 0;
-    // 0 when empty, else one past the text's number.
-    std::uint32_t number = 0;
-  };
-
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    const std::size_t size = std::max<std::size_t>(64, 2 * old.size());
-    slots_.assign(size, Slot{});
-    mask_ = size - 1;
-    for (const Slot& slot : old) {
-      if (slot.number == 0) continue;
-      std::size_t at = slot.hash & mask_;
-      while (slots_[at].number != 0) at = (at + 1) & mask_;
-      slots_[at] = slot;
-    }
-  }
-
+  // Text i of texts_ is number i of numbers_.
   std::deque<std::string> texts_;
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
+  detail::TextNumbers numbers_;
 };
 
 // The shares of the kept rows keyed by sums of several transactions

@@ -4,6 +4,7 @@
 // open to probing whose slots hold each text's hash and number, so that a
 // look-up reads a text only when the hashes agree, with no allocation.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +46,27 @@ class TextNumbers {
     return std::nullopt;
   }
 
+  // The number of `text` and whether it was new; a new text takes the next
+  // number and must then outlive the table.
+  std::pair<std::uint32_t, bool> insert(std::string_view text) {
+    if (2 * (texts_.size() + 1) > slots_.size()) grow();
+    const std::uint64_t hash = hashOf(text);
+    std::size_t at = hash & mask_;
+    for (; slots_[at].number != kEmpty; at = (at + 1) & mask_)
+      if (slots_[at].hash == hash && texts_[slots_[at].number] == text)
+        return {slots_[at].number, false};
+    const auto number = static_cast<std::uint32_t>(texts_.size());
+    texts_.push_back(text);
+    slots_[at] = {hash, number};
+    return {number, true};
+  }
+
+  void clear() {
+    texts_.clear();
+    slots_.clear();
+    mask_ = 0;
+  }
+
  private:
   static constexpr std::uint32_t kEmpty = 0xffffffff;
   struct Slot {
@@ -72,6 +94,20 @@ class TextNumbers {
     h ^= h >> 29;
     h *= 0xbf58476d1ce4e5b9ull;
     return h ^ (h >> 32);
+  }
+
+  // Twice the slots, each entry where its hash now points.
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    const std::size_t size = std::max<std::size_t>(16, 2 * old.size());
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.number == kEmpty) continue;
+      std::size_t at = slot.hash & mask_;
+      while (slots_[at].number != kEmpty) at = (at + 1) & mask_;
+      slots_[at] = slot;
+    }
   }
 
   std::vector<std::string_view> texts_;
