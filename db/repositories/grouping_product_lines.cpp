@@ -5,7 +5,6 @@
 // any period.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -125,25 +124,6 @@ std::string_view valueText(sqlite3_value* value) {
   if (bytes == nullptr) return {};
   return {reinterpret_cast<const char*>(bytes),
           static_cast<std::size_t>(sqlite3_value_bytes(value))};
-}
-
-// Whether two texts are the same; short ones, such as days, currencies
-// and units, compared a word at a time without a call.
-bool sameText(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
-  if (n >= 8) {
-    std::uint64_t x[2], y[2];
-    std::memcpy(&x[0], a.data(), 8);
-    std::memcpy(&y[0], b.data(), 8);
-    std::memcpy(&x[1], a.data() + n - 8, 8);
-    std::memcpy(&y[1], b.data() + n - 8, 8);
-    return x[0] == y[0] && x[1] == y[1];
-  }
-  for (std::size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
 }
 
 // The price per unit of a line of `stored` minor units over `quantityMilli`
@@ -726,7 +706,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
       // to the ordered reads.
       if (sqlite3_value_type(dayValue) != SQLITE_TEXT) return std::nullopt;
       const std::string_view dayView = valueText(dayValue);
-      if (keptRun < 0 || !sameText(dayView, dayText)) {
+      if (keptRun < 0 || dayView != dayText) {
         ++keptRun;
         dayText.assign(dayView);
         day = CalendarDate::fromISOString(dayText);
@@ -744,7 +724,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
                                               &products.byNumber[product]->second)
                                     : groupOf(unnamed, "-", nullptr);
       const std::string_view currency = valueText(sqlite3_column_value(row, detail::priceCurrency));
-      if (code == nullptr || !sameText(currency, currencyText)) {
+      if (code == nullptr || currency != currencyText) {
         currencyText.assign(currency);
         code = &currencies.of(currencyText);
         isBase = *code == base;
@@ -754,7 +734,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
                                                            ? std::nullopt
                                                            : std::optional(valueText(unitValue));
       if (!unitRead || unitView.has_value() != unitText.has_value() ||
-          (unitView && !sameText(*unitView, *unitText))) {
+          (unitView && *unitView != *unitText)) {
         unitRead = true;
         unitText = unitView ? std::optional<std::string>(*unitView) : std::nullopt;
         unit = storedUnit(unitView);
