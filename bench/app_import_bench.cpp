@@ -220,7 +220,7 @@ constexpr int kCategories = 12;
 
 AppImportWrite otherAppLedger(const bench::Ledger& ledger, std::int64_t round) {
   AppImportWrite w{.source = "ynab"};
-  Account imported{.id = Uuid::random(),
+  Account imported{.id = Uuid::timeOrdered(),
                    .name = "Imported " + std::to_string(round),
                    .type = AccountType::checking,
                    .currency = ledger.base,
@@ -229,17 +229,18 @@ AppImportWrite otherAppLedger(const bench::Ledger& ledger, std::int64_t round) {
   w.accounts = {imported};
   for (int i = 0; i < kCategories; ++i) {
     Category c;
-    c.id = Uuid::random();
+    c.id = Uuid::timeOrdered();
     c.name = "Imported category " + std::to_string(i);
     w.categories.push_back(c);
   }
   for (int i = 0; i < kPayees; ++i)
-    w.payees.push_back(Payee{.id = Uuid::random(), .name = "Imported payee " + std::to_string(i)});
+    w.payees.push_back(
+        Payee{.id = Uuid::timeOrdered(), .name = "Imported payee " + std::to_string(i)});
 
   const Uuid accounts[] = {imported.id, ledger.accounts[0].id, ledger.accounts[1].id};
   for (int i = 0; i < kTransactions; ++i) {
     LedgerTransaction t;
-    t.id = Uuid::random();
+    t.id = Uuid::timeOrdered();
     t.date = ledger.lastDay.addingDays(-(i % 3650));
     t.memo = "imported purchase " + std::to_string(i);
     t.status = TransactionStatus::cleared;
@@ -249,8 +250,9 @@ AppImportWrite otherAppLedger(const bench::Ledger& ledger, std::int64_t round) {
                                       : ledger.categories[1 + i % 40].id;
     const std::int64_t amount = 100 + (i * 37) % 20000;
     t.entries = {
-        Entry{.id = Uuid::random(), .accountID = account, .amount = Money(-amount, ledger.base)},
-        Entry{.id = Uuid::random(),
+        Entry{
+            .id = Uuid::timeOrdered(), .accountID = account, .amount = Money(-amount, ledger.base)},
+        Entry{.id = Uuid::timeOrdered(),
               .accountID = account,
               .categoryID = category,
               .amount = Money(amount, ledger.base)}};

@@ -36,7 +36,7 @@ struct SweptFolder {
     for (int i = 0; i < kFiles; ++i) {
       const std::string data = std::string("\xFF\xD8\xFF", 3) + std::to_string(i);
       const std::string name =
-          TransactionAttachment::newFileName(Uuid::random(), AttachmentFileType::jpeg);
+          TransactionAttachment::newFileName(Uuid::timeOrdered(), AttachmentFileType::jpeg);
       write(name, data);
       names.push_back(name);
       bytes.push_back(data);

@@ -76,7 +76,7 @@ std::vector<BankAPI::Transaction> bankTransactions(const bench::Ledger& ledger, 
 const BankConnection& benchConnection(bench::BankLedger& grown) {
   static const BankConnection stored = [&] {
     BankConnection c;
-    c.id = Uuid::random();
+    c.id = Uuid::timeOrdered();
     c.bankName = "Bench bank";
     c.country = "ES";
     c.sessionID = "BENCH-SESSION";

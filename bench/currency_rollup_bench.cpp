@@ -81,8 +81,9 @@ struct Ledger {
         for (const auto& d : days) {
           auto source = random() % 50 == 0 ? FXRate::Source::typed : FXRate::Source::published;
           std::int64_t rate = 5000 + static_cast<std::int64_t>(random() % 20000);
-          FXRate r = c % 2 == 0 ? FXRate(Uuid::random(), base, currencies[c], rate, 4, d, source)
-                                : FXRate(Uuid::random(), currencies[c], base, rate, 4, d, source);
+          FXRate r = c % 2 == 0
+                         ? FXRate(Uuid::timeOrdered(), base, currencies[c], rate, 4, d, source)
+                         : FXRate(Uuid::timeOrdered(), currencies[c], base, rate, 4, d, source);
           ExchangeRateRecord::fromRate(r, now).insert(db);
         }
       }

@@ -149,7 +149,7 @@ void BM_RecordPayment(benchmark::State& state) {
   const CurrencyCode eur = ledger.base;
   // A loan of its own that owes far more than the runs pay back.
   static const Account loan = [&] {
-    Account a{.id = Uuid::random(),
+    Account a{.id = Uuid::timeOrdered(),
               .name = "Bench loan",
               .type = AccountType::loan,
               .currency = eur,

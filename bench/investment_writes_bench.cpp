@@ -78,7 +78,7 @@ void BM_SaveTradeNew(benchmark::State& state) {
   trade.kind = TradeKind::buy;
   trade.counterAccountID = grown.checking;
   for (auto _ : state) {
-    trade.id = Uuid::random();
+    trade.id = Uuid::timeOrdered();
     repository.saveTrade(trade, kValuationName);
     state.PauseTiming();
     repository.deleteTrade(trade.id, kValuationName);
@@ -94,7 +94,7 @@ void BM_SavePrices(benchmark::State& state) {
   for (int d = 0; d < 5; ++d) {
     for (const Security& security : grown.securities) {
       sheet.push_back(
-          SecurityPrice{.id = Uuid::random(),
+          SecurityPrice{.id = Uuid::timeOrdered(),
                         .securityID = security.id,
                         .date = grown.ledger->lastDay.addingDays(-d),
                         .price = UnitPrice{.micros = 0, .currency = security.currency}});

@@ -40,17 +40,17 @@ void fillTenYears(Connection& db, int transactions) {
       "createdAt, updatedAt) "
       "VALUES (?, ?, 'A', ?, ?, 'EUR', ?, ?)");
   for (int i = 0; i < transactions; ++i) {
-    std::string id = Uuid::random().uuidString();
+    std::string id = Uuid::timeOrdered().uuidString();
     std::string date = CalendarDate{2015, 1, 1}.addingDays(i % 3650).isoString();
     transaction.bindAll(id, date, "Groceries " + std::to_string(i), stamp, stamp).run();
     transaction.reset();
     entry
-        .bindAll(Uuid::random().uuidString(), id, std::optional<std::string>(), std::int64_t{-1250},
-                 stamp, stamp)
+        .bindAll(Uuid::timeOrdered().uuidString(), id, std::optional<std::string>(),
+                 std::int64_t{-1250}, stamp, stamp)
         .run();
     entry.reset();
     entry
-        .bindAll(Uuid::random().uuidString(), id, std::string("C"), std::int64_t{1250}, stamp,
+        .bindAll(Uuid::timeOrdered().uuidString(), id, std::string("C"), std::int64_t{1250}, stamp,
                  stamp)
         .run();
     entry.reset();

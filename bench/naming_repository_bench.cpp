@@ -131,7 +131,7 @@ void BM_MergePayees(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::string& donor = donors[round % donors.size()];
-    std::vector<Uuid> sources{Uuid::random(), Uuid::random()};
+    std::vector<Uuid> sources{Uuid::timeOrdered(), Uuid::timeOrdered()};
     ledger.db().writer().write([&](Connection& db) {
       for (std::size_t s = 0; s < sources.size(); ++s) {
         const std::string source = sources[s].uuidString();
@@ -154,7 +154,7 @@ void BM_MergePayees(benchmark::State& state) {
         schedule.template_.payeeID = sources[s];
         (void)ScheduledTransactionRecord::fromSchedule(schedule, stored.createdAt, now).update(db);
         for (int a = 0; a < 2; ++a) {
-          PayeeAliasRecord::fromAlias(PayeeAlias{.id = Uuid::random(),
+          PayeeAliasRecord::fromAlias(PayeeAlias{.id = Uuid::timeOrdered(),
                                                  .rawText = source + " " + std::to_string(a),
                                                  .payeeID = sources[s]},
                                       now)

@@ -15,7 +15,7 @@ namespace {
 using namespace coffer;
 
 struct Ledger {
-  Uuid account = Uuid::random();
+  Uuid account = Uuid::timeOrdered();
   std::vector<Trade> trades;
   std::vector<SecurityPrice> prices;
 };
@@ -27,7 +27,7 @@ Ledger generatedLedger() {
   std::mt19937 random(11);
   Ledger ledger;
   std::vector<Uuid> securities;
-  for (int i = 0; i < 10; ++i) securities.push_back(Uuid::random());
+  for (int i = 0; i < 10; ++i) securities.push_back(Uuid::timeOrdered());
 
   std::map<Uuid, std::int64_t> held;
   std::vector<int> tradeDays;
@@ -44,7 +44,7 @@ Ledger generatedLedger() {
     if (kind == TradeKind::buy) quantity = 1 + static_cast<std::int64_t>(random() % 5'000'000'000);
     if (kind == TradeKind::sell) quantity = 1 + static_cast<std::int64_t>(random()) % units;
     units += kind == TradeKind::buy ? quantity : -quantity;
-    ledger.trades.push_back(Trade{Uuid::random(), ledger.account, security, kind,
+    ledger.trades.push_back(Trade{Uuid::timeOrdered(), ledger.account, security, kind,
                                   first.addingDays(day), Quantity{quantity},
                                   Money(1 + static_cast<std::int64_t>(random() % 1'000'000), eur),
                                   std::nullopt, std::nullopt, std::nullopt, std::nullopt});
@@ -52,7 +52,7 @@ Ledger generatedLedger() {
   for (int day = 0; day < days; ++day)
     for (const auto& security : securities)
       ledger.prices.push_back(SecurityPrice{
-          Uuid::random(), security, first.addingDays(day),
+          Uuid::timeOrdered(), security, first.addingDays(day),
           UnitPrice{1'000'000 + static_cast<std::int64_t>(random() % 100'000'000'000), eur}});
   return ledger;
 }

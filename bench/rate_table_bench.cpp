@@ -20,8 +20,9 @@ void BM_ConvertHundredThousandAmounts(benchmark::State& state) {
   for (const auto& currency : foreign) {
     for (int day = 0; day < 2600; ++day) {
       auto source = day % 50 == 0 ? FXRate::Source::typed : FXRate::Source::published;
-      rates.emplace_back(Uuid::random(), base, currency, 10000 + static_cast<int>(random() % 5000),
-                         4, first.addingDays(day * 365 * 10 / 2600), source);
+      rates.emplace_back(Uuid::timeOrdered(), base, currency,
+                         10000 + static_cast<int>(random() % 5000), 4,
+                         first.addingDays(day * 365 * 10 / 2600), source);
     }
   }
   RateTable table(rates, base);

@@ -136,8 +136,10 @@ void BM_DeleteProductOfManyLines(benchmark::State& state) {
   SqlProductRepository products(database);
   for (auto _ : state) {
     state.PauseTiming();
-    const Product gone{.id = Uuid::random(), .name = "Gone " + Uuid::random().uuidString()};
-    const Product kept{.id = Uuid::random(), .name = "Kept " + Uuid::random().uuidString()};
+    const Product gone{.id = Uuid::timeOrdered(),
+                       .name = "Gone " + Uuid::timeOrdered().uuidString()};
+    const Product kept{.id = Uuid::timeOrdered(),
+                       .name = "Kept " + Uuid::timeOrdered().uuidString()};
     products.saveProduct(gone);
     products.saveProduct(kept);
     database.writer().write([&](Connection& db) {

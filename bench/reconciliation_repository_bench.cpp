@@ -48,11 +48,11 @@ std::vector<Uuid> liveTransactionsOfMonth(Connection& db, const std::string& acc
 
 LedgerTransaction adjustment(const Account& account, const Uuid& category, CalendarDate date) {
   LedgerTransaction t;
-  t.id = Uuid::random();
+  t.id = Uuid::timeOrdered();
   t.date = date;
   t.status = TransactionStatus::reconciled;
-  t.entries = {Entry{Uuid::random(), account.id, std::nullopt, Money(-125, account.currency)},
-               Entry{Uuid::random(), account.id, category, Money(125, account.currency)}};
+  t.entries = {Entry{Uuid::timeOrdered(), account.id, std::nullopt, Money(-125, account.currency)},
+               Entry{Uuid::timeOrdered(), account.id, category, Money(125, account.currency)}};
   return t;
 }
 

@@ -130,13 +130,17 @@ Setup makeSetup(Ledger& ledger, SqlTransactionRepository& transactions) {
   for (const auto& [name, count] : changeable) {
     if (covered >= kChangedTarget) break;
     covered += count;
-    matching.push_back(
-        {Uuid::random(), "file " + name, 1, true, {payeeIs(name)}, {.categoryID = expense[0]}});
+    matching.push_back({Uuid::timeOrdered(),
+                        "file " + name,
+                        1,
+                        true,
+                        {payeeIs(name)},
+                        {.categoryID = expense[0]}});
   }
   std::vector<Rule> rules;
   for (int i = static_cast<int>(matching.size()); i < kRules; ++i)
     rules.push_back(
-        {Uuid::random(),
+        {Uuid::timeOrdered(),
          "never " + std::to_string(i),
          i % 3,
          true,

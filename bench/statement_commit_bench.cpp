@@ -48,7 +48,7 @@ std::vector<ImportCandidate> candidates(const bench::StatementPayeeLedger& grown
     else
       text = text::upperCased(payee.name);
     ImportCandidate c;
-    c.id = Uuid::random();
+    c.id = Uuid::timeOrdered();
     c.line = i + 2;
     c.accountID = account.id;
     c.date = CalendarDate{2024, 12, 31}.addingDays(-(i % 365));
@@ -160,12 +160,14 @@ void BM_RawInsert10k(benchmark::State& state) {
     ledger.db().writer().write([&](Connection& db) {
       bench::detail::LedgerWriter writer(db, storedTimestampText(timestampNow()));
       for (int i = 0; i < kRows; ++i) {
-        const std::string id = Uuid::random().uuidString();
+        const std::string id = Uuid::timeOrdered().uuidString();
         const std::int64_t minor = 100 + (i * 53) % 90000;
         writer.transaction(id, CalendarDate{2025, 1, 1}.addingDays(i % 300).isoString(),
                            std::nullopt, std::nullopt, "cleared", false);
-        writer.entry(Uuid::random().uuidString(), id, accountText, std::nullopt, -minor, currency);
-        writer.entry(Uuid::random().uuidString(), id, accountText, categoryText, minor, currency);
+        writer.entry(Uuid::timeOrdered().uuidString(), id, accountText, std::nullopt, -minor,
+                     currency);
+        writer.entry(Uuid::timeOrdered().uuidString(), id, accountText, categoryText, minor,
+                     currency);
       }
     });
   }

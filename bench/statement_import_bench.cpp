@@ -48,15 +48,15 @@ ImportedStatement statement(const bench::Ledger& ledger, std::int64_t round) {
   ImportedStatement made;
   for (int i = 0; i < kImported; ++i) {
     LedgerTransaction t;
-    t.id = Uuid::random();
+    t.id = Uuid::timeOrdered();
     t.date = CalendarDate{2024, 12, 31}.addingDays(-(i % 365));
     t.memo = "card payment " + std::to_string(i);
     t.status = TransactionStatus::cleared;
     const std::int64_t amount = 100 + (i * 37) % 20000;
-    t.entries = {Entry{.id = Uuid::random(),
+    t.entries = {Entry{.id = Uuid::timeOrdered(),
                        .accountID = account.id,
                        .amount = Money(-amount, account.currency)},
-                 Entry{.id = Uuid::random(),
+                 Entry{.id = Uuid::timeOrdered(),
                        .accountID = account.id,
                        .categoryID = category.id,
                        .amount = Money(amount, account.currency)}};

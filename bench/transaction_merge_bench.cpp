@@ -40,21 +40,21 @@ std::vector<Uuid> seedDuplicates(SqlTransactionRepository& repository,
   for (int i = 0; i < 3; ++i) {
     const Category& category = ledger.categories[static_cast<std::size_t>(10 + i)];
     LedgerTransaction t;
-    t.id = Uuid::random();
+    t.id = Uuid::timeOrdered();
     t.date = CalendarDate{2024, 12, 20};
     t.memo = "duplicate " + std::to_string(i);
-    t.entries = {Entry{.id = Uuid::random(),
+    t.entries = {Entry{.id = Uuid::timeOrdered(),
                        .accountID = account.id,
                        .amount = Money(-3000, account.currency)},
-                 Entry{.id = Uuid::random(),
+                 Entry{.id = Uuid::timeOrdered(),
                        .accountID = account.id,
                        .categoryID = category.id,
                        .amount = Money(3000, account.currency)}};
-    const Receipt receipt(Uuid::random(), t.id, "Market", Money(3000, account.currency),
+    const Receipt receipt(Uuid::timeOrdered(), t.id, "Market", Money(3000, account.currency),
                           CalendarDate{2024, 12, 20}, account.id, std::nullopt);
     std::vector<ReceiptLineItem> lines;
     for (std::int64_t minor : {1200, 1800})
-      lines.push_back(ReceiptLineItem{.id = Uuid::random(),
+      lines.push_back(ReceiptLineItem{.id = Uuid::timeOrdered(),
                                       .transactionID = t.id,
                                       .receiptID = receipt.id,
                                       .categoryID = category.id,

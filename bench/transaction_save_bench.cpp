@@ -88,13 +88,13 @@ void BM_SaveNew(benchmark::State& state) {
   const Category& category = ledger.categories.back();
   timeSaves(state, [&](std::size_t round) {
     LedgerTransaction t;
-    t.id = Uuid::random();
+    t.id = Uuid::timeOrdered();
     t.date = CalendarDate{2024, 12, 1 + static_cast<int>(round % 28)};
     t.memo = "new purchase";
-    t.entries = {Entry{.id = Uuid::random(),
+    t.entries = {Entry{.id = Uuid::timeOrdered(),
                        .accountID = account.id,
                        .amount = Money(-1250, account.currency)},
-                 Entry{.id = Uuid::random(),
+                 Entry{.id = Uuid::timeOrdered(),
                        .accountID = account.id,
                        .categoryID = category.id,
                        .amount = Money(1250, account.currency)}};

@@ -41,9 +41,9 @@ std::optional<LedgerTransaction> ReconciliationEngine::adjustment(const Uuid& ac
   if (amount.minorUnits == 0) return std::nullopt;
   // The builders count by magnitude and refuse INT64_MIN.
   if (amount.minorUnits > 0)
-    return LedgerTransaction::income(Uuid::random(), date, accountID, categoryID, amount,
+    return LedgerTransaction::income(Uuid::timeOrdered(), date, accountID, categoryID, amount,
                                      std::nullopt, memo, TransactionStatus::reconciled);
-  return LedgerTransaction::expense(Uuid::random(), date, accountID, categoryID, amount,
+  return LedgerTransaction::expense(Uuid::timeOrdered(), date, accountID, categoryID, amount,
                                     std::nullopt, memo, TransactionStatus::reconciled);
 }
 

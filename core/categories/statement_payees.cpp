@@ -65,7 +65,7 @@ std::vector<PayeeAlias> newAliases(const StatementPayeeDecisions& decisions) {
   std::vector<std::pair<std::string, PayeeAlias>> keyed;
   for (const auto& [text, decision] : decisions)
     if (const auto* link = std::get_if<StatementPayeeDecision::Link>(&decision.value))
-      keyed.emplace_back(text::nfc(text), PayeeAlias{Uuid::random(), text, link->payeeID});
+      keyed.emplace_back(text::nfc(text), PayeeAlias{Uuid::timeOrdered(), text, link->payeeID});
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
     return a.second.rawText < b.second.rawText;

@@ -52,7 +52,7 @@ LedgerSpace SpaceList::add(std::string_view name) {
   std::string trimmed(text::trimmed(name));
   if (trimmed.empty()) throw Refusal(Refusal::EmptyName{});
   if (nameClashes(trimmed, std::nullopt)) throw Refusal(Refusal::NameTaken{});
-  LedgerSpace space{Uuid::random(), trimmed};
+  LedgerSpace space{Uuid::timeOrdered(), trimmed};
   spaces_.push_back(space);
   return space;
 }

@@ -194,7 +194,7 @@ std::vector<Entry> TransactionMerge::combinedEntries(
   auto emit = [&entries](const Leg& leg) {
     if (!fitsInt64(leg.total))
       throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(leg.total)});
-    entries.push_back(Entry{leg.keptID ? *leg.keptID : Uuid::random(), leg.accountID,
+    entries.push_back(Entry{leg.keptID ? *leg.keptID : Uuid::timeOrdered(), leg.accountID,
                             leg.categoryID,
                             Money(static_cast<std::int64_t>(leg.total), leg.currency)});
   };

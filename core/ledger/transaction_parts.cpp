@@ -47,8 +47,8 @@ LedgerTransaction twoSided(Uuid id, CalendarDate date, Uuid accountID, Uuid cate
   t.memo = std::move(memo);
   t.status = status;
   t.entries = {
-      Entry{Uuid::random(), accountID, std::nullopt, Money(accountSideMinorUnits, currency)},
-      Entry{Uuid::random(), accountID, categoryID, Money(-accountSideMinorUnits, currency)}};
+      Entry{Uuid::timeOrdered(), accountID, std::nullopt, Money(accountSideMinorUnits, currency)},
+      Entry{Uuid::timeOrdered(), accountID, categoryID, Money(-accountSideMinorUnits, currency)}};
   t.refundsTransactionID = refundsTransactionID;
   return t;
 }
@@ -105,8 +105,9 @@ LedgerTransaction LedgerTransaction::transfer(Uuid id, CalendarDate date, Uuid s
   t.memo = std::move(memo);
   t.status = status;
   t.entries = {
-      Entry{Uuid::random(), sourceAccountID, std::nullopt, Money(-units, amount.currency)},
-      Entry{Uuid::random(), destinationAccountID, std::nullopt, Money(units, amount.currency)}};
+      Entry{Uuid::timeOrdered(), sourceAccountID, std::nullopt, Money(-units, amount.currency)},
+      Entry{Uuid::timeOrdered(), destinationAccountID, std::nullopt,
+            Money(units, amount.currency)}};
   return t;
 }
 
@@ -135,10 +136,10 @@ LedgerTransaction LedgerTransaction::splitExpense(Uuid id, CalendarDate date, Uu
   t.status = status;
   t.entries.reserve(parts.size() + 1);
   t.entries.push_back(
-      Entry{Uuid::random(), accountID, std::nullopt, Money(-totalUnits, total.currency)});
+      Entry{Uuid::timeOrdered(), accountID, std::nullopt, Money(-totalUnits, total.currency)});
   for (const auto& [categoryID, amount] : parts)
-    t.entries.push_back(
-        Entry{Uuid::random(), accountID, categoryID, Money(magnitude(amount), amount.currency)});
+    t.entries.push_back(Entry{Uuid::timeOrdered(), accountID, categoryID,
+                              Money(magnitude(amount), amount.currency)});
   return t;
 }
 
@@ -173,7 +174,7 @@ LedgerTransaction LedgerTransaction::fromParts(Uuid id, CalendarDate date,
   std::vector<TransactionPart> renewed = parts;
   std::set<Uuid> usedIDs;
   for (auto& part : renewed) {
-    while (!usedIDs.insert(part.id).second) part.id = Uuid::random();
+    while (!usedIDs.insert(part.id).second) part.id = Uuid::timeOrdered();
   }
 
   std::vector<AccountCurrency> keys;  // in order of first appearance
@@ -208,7 +209,7 @@ LedgerTransaction LedgerTransaction::fromParts(Uuid id, CalendarDate date,
     __int128 accountSide = -sum;
     if (!fitsInt64(accountSide))
       throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(accountSide)});
-    t.entries.push_back(Entry{Uuid::random(), key.accountID, std::nullopt,
+    t.entries.push_back(Entry{Uuid::timeOrdered(), key.accountID, std::nullopt,
                               Money(static_cast<std::int64_t>(accountSide), key.currency)});
     for (const auto* part : group)
       t.entries.push_back(Entry{part->id, part->accountID, part->categoryID, part->amount});

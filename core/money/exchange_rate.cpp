@@ -142,7 +142,7 @@ Money RateConversion::operator()(std::int64_t minorUnits) const {
 
 FXRate FXRate::inverted() const {
   ScaledRate r = inverse(rateMinor, scale);
-  return FXRate(Uuid::random(), quote, base, r.rateMinor, r.scale, date, source);
+  return FXRate(Uuid::timeOrdered(), quote, base, r.rateMinor, r.scale, date, source);
 }
 
 FXRate FXRate::cross(const FXRate& a, const FXRate& b) {
@@ -155,7 +155,7 @@ FXRate FXRate::cross(const FXRate& a, const FXRate& b) {
   __int128 q = roundedQuotient(*numerator, *denominator);
   if (!fitsInt64(q)) throw outOfBounds(b.rateMinor);
   bool typed = a.source == Source::typed || b.source == Source::typed;
-  return FXRate(Uuid::random(), a.quote, b.quote, static_cast<std::int64_t>(q), 8, a.date,
+  return FXRate(Uuid::timeOrdered(), a.quote, b.quote, static_cast<std::int64_t>(q), 8, a.date,
                 typed ? Source::typed : Source::published);
 }
 

@@ -157,8 +157,8 @@ std::variant<FXRate, Refusal> rate(std::string_view base, std::string_view quote
     value /= 10;
     --scale;
   }
-  return FXRate(Uuid::random(), CurrencyCode(baseCode), CurrencyCode(quoteCode), value, scale, date,
-                FXRate::Source::typed);
+  return FXRate(Uuid::timeOrdered(), CurrencyCode(baseCode), CurrencyCode(quoteCode), value, scale,
+                date, FXRate::Source::typed);
 }
 
 std::string text(std::int64_t rateMinor, std::int64_t scale, std::string_view localeID) {

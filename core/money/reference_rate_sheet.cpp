@@ -109,10 +109,10 @@ ReferenceRateSheet ReferenceRateSheet::parse(std::string_view text, const Curren
 
 std::optional<FXRate> ReferenceRateSheet::rate(const CurrencyCode& currency) const {
   if (currency == base)
-    return FXRate(Uuid::random(), base, base, 1, 0, date, FXRate::Source::published);
+    return FXRate(Uuid::timeOrdered(), base, base, 1, 0, date, FXRate::Source::published);
   auto quote = quotes.find(currency);
   if (quote == quotes.end()) return std::nullopt;
-  return FXRate(Uuid::random(), base, currency, quote->second.rateMinor, quote->second.scale,
+  return FXRate(Uuid::timeOrdered(), base, currency, quote->second.rateMinor, quote->second.scale,
                 quote->second.date.value_or(date), FXRate::Source::published);
 }
 

@@ -128,7 +128,7 @@ TextLinks linkTexts(const std::vector<std::string>& texts, const std::vector<Tex
       if (!worked->key.empty() && knownNames.count(worked->key) == 0) {
         auto created = createdByKey.find(worked->key);
         if (created == createdByKey.end()) {
-          Product product{Uuid::random(), std::string(text), {}, {}, {}};
+          Product product{Uuid::timeOrdered(), std::string(text), {}, {}, {}};
           created = createdByKey.emplace(worked->key, product.id).first;
           result.newProducts.push_back(std::move(product));
         }

@@ -95,7 +95,7 @@ std::optional<LedgerTransaction> apply(const LedgerTransaction& transaction,
     if (!entry.categoryID) result.entries.push_back(entry);
   for (const Part& part : splitParts) {
     const auto kept = keptIDs.find(part.categoryID);
-    result.entries.push_back({kept != keptIDs.end() ? kept->second : Uuid::random(),
+    result.entries.push_back({kept != keptIDs.end() ? kept->second : Uuid::timeOrdered(),
                               first.accountID, part.categoryID, part.amount});
   }
   return result;

@@ -52,7 +52,7 @@ ReceiptLineCandidate ReceiptLineCandidate::withLineTotal(const Money& total) con
 
 ReceiptLineItem ReceiptLineCandidate::lineItem(const Uuid& transactionID, const Uuid& categoryID,
                                                const std::optional<Uuid>& productID) const {
-  return ReceiptLineItem{.id = Uuid::random(),
+  return ReceiptLineItem{.id = Uuid::timeOrdered(),
                          .transactionID = transactionID,
                          .receiptID = std::nullopt,
                          .productID = productID,

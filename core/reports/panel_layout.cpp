@@ -263,11 +263,11 @@ void PanelLayout::setIndicator(const PanelIndicator& indicator, const Uuid& id) 
 }
 
 Uuid PanelLayout::fixedID(std::int64_t n) {
-  if (n < 0 || n > 999'999'999'999) return Uuid::random();
+  if (n < 0 || n > 999'999'999'999) return Uuid::timeOrdered();
   char text[40];
   std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012lld", static_cast<long long>(n));
   if (auto id = Uuid::parse(text)) return *id;
-  return Uuid::random();
+  return Uuid::timeOrdered();
 }
 
 const PanelLayout& PanelLayout::standard() {

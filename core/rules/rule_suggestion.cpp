@@ -27,7 +27,7 @@ SuggestionKey RuleSuggestion::key() const {
 
 Rule RuleSuggestion::makeRule(const std::string& payeeName, const std::string& categoryName) const {
   Rule rule;
-  rule.id = Uuid::random();
+  rule.id = Uuid::timeOrdered();
   rule.name = payeeName + " is " + categoryName;
   rule.priority = 0;
   rule.isEnabled = true;

@@ -21,7 +21,7 @@ __int128 ownSharesSum(const std::vector<SharedExpense::Share>& shares) {
 
 Entry entry(const Uuid& account, std::optional<Uuid> category, std::int64_t minorUnits,
             const CurrencyCode& currency) {
-  return Entry{Uuid::random(), account, category, Money(minorUnits, currency)};
+  return Entry{Uuid::timeOrdered(), account, category, Money(minorUnits, currency)};
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ LedgerTransaction SharedExpense::settlement(const CalendarDate& date, const Uuid
                                             std::optional<std::string> memo) {
   if (amount.minorUnits <= 0) throw SharingError(SharingError::AmountNotPositive{});
   LedgerTransaction result;
-  result.id = Uuid::random();
+  result.id = Uuid::timeOrdered();
   if (person == account) throw LedgerError(LedgerError::TransferToSameAccount{account});
   const Uuid& from = theyPaid ? person : account;
   const Uuid& to = theyPaid ? account : person;

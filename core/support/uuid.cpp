@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <stdexcept>
 
 #include "core/support/hex.h"
@@ -28,20 +30,62 @@ constexpr std::array<std::uint8_t, 256> kHexValues = [] {
   return values;
 }();
 
-}  // namespace
-
-Uuid Uuid::random() {
-  Uuid id;
+void fillRandom(std::array<std::uint8_t, 16>& bytes) {
   std::size_t filled = 0;
-  while (filled < id.bytes.size()) {
-    ssize_t n = getrandom(id.bytes.data() + filled, id.bytes.size() - filled, 0);
+  while (filled < bytes.size()) {
+    ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw std::runtime_error("secure random source unavailable");
     }
     filled += static_cast<std::size_t>(n);
   }
+}
+
+// The millisecond and sequence of the last time-ordered id made here.
+std::mutex lastOrderedMutex;
+std::uint64_t lastMillisecond = 0;
+unsigned lastSequence = 0;
+
+}  // namespace
+
+Uuid Uuid::random() {
+  Uuid id;
+  fillRandom(id.bytes);
   id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0F) | 0x40);  // version 4
+  id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  return id;
+}
+
+Uuid Uuid::timeOrdered() {
+  Uuid id;
+  fillRandom(id.bytes);
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  std::uint64_t millisecond = static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+  unsigned sequence = 0;
+  {
+    std::lock_guard lock(lastOrderedMutex);
+    if (millisecond > lastMillisecond) {
+      // A new millisecond starts its 12-bit sequence at a random value in
+      // the lower half, leaving the upper half to count in.
+      sequence = (static_cast<unsigned>(id.bytes[6] & 0x07) << 8) | id.bytes[7];
+    } else {
+      // The same millisecond, or the clock stepped back: count on.
+      millisecond = lastMillisecond;
+      sequence = lastSequence + 1;
+      if (sequence > 0x0FFF) {
+        ++millisecond;
+        sequence = 0;
+      }
+    }
+    lastMillisecond = millisecond;
+    lastSequence = sequence;
+  }
+  for (std::size_t i = 0; i < 6; ++i)
+    id.bytes[i] = static_cast<std::uint8_t>(millisecond >> (40 - 8 * i));
+  id.bytes[6] = static_cast<std::uint8_t>(0x70 | (sequence >> 8));  // version 7
+  id.bytes[7] = static_cast<std::uint8_t>(sequence);
   id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   return id;
 }

@@ -19,8 +19,14 @@ namespace coffer {
 struct Uuid {
   std::array<std::uint8_t, 16> bytes{};
 
-  // A fresh version-4 UUID from the kernel's secure random source.
+  // A fresh version-4 UUID from the kernel's secure random source: for
+  // names and tokens that must not be guessed, or that are cut short.
   static Uuid random();
+  // A fresh version-7 UUID: the millisecond it was made, a 12-bit sequence
+  // that keeps the ids made by this process in order, and 62 random bits.
+  // New records take these, so the rows made together lie together in
+  // every index keyed by id.
+  static Uuid timeOrdered();
   // Reads hyphenated 8-4-4-4-12 hex text in either letter case.
   static std::optional<Uuid> parse(std::string_view text);
 

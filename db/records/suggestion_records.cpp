@@ -7,7 +7,7 @@ namespace coffer {
 CategoryCorrectionRecord CategoryCorrectionRecord::fromCorrection(
     const CategoryCorrection& correction, Timestamp now) {
   CategoryCorrectionRecord r;
-  r.id = Uuid::random().uuidString();
+  r.id = Uuid::timeOrdered().uuidString();
   r.sequence = correction.sequence;
   r.payeeId = correction.payeeID.uuidString();
   r.categoryId = correction.categoryID.uuidString();
@@ -39,7 +39,7 @@ void CategoryCorrectionRecord::insert(Connection& db) const { insertRecord(db, *
 DeclinedSuggestionRecord DeclinedSuggestionRecord::fromKey(const SuggestionKey& key,
                                                            Timestamp now) {
   DeclinedSuggestionRecord r;
-  r.id = Uuid::random().uuidString();
+  r.id = Uuid::timeOrdered().uuidString();
   r.kind = std::string(toText(key.kind));
   r.subject = key.subject;
   r.proposal = key.proposal;

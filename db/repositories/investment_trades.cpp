@@ -97,8 +97,10 @@ std::optional<std::vector<Entry>> tradeEntries(const Trade& trade) {
   const Money paid = trade.amount;
   const Money back(-paid.minorUnits, paid.currency);
   const auto entry = [](const Uuid& in, std::optional<Uuid> category, Money amount) {
-    return Entry{
-        .id = Uuid::random(), .accountID = in, .categoryID = category, .amount = std::move(amount)};
+    return Entry{.id = Uuid::timeOrdered(),
+                 .accountID = in,
+                 .categoryID = category,
+                 .amount = std::move(amount)};
   };
   if (trade.kind == TradeKind::dividend) {
     if (!trade.categoryID) throw InvestmentError(InvestmentError::DividendWithoutCategory{});
@@ -135,7 +137,7 @@ std::optional<std::string> writeTradeTransaction(Connection& db, const Trade& tr
   }
 
   LedgerTransaction transaction;
-  transaction.id = storedID.value_or(Uuid::random());
+  transaction.id = storedID.value_or(Uuid::timeOrdered());
   transaction.date = trade.date;
   if (stored && stored->payeeID) transaction.payeeID = Uuid::parse(*stored->payeeID);
   transaction.memo = std::move(memo);

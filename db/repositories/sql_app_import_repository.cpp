@@ -444,7 +444,7 @@ std::pair<std::optional<Uuid>, std::int64_t> SqlAppImportRepository::write(
   if (import.transactions.empty() && import.accounts.empty() && import.assignments.empty())
     return {std::nullopt, 0};
 
-  const Uuid importID = Uuid::random();
+  const Uuid importID = Uuid::timeOrdered();
   const std::string idText = importID.uuidString();
   const std::string stamp = storedTimestampText(at);
   const auto writeAll = [&](Connection& db, ImportedTransactions::Way way) {
@@ -477,7 +477,7 @@ std::pair<std::optional<Uuid>, std::int64_t> SqlAppImportRepository::write(
       if (assignment.amount.minorUnits == 0) continue;
       if (base && assignment.amount.currency.code() != *base)
         throw AppImportError(AppImportError::BudgetInAnotherCurrency{assignment.amount.currency});
-      const std::string assignmentID = Uuid::random().uuidString();
+      const std::string assignmentID = Uuid::timeOrdered().uuidString();
       assign.reset();
       assign.bindAll(assignmentID, assignment.month.isoString(), assignment.categoryID.uuidString(),
                      assignment.amount.minorUnits, assignment.amount.currency.code(), stamp, stamp);

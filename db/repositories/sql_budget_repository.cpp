@@ -63,7 +63,7 @@ void storeAssignment(Connection& db, const Uuid& categoryID, const YearMonth& mo
   }
   std::string now = storedTimestampNow();
   db.prepare(kUpsertAssignment)
-      .bindAll(Uuid::random().uuidString(), monthText, categoryText, amount.minorUnits,
+      .bindAll(Uuid::timeOrdered().uuidString(), monthText, categoryText, amount.minorUnits,
                amount.currency.code(), now, now)
       .run();
 }

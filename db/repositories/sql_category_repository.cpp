@@ -58,7 +58,7 @@ Category findOrCreateTopLevel(Connection& db, CategoryKind kind, const std::stri
   }
 
   Category created;
-  created.id = Uuid::random();
+  created.id = Uuid::timeOrdered();
   created.name = name;
   created.kind = kind;
   created.colorIndex = 0;

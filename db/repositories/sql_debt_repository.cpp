@@ -171,11 +171,11 @@ std::vector<LedgerTransaction> SqlDebtRepository::recordPayment(
     std::vector<LedgerTransaction> stored;
     if (paidInterest.minorUnits > 0) {
       if (!terms->interestCategoryID) throw DebtError(DebtError::NoInterestCategory{});
-      stored.push_back(LedgerTransaction::expense(Uuid::random(), day, debtAccountID,
+      stored.push_back(LedgerTransaction::expense(Uuid::timeOrdered(), day, debtAccountID,
                                                   *terms->interestCategoryID, paidInterest,
                                                   std::nullopt, memo, TransactionStatus::pending));
     }
-    stored.push_back(LedgerTransaction::transfer(Uuid::random(), day, payingAccountID,
+    stored.push_back(LedgerTransaction::transfer(Uuid::timeOrdered(), day, payingAccountID,
                                                  debtAccountID, paid, memo,
                                                  TransactionStatus::pending));
     for (const LedgerTransaction& transaction : stored) {

@@ -71,11 +71,12 @@ LedgerTransaction valuationTransaction(const Uuid& id, const Uuid& account, cons
   transaction.id = id;
   transaction.date = wanted.date;
   transaction.status = TransactionStatus::cleared;
-  transaction.entries = {Entry{.id = Uuid::random(), .accountID = account, .amount = wanted.change},
-                         Entry{.id = Uuid::random(),
-                               .accountID = account,
-                               .categoryID = category,
-                               .amount = Money(-wanted.change.minorUnits, wanted.change.currency)}};
+  transaction.entries = {
+      Entry{.id = Uuid::timeOrdered(), .accountID = account, .amount = wanted.change},
+      Entry{.id = Uuid::timeOrdered(),
+            .accountID = account,
+            .categoryID = category,
+            .amount = Money(-wanted.change.minorUnits, wanted.change.currency)}};
   return transaction;
 }
 

@@ -57,7 +57,8 @@ void SqlReceiptKindRepository::rememberKinds(const Uuid& payeeID,
       forget.reset();
       forget.bindAll(payee, text).run();
       if (kind != ReceiptLineKind::adjustment) continue;
-      ReceiptKindAliasRecord::fromAlias(ReceiptKindAlias(Uuid::random(), payeeID, text, kind), now)
+      ReceiptKindAliasRecord::fromAlias(ReceiptKindAlias(Uuid::timeOrdered(), payeeID, text, kind),
+                                        now)
           .insert(db);
     }
   });

@@ -188,7 +188,7 @@ void SqlReconciliationRepository::reconcile(const Reconciliation& reconciliation
 Reconciliation SqlReconciliationRepository::record(
     const Uuid& accountID, const CalendarDate& statementDate, const Money& statementBalance,
     const std::vector<Uuid>& transactionIDs, const std::optional<LedgerTransaction>& adjustment) {
-  Reconciliation reconciliation{.id = Uuid::random(),
+  Reconciliation reconciliation{.id = Uuid::timeOrdered(),
                                 .accountID = accountID,
                                 .statementDate = statementDate,
                                 .statementBalance = statementBalance};

@@ -21,14 +21,14 @@ constexpr const char* kDeleteSchedule = "DELETE FROM scheduledTransaction WHERE 
 LedgerTransaction occurrenceOf(const ScheduledTransaction& schedule, const CalendarDate& on) {
   const LedgerTransaction& source = schedule.template_;
   LedgerTransaction transaction;
-  transaction.id = Uuid::random();
+  transaction.id = Uuid::timeOrdered();
   transaction.date = on;
   transaction.payeeID = source.payeeID;
   transaction.memo = source.memo;
   if (!source.memo && !source.payeeID) transaction.memo = schedule.name;
   transaction.status = TransactionStatus::pending;
   for (Entry entry : source.entries) {
-    entry.id = Uuid::random();
+    entry.id = Uuid::timeOrdered();
     transaction.entries.push_back(std::move(entry));
   }
   transaction.vatRate = source.vatRate;

@@ -29,7 +29,7 @@ void upsert(Connection& db, std::string_view text, Timestamp at) {
   if (text::characterCount(trimmed) < SqlSearchHistoryRepository::kShortestText) return;
   const std::string time = storedTimestampText(at);
   db.prepare(kUpsert)
-      .bindAll(Uuid::random().uuidString(), trimmed, text::folded(trimmed), time, time, time)
+      .bindAll(Uuid::timeOrdered().uuidString(), trimmed, text::folded(trimmed), time, time, time)
       .run();
 }
 

@@ -136,7 +136,7 @@ CurrencyCode baseCurrency(Connection& db) {
 
 Account newPersonAccount(Connection& db, const std::string& name, const CurrencyCode& currency,
                          const CalendarDate& openingDate) {
-  Account account{.id = Uuid::random(),
+  Account account{.id = Uuid::timeOrdered(),
                   .name = name,
                   .type = AccountType::person,
                   .currency = currency,

@@ -79,7 +79,7 @@ Uuid SqlStatementImportRepository::recordImport(
     const std::unordered_map<Uuid, std::string>& bankReferences, const Uuid& accountID,
     Timestamp now) {
   for (const LedgerTransaction& transaction : transactions) transaction.validate();
-  const Uuid importID = Uuid::random();
+  const Uuid importID = Uuid::timeOrdered();
   const std::string importText = importID.uuidString();
   const std::string accountText = accountID.uuidString();
   const std::string at = storedTimestampText(now);

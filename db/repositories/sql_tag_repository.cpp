@@ -184,8 +184,9 @@ void SqlTagRepository::setTags(Connection& db, const std::vector<std::string>& n
     if (auto found = firstTag(db, kLiveNamed, name)) {
       tagID = found->id;
     } else {
-      const Tag created{
-          .id = Uuid::random(), .name = name, .colorIndex = db.queryInt64(kTagRows).value_or(0)};
+      const Tag created{.id = Uuid::timeOrdered(),
+                        .name = name,
+                        .colorIndex = db.queryInt64(kTagRows).value_or(0)};
       TagRecord::fromTag(created, now).insert(db);
       tagID = created.id.uuidString();
     }

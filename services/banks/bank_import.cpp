@@ -78,7 +78,7 @@ BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const U
     return known.count(reference) > 0 || seen.count(reference) > 0;
   };
   auto fail = [&](std::int64_t line, ImportFailure::Reason reason) {
-    result.plan.failures.push_back({Uuid::random(), line, std::move(reason), false});
+    result.plan.failures.push_back({Uuid::timeOrdered(), line, std::move(reason), false});
   };
 
   std::int64_t line = 0;
@@ -114,7 +114,7 @@ BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const U
     const bool incoming = money.minorUnits >= 0;
 
     ImportCandidate candidate;
-    candidate.id = Uuid::random();
+    candidate.id = Uuid::timeOrdered();
     candidate.line = line;
     candidate.accountID = accountID;
     candidate.date = *date;

@@ -133,7 +133,7 @@ BankConnection BankReader::connect(const std::string& code, const std::string& b
   }
 
   BankConnection connection;
-  connection.id = renewed ? renewed->id : Uuid::random();
+  connection.id = renewed ? renewed->id : Uuid::timeOrdered();
   connection.bankName = std::move(name);
   connection.country = std::move(nation);
   connection.sessionID = session.sessionID;

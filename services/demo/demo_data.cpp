@@ -164,7 +164,7 @@ class Build {
                                    {"Brokerage", AccountType::investment, 1240000}}};
     const YearMonth first = months.front();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      Account account{.id = Uuid::random(),
+      Account account{.id = Uuid::timeOrdered(),
                       .name = std::string(rows[i].name),
                       .type = rows[i].type,
                       .currency = data.currency,
@@ -185,7 +185,7 @@ class Build {
   void saveCategories() {
     std::int64_t counter = 0;
     for (const CategoryGroup& group : categoryGroups()) {
-      Category parent{.id = Uuid::random(),
+      Category parent{.id = Uuid::timeOrdered(),
                       .name = std::string(group.name),
                       .kind = CategoryKind::expense,
                       .colorIndex = counter,
@@ -195,7 +195,7 @@ class Build {
       saveCategory(parent);
       ++counter;
       for (std::string_view child : group.children) {
-        saveCategory(Category{.id = Uuid::random(),
+        saveCategory(Category{.id = Uuid::timeOrdered(),
                               .parentID = parent.id,
                               .name = std::string(child),
                               .kind = CategoryKind::expense,
@@ -208,7 +208,7 @@ class Build {
     }
     for (auto [name, colour] : {std::pair<std::string_view, std::int64_t>{"Salary", 6},
                                 std::pair<std::string_view, std::int64_t>{"Freelance", 7}}) {
-      saveCategory(Category{.id = Uuid::random(),
+      saveCategory(Category{.id = Uuid::timeOrdered(),
                             .name = std::string(name),
                             .kind = CategoryKind::income,
                             .colorIndex = colour,
@@ -234,7 +234,7 @@ class Build {
                                  [&](const Bill& row) { return row.payee == name; });
         if (bill != kMonthlyBills.end()) defaultCategory = bill->category;
       }
-      Payee payee{.id = Uuid::random(),
+      Payee payee{.id = Uuid::timeOrdered(),
                   .name = std::string(name),
                   .defaultCategoryID =
                       defaultCategory ? categoryID(categories, *defaultCategory) : std::nullopt};
@@ -262,13 +262,13 @@ class Build {
     constexpr auto cleared = TransactionStatus::cleared;
 
     if (auto salary = categoryID(categories, "Salary")) {
-      save(LedgerTransaction::income(Uuid::random(), day(25), checking, *salary, money(265000),
+      save(LedgerTransaction::income(Uuid::timeOrdered(), day(25), checking, *salary, money(265000),
                                      payeeID("Acme Analytics SL"), "Monthly salary", cleared));
     }
     if (nextSeededRandom(generator, std::int64_t{3}) == 0) {
       const std::int64_t x = nextSeededRandom(generator, std::int64_t{50001});
       if (auto freelance = categoryID(categories, "Freelance")) {
-        save(LedgerTransaction::income(Uuid::random(), day(14), checking, *freelance,
+        save(LedgerTransaction::income(Uuid::timeOrdered(), day(14), checking, *freelance,
                                        money(40000 + x), payeeID("Client: Tera Studio"), "Invoice",
                                        cleared));
       }
@@ -276,7 +276,7 @@ class Build {
     for (const Bill& bill : kMonthlyBills) {
       auto category = categoryID(categories, bill.category);
       if (!category) continue;
-      save(LedgerTransaction::expense(Uuid::random(), day(bill.day), checking, *category,
+      save(LedgerTransaction::expense(Uuid::timeOrdered(), day(bill.day), checking, *category,
                                       money(bill.amount), payeeID(bill.payee), std::nullopt,
                                       cleared));
     }
@@ -294,18 +294,18 @@ class Build {
                                          : accounts[2].id;
         const auto status =
             month == data.endMonth && d0 >= 20 ? TransactionStatus::pending : cleared;
-        save(LedgerTransaction::expense(Uuid::random(), day(d0 + 1), account, *category,
+        save(LedgerTransaction::expense(Uuid::timeOrdered(), day(d0 + 1), account, *category,
                                         money(amount), payeeID(row.payee), std::nullopt, status));
       }
     }
-    save(LedgerTransaction::transfer(Uuid::random(), day(3), checking, accounts[2].id, money(20000),
-                                     "ATM withdrawal", cleared));
-    save(LedgerTransaction::transfer(Uuid::random(), day(26), checking, accounts[1].id,
+    save(LedgerTransaction::transfer(Uuid::timeOrdered(), day(3), checking, accounts[2].id,
+                                     money(20000), "ATM withdrawal", cleared));
+    save(LedgerTransaction::transfer(Uuid::timeOrdered(), day(26), checking, accounts[1].id,
                                      money(40000), "Monthly saving", cleared));
     auto groceries = categoryID(categories, "Groceries");
     auto shopping = categoryID(categories, "Shopping");
     if (groceries && shopping) {
-      save(LedgerTransaction::splitExpense(Uuid::random(), day(17), checking, money(8640),
+      save(LedgerTransaction::splitExpense(Uuid::timeOrdered(), day(17), checking, money(8640),
                                            {{*groceries, money(5390)}, {*shopping, money(3250)}},
                                            payeeID("Mercadona"), "Weekly shop plus homeware",
                                            cleared));

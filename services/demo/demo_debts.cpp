@@ -21,7 +21,7 @@ void DemoDebts::populate(const AppDatabase& database, const CalendarDate& openin
   if (active.empty()) return;
   const CurrencyCode currency = active.front().currency;
 
-  Category interest{.id = Uuid::random(),
+  Category interest{.id = Uuid::timeOrdered(),
                     .parentID = std::nullopt,
                     .name = spanish ? "Intereses" : "Interest",
                     .kind = CategoryKind::expense,
@@ -32,7 +32,7 @@ void DemoDebts::populate(const AppDatabase& database, const CalendarDate& openin
                     .rollsOver = true};
   SqlCategoryRepository(database).saveCategory(interest);
 
-  Account loan{.id = Uuid::random(),
+  Account loan{.id = Uuid::timeOrdered(),
                .name = spanish ? "Préstamo del coche" : "Car loan",
                .type = AccountType::loan,
                .currency = currency,

@@ -85,7 +85,7 @@ void DemoInvestments::populate(const AppDatabase& database, const std::vector<Ye
   if (auto found = firstOfType(AccountType::investment); found != active.end()) {
     investment = *found;
   } else {
-    investment = Account{.id = Uuid::random(),
+    investment = Account{.id = Uuid::timeOrdered(),
                          .name = spanish ? "MyInvestor" : "Broker",
                          .type = AccountType::investment,
                          .currency = currency,
@@ -96,7 +96,7 @@ void DemoInvestments::populate(const AppDatabase& database, const std::vector<Ye
     accounts.save(*investment);
   }
 
-  Category dividends{.id = Uuid::random(),
+  Category dividends{.id = Uuid::timeOrdered(),
                      .parentID = std::nullopt,
                      .name = spanish ? "Dividendos" : "Dividends",
                      .kind = CategoryKind::income,
@@ -111,7 +111,7 @@ void DemoInvestments::populate(const AppDatabase& database, const std::vector<Ye
   const std::string valuationName = spanish ? "Cambio de valor" : "Market change";
   std::vector<Security> securities;
   for (const Holding& holding : kHoldings) {
-    Security security{.id = Uuid::random(),
+    Security security{.id = Uuid::timeOrdered(),
                       .name = std::string(holding.name),
                       .symbol = std::string(holding.symbol),
                       .kind = holding.kind,
@@ -128,7 +128,7 @@ void DemoInvestments::populate(const AppDatabase& database, const std::vector<Ye
     const bool isBuy = plan.kind == TradeKind::buy;
     const bool isDividend = plan.kind == TradeKind::dividend;
     investments.saveTrade(
-        Trade{.id = Uuid::random(),
+        Trade{.id = Uuid::timeOrdered(),
               .accountID = investment->id,
               .securityID = securities[plan.holding].id,
               .kind = plan.kind,
@@ -147,7 +147,7 @@ void DemoInvestments::populate(const AppDatabase& database, const std::vector<Ye
     if (date < firstDay) continue;
     for (std::size_t row = 0; row < kHoldings.size(); ++row) {
       investments.savePrice(
-          SecurityPrice{.id = Uuid::random(),
+          SecurityPrice{.id = Uuid::timeOrdered(),
                         .securityID = securities[row].id,
                         .date = date,
                         .price = UnitPrice{.micros = kHoldings[row].prices[i] * 1'000'000,

@@ -30,7 +30,7 @@ void DemoSharing::populate(const AppDatabase& database, const CalendarDate& toda
   if (!dinner || !outing) return;
 
   auto person = [&](const char* name, std::int64_t colour, std::int64_t sortOrder) {
-    return Account{.id = Uuid::random(),
+    return Account{.id = Uuid::timeOrdered(),
                    .name = name,
                    .type = AccountType::person,
                    .currency = currency,
@@ -53,7 +53,7 @@ void DemoSharing::populate(const AppDatabase& database, const CalendarDate& toda
                                                                {std::nullopt, lirae.id, tovin.id}),
                          .payeeID = std::nullopt,
                          .memo = spanish ? "Cena de cumpleaños" : "Birthday dinner"};
-  transactions.save(birthday.transaction(Uuid::random(), TransactionStatus::pending));
+  transactions.save(birthday.transaction(Uuid::timeOrdered(), TransactionStatus::pending));
 
   SharedExpense concert{
       .date = today.addingDays(-3),
@@ -63,7 +63,7 @@ void DemoSharing::populate(const AppDatabase& database, const CalendarDate& toda
       .shares = {SharedExpense::Share{.person = std::nullopt, .amount = Money(3000, currency)}},
       .payeeID = std::nullopt,
       .memo = spanish ? "Entradas del concierto" : "Concert tickets"};
-  transactions.save(concert.transaction(Uuid::random(), TransactionStatus::pending));
+  transactions.save(concert.transaction(Uuid::timeOrdered(), TransactionStatus::pending));
 
   transactions.save(SharedExpense::settlement(today.addingDays(-1), tovin.id, checking->id,
                                               Money(2800, currency), true, std::nullopt));

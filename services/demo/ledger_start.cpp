@@ -83,7 +83,7 @@ void LedgerStart::begin(const CurrencyCode& currency, const std::vector<Choice>&
       if (name.empty()) continue;
       const StarterCategory starter = choices[i].starter;
       SqlCategoryRepository::saveCategory(db,
-                                          Category{.id = Uuid::random(),
+                                          Category{.id = Uuid::timeOrdered(),
                                                    .parentID = std::nullopt,
                                                    .name = std::string(name),
                                                    .kind = kind(starter),

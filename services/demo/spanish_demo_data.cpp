@@ -163,7 +163,7 @@ class SpanishBuild {
     SqlAccountRepository accountsRepository(database);
     auto account = [&](std::string_view name, AccountType type, std::int64_t opening_,
                        std::int64_t position) {
-      return Account{.id = Uuid::random(),
+      return Account{.id = Uuid::timeOrdered(),
                      .name = std::string(name),
                      .type = std::move(type),
                      .currency = data.currency,
@@ -187,7 +187,7 @@ class SpanishBuild {
     for (const CategoryRow& row : kCategories) {
       const bool income = row.kind == CategoryKind::income;
       Category category{
-          .id = Uuid::random(),
+          .id = Uuid::timeOrdered(),
           .parentID = row.parent ? categoryID(ledger.categories, *row.parent) : std::nullopt,
           .name = std::string(row.name),
           .kind = row.kind,
@@ -203,7 +203,7 @@ class SpanishBuild {
 
     SqlPayeeRepository payees(database);
     auto savePayee = [&](std::string_view name) {
-      Payee saved{.id = Uuid::random(), .name = std::string(name)};
+      Payee saved{.id = Uuid::timeOrdered(), .name = std::string(name)};
       payees.savePayee(saved);
       ledger.payees[saved.name] = saved;
     };
@@ -221,12 +221,12 @@ class SpanishBuild {
     const std::optional<Uuid> supermarket = categoryID(ledger.categories, "Supermercado");
     for (std::string_view name : productNames) {
       Product saved{
-          .id = Uuid::random(), .name = std::string(name), .defaultCategoryID = supermarket};
+          .id = Uuid::timeOrdered(), .name = std::string(name), .defaultCategoryID = supermarket};
       productsRepository.saveProduct(saved);
       products[saved.name] = saved;
     }
 
-    tags.saveTag(Tag{.id = Uuid::random(), .name = "vacaciones", .colorIndex = 4});
+    tags.saveTag(Tag{.id = Uuid::timeOrdered(), .name = "vacaciones", .colorIndex = 4});
   }
 
   void save(const LedgerTransaction& transaction) {
@@ -241,8 +241,8 @@ class SpanishBuild {
     };
 
     if (auto salary = categoryID(ledger.categories, "Nómina"); salary && isDue(day(28))) {
-      save(LedgerTransaction::income(Uuid::random(), day(28), checking().id, *salary, money(245000),
-                                     payeeID("Acme Consulting SL"), std::nullopt,
+      save(LedgerTransaction::income(Uuid::timeOrdered(), day(28), checking().id, *salary,
+                                     money(245000), payeeID("Acme Consulting SL"), std::nullopt,
                                      TransactionStatus::cleared));
     }
 
@@ -250,7 +250,7 @@ class SpanishBuild {
       auto freelance = categoryID(ledger.categories, "Freelance");
       if (freelance && isDue(day(14))) {
         const std::int64_t amount = 30000 + draw(50001);
-        save(LedgerTransaction::income(Uuid::random(), day(14), checking().id, *freelance,
+        save(LedgerTransaction::income(Uuid::timeOrdered(), day(14), checking().id, *freelance,
                                        money(amount), payeeID("Estudio Norte"), std::nullopt,
                                        TransactionStatus::cleared));
       }
@@ -260,7 +260,7 @@ class SpanishBuild {
       auto category = categoryID(ledger.categories, bill.category);
       if (!category || !isDue(day(bill.day))) continue;
       const Uuid& account = bill.category == "Suscripciones" ? card().id : checking().id;
-      save(LedgerTransaction::expense(Uuid::random(), day(bill.day), account, *category,
+      save(LedgerTransaction::expense(Uuid::timeOrdered(), day(bill.day), account, *category,
                                       money(bill.amount), payeeID(bill.payee), std::nullopt,
                                       statusByAge(day(bill.day))));
     }
@@ -280,9 +280,9 @@ class SpanishBuild {
       const std::int64_t amount = 18000 + draw(8001);
       auto travel = categoryID(ledger.categories, "Viajes");
       if (travel && isDue(day(2))) {
-        LedgerTransaction flight =
-            LedgerTransaction::expense(Uuid::random(), day(2), card().id, *travel, money(amount),
-                                       payeeID("Iberia"), std::nullopt, statusByAge(day(2)));
+        LedgerTransaction flight = LedgerTransaction::expense(
+            Uuid::timeOrdered(), day(2), card().id, *travel, money(amount), payeeID("Iberia"),
+            std::nullopt, statusByAge(day(2)));
         save(flight);
         tags.setTags({"vacaciones"}, flight.id);
       }
@@ -295,10 +295,10 @@ class SpanishBuild {
     }
 
     if (!isDue(day(3))) return;
-    save(LedgerTransaction::transfer(Uuid::random(), day(3), checking().id, cash().id, money(15000),
-                                     std::nullopt, TransactionStatus::cleared));
+    save(LedgerTransaction::transfer(Uuid::timeOrdered(), day(3), checking().id, cash().id,
+                                     money(15000), std::nullopt, TransactionStatus::cleared));
     if (isDue(day(29))) {
-      save(LedgerTransaction::transfer(Uuid::random(), day(29), checking().id, savings().id,
+      save(LedgerTransaction::transfer(Uuid::timeOrdered(), day(29), checking().id, savings().id,
                                        money(50000), std::nullopt, TransactionStatus::cleared));
     }
   }
@@ -347,7 +347,7 @@ class SpanishBuild {
           SpanishDemoData::receiptLine(line, expense->id, products, shelf->id, data.currency));
     }
     if (weighed) {
-      items.push_back(ReceiptLineItem{.id = Uuid::random(),
+      items.push_back(ReceiptLineItem{.id = Uuid::timeOrdered(),
                                       .transactionID = expense->id,
                                       .receiptID = std::nullopt,
                                       .productID = productID(weighed->name),
@@ -360,7 +360,7 @@ class SpanishBuild {
                                       .kind = ReceiptLineKind::product});
     }
     if (coupon > 0) {
-      items.push_back(ReceiptLineItem{.id = Uuid::random(),
+      items.push_back(ReceiptLineItem{.id = Uuid::timeOrdered(),
                                       .transactionID = expense->id,
                                       .receiptID = std::nullopt,
                                       .productID = std::nullopt,
@@ -435,7 +435,7 @@ std::optional<LedgerTransaction> SpanishDemoData::recordExpense(
   const auto status =
       date.days(today) >= 3 ? TransactionStatus::cleared : TransactionStatus::pending;
   LedgerTransaction transaction =
-      LedgerTransaction::expense(Uuid::random(), date, accountID, found->id,
+      LedgerTransaction::expense(Uuid::timeOrdered(), date, accountID, found->id,
                                  Money(amount, currency), payeeID, std::nullopt, status);
   ledger.transactions.save(transaction);
   ++ledger.transactionsWritten;
@@ -461,7 +461,7 @@ ReceiptLineItem SpanishDemoData::receiptLine(const BasketLine& line, const Uuid&
   std::optional<Uuid> productID;
   if (auto found = product(products, line.product)) productID = found->id;
   return ReceiptLineItem{
-      .id = Uuid::random(),
+      .id = Uuid::timeOrdered(),
       .transactionID = transactionID,
       .receiptID = std::nullopt,
       .productID = productID,

@@ -46,7 +46,7 @@ Payee SpanishDemoData::existingOrNewPayee(std::string_view named, const Places& 
                                           const AppDatabase& database) {
   if (auto found = payee(places.payee, named)) return *found;
   Payee created{
-      .id = Uuid::random(), .name = std::string(named), .defaultCategoryID = std::nullopt};
+      .id = Uuid::timeOrdered(), .name = std::string(named), .defaultCategoryID = std::nullopt};
   SqlPayeeRepository(database).savePayee(created);
   return created;
 }
@@ -90,10 +90,10 @@ std::int64_t SpanishDemoData::addExtras(const Places& places, const std::vector<
       Payee payee = existingOrNewPayee(row.payee, places, database);
       auto build = row.income ? &LedgerTransaction::income : &LedgerTransaction::expense;
       LedgerTransaction template_ =
-          build(Uuid::random(), row.start, row.account->id, row.category, money(row.amount),
+          build(Uuid::timeOrdered(), row.start, row.account->id, row.category, money(row.amount),
                 payee.id, std::nullopt, TransactionStatus::pending);
       schedules.save(
-          ScheduledTransaction{.id = Uuid::random(),
+          ScheduledTransaction{.id = Uuid::timeOrdered(),
                                .name = std::string(row.name),
                                .recurrence = Recurrence(row.frequency, 1, Recurrence::End::never()),
                                .startDate = row.start,
@@ -126,7 +126,7 @@ std::int64_t SpanishDemoData::addExtras(const Places& places, const std::vector<
         amount = i < n - 1 ? 899 : 1099;
         payee = &later;
       }
-      transactions.save(LedgerTransaction::expense(Uuid::random(), date, places.card.id,
+      transactions.save(LedgerTransaction::expense(Uuid::timeOrdered(), date, places.card.id,
                                                    *subscriptions, money(amount), payee->id,
                                                    std::nullopt, TransactionStatus::cleared));
       ++written;
@@ -138,11 +138,11 @@ std::int64_t SpanishDemoData::addExtras(const Places& places, const std::vector<
   if (pharmacy && transport) {
     Payee dentist = existingOrNewPayee("Clínica Dental Sonrisa", places, database);
     transactions.save(LedgerTransaction::expense(
-        Uuid::random(), dayOf(thisMonth.addingMonths(-2), 11), places.checking.id, *pharmacy,
+        Uuid::timeOrdered(), dayOf(thisMonth.addingMonths(-2), 11), places.checking.id, *pharmacy,
         money(6500), dentist.id, "Revisión del dentista", TransactionStatus::cleared));
     Payee inspection = existingOrNewPayee("ITV Getafe", places, database);
     transactions.save(LedgerTransaction::expense(
-        Uuid::random(), dayOf(thisMonth.addingMonths(-5), 7), places.checking.id, *transport,
+        Uuid::timeOrdered(), dayOf(thisMonth.addingMonths(-5), 7), places.checking.id, *transport,
         money(4190), inspection.id, "ITV del coche", TransactionStatus::cleared));
     written += 2;
   }
@@ -154,21 +154,21 @@ std::int64_t SpanishDemoData::addExtras(const Places& places, const std::vector<
 
   SqlCategoryTargetRepository targets(database);
   if (auto travel = category("Viajes")) {
-    targets.save(CategoryTarget{.id = Uuid::random(),
+    targets.save(CategoryTarget{.id = Uuid::timeOrdered(),
                                 .categoryID = *travel,
                                 .kind = CategoryTargetKind::byDate,
                                 .amount = money(150000),
                                 .targetMonth = YearMonth::make(thisMonth.year + 1, 6)});
   }
   if (auto cinema = category("Cine")) {
-    targets.save(CategoryTarget{.id = Uuid::random(),
+    targets.save(CategoryTarget{.id = Uuid::timeOrdered(),
                                 .categoryID = *cinema,
                                 .kind = CategoryTargetKind::spendingCap,
                                 .amount = money(2000),
                                 .targetMonth = std::nullopt});
   }
 
-  SqlFXRepository(database).save(FXRate(Uuid::random(), CurrencyCode::usd(), currency, 8620, 4,
+  SqlFXRepository(database).save(FXRate(Uuid::timeOrdered(), CurrencyCode::usd(), currency, 8620, 4,
                                         today.addingDays(-2), FXRate::Source::typed));
 
   // The card reconciled at last month's statement day.

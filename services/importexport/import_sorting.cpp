@@ -55,7 +55,7 @@ std::vector<LedgerTransaction> ImportSorting::transactions(
           categoryID = usual->second.categoryID;
     if (!categoryID) categoryID = chooser(candidate);
     const auto build = isIncome ? &LedgerTransaction::income : &LedgerTransaction::expense;
-    out.push_back(build(Uuid::random(), candidate.date, candidate.accountID, *categoryID,
+    out.push_back(build(Uuid::timeOrdered(), candidate.date, candidate.accountID, *categoryID,
                         candidate.amount, payeeID, candidate.memo, TransactionStatus::cleared));
   }
   return out;

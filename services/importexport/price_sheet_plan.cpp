@@ -410,7 +410,8 @@ PriceSheetPlan PriceSheetPlan::make(std::string_view text, const std::vector<Sec
 std::vector<SecurityPrice> PriceSheetPlan::prices() const {
   std::vector<SecurityPrice> out;
   out.reserve(rows.size());
-  for (const Row& row : rows) out.push_back({Uuid::random(), row.security.id, row.date, row.price});
+  for (const Row& row : rows)
+    out.push_back({Uuid::timeOrdered(), row.security.id, row.date, row.price});
   return out;
 }
 

@@ -52,7 +52,7 @@ Result commit(const std::vector<ImportCandidate>& candidates, const Uuid& accoun
       if (!std::holds_alternative<StatementPayeeDecision::Create>(final.at(proposal.rawText).value))
         continue;
       Payee payee = SqlPayeeRepository::payeeNamed(db, proposal.rawText)
-                        .value_or(Payee{Uuid::random(), proposal.rawText, std::nullopt});
+                        .value_or(Payee{Uuid::timeOrdered(), proposal.rawText, std::nullopt});
       SqlPayeeRepository::savePayee(db, payee);
       created.emplace(proposal.rawText, payee.id);
     }

@@ -169,7 +169,7 @@ AppExport read(std::string_view text) {
     if (!columns.cell(Field::amount, cells) && !columns.cell(Field::outflow, cells) &&
         !columns.cell(Field::inflow, cells))
       continue;
-    ImportFailure failure{Uuid::random(), line, ImportFailure::UnreadableDate{""}, false};
+    ImportFailure failure{Uuid::timeOrdered(), line, ImportFailure::UnreadableDate{""}, false};
     if (!columns.cell(Field::account, cells)) failure.reason = ImportFailure::MissingAccount{};
     out.skipped.push_back(std::move(failure));
   }

@@ -115,7 +115,7 @@ void AppImportState::settleAccounts() {
         chosen != foldedTypes.end() && chosen->second != BuiltInAccountType::person)
       type = chosen->second;
     Account account{
-        .id = Uuid::random(),
+        .id = Uuid::timeOrdered(),
         .name = cut(name),
         .type = AccountType::builtIn(type),
         .currency = currency,

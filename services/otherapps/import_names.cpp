@@ -130,7 +130,7 @@ std::optional<Uuid> AppImportCategories::groupParent(const std::string& foldedGr
 Uuid AppImportCategories::make(const std::string& name, std::optional<Uuid> parent,
                                CategoryKind kind) {
   Category c;
-  c.id = Uuid::random();
+  c.id = Uuid::timeOrdered();
   c.parentID = parent;
   c.name = cut(text::trimmed(name));
   c.kind = kind;
@@ -153,7 +153,7 @@ AppImportPayees::AppImportPayees(const std::vector<Payee>& payees,
 Uuid AppImportPayees::resolve(const std::string& payeeText) {
   auto key = foldedText(payeeText);
   if (auto found = known.find(key); found != known.end()) return found->second;
-  Payee payee{Uuid::random(), std::string(text::trimmed(payeeText)), std::nullopt};
+  Payee payee{Uuid::timeOrdered(), std::string(text::trimmed(payeeText)), std::nullopt};
   known.emplace(std::move(key), payee.id);
   made.push_back(payee);
   return payee.id;

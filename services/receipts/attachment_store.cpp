@@ -95,9 +95,9 @@ TransactionAttachment AttachmentStore::store(std::string_view bytes, const Uuid&
   checkSize(bytes);
   const auto type = fileType(bytes);
   if (!type) throw AttachmentError(AttachmentError::UnsupportedFileType{});
-  TransactionAttachment attachment{Uuid::random(), transactionID,
-                                   TransactionAttachment::newFileName(Uuid::random(), *type), kind,
-                                   std::nullopt};
+  TransactionAttachment attachment{Uuid::timeOrdered(), transactionID,
+                                   TransactionAttachment::newFileName(Uuid::timeOrdered(), *type),
+                                   kind, std::nullopt};
   write(bytes, fileURL(attachment).filename().string());
   return attachment;
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/support/json_support.h"
@@ -36,6 +40,43 @@ TEST(Uuid, RandomIdentifiersAreVersionFourAndDistinct) {
     seen.insert(id);
   }
   EXPECT_EQ(seen.size(), 1000u);
+}
+
+// Far more ids than one millisecond's sequence holds, from two threads at
+// once: each thread's ids rise, in bytes and in text, and none repeats.
+TEST(Uuid, TimeOrderedIdentifiersRiseInOrderMade) {
+  constexpr int kEach = 20000;
+  std::vector<Uuid> first(kEach), second(kEach);
+  const auto make = [](std::vector<Uuid>& ids) {
+    for (Uuid& id : ids) id = Uuid::timeOrdered();
+  };
+  const auto before = std::chrono::system_clock::now();
+  std::thread other(make, std::ref(second));
+  make(first);
+  other.join();
+  std::set<Uuid> seen;
+  for (const std::vector<Uuid>* ids : {&first, &second}) {
+    for (std::size_t i = 0; i < ids->size(); ++i) {
+      const Uuid& id = (*ids)[i];
+      const std::string text = id.uuidString();
+      ASSERT_EQ(text[14], '7') << text;
+      ASSERT_NE(std::string("89AB").find(text[19]), std::string::npos) << text;
+      if (i > 0) {
+        ASSERT_LT((*ids)[i - 1], id);
+        ASSERT_LT((*ids)[i - 1].uuidString(), text);
+      }
+      seen.insert(id);
+    }
+  }
+  EXPECT_EQ(seen.size(), 2u * kEach);
+  // The first 48 bits are the millisecond the id was made.
+  std::uint64_t millisecond = 0;
+  for (int i = 0; i < 6; ++i) millisecond = (millisecond << 8) | first.front().bytes[i];
+  const auto made = std::chrono::milliseconds(millisecond);
+  const auto since =
+      std::chrono::duration_cast<std::chrono::milliseconds>(before.time_since_epoch());
+  EXPECT_GE(made, since);
+  EXPECT_LT(made, since + std::chrono::minutes(1));
 }
 
 TEST(Uuid, OrderFollowsText) {
