@@ -199,6 +199,19 @@
 //   before: write_s 11.6 / 10.3   undo_s 10.8 / 9.5   CPU 19.0 / 18.2 s a round
 //   after:  write_s 11.8 / 11.3   undo_s 10.5 / 10.6  CPU 19.0 / 19.4 s
 // Still missed (< 5 s).
+// Timed by part (Release, load average 17 to 40 on 15 cores, records with
+// time-ordered ids), the undo's body was 3.2 to 3.5 s CPU: the search rows
+// 0.25, the kept totals' take-back 0.9, the other triggers' work 0.37, the
+// entries 0.5 and the transactions 1.15 s, of which most was the foreign
+// keys' programs: each deleted row ran a look-up and a cascade into each
+// of the twelve tables that refer to a transaction (a quarter of it opening
+// their cursors), finding nothing. A large undo now deletes the tags
+// before the rows, as it does the entries, and when no row of any table
+// then refers to a listed transaction deletes the rows with the foreign
+// keys off: 0.34 s. Release, main's binary and this one back to back, load
+// average 2.5 to 2.7:
+//   main:   write_s 3.77   undo_s 4.27   task-clock 66.5 s a run
+//   branch: write_s 3.63   undo_s 3.30   task-clock 61.4 s a run
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -114,6 +114,15 @@ constexpr const char* kListed = "SELECT id FROM temp.appImportUndo";
 constexpr std::int64_t kTakenBackAtOnceLeast = 256;
 constexpr const char* kDeleteTransactions =
     "DELETE FROM ledgerTransaction WHERE id IN (SELECT id FROM temp.appImportUndo)";
+// Their tags go before them too, as the entries do, so that when nothing
+// else refers to them the rows can go without the foreign keys' programs.
+constexpr const char* kDeleteTags =
+    "DELETE FROM transactionTag WHERE transactionId IN (SELECT id FROM temp.appImportUndo)";
+// Every foreign key that refers to a transaction, as stored.
+constexpr const char* kReferencesToTransactions =
+    "SELECT m.name, f.\"from\", f.\"to\", f.seq FROM sqlite_schema AS m,\n"
+    "  pragma_foreign_key_list(m.name) AS f\n"
+    "WHERE m.type = 'table' AND f.\"table\" = 'ledgerTransaction' COLLATE NOCASE";
 constexpr const char* kClearList = "DELETE FROM temp.appImportUndo";
 constexpr const char* kDeleteAssignments =
     "DELETE FROM budgetAssignment\n"
@@ -172,6 +181,51 @@ constexpr std::int64_t kBytesPerTransaction = 2048;
 // From this many transactions on, the reader used last gives its page cache
 // back before the write (see write()).
 constexpr std::size_t kReaderCacheBackLeast = 1024;
+
+// Whether `name` can stand in SQL text as it is.
+bool plainName(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+// Whether no row of any table refers to a listed transaction by a foreign
+// key; false also for a key this cannot check.
+bool nothingRefersToListed(Connection& db) {
+  std::vector<std::string> checks;
+  Statement references = db.prepare(kReferencesToTransactions);
+  while (references.step()) {
+    const std::string table = references.text(0);
+    const std::string column = references.text(1);
+    const bool toID = references.isNull(2) || references.text(2) == "id";
+    if (references.int64(3) != 0 || !toID || !plainName(table) || !plainName(column)) return false;
+    checks.push_back("SELECT 1 FROM " + table + " WHERE " + column +
+                     " IN (SELECT id FROM temp.appImportUndo) LIMIT 1");
+  }
+  return std::none_of(checks.begin(), checks.end(),
+                      [&](const std::string& sql) { return db.prepare(sql).step(); });
+}
+
+// The connection's foreign keys off while it lives, when they were on. A
+// deletion that no row refers to is then the same without their programs:
+// each deleted row would run a dozen of them (a look-up and a cascade
+// into every referring table) that find nothing.
+class ForeignKeysOff {
+ public:
+  explicit ForeignKeysOff(Connection& db) : db_(db) {
+    sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_ENABLE_FKEY, -1, &wasOn_);
+    if (wasOn_) sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
+  }
+  ForeignKeysOff(const ForeignKeysOff&) = delete;
+  ForeignKeysOff& operator=(const ForeignKeysOff&) = delete;
+  ~ForeignKeysOff() {
+    if (wasOn_) sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
+  }
+
+ private:
+  Connection& db_;
+  int wasOn_ = 0;
+};
 
 void recordMade(Statement& insert, const std::string& importID, const char* kind,
                 const std::string& rowID, const std::string& stamp) {
@@ -557,6 +611,11 @@ void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view
       (void)others.setAside(kListed);
     }
     db.exec(kDeleteEntries);
+    std::optional<ForeignKeysOff> keysOff;
+    if (listed >= kTakenBackAtOnceLeast) {
+      db.exec(kDeleteTags);
+      if (nothingRefersToListed(db)) keysOff.emplace(db);
+    }
     db.exec(kDeleteTransactions);
   }
   db.exec(kClearList);

@@ -421,7 +421,8 @@ void deleteThroughTriggers(Space& space, const Uuid& importID) {
 // refunded, with a document, a receipt, a stale document row, a
 // reconciliation and others rows that refer to them. The second import has
 // a kept movement that does not count what goes and sync on, where those
-// triggers do their own work.
+// triggers do their own work. The third has no row outside it that refers
+// to what goes, so its rows go without the foreign keys' programs.
 TEST(SqlAppImportRepository, ALargeUndoLeavesEveryTableAsItsTriggersDo) {
   Space undone;
   Space throughTriggers;
@@ -443,7 +444,8 @@ TEST(SqlAppImportRepository, ALargeUndoLeavesEveryTableAsItsTriggersDo) {
   const Uuid checking = undone.checking.id;
   const Uuid groceries = undone.groceries.id;
 
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 3; ++round) {
+    const bool referredTo = round < 2;
     Account imported = testing::makeAccount("Imported " + std::to_string(round));
     AppImportWrite w{.source = "ynab", .accounts = {imported}};
     for (int i = 0; i < 300; ++i) {
@@ -490,7 +492,7 @@ TEST(SqlAppImportRepository, ALargeUndoLeavesEveryTableAsItsTriggersDo) {
       space->attach(w.transactions[20]);
       space->addReceipt(w.transactions[21]);
       space->write([&](Connection& db) {
-        SqlTransactionRepository::upsert(db, refund);
+        if (referredTo) SqlTransactionRepository::upsert(db, refund);
         const std::string at = std::string("'") + kLaterTime + "'";
         const std::string r = std::to_string(round);
         const auto text = [](const Uuid& u) { return "'" + u.uuidString() + "'"; };
@@ -502,6 +504,7 @@ TEST(SqlAppImportRepository, ALargeUndoLeavesEveryTableAsItsTriggersDo) {
             "INSERT INTO documentTransaction (transactionId, date, live, currencies, "
             "currency, total, sure) VALUES ('" +
             id(30) + "', '2024-01-01', 1, 1, 'EUR', 5, 1)");
+        if (!referredTo) return;
         db.exec(
             "INSERT INTO reconciliation (id, accountId, statementDate, statementBalanceMinor, "
             "currency, adjustmentId, createdAt, updatedAt) VALUES ('R" +
