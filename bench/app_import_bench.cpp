@@ -212,6 +212,19 @@
 // average 2.5 to 2.7:
 //   main:   write_s 3.77   undo_s 4.27   task-clock 66.5 s a run
 //   branch: write_s 3.63   undo_s 3.30   task-clock 61.4 s a run
+// and two more pairs, load average 5.7 to 6.4:
+//   main:   undo_s 4.21 / 4.03   write_s 3.86 / 3.56
+//   branch: undo_s 3.36 / 3.43   write_s 3.60 / 3.76
+// Still missed (< 2 s). The undo's body is now 2.5 to 2.8 s: the kept
+// totals' take-back 0.9, the other triggers' work 0.37, the entries 0.45,
+// the rows 0.33, the search rows 0.26, the tags and the check 0.07; then
+// the commit, about 0.45 s, and in about one round of three a wait of
+// about 1 s before the body for the checkpoint thread to copy the write's
+// log (the pool's bound on the log's growth). Tried without gain: the
+// entries deleted with the foreign keys off too (0.45 s either way), the
+// import's write with them off (body 3.0 to 3.3 s either way), and the
+// product lines' two delete triggers on transactions set aside (the rows
+// 0.04 s less, the setting aside 0.07 s more).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -147,6 +147,13 @@
 // Before the write (timed apart, same load): reading the export 0.25 to
 // 0.45 s -> 0.15 to 0.2 s, the held read about 0.2 s -> 0.11 to 0.17 s,
 // planning 0.6 to 0.8 s -> 0.27 to 0.31 s. The write is the rest of the run.
+// Records with time-ordered ids; a large undo now deletes its rows with the
+// foreign keys off where nothing refers to them (see app_import_bench.cpp).
+// Release, scale 2, main's binary and this one back to back, load average
+// 5.7 to 7.9:
+//   main:   own_run_s 6.46   own_undo_s 5.51   own_cpu_s 16.3   own_peakMB 519.1
+//   branch: own_run_s 6.26   own_undo_s 5.23   own_cpu_s 15.9   own_peakMB 518.9
+// The run meets < 10 s; the peak is above 500 MB on main already.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
