@@ -589,13 +589,14 @@ std::int64_t SqlAppImportRepository::undo(const Uuid& importID) {
     const std::int64_t removed = counted.step() ? counted.int64(0) : 0;
 
     const BulkPageCache cache(db, 0);
-    removeImportedRows(db, id);
+    removeImportedRows(db, id, true);
     db.prepare(kMarkUndone).bindAll(storedTimestampNow(), id).run();
     return removed;
   });
 }
 
-void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view importID) {
+void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view importID,
+                                                bool freshWrite) {
   db.exec(kUndoList);
   db.exec(kClearList);
   db.prepare(kDetach).bind(1, importID).run();
@@ -614,7 +615,7 @@ void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view
     std::optional<ForeignKeysOff> keysOff;
     if (listed >= kTakenBackAtOnceLeast) {
       db.exec(kDeleteTags);
-      if (nothingRefersToListed(db)) keysOff.emplace(db);
+      if (freshWrite && nothingRefersToListed(db)) keysOff.emplace(db);
     }
     db.exec(kDeleteTransactions);
   }

@@ -120,8 +120,12 @@ class SqlAppImportRepository {
   // an attachment or a receipt, deletes the others (trashed ones included),
   // its budget assignments unchanged since, and the accounts, payees and
   // categories it made that nothing refers to (categories until none more
-  // go). Keeps the import's own rows.
-  static void removeImportedRows(Connection& db, std::string_view importID);
+  // go). Keeps the import's own rows. `freshWrite`: the caller's write holds
+  // no earlier change, so no foreign key is owed; a large removal may then
+  // delete the transactions without the foreign keys' programs once nothing
+  // refers to them.
+  static void removeImportedRows(Connection& db, std::string_view importID,
+                                 bool freshWrite = false);
   // Inside the caller's access: whether the import is undone; none when no
   // import has this id.
   static std::optional<bool> isUndone(Connection& db, std::string_view importID);

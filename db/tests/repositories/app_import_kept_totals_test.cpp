@@ -544,6 +544,12 @@ TEST(SqlAppImportRepository, ALargeUndoLeavesEveryTableAsItsTriggersDo) {
                            "' OR id = '" + id(20) + "'"),
               1);
   }
+  // The foreign keys are back on for every later write.
+  undone.write([](Connection& db) {
+    Statement keys = db.prepare("PRAGMA foreign_keys");
+    ASSERT_TRUE(keys.step());
+    EXPECT_EQ(keys.int64(0), 1);
+  });
 }
 
 // The kept totals worked out from rows held in memory find each entry's own
