@@ -549,8 +549,6 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     bool seen = false;
     // The run of one day's kept copies it was first met in (see keptRun).
     std::int64_t firstRun = -1;
-    // Whether firstLine holds a line of that run yet.
-    bool firstLineRead = false;
   };
   std::vector<Gathering> groups;
   // Each product's group by its number (StatementLine::product), once met.
@@ -577,9 +575,7 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
 
   // While the kept copies are read, which come by day, the number of the
   // day's run of lines; -1 otherwise. A group first met in an earlier run
-  // has its first line on an earlier day than any line of this one. The
-  // copies in the query's currency come without their ids: their groups'
-  // first lines are read afterwards.
+  // has its first line on an earlier day than any line of this one.
   std::int64_t keptRun = -1;
 
   // A line's price and total, measured (and converted) as pricedLine does.
@@ -596,7 +592,10 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     } else {
       // Every unit is the first's just when every one is the same.
       if (unit != g.group.unit) g.group.sameUnit = false;
-      if (keptRun < 0) {
+      if (keptRun >= 0) {
+        // Of the same day as the first only in the first's run.
+        if (g.firstRun == keptRun && line < std::string_view(g.firstLine)) g.firstLine.assign(line);
+      } else {
         // By date text, then line id, each compared once.
         const int byDay = dateText.compare(g.firstDay);
         if (byDay < 0 || (byDay == 0 && line < std::string_view(g.firstLine))) {
@@ -684,68 +683,15 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     return true;
   };
 
-  // A group's first line decides its place only among the groups first met
-  // on the same day, and a day's kept copies come by transaction: each day
-  // that opened more than one group is read again with its ids, and each
-  // of those groups takes the least id of its lines in the query's currency
-  // there. A line to convert comes with its id and is compared later with
-  // the first line: with any such line, every day that opened a group is
-  // read again.
-  auto firstKeptLines = [&](const auto& productOf) {
-    std::vector<std::size_t> opened;
-    for (std::size_t at = 0; at < groups.size(); ++at)
-      if (groups[at].seen) opened.push_back(at);
-    std::stable_sort(opened.begin(), opened.end(), [&](std::size_t a, std::size_t b) {
-      return groups[a].firstRun < groups[b].firstRun;
-    });
-    std::optional<Statement> ids;
-    std::string idCurrencyText;
-    bool idIsBase = false;
-    for (std::size_t from = 0, to = 0; from < opened.size(); from = to) {
-      const Gathering& opener = groups[opened[from]];
-      for (to = from + 1; to < opened.size() && groups[opened[to]].firstRun == opener.firstRun;)
-        ++to;
-      if (to - from == 1 && foreign.empty()) continue;
-      if (!ids) ids.emplace(detail::keptLineIdsOfDay(db));
-      ids->reset();
-      ids->bind(1, opener.firstDay);
-      sqlite3_stmt* row = ids->handle();
-      const std::int64_t run = opener.firstRun;
-      while (ids->step()) {
-        const std::string_view currency = valueText(sqlite3_column_value(row, detail::idCurrency));
-        if (idCurrencyText.empty() || currency != idCurrencyText) {
-          idCurrencyText.assign(currency);
-          idIsBase = currencies.of(idCurrencyText) == base;
-        }
-        if (!idIsBase) continue;
-        const std::int64_t at = groupAt[productOf(sqlite3_column_value(row, detail::idProduct))];
-        if (at < 0 || groups[static_cast<std::size_t>(at)].firstRun != run) continue;
-        Gathering& g = groups[static_cast<std::size_t>(at)];
-        const std::string_view line = valueText(sqlite3_column_value(row, detail::idLine));
-        if (!g.firstLineRead || line < std::string_view(g.firstLine)) {
-          g.firstLineRead = true;
-          g.firstLine.assign(line);
-        }
-      }
-    }
-  };
-
   // Over any period, the kept copies of its lines, which come by day (one
   // range of a compact table, with no transaction looked up); each row's
   // texts are compared with the last row's, as they mostly repeat.
   const std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
-  std::optional<Statement> kept =
-      dates ? detail::keptLinePricesOfDates(db, *dates, base.code()) : std::nullopt;
+  std::optional<Statement> kept = dates ? detail::keptLinePricesOfDates(db, *dates) : std::nullopt;
   if (kept) {
     const detail::NumberedProducts products(db);
     const std::size_t unnamed = products.byNumber.size();
     groupAt.assign(unnamed + 1, -1);
-    // Only a text can equal a stored id.
-    auto productOf = [&](sqlite3_value* productId) {
-      return sqlite3_value_type(productId) == SQLITE_TEXT
-                 ? products.find(valueText(productId)).value_or(unnamed)
-                 : unnamed;
-    };
     std::string dayText;
     std::optional<CalendarDate> day;
     bool isBase = false;
@@ -768,7 +714,11 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
       const std::int64_t quantityMilli =
           sqlite3_value_int64(sqlite3_column_value(row, detail::priceQuantity));
       if (!day || quantityMilli <= 0) return std::nullopt;
-      const std::size_t product = productOf(sqlite3_column_value(row, detail::priceProduct));
+      sqlite3_value* productId = sqlite3_column_value(row, detail::priceProduct);
+      // Only a text can equal a stored id.
+      const std::size_t product = sqlite3_value_type(productId) == SQLITE_TEXT
+                                      ? products.find(valueText(productId)).value_or(unnamed)
+                                      : unnamed;
       const std::size_t group = product < unnamed
                                     ? groupOf(product, products.byNumber[product]->first,
                                               &products.byNumber[product]->second)
@@ -794,7 +744,6 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
           sqlite3_value_int64(sqlite3_column_value(row, detail::priceAmount)), quantityMilli,
           unitView, unit);
     }
-    firstKeptLines(productOf);
     keptRun = -1;
   } else {
     bool stopped = false;

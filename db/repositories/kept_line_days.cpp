@@ -11,23 +11,22 @@ namespace coffer::detail {
 
 namespace {
 
-// The kept rows of the days `dates` takes, as `columns`, in key order; the
-// days are bound from ?`first` on, after any value the columns take.
+// The kept rows of the days `dates` takes, as `columns`, in key order.
 std::optional<Statement> keptRowsOfDates(Connection& db, const PlainDates& dates,
-                                         const char* columns, int first = 1) {
+                                         const char* columns) {
   if (!triggersStored(db, schema::productLineDayTriggers())) return std::nullopt;
   std::string sql = std::string("SELECT ") + columns + "\nFROM productLineDay";
   std::vector<std::string> bounds;
-  auto bound = [&](const char* condition, const std::string& day) {
-    sql += (bounds.empty() ? " WHERE day " : " AND day ") + std::string(condition) + " ?" +
-           std::to_string(first + static_cast<int>(bounds.size()));
-    bounds.push_back(day);
-  };
-  if (!dates.from.empty()) bound(">=", dates.from);
-  if (dates.through) bound("<=", *dates.through);
+  if (!dates.from.empty()) {
+    sql += " WHERE day >= ?1";
+    bounds.push_back(dates.from);
+  }
+  if (dates.through) {
+    sql += bounds.empty() ? " WHERE day <= ?1" : " AND day <= ?2";
+    bounds.push_back(*dates.through);
+  }
   Statement lines = db.prepare(sql);
-  for (std::size_t i = 0; i < bounds.size(); ++i)
-    lines.bind(first + static_cast<int>(i), bounds[i]);
+  for (std::size_t i = 0; i < bounds.size(); ++i) lines.bind(static_cast<int>(i + 1), bounds[i]);
   return lines;
 }
 
@@ -39,19 +38,10 @@ std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& date
                          "       transactionId, sortOrder, day");
 }
 
-std::optional<Statement> keptLinePricesOfDates(Connection& db, const PlainDates& dates,
-                                               const std::string& currency) {
-  std::optional<Statement> lines =
-      keptRowsOfDates(db, dates,
-                      "day, CASE WHEN currency IS ?1 THEN NULL ELSE id END, productId, currency,\n"
-                      "       lineTotalMinor, quantityMilli, quantityUnit",
-                      2);
-  if (lines) lines->bind(1, currency);
-  return lines;
-}
-
-Statement keptLineIdsOfDay(Connection& db) {
-  return db.prepare("SELECT productId, id, currency FROM productLineDay WHERE day = ?1");
+std::optional<Statement> keptLinePricesOfDates(Connection& db, const PlainDates& dates) {
+  return keptRowsOfDates(db, dates,
+                         "day, id, productId, currency, lineTotalMinor, quantityMilli, "
+                         "quantityUnit");
 }
 
 namespace {

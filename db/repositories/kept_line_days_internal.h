@@ -47,22 +47,8 @@ enum KeptPriceColumn : int {
 };
 
 // The same lines as keptLinesOfDates, in the same order, with only what a
-// line's price and group need: the columns above. A line whose currency
-// text is `currency` has no id (null): the id's text is copied out of the
-// row only for a line converted later.
-std::optional<Statement> keptLinePricesOfDates(Connection& db, const PlainDates& dates,
-                                               const std::string& currency);
-
-// The columns of keptLineIdsOfDay.
-enum KeptIdColumn : int {
-  idProduct = 0,
-  idLine = 1,
-  idCurrency = 2,
-};
-
-// The kept rows of the one day bound as ?1, in key order, as the columns
-// above.
-Statement keptLineIdsOfDay(Connection& db);
+// line's price and group need: the columns above.
+std::optional<Statement> keptLinePricesOfDates(Connection& db, const PlainDates& dates);
 
 // A column's text as Statement::textView gives it; a text is read in place
 // as its bytes (the database's texts are UTF-8), where read as text the
