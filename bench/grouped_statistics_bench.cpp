@@ -97,6 +97,26 @@
 // What is left of 2015 is mostly SQLite stepping 138,000 kept rows and
 // copying their texts (about 40 %), finding each line's product by its id
 // text (about 12 %), the gathering (about 20 %) and the statistics.
+// Each product's sightings then go to its statistics already by date and
+// price, as the kept rows come by day, and the statistics keep them as
+// they are instead of sorting and copying them again (Release, old and new
+// programs side by side, load average 5 to 9, CPU, median of 5, four
+// pairs; then two pairs back to back):
+//   lines by product, minimum, 2015   91.5 / 86.5 / 89.1 / 85.2 ->
+//                                     82.3 / 83.1 / 84.7 / 83.9 ms; 89.8 / 92.2 -> 87.7 / 85.7 ms
+//   after an edit                     137 / 137 / 136 / 131 ->
+//                                     133 / 130 / 128 / 125 ms; 137 / 154 -> 137 / 131 ms
+// Reading the kept rows in the query's currency without their ids, and
+// every day that opened two groups again with them, measured slower (97 to
+// 98 against 88 ms, 156 to 171 against 136 ms after an edit), and so did
+// fewer engine calls per kept row (89.7 against 83.1 ms); the product ids
+// copied side by side for the look-ups gained nothing beyond the spread.
+// What is left of 2015 is about half SQLite (its stepping and column
+// reads), a third the gathering (the product look-up about 5 %), and the
+// rest copies and compares of texts. A year's kept rows alone read in 52 ms
+// (107 ms after an edit); the same rows copied in key order in 51 ms (94
+// ms), and compact rows of a day, a line's rowid, a product's number and
+// the figures in 39 ms (45 ms): a quarter of the pages.
 #include <benchmark/benchmark.h>
 
 #include "bench/statistics_ledger.h"

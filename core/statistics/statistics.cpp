@@ -22,8 +22,7 @@ std::int64_t fittedOrThrow(__int128 value) {
 
 }  // namespace
 
-Statistics::Statistics(std::span<const Sighting> sightings, CurrencyCode currency)
-    : currency_(std::move(currency)) {
+void Statistics::takeAmounts(std::span<const Sighting> sightings) {
   for (const Sighting& s : sightings) {
     if (s.amount.currency != currency_)
       throw MoneyError(MoneyError::CurrencyMismatch{currency_, s.amount.currency});
@@ -31,22 +30,62 @@ Statistics::Statistics(std::span<const Sighting> sightings, CurrencyCode currenc
   sortedAmounts_.reserve(sightings.size());
   for (const Sighting& s : sightings) sortedAmounts_.push_back(s.amount.minorUnits);
   std::sort(sortedAmounts_.begin(), sortedAmounts_.end());
+}
 
-  // Sort compact keys, then copy the sightings once in their order.
-  struct Key {
-    std::int64_t day;
-    std::int64_t amount;
-    std::size_t index;
-  };
-  std::vector<Key> keys;
+namespace {
+
+// A sighting's place by date, then amount, then where it came.
+struct DateKey {
+  std::int64_t day;
+  std::int64_t amount;
+  std::size_t index;
+};
+
+std::vector<DateKey> dateKeys(std::span<const Sighting> sightings) {
+  std::vector<DateKey> keys;
   keys.reserve(sightings.size());
   for (std::size_t i = 0; i < sightings.size(); ++i)
     keys.push_back({sightings[i].date.daysSinceEpoch(), sightings[i].amount.minorUnits, i});
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    return std::tie(a.day, a.amount, a.index) < std::tie(b.day, b.amount, b.index);
-  });
+  return keys;
+}
+
+bool dateKeyBefore(const DateKey& a, const DateKey& b) {
+  return std::tie(a.day, a.amount, a.index) < std::tie(b.day, b.amount, b.index);
+}
+
+}  // namespace
+
+Statistics::Statistics(std::span<const Sighting> sightings, CurrencyCode currency)
+    : currency_(std::move(currency)) {
+  takeAmounts(sightings);
+  // Sort compact keys, then copy the sightings once in their order.
+  std::vector<DateKey> keys = dateKeys(sightings);
+  std::sort(keys.begin(), keys.end(), dateKeyBefore);
   byDate_.reserve(sightings.size());
-  for (const Key& key : keys) byDate_.push_back(sightings[key.index]);
+  for (const DateKey& key : keys) byDate_.push_back(sightings[key.index]);
+}
+
+Statistics::Statistics(std::vector<Sighting>&& sightings, CurrencyCode currency)
+    : currency_(std::move(currency)) {
+  takeAmounts(sightings);
+  // In order when by date and amount nothing comes before the one before.
+  bool inOrder = true;
+  std::int64_t lastDay = 0, lastAmount = 0;
+  for (std::size_t i = 0; i < sightings.size() && inOrder; ++i) {
+    const std::int64_t day = sightings[i].date.daysSinceEpoch();
+    const std::int64_t amount = sightings[i].amount.minorUnits;
+    inOrder = i == 0 || std::tie(lastDay, lastAmount) <= std::tie(day, amount);
+    lastDay = day;
+    lastAmount = amount;
+  }
+  if (inOrder) {
+    byDate_ = std::move(sightings);
+    return;
+  }
+  std::vector<DateKey> keys = dateKeys(sightings);
+  std::sort(keys.begin(), keys.end(), dateKeyBefore);
+  byDate_.reserve(sightings.size());
+  for (const DateKey& key : keys) byDate_.push_back(std::move(sightings[key.index]));
 }
 
 std::optional<std::int64_t> Statistics::sortedMedian(std::span<const std::int64_t> sorted) {

@@ -30,6 +30,9 @@ class Statistics {
   // Throws MoneyError CurrencyMismatch(currency, found) at the first sighting
   // in another currency.
   Statistics(std::span<const Sighting> sightings, CurrencyCode currency);
+  // The same, from sightings it may keep: when they already come by date,
+  // and by amount on one date, they are byDate() as they are.
+  Statistics(std::vector<Sighting>&& sightings, CurrencyCode currency);
 
   // Every amount in minor units, ascending.
   const std::vector<std::int64_t>& sortedAmounts() const noexcept { return sortedAmounts_; }
@@ -72,6 +75,8 @@ class Statistics {
 
  private:
   std::optional<Measured<Money>> medianOf(std::span<const std::int64_t> sorted) const;
+  // Checks the currencies and sorts the amounts.
+  void takeAmounts(std::span<const Sighting> sightings);
   std::int64_t n() const noexcept { return static_cast<std::int64_t>(sortedAmounts_.size()); }
 
   std::vector<std::int64_t> sortedAmounts_;

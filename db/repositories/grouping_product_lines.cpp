@@ -4,8 +4,10 @@
 // gathered lines read the kept copies of the lines by day instead, over
 // any period.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -761,11 +763,35 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
                  f.unit, convert);
   // Within this bound no sum of the totals, in any order, leaves 64 bits.
   if (magnitudes > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
-  std::vector<std::size_t> counts(groups.size());
-  for (const Seen& s : seen) ++counts[s.group];
-  for (std::size_t at = 0; at < groups.size(); ++at) groups[at].group.sightings.reserve(counts[at]);
-  for (const Seen& s : seen)
-    groups[s.group].group.sightings.push_back({Money(s.price, base), s.date});
+  // Each group's sightings by date, then price, as its statistics keep
+  // them, which then take them as they are. The lines mostly come by day,
+  // so a group's mostly are in order already.
+  std::vector<std::size_t> starts(groups.size() + 1, 0);
+  for (const Seen& s : seen) ++starts[s.group + 1];
+  for (std::size_t at = 1; at < starts.size(); ++at) starts[at] += starts[at - 1];
+  std::vector<Seen> byGroup(seen.size());
+  {
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (const Seen& s : seen) byGroup[next[s.group]++] = s;
+  }
+  seen.clear();
+  auto before = [](const Seen& a, const Seen& b) {
+    return std::tie(a.date, a.price) < std::tie(b.date, b.price);
+  };
+  for (std::size_t at = 0; at < groups.size(); ++at) {
+    const auto first = byGroup.begin() + static_cast<std::ptrdiff_t>(starts[at]);
+    const auto last = byGroup.begin() + static_cast<std::ptrdiff_t>(starts[at + 1]);
+    if (std::is_sorted(first, last, [](const Seen& a, const Seen& b) { return a.date < b.date; })) {
+      // Out of order only within a day.
+      for (auto i = first; i != last; ++i)
+        for (auto j = i; j != first && before(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+    } else {
+      std::sort(first, last, before);
+    }
+    std::vector<Sighting>& sightings = groups[at].group.sightings;
+    sightings.reserve(starts[at + 1] - starts[at]);
+    for (auto i = first; i != last; ++i) sightings.push_back({Money(i->price, base), i->date});
+  }
 
   std::erase_if(groups, [](const Gathering& g) { return !g.seen; });
   std::sort(groups.begin(), groups.end(), [](const Gathering& a, const Gathering& b) {

@@ -41,7 +41,8 @@ std::vector<Group> groupsOf(std::vector<ObservationGroup>&& gathered,
   std::vector<Group> groups;
   groups.reserve(gathered.size());
   for (ObservationGroup& g : gathered)
-    groups.push_back({std::move(g.key), Money(g.total, currency), Statistics(g.sightings, currency),
+    groups.push_back({std::move(g.key), Money(g.total, currency),
+                      Statistics(std::move(g.sightings), currency),
                       g.sameUnit ? g.unit : std::nullopt});
   return groups;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/support/checked_int.h"
@@ -42,6 +45,40 @@ TEST(Statistics, BuildSortsAmountsAndSightings) {
   EXPECT_EQ(std::hash<Statistics>{}(stats),
             std::hash<Statistics>{}(
                 euroStatistics({{10, "2024-03-02"}, {30, "2024-03-02"}, {20, "2024-03-01"}})));
+}
+
+TEST(Statistics, SightingsHandedOverBuildTheSameAsCopied) {
+  using List = std::vector<std::pair<std::int64_t, const char*>>;
+  const std::vector<List> cases = {
+      {},
+      {{5, "2024-03-01"}},
+      // In order, with equal sightings.
+      {{10, "2024-03-01"}, {10, "2024-03-01"}, {20, "2024-03-01"}, {5, "2024-03-02"}},
+      // By date, but not by amount within a day.
+      {{20, "2024-03-01"}, {10, "2024-03-01"}, {5, "2024-03-02"}},
+      // Out of date order, the last one only.
+      {{10, "2024-03-01"}, {30, "2024-03-03"}, {20, "2024-03-02"}},
+      {{-5, "2024-12-31"}, {7, "2023-01-01"}, {-5, "2024-12-31"}, {0, "2024-06-30"}},
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    std::vector<Sighting> list;
+    for (const auto& [amount, date] : cases[c]) list.push_back({eur(amount), day(date)});
+    const Statistics copied(list, CurrencyCode::eur());
+    EXPECT_EQ(Statistics(std::move(list), CurrencyCode::eur()), copied);
+    EXPECT_TRUE(std::is_sorted(
+        copied.byDate().begin(), copied.byDate().end(), [](const Sighting& a, const Sighting& b) {
+          return std::tie(a.date, a.amount.minorUnits) < std::tie(b.date, b.amount.minorUnits);
+        }));
+  }
+  // A foreign sighting stops it too, in or out of order.
+  for (bool inOrder : {true, false}) {
+    std::vector<Sighting> list = {{eur(1), day("2024-01-01")},
+                                  {Money(2, CurrencyCode::usd()), day("2024-01-02")}};
+    if (!inOrder) std::swap(list[0].date, list[1].date);
+    EXPECT_EQ(thrownFailure<MoneyError>([&] { Statistics(std::move(list), CurrencyCode::eur()); }),
+              MoneyError(MoneyError::CurrencyMismatch{CurrencyCode::eur(), CurrencyCode::usd()}));
+  }
 }
 
 TEST(Statistics, ForeignSightingStopsTheBuild) {

@@ -323,6 +323,29 @@ TEST_F(GroupingRepositoryTest, ProductLinesReadInStoredOrderComeAsTheStatementGi
   // Prices on a half, which round to the even neighbour: 2 and -2.
   line(split, {pears, "PEARS HALF", 2000, {}, 3});
   line(split, {pears, "PEARS HALF BACK", 2000, {}, -3});
+  // Two products first met on one day in two transactions: the one whose
+  // id is less holds a line of each, the other a second line of one of
+  // them whose id is the least of the day. On another day, a product met
+  // there alone in euros and one met only in dollars, whose line has the
+  // lesser id.
+  const LedgerTransaction morning = spend(a, {2025, 2, 10}, {{food.id, 5}});
+  const LedgerTransaction evening = spend(a, {2025, 2, 10}, {{food.id, 6}});
+  const LedgerTransaction& first = id(morning) < id(evening) ? morning : evening;
+  const LedgerTransaction& second = id(morning) < id(evening) ? evening : morning;
+  const LedgerTransaction market = spend(a, {2025, 2, 12}, {{food.id, 7}});
+  const Uuid figs = Uuid::random(), kiwis = Uuid::random(), plums = Uuid::random(),
+             dates = Uuid::random();
+  space.write([&](Connection& db) {
+    testing::seedProduct(db, figs, "Figs");
+    testing::seedProduct(db, kiwis, "Kiwis");
+    testing::seedProduct(db, plums, "Plums");
+    testing::seedProduct(db, dates, "Dates");
+  });
+  const std::string kiwiLine = line(first, {kiwis, "KIWIS", 1000, {}, 95});
+  const std::string figLine = line(first, {figs, "FIGS", 1000, {}, 90});
+  const std::string lateFigLine = line(second, {figs, "FIGS", 1000, {}, 91});
+  const std::string plumLine = line(market, {plums, "PLUMS", 1000, {}, 60});
+  const std::string dateLine = line(market, {dates, "DATES", 1000, {}, 70, "USD"});
   space.write([&](Connection& db) {
     auto rename = [&](const std::string& from, const char* to) {
       db.prepare("UPDATE receiptLineItem SET id = ? WHERE id = ?").bindAll(to, from).run();
@@ -330,6 +353,11 @@ TEST_F(GroupingRepositoryTest, ProductLinesReadInStoredOrderComeAsTheStatementGi
     rename(lineKilos, "AAAAAAAA-0000-4000-8000-000000000002");
     rename(lineThree, "AAAAAAAA-0000-4000-8000-000000000001");
     rename(lineOne, "00000000-0000-4000-8000-000000000009");
+    rename(kiwiLine, "BBBBBBBB-0000-4000-8000-000000000002");
+    rename(figLine, "BBBBBBBB-0000-4000-8000-000000000003");
+    rename(lateFigLine, "BBBBBBBB-0000-4000-8000-000000000001");
+    rename(plumLine, "CCCCCCCC-0000-4000-8000-000000000002");
+    rename(dateLine, "CCCCCCCC-0000-4000-8000-000000000001");
   });
   // Any status is every transaction, but no longer a plain filter.
   auto statementOf = [](GroupedQuery q) {
