@@ -8,6 +8,11 @@
 //   transactions under new ids. Decoding the payloads is not timed.
 // - BM_ApplyFirstDownloadUncachedColumns: the same, each batch to a store
 //   of its own, which reads the tables' column lists again.
+// - BM_ApplyFirstDownloadOrderedIds: the same download with the
+//   transactions and their child rows under time-ordered ids made in
+//   arrival order, as records made since ids are time-ordered carry them
+//   (the generated ledger's ids are random).
+// The downloads count the pages written to the log (pagesWritten).
 // - BM_RetryParked: 10,000 parked transactions retried by the next apply,
 //   still missing what they refer to (0) or with it arriving (1).
 // - BM_OutgoingPayloads: the outgoing record (payload and outbox stamp, one
@@ -102,12 +107,15 @@
 //   BM_BuildPayloadsInOneRead   2.3 s
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "core/support/uuid.h"
 #include "db/schema/sync_catalogue.h"
 #include "db/sync/sql_sync_store.h"
 #include "db/sync/sql_sync_store_internal.h"
@@ -168,9 +176,51 @@ const std::vector<std::pair<std::string, std::string>>& download() {
   return records;
 }
 
-// The changes of records [start, end) of the download, decoded.
-std::vector<SyncChange> decodedBatch(std::size_t start, std::size_t end) {
-  const auto& records = download();
+// The download as records made since ids are time-ordered would come: each
+// transaction and each of its child rows under a time-ordered id, made in
+// arrival order, and every reference to them renamed with them.
+const std::vector<std::pair<std::string, std::string>>& orderedDownload() {
+  static const auto records = [] {
+    const auto& type = *SyncCatalogue::recordType("ledgerTransaction");
+    std::vector<SyncChange> changes;
+    std::unordered_map<std::string, std::string> renamed;
+    for (const auto& [name, payload] : download()) {
+      const auto cut = name.find('\n');
+      SyncChange change{name.substr(0, cut), name.substr(cut + 1), SyncPayload::decoded(payload)};
+      if (change.recordType == type.table) {
+        renamed.emplace(change.recordID, Uuid::timeOrdered().uuidString());
+        for (const auto& child : type.children)
+          for (const auto& row : change.payload->rows[child.table]) {
+            const auto id = row.find("id");
+            if (id != row.end() && id->second.asText() != nullptr)
+              renamed.emplace(*id->second.asText(), Uuid::timeOrdered().uuidString());
+          }
+      }
+      changes.push_back(std::move(change));
+    }
+    std::vector<std::pair<std::string, std::string>> encoded;
+    encoded.reserve(changes.size());
+    for (auto& change : changes) {
+      for (auto& [table, rows] : change.payload->rows)
+        for (auto& row : rows)
+          for (auto& [column, value] : row) {
+            const std::string* text = value.asText();
+            const auto found = text != nullptr ? renamed.find(*text) : renamed.end();
+            if (found != renamed.end()) value = SyncValue::text(found->second);
+          }
+      const auto found = renamed.find(change.recordID);
+      if (found != renamed.end()) change.recordID = found->second;
+      encoded.emplace_back(change.recordType + '\n' + change.recordID, change.payload->encoded());
+    }
+    return encoded;
+  }();
+  return records;
+}
+
+// The changes of records [start, end) of `records`, decoded.
+std::vector<SyncChange> decodedBatch(
+    const std::vector<std::pair<std::string, std::string>>& records, std::size_t start,
+    std::size_t end) {
   std::vector<SyncChange> batch;
   for (std::size_t at = start; at < std::min(records.size(), end); ++at) {
     const auto& [name, payload] = records[at];
@@ -193,6 +243,15 @@ void countOutcome(benchmark::State& state, const SqlSyncStore::Outcome& total) {
   state.counters["refused"] = static_cast<double>(total.refused);
 }
 
+// The pages the writer has written to the log so far.
+std::int64_t pagesWritten(const AppDatabase& database) {
+  return database.writer().write([](Connection& db) {
+    int now = 0, most = 0;
+    sqlite3_db_status(db.handle(), SQLITE_DBSTATUS_CACHE_WRITE, &now, &most, 0);
+    return static_cast<std::int64_t>(now);
+  });
+}
+
 AppDatabase emptyLedger(const bench::PrivateFolder& folder) {
   std::vector<std::uint8_t> key(32, 0x5a);
   return AppDatabase::open(folder.file("download.sqlite"), DatabaseKey::fromBytes(key));
@@ -201,9 +260,10 @@ AppDatabase emptyLedger(const bench::PrivateFolder& folder) {
 // The whole download in batches. With `cachedColumns` one store applies
 // every batch, so the synced tables' column lists are read once; without,
 // each batch comes to a store of its own, which reads them again.
-void applyDownload(benchmark::State& state, bool cachedColumns) {
-  const auto& records = download();
+void applyDownload(benchmark::State& state, bool cachedColumns, bool orderedIds = false) {
+  const auto& records = orderedIds ? orderedDownload() : download();
   SqlSyncStore::Outcome total;
+  std::int64_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bench::PrivateFolder folder;
@@ -212,18 +272,21 @@ void applyDownload(benchmark::State& state, bool cachedColumns) {
       std::optional<SqlSyncStore> store(std::in_place, database);
       store->enable(false);
       total = {};
+      pages = -pagesWritten(database);
       // Paused here: only the applies are timed.
       for (std::size_t start = 0; start < records.size(); start += kBatch) {
-        const auto batch = decodedBatch(start, start + kBatch);
+        const auto batch = decodedBatch(records, start, start + kBatch);
         if (!cachedColumns) store.emplace(database);
         state.ResumeTiming();
         addOutcome(total, store->apply(batch));
         state.PauseTiming();
       }
+      pages += pagesWritten(database);
     }
     state.ResumeTiming();
   }
   state.counters["records"] = static_cast<double>(records.size());
+  state.counters["pagesWritten"] = static_cast<double>(pages);
   countOutcome(state, total);
 }
 
@@ -233,6 +296,9 @@ BENCHMARK(BM_ApplyFirstDownload)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ApplyFirstDownloadUncachedColumns(benchmark::State& state) { applyDownload(state, false); }
 BENCHMARK(BM_ApplyFirstDownloadUncachedColumns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_ApplyFirstDownloadOrderedIds(benchmark::State& state) { applyDownload(state, true, true); }
+BENCHMARK(BM_ApplyFirstDownloadOrderedIds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The first kParked transactions of the download, applied to an empty
 // ledger: each refers to an account (and most to a payee) not there yet.
 std::vector<SyncChange> parkedTransactions() {
@@ -240,7 +306,7 @@ std::vector<SyncChange> parkedTransactions() {
   std::vector<SyncChange> changes;
   for (std::size_t at = 0; at < records.size() && changes.size() < kParked; ++at)
     if (records[at].first.starts_with("ledgerTransaction\n"))
-      for (auto& change : decodedBatch(at, at + 1)) changes.push_back(std::move(change));
+      for (auto& change : decodedBatch(records, at, at + 1)) changes.push_back(std::move(change));
   return changes;
 }
 
@@ -252,7 +318,7 @@ std::vector<SyncChange> referredRecords() {
   std::vector<SyncChange> changes;
   for (std::size_t at = 0; at < records.size(); ++at)
     if (types.count(records[at].first.substr(0, records[at].first.find('\n'))) != 0)
-      for (auto& change : decodedBatch(at, at + 1)) changes.push_back(std::move(change));
+      for (auto& change : decodedBatch(records, at, at + 1)) changes.push_back(std::move(change));
   return changes;
 }
 
