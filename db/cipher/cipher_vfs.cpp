@@ -206,7 +206,7 @@ int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 // Drops the decoded pages a write at `offset` of the database file covers.
 // The log's writes drop nothing: an entry serves only the very bytes it was
 // decoded from under the page number of its frame, so a frame written anew
-// never meets the entry of the frame it replaces, which goes when the cache
+// never matches the entry of the frame it replaces, which goes when the cache
 // needs its room or the log is cut. That spares the writer two look-ups a
 // frame.
 void forgetDecodedPages(const FileHandle& handle, int amount, sqlite3_int64 offset) {
