@@ -8,10 +8,10 @@
 //   transactions under new ids. Decoding the payloads is not timed.
 // - BM_ApplyFirstDownloadUncachedColumns: the same, each batch to a store
 //   of its own, which reads the tables' column lists again.
-// - BM_ApplyFirstDownloadOrderedIds: the same download with the
-//   transactions and their child rows under time-ordered ids made in
-//   arrival order, as records made since ids are time-ordered carry them
-//   (the generated ledger's ids are random).
+// - BM_ApplyFirstDownloadOrderedIds: the same download as it would come
+//   had the generated ledger (whose ids are random) made its records since
+//   ids are time-ordered: its transactions in the order made (date order),
+//   they and their child rows under time-ordered ids.
 // The downloads count the pages written to the log (pagesWritten).
 // - BM_RetryParked: 10,000 parked transactions retried by the next apply,
 //   still missing what they refer to (0) or with it arriving (1).
@@ -107,6 +107,7 @@
 //   BM_BuildPayloadsInOneRead   2.3 s
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -176,27 +177,47 @@ const std::vector<std::pair<std::string, std::string>>& download() {
   return records;
 }
 
-// The download as records made since ids are time-ordered would come: each
-// transaction and each of its child rows under a time-ordered id, made in
-// arrival order, and every reference to them renamed with them.
+// The download as it would come had the ledger's records been made since
+// ids are time-ordered: the generated ledger made its transactions in date
+// order, so each run of transactions (the ledger's, then the copies) comes
+// in date order, each transaction and each of its child rows under a
+// time-ordered id made in that order, and every reference to them renamed
+// with them.
 const std::vector<std::pair<std::string, std::string>>& orderedDownload() {
   static const auto records = [] {
     const auto& type = *SyncCatalogue::recordType("ledgerTransaction");
     std::vector<SyncChange> changes;
-    std::unordered_map<std::string, std::string> renamed;
     for (const auto& [name, payload] : download()) {
       const auto cut = name.find('\n');
-      SyncChange change{name.substr(0, cut), name.substr(cut + 1), SyncPayload::decoded(payload)};
+      changes.push_back({name.substr(0, cut), name.substr(cut + 1), SyncPayload::decoded(payload)});
+    }
+    const auto dateOf = [&](const SyncChange& change) {
+      const SyncValue& date = change.payload->rows.at(type.table).front().at("date");
+      return date.asText() != nullptr ? *date.asText() : std::string();
+    };
+    for (auto run = changes.begin(); run != changes.end();) {
+      const auto isTransaction = [&](const SyncChange& c) { return c.recordType == type.table; };
+      run = std::find_if(run, changes.end(), isTransaction);
+      const auto end = std::find_if_not(run, changes.end(), isTransaction);
+      std::stable_sort(run, end, [&](const SyncChange& a, const SyncChange& b) {
+        return dateOf(a) < dateOf(b);
+      });
+      run = end;
+    }
+    std::unordered_map<std::string, std::string> renamed;
+    for (const auto& change : changes) {
       if (change.recordType == type.table) {
         renamed.emplace(change.recordID, Uuid::timeOrdered().uuidString());
-        for (const auto& child : type.children)
-          for (const auto& row : change.payload->rows[child.table]) {
+        for (const auto& child : type.children) {
+          const auto list = change.payload->rows.find(child.table);
+          if (list == change.payload->rows.end()) continue;
+          for (const auto& row : list->second) {
             const auto id = row.find("id");
             if (id != row.end() && id->second.asText() != nullptr)
               renamed.emplace(*id->second.asText(), Uuid::timeOrdered().uuidString());
           }
+        }
       }
-      changes.push_back(std::move(change));
     }
     std::vector<std::pair<std::string, std::string>> encoded;
     encoded.reserve(changes.size());
