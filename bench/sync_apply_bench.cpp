@@ -100,6 +100,16 @@
 //   setting triggers aside and back 5.5 %. Tried and dropped: no savepoint
 //   per change in the run (4 % less CPU, no less wall) and starting the
 //   log's write-back after each batch of frames (slower)
+//   The download writes 1.51 million pages to the log, 4,000 a batch of
+//   400 (the entry id index a fifth, the category and payee kept rows and
+//   the entry amount, payee and date indexes most of the rest). With the
+//   log's writes leaving the decoded page cache alone and the row inserts'
+//   texts kept per column set and their values bound in place, back to back
+//   with main at a load of 4 to 8: main 56.9 / 47.5 s (38.9 / 37.1 s CPU)
+//   -> 47.4 / 48.5 s (35.2 / 36.1 s CPU) - target missed
+//   BM_ApplyFirstDownloadOrderedIds  489,000 pages; back to back at a load
+//   of 4 to 9, before and after the two changes above: 30.3 / 30.3 s (27.0
+//   / 26.9 s CPU) -> 33.3 / 30.6 s (25.7 / 25.3 s CPU)
 //   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
 //   BM_RetryParked/0            1.03 s (a third decoding the payloads)
 //   BM_RetryParked/1            2.6 s  (10,285 applied)
