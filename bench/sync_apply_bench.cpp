@@ -8,6 +8,11 @@
 //   transactions under new ids. Decoding the payloads is not timed.
 // - BM_ApplyFirstDownloadUncachedColumns: the same, each batch to a store
 //   of its own, which reads the tables' column lists again.
+// - BM_ApplyFirstDownloadOrderedIds: the same download as it would come
+//   had the generated ledger (whose ids are random) made its records since
+//   ids are time-ordered: its transactions in the order made (date order),
+//   they and their child rows under time-ordered ids.
+// The downloads count the pages written to the log (pagesWritten).
 // - BM_RetryParked: 10,000 parked transactions retried by the next apply,
 //   still missing what they refer to (0) or with it arriving (1).
 // - BM_OutgoingPayloads: the outgoing record (payload and outbox stamp, one
@@ -95,6 +100,16 @@
 //   setting triggers aside and back 5.5 %. Tried and dropped: no savepoint
 //   per change in the run (4 % less CPU, no less wall) and starting the
 //   log's write-back after each batch of frames (slower)
+//   The download writes 1.51 million pages to the log, 4,000 a batch of
+//   400 (the entry id index a fifth, the category and payee kept rows and
+//   the entry amount, payee and date indexes most of the rest). With the
+//   log's writes leaving the decoded page cache alone and the row inserts'
+//   texts kept per column set and their values bound in place, back to back
+//   with main at a load of 4 to 8: main 56.9 / 47.5 s (38.9 / 37.1 s CPU)
+//   -> 47.4 / 48.5 s (35.2 / 36.1 s CPU) - target missed
+//   BM_ApplyFirstDownloadOrderedIds  489,000 pages; back to back at a load
+//   of 4 to 9, before and after the two changes above: 30.3 / 30.3 s (27.0
+//   / 26.9 s CPU) -> 33.3 / 30.6 s (25.7 / 25.3 s CPU)
 //   BM_ApplyFirstDownloadUncachedColumns  74 s  (63 s CPU)
 //   BM_RetryParked/0            1.03 s (a third decoding the payloads)
 //   BM_RetryParked/1            2.6 s  (10,285 applied)
@@ -102,12 +117,16 @@
 //   BM_BuildPayloadsInOneRead   2.3 s
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "core/support/uuid.h"
 #include "db/schema/sync_catalogue.h"
 #include "db/sync/sql_sync_store.h"
 #include "db/sync/sql_sync_store_internal.h"
@@ -168,9 +187,71 @@ const std::vector<std::pair<std::string, std::string>>& download() {
   return records;
 }
 
-// The changes of records [start, end) of the download, decoded.
-std::vector<SyncChange> decodedBatch(std::size_t start, std::size_t end) {
-  const auto& records = download();
+// The download as it would come had the ledger's records been made since
+// ids are time-ordered: the generated ledger made its transactions in date
+// order, so each run of transactions (the ledger's, then the copies) comes
+// in date order, each transaction and each of its child rows under a
+// time-ordered id made in that order, and every reference to them renamed
+// with them.
+const std::vector<std::pair<std::string, std::string>>& orderedDownload() {
+  static const auto records = [] {
+    const auto& type = *SyncCatalogue::recordType("ledgerTransaction");
+    std::vector<SyncChange> changes;
+    for (const auto& [name, payload] : download()) {
+      const auto cut = name.find('\n');
+      changes.push_back({name.substr(0, cut), name.substr(cut + 1), SyncPayload::decoded(payload)});
+    }
+    const auto dateOf = [&](const SyncChange& change) {
+      const SyncValue& date = change.payload->rows.at(type.table).front().at("date");
+      return date.asText() != nullptr ? *date.asText() : std::string();
+    };
+    for (auto run = changes.begin(); run != changes.end();) {
+      const auto isTransaction = [&](const SyncChange& c) { return c.recordType == type.table; };
+      run = std::find_if(run, changes.end(), isTransaction);
+      const auto end = std::find_if_not(run, changes.end(), isTransaction);
+      std::stable_sort(run, end, [&](const SyncChange& a, const SyncChange& b) {
+        return dateOf(a) < dateOf(b);
+      });
+      run = end;
+    }
+    std::unordered_map<std::string, std::string> renamed;
+    for (const auto& change : changes) {
+      if (change.recordType == type.table) {
+        renamed.emplace(change.recordID, Uuid::timeOrdered().uuidString());
+        for (const auto& child : type.children) {
+          const auto list = change.payload->rows.find(child.table);
+          if (list == change.payload->rows.end()) continue;
+          for (const auto& row : list->second) {
+            const auto id = row.find("id");
+            if (id != row.end() && id->second.asText() != nullptr)
+              renamed.emplace(*id->second.asText(), Uuid::timeOrdered().uuidString());
+          }
+        }
+      }
+    }
+    std::vector<std::pair<std::string, std::string>> encoded;
+    encoded.reserve(changes.size());
+    for (auto& change : changes) {
+      for (auto& [table, rows] : change.payload->rows)
+        for (auto& row : rows)
+          for (auto& [column, value] : row) {
+            const std::string* text = value.asText();
+            const auto found = text != nullptr ? renamed.find(*text) : renamed.end();
+            if (found != renamed.end()) value = SyncValue::text(found->second);
+          }
+      const auto found = renamed.find(change.recordID);
+      if (found != renamed.end()) change.recordID = found->second;
+      encoded.emplace_back(change.recordType + '\n' + change.recordID, change.payload->encoded());
+    }
+    return encoded;
+  }();
+  return records;
+}
+
+// The changes of records [start, end) of `records`, decoded.
+std::vector<SyncChange> decodedBatch(
+    const std::vector<std::pair<std::string, std::string>>& records, std::size_t start,
+    std::size_t end) {
   std::vector<SyncChange> batch;
   for (std::size_t at = start; at < std::min(records.size(), end); ++at) {
     const auto& [name, payload] = records[at];
@@ -193,6 +274,15 @@ void countOutcome(benchmark::State& state, const SqlSyncStore::Outcome& total) {
   state.counters["refused"] = static_cast<double>(total.refused);
 }
 
+// The pages the writer has written to the log so far.
+std::int64_t pagesWritten(const AppDatabase& database) {
+  return database.writer().write([](Connection& db) {
+    int now = 0, most = 0;
+    sqlite3_db_status(db.handle(), SQLITE_DBSTATUS_CACHE_WRITE, &now, &most, 0);
+    return static_cast<std::int64_t>(now);
+  });
+}
+
 AppDatabase emptyLedger(const bench::PrivateFolder& folder) {
   std::vector<std::uint8_t> key(32, 0x5a);
   return AppDatabase::open(folder.file("download.sqlite"), DatabaseKey::fromBytes(key));
@@ -201,9 +291,10 @@ AppDatabase emptyLedger(const bench::PrivateFolder& folder) {
 // The whole download in batches. With `cachedColumns` one store applies
 // every batch, so the synced tables' column lists are read once; without,
 // each batch comes to a store of its own, which reads them again.
-void applyDownload(benchmark::State& state, bool cachedColumns) {
-  const auto& records = download();
+void applyDownload(benchmark::State& state, bool cachedColumns, bool orderedIds = false) {
+  const auto& records = orderedIds ? orderedDownload() : download();
   SqlSyncStore::Outcome total;
+  std::int64_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bench::PrivateFolder folder;
@@ -212,18 +303,21 @@ void applyDownload(benchmark::State& state, bool cachedColumns) {
       std::optional<SqlSyncStore> store(std::in_place, database);
       store->enable(false);
       total = {};
+      pages = -pagesWritten(database);
       // Paused here: only the applies are timed.
       for (std::size_t start = 0; start < records.size(); start += kBatch) {
-        const auto batch = decodedBatch(start, start + kBatch);
+        const auto batch = decodedBatch(records, start, start + kBatch);
         if (!cachedColumns) store.emplace(database);
         state.ResumeTiming();
         addOutcome(total, store->apply(batch));
         state.PauseTiming();
       }
+      pages += pagesWritten(database);
     }
     state.ResumeTiming();
   }
   state.counters["records"] = static_cast<double>(records.size());
+  state.counters["pagesWritten"] = static_cast<double>(pages);
   countOutcome(state, total);
 }
 
@@ -233,6 +327,9 @@ BENCHMARK(BM_ApplyFirstDownload)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_ApplyFirstDownloadUncachedColumns(benchmark::State& state) { applyDownload(state, false); }
 BENCHMARK(BM_ApplyFirstDownloadUncachedColumns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_ApplyFirstDownloadOrderedIds(benchmark::State& state) { applyDownload(state, true, true); }
+BENCHMARK(BM_ApplyFirstDownloadOrderedIds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The first kParked transactions of the download, applied to an empty
 // ledger: each refers to an account (and most to a payee) not there yet.
 std::vector<SyncChange> parkedTransactions() {
@@ -240,7 +337,7 @@ std::vector<SyncChange> parkedTransactions() {
   std::vector<SyncChange> changes;
   for (std::size_t at = 0; at < records.size() && changes.size() < kParked; ++at)
     if (records[at].first.starts_with("ledgerTransaction\n"))
-      for (auto& change : decodedBatch(at, at + 1)) changes.push_back(std::move(change));
+      for (auto& change : decodedBatch(records, at, at + 1)) changes.push_back(std::move(change));
   return changes;
 }
 
@@ -252,7 +349,7 @@ std::vector<SyncChange> referredRecords() {
   std::vector<SyncChange> changes;
   for (std::size_t at = 0; at < records.size(); ++at)
     if (types.count(records[at].first.substr(0, records[at].first.find('\n'))) != 0)
-      for (auto& change : decodedBatch(at, at + 1)) changes.push_back(std::move(change));
+      for (auto& change : decodedBatch(records, at, at + 1)) changes.push_back(std::move(change));
   return changes;
 }
 

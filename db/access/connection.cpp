@@ -7,7 +7,7 @@
 namespace coffer {
 
 // The idle compiled statements of one connection, by SQL text. A statement
-// in use is not here, so two live statements never share a handle. The
+// in use leaves its place empty, so two live statements never share a handle. The
 // statements outliving their connection find the cache closed and finalise.
 class StatementCache {
  public:
@@ -15,14 +15,14 @@ class StatementCache {
 
   ~StatementCache() { close(); }
 
-  // An idle statement compiled from exactly this text, or null.
+  // An idle statement compiled from exactly this text, or null. Its place
+  // stays, empty while the statement is in use, so that handing it back and
+  // taking it again allocate nothing.
   sqlite3_stmt* take(std::string_view sql, ResultColumns& columns) {
-    auto found = idle_.find(std::string(sql));
-    if (found == idle_.end()) return nullptr;
-    sqlite3_stmt* stmt = found->second.stmt;
+    auto found = idle_.find(sql);
+    if (found == idle_.end() || found->second.stmt == nullptr) return nullptr;
     columns = std::move(found->second.columns);
-    idle_.erase(found);
-    return stmt;
+    return std::exchange(found->second.stmt, nullptr);
   }
 
   void giveBack(sqlite3_stmt* stmt, ResultColumns&& columns) noexcept {
@@ -34,8 +34,12 @@ class StatementCache {
     }
     try {
       const char* text = sqlite3_sql(stmt);
-      auto [at, added] = idle_.try_emplace(text != nullptr ? text : "");
-      if (!added) {
+      const std::string_view sql = text != nullptr ? text : "";
+      auto at = idle_.find(sql);
+      if (at == idle_.end()) {
+        at = idle_.emplace(std::string(sql), Idle{}).first;
+      } else if (at->second.stmt != nullptr) {
+        // Another statement of the same text is idle already.
         sqlite3_finalize(stmt);
         return;
       }
@@ -47,7 +51,8 @@ class StatementCache {
   }
 
   void close() noexcept {
-    for (auto& [sql, idle] : idle_) sqlite3_finalize(idle.stmt);
+    for (auto& [sql, idle] : idle_)
+      if (idle.stmt != nullptr) sqlite3_finalize(idle.stmt);
     idle_.clear();
     closed_ = true;
   }
@@ -55,7 +60,16 @@ class StatementCache {
   bool closed() const noexcept { return closed_; }
 
  private:
+  // Looks texts up by view, without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+
   struct Idle {
+    // Null while the statement is in use.
     sqlite3_stmt* stmt = nullptr;
     ResultColumns columns;
     std::uint64_t lastUse = 0;
@@ -65,11 +79,11 @@ class StatementCache {
     auto oldest = std::min_element(idle_.begin(), idle_.end(), [](const auto& a, const auto& b) {
       return a.second.lastUse < b.second.lastUse;
     });
-    sqlite3_finalize(oldest->second.stmt);
+    if (oldest->second.stmt != nullptr) sqlite3_finalize(oldest->second.stmt);
     idle_.erase(oldest);
   }
 
-  std::unordered_map<std::string, Idle> idle_;
+  std::unordered_map<std::string, Idle, TextHash, std::equal_to<>> idle_;
   std::uint64_t clock_ = 0;
   bool closed_ = false;
 };

@@ -203,23 +203,19 @@ int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
   return readRaw(handle.inner, buffer, amount, offset);
 }
 
-// Drops the decoded pages a write at `offset` covers: whole database pages,
-// or the pages of the log frames it touches.
+// Drops the decoded pages a write at `offset` of the database file covers.
+// The log's writes drop nothing: an entry serves only the very bytes it was
+// decoded from under the page number of its frame, so a frame written anew
+// never matches the entry of the frame it replaces, which goes when the cache
+// needs its room or the log is cut. That spares the writer two look-ups a
+// frame.
 void forgetDecodedPages(const FileHandle& handle, int amount, sqlite3_int64 offset) {
   const std::uint64_t cacheFile = handle.state->cacheFile;
-  if (cacheFile == 0 || amount <= 0) return;
+  if (cacheFile == 0 || amount <= 0 || handle.state->role != Role::database) return;
   DecodedPageCache& cache = DecodedPageCache::shared();
   const sqlite3_int64 end = offset + amount;
-  if (handle.state->role == Role::database) {
-    for (sqlite3_int64 page = offset / kPage * kPage; page < end; page += kPage) {
-      cache.forget(cacheFile, page);
-    }
-  } else if (end > kWalHeaderSize) {
-    const sqlite3_int64 first = std::max(offset, kWalHeaderSize) - kWalHeaderSize;
-    for (sqlite3_int64 frame = kWalHeaderSize + first / kWalFrameSize * kWalFrameSize; frame < end;
-         frame += kWalFrameSize) {
-      cache.forget(cacheFile, frame + kWalFrameHeaderSize);
-    }
+  for (sqlite3_int64 page = offset / kPage * kPage; page < end; page += kPage) {
+    cache.forget(cacheFile, page);
   }
 }
 

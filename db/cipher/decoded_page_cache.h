@@ -12,9 +12,11 @@
 // page rewritten behind the cache or another key never matches one.
 //
 // Entries are kept per file and offset, at most a set number of bytes in
-// all, the least recently used going first; writes and truncations through
-// the layer drop the entries they cover, and the last close of a file drops
-// all of its own. Plain bytes are wiped whenever an entry goes.
+// all, the least recently used going first; writes to a database file and
+// truncations through the layer drop the entries they cover (a log frame
+// written anew never matches the entry of the one it replaces, which waits
+// for its room to be needed), and the last close of a file drops all of its
+// own. Plain bytes are wiped whenever an entry goes.
 #pragma once
 
 #include <sqlite3.h>

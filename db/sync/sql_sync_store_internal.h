@@ -6,6 +6,7 @@
 // only when the table's own column list has them, and every value is bound.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,17 +31,25 @@ class SyncColumnCache {
  public:
   // Throws SqlSyncStore::Failure for a table outside the catalogue.
   const std::set<std::string>& columns(const std::string& table, Connection& db);
+  // The text of the insert into `table` of the columns of `known` (its
+  // list from columns()) whose positions there are the bits of `written`,
+  // made once for each set of columns.
+  const std::string& insertText(const std::string& table, const std::set<std::string>& known,
+                                std::uint64_t written);
 
  private:
   std::mutex lock_;
   std::map<std::string, std::set<std::string>> tables_;
+  std::map<std::pair<const std::set<std::string>*, std::uint64_t>, std::string> inserts_;
 };
 
 // Throws SqlSyncStore::Failure unless `table` is a main or child table of
 // the catalogue.
 void requireSyncedTable(std::string_view table);
 
-// Binds a sync value; empty bytes bind an empty blob, never NULL.
+// Binds a sync value; empty bytes bind an empty blob, never NULL. Texts and
+// bytes are not copied: `value` must stay as it is until the statement is
+// reset or ends.
 void bindSyncValue(Statement& statement, int index, const SyncValue& value, Connection& db);
 
 // The current row of `row` as a row image, every column by its name.

@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "db/schema/sync_catalogue.h"
 #include "db/sync/sql_sync_store_internal.h"
@@ -25,17 +29,47 @@ void bindWritten(Statement& statement, const std::vector<const SyncRow::value_ty
   for (const auto* entry : written) bindSyncValue(statement, ++index, entry->second, db);
 }
 
-std::string columnList(const std::vector<const SyncRow::value_type*>& written) {
-  std::string names, marks;
-  for (const auto* entry : written) {
-    if (!names.empty()) {
-      names += ", ";
+template <class Names>
+std::string columnList(const Names& names) {
+  std::string quoted, marks;
+  for (const std::string& name : names) {
+    if (!quoted.empty()) {
+      quoted += ", ";
       marks += ", ";
     }
-    names += quotedName(entry->first);
+    quoted += quotedName(name);
     marks += "?";
   }
-  return names + ") VALUES (" + marks;
+  return quoted + ") VALUES (" + marks;
+}
+
+std::string columnList(const std::vector<const SyncRow::value_type*>& written) {
+  std::vector<std::string> names;
+  for (const auto* entry : written) names.push_back(entry->first);
+  return columnList(names);
+}
+
+std::string insertStatement(const std::string& table, const std::string& columns) {
+  return "INSERT INTO " + quotedName(table) + " (" + columns + ")";
+}
+
+// The written columns as writtenColumns() gives them, and their positions
+// among `known` as bits; none when the table has more than 64 columns.
+std::optional<std::uint64_t> writtenColumns(const SyncRow& row, const std::set<std::string>& known,
+                                            std::vector<const SyncRow::value_type*>& written) {
+  // Both are in name order: one walk over the two.
+  std::uint64_t bits = 0;
+  std::size_t position = 0;
+  auto name = known.begin();
+  for (const auto& entry : row) {
+    while (name != known.end() && *name < entry.first) ++name, ++position;
+    if (name == known.end()) break;
+    if (*name != entry.first) continue;
+    written.push_back(&entry);
+    if (position < 64) bits |= std::uint64_t{1} << position;
+  }
+  if (known.size() > 64) return std::nullopt;
+  return bits;
 }
 
 }  // namespace
@@ -44,12 +78,15 @@ void bindSyncValue(Statement& statement, int index, const SyncValue& value, Conn
   if (const auto* n = value.asInteger()) {
     statement.bind(index, *n);
   } else if (const auto* t = value.asText()) {
-    statement.bind(index, *t);
+    // Not copied: the value outlives the statement's use.
+    const int rc = sqlite3_bind_text64(statement.handle(), index, t->data(), t->size(),
+                                       SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
   } else if (const auto* b = value.asBlob()) {
     // A null pointer would bind NULL: empty bytes stay an empty blob.
     const int rc = b->empty() ? sqlite3_bind_zeroblob(statement.handle(), index, 0)
                               : sqlite3_bind_blob64(statement.handle(), index, b->data(), b->size(),
-                                                    SQLITE_TRANSIENT);
+                                                    SQLITE_STATIC);
     if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
   } else {
     statement.bindNull(index);
@@ -84,6 +121,20 @@ const std::set<std::string>& SyncColumnCache::columns(const std::string& table, 
   const int nameColumn = info.columnIndex("name");
   while (info.step()) names.insert(info.text(nameColumn));
   return tables_.emplace(table, std::move(names)).first->second;
+}
+
+const std::string& SyncColumnCache::insertText(const std::string& table,
+                                               const std::set<std::string>& known,
+                                               std::uint64_t written) {
+  std::lock_guard guard(lock_);
+  auto it = inserts_.find({&known, written});
+  if (it != inserts_.end()) return it->second;
+  std::vector<std::string> names;
+  std::size_t position = 0;
+  for (const auto& name : known)
+    if (position < 64 && (written >> position++ & 1) != 0) names.push_back(name);
+  return inserts_.emplace(std::pair(&known, written), insertStatement(table, columnList(names)))
+      .first->second;
 }
 
 SyncRow rowImage(const Statement& row) {
@@ -182,14 +233,17 @@ void upsertRow(const SyncRow& row, const std::string& table, const std::string& 
 
 void insertRow(const SyncRow& row, const std::string& table, Connection& db,
                SyncColumnCache& columns, const std::string* key) {
-  const auto written = writtenColumns(row, columns.columns(table, db));
+  const std::set<std::string>& known = columns.columns(table, db);
+  std::vector<const SyncRow::value_type*> written;
+  written.reserve(row.size());
+  const std::optional<std::uint64_t> bits = writtenColumns(row, known, written);
   if (key != nullptr &&
       std::none_of(written.begin(), written.end(),
                    [&](const SyncRow::value_type* entry) { return entry->first == *key; }))
     throw SQLiteError(SQLITE_CONSTRAINT, "no key");
   if (written.empty()) throw SQLiteError(SQLITE_CONSTRAINT, "no known column");
-  Statement statement =
-      db.prepare("INSERT INTO " + quotedName(table) + " (" + columnList(written) + ")");
+  Statement statement = bits ? db.prepare(columns.insertText(table, known, *bits))
+                             : db.prepare(insertStatement(table, columnList(written)));
   bindWritten(statement, written, db);
   statement.run();
 }
