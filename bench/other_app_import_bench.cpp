@@ -147,6 +147,17 @@
 // Before the write (timed apart, same load): reading the export 0.25 to
 // 0.45 s -> 0.15 to 0.2 s, the held read about 0.2 s -> 0.11 to 0.17 s,
 // planning 0.6 to 0.8 s -> 0.27 to 0.31 s. The write is the rest of the run.
+// The process's cache of decrypted pages (32 MB, db/cipher) came after
+// those figures and stayed full through the write, copies of pages the
+// writer's widened cache holds anyway: own_peakMB 489 MB before it, 518 to
+// 522 MB since, on this machine (the figures above are from another). The
+// writer's widened cache now has that cache drop its pages and keep none
+// for the length of the write. Release, fresh process over one copy of the
+// ledger, main's binary and this one alternating, two pairs, load average
+// 3 to 9 on 15 cores:
+//   own_run_s   main 6.71 / 6.74   now 6.07 / 6.14
+//   own_undo_s  main 5.72 / 5.91   now 5.26 / 5.82
+//   own_peakMB  main 518.8 / 518.9   now 486.0 / 486.2
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
