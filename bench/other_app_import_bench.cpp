@@ -153,11 +153,14 @@
 // 522 MB since, on this machine (the figures above are from another). The
 // writer's widened cache now has that cache drop its pages and keep none
 // for the length of the write. Release, fresh process over one copy of the
-// ledger, main's binary and this one alternating, two pairs, load average
-// 3 to 9 on 15 cores:
-//   own_run_s   main 6.71 / 6.74   now 6.07 / 6.14
-//   own_undo_s  main 5.72 / 5.91   now 5.26 / 5.82
-//   own_peakMB  main 518.8 / 518.9   now 486.0 / 486.2
+// ledger, main's binary and this one alternating, three pairs, load
+// average 4 to 7 on 15 cores:
+//   own_run_s   main 6.60 / 6.68 / 6.47   now 6.36 / 6.44 / 6.19
+//   own_undo_s  main 5.93 / 5.82 / 5.67   now 5.54 / 5.74 / 5.53
+//   own_cpu_s   main 16.7 / 17.0 / 16.3   now 15.8 / 16.0 / 15.6
+//   own_peakMB  main 518.9 / 518.6 / 518.7   now 486.4 / 486.2 / 486.1
+// The rest of the peak is the writer's widened cache: about 110 MB are
+// resident when the write starts, and its pages take it to the peak.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
