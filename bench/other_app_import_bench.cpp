@@ -154,6 +154,20 @@
 //   main:   own_run_s 6.46   own_undo_s 5.51   own_cpu_s 16.3   own_peakMB 519.1
 //   branch: own_run_s 6.26   own_undo_s 5.23   own_cpu_s 15.9   own_peakMB 518.9
 // The run meets < 10 s; the peak is above 500 MB on main already.
+// The process's cache of decrypted pages (32 MB, db/cipher) came after
+// those figures and stayed full through the write, copies of pages the
+// writer's widened cache holds anyway: own_peakMB 489 MB before it, 518 to
+// 522 MB since, on this machine (the figures above are from another). The
+// writer's widened cache now has that cache drop its pages and keep none
+// for the length of the write. Release, fresh process over one copy of the
+// ledger, main's binary and this one alternating, three pairs, load
+// average 4 to 7 on 15 cores:
+//   own_run_s   main 6.60 / 6.68 / 6.47   now 6.36 / 6.44 / 6.19
+//   own_undo_s  main 5.93 / 5.82 / 5.67   now 5.54 / 5.74 / 5.53
+//   own_cpu_s   main 16.7 / 17.0 / 16.3   now 15.8 / 16.0 / 15.6
+//   own_peakMB  main 518.9 / 518.6 / 518.7   now 486.4 / 486.2 / 486.1
+// The rest of the peak is the writer's widened cache: about 110 MB are
+// resident when the write starts, and its pages take it to the peak.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "db/cipher/decoded_page_cache.h"
+
 namespace coffer {
 
 std::int64_t pageCacheKiBNow(Connection& db) {
@@ -19,10 +21,12 @@ BulkPageCache::BulkPageCache(Connection& db, std::int64_t addedBytes) : db_(db) 
   if (wantedKiB <= pageCacheKiBNow(db)) return;
   previous_ = current;
   db.exec("PRAGMA cache_size = -" + std::to_string(wantedKiB));
+  DecodedPageCache::shared().holdOff();
 }
 
 BulkPageCache::~BulkPageCache() {
   if (!previous_) return;
+  DecodedPageCache::shared().resumeKeeping();
   try {
     db_.exec("PRAGMA cache_size = " + std::to_string(*previous_));
   } catch (...) {

@@ -1,9 +1,10 @@
 // A bulk write reads and dirties pages all over the file (the indexes keyed
 // by random ids): for its length the connection's page cache holds the
 // whole file and what the write adds, at most kMostKiB, so no page is
-// decrypted twice or spilled to the log before the commit. The size it had
-// comes back when the guard ends (also when the write fails), before the
-// commit, which then frees what is above it.
+// decrypted twice or spilled to the log before the commit; the process's
+// cache of decrypted pages keeps none meanwhile (DecodedPageCache::holdOff).
+// The size it had comes back when the guard ends (also when the write
+// fails), before the commit, which then frees what is above it.
 #pragma once
 
 #include <cstdint>

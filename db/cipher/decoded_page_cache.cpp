@@ -154,10 +154,11 @@ void DecodedPageCache::insert(std::uint64_t file, sqlite3_int64 offset, std::uin
                               std::uint32_t pageNumber, const std::uint8_t* stored,
                               const std::uint8_t* plain) {
   const std::size_t most = shardEntries_.load(std::memory_order_relaxed);
-  if (most == 0) return;
+  if (most == 0 || heldOff_.load(std::memory_order_relaxed) > 0) return;
   Shard& shard = shardOf(file, offset);
   const Place place{file, offset};
   std::lock_guard lock(shard.mutex);
+  if (heldOff_.load(std::memory_order_relaxed) > 0) return;
   auto found = shard.entries.find(place);
   if (found == shard.entries.end()) {
     shard.trimTo(most);
@@ -211,6 +212,18 @@ void DecodedPageCache::forgetWhere(std::uint64_t file, sqlite3_int64 from, bool 
       entry = newer;
     }
   }
+}
+
+void DecodedPageCache::holdOff() noexcept {
+  if (heldOff_.fetch_add(1, std::memory_order_relaxed) > 0) return;
+  for (auto& shard : shards_) {
+    std::lock_guard lock(shard->mutex);
+    shard->trimTo(0);
+  }
+}
+
+void DecodedPageCache::resumeKeeping() noexcept {
+  heldOff_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 DecodedPageCache::Counts DecodedPageCache::counts() const {

@@ -67,6 +67,13 @@ class DecodedPageCache {
   void forget(std::uint64_t file, sqlite3_int64 offset) noexcept;
   void forgetFrom(std::uint64_t file, sqlite3_int64 offset) noexcept;
 
+  // From the first holdOff() to the resumeKeeping() that matches the last,
+  // no page is kept and the entries already kept go: a bulk write's own
+  // page cache holds every page it reads, so copies here would only add to
+  // its peak memory.
+  void holdOff() noexcept;
+  void resumeKeeping() noexcept;
+
   struct Counts {
     std::uint64_t hits = 0;
     std::uint64_t misses = 0;
@@ -85,6 +92,7 @@ class DecodedPageCache {
   static constexpr std::size_t kShards = 16;
   std::atomic<std::size_t> capacity_{0};
   std::atomic<std::size_t> shardEntries_{0};
+  std::atomic<int> heldOff_{0};
   std::array<std::unique_ptr<Shard>, kShards> shards_;
   std::unique_ptr<Files> files_;
 };

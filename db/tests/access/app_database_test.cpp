@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
 #include "core/money/currency_code.h"
+#include "db/access/bulk_page_cache.h"
 #include "db/access/coffer_db_error.h"
+#include "db/cipher/decoded_page_cache.h"
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
@@ -149,6 +152,37 @@ TEST(AppDatabase, ThePageCacheHoldsTheFileWithinItsBounds) {
   });
   EXPECT_GT(fileKiB, 48 * 1024);
   EXPECT_EQ(cacheKiB(db), fileKiB);
+}
+
+// While a bulk write's cache is widened, the process's decrypted pages are
+// kept nowhere else; a guard that widens nothing changes nothing.
+TEST(AppDatabase, ABulkWritesWidenedCacheHoldsTheDecodedPagesOff) {
+  TempFolder folder;
+  AppDatabase db = AppDatabase::open(folder.file("ledger.db"), key(8));
+  DecodedPageCache& decoded = DecodedPageCache::shared();
+  const std::uint64_t file = decoded.openFile("/bulk/held");
+  std::array<std::uint8_t, kCipherPageSize> stored{}, plain{}, out{};
+  plain.fill(7);
+  const auto keeps = [&] {
+    decoded.insert(file, 0, 1, 2, stored.data(), plain.data());
+    const bool kept = decoded.find(file, 0, 1, 2, stored.data(), out.data());
+    decoded.forget(file, 0);
+    return kept;
+  };
+  ASSERT_TRUE(keeps());
+  db.writer().write([&](Connection& c) {
+    {
+      const BulkPageCache widened(c, std::int64_t{64} << 20);
+      EXPECT_FALSE(keeps());
+      {
+        const BulkPageCache wideEnough(c, 0);
+        EXPECT_FALSE(keeps());
+      }
+      EXPECT_FALSE(keeps()) << "the outer guard still holds";
+    }
+    EXPECT_TRUE(keeps());
+  });
+  decoded.closeFile(file);
 }
 
 // A file grown while open (a first download) can have the cache an opening

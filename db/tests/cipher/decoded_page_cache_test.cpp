@@ -115,6 +115,32 @@ TEST(DecodedPageCacheTest, KeepsItsBoundAndDropsAFileAtItsLastClose) {
   EXPECT_EQ(cache.counts().entries, 0u);
 }
 
+TEST(DecodedPageCacheTest, HeldOffItKeepsNothingUntilTheLastHoldEnds) {
+  DecodedPageCache cache;
+  cache.setCapacity(std::size_t{1} << 20);
+  const std::uint64_t file = cache.openFile("/decoded/one");
+  const auto stored = pageOf(5);
+  const auto plain = pageOf(6);
+  cache.insert(file, 0, 1, 2, stored.data(), plain.data());
+  cache.insert(file, 4096, 1, 3, stored.data(), plain.data());
+  ASSERT_EQ(cache.counts().entries, 2u);
+
+  std::array<std::uint8_t, kCipherPageSize> out{};
+  cache.holdOff();
+  EXPECT_EQ(cache.counts().entries, 0u) << "the entries kept go at once";
+  EXPECT_FALSE(cache.find(file, 0, 1, 2, stored.data(), out.data()));
+  cache.holdOff();
+  cache.resumeKeeping();
+  cache.insert(file, 0, 1, 2, stored.data(), plain.data());
+  EXPECT_EQ(cache.counts().entries, 0u) << "one hold is still on";
+
+  cache.resumeKeeping();
+  cache.insert(file, 0, 1, 2, stored.data(), plain.data());
+  EXPECT_TRUE(cache.find(file, 0, 1, 2, stored.data(), out.data()));
+  EXPECT_EQ(out, plain);
+  cache.closeFile(file);
+}
+
 // ---- under the VFS --------------------------------------------------------
 
 void fill(sqlite3* db, int count) {
