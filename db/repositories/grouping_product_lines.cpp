@@ -782,9 +782,13 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     const auto first = byGroup.begin() + static_cast<std::ptrdiff_t>(starts[at]);
     const auto last = byGroup.begin() + static_cast<std::ptrdiff_t>(starts[at + 1]);
     if (std::is_sorted(first, last, [](const Seen& a, const Seen& b) { return a.date < b.date; })) {
-      // Out of order only within a day.
-      for (auto i = first; i != last; ++i)
-        for (auto j = i; j != first && before(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+      // Out of order only within a day: each day's few sorted by price.
+      for (auto day = first; day != last;) {
+        const auto end =
+            std::find_if(day, last, [&](const Seen& s) { return !(s.date == day->date); });
+        std::sort(day, end, before);
+        day = end;
+      }
     } else {
       std::sort(first, last, before);
     }
