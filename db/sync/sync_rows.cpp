@@ -14,47 +14,8 @@ namespace coffer::detail {
 namespace {
 
 // The written columns: the row's names that the table has, in name order
-// (a std::map keeps its keys sorted).
-std::vector<const SyncRow::value_type*> writtenColumns(const SyncRow& row,
-                                                       const std::set<std::string>& known) {
-  std::vector<const SyncRow::value_type*> written;
-  for (const auto& entry : row)
-    if (known.count(entry.first) != 0) written.push_back(&entry);
-  return written;
-}
-
-void bindWritten(Statement& statement, const std::vector<const SyncRow::value_type*>& written,
-                 Connection& db) {
-  int index = 0;
-  for (const auto* entry : written) bindSyncValue(statement, ++index, entry->second, db);
-}
-
-template <class Names>
-std::string columnList(const Names& names) {
-  std::string quoted, marks;
-  for (const std::string& name : names) {
-    if (!quoted.empty()) {
-      quoted += ", ";
-      marks += ", ";
-    }
-    quoted += quotedName(name);
-    marks += "?";
-  }
-  return quoted + ") VALUES (" + marks;
-}
-
-std::string columnList(const std::vector<const SyncRow::value_type*>& written) {
-  std::vector<std::string> names;
-  for (const auto* entry : written) names.push_back(entry->first);
-  return columnList(names);
-}
-
-std::string insertStatement(const std::string& table, const std::string& columns) {
-  return "INSERT INTO " + quotedName(table) + " (" + columns + ")";
-}
-
-// The written columns as writtenColumns() gives them, and their positions
-// among `known` as bits; none when the table has more than 64 columns.
+// (a std::map keeps its keys sorted), and their positions among `known` as
+// bits; no bits when the table has more than 64 columns.
 std::optional<std::uint64_t> writtenColumns(const SyncRow& row, const std::set<std::string>& known,
                                             std::vector<const SyncRow::value_type*>& written) {
   // Both are in name order: one walk over the two.
@@ -70,6 +31,36 @@ std::optional<std::uint64_t> writtenColumns(const SyncRow& row, const std::set<s
   }
   if (known.size() > 64) return std::nullopt;
   return bits;
+}
+
+void bindWritten(Statement& statement, const std::vector<const SyncRow::value_type*>& written,
+                 Connection& db) {
+  int index = 0;
+  for (const auto* entry : written) bindSyncValue(statement, ++index, entry->second, db);
+}
+
+// "name, ...) VALUES (?, ..." for the names `nameOf` gives of `items`.
+template <class Items, class NameOf>
+std::string columnList(const Items& items, NameOf nameOf) {
+  std::string quoted, marks;
+  for (const auto& item : items) {
+    if (!quoted.empty()) {
+      quoted += ", ";
+      marks += ", ";
+    }
+    quoted += quotedName(nameOf(item));
+    marks += "?";
+  }
+  return quoted + ") VALUES (" + marks;
+}
+
+std::string columnList(const std::vector<const SyncRow::value_type*>& written) {
+  return columnList(
+      written, [](const SyncRow::value_type* entry) -> const std::string& { return entry->first; });
+}
+
+std::string insertStatement(const std::string& table, const std::string& columns) {
+  return "INSERT INTO " + quotedName(table) + " (" + columns + ")";
 }
 
 }  // namespace
@@ -133,8 +124,9 @@ const std::string& SyncColumnCache::insertText(const std::string& table,
   std::size_t position = 0;
   for (const auto& name : known)
     if (position < 64 && (written >> position++ & 1) != 0) names.push_back(name);
-  return inserts_.emplace(std::pair(&known, written), insertStatement(table, columnList(names)))
-      .first->second;
+  const std::string list =
+      columnList(names, [](const std::string& name) -> const std::string& { return name; });
+  return inserts_.emplace(std::pair(&known, written), insertStatement(table, list)).first->second;
 }
 
 SyncRow rowImage(const Statement& row) {
@@ -209,13 +201,15 @@ std::vector<SqlSyncStore::Reference> references(const std::string& table, const 
 
 void upsertRow(const SyncRow& row, const std::string& table, const std::string& key, Connection& db,
                SyncColumnCache& columns) {
-  const auto written = writtenColumns(row, columns.columns(table, db));
+  std::vector<const SyncRow::value_type*> written;
+  written.reserve(row.size());
+  (void)writtenColumns(row, columns.columns(table, db), written);
   bool hasKey = false;
   for (const auto* entry : written) hasKey = hasKey || entry->first == key;
   if (!hasKey) throw SQLiteError(SQLITE_CONSTRAINT, "no key");
 
-  std::string sql = "INSERT INTO " + quotedName(table) + " (" + columnList(written) + ")\n" +
-                    "ON CONFLICT (" + quotedName(key) + ") DO ";
+  std::string sql = insertStatement(table, columnList(written)) + "\n" + "ON CONFLICT (" +
+                    quotedName(key) + ") DO ";
   std::string assignments;
   for (const auto* entry : written) {
     if (entry->first == key) continue;
