@@ -312,4 +312,10 @@ std::optional<std::int64_t> Connection::queryInt64(std::string_view sql) {
   return statement.optionalInt64(0);
 }
 
+bool isPlainIdentifier(std::string_view name) noexcept {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
 }  // namespace coffer

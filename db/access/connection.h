@@ -144,6 +144,10 @@ class Connection {
   std::shared_ptr<StatementCache> cache_;
 };
 
+// Whether `name` is a plain SQL identifier ([A-Za-z0-9_], not empty), one
+// that can stand in SQL text as it is.
+bool isPlainIdentifier(std::string_view name) noexcept;
+
 // Runs `body` in BEGIN IMMEDIATE ... COMMIT; rolls back when it throws.
 template <class Body>
 auto withTransaction(Connection& connection, Body&& body) -> decltype(body(connection)) {

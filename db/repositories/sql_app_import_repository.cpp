@@ -182,13 +182,6 @@ constexpr std::int64_t kBytesPerTransaction = 2048;
 // back before the write (see write()).
 constexpr std::size_t kReaderCacheBackLeast = 1024;
 
-// Whether `name` can stand in SQL text as it is.
-bool plainName(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  });
-}
-
 // Whether no row of any table refers to a listed transaction by a foreign
 // key; false also for a key this cannot check.
 bool nothingRefersToListed(Connection& db) {
@@ -198,7 +191,9 @@ bool nothingRefersToListed(Connection& db) {
     const std::string table = references.text(0);
     const std::string column = references.text(1);
     const bool toID = references.isNull(2) || references.text(2) == "id";
-    if (references.int64(3) != 0 || !toID || !plainName(table) || !plainName(column)) return false;
+    if (references.int64(3) != 0 || !toID || !isPlainIdentifier(table) ||
+        !isPlainIdentifier(column))
+      return false;
     checks.push_back("SELECT 1 FROM " + table + " WHERE " + column +
                      " IN (SELECT id FROM temp.appImportUndo) LIMIT 1");
   }

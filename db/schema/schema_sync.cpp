@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/access/connection.h"
 #include "db/schema/schema.h"
 #include "db/schema/sync_catalogue.h"
 
@@ -14,13 +15,7 @@ namespace {
 // Catalogue names are code constants; anything but a plain identifier is a
 // programming error and is refused before it can reach the SQL text.
 void requireIdentifier(std::string_view name) {
-  bool plain = !name.empty();
-  for (char c : name) {
-    bool ok =
-        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    plain = plain && ok;
-  }
-  if (!plain)
+  if (!isPlainIdentifier(name))
     throw std::invalid_argument("sync catalogue name is not a plain identifier: " +
                                 std::string(name));
 }
