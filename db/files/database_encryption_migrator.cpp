@@ -26,7 +26,9 @@ namespace {
 constexpr char kPlainHeader[] = "SQLite format 3";
 constexpr std::size_t kPlainHeaderLength = sizeof kPlainHeader - 1;
 
-void step(std::string_view name) { detail::reachStep(detail::StepSite::encryption, name); }
+void encryptionStep(std::string_view name) {
+  detail::reachStep(detail::StepSite::encryption, name);
+}
 
 using private_files::removeQuietly;
 
@@ -121,11 +123,11 @@ DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
   database_files::removeQuietly(encrypted);
   try {
     const CipherKey cipherKey = CipherKey::passphrase(key.hex);
-    step("export");
+    encryptionStep("export");
     // A new private file: the engine gives its logs the same mode.
     if (auto error = private_files::createEmpty(encrypted)) throw std::system_error(error);
     exportEncrypted(path, encrypted, cipherKey);
-    step("verify");
+    encryptionStep("verify");
     verifyEncrypted(encrypted, cipherKey);
   } catch (const Failure&) {
     database_files::removeQuietly(encrypted);
@@ -134,10 +136,10 @@ DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
     database_files::removeQuietly(encrypted);
     throw Failure(Failure::ExportFailed{});
   }
-  step("removeLog");
+  encryptionStep("removeLog");
   removeQuietly(AttachmentSidecar::sibling(path, "-wal"));
   removeQuietly(AttachmentSidecar::sibling(path, "-shm"));
-  step("replace");
+  encryptionStep("replace");
   if (!AttachmentSidecar::moveItem(encrypted, path)) {
     throw Failure(Failure::CouldNotReplaceOriginal{});
   }

@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, 2> kLogSuffixes = {"-wal", "-journal"};
 // Every companion name a database may have.
 constexpr std::array<std::string_view, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
 
-void step(std::string_view name) { detail::reachStep(detail::StepSite::restore, name); }
+void restoreStep(std::string_view name) { detail::reachStep(detail::StepSite::restore, name); }
 
 using detail::entryText;
 using detail::itemExists;
@@ -81,10 +81,10 @@ bool moveDatabase(const std::string& from, const std::string& to) {
     added.push_back(to + std::string(suffix));
   }
   syncFolderOf(to);
-  step("logsNamed");
+  restoreStep("logsNamed");
   if (itemExists(from) && !AttachmentSidecar::moveItem(from, to)) return false;
   undo.dismiss();
-  step("fileMoved");
+  restoreStep("fileMoved");
   for (auto suffix : kLogSuffixes) removeQuietly(from + std::string(suffix));
   removeQuietly(from + "-shm");
   syncFolderOf(from);
@@ -515,7 +515,7 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
                                                     const DatabaseKey& key,
                                                     const std::optional<Attachments>& attachments,
                                                     Clock::time_point now) {
-  step("stage");
+  restoreStep("stage");
   std::error_code error;
   auto status = fs::status(candidate, error);
   if (status.type() == fs::file_type::not_found || (error && !itemExists(candidate))) {
@@ -538,13 +538,13 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
     });
     // A candidate's own log holds committed transactions too: it is folded in.
     stageCandidate(candidate, staged, key, Failure(Failure::CouldNotReplaceLive{}));
-    step("check");
+    restoreStep("check");
     summary = inspectFile(staged, key);
 
-    step("convert");
+    restoreStep("convert");
     DatabaseEncryptionMigrator::migrateIfNeeded(staged, key);
 
-    step("setAside");
+    restoreStep("setAside");
     aside = setAsidePath(livePath, now);
     bool setAside = false;
     bool hasLogs = false;
@@ -557,7 +557,7 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
     }
     removeQuietly(livePath + "-shm");
 
-    step("place");
+    restoreStep("place");
     if (!AttachmentSidecar::moveItem(staged, livePath)) {
       if (setAside) moveDatabase(aside, livePath);
       throw Failure(Failure::CouldNotReplaceLive{});
@@ -566,7 +566,7 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
   }
 
   if (itemExists(aside)) summary.displacedPath = aside;
-  step("attachments");
+  restoreStep("attachments");
   if (attachments) summary.displacedFilesPath = replaceAttachments(*attachments, now);
   return summary;
 }

@@ -35,7 +35,7 @@ constexpr const char* kUpsertTerms =
     "    updatedAt = excluded.updatedAt";
 constexpr const char* kDeleteTerms = "DELETE FROM debtTerms WHERE accountId IN (?1, ?2)";
 
-std::string lowerText(std::string text) {
+std::string lowerDebtText(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
@@ -51,7 +51,7 @@ std::string upperText(std::string text) {
 std::optional<AccountRecord> storedAccount(Connection& db, const Uuid& id) {
   const std::string canonical = id.uuidString();
   if (auto found = AccountRecord::fetchOne(db, canonical)) return found;
-  return AccountRecord::fetchOne(db, lowerText(canonical));
+  return AccountRecord::fetchOne(db, lowerDebtText(canonical));
 }
 
 std::optional<DebtTerms> termsOf(Connection& db, const Uuid& accountID) {
@@ -89,7 +89,7 @@ bool SqlDebtRepository::isLiability(Connection& db, std::string_view typeText) {
   if (auto builtIn = builtInAccountTypeFromText(typeText)) return coffer::isLiability(*builtIn);
   const std::string stored(typeText);
   Statement row = db.prepare(kCustomTypeIsLiability);
-  row.bindAll(stored, upperText(stored), lowerText(stored));
+  row.bindAll(stored, upperText(stored), lowerDebtText(stored));
   return row.step() && row.int64(0) != 0;
 }
 
@@ -97,7 +97,7 @@ Money SqlDebtRepository::owedAmount(Connection& db, const Uuid& accountID,
                                     const CurrencyCode& currency) {
   const std::string canonical = accountID.uuidString();
   Statement row = db.prepare(kAccountBalance);
-  row.bindAll(canonical, lowerText(canonical));
+  row.bindAll(canonical, lowerDebtText(canonical));
   const std::int64_t balance = row.step() ? row.int64(0) : 0;
   const auto owed = checkedNegate(balance);
   if (!owed) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(balance)});
@@ -129,7 +129,7 @@ void SqlDebtRepository::saveTerms(const DebtTerms& terms) {
 void SqlDebtRepository::deleteTerms(const Uuid& accountID) {
   const std::string canonical = accountID.uuidString();
   database.writer().write([&](Connection& db) {
-    db.prepare(kDeleteTerms).bindAll(canonical, lowerText(canonical)).run();
+    db.prepare(kDeleteTerms).bindAll(canonical, lowerDebtText(canonical)).run();
   });
 }
 

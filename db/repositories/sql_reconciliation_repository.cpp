@@ -51,7 +51,7 @@ std::string upperText(std::string text) {
   return text;
 }
 
-std::string lowerText(std::string text) {
+std::string lowerReconciliationText(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
@@ -62,13 +62,13 @@ template <class Record>
 std::optional<Record> fetchEitherCase(Connection& db, const Uuid& id) {
   const std::string canonical = id.uuidString();
   if (auto row = Record::fetchOne(db, canonical)) return row;
-  return Record::fetchOne(db, lowerText(canonical));
+  return Record::fetchOne(db, lowerReconciliationText(canonical));
 }
 
 Statement ofAccount(Connection& db, const std::string& sql, const Uuid& accountID) {
   Statement rows = db.prepare(sql);
   const std::string canonical = accountID.uuidString();
-  rows.bindAll(canonical, lowerText(canonical));
+  rows.bindAll(canonical, lowerReconciliationText(canonical));
   return rows;
 }
 
@@ -108,11 +108,11 @@ void store(AppDatabase& database, Reconciliation reconciliation,
     std::vector<std::string> texts;
     for (const Uuid& id : transactionIDs) {
       texts.push_back(id.uuidString());
-      texts.push_back(lowerText(id.uuidString()));
+      texts.push_back(lowerReconciliationText(id.uuidString()));
     }
     forEachInListBatch(texts, [&](std::span<const std::string> batch) {
       Statement lock = db.prepare(kLockItems + sqlInList("t.id", batch.size()));
-      lock.bindAll(row.id, at, at, upperText(account->id), lowerText(account->id));
+      lock.bindAll(row.id, at, at, upperText(account->id), lowerReconciliationText(account->id));
       int index = 5;
       for (const std::string& text : batch) lock.bind(++index, text);
       lock.run();
@@ -200,7 +200,9 @@ Reconciliation SqlReconciliationRepository::record(
 void SqlReconciliationRepository::markCleared(const Uuid& transactionID) {
   const std::string canonical = transactionID.uuidString();
   database.writer().write([&](Connection& db) {
-    db.prepare(kMarkCleared).bindAll(storedTimestampNow(), canonical, lowerText(canonical)).run();
+    db.prepare(kMarkCleared)
+        .bindAll(storedTimestampNow(), canonical, lowerReconciliationText(canonical))
+        .run();
   });
 }
 

@@ -53,7 +53,7 @@ constexpr const char* kInsertMember =
     "VALUES (?1, ?2, ?3, ?4, ?4)";
 constexpr const char* kDeleteGroup = "DELETE FROM sharingGroup WHERE id IN (?1, ?2)";
 
-std::string lowerText(std::string text) {
+std::string lowerShareText(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
@@ -194,7 +194,7 @@ bool hasEntries(Connection& db, const std::string& accountID) {
 void keepInvoiceFields(Connection& db, LedgerTransaction& transaction) {
   const std::string id = transaction.id.uuidString();
   std::optional<TransactionRecord> stored = TransactionRecord::fetchOne(db, id);
-  if (!stored) stored = TransactionRecord::fetchOne(db, lowerText(id));
+  if (!stored) stored = TransactionRecord::fetchOne(db, lowerShareText(id));
   if (!stored || stored->deletedAt) return;
   LedgerTransaction previous = stored->toModel({});
   transaction.invoiceDate = previous.invoiceDate;
@@ -367,7 +367,7 @@ void SqlSharingRepository::saveGroup(const SharingGroup& group, Timestamp now) {
 
     const std::string canonical = group.id.uuidString();
     Statement stored = db.prepare(kStoredGroupID);
-    stored.bindAll(canonical, lowerText(canonical));
+    stored.bindAll(canonical, lowerShareText(canonical));
     const std::string groupID = stored.step() ? stored.text(0) : canonical;
 
     db.prepare(kUpsertGroup).bindAll(groupID, name, at).run();
@@ -385,7 +385,7 @@ void SqlSharingRepository::saveGroup(const SharingGroup& group, Timestamp now) {
 void SqlSharingRepository::deleteGroup(const Uuid& groupID) {
   const std::string canonical = groupID.uuidString();
   database.writer().write([&](Connection& db) {
-    db.prepare(kDeleteGroup).bindAll(canonical, lowerText(canonical)).run();
+    db.prepare(kDeleteGroup).bindAll(canonical, lowerShareText(canonical)).run();
   });
 }
 

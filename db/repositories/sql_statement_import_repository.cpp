@@ -24,7 +24,7 @@ constexpr const char* kInsertReference =
     "INSERT INTO bankReference (accountId, reference, transactionId, createdAt, updatedAt)\n"
     "VALUES (?1, ?2, ?3, ?4, ?4)";
 
-constexpr const char* kLatest =
+constexpr const char* kLatestImport =
     "SELECT s.id FROM statementImport s\n"
     "WHERE s.undoneAt IS NULL AND EXISTS (\n"
     "  SELECT 1 FROM statementImportItem i JOIN ledgerTransaction t ON t.id = i.transactionId\n"
@@ -47,7 +47,7 @@ constexpr const char* kMarkUndone =
     "UPDATE statementImport SET undoneAt = ?1, updatedAt = ?1 WHERE id = ?2";
 
 std::optional<std::string> latestUndoableID(Connection& db) {
-  Statement row = db.prepare(kLatest);
+  Statement row = db.prepare(kLatestImport);
   if (!row.step()) return std::nullopt;
   return row.text(0);
 }

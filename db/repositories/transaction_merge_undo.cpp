@@ -56,7 +56,7 @@ constexpr const char* kReceiptBack =
 constexpr const char* kLineBack =
     "UPDATE receiptLineItem SET transactionId = ?, sortOrder = ?, updatedAt = ?\n"
     "WHERE id IN (?, ?) AND transactionId = ?";
-constexpr const char* kDeleteEntries = "DELETE FROM entry WHERE transactionId = ?";
+constexpr const char* kDeleteUndoneEntries = "DELETE FROM entry WHERE transactionId = ?";
 constexpr const char* kBringBack =
     "UPDATE ledgerTransaction SET deletedAt = NULL, updatedAt = ? WHERE id = ?";
 
@@ -198,7 +198,7 @@ void SqlTransactionRepository::undoMerge(const TransactionMergeUndo& undo) {
     row.id = survivorText;
     row = row.keepingStored(*stored);
     row.save(db);
-    db.prepare(kDeleteEntries).bind(1, survivorText).run();
+    db.prepare(kDeleteUndoneEntries).bind(1, survivorText).run();
     for (EntryRecord entry : EntryRecord::fromTransaction(undo.survivor, now)) {
       entry.transactionId = survivorText;
       entry.insert(db);

@@ -58,7 +58,7 @@ constexpr int kID = columnOf("id");
 constexpr int kTransaction = columnOf("transactionId");
 constexpr int kReceipt = columnOf("receiptId");
 constexpr int kProduct = columnOf("productId");
-constexpr int kCategory = columnOf("categoryId");
+constexpr int kCategorySubject = columnOf("categoryId");
 constexpr int kText = columnOf("rawText");
 constexpr int kQuantity = columnOf("quantityMilli");
 constexpr int kUnit = columnOf("quantityUnit");
@@ -70,9 +70,10 @@ constexpr int kSortOrder = columnOf("sortOrder");
 constexpr int kCreated = columnOf("createdAt");
 constexpr int kUpdated = columnOf("updatedAt");
 constexpr int kRow = static_cast<int>(std::size(ReceiptLineItemRecord::columns));
-static_assert(kID >= 0 && kTransaction >= 0 && kReceipt >= 0 && kProduct >= 0 && kCategory >= 0 &&
-              kText >= 0 && kQuantity >= 0 && kUnit >= 0 && kUnitPrice >= 0 && kTotal >= 0 &&
-              kCurrency >= 0 && kKind >= 0 && kSortOrder >= 0 && kCreated >= 0 && kUpdated >= 0);
+static_assert(kID >= 0 && kTransaction >= 0 && kReceipt >= 0 && kProduct >= 0 &&
+              kCategorySubject >= 0 && kText >= 0 && kQuantity >= 0 && kUnit >= 0 &&
+              kUnitPrice >= 0 && kTotal >= 0 && kCurrency >= 0 && kKind >= 0 && kSortOrder >= 0 &&
+              kCreated >= 0 && kUpdated >= 0);
 
 // The checks of ReceiptLineItemRecord::fromRow and toLineItem, made on the
 // row's own bytes: false where either would refuse the row.
@@ -99,7 +100,7 @@ class RowCheck {
   }
   // Every column the key and the text do not read.
   bool restReads() const {
-    return optionalUuid(kReceipt) && optionalUuid(kProduct) && uuid(kCategory).has_value() &&
+    return optionalUuid(kReceipt) && optionalUuid(kProduct) && uuid(kCategorySubject).has_value() &&
            is(kQuantity, SQLITE_INTEGER) &&
            (isNull(kUnit) || (is(kUnit, SQLITE_TEXT) && packageUnitFromText(text(kUnit)))) &&
            optionalInteger(kUnitPrice) && is(kTotal, SQLITE_INTEGER) &&

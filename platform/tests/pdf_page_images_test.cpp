@@ -8,6 +8,7 @@
 #include "platform/tests/test_pages.h"
 
 namespace coffer {
+namespace pdf_page_images_test {
 namespace {
 
 using testing::bytesOf;
@@ -86,4 +87,5 @@ TEST(PdfPageImages, RefusesWhatIsNotAReadableDocument) {
 }
 
 }  // namespace
+}  // namespace pdf_page_images_test
 }  // namespace coffer

@@ -10,6 +10,7 @@
 #include "platform/system_log.h"
 
 namespace coffer {
+namespace receipt_text_recognizer_test {
 namespace {
 
 // Gives fixed readings and remembers the regions it was asked to reread.
@@ -91,4 +92,5 @@ TEST(ReadPage, AFailingRereadKeepsTheFirstReading) {
 }
 
 }  // namespace
+}  // namespace receipt_text_recognizer_test
 }  // namespace coffer

@@ -15,6 +15,7 @@
 #include "platform/text_recognition_internal.h"
 
 namespace coffer {
+namespace vision_text_recognizer_test {
 namespace {
 
 using Band = VisionTextRecognizer::Band;
@@ -333,4 +334,5 @@ TEST(VisionTextRecognizer, WorkersReadEachPictureAsTheCallerWould) {
 }
 
 }  // namespace
+}  // namespace vision_text_recognizer_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace assistant_reading_test {
 namespace {
 
 using testing::thrownFailure;
@@ -136,4 +137,5 @@ TEST(AssistantReading, EqualityIsOrderSensitiveAndWritingChecksText) {
 }
 
 }  // namespace
+}  // namespace assistant_reading_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace coffer {
+namespace json_support_test {
 namespace {
 
 TEST(JsonSupport, EveryUnreadableTextIsADecodingError) {
@@ -18,4 +19,5 @@ TEST(JsonSupport, EveryUnreadableTextIsADecodingError) {
 }
 
 }  // namespace
+}  // namespace json_support_test
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace uuid_test {
 namespace {
 
 TEST(Uuid, TextFormRoundTripsUpperCase) {
@@ -87,4 +88,5 @@ TEST(Uuid, OrderFollowsText) {
 }
 
 }  // namespace
+}  // namespace uuid_test
 }  // namespace coffer

@@ -10,6 +10,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace database_error_test {
 namespace {
 
 using testing::TempFolder;
@@ -114,4 +115,5 @@ TEST(SQLiteError, TheRawRestrictCodeIsTheTriggerOneAndNoSchemaTriggerRaises) {
 }
 
 }  // namespace
+}  // namespace database_error_test
 }  // namespace coffer

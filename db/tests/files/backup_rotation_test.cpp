@@ -19,6 +19,7 @@
 #include "platform/tests/file_modes.h"
 
 namespace coffer {
+namespace backup_rotation_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -351,4 +352,5 @@ TEST_F(BackupRotationTest, AKillDuringABackupLosesNothing) {
 }
 
 }  // namespace
+}  // namespace backup_rotation_test
 }  // namespace coffer

@@ -25,6 +25,7 @@
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
+namespace database_restorer_test {
 namespace {
 
 using namespace coffer::testing;
@@ -513,4 +514,5 @@ TEST_F(DatabaseRestorerTest, ACraftedBackupRunsNoSqlOfItsOwn) {
 }
 
 }  // namespace
+}  // namespace database_restorer_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include "db/tests/sync/sync_apply_support.h"
 
 namespace coffer {
+namespace sync_apply_test {
 namespace {
 
 using Outcome = SqlSyncStore::Outcome;
@@ -467,4 +468,5 @@ TEST(SyncApplyInvestments, AnIncomingTradeRevaluesItsAccount) {
 }
 
 }  // namespace
+}  // namespace sync_apply_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include "services/importexport/import_duplicates.h"
 
 namespace coffer {
+namespace csv_importer_test {
 namespace {
 
 using Reason = ImportFailure::Reason;
@@ -50,7 +51,7 @@ TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CSVImporter::readAmount(c.row, c.mapping, CurrencyCode::eur()), c.expected)
-        << testing::PrintToString(c.row);
+        << ::testing::PrintToString(c.row);
   }
   ImportMapping creditOnly;
   creditOnly.creditColumn = 5;
@@ -165,4 +166,5 @@ TEST(ImportDuplicates, MatchesSameAmountAndCurrencyWithinThreeDays) {
 }
 
 }  // namespace
+}  // namespace csv_importer_test
 }  // namespace coffer

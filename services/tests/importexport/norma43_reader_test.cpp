@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace norma43_reader_test {
 namespace {
 
 // An 80-character record with each text at its 1-based position.
@@ -149,4 +150,5 @@ TEST(Norma43Parser, StopsAtThe20001stMovement) {
 }
 
 }  // namespace
+}  // namespace norma43_reader_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace coffer {
+namespace ofx_reader_test {
 namespace {
 
 // An OFX 1.0.2 statement in SGML: value tags are never closed.
@@ -161,4 +162,5 @@ TEST(OFXParser, RefusesWhatIsNoStatement) {
 }
 
 }  // namespace
+}  // namespace ofx_reader_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace coffer {
+namespace qif_reader_test {
 namespace {
 
 constexpr const char* kBank =
@@ -111,4 +112,5 @@ TEST(QIFParser, RefusesTextsWithoutATypeOrEntries) {
 }
 
 }  // namespace
+}  // namespace qif_reader_test
 }  // namespace coffer

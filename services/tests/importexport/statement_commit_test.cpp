@@ -16,6 +16,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace statement_commit_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -206,4 +207,5 @@ TEST(StatementCommit, MatcherReadsPayeesAliasesAndDeclinedKeys) {
 }
 
 }  // namespace
+}  // namespace statement_commit_test
 }  // namespace coffer

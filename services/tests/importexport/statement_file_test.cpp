@@ -5,6 +5,7 @@
 #include <set>
 
 namespace coffer {
+namespace statement_file_test {
 namespace {
 
 using Reason = ImportFailure::Reason;
@@ -90,9 +91,11 @@ TEST(StatementFormat, TextForms) {
 }
 
 }  // namespace
+}  // namespace statement_file_test
 }  // namespace coffer
 
 namespace coffer {
+namespace statement_file_test {
 namespace {
 
 TEST(StatementImporter, GivesEveryRowItsOwnFreshIdentifier) {
@@ -111,4 +114,5 @@ TEST(StatementImporter, GivesEveryRowItsOwnFreshIdentifier) {
 }
 
 }  // namespace
+}  // namespace statement_file_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace coffer {
+namespace statement_text_test {
 namespace {
 
 TEST(StatementText, DecodesUtf8ElseWindows1252) {
@@ -43,4 +44,5 @@ TEST(StatementText, WholeCharacters) {
 }
 
 }  // namespace
+}  // namespace statement_text_test
 }  // namespace coffer

@@ -10,6 +10,7 @@
 #include "services/tests/support/loopback_http_server.h"
 
 namespace coffer {
+namespace exchange_rate_provider_test {
 namespace {
 
 using testing::LoopbackHttpServer;
@@ -126,4 +127,5 @@ TEST(FrankfurterRateProvider, NoAnswerIsUnreachable) {
 }
 
 }  // namespace
+}  // namespace exchange_rate_provider_test
 }  // namespace coffer
