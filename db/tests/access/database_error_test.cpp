@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/support/uuid.h"
@@ -9,6 +11,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/access/engine_failure.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/failure_test_support.h"
 
 namespace coffer {
 namespace {
@@ -148,6 +151,37 @@ TEST(CofferDBError, NoTriggerOfTheSchemaRaisesARefusalOfItsOwn) {
         "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND sql LIKE '%RAISE%'");
   });
   EXPECT_EQ(raising, 0);
+}
+
+// A write while another handle on the file holds its write lock waits for
+// it, then fails as busy (try again later), and nothing of it is kept.
+TEST(CofferDBError, AWriteThatCannotGetTheFileIsBusy) {
+  TempFolder folder;
+  const std::string path = folder.file("ledger.sqlite");
+  const DatabaseKey key = DatabaseKey::fromBytes(testing::keyBytes(5));
+  AppDatabase holder = AppDatabase::open(path, key);
+  AppDatabase other = AppDatabase::open(path, key);
+  std::promise<void> holding;
+  std::promise<void> release;
+  std::thread writer([&] {
+    holder.writer().write([&](Connection& db) {
+      db.exec("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('T1', 'a', 't', 't')");
+      holding.set_value();
+      release.get_future().wait();
+    });
+  });
+  holding.get_future().wait();
+  const auto failure = testing::thrownFailure<CofferDBError>([&] {
+    other.writer().write([](Connection& db) {
+      db.exec("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('T2', 'b', 't', 't')");
+    });
+  });
+  release.set_value();
+  writer.join();
+  EXPECT_EQ(failure, CofferDBError(CofferDBError::Busy{}));
+  EXPECT_EQ(other.writer().read(
+                [](Connection& db) { return *db.queryText("SELECT group_concat(id) FROM tag"); }),
+            "T1");
 }
 
 // A ledger with a changed byte reads as damaged under its own key, and only
