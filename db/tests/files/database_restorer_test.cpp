@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/access/app_database.h"
+#include "db/access/database_files.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/files/database_encryption_migrator.h"
@@ -366,7 +367,34 @@ TEST_F(DatabaseRestorerTest, AKillAtAnyStepLosesNothing) {
     auto summary = DatabaseRestorer::restore(roundBackup, roundLive, key, std::nullopt, now);
     EXPECT_EQ(accountNames(roundLive, key), newNames);
     EXPECT_EQ(summary.accounts, 1);
+    // and takes away the copy the killed one staged.
+    EXPECT_EQ(namesContaining(round.file(""), ".incoming-"), std::vector<std::string>{});
   }
+}
+
+// Staged copies of killed restores and imports, with their logs, converted
+// copies and unpacked files, go at the next open; other names, and a name a
+// running operation claims, stay.
+TEST_F(DatabaseRestorerTest, TheNextOpenRemovesWhatKilledRunsStaged) {
+  makeLedger(live, key, {"Live"});
+  const std::string uuid = "6F1C2D3E-4A5B-4C6D-8E7F-9A0B1C2D3E4F";
+  const std::string other = "0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3";
+  const std::vector<std::string> left = {".incoming-" + uuid, ".incoming-" + uuid + "-wal",
+                                         ".incoming-" + uuid + ".encrypting",
+                                         ".incoming-" + uuid + ".encrypting-journal"};
+  for (const auto& name : left) writeFileBytes(live + name, {1});
+  fs::create_directories(live + ".incoming-files-" + uuid + "/inner");
+  const std::vector<std::string> kept = {".incoming-" + other, ".incoming-" + other + "-wal",
+                                         ".incoming-notauuid", ".incoming-" + uuid + ".txt"};
+  for (const auto& name : kept) writeFileBytes(live + name, {1});
+  {
+    const database_files::Claim running(live + ".incoming-" + other);
+    AppDatabase opened = AppDatabase::open(live, key);
+  }
+  std::vector<std::string> expected;
+  for (const auto& name : kept) expected.push_back("coffer.sqlite" + name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesContaining(folder.file(""), ".incoming-"), expected);
 }
 
 // A failure thrown at any step before the copy goes live leaves the live
