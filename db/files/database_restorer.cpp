@@ -370,6 +370,8 @@ bool DatabaseRestorer::firstPageRefuses(const std::string& path, const CipherKey
   // A file cut short within its first page is damaged, whatever the key.
   if (have < page.size()) return false;
   if (isPlainDatabaseMagic(page.data())) return true;
+  // Zeros are no page written under any key: damage.
+  if (isZeroPage(page.data())) return false;
   CipherSalt salt;
   std::copy_n(page.begin(), salt.size(), salt.begin());
   try {

@@ -450,6 +450,10 @@ TEST_F(DatabaseRestorerTest, RefusesADamagedBackupWithItsOwnError) {
        Failure(Failure::Damaged{})},
       {"a byte of the first page flipped", [](auto& bytes) { bytes[1000] ^= 0x20; },
        Failure(Failure::WrongKey{})},
+      // Never written under any key, as an export stopped midway leaves it.
+      {"the first page zeros",
+       [](auto& bytes) { std::fill_n(bytes.begin(), kCipherPageSize, std::uint8_t{0}); },
+       Failure(Failure::Damaged{})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -464,6 +468,19 @@ TEST_F(DatabaseRestorerTest, RefusesADamagedBackupWithItsOwnError) {
     EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
     EXPECT_TRUE(namesContaining(folder.file(""), ".replaced-").empty());
   }
+}
+
+// A backup extended past the pages it uses (here a sparse tail) goes live
+// with its pages only.
+TEST_F(DatabaseRestorerTest, OnlyThePagesTheBackupUsesAreCopied) {
+  makeLedger(backup, key, {"Cash", "Bank"}, 3);
+  doctor(backup, key, "VACUUM");
+  const auto used = fs::file_size(backup);
+  fs::resize_file(backup, used + 64 * 1024 * 1024);
+  const auto summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+  EXPECT_EQ(summary.accounts, 2);
+  EXPECT_EQ(fs::file_size(live), used);
+  EXPECT_EQ(accountNames(live, key), (std::vector<std::string>{"Bank", "Cash"}));
 }
 
 // Inspecting a kept backup reads the transactions of its log, yet neither
