@@ -21,6 +21,7 @@
 #include "db/files/attachment_sidecar.h"
 #include "db/files/database_encryption_migrator.h"
 #include "db/files/files_internal.h"
+#include "db/files/ledger_rebuild_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
@@ -550,7 +551,8 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
   // The file that is checked is the file that goes into place: the
   // candidate is copied once, and only the copy is opened.
   const std::string staged = livePath + ".incoming-" + Uuid::random().uuidString();
-  const database_files::Claim claim(staged);
+  const std::string rebuilt = livePath + ".incoming-" + Uuid::random().uuidString();
+  const database_files::Claim claim(staged), claimRebuilt(rebuilt);
   // What restores and imports killed midway left, of the file and its attachments.
   database_files::removeStagedLeftovers(livePath);
   if (attachments) database_files::removeStagedLeftovers(attachments->live);
@@ -560,8 +562,10 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
     // Whatever is left under the staged name goes once the copy is live,
     // and on every failure before.
     ScopeGuard removeStaged([&] {
-      removeQuietly(staged);
-      for (auto suffix : kCompanionSuffixes) removeQuietly(staged + std::string(suffix));
+      for (const std::string& file : {staged, rebuilt}) {
+        removeQuietly(file);
+        for (auto suffix : kCompanionSuffixes) removeQuietly(file + std::string(suffix));
+      }
       removeQuietly(DatabaseEncryptionMigrator::encryptingPath(staged).string());
     });
     // A candidate's own log holds committed transactions too: it is folded in.
@@ -571,6 +575,25 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
 
     step("convert");
     DatabaseEncryptionMigrator::migrateIfNeeded(staged, key);
+    // What goes live is written again from the candidate's ledger rows.
+    step("rebuild");
+    try {
+      detail::rebuildLedger(staged, rebuilt, key);
+    } catch (const Failure&) {
+      throw;
+    } catch (...) {
+      // The candidate read whole: what fails now is writing, or its rows.
+      switch (readFault({}, nullptr, std::current_exception())) {
+        case ReadFault::diskFull:
+          throw Failure(Failure::DiskFull{});
+        case ReadFault::outOfMemory:
+          throw Failure(Failure::OutOfMemory{});
+        case ReadFault::unreadable:
+          throw Failure(Failure::CouldNotReplaceLive{});
+        default:
+          throw Failure(Failure::Damaged{});
+      }
+    }
 
     step("setAside");
     aside = setAsidePath(livePath, now);
@@ -586,7 +609,7 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
     removeQuietly(livePath + "-shm");
 
     step("place");
-    if (!AttachmentSidecar::moveItem(staged, livePath)) {
+    if (!AttachmentSidecar::moveItem(rebuilt, livePath)) {
       if (setAside) moveDatabase(aside, livePath);
       throw Failure(Failure::CouldNotReplaceLive{});
     }

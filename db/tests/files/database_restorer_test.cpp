@@ -319,8 +319,8 @@ TEST_F(DatabaseRestorerTest, ReplacesTheAttachmentsWhenTheSidecarExists) {
 // new one or (between the two renames) nothing.
 TEST_F(DatabaseRestorerTest, AKillAtAnyStepLosesNothing) {
   static std::string killAt;
-  for (const char* stepName : {"stage", "check", "convert", "setAside", "logsNamed", "fileMoved",
-                               "place", "attachments"}) {
+  for (const char* stepName : {"stage", "check", "convert", "rebuild", "setAside", "logsNamed",
+                               "fileMoved", "place", "attachments"}) {
     SCOPED_TRACE(stepName);
     TempFolder round;
     const std::string roundLive = round.file("coffer.sqlite");
@@ -467,6 +467,72 @@ TEST_F(DatabaseRestorerTest, RefusesADamagedBackupWithItsOwnError) {
     EXPECT_EQ(fileBytes(live), liveBytes);
     EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
     EXPECT_TRUE(namesContaining(folder.file(""), ".replaced-").empty());
+  }
+}
+
+// What goes live is written again from the candidate's ledger rows: a kept
+// total edited by hand and a broken search index configuration are never
+// taken in, and the restored ledger counts and saves as a new one would.
+TEST_F(DatabaseRestorerTest, KeptTablesAndTheSearchIndexAreWrittenAgainFromTheLedger) {
+  makeLedger(backup, key, {"Cash", "Bank"}, 3, 1);
+  doctor(backup, key,
+         "UPDATE accountSideTotal SET total = total + 1000000;"
+         "UPDATE transactionSearch_config SET v = 5 WHERE k = 'version'");
+  EXPECT_EQ(DatabaseRestorer::restore(backup, live, key, std::nullopt, now).transactions, 3);
+  AppDatabase restored = AppDatabase::open(live, key);
+  const auto mismatches = [&] {
+    return restored.writer().read([](Connection& c) {
+      return *c.queryInt64(
+          "SELECT count(*) FROM accountSideTotal AS k WHERE k.total IS NOT (SELECT "
+          "sum(amountMinor) FROM entry WHERE accountId = k.accountId AND categoryId IS NULL)");
+    });
+  };
+  EXPECT_EQ(restored.writer().read([](Connection& c) {
+    return *c.queryInt64("SELECT count(*) FROM accountSideTotal");
+  }),
+            2);
+  EXPECT_EQ(mismatches(), 0);
+  restored.writer().write([](Connection& c) {
+    std::vector<std::string> ids;
+    Statement accounts = c.prepare("SELECT id FROM account ORDER BY name");
+    while (accounts.step()) ids.push_back(accounts.text(0));
+    seedTransaction(
+        c, makeTransfer(*Uuid::parse(ids[0]), *Uuid::parse(ids[1]), 7, CalendarDate{2024, 2, 1}));
+  });
+  EXPECT_EQ(mismatches(), 0);
+}
+
+// A candidate whose ledger rows fail the ledger's own checks is refused as
+// damaged, and the live ledger stays as it was.
+TEST_F(DatabaseRestorerTest, RefusesALedgerThatFailsItsOwnChecks) {
+  makeLedger(live, key, {"Live"});
+  const auto liveBytes = fileBytes(live);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"unbalanced", "UPDATE entry SET amountMinor = amountMinor + 1 WHERE rowid = 1"},
+      {"amount as text", "UPDATE entry SET amountMinor = 'ten' WHERE rowid = 1"},
+      {"a date that is none", "UPDATE ledgerTransaction SET date = '2024-13-45'"},
+      {"an id that is no UUID",
+       "INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('trip', 'Trip', "
+       "'2024-01-01 00:00:00.000', '2024-01-01 00:00:00.000')"},
+      {"a status stored as bytes", "UPDATE ledgerTransaction SET status = CAST('x' AS BLOB)"},
+      {"a reference to nothing",
+       "PRAGMA foreign_keys = OFF; UPDATE entry SET accountId = "
+       "'00000000-0000-4000-8000-000000000001' WHERE rowid = 1"},
+      {"an attachment outside its folder",
+       "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+       "updatedAt) SELECT '00000000-0000-4000-8000-000000000002', id, '../x.jpg', 'receipt', "
+       "createdAt, updatedAt FROM ledgerTransaction LIMIT 1"},
+  };
+  for (const auto& [name, sql] : cases) {
+    SCOPED_TRACE(name);
+    const std::string candidate = folder.file(name + ".sqlite");
+    makeLedger(candidate, key, {"Cash", "Bank"}, 2);
+    doctor(candidate, key, sql);
+    EXPECT_EQ(thrownFailure<Failure>(
+                  [&] { DatabaseRestorer::restore(candidate, live, key, std::nullopt, now); }),
+              Failure(Failure::Damaged{}));
+    EXPECT_EQ(fileBytes(live), liveBytes);
+    EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
   }
 }
 
