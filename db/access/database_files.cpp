@@ -37,7 +37,8 @@ bool isClaimed(const std::filesystem::path& path) {
 // Whether `rest` is nothing or one of the names a database's companions and
 // its converted copy add.
 bool isCompanionSuffix(std::string_view rest) {
-  if (rest.starts_with(".encrypting")) rest.remove_prefix(std::string_view(".encrypting").size());
+  for (std::string_view copy : {".encrypting", ".rebuilding"})
+    if (rest.starts_with(copy)) rest.remove_prefix(copy.size());
   if (rest.empty()) return true;
   for (auto suffix : kCompanionSuffixes)
     if (rest == suffix) return true;
@@ -96,7 +97,7 @@ void removePartialLeftovers(const std::filesystem::path& folder, std::string_vie
       if (at == std::string::npos || at == 0) continue;
       const std::string_view rest = std::string_view(name).substr(at + kPartial.size());
       if (!rest.empty() && !isCompanionSuffix(rest)) continue;
-      if (rest.starts_with(".encrypting")) continue;
+      if (rest.starts_with(".encrypting") || rest.starts_with(".rebuilding")) continue;
       if (isClaimed(folder / name.substr(0, at + kPartial.size()))) continue;
       private_files::removeTreeQuietly(folder / name);
     }

@@ -38,7 +38,8 @@ class Claim {
 
 // Removes what operations killed midway left beside the item at `path`:
 // every "<name>.incoming-<UUID>" and "<name>.incoming-files-<UUID>" (file or
-// folder) with the companions and ".encrypting" copies named after it,
+// folder) with the companions and ".encrypting" and ".rebuilding" copies
+// named after it,
 // unless it is claimed. Never throws.
 void removeStagedLeftovers(const std::filesystem::path& path) noexcept;
 

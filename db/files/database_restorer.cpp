@@ -574,11 +574,25 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
     summary = inspectFile(staged, key);
 
     step("convert");
-    DatabaseEncryptionMigrator::migrateIfNeeded(staged, key);
-    // What goes live is written again from the candidate's ledger rows.
+    // What goes live is written again from the candidate's ledger rows: by
+    // the conversion of a plain one, here for the others.
+    bool converted = false;
+    try {
+      converted = DatabaseEncryptionMigrator::migrateIfNeeded(staged, key) ==
+                  DatabaseEncryptionMigrator::Outcome::migrated;
+    } catch (const DatabaseEncryptionMigrator::Failure& failure) {
+      if (failure.is<DatabaseEncryptionMigrator::Failure::Damaged>())
+        throw Failure(Failure::Damaged{});
+      throw;
+    }
     step("rebuild");
     try {
-      detail::rebuildLedger(staged, rebuilt, key);
+      if (converted) {
+        if (!AttachmentSidecar::moveItem(staged, rebuilt))
+          throw Failure(Failure::CouldNotReplaceLive{});
+      } else {
+        detail::rebuildLedger(staged, rebuilt, key);
+      }
     } catch (const Failure&) {
       throw;
     } catch (...) {
