@@ -210,8 +210,11 @@ void writeRecord(const SyncChange& change, const SyncCatalogue::RecordType& type
     for (const auto& child : type.children)
       if (rows.contains(child.table))
         stored_rows::check(db, child.table, child.parentColumn, change.recordID);
-  } catch (const SQLiteError&) {
-    throw;
+  } catch (const CofferDBError& error) {
+    // The engine's own failures fail the batch; a row the readers refuse
+    // refuses its record.
+    if (!error.is<CofferDBError::CorruptRow>()) throw;
+    throw SqlSyncStore::Failure(SqlSyncStore::Failure::Inconsistent{});
   } catch (const Error&) {
     throw SqlSyncStore::Failure(SqlSyncStore::Failure::Inconsistent{});
   }
