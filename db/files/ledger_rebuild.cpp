@@ -5,6 +5,7 @@
 
 #include "core/support/scope_guard.h"
 #include "db/access/app_database.h"
+#include "db/access/engine_failure.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/database_restorer.h"
 #include "db/files/files_internal.h"
@@ -115,8 +116,9 @@ void checkLedger(Connection& db) {
   if (db.prepare("PRAGMA foreign_key_check").step()) damaged();
   try {
     stored_rows::checkAll(db);
-  } catch (const SQLiteError&) {
-    throw;
+  } catch (const CofferDBError& error) {
+    if (!error.is<CofferDBError::CorruptRow>()) throw;
+    damaged();
   } catch (const Error&) {
     damaged();
   }
@@ -133,7 +135,7 @@ void rebuildLedger(const std::string& candidate, const std::string& target,
   sqlite3* raw = nullptr;
   const int rc = CipherLayer::open(target, &cipherKey, SQLITE_OPEN_READWRITE, &raw);
   Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
   sqlite3_extended_result_codes(raw, 1);
   AppDatabase::prepareConnection(db);
   AppDatabase::migrator().apply(db, level);
@@ -141,7 +143,7 @@ void rebuildLedger(const std::string& candidate, const std::string& target,
   db.exec("PRAGMA foreign_keys = OFF");
   if (int attached = CipherLayer::attach(db.handle(), candidate, "candidate", &cipherKey);
       attached != SQLITE_OK)
-    throw SQLiteError::fromConnection(db.handle(), attached);
+    throw connectionFailure(db.handle(), attached);
   withTransaction(db, [&](Connection& c) {
     for (const std::string& table : ledgerTables(c)) copyTable(c, table);
     if (c.prepare("SELECT 1 FROM candidate.sqlite_master WHERE name = 'sqlite_sequence'").step())
@@ -159,7 +161,7 @@ void rebuildLedger(const std::string& candidate, const std::string& target,
   withTransaction(db, [](Connection& c) { checkLedger(c); });
   // Everything in the file itself: a log would not follow its rename.
   if (db.queryInt64("PRAGMA wal_checkpoint(TRUNCATE)") != std::optional<std::int64_t>(0))
-    throw SQLiteError(SQLITE_BUSY, "the rebuilt ledger could not be checkpointed");
+    throw typedFailure(SQLITE_BUSY, "the rebuilt ledger could not be checkpointed");
 }
 
 }  // namespace coffer::detail

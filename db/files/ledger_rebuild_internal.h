@@ -17,7 +17,7 @@ namespace coffer::detail {
 // remaining migrations. The result must pass the row readers' checks,
 // every reference must resolve and every transaction must balance in each
 // currency. Throws DatabaseRestorer::Failure::Damaged when a check fails,
-// SQLiteError (or what the file system gives) otherwise; `target` is then
+// the engine's CofferDBError (or what the file system gives) otherwise; `target` is then
 // left for the caller to remove.
 void rebuildLedger(const std::string& candidate, const std::string& target, const DatabaseKey& key);
 
