@@ -48,7 +48,7 @@ constexpr std::array<std::string_view, 6> kHowMuchPer = {"a cuanto sale",       
                                                          "how much is a litre", "how much per"};
 constexpr std::array<std::string_view, 6> kDearest = {"mas caro", "mas cara", "most expensive",
                                                       "dearest",  "priciest", "highest"};
-constexpr std::array<std::string_view, 6> kLastTime = {
+constexpr std::array<std::string_view, 6> kProductLastTime = {
     "la ultima vez", "last time", "ultimo precio", "latest price", "last paid", "ultima compra"};
 constexpr std::array<std::string_view, 8> kPaid = {
     "cuanto pague",       "cuanto me costo", "cuanto costo",  "a cuanto pague",
@@ -111,7 +111,7 @@ std::optional<FigureCue> readProducts(std::string_view text, std::span<const std
   } else if (productQuestion && holds(text, kHowMuchPer)) {
     return cue(F::price, "perPackage");
   }
-  if (holds(text, kLastTime)) {
+  if (holds(text, kProductLastTime)) {
     if (holds(text, kPaid)) return cue(F::price, "latest");
     if (!productQuestion) return std::nullopt;
     if (startsWith(words, kPaidPrefixes)) return cue(F::price, "latest");

@@ -15,14 +15,14 @@ namespace coffer {
 namespace {
 
 // Newest first; of two made within one millisecond, the later stored.
-constexpr const char* kOrder =
+constexpr const char* kReconciliationOrder =
     " ORDER BY r.statementDate DESC, r.createdAt DESC, r.rowid DESC, r.id DESC";
 constexpr const char* kOfAccount = " FROM reconciliation r WHERE r.accountId IN (?1, ?2)";
 constexpr const char* kSummaryColumns =
     "SELECT r.*, (SELECT COUNT(*) FROM reconciliationItem i WHERE i.reconciliationId = r.id) "
     "AS locked, (SELECT SUM(e.amountMinor) FROM entry e WHERE e.transactionId = r.adjustmentId "
     "AND e.accountId = r.accountId AND e.categoryId IS NULL) AS moved";
-constexpr const char* kLatest =
+constexpr const char* kReconciliationLatest =
     "SELECT id FROM reconciliation WHERE accountId IN (?1, ?2) "
     "ORDER BY createdAt DESC, rowid DESC LIMIT 1";
 constexpr const char* kRestoreStatuses =
@@ -45,7 +45,7 @@ constexpr const char* kLockTransactions =
 constexpr const char* kMarkCleared =
     "UPDATE ledgerTransaction SET status = 'cleared', updatedAt = ?1 WHERE id IN (?2, ?3)";
 
-std::string upperText(std::string text) {
+std::string reconciliationUpperText(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
@@ -112,7 +112,8 @@ void store(AppDatabase& database, Reconciliation reconciliation,
     }
     forEachInListBatch(texts, [&](std::span<const std::string> batch) {
       Statement lock = db.prepare(kLockItems + sqlInList("t.id", batch.size()));
-      lock.bindAll(row.id, at, at, upperText(account->id), lowerReconciliationText(account->id));
+      lock.bindAll(row.id, at, at, reconciliationUpperText(account->id),
+                   lowerReconciliationText(account->id));
       int index = 5;
       for (const std::string& text : batch) lock.bind(++index, text);
       lock.run();
@@ -125,7 +126,8 @@ void store(AppDatabase& database, Reconciliation reconciliation,
 
 std::vector<Reconciliation> SqlReconciliationRepository::reconciliations(const Uuid& accountID) {
   return database.writer().read([&](Connection& db) {
-    Statement rows = ofAccount(db, std::string("SELECT r.*") + kOfAccount + kOrder, accountID);
+    Statement rows =
+        ofAccount(db, std::string("SELECT r.*") + kOfAccount + kReconciliationOrder, accountID);
     std::vector<Reconciliation> list;
     while (rows.step()) list.push_back(ReconciliationRecord::fromRow(rows).toModel());
     return list;
@@ -134,7 +136,8 @@ std::vector<Reconciliation> SqlReconciliationRepository::reconciliations(const U
 
 std::vector<ReconciliationSummary> SqlReconciliationRepository::summaries(const Uuid& accountID) {
   return database.writer().read([&](Connection& db) {
-    Statement rows = ofAccount(db, std::string(kSummaryColumns) + kOfAccount + kOrder, accountID);
+    Statement rows =
+        ofAccount(db, std::string(kSummaryColumns) + kOfAccount + kReconciliationOrder, accountID);
     const int locked = rows.columnIndex("locked");
     const int moved = rows.columnIndex("moved");
     std::vector<ReconciliationSummary> list;
@@ -150,8 +153,9 @@ std::vector<ReconciliationSummary> SqlReconciliationRepository::summaries(const 
     }
     const std::optional<std::string> latest = latestID(db, accountID);
     for (ReconciliationSummary& summary : list)
-      summary.isUndoable = summary.isRecorded && latest &&
-                           upperText(*latest) == summary.reconciliation.id.uuidString();
+      summary.isUndoable =
+          summary.isRecorded && latest &&
+          reconciliationUpperText(*latest) == summary.reconciliation.id.uuidString();
     return list;
   });
 }
@@ -208,7 +212,7 @@ void SqlReconciliationRepository::markCleared(const Uuid& transactionID) {
 
 std::optional<std::string> SqlReconciliationRepository::latestID(Connection& db,
                                                                  const Uuid& accountID) {
-  Statement latest = ofAccount(db, kLatest, accountID);
+  Statement latest = ofAccount(db, kReconciliationLatest, accountID);
   if (!latest.step()) return std::nullopt;
   return latest.text(0);
 }

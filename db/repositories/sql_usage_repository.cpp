@@ -79,7 +79,7 @@ struct Subject {
   std::string_view field;
 };
 constexpr Subject kCategory{"category", "categoryId"};
-constexpr Subject kAccount{"account", "accountId"};
+constexpr Subject kUsageAccount{"account", "accountId"};
 constexpr Subject kPayee{"payee", "payeeId"};
 
 // The "id" column of every row, in row order.
@@ -176,7 +176,8 @@ std::vector<Uuid> categories(Connection& db, std::optional<CategoryKind> kind, s
 }
 
 std::vector<Uuid> accounts(Connection& db, std::int64_t limit) {
-  return recent(db, kRecentAccounts, std::string(kAccountWalk) + kWalkOrder, {}, limit, kAccount);
+  return recent(db, kRecentAccounts, std::string(kAccountWalk) + kWalkOrder, {}, limit,
+                kUsageAccount);
 }
 
 std::vector<Uuid> payees(Connection& db, std::int64_t limit) {

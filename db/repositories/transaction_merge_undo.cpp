@@ -22,7 +22,8 @@ using Moved = TransactionMergeUndo::Moved;
 constexpr const char* kSurvivorTags = "SELECT tagId FROM transactionTag WHERE transactionId = ?";
 constexpr const char* kAttachmentsOf =
     "SELECT id, NULL FROM transactionAttachment WHERE transactionId = ?";
-constexpr const char* kReceiptsOf = "SELECT id, sortOrder FROM receipt WHERE transactionId = ?";
+constexpr const char* kTransactionMergeUndoReceiptsOf =
+    "SELECT id, sortOrder FROM receipt WHERE transactionId = ?";
 constexpr const char* kLinesOf =
     "SELECT id, sortOrder FROM receiptLineItem WHERE transactionId = ?";
 
@@ -138,9 +139,9 @@ SqlTransactionRepository::BeforeMerge detail::snapshotBeforeMerge(
   for (const LedgerTransaction& transaction : consumed) {
     const std::string text = storedIDText(db, transaction.id);
     before.consumed.push_back(transaction.id);
-    for (auto [sql, list] :
-         {std::pair{kAttachmentsOf, &before.attachments}, std::pair{kReceiptsOf, &before.receipts},
-          std::pair{kLinesOf, &before.lines}}) {
+    for (auto [sql, list] : {std::pair{kAttachmentsOf, &before.attachments},
+                             std::pair{kTransactionMergeUndoReceiptsOf, &before.receipts},
+                             std::pair{kLinesOf, &before.lines}}) {
       std::vector<Moved> moved = movedRows(db, sql, text, transaction.id);
       list->insert(list->end(), moved.begin(), moved.end());
     }

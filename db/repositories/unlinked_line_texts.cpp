@@ -26,7 +26,7 @@ namespace {
 // Every column of each product line without a product, then its row, in
 // the order of the index that finds them. Their transactions are read
 // apart, once each: lines repeat them.
-const std::string& unlinkedByRowSQL() {
+const std::string& unlinkedLineTextsUnlinkedByRowSQL() {
   static const std::string sql = "SELECT " + qualifiedColumns<ReceiptLineItemRecord>("r") +
                                  ", r.rowid AS lineRow\n"
                                  "FROM receiptLineItem r\n"
@@ -155,7 +155,7 @@ std::optional<UnlinkedLineTexts> readCompact(Connection& db) {
   std::vector<detail::ReadProductLines::Line> facts;
   std::size_t lastCurrency = 0;
   try {
-    Statement read = db.prepare(unlinkedByRowSQL());
+    Statement read = db.prepare(unlinkedLineTextsUnlinkedByRowSQL());
     const RowCheck check(read.handle());
     while (read.step()) {
       const std::optional<Uuid> id = check.uuid(kID);
