@@ -1,6 +1,7 @@
 // The recognition engines of one thread: without dictionary, with
 // dictionary, and orientation detection.
 #include <omp.h>
+#include <sched.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -21,12 +22,6 @@
 namespace coffer::detail {
 
 namespace {
-
-// How sure the orientation detection must be of a turn. Its confidence runs
-// low on receipts: clean generated pages in capitals score 1.2 to 1.8 for
-// their true turn, mixed case about 6. A page whose turn is not trusted is
-// read as it is.
-constexpr float minOrientationConfidence = 1.0f;
 
 std::atomic<std::uint64_t> runs{0};
 
@@ -50,7 +45,6 @@ struct ThreadEngines {
   std::string languages;
   Engine plain;
   Engine corrected;
-  Engine orientation;
 };
 
 ThreadEngines& enginesFor(const std::string& languages) {
@@ -64,12 +58,13 @@ ThreadEngines& enginesFor(const std::string& languages) {
   return engines;
 }
 
-tesseract::TessBaseAPI& orientationEngine(ThreadEngines& engines) {
-  if (!engines.orientation) {
-    engines.orientation = startEngine("osd", tesseract::OEM_TESSERACT_ONLY, true);
-    engines.orientation->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+tesseract::TessBaseAPI& orientationEngine() {
+  thread_local Engine engine;
+  if (!engine) {
+    engine = startEngine("osd", tesseract::OEM_TESSERACT_ONLY, true);
+    engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
   }
-  return *engines.orientation;
+  return *engine;
 }
 
 std::string ownText(const char* text) {
@@ -229,6 +224,15 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
 
 namespace {
 
+// The cores this process may run on, which its CPU affinity may hold below
+// the machine's.
+unsigned usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // A few threads, started on first use and kept for the process, each with
 // the engines of its own thread: starting an engine costs more than reading
 // a strip. Each reading takes two cores (one per engine), so half the cores
@@ -237,8 +241,7 @@ namespace {
 class EngineWorkers {
  public:
   EngineWorkers() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned count = std::clamp(cores / 2, 1u, 4u);
+    const unsigned count = std::clamp(usableCores() / 2, 1u, 4u);
     for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
   }
   EngineWorkers(const EngineWorkers&) = delete;
@@ -288,7 +291,10 @@ class EngineWorkers {
   std::vector<std::thread> threads_;
 };
 
-int uprightTurn(tesseract::TessBaseAPI& engine, PIX* page) {
+}  // namespace
+
+ReceiptPageReading::TurnGuess turnGuess(PIX* page) {
+  tesseract::TessBaseAPI& engine = orientationEngine();
   engine.SetImage(page);
   int degrees = 0;
   float confidence = 0, scriptConfidence = 0;
@@ -298,14 +304,11 @@ int uprightTurn(tesseract::TessBaseAPI& engine, PIX* page) {
   const bool detected =
       engine.DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
   engine.Clear();
-  if (!detected || degrees % 90 != 0 || degrees % 360 == 0 ||
-      !(confidence >= minOrientationConfidence))
-    return 0;
+  if (!detected || degrees % 90 != 0 || !std::isfinite(confidence)) return {};
   // The engine reports how far the picture is turned clockwise.
-  return (4 - (degrees / 90) % 4) % 4;
+  const int quarters = (4 - ((degrees / 90) % 4 + 4) % 4) % 4;
+  return {quarters, static_cast<double>(confidence)};
 }
-
-}  // namespace
 
 std::future<EngineReading> readWithEnginesElsewhere(PixPtr gray8, std::string engineLanguages) {
   // The engine library keeps one dictionary cache for the process, made with
@@ -323,22 +326,10 @@ std::future<EngineReading> readWithEnginesElsewhere(PixPtr gray8, std::string en
 }
 
 PixPtr turnedBy(PixPtr page, int quarters) {
-  if (quarters % 4 == 0) return page;
+  quarters = (quarters % 4 + 4) % 4;
+  if (quarters == 0) return page;
   PixPtr upright(pixRotateOrth(page.get(), quarters));
   return upright ? std::move(upright) : std::move(page);
-}
-
-PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages) {
-  const int quarters = uprightTurn(orientationEngine(enginesFor(engineLanguages)), page.get());
-  return turnedBy(std::move(page), quarters);
-}
-
-std::future<int> uprightTurnMeanwhile(PIX* page, const std::string& engineLanguages) {
-  tesseract::TessBaseAPI& engine = orientationEngine(enginesFor(engineLanguages));
-  PixPtr copy(pixCopy(nullptr, page));  // Leptonica's counts are not thread-safe
-  if (!copy) throw RecognitionError(RecognitionError::Failed{});
-  return std::async(std::launch::async,
-                    [&engine, copy = std::move(copy)] { return uprightTurn(engine, copy.get()); });
 }
 
 std::uint64_t engineRunCount() { return runs.load(); }

@@ -91,15 +91,11 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages);
 // with the caller's. The future throws what the reading throws. Never wait
 // on it from inside another such reading.
 std::future<EngineReading> readWithEnginesElsewhere(PixPtr gray8, std::string engineLanguages);
-// The page turned upright when the orientation detection is sure of its
-// turn; the picture unchanged otherwise.
-PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages);
-// The same detection on a copy of the page, run on another thread with this
-// thread's engine while the caller reads the page as it is: the quarter
-// turns, clockwise, that bring it upright (0 when it is upright or the turn
-// is not trusted). The caller must take the result before it uses this
-// thread's engines for another page.
-std::future<int> uprightTurnMeanwhile(PIX* page, const std::string& engineLanguages);
+// The orientation detection's guess for the picture, on this thread's
+// detection engine: the clockwise quarter turns that bring it upright.
+ReceiptPageReading::TurnGuess turnGuess(PIX* page);
+// The picture turned clockwise by `quarters` (any integer, taken modulo 4);
+// unchanged when turning fails.
 PixPtr turnedBy(PixPtr page, int quarters);
 // Engine runs in this process (each engine's reading and each orientation
 // detection count one), for measurements.

@@ -204,39 +204,32 @@ std::size_t VisionTextRecognizer::figureCount(const std::vector<RecognizedTextLi
   return count;
 }
 
-std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(
-    std::span<const std::uint8_t> image) {
+std::vector<RecognizedTextLine> VisionTextRecognizer::recognize(std::span<const std::uint8_t> image,
+                                                                int quarterTurns) {
   const std::string engine = engineLanguages(languages);
-  detail::PixPtr page = detail::decodePix(image);
-  // Pages nearly always come upright: the page is read as it is while its
-  // turn is detected, and read again only when it turns out turned.
-  std::future<int> turn = detail::uprightTurnMeanwhile(page.get(), engine);
-  UprightReading reading;
-  std::exception_ptr failure;
-  try {
-    reading = readUpright(page.get(), engine);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (const int quarters = turn.get(); quarters != 0) {
-    page = detail::turnedBy(std::move(page), quarters);
-    reading = readUpright(page.get(), engine);
-  } else if (failure) {
-    std::rethrow_exception(failure);
-  }
+  const detail::PixPtr page = detail::turnedBy(detail::decodePix(image), quarterTurns);
+  UprightReading reading = readUpright(page.get(), engine);
   if (reading.longPage)
     SystemLog::write(SystemLog::Level::info, "receipts",
                      *reading.longPage ? "long page read in strips" : "long page read whole");
   return std::move(reading.lines);
 }
 
+ReceiptPageReading::TurnGuess VisionTextRecognizer::detectTurn(
+    std::span<const std::uint8_t> image) {
+  engineLanguages(languages);
+  const detail::PixPtr page = detail::decodePix(image);
+  return detail::turnGuess(page.get());
+}
+
 std::vector<RecognizedTextLine> VisionTextRecognizer::reread(std::span<const std::uint8_t> image,
-                                                             const std::vector<TextBox>& regions) {
+                                                             const std::vector<TextBox>& regions,
+                                                             int quarterTurns) {
   if (regions.empty()) return {};
   const std::string engine = engineLanguages(languages);
   detail::PixPtr page;
   try {
-    page = detail::turnedUpright(detail::decodePix(image), engine);
+    page = detail::turnedBy(detail::decodePix(image), quarterTurns);
   } catch (const ImageError&) {
     return {};
   }

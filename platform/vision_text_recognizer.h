@@ -2,11 +2,11 @@
 //
 // Each picture is read by two engines at once, one without and one with its
 // dictionary, and their readings are combined per line (the dictionary's
-// reading becomes an alternative). Pages are decoded upright (the picture's
-// orientation, then the engine's orientation detection), at most 8192 pixels
-// on the longer side. A page taller than twice its width is also read in
-// overlapping strips; the strips win only when they find clearly more
-// amounts than the whole page. Reread regions are cut out and enlarged twice.
+// reading becomes an alternative). Pages are decoded upright by the
+// picture's own orientation, at most 8192 pixels on the longer side, and
+// turned as the caller asks; the orientation detection only gives its guess. A page taller than
+// twice its width is also read in overlapping strips; the strips win only when they find clearly
+// more amounts than the whole page. Reread regions are cut out and enlarged twice.
 //
 // Engines are made once per thread and language list and never shared
 // between threads.
@@ -66,11 +66,16 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
 
   // Throws ImageError for bytes that are not a readable picture and
   // RecognitionError when the engine fails.
-  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image) override;
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image,
+                                            int quarterTurns) override;
   // Nothing for no regions or bytes that are not a readable picture; a
   // region wholly outside the page is skipped. Throws RecognitionError.
   std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t> image,
-                                         const std::vector<TextBox>& regions) override;
+                                         const std::vector<TextBox>& regions,
+                                         int quarterTurns) override;
+  // No turn at confidence 0 when the detection finds no text to judge.
+  // Throws ImageError and RecognitionError as recognize does.
+  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) override;
 
   // How a picture that is read relates to the page.
   struct Strip {

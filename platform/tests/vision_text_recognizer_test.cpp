@@ -174,7 +174,7 @@ TEST(VisionTextRecognizer, ReadsAGeneratedPageUprightOrTurned) {
   const auto page = shopPage();
   ASSERT_FALSE(page.empty());
   VisionTextRecognizer recognizer;
-  const auto lines = recognizer.recognize(page);
+  const auto lines = recognizer.recognize(page, 0);
   const std::string text = allText(lines);
   for (const char* expected : {"SUPERMERCADO", "LECHE ENTERA", "7,95", "TOTAL 14,70"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
@@ -193,10 +193,13 @@ TEST(VisionTextRecognizer, ReadsAGeneratedPageUprightOrTurned) {
   EXPECT_EQ(total->words[0].text, "TOTAL");
   EXPECT_LT(total->words[0].box.right(), total->words[1].box.left);
 
-  // Turned a quarter clockwise, the page is turned back before reading.
+  // Turned a quarter clockwise, the page is guessed to need three more
+  // quarters and is read in page thousandths of the turned-back page.
   const auto upright = testing::decodedPng(page);
   const detail::PixPtr turnedPix(pixRotateOrth(upright.get(), 1));
-  const auto turnedLines = recognizer.recognize(testing::encoded(turnedPix.get(), IFF_PNG));
+  const auto turnedPicture = testing::encoded(turnedPix.get(), IFF_PNG);
+  EXPECT_EQ(recognizer.detectTurn(turnedPicture).quarters, 3);
+  const auto turnedLines = recognizer.recognize(turnedPicture, 3);
   const RecognizedTextLine* turnedTotal = lineWith(turnedLines, "TOTAL 14,70");
   ASSERT_NE(turnedTotal, nullptr) << allText(turnedLines);
   EXPECT_NEAR(turnedTotal->box.top, total->box.top, 15);
@@ -209,7 +212,7 @@ TEST(VisionTextRecognizer, RereadsRegionsInPageThousandths) {
   // LECHE's row (baseline 96 of 210 points) from the left edge to beyond the
   // right one; a region wholly outside the page.
   const TextBox leche{0, 1000 * 82 / 210, 1500, 1000 * 22 / 210};
-  const auto lines = recognizer.reread(page, {leche, {1100, 100, 200, 100}});
+  const auto lines = recognizer.reread(page, {leche, {1100, 100, 200, 100}}, 0);
   const RecognizedTextLine* row = lineWith(lines, "1,15");
   ASSERT_NE(row, nullptr) << allText(lines);
   EXPECT_NE(row->text.find("LECHE"), std::string::npos) << row->text;
@@ -219,17 +222,17 @@ TEST(VisionTextRecognizer, RereadsRegionsInPageThousandths) {
   EXPECT_GE(row->box.top, leche.top - 5);
   EXPECT_LE(row->box.bottom(), leche.bottom() + 5);
 
-  EXPECT_TRUE(recognizer.reread(page, {}).empty());
-  EXPECT_TRUE(recognizer.reread(page, {{1100, 100, 200, 100}}).empty());
+  EXPECT_TRUE(recognizer.reread(page, {}, 0).empty());
+  EXPECT_TRUE(recognizer.reread(page, {{1100, 100, 200, 100}}, 0).empty());
   const std::string text = "not a picture";
-  EXPECT_TRUE(recognizer.reread(testing::bytesOf(text), {leche}).empty());
+  EXPECT_TRUE(recognizer.reread(testing::bytesOf(text), {leche}, 0).empty());
 }
 
 TEST(VisionTextRecognizer, RefusesBadPicturesAndLanguages) {
   VisionTextRecognizer recognizer;
   const std::string text = "not a picture";
   try {
-    recognizer.recognize(testing::bytesOf(text));
+    recognizer.recognize(testing::bytesOf(text), 0);
     ADD_FAILURE() << "read";
   } catch (const ImageError& e) {
     EXPECT_TRUE(e.is<ImageError::NotAnImage>());
@@ -237,7 +240,7 @@ TEST(VisionTextRecognizer, RefusesBadPicturesAndLanguages) {
   EXPECT_EQ(VisionTextRecognizer::engineLanguages(VisionTextRecognizer::defaultLanguages()),
             "spa+eng");
   try {
-    VisionTextRecognizer({"fr-FR"}).recognize(testing::bytesOf(text));
+    VisionTextRecognizer({"fr-FR"}).recognize(testing::bytesOf(text), 0);
     ADD_FAILURE() << "read";
   } catch (const RecognitionError& e) {
     EXPECT_EQ(e, RecognitionError(RecognitionError::UnsupportedLanguage{"fr-FR"}));
@@ -271,7 +274,7 @@ TEST(VisionTextRecognizer, ReadsATillReceiptInStripsOrWhole) {
     if (category == "receipts") logged.emplace_back(message);
   });
   VisionTextRecognizer recognizer;
-  const auto lines = recognizer.readPage(receipt, CurrencyCode::eur());
+  const auto lines = recognizer.recognize(receipt, 0);
   SystemLog::setSink({});
   const std::string text = allText(lines);
   EXPECT_NE(text.find("TOTAL"), std::string::npos) << text;

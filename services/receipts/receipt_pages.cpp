@@ -1,0 +1,67 @@
+#include "services/receipts/receipt_pages.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "core/receipts/receipt_page_reading.h"
+#include "core/receipts/receipt_recognition.h"
+#include "core/support/error.h"
+#include "platform/system_log.h"
+
+namespace coffer::ReceiptPages {
+
+namespace {
+
+// Runs a later step of the reading; its failure leaves what was read before.
+// Our errors' texts are fixed phrases without user data; others may quote
+// the receipt and are not logged.
+template <class Step>
+bool tried(const char* what, Step step) {
+  try {
+    step();
+    return true;
+  } catch (const Error& e) {
+    SystemLog::write(SystemLog::Level::error, "receipts",
+                     std::string(what) + " failed, first reading kept: " + e.what());
+  } catch (const std::exception&) {
+    SystemLog::write(SystemLog::Level::error, "receipts",
+                     std::string(what) + " failed, first reading kept: unexpected failure");
+  }
+  return false;
+}
+
+}  // namespace
+
+Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
+                    const CurrencyCode& currency) {
+  Reading reading;
+  reading.lines = recognizer.recognize(picture, 0);
+
+  const ReceiptPageReading::Quality upright = ReceiptPageReading::quality(reading.lines, currency);
+  if (!upright.addsUp) {
+    ReceiptPageReading::TurnGuess guess;
+    if (tried("page orientation", [&] { guess = recognizer.detectTurn(picture); }))
+      if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, guess)) {
+        std::vector<RecognizedTextLine> turned;
+        if (tried("turned page reading", [&] { turned = recognizer.recognize(picture, *turn); }) &&
+            ReceiptPageReading::prefersTurned(
+                upright, ReceiptPageReading::quality(turned, currency), guess)) {
+          reading.lines = std::move(turned);
+          reading.quarterTurns = *turn;
+        }
+      }
+  }
+
+  const std::vector<TextBox> regions = ReceiptRereading::regions(reading.lines, currency);
+  std::vector<RecognizedTextLine> reread;
+  if (!regions.empty() && tried("page reread", [&] {
+        reread = recognizer.reread(picture, regions, reading.quarterTurns);
+      }))
+    reading.lines = ReceiptPageReading::withReread(reading.lines, reread, currency);
+
+  reading.proposal = ReceiptScanner::propose(reading.lines, currency);
+  return reading;
+}
+
+}  // namespace coffer::ReceiptPages

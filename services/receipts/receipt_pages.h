@@ -1,0 +1,33 @@
+// Reading a receipt page picture into a proposal. The recognizer reads; the
+// receipt model decides (core/receipts/receipt_page_reading.h): the page is
+// read as it lies first, read turned as well only when that reading does
+// not add up and the orientation detection guesses a turn, and the turned
+// reading stands only when it reads better; then the rows that lost their
+// price are read again, and the scanner proposes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/money/currency_code.h"
+#include "core/receipts/receipt_scanner.h"
+#include "core/receipts/recognized_text.h"
+#include "platform/receipt_text_recognizer.h"
+
+namespace coffer::ReceiptPages {
+
+struct Reading {
+  std::vector<RecognizedTextLine> lines;
+  ReceiptProposal proposal;
+  // Clockwise quarter turns the picture was read at.
+  int quarterTurns = 0;
+};
+
+// One page picture. A first reading that fails throws what the recognizer
+// throws; a failing orientation detection, turned reading or reread keeps
+// what was read before and is logged.
+Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
+                    const CurrencyCode& currency);
+
+}  // namespace coffer::ReceiptPages
