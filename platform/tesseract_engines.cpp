@@ -37,7 +37,9 @@ Engine startEngine(const char* languages, tesseract::OcrEngineMode mode, bool di
   }
   if (engine->Init(nullptr, languages, mode, nullptr, 0, &names, &values, false) != 0)
     throw RecognitionError(RecognitionError::EngineUnavailable{});
-  engine->SetPageSegMode(tesseract::PSM_AUTO);
+  // A receipt is one column of rows: read as one block, a row keeps its
+  // price, which the automatic layout may split off and lose.
+  engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
   return engine;
 }
 
