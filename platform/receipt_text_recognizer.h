@@ -18,14 +18,19 @@ namespace coffer {
 
 class ReceiptTextRecognizer {
  public:
+  // Whether lines carry other readings of their text (a second engine's run,
+  // with its dictionary).
+  enum class Alternatives { none, dictionary };
+
   virtual ~ReceiptTextRecognizer() = default;
 
   // The lines of the picture turned clockwise by `quarterTurns` quarters, in
   // thousandths of the turned page.
   virtual std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image,
-                                                    int quarterTurns) = 0;
+                                                    int quarterTurns,
+                                                    Alternatives alternatives) = 0;
   // The lines found inside `regions` (thousandths of the page turned as
-  // above), in thousandths of the whole turned page.
+  // above), in thousandths of the whole turned page, with alternatives.
   virtual std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t> image,
                                                  const std::vector<TextBox>& regions,
                                                  int quarterTurns) = 0;

@@ -1,20 +1,15 @@
 // The recognition engines of one thread: without dictionary, with
 // dictionary, and orientation detection.
 #include <omp.h>
-#include <sched.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/text_recognition_internal.h"
@@ -49,14 +44,16 @@ struct ThreadEngines {
   Engine corrected;
 };
 
-ThreadEngines& enginesFor(const std::string& languages) {
+// The engine with dictionary is started only when a reading asks for it.
+ThreadEngines& enginesFor(const std::string& languages, bool corrected) {
   thread_local ThreadEngines engines;
-  if (engines.languages != languages || !engines.plain || !engines.corrected) {
+  if (engines.languages != languages || !engines.plain) {
     engines = ThreadEngines{};
     engines.plain = startEngine(languages.c_str(), tesseract::OEM_LSTM_ONLY, false);
-    engines.corrected = startEngine(languages.c_str(), tesseract::OEM_LSTM_ONLY, true);
     engines.languages = languages;
   }
+  if (corrected && !engines.corrected)
+    engines.corrected = startEngine(languages.c_str(), tesseract::OEM_LSTM_ONLY, true);
   return engines;
 }
 
@@ -190,10 +187,24 @@ std::vector<EngineObservation> observations(tesseract::TessBaseAPI& engine,
 
 }  // namespace
 
-EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
-  ThreadEngines& engines = enginesFor(engineLanguages);
+EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bool corrected) {
+  ThreadEngines& engines = enginesFor(engineLanguages, corrected);
   const Picture picture{static_cast<double>(std::max(1, pixGetWidth(gray8))),
                         static_cast<double>(std::max(1, pixGetHeight(gray8)))};
+  EngineReading reading;
+  if (!corrected) {
+    engines.plain->SetImage(gray8);
+    std::exception_ptr failure;
+    try {
+      recognize(*engines.plain);
+      reading.plain = observations(*engines.plain, picture);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    engines.plain->Clear();
+    if (failure) std::rethrow_exception(failure);
+    return reading;
+  }
   // Each engine gets its own copy: Leptonica's reference counts are not
   // shared safely between threads.
   const PixPtr copy(pixCopy(nullptr, gray8));
@@ -201,8 +212,7 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
   engines.plain->SetImage(gray8);
   engines.corrected->SetImage(copy.get());
 
-  EngineReading reading;
-  auto corrected = std::async(std::launch::async, [&engines, &picture] {
+  auto dictionaryReading = std::async(std::launch::async, [&engines, &picture] {
     recognize(*engines.corrected);
     return observations(*engines.corrected, picture);
   });
@@ -214,7 +224,8 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
     failure = std::current_exception();
   }
   try {
-    for (auto& line : corrected.get()) reading.corrected.push_back({line.rect, {line.text}});
+    for (auto& line : dictionaryReading.get())
+      reading.corrected.push_back({line.rect, {line.text}});
   } catch (...) {
     if (!failure) failure = std::current_exception();
   }
@@ -223,77 +234,6 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
   if (failure) std::rethrow_exception(failure);
   return reading;
 }
-
-namespace {
-
-// The cores this process may run on, which its CPU affinity may hold below
-// the machine's.
-unsigned usableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// A few threads, started on first use and kept for the process, each with
-// the engines of its own thread: starting an engine costs more than reading
-// a strip. Each reading takes two cores (one per engine), so half the cores
-// serve, at most four threads: a long page's strips then take no longer
-// than its whole reading.
-class EngineWorkers {
- public:
-  EngineWorkers() {
-    const unsigned count = std::clamp(usableCores() / 2, 1u, 4u);
-    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
-  }
-  EngineWorkers(const EngineWorkers&) = delete;
-  EngineWorkers& operator=(const EngineWorkers&) = delete;
-  ~EngineWorkers() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-
-  std::future<EngineReading> read(PixPtr picture, std::string languages) {
-    std::packaged_task<EngineReading()> task(
-        [picture = std::move(picture), languages = std::move(languages)] {
-          return readWithEngines(picture.get(), languages);
-        });
-    std::future<EngineReading> reading = task.get_future();
-    {
-      const std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
-    }
-    wake_.notify_one();
-    return reading;
-  }
-
- private:
-  void work() {
-    for (;;) {
-      std::packaged_task<EngineReading()> task;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-        if (tasks_.empty()) return;
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::packaged_task<EngineReading()>> tasks_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
-
-}  // namespace
 
 ReceiptPageReading::TurnGuess turnGuess(PIX* page) {
   tesseract::TessBaseAPI& engine = orientationEngine();
@@ -310,21 +250,6 @@ ReceiptPageReading::TurnGuess turnGuess(PIX* page) {
   // The engine reports how far the picture is turned clockwise.
   const int quarters = (4 - ((degrees / 90) % 4 + 4) % 4) % 4;
   return {quarters, static_cast<double>(confidence)};
-}
-
-std::future<EngineReading> readWithEnginesElsewhere(PixPtr gray8, std::string engineLanguages) {
-  // The engine library keeps one dictionary cache for the process, made with
-  // its first engine; the workers' engines must be gone before it is, so the
-  // workers are made after this thread's engines.
-  try {
-    enginesFor(engineLanguages);
-  } catch (...) {
-    std::promise<EngineReading> failed;
-    failed.set_exception(std::current_exception());
-    return failed.get_future();
-  }
-  static EngineWorkers workers;
-  return workers.read(std::move(gray8), std::move(engineLanguages));
 }
 
 PixPtr turnedBy(PixPtr page, int quarters) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <span>
 #include <string>
@@ -69,28 +68,14 @@ std::vector<std::string> alternativesFor(const EngineObservation& observation,
 RecognizedTextLine lineFromObservation(const EngineObservation& observation,
                                        const std::vector<CorrectedObservation>& corrected,
                                        const VisionTextRecognizer::Band& band);
-std::int64_t distanceKey(const RecognizedTextLine& line, const VisionTextRecognizer::Strip& strip);
-
-struct PageReading {
-  std::vector<RecognizedTextLine> lines;
-  bool inStrips = false;
-};
-// The strips win when the whole page's figures × 11 stay below theirs × 10.
-PageReading chooseReading(std::vector<RecognizedTextLine> whole,
-                          std::vector<RecognizedTextLine> strips);
-
-// The engines' readings of one grey picture, both engines at once.
+// The engines' readings of one grey picture: the engine without dictionary,
+// and with `corrected` the one with dictionary at the same time.
 struct EngineReading {
   std::vector<EngineObservation> plain;
   std::vector<CorrectedObservation> corrected;
 };
 // Throws RecognitionError.
-EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages);
-// The same reading on one of a few worker threads that keep engines of their
-// own, so several pictures (the strips of a long page) are read side by side
-// with the caller's. The future throws what the reading throws. Never wait
-// on it from inside another such reading.
-std::future<EngineReading> readWithEnginesElsewhere(PixPtr gray8, std::string engineLanguages);
+EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bool corrected);
 // The orientation detection's guess for the picture, on this thread's
 // detection engine: the clockwise quarter turns that bring it upright.
 ReceiptPageReading::TurnGuess turnGuess(PIX* page);

@@ -35,8 +35,9 @@ bool tried(const char* what, Step step) {
 
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
                     const CurrencyCode& currency) {
+  using Alternatives = ReceiptTextRecognizer::Alternatives;
   Reading reading;
-  reading.lines = recognizer.recognize(picture, 0);
+  reading.lines = recognizer.recognize(picture, 0, Alternatives::none);
 
   const ReceiptPageReading::Quality upright = ReceiptPageReading::quality(reading.lines, currency);
   if (!upright.addsUp) {
@@ -44,7 +45,8 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
     if (tried("page orientation", [&] { guess = recognizer.detectTurn(picture); }))
       if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, guess)) {
         std::vector<RecognizedTextLine> turned;
-        if (tried("turned page reading", [&] { turned = recognizer.recognize(picture, *turn); }) &&
+        if (tried("turned page reading",
+                  [&] { turned = recognizer.recognize(picture, *turn, Alternatives::none); }) &&
             ReceiptPageReading::prefersTurned(
                 upright, ReceiptPageReading::quality(turned, currency), guess)) {
           reading.lines = std::move(turned);
@@ -52,6 +54,13 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
         }
       }
   }
+
+  // Other readings of a page that adds up could not change what it proposes;
+  // one that does not is read again with them.
+  if (!ReceiptPageReading::quality(reading.lines, currency).addsUp)
+    tried("page reading with alternatives", [&] {
+      reading.lines = recognizer.recognize(picture, reading.quarterTurns, Alternatives::dictionary);
+    });
 
   const std::vector<TextBox> regions = ReceiptRereading::regions(reading.lines, currency);
   std::vector<RecognizedTextLine> reread;

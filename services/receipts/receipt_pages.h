@@ -2,8 +2,9 @@
 // receipt model decides (core/receipts/receipt_page_reading.h): the page is
 // read as it lies first, read turned as well only when that reading does
 // not add up and the orientation detection guesses a turn, and the turned
-// reading stands only when it reads better; then the rows that lost their
-// price are read again, and the scanner proposes.
+// reading stands only when it reads better; a reading that still does not
+// add up is read again with its lines' other readings, then the rows that
+// lost their price are read again, and the scanner proposes.
 #pragma once
 
 #include <cstdint>

@@ -21,14 +21,16 @@ class ScriptedRecognizer final : public ReceiptTextRecognizer {
   bool detectionFails = false;
   std::vector<RecognizedTextLine> rereadLines;
   bool rereadFails = false;
-  std::vector<int> readTurns;
+  // "2" for a reading at two quarter turns, "2+" with alternatives.
+  std::vector<std::string> reads;
   int detections = 0;
   std::optional<std::vector<TextBox>> askedRegions;
   int rereadTurns = -1;
 
-  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t>,
-                                            int quarterTurns) override {
-    readTurns.push_back(quarterTurns);
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t>, int quarterTurns,
+                                            Alternatives alternatives) override {
+    reads.push_back(std::to_string(quarterTurns) +
+                    (alternatives == Alternatives::dictionary ? "+" : ""));
     return readings[quarterTurns];
   }
   std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t>,
@@ -76,22 +78,22 @@ TEST(ReceiptPages, TurnsAPageOnlyWhenTheTurnedReadingIsBetter) {
     std::vector<RecognizedTextLine> turned;
     ReceiptPageReading::TurnGuess guess;
     bool detects;
-    std::vector<int> reads;
+    std::vector<std::string> reads;
     int quarters;
   };
   const std::vector<Case> cases = {
       // A reading that adds up is never thrown away, however sure the guess.
-      {"sound upright", complete, garbage, {2, 9.0}, false, {0}, 0},
+      {"sound upright", complete, garbage, {2, 9.0}, false, {"0"}, 0},
       // A false guess: the turned reading is worse, the upright one stays.
-      {"false guess", lostPrice, garbage, {2, 4.5}, true, {0, 2}, 0},
+      {"false guess", lostPrice, garbage, {2, 4.5}, true, {"0", "2", "0+"}, 0},
       // A truly turned page with a guess too timid to trust on its own.
-      {"timid true guess", garbage, complete, {2, 0.78}, true, {0, 2}, 2},
-      {"quarter turn", garbage, complete, {3, 1.2}, true, {0, 3}, 3},
+      {"timid true guess", garbage, complete, {2, 0.78}, true, {"0", "2"}, 2},
+      {"quarter turn", garbage, complete, {3, 1.2}, true, {"0", "3"}, 3},
       // No turn guessed: the page is read once.
-      {"no guess", garbage, complete, {0, 0}, true, {0}, 0},
+      {"no guess", garbage, complete, {0, 0}, true, {"0", "0+"}, 0},
       // Two poor readings: a sure guess turns, a timid one does not.
-      {"sure guess, both poor", garbage, page({{"PAN", ""}}), {2, 8.0}, true, {0, 2}, 2},
-      {"timid guess, both poor", garbage, page({{"PAN", ""}}), {2, 2.0}, true, {0, 2}, 0},
+      {"sure guess, both poor", garbage, page({{"PAN", ""}}), {2, 8.0}, true, {"0", "2", "2+"}, 2},
+      {"timid guess, both poor", garbage, page({{"PAN", ""}}), {2, 2.0}, true, {"0", "2", "0+"}, 0},
   };
   for (const Case& c : cases) {
     ScriptedRecognizer recognizer;
@@ -100,7 +102,7 @@ TEST(ReceiptPages, TurnsAPageOnlyWhenTheTurnedReadingIsBetter) {
     recognizer.guess = c.guess;
     const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
     EXPECT_EQ(recognizer.detections, c.detects ? 1 : 0) << c.name;
-    EXPECT_EQ(recognizer.readTurns, c.reads) << c.name;
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
     EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
     EXPECT_EQ(reading.lines, c.quarters == 0 ? c.upright : c.turned) << c.name;
   }
