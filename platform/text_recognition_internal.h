@@ -61,6 +61,9 @@ PagePoint pageThousandths(NormPoint point);
 // confidence × 1000 rounded half away from zero, within 0...1000; 0 for a
 // value that is not a finite number.
 std::int64_t confidenceThousandths(float confidence);
+// The engine's confidence (thousandths) on the recognised-text model's scale:
+// about the share of lines read right at that confidence, 1000 where all were.
+std::int64_t calibratedConfidence(std::int64_t engineThousandths);
 // Up to four readings of the dictionary engine's line that overlaps more
 // than half of the observation, without the observation's own text.
 std::vector<std::string> alternativesFor(const EngineObservation& observation,

@@ -42,7 +42,7 @@ TEST(VisionTextRecognizer, BuildsLinesWithAlternativesAndConfidence) {
       VisionTextRecognizer::Whole{});
   EXPECT_EQ(line.text, "LECHE 1,15");
   EXPECT_EQ(line.box, (TextBox{100, 400, 400, 100}));
-  EXPECT_EQ(line.confidence, 500);
+  EXPECT_EQ(line.confidence, detail::calibratedConfidence(500));
   EXPECT_EQ(line.alternatives, (std::vector<std::string>{"LECHE 1.15", "A", "B", "C"}));
   // The word without a box is left out.
   EXPECT_EQ(line.words, (std::vector<RecognizedWord>{{"LECHE", {100, 400, 250, 100}}}));
@@ -63,6 +63,16 @@ TEST(VisionTextRecognizer, BuildsLinesWithAlternativesAndConfidence) {
   } confidences[] = {{0.5f, 500}, {1.0f, 1000}, {0.0004f, 0}, {1.7f, 1000}, {-0.2f, 0}};
   for (const auto& c : confidences)
     EXPECT_EQ(detail::confidenceThousandths(c.confidence), c.expected) << c.confidence;
+
+  // Calibrated: the top of the scale is reached, the order is kept.
+  EXPECT_EQ(detail::calibratedConfidence(960), 1000);
+  EXPECT_EQ(detail::calibratedConfidence(1000), 1000);
+  EXPECT_EQ(detail::calibratedConfidence(-5), 0);
+  std::int64_t previous = -1;
+  for (std::int64_t c = 0; c <= 1000; ++c) {
+    EXPECT_GE(detail::calibratedConfidence(c), previous) << c;
+    previous = detail::calibratedConfidence(c);
+  }
 }
 
 TEST(VisionTextRecognizer, MapsRegionsOntoThePage) {
