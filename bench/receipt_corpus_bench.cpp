@@ -7,7 +7,9 @@
 //
 // Counters: the share of receipts whose total, date and shop are right, of
 // truth lines found with their amount and of found lines with the right
-// quantity; upright pages that were read turned; seconds, peak memory, and
+// quantity; totals right and not marked uncertain, and totals not marked
+// uncertain but wrong; upright pages that were read turned; seconds, peak
+// memory, and
 // the reading's time over the bare pass's (whole corpus, and the geometric
 // mean over pictures). Each receipt's figures go to standard error.
 #include <benchmark/benchmark.h>
@@ -145,7 +147,8 @@ std::string readingResults() {
     const ReceiptScore score(reading.proposal, sample.truth);
     out << ms << ' ' << score.expected << ' ' << score.matched << ' ' << score.detailsRight << ' '
         << score.totalRight.value_or(false) << ' ' << score.dateRight.value_or(false) << ' '
-        << score.merchantRight.value_or(false) << ' ' << (reading.quarterTurns != 0) << '\n';
+        << score.merchantRight.value_or(false) << ' ' << (reading.quarterTurns != 0) << ' '
+        << !reading.proposal.uncertain.contains(ReceiptField::total) << '\n';
   }
   return out.str();
 }
@@ -162,15 +165,15 @@ void BM_ReceiptCorpus(benchmark::State& state) {
     std::istringstream bareLines(bare.output), ourLines(ours.output);
     double bareTotal = 0, ourTotal = 0, logRatios = 0;
     std::int64_t expected = 0, matched = 0, details = 0, totals = 0, dates = 0, shops = 0;
-    std::int64_t uprightTurned = 0, upright = 0;
+    std::int64_t uprightTurned = 0, upright = 0, sureRight = 0, sureWrong = 0;
     std::fprintf(stderr, "%-24s %8s %8s %7s %5s %5s %5s %5s %5s\n", "receipt", "ms", "bare",
                  "lines", "qty", "total", "date", "shop", "turn");
     for (const Sample& sample : samples) {
       double bareMs = 0, ms = 0;
       std::int64_t e = 0, m = 0, d = 0;
-      int total = 0, date = 0, shop = 0, turned = 0;
+      int total = 0, date = 0, shop = 0, turned = 0, sure = 0;
       if (!(bareLines >> bareMs) ||
-          !(ourLines >> ms >> e >> m >> d >> total >> date >> shop >> turned)) {
+          !(ourLines >> ms >> e >> m >> d >> total >> date >> shop >> turned >> sure)) {
         state.SkipWithError("a child run failed");
         return;
       }
@@ -184,6 +187,8 @@ void BM_ReceiptCorpus(benchmark::State& state) {
       matched += m;
       details += d;
       totals += total;
+      sureRight += sure && total;
+      sureWrong += sure && !total;
       dates += date;
       shops += shop;
       if (sample.upright) {
@@ -196,6 +201,8 @@ void BM_ReceiptCorpus(benchmark::State& state) {
     };
     const auto n = static_cast<std::int64_t>(samples.size());
     state.counters["total_right_pct"] = share(totals, n);
+    state.counters["total_sure_right_pct"] = share(sureRight, n);
+    state.counters["total_sure_wrong"] = static_cast<double>(sureWrong);
     state.counters["date_right_pct"] = share(dates, n);
     state.counters["shop_right_pct"] = share(shops, n);
     state.counters["lines_right_pct"] = share(matched, expected);
