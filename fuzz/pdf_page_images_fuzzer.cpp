@@ -1,6 +1,6 @@
 // PDF documents through the page renderer: any bytes give page pictures or a
 // PdfError, never a crash; every picture is a PNG whose longer side is at
-// most 2400 pixels.
+// most 8192 pixels and that holds at most 40 megapixels.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& png : images) {
       const ImageHeader header = ImageDecoder::readHeader(png);
       check(header.format == ImageFormat::png);
-      check(header.width <= 2401 && header.height <= 2401);
+      check(header.width <= 8193 && header.height <= 8193);
+      check(static_cast<double>(header.width) * static_cast<double>(header.height) <= 40.1e6);
     }
   } catch (const PdfError&) {
   }

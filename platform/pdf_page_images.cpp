@@ -44,6 +44,15 @@ std::vector<std::uint8_t> pngOf(const poppler::image& image) {
 
 }  // namespace
 
+double pdfPageImageDpi(double width, double height) {
+  // 72 points to the inch.
+  const double longer = std::max(width, height);
+  const double wanted = std::max(72.0 * pdfPageImageLongerSide / longer, pdfPageImageLeastDpi);
+  const double bySide = 72.0 * pdfPageImageMostSide / longer;
+  const double byPixels = 72.0 * std::sqrt(pdfPageImageMostPixels / (width * height));
+  return std::min({wanted, bySide, byPixels});
+}
+
 std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_t> pdf,
                                                      std::size_t limit) {
   quietPoppler();
@@ -68,8 +77,7 @@ std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_
     const poppler::rectf bounds = page->page_rect(poppler::media_box);
     const double width = bounds.width(), height = bounds.height();
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) continue;
-    // 72 points to the inch: the longer side comes out at 2400 pixels.
-    const double dpi = 72.0 * pdfPageImageLongerSide / std::max(width, height);
+    const double dpi = pdfPageImageDpi(width, height);
     std::vector<std::uint8_t> png = pngOf(renderer.render_page(page.get(), dpi, dpi));
     if (!png.empty()) images.push_back(std::move(png));
   }

@@ -1,5 +1,8 @@
 // The first pages of a PDF document as PNG pictures for the receipt and
-// invoice readers, each drawn so that its longer side is 2400 pixels.
+// invoice readers. A page is drawn with its longer side at 2400 pixels, or
+// at 200 dots per inch where that is more (a long till roll, whose text
+// would otherwise come out too small to read), within 8192 pixels on the
+// longer side and 40 megapixels.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +35,12 @@ class PdfError final : public CaseError<PdfErrorCases::Unreadable, PdfErrorCases
 
 inline constexpr std::size_t pdfPageImagesMax = 8;
 inline constexpr double pdfPageImageLongerSide = 2400;
+inline constexpr double pdfPageImageLeastDpi = 200;
+inline constexpr double pdfPageImageMostSide = 8192;
+inline constexpr double pdfPageImageMostPixels = 40e6;
+
+// The resolution a page of width × height points is drawn at.
+double pdfPageImageDpi(double width, double height);
 
 // One PNG per page of the first min(limit, page count, 8) pages that could be
 // drawn, in page order; a page that is missing, has no width or height, or

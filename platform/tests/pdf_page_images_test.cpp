@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,24 @@ TEST(PdfPageImages, DrawsTheFirstPagesAtTheirLongerSide) {
 
   // No pages at all.
   EXPECT_TRUE(pdfPageImages(bytesOf(makePdf({})), 8).empty());
+}
+
+TEST(PdfPageImages, DrawsLongTicketsLargeEnoughToRead) {
+  // An 80 mm till roll 650 mm long (227 × 1843 points): at 2400 pixels it
+  // would be 94 dpi, text 8 points high about 10 pixels; it is drawn at 200.
+  const auto ticket = sizesOf(pdfPageImages(bytesOf(makePdf({{227, 1843, {}}})), 1));
+  ASSERT_EQ(ticket.size(), 1u);
+  EXPECT_NEAR(ticket[0].height, 1843 * 200 / 72, 1);
+  EXPECT_NEAR(ticket[0].width, 227 * 200 / 72, 1);
+  // A roll so long that 200 dpi would pass 8192 pixels stops there.
+  const auto roll = sizesOf(pdfPageImages(bytesOf(makePdf({{227, 6000, {}}})), 1));
+  ASSERT_EQ(roll.size(), 1u);
+  EXPECT_NEAR(roll[0].height, 8192, 1);
+  // A large poster stops at 40 megapixels.
+  EXPECT_NEAR(pdfPageImageDpi(3000, 3000), 72.0 * std::sqrt(40e6) / 3000, 1e-9);
+  EXPECT_LE(pdfPageImageDpi(3000, 3000) * 3000 / 72, 6325);
+  // A4 is drawn as before, at its longer side of 2400 pixels.
+  EXPECT_DOUBLE_EQ(pdfPageImageDpi(595, 842), 72.0 * 2400 / 842);
 }
 
 TEST(PdfPageImages, RefusesWhatIsNotAReadableDocument) {
