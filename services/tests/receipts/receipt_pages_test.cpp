@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/receipts/receipt_score.h"
 #include "platform/system_log.h"
+#include "platform/vision_text_recognizer.h"
 
 namespace coffer {
 namespace {
@@ -160,6 +165,63 @@ TEST(ReceiptPages, AFailingLaterStepKeepsTheFirstReading) {
   EXPECT_EQ(logged, (std::vector<std::string>{
                         "receipts: page orientation failed, first reading kept: unexpected failure",
                         "receipts: page reread failed, first reading kept: unexpected failure"}));
+}
+
+// ---- Pictures of the receipt corpus, read by the engine --------------------
+
+struct CorpusReceipt {
+  std::vector<std::uint8_t> picture;
+  ReceiptTruth truth;
+};
+
+CorpusReceipt corpusReceipt(const std::string& name) {
+  const std::filesystem::path folder = COFFER_RECEIPT_CORPUS;
+  std::ifstream picture(folder / (name + ".png"), std::ios::binary);
+  std::ifstream truth(folder / (name + ".json"));
+  CorpusReceipt receipt;
+  receipt.picture.assign(std::istreambuf_iterator<char>(picture), {});
+  receipt.truth = ReceiptTruth::fromJson(json::Json::parse(truth));
+  return receipt;
+}
+
+TEST(ReceiptPages, AnUprightPageStaysUprightWhateverTheDetectionSays) {
+  // A monospaced page the orientation detection takes for upside down.
+  const CorpusReceipt receipt = corpusReceipt("r35-es-blur");
+  VisionTextRecognizer recognizer;
+  EXPECT_EQ(recognizer.detectTurn(receipt.picture).quarters, 2);
+  const CurrencyCode currency(receipt.truth.currency);
+  const auto reading = ReceiptPages::readPicture(recognizer, receipt.picture, currency);
+  EXPECT_EQ(reading.quarterTurns, 0);
+  const ReceiptScore score(reading.proposal, receipt.truth);
+  EXPECT_EQ(score.totalRight, true);
+  EXPECT_EQ(score.merchantRight, true);
+}
+
+TEST(ReceiptPages, APageTurnedAQuarterIsReadTurnedBack) {
+  const CorpusReceipt receipt = corpusReceipt("r25-en-quarter-right");
+  VisionTextRecognizer recognizer;
+  const auto reading =
+      ReceiptPages::readPicture(recognizer, receipt.picture, CurrencyCode(receipt.truth.currency));
+  EXPECT_EQ(reading.quarterTurns, 3);
+  EXPECT_EQ(ReceiptScore(reading.proposal, receipt.truth).totalRight, true);
+}
+
+TEST(ReceiptPages, ThePriceColumnIsReadWithItsRows) {
+  // The automatic page layout lost every price of this page.
+  const CorpusReceipt receipt = corpusReceipt("r01-en-clean");
+  VisionTextRecognizer recognizer;
+  const auto reading =
+      ReceiptPages::readPicture(recognizer, receipt.picture, CurrencyCode(receipt.truth.currency));
+  std::string text;
+  for (const auto& line : reading.lines) text += line.text + "\n";
+  for (const auto& line : receipt.truth.lines) {
+    const std::int64_t cents = line.amount < 0 ? -line.amount : line.amount;
+    const std::string price = std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
+                              std::to_string(cents % 100);
+    EXPECT_NE(text.find(line.name), std::string::npos) << line.name << " in\n" << text;
+    EXPECT_NE(text.find(price), std::string::npos) << price << " in\n" << text;
+  }
+  EXPECT_EQ(ReceiptScore(reading.proposal, receipt.truth).totalRight, true);
 }
 
 }  // namespace
