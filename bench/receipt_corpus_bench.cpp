@@ -9,9 +9,8 @@
 // truth lines found with their amount and of found lines with the right
 // quantity; totals right and not marked uncertain, and totals not marked
 // uncertain but wrong; upright pages that were read turned; seconds, peak
-// memory, and
-// the reading's time over the bare pass's (whole corpus, and the geometric
-// mean over pictures). Each receipt's figures go to standard error.
+// memory, and the reading's time over the bare pass's (whole corpus, and the
+// geometric mean over pictures). Each receipt's figures go to standard error.
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
 #include <omp.h>
