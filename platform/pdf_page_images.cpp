@@ -53,8 +53,7 @@ double pdfPageImageDpi(double width, double height) {
   return std::min({wanted, bySide, byPixels});
 }
 
-std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_t> pdf,
-                                                     std::size_t limit) {
+PdfPageImages pdfPages(std::span<const std::uint8_t> pdf, std::size_t limit) {
   quietPoppler();
   detail::quietLeptonica();
   if (pdf.empty() || pdf.size() > static_cast<std::size_t>(INT_MAX))
@@ -64,9 +63,10 @@ std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_
   if (!document) throw PdfError(PdfError::Unreadable{});
   if (document->is_locked()) throw PdfError(PdfError::Locked{});
 
-  const std::size_t count =
-      std::min({limit, static_cast<std::size_t>(std::max(document->pages(), 0)), pdfPageImagesMax});
-  std::vector<std::vector<std::uint8_t>> images;
+  PdfPageImages out;
+  out.pageCount = static_cast<std::size_t>(std::max(document->pages(), 0));
+  const std::size_t count = std::min({limit, out.pageCount, pdfPageImagesMax});
+  std::vector<std::vector<std::uint8_t>>& images = out.images;
   poppler::page_renderer renderer;
   renderer.set_render_hints(poppler::page_renderer::antialiasing |
                             poppler::page_renderer::text_antialiasing);
@@ -81,7 +81,12 @@ std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_
     std::vector<std::uint8_t> png = pngOf(renderer.render_page(page.get(), dpi, dpi));
     if (!png.empty()) images.push_back(std::move(png));
   }
-  return images;
+  return out;
+}
+
+std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_t> pdf,
+                                                     std::size_t limit) {
+  return pdfPages(pdf, limit).images;
 }
 
 }  // namespace coffer

@@ -42,6 +42,16 @@ inline constexpr double pdfPageImageMostPixels = 40e6;
 // The resolution a page of width × height points is drawn at.
 double pdfPageImageDpi(double width, double height);
 
+struct PdfPageImages {
+  std::vector<std::vector<std::uint8_t>> images;
+  // The document's pages, drawn or not.
+  std::size_t pageCount = 0;
+};
+
+// The pictures as below, with the document's page count, so that a reader
+// can say it read only part of a long document.
+PdfPageImages pdfPages(std::span<const std::uint8_t> pdf, std::size_t limit);
+
 // One PNG per page of the first min(limit, page count, 8) pages that could be
 // drawn, in page order; a page that is missing, has no width or height, or
 // cannot be drawn or encoded is left out. Throws PdfError when the document

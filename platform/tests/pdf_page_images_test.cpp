@@ -39,6 +39,7 @@ TEST(PdfPageImages, DrawsTheFirstPagesAtTheirLongerSide) {
     std::size_t limit;
     std::size_t expected;
   } limits[] = {{0, 0}, {3, 3}, {8, 8}, {20, 8}};
+  EXPECT_EQ(pdfPages(bytesOf(pdf), 3).pageCount, 12u);
   for (const auto& l : limits) {
     const auto images = pdfPageImages(bytesOf(pdf), l.limit);
     ASSERT_EQ(images.size(), l.expected) << l.limit;

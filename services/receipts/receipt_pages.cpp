@@ -7,6 +7,7 @@
 #include "core/receipts/receipt_page_reading.h"
 #include "core/receipts/receipt_recognition.h"
 #include "core/support/error.h"
+#include "platform/pdf_page_images.h"
 #include "platform/system_log.h"
 
 namespace coffer::ReceiptPages {
@@ -71,6 +72,24 @@ Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint
 
   reading.proposal = ReceiptScanner::propose(reading.lines, currency);
   return reading;
+}
+
+DocumentReading readPdf(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> pdf,
+                        const CurrencyCode& currency) {
+  const PdfPageImages drawn = pdfPages(pdf, pdfPageImagesMax);
+  DocumentReading document;
+  document.pageCount = drawn.pageCount;
+  std::vector<ReceiptProposal> proposals;
+  for (const std::vector<std::uint8_t>& picture : drawn.images) {
+    document.pages.push_back(readPicture(recognizer, picture, currency));
+    proposals.push_back(document.pages.back().proposal);
+  }
+  document.proposal = ReceiptScanner::combine(proposals);
+  if (!document.readWhole()) {
+    SystemLog::write(SystemLog::Level::info, "receipts", "long document read in part");
+    if (document.proposal.total) document.proposal.uncertain.insert(ReceiptField::total);
+  }
+  return document;
 }
 
 }  // namespace coffer::ReceiptPages

@@ -31,4 +31,25 @@ struct Reading {
 Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
                     const CurrencyCode& currency);
 
+struct DocumentReading {
+  // The pages read, in order.
+  std::vector<Reading> pages;
+  // The pages' proposals combined.
+  ReceiptProposal proposal;
+  // The document's pages: more than were read when it is longer than the
+  // pages a document is read to (pdfPageImagesMax) or a page could not be
+  // drawn.
+  std::size_t pageCount = 0;
+
+  bool readWhole() const { return pages.size() >= pageCount; }
+};
+
+// The first pages of a PDF document (pdfPageImagesMax), each read as a
+// picture.
+// A document not read whole proposes its total as uncertain: the printed
+// total may stand on a page not read. Throws PdfError for a document that
+// cannot be opened and what readPicture throws.
+DocumentReading readPdf(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> pdf,
+                        const CurrencyCode& currency);
+
 }  // namespace coffer::ReceiptPages

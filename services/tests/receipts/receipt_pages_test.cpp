@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/receipts/receipt_score.h"
+#include "platform/pdf_page_images.h"
 #include "platform/system_log.h"
+#include "platform/tests/test_pdf.h"
 #include "platform/vision_text_recognizer.h"
 
 namespace coffer {
@@ -165,6 +167,36 @@ TEST(ReceiptPages, AFailingLaterStepKeepsTheFirstReading) {
   EXPECT_EQ(logged, (std::vector<std::string>{
                         "receipts: page orientation failed, first reading kept: unexpected failure",
                         "receipts: page reread failed, first reading kept: unexpected failure"}));
+}
+
+TEST(ReceiptPages, ADocumentReadInPartSaysSoAndDoubtsItsTotal) {
+  const auto document = [](int pages) {
+    std::vector<testing::PdfTestPage> drawn;
+    for (int i = 0; i < pages; ++i) drawn.push_back({200, 300, {{10, 100, 20, "PAGE"}}});
+    return testing::makePdf(drawn);
+  };
+  ScriptedRecognizer recognizer;
+  recognizer.readings[0] = complete;
+
+  const std::string longOne = document(12);
+  const auto part =
+      ReceiptPages::readPdf(recognizer, testing::bytesOf(longOne), CurrencyCode::eur());
+  EXPECT_EQ(part.pageCount, 12u);
+  EXPECT_EQ(part.pages.size(), pdfPageImagesMax);
+  EXPECT_FALSE(part.readWhole());
+  EXPECT_TRUE(part.proposal.total.has_value());
+  EXPECT_TRUE(part.proposal.uncertain.contains(ReceiptField::total));
+
+  const std::string shortOne = document(2);
+  const auto whole =
+      ReceiptPages::readPdf(recognizer, testing::bytesOf(shortOne), CurrencyCode::eur());
+  EXPECT_EQ(whole.pages.size(), 2u);
+  EXPECT_TRUE(whole.readWhole());
+  EXPECT_FALSE(whole.proposal.uncertain.contains(ReceiptField::total));
+
+  const std::string notAPdf = "not a document";
+  EXPECT_THROW(ReceiptPages::readPdf(recognizer, testing::bytesOf(notAPdf), CurrencyCode::eur()),
+               PdfError);
 }
 
 // ---- Pictures of the receipt corpus, read by the engine --------------------
