@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "core/receipts/recognized_text.h"
 #include "core/support/error.h"
 
 namespace coffer {
@@ -38,12 +39,17 @@ inline constexpr double pdfPageImageLongerSide = 2400;
 inline constexpr double pdfPageImageLeastDpi = 200;
 inline constexpr double pdfPageImageMostSide = 8192;
 inline constexpr double pdfPageImageMostPixels = 40e6;
+inline constexpr std::size_t pdfPageWordsMax = 20'000;
 
 // The resolution a page of width × height points is drawn at.
 double pdfPageImageDpi(double width, double height);
 
 struct PdfPageImages {
   std::vector<std::vector<std::uint8_t>> images;
+  // Per picture, the page's own text layer: its words grouped into lines, in
+  // page thousandths, at full confidence; empty for a page without text (a
+  // scanned page). At most pdfPageWordsMax words a page are kept.
+  std::vector<std::vector<RecognizedTextLine>> texts;
   // The document's pages, drawn or not.
   std::size_t pageCount = 0;
 };

@@ -84,6 +84,33 @@ TEST(PdfPageImages, DrawsLongTicketsLargeEnoughToRead) {
   EXPECT_DOUBLE_EQ(pdfPageImageDpi(595, 842), 72.0 * 2400 / 842);
 }
 
+TEST(PdfPageImages, ReadsEachPagesOwnTextAsLines) {
+  const std::string pdf = makePdf({{300,
+                                    210,
+                                    {{20, 40, 12, "SUPERMERCADO SOL"},
+                                     {20, 80, 12, "PAN 2,40"},
+                                     {200, 80, 12, "LECHE 1,15"},
+                                     {20, 160, 12, "TOTAL 3,55"}}},
+                                   {300, 210, {}}});
+  const PdfPageImages pages = pdfPages(bytesOf(pdf), 8);
+  ASSERT_EQ(pages.texts.size(), 2u);
+  std::vector<std::string> texts;
+  for (const auto& line : pages.texts[0]) {
+    texts.push_back(line.text);
+    EXPECT_EQ(line.confidence, 1000);
+  }
+  // Words of one row make one line, left to right; rows top to bottom.
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"SUPERMERCADO SOL", "PAN 2,40 LECHE 1,15", "TOTAL 3,55"}));
+  const TextBox total = pages.texts[0].back().box;
+  EXPECT_NEAR(total.left, 1000 * 20 / 300, 5);
+  // Drawn with its baseline 160 points from the top of a 210-point page.
+  EXPECT_NEAR(total.bottom(), 1000 * 160 / 210, 30);
+  ASSERT_EQ(pages.texts[0].back().words.size(), 2u);
+  // A page without text has no lines.
+  EXPECT_TRUE(pages.texts[1].empty());
+}
+
 TEST(PdfPageImages, RefusesWhatIsNotAReadableDocument) {
   const std::string pdf = makePdf({{100, 200, {{10, 100, 20, "PAGE"}}}});
   const std::string cases[] = {

@@ -80,8 +80,22 @@ DocumentReading readPdf(ReceiptTextRecognizer& recognizer, std::span<const std::
   DocumentReading document;
   document.pageCount = drawn.pageCount;
   std::vector<ReceiptProposal> proposals;
-  for (const std::vector<std::uint8_t>& picture : drawn.images) {
-    document.pages.push_back(readPicture(recognizer, picture, currency));
+  for (std::size_t i = 0; i < drawn.images.size(); ++i) {
+    const std::vector<RecognizedTextLine>* text =
+        i < drawn.texts.size() && !drawn.texts[i].empty() ? &drawn.texts[i] : nullptr;
+    const auto fromText = [&] {
+      return Reading{*text, ReceiptScanner::propose(*text, currency), 0};
+    };
+    std::optional<ReceiptPageReading::Quality> textQuality;
+    if (text) textQuality = ReceiptPageReading::quality(*text, currency);
+    if (textQuality && textQuality->addsUp) {
+      document.pages.push_back(fromText());
+    } else {
+      Reading recognized = readPicture(recognizer, drawn.images[i], currency);
+      if (textQuality && !(*textQuality < ReceiptPageReading::quality(recognized.lines, currency)))
+        recognized = fromText();
+      document.pages.push_back(std::move(recognized));
+    }
     proposals.push_back(document.pages.back().proposal);
   }
   document.proposal = ReceiptScanner::combine(proposals);

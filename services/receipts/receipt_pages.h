@@ -44,8 +44,9 @@ struct DocumentReading {
   bool readWhole() const { return pages.size() >= pageCount; }
 };
 
-// The first pages of a PDF document (pdfPageImagesMax), each read as a
-// picture.
+// The first pages of a PDF document (pdfPageImagesMax). A page whose own
+// text layer adds up is read from it; any other page is read as a picture,
+// and its text layer stands instead when it reads at least as well.
 // A document not read whole proposes its total as uncertain: the printed
 // total may stand on a page not read. Throws PdfError for a document that
 // cannot be opened and what readPicture throws.

@@ -199,6 +199,43 @@ TEST(ReceiptPages, ADocumentReadInPartSaysSoAndDoubtsItsTotal) {
                PdfError);
 }
 
+TEST(ReceiptPages, APdfPageIsReadFromItsOwnTextWhenThatReadsBetter) {
+  const auto ticket = [](const std::string& total) {
+    return testing::makePdf({{300,
+                              400,
+                              {{20, 40, 12, "SUPERMERCADO SOL"},
+                               {20, 80, 12, "PAN"},
+                               {240, 80, 12, "10,00"},
+                               {20, 120, 12, "LECHE"},
+                               {240, 120, 12, "2,50"},
+                               {20, 160, 12, "TOTAL"},
+                               {240, 160, 12, total}}}});
+  };
+  // The text adds up: the picture is not even recognised.
+  ScriptedRecognizer unused;
+  unused.readings[0] = garbage;
+  const std::string digital = ticket("12,50");
+  const auto read = ReceiptPages::readPdf(unused, testing::bytesOf(digital), CurrencyCode::eur());
+  EXPECT_TRUE(unused.reads.empty());
+  ASSERT_EQ(read.pages.size(), 1u);
+  EXPECT_EQ(read.proposal.total, Money(1250, CurrencyCode::eur()));
+  EXPECT_EQ(read.proposal.linesTotal(CurrencyCode::eur()).minorUnits, 1250);
+
+  // Text that does not add up: the recognised reading wins when it does.
+  ScriptedRecognizer recognizer;
+  recognizer.readings[0] = complete;
+  const std::string odd = ticket("99,99");
+  const auto recognized =
+      ReceiptPages::readPdf(recognizer, testing::bytesOf(odd), CurrencyCode::eur());
+  EXPECT_EQ(recognizer.reads.front(), "0");
+  EXPECT_EQ(recognized.pages.at(0).lines, complete);
+  // ...and the text stands when the recognised reading is worse.
+  ScriptedRecognizer poor;
+  poor.readings[0] = garbage;
+  const auto fromText = ReceiptPages::readPdf(poor, testing::bytesOf(odd), CurrencyCode::eur());
+  EXPECT_EQ(fromText.proposal.total, Money(9999, CurrencyCode::eur()));
+}
+
 // ---- Pictures of the receipt corpus, read by the engine --------------------
 
 struct CorpusReceipt {
