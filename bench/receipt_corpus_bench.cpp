@@ -10,7 +10,8 @@
 // quantity; totals right and not marked uncertain, and totals not marked
 // uncertain but wrong; upright pages that were read turned; seconds, peak
 // memory, and the reading's time over the bare pass's (whole corpus, and the
-// geometric mean over pictures). Each receipt's figures go to standard error.
+// geometric mean over pictures); the processor time of either side, which a
+// busy machine disturbs less. Each receipt's figures go to standard error.
 #include <benchmark/benchmark.h>
 #include <leptonica/allheaders.h>
 #include <omp.h>
@@ -70,6 +71,8 @@ std::vector<Sample> corpus() {
 struct ChildRun {
   std::string output;
   double peakMb = 0;
+  // User and system time of the whole child, engine start included.
+  double cpuSeconds = 0;
 };
 
 // `work` in a child process; what it prints comes back as text.
@@ -99,6 +102,10 @@ ChildRun inChild(Work work) {
   rusage usage{};
   wait4(child, &status, 0, &usage);
   run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   return run;
 }
 
@@ -212,6 +219,9 @@ void BM_ReceiptCorpus(benchmark::State& state) {
     state.counters["bare_seconds"] = bareTotal / 1000.0;
     state.counters["vs_bare"] = ourTotal / std::max(bareTotal, 1.0);
     state.counters["vs_bare_geomean"] = std::exp(logRatios / static_cast<double>(n));
+    state.counters["cpu_seconds"] = ours.cpuSeconds;
+    state.counters["bare_cpu_seconds"] = bare.cpuSeconds;
+    state.counters["cpu_vs_bare"] = ours.cpuSeconds / std::max(bare.cpuSeconds, 1e-3);
     state.counters["peak_mb"] = ours.peakMb;
     state.counters["bare_peak_mb"] = bare.peakMb;
   }
