@@ -154,7 +154,8 @@ std::string readingResults() {
     out << ms << ' ' << score.expected << ' ' << score.matched << ' ' << score.detailsRight << ' '
         << score.totalRight.value_or(false) << ' ' << score.dateRight.value_or(false) << ' '
         << score.merchantRight.value_or(false) << ' ' << (reading.quarterTurns != 0) << ' '
-        << !reading.proposal.uncertain.contains(ReceiptField::total) << '\n';
+        << (reading.proposal.total && !reading.proposal.uncertain.contains(ReceiptField::total))
+        << '\n';
   }
   return out.str();
 }
