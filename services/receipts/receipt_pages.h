@@ -7,6 +7,7 @@
 // lost their price are read again, and the scanner proposes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
