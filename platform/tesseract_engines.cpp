@@ -44,7 +44,8 @@ struct ThreadEngines {
   Engine corrected;
 };
 
-// The engine with dictionary is started only when a reading asks for it.
+// The engine with dictionary is started only when a reading asks for it, and
+// ended after that reading.
 ThreadEngines& enginesFor(const std::string& languages, bool corrected) {
   thread_local ThreadEngines engines;
   if (engines.languages != languages || !engines.plain) {
@@ -57,13 +58,12 @@ ThreadEngines& enginesFor(const std::string& languages, bool corrected) {
   return engines;
 }
 
-tesseract::TessBaseAPI& orientationEngine() {
-  thread_local Engine engine;
-  if (!engine) {
-    engine = startEngine("osd", tesseract::OEM_TESSERACT_ONLY, true);
-    engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
-  }
-  return *engine;
+// Started for each detection and ended after it: only pages that do not
+// add up are asked about.
+Engine orientationEngine() {
+  Engine engine = startEngine("osd", tesseract::OEM_TESSERACT_ONLY, true);
+  engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+  return engine;
 }
 
 std::string ownText(const char* text) {
@@ -230,13 +230,15 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bo
     if (!failure) failure = std::current_exception();
   }
   engines.plain->Clear();
-  engines.corrected->Clear();
+  // Wanted only for pages that do not add up: let go of its memory.
+  engines.corrected.reset();
   if (failure) std::rethrow_exception(failure);
   return reading;
 }
 
 ReceiptPageReading::TurnGuess turnGuess(PIX* page) {
-  tesseract::TessBaseAPI& engine = orientationEngine();
+  const Engine detection = orientationEngine();
+  tesseract::TessBaseAPI& engine = *detection;
   engine.SetImage(page);
   int degrees = 0;
   float confidence = 0, scriptConfidence = 0;

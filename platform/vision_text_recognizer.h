@@ -9,8 +9,10 @@
 // found more on the receipt corpus. Reread regions are cut out and enlarged
 // twice.
 //
-// Engines are made once per thread and language list and never shared
-// between threads.
+// The reading engine is made once per thread and language list; the engine
+// with dictionary and the orientation detection, wanted only for pages that
+// do not add up, are started when asked for and ended after. Engines are
+// never shared between threads.
 #pragma once
 
 #include <cstddef>
