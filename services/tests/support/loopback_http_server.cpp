@@ -120,7 +120,8 @@ void LoopbackHttpServer::answer(int connection) {
        waited += std::chrono::milliseconds(10))
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::string message =
-      "HTTP/1.1 " + std::to_string(reply.status) +
+      reply.raw ? *reply.raw
+                : "HTTP/1.1 " + std::to_string(reply.status) +
       " Answer\r\nContent-Type: text/csv\r\nContent-Length: " + std::to_string(reply.body.size()) +
       "\r\nConnection: close\r\n\r\n" + reply.body;
   for (std::size_t sent = 0; sent < message.size() && !stopping_;) {
