@@ -136,9 +136,9 @@ void BM_PlanAndCommit10k(benchmark::State& state) {
     const StatementFile file = statementFile(100 + round++);
     state.ResumeTiming();
 
-    const ImportPlan plan =
-        StatementImporter::plan(file, DateFormatHint::iso, account.id, account.currency,
-                                accountFingerprints(ledger.db(), account));
+    const ImportPlan plan = StatementImporter::plan(
+        file, DateFormatHint::iso, account.id, account.currency,
+        accountFingerprints(ledger.db(), account), CalendarDate{2026, 6, 1});
     const StatementCommit::Result result =
         StatementCommit::commit(plan.candidates, account.id, ledger.db(), {}, {},
                                 [&](const ImportCandidate&) { return category; });

@@ -73,9 +73,16 @@ BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const U
                   const CurrencyCode& currency, const std::unordered_set<std::string>& known,
                   const Duplicates& isDuplicate) {
   BankPlan result;
+  // A reference names one movement only together with its date and amount:
+  // banks reuse them for other movements.
   std::unordered_set<std::string> seen;
-  auto alreadyImported = [&](const std::string& reference) {
-    return known.count(reference) > 0 || seen.count(reference) > 0;
+  auto key = [](const std::string& reference, const CalendarDate& date, const Money& amount) {
+    return reference + '\n' + date.isoString() + '\n' + std::to_string(amount.minorUnits);
+  };
+  auto alreadyImported = [&](const std::string& reference, const CalendarDate& date,
+                             const Money& amount) {
+    if (seen.count(key(reference, date, amount)) > 0) return true;
+    return known.count(reference) > 0 && isDuplicate(date, amount);
   };
   auto fail = [&](std::int64_t line, ImportFailure::Reason reason) {
     result.plan.failures.push_back({Uuid::timeOrdered(), line, std::move(reason), false});
@@ -95,10 +102,6 @@ BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const U
         fail(line, ImportFailure::ReferenceTooLong{static_cast<std::int64_t>(length)});
         continue;
       }
-      if (alreadyImported(reference)) {
-        ++result.alreadyIn;
-        continue;
-      }
     }
     const auto date = transactionDate(transaction);
     if (!date) {
@@ -112,6 +115,10 @@ BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const U
     }
     const Money& money = std::get<Money>(amount);
     const bool incoming = money.minorUnits >= 0;
+    if (!reference.empty() && alreadyImported(reference, *date, money)) {
+      ++result.alreadyIn;
+      continue;
+    }
 
     ImportCandidate candidate;
     candidate.id = Uuid::timeOrdered();
@@ -124,8 +131,8 @@ BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const U
     candidate.isDuplicate = isDuplicate(*date, money);
     candidate.isSelected = !candidate.isDuplicate;
     if (!reference.empty()) {
-      result.references.emplace(candidate.id, reference);
-      seen.insert(std::move(reference));
+      seen.insert(key(reference, *date, money));
+      result.references.emplace(candidate.id, std::move(reference));
     }
     result.plan.candidates.push_back(std::move(candidate));
   }

@@ -33,8 +33,9 @@ struct BankPlan {
   std::unordered_map<Uuid, std::string> references;
   // Transactions skipped because they are not booked yet.
   std::int64_t pending = 0;
-  // Transactions skipped because their reference was imported before, or
-  // repeats an earlier one of the same list.
+  // Transactions skipped because their reference was imported before and the
+  // account holds a movement of their date and amount, or because they repeat
+  // an earlier one of the same list in reference, date and amount.
   std::int64_t alreadyIn = 0;
 
   friend bool operator==(const BankPlan&, const BankPlan&) = default;

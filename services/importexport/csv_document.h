@@ -17,7 +17,8 @@
 namespace coffer {
 
 struct CSVDocument {
-  // The first record's cells, blanks and tabs trimmed (breaks inside stay).
+  // The first non-blank record's cells, blanks and tabs trimmed (breaks
+  // inside stay).
   std::vector<std::string> headers;
   // The later records but blank lines, padded with empty cells to at least
   // the number of headers; longer rows stay as they are.

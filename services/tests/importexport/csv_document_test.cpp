@@ -80,11 +80,11 @@ TEST(CSVDocument, ReadsHeadersAndPaddedRows) {
                                  {"", "", ""}}));
 }
 
-TEST(CSVDocument, BlankFirstLineBecomesTheHeader) {
-  auto document = CSVDocument::read("\nDate;Payee;Amount\n2024-01-05;A;1\n");
+TEST(CSVDocument, BlankLinesBeforeTheHeaderAreSkipped) {
+  auto document = CSVDocument::read("\n \r\n\t\nDate;Payee;Amount\n2024-01-05;A;1\n");
   EXPECT_EQ(document.delimiter, U';');
-  EXPECT_EQ(document.headers, std::vector<std::string>{""});
-  EXPECT_EQ(document.rows, (Rows{{"Date", "Payee", "Amount"}, {"2024-01-05", "A", "1"}}));
+  EXPECT_EQ(document.headers, (std::vector<std::string>{"Date", "Payee", "Amount"}));
+  EXPECT_EQ(document.rows, (Rows{{"2024-01-05", "A", "1"}}));
 }
 
 TEST(CSVDocument, GivenDelimiterWins) {
