@@ -48,7 +48,7 @@ namespace CSVParser {
 char32_t guessDelimiter(std::string_view text) {
   std::string_view line = text;
   for (auto candidate : statementtext::lines(text)) {
-    if (!candidate.empty()) {
+    if (!text::trimmedBlanks(candidate).empty()) {
       line = candidate;
       break;
     }

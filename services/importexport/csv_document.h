@@ -36,7 +36,7 @@ struct CSVDocument {
 namespace CSVParser {
 
 // The candidate (',', ';', TAB, '|', ties to the earlier) found most often
-// outside quotes in the first non-empty line; ',' when none is found.
+// outside quotes in the first line that is not blank; ',' when none is found.
 char32_t guessDelimiter(std::string_view text);
 
 // The records of `text` in one pass; malformed quoting never fails.

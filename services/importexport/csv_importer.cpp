@@ -4,6 +4,7 @@
 
 #include "core/dates/date_format.h"
 #include "core/money/amount_text.h"
+#include "core/money/currency_code.h"
 #include "core/support/unicode_text.h"
 #include "services/importexport/import_duplicates.h"
 #include "services/importexport/import_internal.h"
@@ -73,8 +74,11 @@ AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
                          std::optional<char> decimalSeparator) {
   std::string_view number = text::trimmed(text);
   if (auto code = currencyCodeBeside(number)) {
-    if (*code != currency.code()) return ImportFailure::OtherCurrency{*code};
-    number = withoutCode(number);
+    if (*code == currency.code()) {
+      number = withoutCode(number);
+    } else if (CurrencyCatalogue::isISOCode(*code)) {
+      return ImportFailure::OtherCurrency{*code};
+    }
   }
   try {
     return parsingMoney(number, currency, decimalSeparator, false);

@@ -35,8 +35,8 @@ AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping
 
 // The money parser, not strict, its ambiguous-format error told apart. A
 // three-letter currency code before or after the amount ("-50,00EUR",
-// "1,234.56 USD") is dropped when it is `currency`'s, else the amount is in
-// another currency.
+// "1,234.56 USD") is dropped when it is `currency`'s; another ISO code puts
+// the amount in another currency.
 AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
                          std::optional<char> decimalSeparator);
 

@@ -66,6 +66,7 @@ TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
       {{"12,00 EUR", ""}, debitCredit(), eur(-1200)},
       {{"x", "EURO 5"}, single, Reason{ImportFailure::UnreadableAmount{"EURO 5"}}},
       {{"x", "ABCD"}, single, Reason{ImportFailure::UnreadableAmount{"ABCD"}}},
+      {{"x", "abc 12"}, single, Reason{ImportFailure::UnreadableAmount{"abc 12"}}},
   };
   for (const auto& c : codes) {
     EXPECT_EQ(CSVImporter::readAmount(c.row, c.mapping, CurrencyCode::eur()), c.expected)

@@ -50,7 +50,7 @@ constexpr const char* kXml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<?OFX OFXHEADER=\"200\" VERSION=\"211\" SECURITY=\"NONE\"?>\n"
     "<ofx><bankmsgsrsv1><stmttrnrs><stmtrs><curdef>EUR</curdef>\n"
-    "<banktranlist>\n"
+    "<banktranlist><bankacctfrom><acctid> 456 </acctid></bankacctfrom>\n"
     "\n"
     "\n"
     "\n"
@@ -91,8 +91,8 @@ ImportError parseError(std::string_view text) {
 
 TEST(OFXParser, ReadsSgmlAndXmlAlike) {
   const std::vector<StatementEntry> expected = {
-      {18, "2024-01-05", "-12.50", "Fish & Chips", "Card 1234", "T-1"},
-      {26, "2024-01-10", "1500.00", "Salary &lt;Jan&gt;", std::nullopt, "T-2"},
+      {18, "2024-01-05", "-12.50", "Fish & Chips", "Card 1234", "T-1", "456"},
+      {26, "2024-01-10", "1500.00", "Salary &lt;Jan&gt;", std::nullopt, "T-2", "456"},
   };
   for (const char* text : {kSgml, kXml}) {
     auto file = OFXParser::parse(text);

@@ -222,7 +222,7 @@ TEST(StatementCommit, BankFilesReimportAsDuplicatesAndUndo) {
   mapping.amountColumn = 2;
   mapping.dateFormat = DateFormatHint::dayFirst;
   const CSVDocument headerless = CSVDocument::read(
-      "\xEF\xBB\xBF\n02/01/95 10:15;Rent;-700,00 EUR\n03/01/95;Shop;\xE2\x82\xAC -12,50\n");
+      "\xEF\xBB\xBF\n02/01/95 10:15;Rent;-700,00 EUR\n03/01/95;Refund;\xE2\x82\xAC 12,50\n");
   struct Case {
     const char* name;
     Planner plan;
