@@ -188,6 +188,20 @@ BENCHMARK(BM_RawInsert10k)->Unit(benchmark::kMillisecond)->Iterations(3);
 // sorts, rows_s
 // is recordImport inside the write, commit_s the rest of the write (the
 // commit, its log writes and the checkpoint). The iteration time is their sum.
+//
+// Measured (Release, shared machine of 15 cores, load average 7 to 42):
+//   BM_StatementImport20kSteps  4.2 to 6.5 s a round: rows_s 3.1 to 5.9,
+//   payees_s 0.11 to 0.42, commit_s 0.20 to 0.38, fingerprints_s 0.06 to
+//   0.27, sorting_s 0.06 to 0.14, plan_s 0.03 to 0.07.
+// It misses < 2 s, and the time is the row writes: with the 59 triggers on
+// ledgerTransaction, entry, statementImportItem and bankReference dropped
+// (an experiment, not a setting) a round takes 1.6 s, rows_s 1.1 s. No one
+// family of them decides (search rows, payee outflows, the account, day and
+// budget totals, the uncategorised list, the sync log: each dropped alone
+// stays within the noise); each runs its statements once per inserted row.
+// Gathering the rows into multi-row inserts, as the app import does, did not
+// move rows_s either. Under 2 s needs the maintained totals and the sync log
+// brought up to date once per import, set-based, instead of per row.
 constexpr int kLargeRows = 20000;
 
 void BM_StatementImport20kSteps(benchmark::State& state) {

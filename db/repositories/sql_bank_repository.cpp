@@ -284,17 +284,17 @@ SqlBankRepository::referencedMovements(const Uuid& accountID) {
     rows.bindAll(id, detail::idLowerText(id));
     // Rows come grouped by reference and transaction; one movement each.
     std::string reference, transaction;
-    std::optional<ReferencedMovement> movement;
-    bool usable = false;
+    ReferencedMovement movement;
+    bool open = false, usable = false;
     auto finish = [&] {
-      if (movement && usable) found[reference].push_back(*movement);
-      movement.reset();
+      if (open && usable) found[reference].push_back(movement);
+      open = false;
     };
     while (rows.step()) {
       std::string rowReference = rows.text(0), rowTransaction = rows.text(1);
       const std::int64_t minor = rows.int64(3);
       const std::string currency = rows.text(4);
-      if (!movement || rowReference != reference || rowTransaction != transaction) {
+      if (!open || rowReference != reference || rowTransaction != transaction) {
         finish();
         reference = std::move(rowReference);
         transaction = std::move(rowTransaction);
@@ -302,13 +302,14 @@ SqlBankRepository::referencedMovements(const Uuid& accountID) {
         usable = date.has_value();
         movement =
             ReferencedMovement{date.value_or(CalendarDate{}), Money(minor, CurrencyCode(currency))};
+        open = true;
         continue;
       }
-      const auto sum = checkedAdd(movement->amount.minorUnits, minor);
-      if (movement->amount.currency.code() != currency || !sum) {
+      const auto sum = checkedAdd(movement.amount.minorUnits, minor);
+      if (movement.amount.currency.code() != currency || !sum) {
         usable = false;
       } else {
-        movement->amount.minorUnits = *sum;
+        movement.amount.minorUnits = *sum;
       }
     }
     finish();
