@@ -71,7 +71,7 @@ TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
   };
   for (const auto& c : codes) {
     EXPECT_EQ(CSVImporter::readAmount(c.row, c.mapping, CurrencyCode::eur()), c.expected)
-        << testing::PrintToString(c.row);
+        << ::testing::PrintToString(c.row);
   }
   ImportMapping creditOnly;
   creditOnly.creditColumn = 5;
