@@ -4,7 +4,6 @@
 #include <variant>
 
 #include "core/assistant/assistant_internal.h"
-#include "core/support/closed_set.h"
 
 namespace coffer {
 

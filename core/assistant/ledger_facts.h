@@ -4,13 +4,11 @@
 // values compared and hashed over every field in order.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/assistant/assistant_request.h"

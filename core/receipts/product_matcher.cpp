@@ -311,7 +311,7 @@ std::optional<ProductMatch> ProductMatcher::textMatch(std::string_view lineText,
 bool ProductMatcher::isDeclinedAsNoProduct(std::string_view lineText,
                                            const std::optional<Uuid>& payeeID) const {
   if (declined_.empty()) return false;
-  return declined_.count(ProductMatcher::receiptLineDeclined(lineText, payeeID)) != 0;
+  return declined_.count(receiptLineDeclined(lineText, payeeID)) != 0;
 }
 
 }  // namespace coffer

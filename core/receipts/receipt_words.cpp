@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
-#include <unordered_map>
 
 #include "core/receipts/receipt_text_internal.h"
 #include "core/support/unicode_text.h"
