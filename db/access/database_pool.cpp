@@ -168,9 +168,12 @@ void DatabasePool::HookState::checkpointOnce(DatabasePool& pool,
   int copied = 0;
   const int rc = sqlite3_wal_checkpoint_v2(connection->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                            nullptr, &copied);
-  if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY)
-    throw SQLiteError::fromConnection(connection->handle(), rc);
-  if (rc == SQLITE_OK) pool.hooks_->copiedPages = std::max(copied, 0);
+  if (rc != SQLITE_OK) {
+    const CofferDBError failure = connectionFailure(connection->handle(), rc);
+    if (!failure.is<CofferDBError::Busy>()) throw failure;
+    return;
+  }
+  pool.hooks_->copiedPages = std::max(copied, 0);
 }
 
 std::shared_ptr<DatabasePool> DatabasePool::open(const std::string& path,
@@ -201,7 +204,7 @@ Connection DatabasePool::openConnection() {
                      : CipherLayer::open(path_, nullptr,
                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &raw);
   Connection connection(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, 5000);
   if (configuration_.prepare) configuration_.prepare(connection);

@@ -51,7 +51,7 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   // open on demand. The file and its logs are readable by their owner only:
   // a missing file is created private, an existing one loses group and other
   // access. With a key, every connection of the pool is keyed with it
-  // and a passphrase is stretched once for the whole pool. Throws SQLiteError
+  // and a passphrase is stretched once for the whole pool. Throws CofferDBError
   // or what `prepare` throws; a wrong key shows at the first read.
   static std::shared_ptr<DatabasePool> open(const std::string& path,
                                             DatabaseConfiguration configuration,

@@ -34,7 +34,7 @@ Connection openConnection(const fs::path& path, const CipherKey* key) {
   sqlite3* raw = nullptr;
   int rc = CipherLayer::open(path.string(), key, SQLITE_OPEN_READWRITE, &raw);
   Connection connection(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
   sqlite3_extended_result_codes(raw, 1);
   return connection;
 }
@@ -65,16 +65,16 @@ void verifyEncrypted(const fs::path& encrypted, const CipherKey& key) {
     connection.queryInt64(
         "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'migration'");
     if (connection.queryText("PRAGMA quick_check") != std::optional<std::string>("ok")) {
-      throw SQLiteError(SQLITE_CORRUPT, "the encrypted copy fails its check");
+      throw typedFailure(SQLITE_CORRUPT, "the encrypted copy fails its check");
     }
     if (connection.queryInt64("PRAGMA wal_checkpoint(TRUNCATE)") !=
         std::optional<std::int64_t>(0)) {
-      throw SQLiteError(SQLITE_BUSY, "the encrypted copy could not be checkpointed");
+      throw typedFailure(SQLITE_BUSY, "the encrypted copy could not be checkpointed");
     }
   }
   std::error_code ec;
   const auto logSize = fs::file_size(AttachmentSidecar::sibling(encrypted, "-wal"), ec);
-  if (!ec && logSize > 0) throw SQLiteError(SQLITE_IOERR, "the encrypted copy kept its log");
+  if (!ec && logSize > 0) throw typedFailure(SQLITE_IOERR, "the encrypted copy kept its log");
 }
 
 }  // namespace

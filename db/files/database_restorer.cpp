@@ -155,16 +155,16 @@ std::string immutableUri(const std::string& path) {
   return uri + "?immutable=1";
 }
 
-// The engine's code for an error from the file system.
-int codeOfErrno(int error) {
+// What an error of the file system means for a read.
+DatabaseRestorer::ReadFault faultOfErrno(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-      return SQLITE_FULL;
+      return DatabaseRestorer::ReadFault::diskFull;
     case ENOMEM:
-      return SQLITE_NOMEM;
+      return DatabaseRestorer::ReadFault::outOfMemory;
     default:
-      return SQLITE_IOERR;
+      return DatabaseRestorer::ReadFault::unreadable;
   }
 }
 
@@ -292,19 +292,19 @@ Connection DatabaseRestorer::openUntrusted(const std::string& path, const Cipher
                          CipherLayer::vfsName());
   }
   Connection connection(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
   sqlite3_extended_result_codes(raw, 1);
   int isDefensive = 0, trusted = 1;
   if (sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, defensive ? 1 : 0, &isDefensive) !=
           SQLITE_OK ||
       sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) != SQLITE_OK ||
       isDefensive != (defensive ? 1 : 0) || trusted != 0) {
-    throw SQLiteError(SQLITE_ERROR, "could not distrust the schema");
+    throw typedFailure(SQLITE_ERROR, "could not distrust the schema");
   }
   connection.exec("PRAGMA trusted_schema = OFF");
   connection.exec("PRAGMA foreign_keys = OFF");
   rc = sqlite3_set_authorizer(raw, untrustedAuthorizer, nullptr);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
   return connection;
 }
 
@@ -312,18 +312,18 @@ void DatabaseRestorer::attach(Connection& db, const std::string& path, const std
                               const CipherKey* key) {
   sqlite3_set_authorizer(db.handle(), layerAttachAuthorizer, nullptr);
   const int rc = CipherLayer::attach(db.handle(), path, schema, key);
-  std::optional<SQLiteError> failure;
-  if (rc != SQLITE_OK) failure = SQLiteError::fromConnection(db.handle(), rc);
+  std::optional<CofferDBError> failure;
+  if (rc != SQLITE_OK) failure = connectionFailure(db.handle(), rc);
   sqlite3_set_authorizer(db.handle(), untrustedAuthorizer, nullptr);
   if (failure) throw *failure;
 }
 
 void DatabaseRestorer::detach(Connection& db, const std::string& schema) {
   sqlite3_set_authorizer(db.handle(), layerAttachAuthorizer, nullptr);
-  std::optional<SQLiteError> failure;
+  std::optional<CofferDBError> failure;
   try {
     db.prepare("DETACH DATABASE ?").bind(1, schema).run();
-  } catch (const SQLiteError& error) {
+  } catch (const CofferDBError& error) {
     failure = error;
   }
   sqlite3_set_authorizer(db.handle(), untrustedAuthorizer, nullptr);
@@ -362,46 +362,28 @@ bool DatabaseRestorer::firstPageRefuses(const std::string& path, const CipherKey
 DatabaseRestorer::ReadFault DatabaseRestorer::readFault(const std::string& path,
                                                         const CipherKey* key,
                                                         const std::exception_ptr& error) {
-  int code = SQLITE_ERROR;
+  using E = CofferDBError;
+  // Damage and a wrong key look alike to the engine: only a first page that
+  // fails its check under the key tells a wrong key.
+  bool damaged = false;
   try {
     if (error) std::rethrow_exception(error);
-  } catch (const SQLiteError& failure) {
-    code = failure.extendedCode();
+  } catch (const CofferDBError& failure) {
+    if (failure.is<E::OutOfMemory>()) return ReadFault::outOfMemory;
+    if (failure.is<E::DiskFull>()) return ReadFault::diskFull;
+    if (failure.is<E::StorageFailure>() || failure.is<E::Busy>()) return ReadFault::unreadable;
+    damaged = failure.is<E::WrongKey>() || failure.is<E::Damaged>();
   } catch (const std::bad_alloc&) {
-    code = SQLITE_NOMEM;
+    return ReadFault::outOfMemory;
   } catch (const std::system_error& failure) {
-    code = failure.code().category() == std::generic_category() ||
+    return failure.code().category() == std::generic_category() ||
                    failure.code().category() == std::system_category()
-               ? codeOfErrno(failure.code().value())
-               : SQLITE_IOERR;
+               ? faultOfErrno(failure.code().value())
+               : ReadFault::unreadable;
   } catch (...) {
   }
-  if ((code & 0xff) == SQLITE_NOMEM || code == SQLITE_IOERR_NOMEM) return ReadFault::outOfMemory;
-  if ((code & 0xff) == SQLITE_FULL) return ReadFault::diskFull;
-  switch (code & 0xff) {
-    case SQLITE_IOERR:
-      if (code != SQLITE_IOERR_SHORT_READ && code != SQLITE_IOERR_CORRUPTFS) {
-        return ReadFault::unreadable;
-      }
-      break;
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return ReadFault::unreadable;
-    default:
-      break;
-  }
   if (key != nullptr && firstPageRefuses(path, *key)) return ReadFault::wrongKey;
-  switch (code & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-    case SQLITE_IOERR:
-      return ReadFault::damaged;
-    default:
-      return ReadFault::foreign;
-  }
+  return damaged ? ReadFault::damaged : ReadFault::foreign;
 }
 
 std::set<std::string> DatabaseRestorer::schemaSignature(Connection& db) {
@@ -433,7 +415,7 @@ bool DatabaseRestorer::schemaMatches(Connection& db, const std::set<std::string>
   sqlite3* raw = nullptr;
   int rc = CipherLayer::openMemory(&raw);
   Connection reference(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
   reference.exec("PRAGMA foreign_keys = ON");
   AppDatabase::prepareConnection(reference);
   AppDatabase::migrator().apply(reference, leading);

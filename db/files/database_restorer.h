@@ -180,14 +180,14 @@ struct DatabaseRestorer {
   // opened immutable: only the file itself is read, no log beside it is
   // replayed and nothing is created beside it (fold a log in first), while
   // databases attached through attach() can still be written. Throws
-  // SQLiteError when the file cannot be opened. Only a connection that
+  // CofferDBError when the file cannot be opened. Only a connection that
   // exports the file elsewhere, after checking its schema, may leave
   // defensive mode off.
   static Connection openUntrusted(const std::string& path, const CipherKey* key, bool writable,
                                   bool defensive = true);
 
   // ATTACH and DETACH on a connection from openUntrusted, which refuses them
-  // to any other statement. Throws SQLiteError.
+  // to any other statement. Throws CofferDBError.
   static void attach(Connection& db, const std::string& path, const std::string& schema,
                      const CipherKey* key);
   static void detach(Connection& db, const std::string& schema);

@@ -19,7 +19,7 @@
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/kept_sums_internal.h"
 #include "db/repositories/report_figures_internal.h"
@@ -179,7 +179,7 @@ CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& f
 
 void detail::addToSum(std::int64_t& total, std::int64_t amount) {
   auto sum = checkedAdd(total, amount);
-  if (!sum) throw SQLiteError(SQLITE_ERROR, "integer overflow");
+  if (!sum) throw typedFailure(SQLITE_ERROR, "integer overflow");
   total = *sum;
 }
 
@@ -674,7 +674,7 @@ AggregateOutcome<PeriodSummary> summaryOf(Connection& db, const CalendarDate& fr
   };
   if (merged) {
     for (const SummaryRow& row : *merged) {
-      if (row.overflowed) throw SQLiteError(SQLITE_ERROR, "integer overflow");
+      if (row.overflowed) throw typedFailure(SQLITE_ERROR, "integer overflow");
       add(row.kind, row.currency, row.bucket, row.total);
     }
   } else {

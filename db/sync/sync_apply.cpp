@@ -58,7 +58,7 @@ std::string refusedKey(const SyncChange& change) {
 void bindBytes(Statement& statement, int index, std::string_view bytes, Connection& db) {
   const int rc =
       sqlite3_bind_blob64(statement.handle(), index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
+  if (rc != SQLITE_OK) throw connectionFailure(db.handle(), rc);
 }
 
 // Keeps a refused change from the cloud (its payload, or nothing for a
@@ -95,12 +95,17 @@ void refuse(const SyncChange& change, Connection& db, SqlSyncStore::Outcome& out
   ++outcome.refused;
 }
 
-void classify(const SQLiteError& error, const SyncChange& change, Connection& db,
+// A change refused for a reference (a row it names not there yet, or a
+// deletion that rows still naming it hold back) is parked and retried after
+// the rest of the batch; one refused by any other constraint is refused.
+// Every other failure fails the batch.
+void classify(const CofferDBError& error, const SyncChange& change, Connection& db,
               SqlSyncStore::Outcome& outcome, bool mayPark) {
-  if (error.extendedCode() == SQLITE_CONSTRAINT_FOREIGNKEY) {
+  const auto kind = error.constraintKind();
+  if (kind == ConstraintKind::foreignKey) {
     if (mayPark) detail::park(change, db);
     ++outcome.parked;
-  } else if (error.code() == SQLITE_CONSTRAINT) {
+  } else if (kind) {
     refuse(change, db, outcome, mayPark);
   } else {
     throw error;
@@ -141,9 +146,9 @@ void writeRecord(const SyncChange& change, const SyncCatalogue::RecordType& type
     // table's update triggers. Any collision is for the careful way.
     try {
       detail::insertRow(main, type.table, db, columns, &type.key);
-    } catch (const SQLiteError& error) {
-      if (error.extendedCode() == SQLITE_CONSTRAINT_UNIQUE ||
-          error.extendedCode() == SQLITE_CONSTRAINT_PRIMARYKEY)
+    } catch (const CofferDBError& error) {
+      if (error.isConstraint(ConstraintKind::unique) ||
+          error.isConstraint(ConstraintKind::primaryKey))
         throw detail::NotFresh{};
       throw;
     }
@@ -153,8 +158,8 @@ void writeRecord(const SyncChange& change, const SyncCatalogue::RecordType& type
   } else {
     try {
       detail::upsertRow(main, type.table, type.key, db, columns);
-    } catch (const SQLiteError& error) {
-      if (error.extendedCode() != SQLITE_CONSTRAINT_UNIQUE) throw;
+    } catch (const CofferDBError& error) {
+      if (!error.isConstraint(ConstraintKind::unique)) throw;
       detail::resolveTwin(main, type.table, type.key, change.recordID, change.payload->modifiedAt,
                           db, columns);
     }
@@ -261,7 +266,7 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
       withSavepoint(db, "sync_change", [&](Connection& c) {
         deleteRecord(change.recordID, type->table, type->key, c);
       });
-    } catch (const SQLiteError& error) {
+    } catch (const CofferDBError& error) {
       classify(error, change, db, outcome, mayPark);
       return;
     }
@@ -310,7 +315,7 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     withSavepoint(db, "sync_change", [&](Connection& c) {
       writeRecord(change, *type, longParked, c, columns, fresh != nullptr);
     });
-  } catch (const SQLiteError& error) {
+  } catch (const CofferDBError& error) {
     classify(error, change, db, outcome, mayPark);
     return;
   } catch (const SqlSyncStore::Failure& failure) {

@@ -45,7 +45,7 @@ TEST(DatabasePool, ReadersSeeCommittedWritesOfAKeyedFile) {
       db.exec("INSERT INTO t (v) VALUES ('two')");
       db.exec("INSERT INTO missing VALUES (1)");
     }),
-                 SQLiteError);
+                 CofferDBError);
     EXPECT_EQ(countRows(*pool), 1);
   }
   auto reopened = DatabasePool::open(folder.file("a.sqlite"), walConfiguration(), &key);
@@ -55,8 +55,8 @@ TEST(DatabasePool, ReadersSeeCommittedWritesOfAKeyedFile) {
   try {
     DatabasePool::open(folder.file("a.sqlite"), walConfiguration(), &wrong);
     FAIL() << "a wrong key opened the file";
-  } catch (const SQLiteError& e) {
-    EXPECT_EQ(e.code(), SQLITE_NOTADB);
+  } catch (const CofferDBError& e) {
+    EXPECT_TRUE(e.is<CofferDBError::WrongKey>()) << e.what();
   }
 }
 
@@ -143,7 +143,8 @@ TEST(DatabasePool, AFailedReadOrBarrierWriteLeavesThePoolUsable) {
   auto pool = DatabasePool::open(folder.file("d.sqlite"), configuration);
   pool->write([](Connection& db) { db.exec("CREATE TABLE t (v)"); });
   for (int round = 0; round < 3; ++round) {
-    EXPECT_THROW(pool->read([](Connection& db) { db.exec("SELECT * FROM missing"); }), SQLiteError);
+    EXPECT_THROW(pool->read([](Connection& db) { db.exec("SELECT * FROM missing"); }),
+                 CofferDBError);
     EXPECT_THROW(pool->barrierWrite([](Connection& db) {
       db.exec("INSERT INTO t VALUES (1)");
       throw std::runtime_error("abandon");
@@ -300,7 +301,7 @@ TEST(DatabasePool, BackToBackWritesStartTheLogAgain) {
 TEST(DatabasePool, NeverCreatesTheFileThroughALink) {
   TempFolder folder;
   fs::create_symlink(folder.file("elsewhere.sqlite"), folder.file("link.sqlite"));
-  EXPECT_THROW(DatabasePool::open(folder.file("link.sqlite"), walConfiguration()), SQLiteError);
+  EXPECT_THROW(DatabasePool::open(folder.file("link.sqlite"), walConfiguration()), CofferDBError);
   EXPECT_FALSE(fs::exists(folder.file("elsewhere.sqlite")));
 }
 

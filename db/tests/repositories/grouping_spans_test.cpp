@@ -15,7 +15,7 @@
 #include "core/tests/support/failure_test_support.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/database_pool.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/cipher/cipher_key.h"
 #include "db/keys/database_key.h"
 #include "db/records/reference_records.h"
@@ -266,10 +266,10 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
   const std::int64_t most = std::numeric_limits<std::int64_t>::max();
   spend(a, {2025, 5, 1}, {{food.id, most}, {rent.id, 1}}, cafe);
   const GroupedQuery byPayee = question(U::movements, D::payee);
-  const auto failure = testing::thrownFailure<SQLiteError>([&] { grouping.spans(byPayee); });
+  const auto failure = testing::thrownFailure<CofferDBError>([&] { grouping.spans(byPayee); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure,
-            testing::thrownFailure<SQLiteError>([&] { grouping.spans(statementOf(byPayee)); }));
+            testing::thrownFailure<CofferDBError>([&] { grouping.spans(statementOf(byPayee)); }));
 }
 
 // What gatheredWithUniverse() must give: the observations by key in the

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/sql_assistant_queries.h"
 #include "db/repositories/sql_report_repository.h"
@@ -375,7 +375,7 @@ TEST(KeptDayBalances, RowsNotInStoredFormLeaveTheReadsToTheEntries) {
     try {
       for (const Uuid& id : ledger.accountIDs())
         alone.push_back(ledger.queries.accountBalance(id, day));
-    } catch (const SQLiteError&) {
+    } catch (const CofferDBError&) {
       // The plain sum overflows where the wider one does not.
       alone.clear();
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
@@ -601,26 +601,26 @@ TEST(ReportFigures, CategorySumOutOfRangeFailsBothWays) {
   space.spend({2024, 3, 10}, INT64_MAX / 2 + 1, space.food);
   space.spend({2024, 3, 11}, INT64_MAX / 2 + 1, space.food);
   for (auto how : {detail::TotalsRead::byDate, detail::TotalsRead::merged})
-    EXPECT_EQ(thrownFailure<SQLiteError>([&] {
+    EXPECT_EQ(thrownFailure<CofferDBError>([&] {
                 space.read([&](Connection& db) {
                   return detail::categoryTotals(db, CategoryKind::expense, {2024, 3, 1},
                                                 {2024, 3, 31}, kEUR, how);
                 });
               }),
-              SQLiteError(SQLITE_ERROR, "integer overflow"));
+              CofferDBError(CofferDBError::StatementFailed{}));
   for (auto how : {detail::TotalsRead::byDate, detail::TotalsRead::merged})
-    EXPECT_EQ(thrownFailure<SQLiteError>([&] {
+    EXPECT_EQ(thrownFailure<CofferDBError>([&] {
                 space.read([&](Connection& db) {
                   return detail::periodSummary(db, {2024, 3, 1}, {2024, 3, 31}, kEUR, how);
                 });
               }),
-              SQLiteError(SQLITE_ERROR, "integer overflow"));
+              CofferDBError(CofferDBError::StatementFailed{}));
   // The summary fails first; a month alone fails as the month flows do.
   const std::vector<YearMonth> march{{2024, 3}};
-  EXPECT_EQ(thrownFailure<SQLiteError>([&] {
+  EXPECT_EQ(thrownFailure<CofferDBError>([&] {
               space.reports.periodSummaryAndMonthFlows({2015, 1, 1}, {2024, 12, 31}, march, kEUR);
             }),
-            SQLiteError(SQLITE_ERROR, "integer overflow"));
+            CofferDBError(CofferDBError::StatementFailed{}));
   const auto alone = thrownFailure<MoneyError>([&] {
     space.reports.periodSummaryAndMonthFlows({2010, 1, 1}, {2020, 12, 31}, march, kEUR);
   });

@@ -10,7 +10,7 @@
 
 #include "db/access/app_database.h"
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
@@ -209,8 +209,8 @@ TEST(ReportNetWorth, MonthOfMovementsOutOfRangeFails) {
   for (std::int64_t day : {5, 6})
     space.spend(main, space.salary, -(INT64_MAX / 2 + 1), {2024, 1, day});
   EXPECT_EQ(
-      thrownFailure<SQLiteError>([&] { space.reports.netWorthHistory(months2024(1, 2), kEUR); }),
-      SQLiteError(SQLITE_ERROR, "integer overflow"));
+      thrownFailure<CofferDBError>([&] { space.reports.netWorthHistory(months2024(1, 2), kEUR); }),
+      CofferDBError(CofferDBError::StatementFailed{}));
 }
 
 TEST(ReportMerchants, NetSpendPerPayeeLargestFirst) {

@@ -19,7 +19,7 @@
 
 #include "core/sharing/sharing.h"
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/access/stored_time.h"
 #include "db/keys/database_key.h"
 #include "db/records/account_record.h"
@@ -420,7 +420,7 @@ TEST(SqlAccountRepositoryKeptSums, FollowEveryKindOfChangeAndGiveWayWhenUntruste
   space.write([&](Connection& db) {
     testing::seedTransaction(db, makeTransfer(card.id, main.id, 1, kFeb));
   });
-  EXPECT_THROW(SqlAccountRepository(space.database).balances(true), SQLiteError);
+  EXPECT_THROW(SqlAccountRepository(space.database).balances(true), CofferDBError);
   exec(space, "UPDATE entry SET amountMinor = 9223372036854775807 - 2000 WHERE transactionId = " +
                   lunchId);
   std::tie(kept, summed) = keptAndSummed(space);

@@ -72,6 +72,36 @@ TEST_F(SyncParkedTest, PassesRepeatWhileOneApplies) {
   EXPECT_EQ(store.apply({}), Outcome{});
 }
 
+// Deleting an account that entries still name is held back by the
+// engine's ON DELETE RESTRICT (reported as a trigger's refusal): parked, and
+// retried after the rest of the batch, never dropped as refused.
+TEST_F(SyncParkedTest, ADeletionHeldBackByItsEntriesWaitsForThem) {
+  const auto ledger = [&] {
+    return store.apply({accountRecord("AC"), categoryRecord("CA", "Food"),
+                        transactionRecord("T1", "AC", "CA", {-500, 500}),
+                        transactionRecord("T2", "AC", "CA", {-300, 300})});
+  };
+  ASSERT_EQ(ledger(), (Outcome{4, 0, 0, 0}));
+  // The account's deletion comes first in the batch: it applies once the
+  // transactions of the same batch are gone.
+  EXPECT_EQ(store.apply({deletion("account", "AC"), deletion("ledgerTransaction", "T1"),
+                         deletion("ledgerTransaction", "T2")}),
+            (Outcome{3, 0, 0, 0}));
+  EXPECT_EQ(parked(), "NULL");
+  EXPECT_EQ(space.count("SELECT count(*) FROM account"), 0);
+
+  // A transaction still there holds it back until a later batch takes it.
+  ASSERT_EQ(ledger(), (Outcome{4, 0, 0, 0}));
+  EXPECT_EQ(store.apply({deletion("account", "AC"), deletion("ledgerTransaction", "T1")}),
+            (Outcome{1, 1, 0, 0}));
+  EXPECT_EQ(parked(), "account:AC");
+  EXPECT_EQ(space.count("SELECT count(*) FROM syncState WHERE key LIKE 'refused.%'"), 0);
+  EXPECT_EQ(space.count("SELECT count(*) FROM account"), 1);
+  EXPECT_EQ(store.apply({deletion("ledgerTransaction", "T2")}), (Outcome{2, 0, 0, 0}));
+  EXPECT_EQ(parked(), "NULL");
+  EXPECT_EQ(space.count("SELECT count(*) FROM account"), 0);
+}
+
 TEST_F(SyncParkedTest, AnUnknownRecordTypeWaitsForAVersionThatKnowsIt) {
   const auto future = record("budgetScenario", "S1", {{"budgetScenario", {{{"id", text("S1")}}}}});
   EXPECT_EQ(store.apply({future}), (Outcome{0, 1, 0, 0}));
