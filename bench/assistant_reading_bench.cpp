@@ -11,9 +11,9 @@
 
 #include "bench/assistant_catalogue_ledger.h"
 #include "core/assistant/names_written.h"
-#include "core/assistant/question_words.h"
 #include "core/assistant/reading_settling.h"
 #include "core/support/fold_counts.h"
+#include "core/wording/question_words.h"
 #include "services/assistant/assistant_catalogue_cache.h"
 #include "services/assistant/assistant_catalogue_loader.h"
 

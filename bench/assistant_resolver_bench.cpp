@@ -22,11 +22,11 @@
 #include "core/assistant/near_names.h"
 #include "core/assistant/plan_steps.h"
 #include "core/assistant/question_resolving.h"
-#include "core/assistant/question_words.h"
 #include "core/assistant/reading_settling.h"
 #include "core/assistant/resolver_context.h"
 #include "core/assistant/statistics_questions.h"
 #include "core/support/fold_counts.h"
+#include "core/wording/question_words.h"
 #include "services/assistant/assistant_catalogue_loader.h"
 
 namespace coffer::bench {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/rate_ledger.h"
-#include "core/money/currency_converter.h"
 #include "core/money/rate_pairs.h"
 #include "db/repositories/sql_fx_repository.h"
+#include "services/rates/currency_converter.h"
 
 namespace {
 

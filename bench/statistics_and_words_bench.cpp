@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/assistant/assistant_reading.h"
 #include "core/statistics/statistics.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/assistant_reading.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 
 #include "core/assistant/alert_cues.h"
 #include "core/assistant/assistant_catalogue.h"
-#include "core/assistant/assistant_reading.h"
 #include "core/assistant/assistant_vocabulary.h"
 #include "core/assistant/balance_cues.h"
 #include "core/assistant/change_cues.h"
@@ -23,16 +22,17 @@
 #include "core/assistant/ledger_cues.h"
 #include "core/assistant/name_cues.h"
 #include "core/assistant/names_written.h"
-#include "core/assistant/period_reading.h"
-#include "core/assistant/period_words.h"
 #include "core/assistant/product_cues.h"
 #include "core/assistant/question_kinds.h"
 #include "core/assistant/question_resolving.h"
-#include "core/assistant/question_words.h"
 #include "core/assistant/reading_settling.h"
 #include "core/assistant/suggestions.h"
 #include "core/support/unicode_text.h"
 #include "core/support/uuid.h"
+#include "core/wording/assistant_reading.h"
+#include "core/wording/period_reading.h"
+#include "core/wording/period_words.h"
+#include "core/wording/question_words.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/assistant/assistant_reading.h"
 #include "core/support/json_support.h"
+#include "core/wording/assistant_reading.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The terms of a credit card: limit, statement and payment days, minimum
 // payment. Every term is optional; they live inside an account and count only
-// while its type is the built-in credit card (core/account.h).
+// while its type is the built-in credit card (core/accounts/account.h).
 #pragma once
 
 #include <cstddef>

@@ -6,9 +6,9 @@
 #include <unordered_set>
 
 #include "core/assistant/folded_form.h"
-#include "core/assistant/question_words.h"
 #include "core/support/hashing.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/question_words.h"
 
 namespace coffer {
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/assistant/assistant_reading.h"
 #include "core/support/uuid.h"
+#include "core/wording/assistant_reading.h"
 
 namespace coffer {
 

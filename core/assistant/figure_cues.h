@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/assistant/assistant_reading.h"
 #include "core/assistant/assistant_vocabulary.h"
+#include "core/wording/assistant_reading.h"
 
 namespace coffer::AssistantCues {
 

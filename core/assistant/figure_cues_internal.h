@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/assistant/figure_cues.h"
-#include "core/assistant/question_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues::detail {
 

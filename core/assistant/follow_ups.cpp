@@ -8,7 +8,7 @@
 
 #include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/name_cues.h"
-#include "core/assistant/period_words.h"
+#include "core/wording/period_words.h"
 
 namespace coffer {
 

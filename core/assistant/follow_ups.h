@@ -4,8 +4,8 @@
 // over under the new question's words.
 #pragma once
 
-#include "core/assistant/assistant_reading.h"
-#include "core/assistant/question_words.h"
+#include "core/wording/assistant_reading.h"
+#include "core/wording/question_words.h"
 
 namespace coffer {
 

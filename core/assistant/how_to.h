@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/assistant/question_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantHowTo {
 

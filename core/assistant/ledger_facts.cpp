@@ -4,7 +4,6 @@
 #include <variant>
 
 #include "core/assistant/assistant_internal.h"
-#include "core/support/closed_set.h"
 
 namespace coffer {
 
@@ -84,24 +83,6 @@ std::string AssistantAlert::identity() const {
   else if (payeeID)
     id += payeeID->uuidString();
   return id;
-}
-
-std::string_view toText(AssistantUsual::Verdict verdict) {
-  switch (verdict) {
-    case AssistantUsual::Verdict::usual:
-      return "usual";
-    case AssistantUsual::Verdict::high:
-      return "high";
-    case AssistantUsual::Verdict::far:
-      return "far";
-    case AssistantUsual::Verdict::notEnough:
-      return "notEnough";
-  }
-  return "notEnough";
-}
-
-std::optional<AssistantUsual::Verdict> assistantUsualVerdictFromText(std::string_view text) {
-  return caseFromText<AssistantUsual::Verdict>(assistantUsualVerdictAllCases, text);
 }
 
 std::optional<std::int64_t> AssistantReceipts::coverage(std::int64_t scanned,

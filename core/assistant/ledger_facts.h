@@ -4,16 +4,15 @@
 // values compared and hashed over every field in order.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/assistant/assistant_request.h"
+#include "core/budget/charge_alerts.h"
 #include "core/budget/ledger_alert.h"
 #include "core/dates/calendar_date.h"
 #include "core/ledger/ledger_flow.h"
@@ -103,7 +102,7 @@ struct AssistantAlerts {
 };
 
 struct AssistantUsual {
-  enum class Verdict { usual, high, far, notEnough };
+  using Verdict = UsualVerdict;
 
   Uuid payeeID;
   std::optional<std::string> name;
@@ -116,14 +115,6 @@ struct AssistantUsual {
 
   friend bool operator==(const AssistantUsual&, const AssistantUsual&) = default;
 };
-
-inline constexpr std::array<AssistantUsual::Verdict, 4> assistantUsualVerdictAllCases = {
-    AssistantUsual::Verdict::usual, AssistantUsual::Verdict::high, AssistantUsual::Verdict::far,
-    AssistantUsual::Verdict::notEnough};
-
-std::string_view toText(AssistantUsual::Verdict verdict);
-// Exact texts only.
-std::optional<AssistantUsual::Verdict> assistantUsualVerdictFromText(std::string_view text);
 
 struct AssistantReceipts {
   // Movements with a receipt.

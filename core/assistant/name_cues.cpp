@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/assistant/question_words.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues {
 

@@ -14,9 +14,9 @@
 
 #include "core/assistant/assistant_catalogue.h"
 #include "core/assistant/assistant_outcome.h"
-#include "core/assistant/assistant_reading.h"
-#include "core/assistant/question_words.h"
 #include "core/assistant/resolver_context.h"
+#include "core/wording/assistant_reading.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantResolver {
 

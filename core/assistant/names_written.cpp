@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "core/assistant/name_cues.h"
-#include "core/assistant/question_words.h"
 #include "core/assistant/word_families.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/assistant/period_words.h"
 #include "core/assistant/reading_settling.h"
 #include "core/money/amount_text.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/period_words.h"
 
 namespace coffer::AssistantResolver {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "core/assistant/figure_cues_internal.h"
-#include "core/assistant/period_words.h"
-#include "core/assistant/question_words.h"
+#include "core/wording/period_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues {
 

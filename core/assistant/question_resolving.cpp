@@ -8,13 +8,13 @@
 #include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/follow_ups.h"
 #include "core/assistant/how_to.h"
-#include "core/assistant/period_reading.h"
-#include "core/assistant/period_words.h"
 #include "core/assistant/plan_builders.h"
 #include "core/assistant/plan_steps.h"
 #include "core/assistant/question_kinds.h"
 #include "core/assistant/resolver_context.h"
 #include "core/assistant/statistics_questions.h"
+#include "core/wording/period_reading.h"
+#include "core/wording/period_words.h"
 
 namespace coffer {
 

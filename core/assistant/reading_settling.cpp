@@ -12,8 +12,8 @@
 
 #include "core/assistant/figure_cues_internal.h"
 #include "core/assistant/name_cues.h"
-#include "core/assistant/period_reading.h"
-#include "core/assistant/period_words.h"
+#include "core/wording/period_reading.h"
+#include "core/wording/period_words.h"
 
 namespace coffer::AssistantCues {
 

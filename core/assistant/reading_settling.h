@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/assistant/assistant_reading.h"
-#include "core/assistant/question_words.h"
 #include "core/dates/calendar_date.h"
+#include "core/wording/assistant_reading.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues {
 

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "core/assistant/assistant_catalogue.h"
-#include "core/assistant/assistant_reading.h"
 #include "core/assistant/assistant_vocabulary.h"
-#include "core/assistant/period_windows.h"
-#include "core/assistant/question_words.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/money/money.h"
 #include "core/search/transaction_filter.h"
 #include "core/support/uuid.h"
+#include "core/wording/assistant_reading.h"
+#include "core/wording/period_windows.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantResolver {
 

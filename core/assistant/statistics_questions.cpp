@@ -9,12 +9,12 @@
 #include "core/assistant/name_cues.h"
 #include "core/assistant/name_filters.h"
 #include "core/assistant/names_written.h"
-#include "core/assistant/period_reading.h"
-#include "core/assistant/period_words.h"
 #include "core/assistant/question_kinds.h"
 #include "core/assistant/reading_settling.h"
 #include "core/assistant/resolver_context.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/period_reading.h"
+#include "core/wording/period_words.h"
 
 namespace coffer::AssistantResolver {
 

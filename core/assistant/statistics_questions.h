@@ -13,14 +13,14 @@
 
 #include "core/assistant/assistant_catalogue.h"
 #include "core/assistant/assistant_outcome.h"
-#include "core/assistant/assistant_reading.h"
-#include "core/assistant/period_windows.h"
-#include "core/assistant/question_words.h"
 #include "core/dates/calendar_date.h"
 #include "core/dates/date_window.h"
 #include "core/money/currency_code.h"
 #include "core/reports/grouped_query.h"
 #include "core/search/transaction_filter.h"
+#include "core/wording/assistant_reading.h"
+#include "core/wording/period_windows.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantResolver {
 

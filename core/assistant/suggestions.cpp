@@ -9,11 +9,11 @@
 #include "core/assistant/assistant_internal.h"
 #include "core/assistant/name_cues.h"
 #include "core/assistant/near_names.h"
-#include "core/assistant/period_windows.h"
 #include "core/assistant/question_resolving.h"
 #include "core/assistant/resolver_context.h"
 #include "core/assistant/word_families.h"
 #include "core/reports/grouped_query.h"
+#include "core/wording/period_windows.h"
 
 namespace coffer {
 

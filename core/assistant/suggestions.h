@@ -15,10 +15,10 @@
 #include "core/assistant/assistant_catalogue.h"
 #include "core/assistant/assistant_outcome.h"
 #include "core/assistant/assistant_plan.h"
-#include "core/assistant/assistant_reading.h"
 #include "core/assistant/assistant_vocabulary.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
+#include "core/wording/assistant_reading.h"
 
 namespace coffer {
 

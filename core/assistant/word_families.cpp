@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/assistant/question_words.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/question_words.h"
 
 namespace coffer {
 

@@ -7,9 +7,28 @@
 
 #include "core/money/dated_money.h"
 #include "core/statistics/statistics.h"
+#include "core/support/closed_set.h"
 #include "core/support/hashing.h"
 
 namespace coffer {
+
+std::string_view toText(UsualVerdict verdict) {
+  switch (verdict) {
+    case UsualVerdict::usual:
+      return "usual";
+    case UsualVerdict::high:
+      return "high";
+    case UsualVerdict::far:
+      return "far";
+    case UsualVerdict::notEnough:
+      return "notEnough";
+  }
+  return "notEnough";
+}
+
+std::optional<UsualVerdict> usualVerdictFromText(std::string_view text) {
+  return caseFromText<UsualVerdict>(usualVerdictAllCases, text);
+}
 
 namespace {
 
@@ -109,11 +128,11 @@ ChargeAlerts::Usual judge(std::int64_t amount, const std::vector<std::int64_t>& 
   const __int128 iqr = static_cast<__int128>(*q3) - *q1;
   // q1 ≤ q3 within int64, so the range fits.
   if (ChargeAlerts::isFar(amount, *median, *q3, static_cast<std::int64_t>(iqr)))
-    usual.verdict = AssistantUsual::Verdict::far;
+    usual.verdict = UsualVerdict::far;
   else if (*q3 < amount)
-    usual.verdict = AssistantUsual::Verdict::high;
+    usual.verdict = UsualVerdict::high;
   else
-    usual.verdict = AssistantUsual::Verdict::usual;
+    usual.verdict = UsualVerdict::usual;
   usual.upperQuartile = Money(*q3, currency);
   return usual;
 }
@@ -216,7 +235,7 @@ std::vector<LedgerAlert> ChargeAlerts::unusual(Groups& groups, const CalendarDat
       }
       if (o->date < since) continue;
       Usual usual = judge(o->amount.minorUnits, history, currency);
-      if (usual.verdict != AssistantUsual::Verdict::far || !usual.median) continue;
+      if (usual.verdict != UsualVerdict::far || !usual.median) continue;
       alerts.push_back(
           LedgerAlert::unusual({o->transactionID, o->payeeID, o->date, o->amount, *usual.median}));
     }

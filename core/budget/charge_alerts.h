@@ -3,13 +3,14 @@
 // over outflow observations whose amounts are all in one currency.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
-#include "core/assistant/ledger_facts.h"
 #include "core/budget/ledger_alert.h"
 #include "core/dates/calendar_date.h"
 #include "core/ledger/ledger_flow.h"
@@ -18,6 +19,16 @@
 #include "core/support/uuid.h"
 
 namespace coffer {
+
+// How a charge stands against the payee's earlier ones.
+enum class UsualVerdict { usual, high, far, notEnough };
+
+inline constexpr std::array<UsualVerdict, 4> usualVerdictAllCases = {
+    UsualVerdict::usual, UsualVerdict::high, UsualVerdict::far, UsualVerdict::notEnough};
+
+std::string_view toText(UsualVerdict verdict);
+// Exact texts only.
+std::optional<UsualVerdict> usualVerdictFromText(std::string_view text);
 
 struct ChargeAlerts {
   ChargeAlerts() = delete;
@@ -32,7 +43,7 @@ struct ChargeAlerts {
   static constexpr std::int64_t kLeastHistory = 5;
 
   struct Usual {
-    AssistantUsual::Verdict verdict = AssistantUsual::Verdict::notEnough;
+    UsualVerdict verdict = UsualVerdict::notEnough;
     // The median of the earlier charges, n their number.
     std::optional<Measured<Money>> median;
     std::optional<Money> upperQuartile;

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <variant>
 
+#include "core/categories/suggestion_key.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/money.h"
-#include "core/rules/suggestion_key.h"
 #include "core/statistics/evidence.h"
 #include "core/support/uuid.h"
 

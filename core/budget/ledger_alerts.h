@@ -10,10 +10,10 @@
 
 #include "core/budget/budget_month.h"
 #include "core/budget/ledger_alert.h"
+#include "core/categories/suggestion_key.h"
 #include "core/dates/calendar_date.h"
 #include "core/ledger/ledger_flow.h"
 #include "core/rules/subscription_candidate.h"
-#include "core/rules/suggestion_key.h"
 
 namespace coffer {
 

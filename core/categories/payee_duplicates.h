@@ -12,7 +12,7 @@
 
 #include "core/categories/payee.h"
 #include "core/categories/payee_matcher.h"
-#include "core/rules/suggestion_key.h"
+#include "core/categories/suggestion_key.h"
 #include "core/support/hashing.h"
 #include "core/support/uuid.h"
 

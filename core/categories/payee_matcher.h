@@ -20,7 +20,7 @@
 
 #include "core/categories/payee.h"
 #include "core/categories/payee_normalizer.h"
-#include "core/rules/suggestion_key.h"
+#include "core/categories/suggestion_key.h"
 #include "core/support/uuid.h"
 
 namespace coffer {

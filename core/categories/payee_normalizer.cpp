@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/receipts/receipt_words.h"
 #include "core/support/unicode_text.h"
 
 namespace coffer::PayeeNormalizer {
@@ -68,8 +67,7 @@ const std::unordered_set<std::string>& companySuffixes() {
 }
 
 std::vector<std::string> words(std::string_view textIn) {
-  const std::string folded =
-      text::upperCased(text::folded(ReceiptText::latinizeLookalikes(textIn)));
+  const std::string folded = text::upperCased(text::folded(text::latinizeLookalikes(textIn)));
   return text::splitIntoWords(folded, text::kUnlimitedSplits, true);
 }
 

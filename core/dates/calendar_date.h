@@ -2,7 +2,7 @@
 //
 // The ledger thinks in days, never instants: a CalendarDate has no time and no
 // time zone, and its arithmetic is plain integer work. The one place where the
-// wall clock and a time zone enter is CofferClock (core/clock.h).
+// wall clock and a time zone enter is CofferClock (core/dates/clock.h).
 #pragma once
 
 #include <compare>

@@ -4,7 +4,7 @@
 //
 // These are plain values: making one checks nothing; validationError() says
 // whether a record may be stored. Holdings are computed from them in
-// core/portfolio.h.
+// core/investments/portfolio.h.
 #pragma once
 
 #include <array>

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/ledger/ledger_error.h"
+#include "core/ledger/tax_error.h"
 #include "core/support/checked_int.h"
 #include "core/support/json_support.h"
-#include "core/taxes/tax_error.h"
 
 namespace coffer {
 

@@ -4,7 +4,7 @@
 // CurrencyCode; nothing here is floating point. Operations that would mix
 // currencies or leave the int64 range throw MoneyError before producing
 // anything, and never change their operands. Amount text in and out lives in
-// core/amount_text.h.
+// core/money/amount_text.h.
 #pragma once
 
 #include <compare>

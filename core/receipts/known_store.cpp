@@ -22,7 +22,7 @@ bool containsSequence(const Words& words, const Words& pattern) {
 }
 
 Words textWords(std::string_view text) {
-  return ReceiptText::foldedWords(ReceiptText::latinizeLookalikes(text));
+  return ReceiptText::foldedWords(text::latinizeLookalikes(text));
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TextLinks linkTexts(const std::vector<std::string>& texts, const std::vector<Tex
     if (declines &&
         (matcher.isDeclinedAsNoProduct(text, line.payee) ||
          (!extraDeclined.empty() &&
-          extraDeclined.count(SuggestionKey::receiptLineDeclined(text, line.payee)) != 0)))
+          extraDeclined.count(ProductMatcher::receiptLineDeclined(text, line.payee)) != 0)))
       continue;
     if (seen.printedName) {
       if (auto alias = matcher.aliasMatch(text, line.payee)) {

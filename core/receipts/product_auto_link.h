@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/categories/suggestion_key.h"
 #include "core/receipts/product.h"
 #include "core/receipts/product_matcher.h"
 #include "core/receipts/receipt.h"
-#include "core/rules/suggestion_key.h"
 #include "core/support/uuid.h"
 
 namespace coffer::ProductAutoLink {

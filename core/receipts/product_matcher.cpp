@@ -55,6 +55,19 @@ std::string subjectPrefix(const std::optional<Uuid>& payeeID) {
 
 }  // namespace
 
+SuggestionKey ProductMatcher::receiptLineProduct(std::string_view lineText,
+                                                 const std::optional<Uuid>& payeeID,
+                                                 const Uuid& productID) {
+  return SuggestionKey(SuggestionKind::productForReceiptLine,
+                       subjectPrefix(payeeID) + normalized(lineText), productID.uuidString());
+}
+
+SuggestionKey ProductMatcher::receiptLineDeclined(std::string_view lineText,
+                                                  const std::optional<Uuid>& payeeID) {
+  return SuggestionKey(SuggestionKind::productForReceiptLine,
+                       subjectPrefix(payeeID) + nameKey(lineText), "none");
+}
+
 std::string_view toText(ProductMatchTier tier) {
   switch (tier) {
     case ProductMatchTier::alias:
@@ -298,7 +311,7 @@ std::optional<ProductMatch> ProductMatcher::textMatch(std::string_view lineText,
 bool ProductMatcher::isDeclinedAsNoProduct(std::string_view lineText,
                                            const std::optional<Uuid>& payeeID) const {
   if (declined_.empty()) return false;
-  return declined_.count(SuggestionKey::receiptLineDeclined(lineText, payeeID)) != 0;
+  return declined_.count(receiptLineDeclined(lineText, payeeID)) != 0;
 }
 
 }  // namespace coffer

@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/categories/suggestion_key.h"
 #include "core/receipts/product.h"
-#include "core/rules/suggestion_key.h"
 #include "core/support/uuid.h"
 
 namespace coffer {
@@ -72,6 +72,16 @@ class ProductMatcher {
   static std::string nameKey(std::string_view text);
   // The name key without sizes, counts and bare numbers.
   static std::string normalized(std::string_view text);
+  // Receipt-line suggestion keys (kind productForReceiptLine), subject the
+  // payee's UUID text or "-", then "|" and a key of the line text. Declining
+  // a product: the line's normalised text, proposal the product's UUID text.
+  static SuggestionKey receiptLineProduct(std::string_view lineText,
+                                          const std::optional<Uuid>& payeeID,
+                                          const Uuid& productID);
+  // Declining every product (the line is no product): the line's name key,
+  // proposal "none".
+  static SuggestionKey receiptLineDeclined(std::string_view lineText,
+                                           const std::optional<Uuid>& payeeID);
   // «500», «1,5», «2X500», «6X1.5»; not «X2», «2X» or «1X2X3».
   static bool isQuantityFigure(std::u32string_view text);
   // 100 × common ÷ larger set size, rounded down; 0 unless some common word

@@ -255,7 +255,7 @@ bool isGramTaxClass(std::string_view mark, const std::vector<std::string>& remai
 
 std::optional<Figure> figure(std::string_view line, const CurrencyCode& currency) {
   static const Pattern semicolonDecimal(R"((\d);(\d{2})(?!\d))");
-  std::string text = latinizeLookalikes(line);
+  std::string text = text::latinizeLookalikes(line);
   text = semicolonDecimal.replacingAll(text, "$1,$2");
   text = strippingCurrencyWords(text);
   if (auto whole = amount(text, currency)) return Figure{*whole, std::nullopt};

@@ -185,7 +185,7 @@ std::optional<PriceTimesCount> priceTimesCount(std::string_view text, const Mone
                                                const CurrencyCode& currency) {
   static const Pattern pattern(
       R"(^(.*?[A-Za-z].*?)\s+(\d+[.,]\d{2})\s*(?:€|EUR)?\s*[xX×*]\s*(\d{1,3})?\s*$)");
-  const auto groups = pattern.firstMatch(ReceiptText::latinizeLookalikes(text));
+  const auto groups = pattern.firstMatch(text::latinizeLookalikes(text));
   if (!groups) return std::nullopt;
   const auto price = ReceiptText::amount(*(*groups)[2], currency);
   if (!price || price->minorUnits < 1) return std::nullopt;
@@ -426,7 +426,7 @@ bool isQuantityDetailRow(const Boxes& boxes) {
   static const Pattern count(R"((?i)\d{1,3}[x×]|[x×]\d{1,3})");
   static const Pattern allowed(R"((?i)\d{1,3}[x×]|[x×]\d{1,3}|@.*|[x×@])");
   bool counted = false;
-  for (const auto& word : blankSplit(ReceiptText::latinizeLookalikes(text))) {
+  for (const auto& word : blankSplit(text::latinizeLookalikes(text))) {
     if (count.matchesWhole(word)) counted = true;
     if (hasLetter(word) && !allowed.matchesWhole(word)) return false;
   }

@@ -525,7 +525,7 @@ std::optional<std::pair<std::string, Money>> trailingAmount(std::string_view tex
   static const ReceiptText::detail::Pattern splitDecimal(
       R"((^|[^\d.,])(\d{1,4}[,.]) (\d{2})(?![\d]|[.,]\d))");
   std::string joined = splitDecimal.replacingAll(
-      ReceiptText::strippingCurrencyWords(ReceiptText::latinizeLookalikes(text)), "$1$2$3");
+      ReceiptText::strippingCurrencyWords(text::latinizeLookalikes(text)), "$1$2$3");
   std::u32string s = scalars(joined);
   std::erase_if(s, [](char32_t c) { return c == U'\u20AC' || c == U'\u00A3'; });
   const std::vector<std::u32string> words = ReceiptText::detail::whitespaceTokens(s);

@@ -26,8 +26,8 @@ std::string nameKey(std::string_view text) { return joined(ReceiptText::foldedWo
 
 // The key under which repeated lines merge.
 std::string mergeKey(std::string_view name) {
-  return joined(text::alphanumericWords(
-      text::upperCased(text::folded(ReceiptText::latinizeLookalikes(name)))));
+  return joined(
+      text::alphanumericWords(text::upperCased(text::folded(text::latinizeLookalikes(name)))));
 }
 
 // At most one edit below ten characters, else a tenth of the length.

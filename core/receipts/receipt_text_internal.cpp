@@ -39,33 +39,6 @@ char32_t strokeBase(char32_t c) {
 
 }  // namespace
 
-std::u32string scalars(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
-  const auto length = static_cast<int32_t>(s.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
-  }
-  return out;
-}
-
-std::string utf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = U'\uFFFD';
-    uint8_t buffer[4];
-    int32_t n = 0;
-    U8_APPEND_UNSAFE(buffer, n, static_cast<UChar32>(c));
-    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
-  }
-  return out;
-}
-
 bool isNumberCharacter(char32_t c) {
   return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
@@ -75,8 +48,6 @@ bool isLetter(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_G
 bool hasLetter(std::u32string_view text) { return std::any_of(text.begin(), text.end(), isLetter); }
 
 bool hasLetter(std::string_view utf8) { return hasLetter(scalars(utf8)); }
-
-bool isMark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
 
 bool isWhitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
 
@@ -105,7 +76,7 @@ std::string foldedUpper(std::string_view text) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return upper;
   }
-  std::u32string latin = scalars(latinizeLookalikes(text));
+  std::u32string latin = scalars(text::latinizeLookalikes(text));
   for (char32_t& c : latin) c = strokeBase(c);
   return text::upperCased(text::folded(utf8(latin)));
 }

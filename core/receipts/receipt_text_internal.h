@@ -8,18 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "core/support/unicode_text.h"
+
 namespace coffer::ReceiptText::detail {
 
-std::u32string scalars(std::string_view utf8);
-std::string utf8(std::u32string_view scalars);
+using text::isMark;
+using text::scalars;
+using text::utf8;
 
 // Unicode properties: a numeric type, the general category L, the
 // white-space property.
 bool isNumberCharacter(char32_t c);
 bool isLetter(char32_t c);
 bool isWhitespace(char32_t c);
-// General category M.
-bool isMark(char32_t c);
 // Whether any character is a letter.
 bool hasLetter(std::u32string_view text);
 bool hasLetter(std::string_view utf8);

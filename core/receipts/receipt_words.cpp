@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
-#include <unordered_map>
 
 #include "core/receipts/receipt_text_internal.h"
 #include "core/support/unicode_text.h"
@@ -16,15 +15,6 @@ using detail::isLetter;
 using detail::isNumberCharacter;
 using detail::scalars;
 using detail::utf8;
-
-const std::unordered_map<char32_t, char32_t>& lookalikeMap() {
-  static const auto* const map = [] {
-    auto* m = new std::unordered_map<char32_t, char32_t>;
-    for (const auto& [from, to] : lookalikeTable()) m->emplace(scalars(from)[0], scalars(to)[0]);
-    return m;
-  }();
-  return *map;
-}
 
 // Positions at which two equally long words differ.
 std::size_t differences(std::u32string_view a, std::u32string_view b) {
@@ -46,18 +36,6 @@ WordSet makeSet(std::initializer_list<const char*> words) {
 
 }  // namespace
 
-const std::vector<std::pair<std::string, std::string>>& lookalikeTable() {
-  static const std::vector<std::pair<std::string, std::string>> table = {
-      {"\u0410", "A"}, {"\u0412", "B"}, {"\u0421", "C"}, {"\u0415", "E"}, {"\u041D", "H"},
-      {"\u041A", "K"}, {"\u041C", "M"}, {"\u041E", "O"}, {"\u0420", "P"}, {"\u0422", "T"},
-      {"\u0425", "X"}, {"\u0423", "Y"}, {"\u0406", "I"}, {"\u0405", "S"}, {"\u0408", "J"},
-      {"\u0430", "a"}, {"\u0441", "c"}, {"\u0435", "e"}, {"\u043E", "o"}, {"\u0440", "p"},
-      {"\u0445", "x"}, {"\u0443", "y"}, {"\u043A", "k"}, {"\u0456", "i"}, {"\u0455", "s"},
-      {"\u0458", "j"}, {"\u0417", "3"}, {"\u0437", "3"}, {"\u0E3F", "B"},
-  };
-  return table;
-}
-
 const std::vector<std::pair<char, char>>& digitLookalikes() {
   static const std::vector<std::pair<char, char>> table = {
       {'0', 'O'}, {'1', 'L'}, {'5', 'S'}, {'8', 'B'}};
@@ -68,24 +46,6 @@ const std::vector<std::string>& totalTargets() {
   static const std::vector<std::string> targets = {"TOTAL",  "SUMME",    "GESAMT",
                                                    "UKUPNO", "YHTEENSA", "ZAHLEN"};
   return targets;
-}
-
-std::string latinizeLookalikes(std::string_view text) {
-  const std::u32string in = scalars(text);
-  const bool needed = std::any_of(
-      in.begin(), in.end(), [](char32_t c) { return (c >= 0x0400 && c <= 0x04FF) || c == 0x0E3F; });
-  if (!needed) return std::string(text);
-  const auto& map = lookalikeMap();
-  std::u32string out;
-  out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const char32_t c = in[i];
-    auto it = map.find(c);
-    // A letter carrying a combining mark is another character: kept.
-    const bool marked = i + 1 < in.size() && detail::isMark(in[i + 1]);
-    out.push_back(it != map.end() && !marked ? it->second : c);
-  }
-  return utf8(out);
 }
 
 std::vector<std::string> foldedWords(std::string_view text) {

@@ -16,17 +16,10 @@ namespace coffer::ReceiptText {
 
 using WordSet = std::set<std::string>;
 
-// The look-alike pairs (Cyrillic letters that look Latin, the baht sign),
-// each a UTF-8 character and its replacement.
-const std::vector<std::pair<std::string, std::string>>& lookalikeTable();
 // Digits read in place of letters: 0 → O, 1 → L, 5 → S, 8 → B.
 const std::vector<std::pair<char, char>>& digitLookalikes();
 // TOTAL, SUMME, GESAMT, UKUPNO, YHTEENSA, ZAHLEN.
 const std::vector<std::string>& totalTargets();
-
-// `text` unchanged unless it holds a Cyrillic letter or U+0E3F; then every
-// character of the look-alike table is replaced by its partner.
-std::string latinizeLookalikes(std::string_view text);
 
 // Look-alikes replaced, case and diacritics folded, upper-cased, cut at every
 // character that is neither a letter nor a number: «Café, 2 x Crème-Brûlée»

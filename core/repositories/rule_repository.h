@@ -7,12 +7,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/categories/suggestion_key.h"
 #include "core/categories/tag.h"
 #include "core/dates/calendar_date.h"
 #include "core/ledger/ledger_transaction.h"
 #include "core/rules/rule.h"
 #include "core/rules/scheduled_transaction.h"
-#include "core/rules/suggestion_key.h"
 #include "core/support/uuid.h"
 
 namespace coffer {

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/categories/suggestion_key.h"
 #include "core/rules/rule.h"
-#include "core/rules/suggestion_key.h"
 #include "core/support/hashing.h"
 #include "core/support/uuid.h"
 

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string_view>
 
-#include "core/assistant/period_reading.h"
-#include "core/assistant/period_windows.h"
-#include "core/assistant/period_words.h"
-#include "core/assistant/question_words.h"
 #include "core/money/amount_text.h"
 #include "core/search/search_reading.h"
 #include "core/support/icu_text_internal.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/period_reading.h"
+#include "core/wording/period_windows.h"
+#include "core/wording/period_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/assistant/period_words.h"
-#include "core/assistant/question_words.h"
 #include "core/support/hashing.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/period_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer {
 

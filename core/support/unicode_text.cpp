@@ -7,11 +7,13 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/support/fold_counts.h"
 #include "core/support/icu_text_internal.h"
@@ -418,6 +420,78 @@ std::vector<std::string> splitIntoWords(std::string_view s, std::size_t maxSplit
   }
   if (pieceStart != s.size() || !omitEmpty) pieces.emplace_back(s.substr(pieceStart));
   return pieces;
+}
+
+std::u32string scalars(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+  const auto length = static_cast<int32_t>(s.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+  }
+  return out;
+}
+
+std::string utf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = U'\uFFFD';
+    uint8_t buffer[4];
+    int32_t n = 0;
+    U8_APPEND_UNSAFE(buffer, n, static_cast<UChar32>(c));
+    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+bool isMark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
+
+const std::vector<std::pair<std::string, std::string>>& lookalikeTable() {
+  static const std::vector<std::pair<std::string, std::string>> table = {
+      {"\u0410", "A"}, {"\u0412", "B"}, {"\u0421", "C"}, {"\u0415", "E"}, {"\u041D", "H"},
+      {"\u041A", "K"}, {"\u041C", "M"}, {"\u041E", "O"}, {"\u0420", "P"}, {"\u0422", "T"},
+      {"\u0425", "X"}, {"\u0423", "Y"}, {"\u0406", "I"}, {"\u0405", "S"}, {"\u0408", "J"},
+      {"\u0430", "a"}, {"\u0441", "c"}, {"\u0435", "e"}, {"\u043E", "o"}, {"\u0440", "p"},
+      {"\u0445", "x"}, {"\u0443", "y"}, {"\u043A", "k"}, {"\u0456", "i"}, {"\u0455", "s"},
+      {"\u0458", "j"}, {"\u0417", "3"}, {"\u0437", "3"}, {"\u0E3F", "B"},
+  };
+  return table;
+}
+
+namespace {
+
+const std::unordered_map<char32_t, char32_t>& lookalikeMap() {
+  static const auto* const map = [] {
+    auto* m = new std::unordered_map<char32_t, char32_t>;
+    for (const auto& [from, to] : lookalikeTable()) m->emplace(scalars(from)[0], scalars(to)[0]);
+    return m;
+  }();
+  return *map;
+}
+
+}  // namespace
+
+std::string latinizeLookalikes(std::string_view text) {
+  const std::u32string in = scalars(text);
+  const bool needed = std::any_of(
+      in.begin(), in.end(), [](char32_t c) { return (c >= 0x0400 && c <= 0x04FF) || c == 0x0E3F; });
+  if (!needed) return std::string(text);
+  const auto& map = lookalikeMap();
+  std::u32string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const char32_t c = in[i];
+    auto it = map.find(c);
+    // A letter carrying a combining mark is another character: kept.
+    const bool marked = i + 1 < in.size() && isMark(in[i + 1]);
+    out.push_back(it != map.end() && !marked ? it->second : c);
+  }
+  return utf8(out);
 }
 
 }  // namespace coffer::text

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace coffer::text {
@@ -95,5 +96,22 @@ bool isValidUtf8(std::string_view s);
 
 // `s` with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string validUtf8(std::string_view s);
+
+// The scalars of `s`, each invalid sequence read as U+FFFD; and back, with
+// U+FFFD for a surrogate or a value above U+10FFFF.
+std::u32string scalars(std::string_view s);
+std::string utf8(std::u32string_view scalars);
+
+// General category M.
+bool isMark(char32_t c);
+
+// The look-alike pairs (Cyrillic letters that look Latin, the baht sign),
+// each a UTF-8 character and its replacement.
+const std::vector<std::pair<std::string, std::string>>& lookalikeTable();
+
+// `text` unchanged unless it holds a Cyrillic letter or U+0E3F; then every
+// character of the look-alike table is replaced by its partner, unless a
+// combining mark follows it.
+std::string latinizeLookalikes(std::string_view text);
 
 }  // namespace coffer::text

@@ -1,6 +1,6 @@
 // The tax vocabulary: what a category means for taxes, percentages typed as
 // text, the taxable figures the ledger hands to the tax model, and the review
-// of what a period's figures may miss. The tax errors are in tax_error.h.
+// of what a period's figures may miss. The tax errors are in core/ledger/tax_error.h.
 //
 // Rates are basis points (2100 is 21 %); the deductible part of a profile is a
 // whole percent. Amounts of taxable records are signed so that ordinary income
@@ -22,11 +22,11 @@
 #include "core/dates/calendar_date.h"
 #include "core/dates/date_window.h"
 #include "core/ledger/entry.h"
+#include "core/ledger/tax_error.h"
 #include "core/money/currency_code.h"
 #include "core/money/money.h"
 #include "core/support/error.h"
 #include "core/support/uuid.h"
-#include "core/taxes/tax_error.h"
 
 namespace coffer {
 

@@ -492,7 +492,7 @@ inline int damagedOrWrongKey(DatabaseCipher& cipher) {
   return cipher.keysProven() ? SQLITE_CORRUPT : SQLITE_NOTADB;
 }
 
-// Page I/O of each kind of file (db/cipher_page_io.cpp, db/cipher_log_io.cpp).
+// Page I/O of each kind of file (db/cipher/cipher_page_io.cpp, db/cipher/cipher_log_io.cpp).
 int readDatabase(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 offset);
 int writeDatabase(FileHandle& handle, const std::uint8_t* in, int amount, sqlite3_int64 offset);
 int readWal(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int64 offset);

@@ -1,5 +1,5 @@
 // Reading and writing the pages of a keyed database file; its WAL and its
-// rollback journal are in db/cipher_log_io.cpp.
+// rollback journal are in db/cipher/cipher_log_io.cpp.
 #include <algorithm>
 #include <cstring>
 

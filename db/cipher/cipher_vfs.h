@@ -1,7 +1,7 @@
 // Transparent page encryption for SQLite, as a VFS over the unix VFS.
 //
 // Every page of a keyed database file, of its write-ahead log and of its
-// rollback journal is stored in the form of db/page_codec.h; log and
+// rollback journal is stored in the form of db/cipher/page_codec.h; log and
 // journal headers, page numbers and the WAL index stay as SQLite writes
 // them. The checksums of WAL frames and of journal records cover the bytes
 // as stored (the encrypted pages), as the file format has them, so a log

@@ -1,7 +1,7 @@
 // A space's database key: 32 random bytes, handed to the engine as the
 // 64-character lower-case hexadecimal text. Both forms are wiped from memory
 // when the value goes away. The key store that keeps it is in
-// db/database_key_store.h.
+// db/keys/database_key_store.h.
 #pragma once
 
 #include <cstddef>

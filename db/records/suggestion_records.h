@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/categories/suggestion_key.h"
 #include "core/dates/timestamp.h"
-#include "core/rules/suggestion_key.h"
 #include "db/access/connection.h"
 #include "db/records/record_columns.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/taxes/tax_error.h"
+#include "core/ledger/tax_error.h"
 #include "db/access/connection.h"
 #include "db/access/stored_time.h"
 #include "db/repositories/ledger_setting_values.h"

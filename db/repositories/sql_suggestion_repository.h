@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/categories/suggestion_key.h"
 #include "core/repositories/rule_repository.h"
-#include "core/rules/suggestion_key.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
 #include "db/access/connection.h"

@@ -8,7 +8,7 @@
 // sets are bound one placeholder per identifier, in IN lists of at most
 // kMaximumInListSize placeholders joined with OR.
 //
-// What the conditions select agrees with `matches` of core/transaction_filter.h.
+// What the conditions select agrees with `matches` of core/search/transaction_filter.h.
 #pragma once
 
 #include <algorithm>

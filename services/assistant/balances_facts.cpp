@@ -8,7 +8,6 @@
 #include "core/accounts/account.h"
 #include "core/accounts/account_type.h"
 #include "core/assistant/balance_facts.h"
-#include "core/money/currency_converter.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_type_repository.h"
 #include "db/repositories/sql_assistant_queries.h"
@@ -16,6 +15,7 @@
 #include "db/repositories/sql_reconciliation_repository.h"
 #include "db/repositories/sql_report_repository.h"
 #include "services/assistant/facts_internal.h"
+#include "services/rates/currency_converter.h"
 
 namespace coffer {
 

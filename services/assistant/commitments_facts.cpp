@@ -5,13 +5,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/money/currency_converter.h"
 #include "core/rules/commitment_cost.h"
 #include "db/repositories/sql_fx_repository.h"
 #include "db/repositories/sql_payee_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "services/assistant/facts_internal.h"
 #include "services/assistant/subscriptions_facts.h"
+#include "services/rates/currency_converter.h"
 
 namespace coffer {
 

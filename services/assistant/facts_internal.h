@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/money/currency_converter.h"
 #include "core/money/exchange_rate.h"
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
 #include "core/support/unicode_text.h"
 #include "core/support/uuid.h"
+#include "services/rates/currency_converter.h"
 
 namespace coffer::detail {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/assistant/ledger_facts.h"
-#include "core/assistant/question_words.h"
+#include "core/wording/question_words.h"
 #include "db/repositories/sql_assistant_queries.h"
 #include "db/repositories/sql_grouping_repository.h"
 

@@ -5,13 +5,13 @@
 
 #include <memory>
 
+#include "core/budget/day_notice.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
 #include "core/repositories/account_repository.h"
 #include "core/repositories/budget_repository.h"
 #include "core/repositories/category_repository.h"
 #include "core/repositories/transaction_repository.h"
-#include "core/rules/day_notice.h"
 
 namespace coffer {
 

@@ -9,9 +9,9 @@
 #include "core/assistant/folded_form.h"
 #include "core/assistant/names_written.h"
 #include "core/assistant/near_names.h"
-#include "core/assistant/question_words.h"
 #include "core/support/fold_counts.h"
 #include "core/support/unicode_text.h"
+#include "core/wording/question_words.h"
 
 namespace coffer {
 namespace assistant_catalogue_test {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/assistant/figure_cues.h"
-#include "core/assistant/question_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues {
 

@@ -85,10 +85,10 @@ TEST(LedgerFacts, AlertsRestateLedgerAlerts) {
 }
 
 TEST(LedgerFacts, TextsAndCoverage) {
-  for (auto verdict : assistantUsualVerdictAllCases)
-    EXPECT_EQ(assistantUsualVerdictFromText(toText(verdict)), verdict);
+  for (auto verdict : usualVerdictAllCases)
+    EXPECT_EQ(usualVerdictFromText(toText(verdict)), verdict);
   EXPECT_EQ(toText(AssistantUsual::Verdict::notEnough), "notEnough");
-  EXPECT_EQ(assistantUsualVerdictFromText("Far"), std::nullopt);
+  EXPECT_EQ(usualVerdictFromText("Far"), std::nullopt);
 
   EXPECT_EQ(AssistantReceipts::coverage(1, 3), 3333);
   EXPECT_EQ(AssistantReceipts::coverage(0, 0), std::nullopt);

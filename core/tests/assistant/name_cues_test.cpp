@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/assistant/question_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer {
 namespace name_cues_test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/assistant/question_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues {
 namespace question_kinds_test {

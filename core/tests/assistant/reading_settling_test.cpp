@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/assistant/period_reading.h"
+#include "core/wording/period_reading.h"
 
 namespace coffer::AssistantCues {
 namespace reading_settling_test {

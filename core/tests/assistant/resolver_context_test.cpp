@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/assistant/assistant_outcome.h"
-#include "core/assistant/period_reading.h"
+#include "core/wording/period_reading.h"
 
 namespace coffer {
 namespace resolver_context_test {

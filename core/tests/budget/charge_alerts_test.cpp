@@ -30,7 +30,7 @@ RecurrenceObservation charge(int tx, CalendarDate date, std::int64_t minor, Uuid
   return {id(tx), payee, account, std::nullopt, date, eur(minor)};
 }
 
-using Verdict = AssistantUsual::Verdict;
+using Verdict = UsualVerdict;
 
 TEST(ChargeAlerts, DuplicatePairs) {
   struct Case {

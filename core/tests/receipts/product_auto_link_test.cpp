@@ -56,16 +56,16 @@ TEST(ProductAutoLinkTest, LinesThatMustNotBeTouchedPassThroughInPlace) {
                                               line("Bolsa"),
                                               line("Caja"),
                                               line("LECHE DESNATADA")};
-  ProductMatcher matcher(kProducts, {}, {SuggestionKey::receiptLineDeclined("BOLSA", kShop)});
+  ProductMatcher matcher(kProducts, {}, {ProductMatcher::receiptLineDeclined("BOLSA", kShop)});
   auto result = ProductAutoLink::proposeLinks(lines, matcher, kProducts, kShop,
-                                              {SuggestionKey::receiptLineDeclined("caja", kShop)});
+                                              {ProductMatcher::receiptLineDeclined("caja", kShop)});
   EXPECT_TRUE(result.newProducts.empty());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(result.lines[i], lines[i]) << i;
 }
 
 TEST(ProductAutoLinkTest, DeclinedNameTierMakesNoDuplicateProduct) {
   ProductMatcher matcher(kProducts, {},
-                         {SuggestionKey::receiptLineProduct("LECHE ENTERA", kShop, kMilk)});
+                         {ProductMatcher::receiptLineProduct("LECHE ENTERA", kShop, kMilk)});
   auto result =
       ProductAutoLink::proposeLinks({line("LECHE ENTERA")}, matcher, kProducts, kShop, {});
   EXPECT_TRUE(result.newProducts.empty());
@@ -98,9 +98,9 @@ TEST(ProductAutoLinkTest, RepeatedTextsLinkAsEachLineMatchedOnItsOwn) {
   for (const auto& declined :
        {std::unordered_set<SuggestionKey>{},
         std::unordered_set<SuggestionKey>{
-            SuggestionKey::receiptLineProduct("PAN BARRA", kShop, bread),
-            SuggestionKey::receiptLineProduct("PAN BARRA 1", otherShop, bread),
-            SuggestionKey::receiptLineDeclined("BOLSA", otherShop)}}) {
+            ProductMatcher::receiptLineProduct("PAN BARRA", kShop, bread),
+            ProductMatcher::receiptLineProduct("PAN BARRA 1", otherShop, bread),
+            ProductMatcher::receiptLineDeclined("BOLSA", otherShop)}}) {
     const ProductMatcher matcher(products, aliases, declined);
     const auto result = ProductAutoLink::link(lines, matcher, products, {});
     ASSERT_EQ(result.lines.size(), lines.size());

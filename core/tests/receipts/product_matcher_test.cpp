@@ -55,7 +55,7 @@ TEST(ProductMatcherTest, AsciiTextsFoldAsTheFullRouteFoldsThem) {
   for (const std::string& text :
        {every, std::string("Leche entera 1L"), std::string("aZ@[`{~"), std::string("")}) {
     EXPECT_EQ(ReceiptText::detail::foldedUpper(text),
-              text::upperCased(text::folded(ReceiptText::latinizeLookalikes(text))))
+              text::upperCased(text::folded(text::latinizeLookalikes(text))))
         << text;
   }
   EXPECT_EQ(ReceiptText::detail::foldedUpper("Caf\u00E9 \u0110"), "CAFE D");
@@ -75,11 +75,11 @@ TEST(ProductMatcherTest, QuantityFiguresAndSimilarity) {
 
 TEST(ProductMatcherTest, SuggestionKeysHaveTheStoredForm) {
   const Uuid milk = id("11111111-2222-3333-4444-555555555555");
-  auto product = SuggestionKey::receiptLineProduct("Leche entera 1L", kShop, milk);
+  auto product = ProductMatcher::receiptLineProduct("Leche entera 1L", kShop, milk);
   EXPECT_EQ(product.kind, SuggestionKind::productForReceiptLine);
   EXPECT_EQ(product.subject, "00000000-0000-0000-0000-0000000000AA|LECHE ENTERA");
   EXPECT_EQ(product.proposal, "11111111-2222-3333-4444-555555555555");
-  auto none = SuggestionKey::receiptLineDeclined("Leche  entera 1L", std::nullopt);
+  auto none = ProductMatcher::receiptLineDeclined("Leche  entera 1L", std::nullopt);
   EXPECT_EQ(none.subject, "-|LECHE ENTERA 1L");
   EXPECT_EQ(none.proposal, "none");
 }
@@ -118,14 +118,14 @@ TEST(ProductMatcherTest, DeclinedProductsAreSkippedPerShopAndNormalizedText) {
   EXPECT_EQ(open.match("CAFE", kShop), (ProductMatch{plain, ProductMatchTier::name}));
 
   ProductMatcher declinedPlain(products, {},
-                               {SuggestionKey::receiptLineProduct("cafe 250g", kShop, plain)});
+                               {ProductMatcher::receiptLineProduct("cafe 250g", kShop, plain)});
   EXPECT_EQ(declinedPlain.match("CAFE", kShop),
             (ProductMatch{accented, ProductMatchTier::normalized}));
   EXPECT_EQ(declinedPlain.match("CAFE", kOtherShop), (ProductMatch{plain, ProductMatchTier::name}));
 
   ProductMatcher declinedBoth(products, {},
-                              {SuggestionKey::receiptLineProduct("CAFE", kShop, plain),
-                               SuggestionKey::receiptLineProduct("CAFE", kShop, accented)});
+                              {ProductMatcher::receiptLineProduct("CAFE", kShop, plain),
+                               ProductMatcher::receiptLineProduct("CAFE", kShop, accented)});
   EXPECT_EQ(declinedBoth.match("Café", kShop), std::nullopt);
 }
 
@@ -147,7 +147,7 @@ TEST(ProductMatcherTest, EveryEntryOfAnEqualNormalizedTextIsACandidate) {
   const auto declined = [&](std::initializer_list<Uuid> products) {
     std::unordered_set<SuggestionKey> keys;
     for (const auto& product : products)
-      keys.insert(SuggestionKey::receiptLineProduct("ZUMO 330ML", kOtherShop, product));
+      keys.insert(ProductMatcher::receiptLineProduct("ZUMO 330ML", kOtherShop, product));
     return ProductMatcher(
         matcher.products(),
         {ProductAlias{id("00000000-0000-0000-0000-0000000000F1"), kShop, "ZUMO 500ML", water}},
@@ -163,7 +163,7 @@ TEST(ProductMatcherTest, AliasesAndNoProductDecline) {
   const Uuid milk = id("00000000-0000-0000-0000-000000000001");
   ProductMatcher noProducts(
       {}, {ProductAlias{id("00000000-0000-0000-0000-0000000000F1"), kShop, "LCH", milk}},
-      {SuggestionKey::receiptLineDeclined("bolsa", kShop)});
+      {ProductMatcher::receiptLineDeclined("bolsa", kShop)});
   EXPECT_EQ(noProducts.match(" LCH\n", kShop), (ProductMatch{milk, ProductMatchTier::alias}));
   EXPECT_EQ(noProducts.match("LCH ENTERA", kShop), std::nullopt);
   EXPECT_TRUE(noProducts.isDeclinedAsNoProduct("BOLSA", kShop));

@@ -8,16 +8,6 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(ReceiptWords, LookalikesAreReplacedOnlyInCyrillicOrBahtText) {
-  EXPECT_EQ(latinizeLookalikes("Ελληνικά 日本 TOTAL"), "Ελληνικά 日本 TOTAL");
-  EXPECT_EQ(latinizeLookalikes("\u0422\u041E\u0422\u0410L"), "TOTAL");
-  EXPECT_EQ(latinizeLookalikes("1\u0417,50"), "13,50");
-  EXPECT_EQ(latinizeLookalikes("\u0E3F12"), "B12");
-  // Cyrillic letters outside the table stay; a marked letter is another character.
-  EXPECT_EQ(latinizeLookalikes("\u0416\u0410"), "\u0416A");
-  EXPECT_EQ(latinizeLookalikes("\u0410\u0301\u0410"), "\u0410\u0301A");
-}
-
 TEST(ReceiptWords, FoldedWordsDropCaseDiacriticsAndPunctuation) {
   EXPECT_EQ(foldedWords("Café, 2 x Crème-Brûlée"), (Words{"CAFE", "2", "X", "CREME", "BRULEE"}));
   EXPECT_EQ(foldedWords("Zwischensumme:"), (Words{"ZWISCHENSUMME"}));
@@ -67,7 +57,6 @@ TEST(ReceiptWords, KeywordListsHoldTheirWords) {
   EXPECT_EQ(discountWords().size(), 23u);
   EXPECT_EQ(adjustmentWords().size(), 52u);
   EXPECT_EQ(taxWords().size(), 21u);
-  EXPECT_EQ(lookalikeTable().size(), 29u);
   // Every listed word is its own folded form.
   for (const WordSet* list : {&totalOrSubtotalWords(), &notTotalWords(), &headerWords(),
                               &nonItemWords(), &discountWords(), &adjustmentWords(), &taxWords()})

@@ -78,6 +78,17 @@ TEST(UnicodeText, SplitIntoWords) {
     EXPECT_EQ(text::splitIntoWords(c.text, c.maxSplits, c.omitEmpty), c.words) << c.name;
 }
 
+TEST(UnicodeText, LookalikesAreReplacedOnlyInCyrillicOrBahtText) {
+  EXPECT_EQ(text::lookalikeTable().size(), 29u);
+  EXPECT_EQ(text::latinizeLookalikes("Ελληνικά 日本 TOTAL"), "Ελληνικά 日本 TOTAL");
+  EXPECT_EQ(text::latinizeLookalikes("\u0422\u041E\u0422\u0410L"), "TOTAL");
+  EXPECT_EQ(text::latinizeLookalikes("1\u0417,50"), "13,50");
+  EXPECT_EQ(text::latinizeLookalikes("\u0E3F12"), "B12");
+  // Cyrillic letters outside the table stay; a marked letter is another character.
+  EXPECT_EQ(text::latinizeLookalikes("\u0416\u0410"), "\u0416A");
+  EXPECT_EQ(text::latinizeLookalikes("\u0410\u0301\u0410"), "\u0410\u0301A");
+}
+
 }  // namespace
 }  // namespace unicode_text_test
 TEST(UnicodeText, Utf8ValidityAndRepair) {

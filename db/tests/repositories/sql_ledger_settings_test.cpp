@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/taxes/tax_error.h"
+#include "core/ledger/tax_error.h"
 #include "db/access/app_database.h"
 #include "db/access/stored_time.h"
 #include "db/repositories/ledger_setting_values.h"

@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "core/money/currency_converter.h"
 #include "db/repositories/sql_fx_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
+#include "services/rates/currency_converter.h"
 #include "services/tests/assistant/facts_test_support.h"
 
 namespace coffer {

@@ -55,7 +55,7 @@ TEST(ProductBackfillTest, LinksSureMatchesAndCreatesProductsForUnknownLines) {
   const Uuid similar = space.line("LECHE DESNATADA");
   const Uuid bag = space.line("Bolsa");
   SqlSuggestionRepository(space.database)
-      .decline(SuggestionKey::receiptLineDeclined("BOLSA", space.shop.id));
+      .decline(ProductMatcher::receiptLineDeclined("BOLSA", space.shop.id));
 
   EXPECT_EQ(ProductBackfill::run(space.database), 3);
   EXPECT_EQ(space.productOf(named), milk.uuidString());
@@ -219,10 +219,10 @@ TEST(ProductBackfillTest, AwkwardTextsLinkAsEachLineMatchedAlone) {
     products.saveAlias(ProductAlias{Uuid::random(), space.shop.id, "CF LCH", coffee});
     products.saveAlias(ProductAlias{Uuid::random(), space.shop.id, "PAN VJ", gone});
     SqlSuggestionRepository suggestions(space.database);
-    suggestions.decline(SuggestionKey::receiptLineDeclined("BOLSA", space.shop.id));
+    suggestions.decline(ProductMatcher::receiptLineDeclined("BOLSA", space.shop.id));
     if (declineProduct)
       suggestions.decline(
-          SuggestionKey::receiptLineProduct("CAFE CON LECHE", space.shop.id, coffee));
+          ProductMatcher::receiptLineProduct("CAFE CON LECHE", space.shop.id, coffee));
     for (int round = 0; round < 2; ++round)
       for (const auto& t : bought)
         for (const char* text :

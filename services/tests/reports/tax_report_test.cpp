@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ledger/tax_error.h"
 #include "core/support/checked_int.h"
 #include "core/support/json_support.h"
-#include "core/taxes/tax_error.h"
 #include "core/tests/support/failure_test_support.h"
 #include "db/repositories/sql_category_repository.h"
 #include "db/tests/support/ledger_seed.h"

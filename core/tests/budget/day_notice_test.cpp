@@ -1,4 +1,4 @@
-#include "core/rules/day_notice.h"
+#include "core/budget/day_notice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "core/assistant/period_words.h"
+#include "core/wording/period_words.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
 
-#include "core/assistant/question_words.h"
 #include "core/support/checked_int.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues {
 

@@ -1,4 +1,4 @@
-#include "core/assistant/assistant_reading.h"
+#include "core/wording/assistant_reading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/assistant/question_words.h"
+#include "core/wording/question_words.h"
 
 #include <gtest/gtest.h>
 

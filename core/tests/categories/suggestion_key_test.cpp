@@ -1,4 +1,4 @@
-#include "core/rules/suggestion_key.h"
+#include "core/categories/suggestion_key.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <optional>
 
-#include "core/assistant/assistant_reading.h"
-#include "core/assistant/question_words.h"
 #include "core/dates/calendar_date.h"
 #include "core/dates/date_window.h"
+#include "core/wording/assistant_reading.h"
+#include "core/wording/question_words.h"
 
 namespace coffer {
 

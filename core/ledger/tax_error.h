@@ -1,5 +1,5 @@
-// The errors of the whole tax domain. Kept apart from the tax vocabulary so
-// the ledger's validation can throw them without depending on taxes.
+// The errors of the whole tax domain. They sit with the ledger, below the tax
+// vocabulary, because the ledger's validation throws one.
 #pragma once
 
 #include "core/support/error.h"

@@ -1,4 +1,4 @@
-#include "core/assistant/period_windows.h"
+#include "core/wording/period_windows.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/assistant/question_words.h"
+#include "core/wording/question_words.h"
 
 #include <charconv>
 #include <unordered_map>

@@ -1,7 +1,6 @@
-#include "core/rules/suggestion_key.h"
+#include "core/categories/suggestion_key.h"
 
 #include "core/categories/payee_normalizer.h"
-#include "core/receipts/product_matcher.h"
 #include "core/support/closed_set.h"
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
@@ -40,26 +39,6 @@ void from_json(const nlohmann::json& j, SuggestionKind& kind) {
   auto decoded = suggestionKindFromText(json::decodeString(j));
   if (!decoded) throw DecodingError("unknown suggestion kind");
   kind = *decoded;
-}
-
-namespace {
-std::string receiptLineSubject(const std::optional<Uuid>& payeeID, const std::string& key) {
-  return (payeeID ? payeeID->uuidString() : std::string("-")) + "|" + key;
-}
-}  // namespace
-
-SuggestionKey SuggestionKey::receiptLineProduct(std::string_view lineText,
-                                                const std::optional<Uuid>& payeeID,
-                                                const Uuid& productID) {
-  return SuggestionKey(SuggestionKind::productForReceiptLine,
-                       receiptLineSubject(payeeID, ProductMatcher::normalized(lineText)),
-                       productID.uuidString());
-}
-
-SuggestionKey SuggestionKey::receiptLineDeclined(std::string_view lineText,
-                                                 const std::optional<Uuid>& payeeID) {
-  return SuggestionKey(SuggestionKind::productForReceiptLine,
-                       receiptLineSubject(payeeID, ProductMatcher::nameKey(lineText)), "none");
 }
 
 SuggestionKey SuggestionKey::printedNamePayee(std::string_view text, const Uuid& payeeID) {

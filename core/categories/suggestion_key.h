@@ -60,17 +60,6 @@ struct SuggestionKey {
   // receipt payee key, proposal the payee's UUID text.
   static SuggestionKey printedNamePayee(std::string_view text, const Uuid& payeeID);
 
-  // Receipt-line keys (kind productForReceiptLine), subject the payee's UUID
-  // text or "-", then "|" and a key of the line text. Declining a product:
-  // the line's normalised text, proposal the product's UUID text.
-  static SuggestionKey receiptLineProduct(std::string_view lineText,
-                                          const std::optional<Uuid>& payeeID,
-                                          const Uuid& productID);
-  // Declining every product (the line is no product): the line's name key,
-  // proposal "none".
-  static SuggestionKey receiptLineDeclined(std::string_view lineText,
-                                           const std::optional<Uuid>& payeeID);
-
   // {"kind", "subject", "proposal"}, all required.
   nlohmann::json toJson() const;
   static SuggestionKey fromJson(const nlohmann::json& j);

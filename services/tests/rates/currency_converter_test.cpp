@@ -1,4 +1,4 @@
-#include "core/money/currency_converter.h"
+#include "services/rates/currency_converter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/assistant/period_reading.h"
+#include "core/wording/period_reading.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/assistant/period_words.h"
 #include "core/support/checked_int.h"
+#include "core/wording/period_words.h"
 
 namespace coffer {
 

@@ -1,4 +1,4 @@
-#include "core/assistant/period_words.h"
+#include "core/wording/period_words.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/assistant/question_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer {
 namespace period_words_test {

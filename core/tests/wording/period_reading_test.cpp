@@ -1,4 +1,4 @@
-#include "core/assistant/period_reading.h"
+#include "core/wording/period_reading.h"
 
 #include <gtest/gtest.h>
 
