@@ -14,64 +14,68 @@ namespace {
 using namespace std::string_view_literals;
 
 template <std::size_t N>
-using Words = std::array<std::string_view, N>;
+using FamilyWords = std::array<std::string_view, N>;
 
-constexpr Words<7> kF1 = {"groceries", "grocery", "supermarket",  "supermercado",
-                          "super",     "compra",  "food shopping"};
-constexpr Words<4> kF2 = {"restaurants", "restaurant", "restaurantes", "restaurante"};
-constexpr Words<5> kF3 = {"coffee", "coffees", "cafe", "cafes", "cafeteria"};
-constexpr Words<3> kF4 = {"food", "comida", "alimentacion"};
-constexpr Words<3> kF5 = {"rent", "alquiler", "renta"};
-constexpr Words<4> kF6 = {"home", "house", "casa", "hogar"};
-constexpr Words<7> kF7 = {"utilities", "electricity", "water", "luz",
-                          "agua",      "luz y agua",  "power"};
-constexpr Words<4> kF8 = {"internet", "wifi", "fibra", "broadband"};
-constexpr Words<7> kF9 = {"fuel", "gas", "petrol", "gasoline", "gasolina", "combustible", "diesel"};
-constexpr Words<8> kF10 = {"transport",          "transportation", "transporte", "public transport",
-                           "transporte publico", "metro",          "bus",        "train"};
-constexpr Words<5> kF11 = {"taxi", "taxis", "cab", "cabs", "uber"};
-constexpr Words<5> kF12 = {"leisure", "fun", "entertainment", "ocio", "entretenimiento"};
-constexpr Words<4> kF13 = {"subscriptions", "subscription", "suscripciones", "suscripcion"};
-constexpr Words<5> kF14 = {"cinema", "movies", "movie", "films", "cine"};
-constexpr Words<9> kF15 = {"travel",   "trips",  "trip",  "holidays",  "holiday",
-                           "vacation", "viajes", "viaje", "vacaciones"};
-constexpr Words<2> kF16 = {"shopping", "compras"};
-constexpr Words<3> kF17 = {"clothes", "clothing", "ropa"};
-constexpr Words<6> kF18 = {"pharmacy", "chemist", "drugstore", "farmacia", "medicine", "medicinas"};
-constexpr Words<6> kF19 = {"salary", "wages", "paycheck", "nomina", "sueldo", "salario"};
-constexpr Words<3> kF20 = {"freelance", "freelancing", "autonomo"};
-constexpr Words<4> kF21 = {"savings", "saving", "ahorro", "ahorros"};
-constexpr Words<3> kF22 = {"cash", "efectivo", "metalico"};
-constexpr Words<5> kF23 = {"card", "credit card", "tarjeta", "tarjeta de credito", "visa"};
-constexpr Words<4> kF24 = {"milk", "leche", "whole milk", "leche entera"};
-constexpr Words<4> kF25 = {"eggs", "egg", "huevos", "huevo"};
-constexpr Words<5> kF26 = {"chicken", "pollo", "chicken breast", "pechuga de pollo", "pechuga"};
-constexpr Words<2> kF27 = {"bread", "pan"};
-constexpr Words<4> kF28 = {"bananas", "banana", "platanos", "platano"};
-constexpr Words<4> kF29 = {"tomatoes", "tomato", "tomates", "tomate"};
-constexpr Words<4> kF30 = {"olive oil", "oil", "aceite de oliva", "aceite"};
-constexpr Words<2> kF31 = {"ground coffee", "cafe molido"};
-constexpr Words<5> kF32 = {"yogurt", "yoghurt", "yogur", "yogur natural", "yogures"};
-constexpr Words<2> kF33 = {"rice", "arroz"};
-constexpr Words<4> kF34 = {"pasta", "macaroni", "spaghetti", "macarrones"};
-constexpr Words<2> kF35 = {"cheese", "queso"};
-constexpr Words<3> kF36 = {"ham", "jamon", "jamon serrano"};
-constexpr Words<3> kF37 = {"water", "bottled water", "agua mineral"};
-constexpr Words<3> kF38 = {"detergent", "washing powder", "detergente"};
-constexpr Words<2> kF39 = {"salmon", "salmon fresco"};
-constexpr Words<2> kF40 = {"fruit", "fruta"};
-constexpr Words<3> kF41 = {"vegetables", "verdura", "verduras"};
-constexpr Words<2> kF42 = {"meat", "carne"};
-constexpr Words<2> kF43 = {"fish", "pescado"};
-constexpr Words<2> kF44 = {"beer", "cerveza"};
-constexpr Words<2> kF45 = {"wine", "vino"};
+constexpr FamilyWords<7> kF1 = {"groceries", "grocery", "supermarket",  "supermercado",
+                                "super",     "compra",  "food shopping"};
+constexpr FamilyWords<4> kF2 = {"restaurants", "restaurant", "restaurantes", "restaurante"};
+constexpr FamilyWords<5> kF3 = {"coffee", "coffees", "cafe", "cafes", "cafeteria"};
+constexpr FamilyWords<3> kF4 = {"food", "comida", "alimentacion"};
+constexpr FamilyWords<3> kF5 = {"rent", "alquiler", "renta"};
+constexpr FamilyWords<4> kF6 = {"home", "house", "casa", "hogar"};
+constexpr FamilyWords<7> kF7 = {"utilities", "electricity", "water", "luz",
+                                "agua",      "luz y agua",  "power"};
+constexpr FamilyWords<4> kF8 = {"internet", "wifi", "fibra", "broadband"};
+constexpr FamilyWords<7> kF9 = {"fuel",     "gas",         "petrol", "gasoline",
+                                "gasolina", "combustible", "diesel"};
+constexpr FamilyWords<8> kF10 = {
+    "transport",          "transportation", "transporte", "public transport",
+    "transporte publico", "metro",          "bus",        "train"};
+constexpr FamilyWords<5> kF11 = {"taxi", "taxis", "cab", "cabs", "uber"};
+constexpr FamilyWords<5> kF12 = {"leisure", "fun", "entertainment", "ocio", "entretenimiento"};
+constexpr FamilyWords<4> kF13 = {"subscriptions", "subscription", "suscripciones", "suscripcion"};
+constexpr FamilyWords<5> kF14 = {"cinema", "movies", "movie", "films", "cine"};
+constexpr FamilyWords<9> kF15 = {"travel",   "trips",  "trip",  "holidays",  "holiday",
+                                 "vacation", "viajes", "viaje", "vacaciones"};
+constexpr FamilyWords<2> kF16 = {"shopping", "compras"};
+constexpr FamilyWords<3> kF17 = {"clothes", "clothing", "ropa"};
+constexpr FamilyWords<6> kF18 = {"pharmacy", "chemist",  "drugstore",
+                                 "farmacia", "medicine", "medicinas"};
+constexpr FamilyWords<6> kF19 = {"salary", "wages", "paycheck", "nomina", "sueldo", "salario"};
+constexpr FamilyWords<3> kF20 = {"freelance", "freelancing", "autonomo"};
+constexpr FamilyWords<4> kF21 = {"savings", "saving", "ahorro", "ahorros"};
+constexpr FamilyWords<3> kF22 = {"cash", "efectivo", "metalico"};
+constexpr FamilyWords<5> kF23 = {"card", "credit card", "tarjeta", "tarjeta de credito", "visa"};
+constexpr FamilyWords<4> kF24 = {"milk", "leche", "whole milk", "leche entera"};
+constexpr FamilyWords<4> kF25 = {"eggs", "egg", "huevos", "huevo"};
+constexpr FamilyWords<5> kF26 = {"chicken", "pollo", "chicken breast", "pechuga de pollo",
+                                 "pechuga"};
+constexpr FamilyWords<2> kF27 = {"bread", "pan"};
+constexpr FamilyWords<4> kF28 = {"bananas", "banana", "platanos", "platano"};
+constexpr FamilyWords<4> kF29 = {"tomatoes", "tomato", "tomates", "tomate"};
+constexpr FamilyWords<4> kF30 = {"olive oil", "oil", "aceite de oliva", "aceite"};
+constexpr FamilyWords<2> kF31 = {"ground coffee", "cafe molido"};
+constexpr FamilyWords<5> kF32 = {"yogurt", "yoghurt", "yogur", "yogur natural", "yogures"};
+constexpr FamilyWords<2> kF33 = {"rice", "arroz"};
+constexpr FamilyWords<4> kF34 = {"pasta", "macaroni", "spaghetti", "macarrones"};
+constexpr FamilyWords<2> kF35 = {"cheese", "queso"};
+constexpr FamilyWords<3> kF36 = {"ham", "jamon", "jamon serrano"};
+constexpr FamilyWords<3> kF37 = {"water", "bottled water", "agua mineral"};
+constexpr FamilyWords<3> kF38 = {"detergent", "washing powder", "detergente"};
+constexpr FamilyWords<2> kF39 = {"salmon", "salmon fresco"};
+constexpr FamilyWords<2> kF40 = {"fruit", "fruta"};
+constexpr FamilyWords<3> kF41 = {"vegetables", "verdura", "verduras"};
+constexpr FamilyWords<2> kF42 = {"meat", "carne"};
+constexpr FamilyWords<2> kF43 = {"fish", "pescado"};
+constexpr FamilyWords<2> kF44 = {"beer", "cerveza"};
+constexpr FamilyWords<2> kF45 = {"wine", "vino"};
 
 constexpr std::array<std::span<const std::string_view>, 45> kFamilies = {
     kF1,  kF2,  kF3,  kF4,  kF5,  kF6,  kF7,  kF8,  kF9,  kF10, kF11, kF12, kF13, kF14, kF15,
     kF16, kF17, kF18, kF19, kF20, kF21, kF22, kF23, kF24, kF25, kF26, kF27, kF28, kF29, kF30,
     kF31, kF32, kF33, kF34, kF35, kF36, kF37, kF38, kF39, kF40, kF41, kF42, kF43, kF44, kF45};
 
-constexpr Words<42> kCommonProductWords = {
+constexpr FamilyWords<42> kCommonProductWords = {
     "milk",  "leche",     "eggs",       "egg",     "huevos",   "huevo",    "chicken",
     "pollo", "bread",     "pan",        "bananas", "platanos", "tomatoes", "tomates",
     "oil",   "aceite",    "coffee",     "cafe",    "yogurt",   "yogur",    "rice",
@@ -79,16 +83,16 @@ constexpr Words<42> kCommonProductWords = {
     "agua",  "detergent", "detergente", "salmon",  "fruit",    "fruta",    "meat",
     "carne", "fish",      "pescado",    "beer",    "cerveza",  "wine",     "vino"};
 
-constexpr Words<9> kG1 = {"comer fuera", "cenar fuera",   "salir a comer",
-                          "eating out",  "dining out",    "restaurantes",
-                          "restaurante", "comida rapida", "takeaway"};
-constexpr Words<6> kG2 = {"tomar algo", "copas", "drinks", "bares", "bar", "cafes"};
-constexpr Words<4> kG3 = {"hacer la compra", "la compra", "food shop", "supermercado"};
-constexpr Words<7> kG4 = {"el coche", "the car",          "coche", "car",
-                          "gasolina", "seguro del coche", "itv"};
-constexpr Words<6> kG5 = {"la casa", "gastos de casa", "household",
-                          "casa",    "luz y agua",     "alquiler"};
-constexpr Words<4> kG6 = {"salir", "going out", "ocio", "cine"};
+constexpr FamilyWords<9> kG1 = {"comer fuera", "cenar fuera",   "salir a comer",
+                                "eating out",  "dining out",    "restaurantes",
+                                "restaurante", "comida rapida", "takeaway"};
+constexpr FamilyWords<6> kG2 = {"tomar algo", "copas", "drinks", "bares", "bar", "cafes"};
+constexpr FamilyWords<4> kG3 = {"hacer la compra", "la compra", "food shop", "supermercado"};
+constexpr FamilyWords<7> kG4 = {"el coche", "the car",          "coche", "car",
+                                "gasolina", "seguro del coche", "itv"};
+constexpr FamilyWords<6> kG5 = {"la casa", "gastos de casa", "household",
+                                "casa",    "luz y agua",     "alquiler"};
+constexpr FamilyWords<4> kG6 = {"salir", "going out", "ocio", "cine"};
 
 constexpr std::array<std::span<const std::string_view>, 6> kGroups = {kG1, kG2, kG3, kG4, kG5, kG6};
 

@@ -89,7 +89,7 @@ void accountAddChecked(std::int64_t& total, std::int64_t amount) {
   total = *sum;
 }
 
-bool exists(Connection& db, const char* sql, std::string_view id) {
+bool existsFor(Connection& db, const char* sql, std::string_view id) {
   Statement statement = db.prepare(sql);
   statement.bind(1, id);
   return statement.step() && statement.int64(0) != 0;
@@ -231,7 +231,7 @@ std::vector<AccountBalance> currentBalances(Connection& db,
 }
 
 bool hasLiveTransactions(Connection& db, std::string_view accountID) {
-  return exists(db, kHasLiveTransactions, accountID);
+  return existsFor(db, kHasLiveTransactions, accountID);
 }
 
 void upsertAccount(Connection& db, const Account& account) {
@@ -252,7 +252,7 @@ void upsertAccount(Connection& db, const Account& account) {
     bool currencyChanges = CurrencyCode(stored->currency) != account.currency;
     bool openingChanges = stored->openingBalanceMinor != record.openingBalanceMinor ||
                           stored->openingDate != record.openingDate;
-    if ((currencyChanges && exists(db, kHasAnyTransactions, stored->id)) ||
+    if ((currencyChanges && existsFor(db, kHasAnyTransactions, stored->id)) ||
         (openingChanges && hasLiveTransactions(db, stored->id)))
       throw CofferDBError(CofferDBError::AccountHasHistory{account.id});
 

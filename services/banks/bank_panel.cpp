@@ -17,7 +17,7 @@ std::string queryEncoded(std::string_view text) {
   return hex::percentEncoded(text, "-._~!$'()*,;:@/?");
 }
 
-std::optional<std::string> nonEmptyTrimmed(const std::optional<std::string>& text) {
+std::optional<std::string> presentTrimmed(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   std::string_view t = text::trimmed(*text);
   if (t.empty()) return std::nullopt;
@@ -25,7 +25,7 @@ std::optional<std::string> nonEmptyTrimmed(const std::optional<std::string>& tex
 }
 
 std::string requiredText(const std::optional<std::string>& text) {
-  auto value = nonEmptyTrimmed(text);
+  auto value = presentTrimmed(text);
   if (!value) throw BankError(BankError::Unreadable{});
   return *value;
 }
@@ -136,7 +136,7 @@ BankPanelSession EnableBankingPanel::signIn(const std::string& email, const std:
     BankPanelSession session;
     session.idToken = requiredText(json::optional<std::string>(j, "idToken"));
     session.refreshToken = requiredText(json::optional<std::string>(j, "refreshToken"));
-    session.email = nonEmptyTrimmed(json::optional<std::string>(j, "email")).value_or(email);
+    session.email = presentTrimmed(json::optional<std::string>(j, "email")).value_or(email);
     return session;
   });
 }
@@ -205,8 +205,8 @@ BankPanelApplication EnableBankingPanel::applicationStatus(const std::string& ap
       json::requireObject(entry);
       auto aspsp = entry.find("aspsp");
       if (aspsp == entry.end() || aspsp->is_null()) continue;
-      auto name = nonEmptyTrimmed(json::optional<std::string>(*aspsp, "name"));
-      auto country = nonEmptyTrimmed(json::optional<std::string>(*aspsp, "country"));
+      auto name = presentTrimmed(json::optional<std::string>(*aspsp, "name"));
+      auto country = presentTrimmed(json::optional<std::string>(*aspsp, "country"));
       if (name && country) banks.push_back({*name, *country});
     }
     application.linkedBanks.insert(banks.begin(), banks.end());

@@ -18,7 +18,7 @@ namespace coffer::testing {
 inline constexpr const char* kEarly = "2024-03-01 10:00:00.000";
 inline constexpr const char* kLate = "2024-03-02 10:00:00.000";
 
-inline SyncValue text(const std::string& value) { return SyncValue::text(value); }
+inline SyncValue textValue(const std::string& value) { return SyncValue::text(value); }
 
 // The id these tests give a short name (at most 16 characters): a UUID whose
 // digits are the name's bytes, so that a row reads as one the app wrote.
@@ -84,25 +84,25 @@ inline SyncChange deletion(const std::string& type, const std::string& id) {
 inline SyncChange accountRecord(const std::string& id, const std::string& stamp = kEarly) {
   return record("account", uid(id),
                 {{"account",
-                  {{{"id", text(uid(id))},
-                    {"name", text("Cash " + id)},
-                    {"type", text("cash")},
-                    {"currency", text("EUR")},
-                    {"openingDate", text("2024-01-01")},
-                    {"createdAt", text(stamp)},
-                    {"updatedAt", text(stamp)}}}}},
+                  {{{"id", textValue(uid(id))},
+                    {"name", textValue("Cash " + id)},
+                    {"type", textValue("cash")},
+                    {"currency", textValue("EUR")},
+                    {"openingDate", textValue("2024-01-01")},
+                    {"createdAt", textValue(stamp)},
+                    {"updatedAt", textValue(stamp)}}}}},
                 stamp);
 }
 
 inline SyncChange categoryRecord(const std::string& id, const std::string& name,
                                  const std::string& stamp = kEarly,
                                  const std::optional<std::string>& parent = std::nullopt) {
-  SyncRow row{{"id", text(uid(id))},
-              {"name", text(name)},
-              {"kind", text("expense")},
-              {"createdAt", text(stamp)},
-              {"updatedAt", text(stamp)}};
-  if (parent) row["parentId"] = text(uid(*parent));
+  SyncRow row{{"id", textValue(uid(id))},
+              {"name", textValue(name)},
+              {"kind", textValue("expense")},
+              {"createdAt", textValue(stamp)},
+              {"updatedAt", textValue(stamp)}};
+  if (parent) row["parentId"] = textValue(uid(*parent));
   return record("category", uid(id), {{"category", {row}}}, stamp);
 }
 
@@ -110,10 +110,10 @@ inline SyncChange tagRecord(const std::string& id, const std::string& name,
                             const std::string& stamp = kEarly) {
   return record("tag", uid(id),
                 {{"tag",
-                  {{{"id", text(uid(id))},
-                    {"name", text(name)},
-                    {"createdAt", text(stamp)},
-                    {"updatedAt", text(stamp)}}}}},
+                  {{{"id", textValue(uid(id))},
+                    {"name", textValue(name)},
+                    {"createdAt", textValue(stamp)},
+                    {"updatedAt", textValue(stamp)}}}}},
                 stamp);
 }
 
@@ -124,21 +124,21 @@ inline SyncChange transactionRecord(const std::string& id, const std::string& ac
                                     const std::string& stamp = kEarly) {
   std::vector<SyncRow> entries;
   for (std::size_t at = 0; at < amounts.size(); ++at)
-    entries.push_back({{"id", text(uid(id + "-e" + std::to_string(at)))},
-                       {"transactionId", text(uid(id))},
-                       {"accountId", text(uid(account))},
-                       {"categoryId", text(uid(category))},
+    entries.push_back({{"id", textValue(uid(id + "-e" + std::to_string(at)))},
+                       {"transactionId", textValue(uid(id))},
+                       {"accountId", textValue(uid(account))},
+                       {"categoryId", textValue(uid(category))},
                        {"amountMinor", SyncValue::integer(amounts[at])},
-                       {"currency", text("EUR")},
-                       {"createdAt", text(stamp)},
-                       {"updatedAt", text(stamp)}});
+                       {"currency", textValue("EUR")},
+                       {"createdAt", textValue(stamp)},
+                       {"updatedAt", textValue(stamp)}});
   return record("ledgerTransaction", uid(id),
                 {{"ledgerTransaction",
-                  {{{"id", text(uid(id))},
-                    {"date", text("2024-03-01")},
-                    {"status", text("cleared")},
-                    {"createdAt", text(stamp)},
-                    {"updatedAt", text(stamp)}}}},
+                  {{{"id", textValue(uid(id))},
+                    {"date", textValue("2024-03-01")},
+                    {"status", textValue("cleared")},
+                    {"createdAt", textValue(stamp)},
+                    {"updatedAt", textValue(stamp)}}}},
                  {"entry", entries}},
                 stamp);
 }

@@ -108,7 +108,7 @@ TEST_F(SyncApplyTest, RefusedChangesLeaveNothingButAreKept) {
   auto noKey = tagRecord("T4", "d");
   noKey.payload->rows["tag"][0].erase("id");
   auto otherParent = transactionRecord("T5", "AC", "CA", {-1, 1});
-  otherParent.payload->rows["entry"][1]["transactionId"] = text("T1");
+  otherParent.payload->rows["entry"][1]["transactionId"] = textValue("T1");
   auto emptyChild = transactionRecord("T6", "AC", "CA", {-1, 1});
   emptyChild.payload->rows["entry"].push_back({});
   auto missingNotNull = tagRecord("T7", "e");
@@ -160,23 +160,23 @@ TEST_F(SyncApplyTest, RowsTheReadersRefuseAreNeverStored) {
   auto statusBlob = transactionRecord("B1", "AC", "CA", {-1, 1});
   statusBlob.payload->rows["ledgerTransaction"][0]["status"] = SyncValue::blob({'o', 'k'});
   auto unknownStatus = transactionRecord("B2", "AC", "CA", {-1, 1});
-  unknownStatus.payload->rows["ledgerTransaction"][0]["status"] = text("maybe");
+  unknownStatus.payload->rows["ledgerTransaction"][0]["status"] = textValue("maybe");
   auto badDate = transactionRecord("B3", "AC", "CA", {-1, 1});
-  badDate.payload->rows["ledgerTransaction"][0]["date"] = text("2024-13-45");
+  badDate.payload->rows["ledgerTransaction"][0]["date"] = textValue("2024-13-45");
   // A number in a text column is stored as its text; bytes stay bytes.
   auto currencyBytes = accountRecord("B4");
   currencyBytes.payload->rows["account"][0]["currency"] = SyncValue::blob({'E', 'U', 'R'});
   auto notUuid = accountRecord("B5");
   notUuid.recordID = "cash-account";
-  notUuid.payload->rows["account"][0]["id"] = text("cash-account");
+  notUuid.payload->rows["account"][0]["id"] = textValue("cash-account");
   const auto attached = [](const std::string& id, const std::string& fileName) {
     auto change = transactionRecord(id, "AC", "CA", {-1, 1});
-    change.payload->rows["transactionAttachment"] = {{{"id", text(uid(id + "-f"))},
-                                                      {"transactionId", text(uid(id))},
-                                                      {"fileName", text(fileName)},
-                                                      {"kind", text("receipt")},
-                                                      {"createdAt", text(kEarly)},
-                                                      {"updatedAt", text(kEarly)}}};
+    change.payload->rows["transactionAttachment"] = {{{"id", textValue(uid(id + "-f"))},
+                                                      {"transactionId", textValue(uid(id))},
+                                                      {"fileName", textValue(fileName)},
+                                                      {"kind", textValue("receipt")},
+                                                      {"createdAt", textValue(kEarly)},
+                                                      {"updatedAt", textValue(kEarly)}}};
     return change;
   };
   const std::vector<SyncChange> batch{statusBlob,
@@ -208,7 +208,7 @@ TEST_F(SyncApplyTest, ATransactionOfAnImportUndoneHereIsRemoved) {
       "INSERT INTO appImport (id, source, undoneAt, createdAt, updatedAt) VALUES ('I1', 'x', "
       "'2024-03-03 00:00:00.000', 'x', 'x'); DELETE FROM syncOutbox");
   auto imported = transactionRecord("T1", "AC", "CA", {-500, 500});
-  imported.payload->rows["ledgerTransaction"][0]["appImportId"] = text("I1");
+  imported.payload->rows["ledgerTransaction"][0]["appImportId"] = textValue("I1");
   EXPECT_EQ(store.apply({imported}), (Outcome{1, 0, 0, 0}));
   EXPECT_EQ(space.count("SELECT count(*) FROM ledgerTransaction"), 0);
 }
@@ -217,15 +217,15 @@ TEST_F(SyncApplyTest, ATransactionOfAnImportUndoneHereIsRemoved) {
 // this device removes what the import made without sending the removals.
 TEST_F(SyncApplyTest, AnImportUndoneElsewhereIsUndoneHere) {
   auto import = [](const std::optional<std::string>& undoneAt, const std::string& stamp) {
-    SyncRow row{{"id", text("I1")},
-                {"source", text("other")},
-                {"createdAt", text(kEarly)},
-                {"updatedAt", text(stamp)}};
-    row["undoneAt"] = undoneAt ? text(*undoneAt) : SyncValue::null();
+    SyncRow row{{"id", textValue("I1")},
+                {"source", textValue("other")},
+                {"createdAt", textValue(kEarly)},
+                {"updatedAt", textValue(stamp)}};
+    row["undoneAt"] = undoneAt ? textValue(*undoneAt) : SyncValue::null();
     return record("appImport", "I1", {{"appImport", {row}}}, stamp);
   };
   auto imported = transactionRecord("T1", "AC", "CA", {-500, 500});
-  imported.payload->rows["ledgerTransaction"][0]["appImportId"] = text("I1");
+  imported.payload->rows["ledgerTransaction"][0]["appImportId"] = textValue("I1");
   EXPECT_EQ(store.apply({imported, import(std::nullopt, kEarly)}), (Outcome{2, 0, 0, 0}));
   EXPECT_EQ(space.count("SELECT count(*) FROM ledgerTransaction"), 1);
 
@@ -244,23 +244,23 @@ struct Line {
 SyncChange ledgerRecord(const std::string& id, const std::string& date, const std::string& payee,
                         const std::vector<Line>& lines, const std::string& stamp = kEarly,
                         bool trashed = false) {
-  SyncRow main{{"id", text(uid(id))},
-               {"date", text(date)},
-               {"status", text("cleared")},
-               {"createdAt", text(stamp)},
-               {"updatedAt", text(stamp)}};
-  if (!payee.empty()) main["payeeId"] = text(uid(payee));
-  if (trashed) main["deletedAt"] = text(stamp);
+  SyncRow main{{"id", textValue(uid(id))},
+               {"date", textValue(date)},
+               {"status", textValue("cleared")},
+               {"createdAt", textValue(stamp)},
+               {"updatedAt", textValue(stamp)}};
+  if (!payee.empty()) main["payeeId"] = textValue(uid(payee));
+  if (trashed) main["deletedAt"] = textValue(stamp);
   std::vector<SyncRow> entries;
   for (std::size_t at = 0; at < lines.size(); ++at) {
-    SyncRow row{{"id", text(uid(id + "-e" + std::to_string(at)))},
-                {"transactionId", text(uid(id))},
-                {"accountId", text(uid(lines[at].account))},
+    SyncRow row{{"id", textValue(uid(id + "-e" + std::to_string(at)))},
+                {"transactionId", textValue(uid(id))},
+                {"accountId", textValue(uid(lines[at].account))},
                 {"amountMinor", SyncValue::integer(lines[at].amount)},
-                {"currency", text(lines[at].currency)},
-                {"createdAt", text(stamp)},
-                {"updatedAt", text(stamp)}};
-    if (!lines[at].category.empty()) row["categoryId"] = text(uid(lines[at].category));
+                {"currency", textValue(lines[at].currency)},
+                {"createdAt", textValue(stamp)},
+                {"updatedAt", textValue(stamp)}};
+    if (!lines[at].category.empty()) row["categoryId"] = textValue(uid(lines[at].category));
     entries.push_back(std::move(row));
   }
   return record("ledgerTransaction", uid(id), {{"ledgerTransaction", {main}}, {"entry", entries}},
@@ -293,10 +293,10 @@ class SyncApplyKeptTotals : public ::testing::Test {
     auto payee = [](const std::string& id) {
       return record("payee", uid(id),
                     {{"payee",
-                      {{{"id", text(uid(id))},
-                        {"name", text("Shop " + id)},
-                        {"createdAt", text(kEarly)},
-                        {"updatedAt", text(kEarly)}}}}});
+                      {{{"id", textValue(uid(id))},
+                        {"name", textValue("Shop " + id)},
+                        {"createdAt", textValue(kEarly)},
+                        {"updatedAt", textValue(kEarly)}}}}});
     };
     const std::vector<SyncChange> first{
         accountRecord("A1"),
@@ -308,10 +308,10 @@ class SyncApplyKeptTotals : public ::testing::Test {
         payee("P1"),
         record("product", "PR1",
                {{"product",
-                 {{{"id", text("PR1")},
-                   {"name", text("Bread")},
-                   {"createdAt", text(kEarly)},
-                   {"updatedAt", text(kEarly)}}}}}),
+                 {{{"id", textValue("PR1")},
+                   {"name", textValue("Bread")},
+                   {"createdAt", textValue(kEarly)},
+                   {"updatedAt", textValue(kEarly)}}}}}),
         ledgerRecord("OLD1", "2024-02-01", "P1", {{"A1", "", -900}, {"A1", "C1", 900}}),
         ledgerRecord("OLD2", "2024-02-02", "", {{"A2", "", -50}, {"A2", "C2", 50}})};
     EXPECT_EQ(bulkStore.apply(first).applied, 10);
@@ -357,12 +357,12 @@ class SyncApplyKeptTotals : public ::testing::Test {
                     ledgerRecord("K1", "2024-03-01", "P1", {{"AX", "", -5}, {"AX", "C1", 5}}));
     SyncChange document =
         ledgerRecord("D1", "2024-04-04", "P1", {{"A1", "", -70}, {"A1", "C2", 70}});
-    document.payload->rows["transactionAttachment"] = {{{"id", text(uid("F1"))},
-                                                        {"transactionId", text(uid("D1"))},
-                                                        {"fileName", text("d1.pdf")},
-                                                        {"kind", text("document")},
-                                                        {"createdAt", text(kEarly)},
-                                                        {"updatedAt", text(kEarly)}}};
+    document.payload->rows["transactionAttachment"] = {{{"id", textValue(uid("F1"))},
+                                                        {"transactionId", textValue(uid("D1"))},
+                                                        {"fileName", textValue("d1.pdf")},
+                                                        {"kind", textValue("document")},
+                                                        {"createdAt", textValue(kEarly)},
+                                                        {"updatedAt", textValue(kEarly)}}};
     download.insert(download.begin() + 170, document);
     download.insert(
         download.begin() + 320,
@@ -377,17 +377,17 @@ class SyncApplyKeptTotals : public ::testing::Test {
     SyncChange receipt =
         ledgerRecord("R1", "2024-04-05", "P1", {{"A1", "", -90}, {"A1", "C1", 90}});
     const auto line = [](const std::string& id, const std::optional<std::string>& product) {
-      SyncRow row{{"id", text(id)},
-                  {"transactionId", text(uid("R1"))},
-                  {"categoryId", text(uid("C1"))},
-                  {"rawText", text("Line " + id)},
+      SyncRow row{{"id", textValue(id)},
+                  {"transactionId", textValue(uid("R1"))},
+                  {"categoryId", textValue(uid("C1"))},
+                  {"rawText", textValue("Line " + id)},
                   {"quantityMilli", SyncValue::integer(1000)},
                   {"lineTotalMinor", SyncValue::integer(45)},
-                  {"currency", text("EUR")},
-                  {"kind", text("product")},
-                  {"createdAt", text(kEarly)},
-                  {"updatedAt", text(kEarly)}};
-      if (product) row["productId"] = text(*product);
+                  {"currency", textValue("EUR")},
+                  {"kind", textValue("product")},
+                  {"createdAt", textValue(kEarly)},
+                  {"updatedAt", textValue(kEarly)}};
+      if (product) row["productId"] = textValue(*product);
       return row;
     };
     receipt.payload->rows["receiptLineItem"] = {line("L1", std::nullopt), line("L2", "PR1")};
@@ -452,12 +452,12 @@ TEST_F(SyncApplyKeptTotals, ARunInStoredFormLeavesWhatOneByOneLeaves) {
                 [](const SyncChange& change) { return named(change.recordID).starts_with("H"); });
   download.insert(download.begin() + 175, receiptRecord());
   auto& odd = download[200].payload->rows;
-  odd["ledgerTransaction"][0]["columnFromLater"] = text("x");
+  odd["ledgerTransaction"][0]["columnFromLater"] = textValue("x");
   odd["entry"][0].erase("updatedAt");
   odd["entry"][1]["amountMinor"] =
-      text(std::to_string(*odd["entry"][1]["amountMinor"].asInteger()));
+      textValue(std::to_string(*odd["entry"][1]["amountMinor"].asInteger()));
   // An entry under the id of one stored already: refused on both ways.
-  download[210].payload->rows["entry"][0]["id"] = text(uid("OLD1-e0"));
+  download[210].payload->rows["entry"][0]["id"] = textValue(uid("OLD1-e0"));
 
   // Two of the run's records were parked and refused before.
   const std::vector<SyncChange> before{
@@ -518,16 +518,16 @@ TEST(SyncApplyInvestments, AnIncomingTradeRevaluesItsAccount) {
   const std::string id = buy.id.uuidString();
   const SyncChange change = record("trade", id,
                                    {{"trade",
-                                     {{{"id", text(id)},
-                                       {"accountId", text(space.broker.id.uuidString())},
-                                       {"securityId", text(space.fund.id.uuidString())},
-                                       {"kind", text("buy")},
-                                       {"date", text("2024-03-01")},
+                                     {{{"id", textValue(id)},
+                                       {"accountId", textValue(space.broker.id.uuidString())},
+                                       {"securityId", textValue(space.fund.id.uuidString())},
+                                       {"kind", textValue("buy")},
+                                       {"date", textValue("2024-03-01")},
                                        {"quantityUnits", SyncValue::integer(buy.quantity.units)},
                                        {"amountMinor", SyncValue::integer(100000)},
-                                       {"currency", text("EUR")},
-                                       {"createdAt", text(kEarly)},
-                                       {"updatedAt", text(kEarly)}}}}});
+                                       {"currency", textValue("EUR")},
+                                       {"createdAt", textValue(kEarly)},
+                                       {"updatedAt", textValue(kEarly)}}}}});
   EXPECT_EQ(store.apply({change}).applied, 1);
   EXPECT_EQ(space.valuations(space.broker),
             (std::map<std::string, std::int64_t>{{"2024-03-02", 20000}}));

@@ -105,7 +105,8 @@ TEST_F(SyncParkedTest, ADeletionHeldBackByItsEntriesWaitsForThem) {
 }
 
 TEST_F(SyncParkedTest, AnUnknownRecordTypeWaitsForAVersionThatKnowsIt) {
-  const auto future = record("budgetScenario", "S1", {{"budgetScenario", {{{"id", text("S1")}}}}});
+  const auto future =
+      record("budgetScenario", "S1", {{"budgetScenario", {{{"id", textValue("S1")}}}}});
   EXPECT_EQ(store.apply({future}), (Outcome{0, 1, 0, 0}));
   EXPECT_EQ(store.apply({}), Outcome{});
   EXPECT_EQ(parked(), "budgetScenario:S1");
@@ -133,17 +134,17 @@ TEST_F(SyncParkedTest, AnUndecodablePayloadIsSetAsideAndTheRestApplies) {
 TEST_F(SyncParkedTest, ALongParkedGroupArrivesWithoutItsMissingMembers) {
   store.apply({accountRecord("P1")});
   auto member = [](const std::string& person) {
-    return SyncRow{{"groupId", text("G1")},
-                   {"personId", text(uid(person))},
-                   {"createdAt", text(kEarly)},
-                   {"updatedAt", text(kEarly)}};
+    return SyncRow{{"groupId", textValue("G1")},
+                   {"personId", textValue(uid(person))},
+                   {"createdAt", textValue(kEarly)},
+                   {"updatedAt", textValue(kEarly)}};
   };
   const auto group = record("sharingGroup", "G1",
                             {{"sharingGroup",
-                              {{{"id", text("G1")},
-                                {"name", text("Flat")},
-                                {"createdAt", text(kEarly)},
-                                {"updatedAt", text(kEarly)}}}},
+                              {{{"id", textValue("G1")},
+                                {"name", textValue("Flat")},
+                                {"createdAt", textValue(kEarly)},
+                                {"updatedAt", textValue(kEarly)}}}},
                              {"sharingGroupMember", {member("P1"), member("P2")}}});
   EXPECT_EQ(store.apply({group}), (Outcome{0, 1, 0, 0}));
   EXPECT_EQ(store.apply({}), Outcome{});
