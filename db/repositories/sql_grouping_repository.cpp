@@ -135,8 +135,10 @@ Built movementsSelection(const GroupedQuery& query, GroupDimension dimension) {
   sql += "       t.id AS mid, t.date AS d, e.currency AS curr, ";
   sql += byAccount ? "-SUM(e.amountMinor)" : "SUM(e.amountMinor)";
   sql += " AS amount\nFROM ledgerTransaction t\nJOIN entry e ON e.transactionId = t.id AND ";
+  const SqlCondition counted = categorisedEntryCondition(query.filter, "e");
   sql += byAccount ? std::string("e.categoryId IS NULL")
-                   : std::string("e.categoryId IS NOT NULL AND ") + kOutsideValuation;
+                   : std::string("e.categoryId IS NOT NULL AND ") + kOutsideValuation + " AND " +
+                         counted.text;
   sql += "\n" + key.join + "\nWHERE " + conditions.joined();
   // Account sides count only for transactions that spent or earned
   // something: transfers and pure valuations stay out.
@@ -149,6 +151,9 @@ Built movementsSelection(const GroupedQuery& query, GroupDimension dimension) {
   // engine reads the entries in stored order instead of category by category.
   sql += "\nGROUP BY d, mid, curr, gid, glabel, gcolour, gsymbol";
   Built built{std::move(sql), key.arguments};
+  if (!byAccount)
+    built.arguments.insert(built.arguments.end(), counted.arguments.begin(),
+                           counted.arguments.end());
   built.arguments.insert(built.arguments.end(), conditions.arguments.begin(),
                          conditions.arguments.end());
   return built;

@@ -434,6 +434,13 @@ std::optional<std::string> fullTextQuery(const std::vector<std::string>& terms) 
   return joinedWith(phrases, " ");
 }
 
+SqlCondition categorisedEntryCondition(const TransactionFilter& filter,
+                                       std::string_view entryAlias) {
+  if (filter.categoryIDs.empty()) return {"1", {}};
+  return {sqlInList(std::string(entryAlias) + ".categoryId", filter.categoryIDs.size()),
+          idArguments(filter.categoryIDs)};
+}
+
 std::vector<SqlCondition> receiptLineConditions(const TransactionFilter& filter,
                                                 std::string_view lineAlias) {
   const std::string line(lineAlias);

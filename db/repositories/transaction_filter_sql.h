@@ -104,6 +104,12 @@ SqlConditions sqlConditions(const TransactionFilter& filter, const CalendarDate&
 // when the terms hold no piece.
 std::optional<std::string> fullTextQuery(const std::vector<std::string>& terms);
 
+// Which categorised entries of the matched transactions a sum adds: with
+// categories named, only the entries of those categories (a split purchase
+// adds its named part alone); "1" otherwise. Over the entry row `entryAlias`.
+SqlCondition categorisedEntryCondition(const TransactionFilter& filter,
+                                       std::string_view entryAlias);
+
 // The receipt-line clauses of `filter` over the line row `lineAlias`, in order.
 std::vector<SqlCondition> receiptLineConditions(const TransactionFilter& filter,
                                                 std::string_view lineAlias);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -135,6 +136,43 @@ TEST_F(GroupedMovementsTest, BothReadsGiveTheGroupedStatementsRowsInItsOrder) {
       });
     }
   }
+}
+
+TEST_F(GroupedMovementsTest, ACategoryFilterAddsThatCategorysEntriesAlone) {
+  TransactionFilter filter;
+  filter.categoryIDs = {food.id};
+  const GroupedQuery q = query(filter);
+  space.read([&](Connection& db) {
+    // Checked against the entries themselves: the splits' rent parts stay out.
+    std::map<std::string, std::int64_t> entries;
+    Statement sums = db.prepare(
+        "SELECT e.currency, SUM(e.amountMinor) FROM entry e\n"
+        "JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+        "WHERE t.deletedAt IS NULL AND e.categoryId = ? GROUP BY e.currency");
+    sums.bind(1, food.id.uuidString());
+    while (sums.step()) entries[sums.text(0)] = sums.int64(1);
+    ASSERT_EQ(entries.size(), 2u);
+    for (D dimension : {D::none, D::category, D::payee, D::month, D::tag}) {
+      SCOPED_TRACE(::testing::Message() << "dimension " << static_cast<int>(dimension));
+      const std::vector<MovementRow> expected = groupedStatementRows(db, q, dimension);
+      for (EntriesRead read : {EntriesRead::lookedUp, EntriesRead::merged}) {
+        EXPECT_EQ(movementRows(db, q, dimension, read), expected);
+        GroupedQuery grouped = q;
+        grouped.dimension = dimension;
+        if (dimension != D::none)
+          EXPECT_EQ(movementRowsWithWhole(db, grouped, read)->whole,
+                    groupedStatementRows(db, q, D::none));
+      }
+      // A transaction with two tags counts once under each.
+      if (dimension == D::tag) continue;
+      std::map<std::string, std::int64_t> summed;
+      for (const MovementRow& row : expected) {
+        summed[row.currency] += row.amount;
+        if (dimension == D::category) EXPECT_EQ(row.key.id, food.id.uuidString());
+      }
+      EXPECT_EQ(summed, entries);
+    }
+  });
 }
 
 TEST_F(GroupedMovementsTest, IdsThatAJsonArrayWouldEscapeAreLookedUpOneByOne) {
