@@ -245,7 +245,8 @@ class Reader {
   Reader(Connection& db, const GroupedQuery& query, GroupDimension dimension, bool withWhole)
       : db_(db), query_(query), dimension_(dimension), withWhole_(withWhole) {
     if (withWhole_) wholeGroup_ = groupOf("-", [] { return GroupColumns{"-"}; });
-    for (std::string& id : uuidTexts(query.filter.categoryIDs)) counted_.emplace(std::move(id), true);
+    for (std::string& id : uuidTexts(query.filter.categoryIDs))
+      counted_.emplace(std::move(id), true);
   }
 
   std::optional<MovementRowsWithWhole> read(std::optional<EntriesRead> read) {
@@ -497,8 +498,7 @@ class Reader {
   // The look-ups of lookUpEntries in one statement over `array`, the ids
   // of the transactions `order` lists: the same entries in the same order.
   bool lookUpEach(const std::vector<std::uint32_t>& order, const std::string& array) {
-    Statement rows =
-        db_.prepare(readsCategories() ? kCategoryEntriesOfEach : kSideEntriesOfEach);
+    Statement rows = db_.prepare(readsCategories() ? kCategoryEntriesOfEach : kSideEntriesOfEach);
     // The array outlives the statement's use here, as the ids do below.
     if (sqlite3_bind_text64(rows.handle(), 1, array.data(), array.size(), SQLITE_STATIC,
                             SQLITE_UTF8) != SQLITE_OK)

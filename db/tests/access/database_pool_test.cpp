@@ -92,11 +92,10 @@ TEST(DatabasePool, ObserversHearNoChangeThatASavepointUndid) {
   pool->write([](Connection& db) { db.exec("CREATE TABLE t (v); CREATE TABLE u (v);"); });
   int heard = 0;
   auto subscription = pool->observe({"t"}, [&] { ++heard; });
-  const auto write = [&](const char* sql) {
-    pool->write([&](Connection& db) { db.exec(sql); });
-  };
+  const auto write = [&](const char* sql) { pool->write([&](Connection& db) { db.exec(sql); }); };
 
-  write("SAVEPOINT a; INSERT INTO t VALUES (1); ROLLBACK TO a; RELEASE a; INSERT INTO u VALUES (1)");
+  write(
+      "SAVEPOINT a; INSERT INTO t VALUES (1); ROLLBACK TO a; RELEASE a; INSERT INTO u VALUES (1)");
   EXPECT_EQ(heard, 0);
   // Nested: rolling back the outer one undoes the inner one's change too,
   // and the name is matched without case.

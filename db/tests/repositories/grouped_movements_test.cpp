@@ -159,16 +159,19 @@ TEST_F(GroupedMovementsTest, ACategoryFilterAddsThatCategorysEntriesAlone) {
         EXPECT_EQ(movementRows(db, q, dimension, read), expected);
         GroupedQuery grouped = q;
         grouped.dimension = dimension;
-        if (dimension != D::none)
+        if (dimension != D::none) {
           EXPECT_EQ(movementRowsWithWhole(db, grouped, read)->whole,
                     groupedStatementRows(db, q, D::none));
+        }
       }
       // A transaction with two tags counts once under each.
       if (dimension == D::tag) continue;
       std::map<std::string, std::int64_t> summed;
       for (const MovementRow& row : expected) {
         summed[row.currency] += row.amount;
-        if (dimension == D::category) EXPECT_EQ(row.key.id, food.id.uuidString());
+        if (dimension == D::category) {
+          EXPECT_EQ(row.key.id, food.id.uuidString());
+        }
       }
       EXPECT_EQ(summed, entries);
     }

@@ -375,7 +375,7 @@ TEST(KeptDayBalances, RowsNotInStoredFormLeaveTheReadsToTheEntries) {
     try {
       for (const Uuid& id : ledger.accountIDs())
         alone.push_back(ledger.queries.accountBalance(id, day));
-    } catch (const SQLiteError&) {
+    } catch (const MoneyError&) {
       // The plain sum overflows where the wider one does not.
       alone.clear();
     }
