@@ -13,6 +13,7 @@
 #include "db/tests/support/test_space.h"
 #include "services/reports/category_pace_loader.h"
 #include "services/reports/forecast_loader.h"
+#include "services/reports/grouped_statistics.h"
 #include "services/reports/month_so_far_loader.h"
 #include "services/reports/overview_details_loader.h"
 #include "services/reports/until_payday_loader.h"
@@ -46,7 +47,17 @@ TEST(LoaderBounds, SumsPastTheRangeFailAsMoneyOutOfBounds) {
       {"forecast", [&] { ForecastLoader{db}.load(today, 3, kEUR); }},
       {"category pace", [&] { CategoryPaceLoader{db}.load(today, kEUR, false); }},
       {"overview", [&] { OverviewDetailsLoader{db}.load(today, kEUR); }},
-      {"weekly summary", [&] { WeeklySummaryLoader{db}.load({2025, 2, 10}, kEUR); }},
+      {"weekly summary",
+       [&] {
+         WeeklySummaryLoader{db}.load({2025, 2, 10}, kEUR);
+       }},
+      // The assistant's statistics.
+      {"statistics",
+       [&] {
+         GroupedStatistics(db).answer({StatisticsUniverse::movements,
+                                       TransactionFilter::ofMonth({2025, 2}), GroupDimension::none,
+                                       GroupStatistic::total, kEUR, today});
+       }},
   };
   for (const auto& [name, load] : loaders) {
     SCOPED_TRACE(name);
