@@ -130,19 +130,22 @@ std::string selectKey(const KeySQL& key) {
 Built movementsSelection(const GroupedQuery& query, GroupDimension dimension) {
   const KeySQL key = movementsKey(dimension, query.filter);
   const SqlConditions conditions = sqlConditions(query.filter, query.today, std::nullopt, "t");
-  const bool byAccount = dimension == GroupDimension::account;
+  const SqlCondition counted = categorisedEntryCondition(query.filter, "e");
+  // By account, the account sides; with categories named, their own
+  // entries instead, under the account each was paid from.
+  const bool accountSides =
+      dimension == GroupDimension::account && query.filter.categoryIDs.empty();
   std::string sql = selectKey(key);
   sql += "       t.id AS mid, t.date AS d, e.currency AS curr, ";
-  sql += byAccount ? "-SUM(e.amountMinor)" : "SUM(e.amountMinor)";
+  sql += accountSides ? "-SUM(e.amountMinor)" : "SUM(e.amountMinor)";
   sql += " AS amount\nFROM ledgerTransaction t\nJOIN entry e ON e.transactionId = t.id AND ";
-  const SqlCondition counted = categorisedEntryCondition(query.filter, "e");
-  sql += byAccount ? std::string("e.categoryId IS NULL")
-                   : std::string("e.categoryId IS NOT NULL AND ") + kOutsideValuation + " AND " +
-                         counted.text;
+  sql += accountSides ? std::string("e.categoryId IS NULL")
+                      : std::string("e.categoryId IS NOT NULL AND ") + kOutsideValuation + " AND " +
+                            counted.text;
   sql += "\n" + key.join + "\nWHERE " + conditions.joined();
   // Account sides count only for transactions that spent or earned
   // something: transfers and pure valuations stay out.
-  if (byAccount)
+  if (accountSides)
     sql +=
         " AND EXISTS (SELECT 1 FROM entry ce\n"
         "WHERE ce.transactionId = t.id AND ce.categoryId IS NOT NULL\n"
@@ -151,7 +154,7 @@ Built movementsSelection(const GroupedQuery& query, GroupDimension dimension) {
   // engine reads the entries in stored order instead of category by category.
   sql += "\nGROUP BY d, mid, curr, gid, glabel, gcolour, gsymbol";
   Built built{std::move(sql), key.arguments};
-  if (!byAccount)
+  if (!accountSides)
     built.arguments.insert(built.arguments.end(), counted.arguments.begin(),
                            counted.arguments.end());
   built.arguments.insert(built.arguments.end(), conditions.arguments.begin(),

@@ -152,10 +152,12 @@ TEST_F(GroupedMovementsTest, ACategoryFilterAddsThatCategorysEntriesAlone) {
     sums.bind(1, food.id.uuidString());
     while (sums.step()) entries[sums.text(0)] = sums.int64(1);
     ASSERT_EQ(entries.size(), 2u);
-    for (D dimension : {D::none, D::category, D::payee, D::month, D::tag}) {
+    for (D dimension : {D::none, D::category, D::payee, D::month, D::tag, D::account}) {
       SCOPED_TRACE(::testing::Message() << "dimension " << static_cast<int>(dimension));
       const std::vector<MovementRow> expected = groupedStatementRows(db, q, dimension);
       for (EntriesRead read : {EntriesRead::lookedUp, EntriesRead::merged}) {
+        // Grouped by account, the statement alone reads them.
+        if (dimension == D::account) break;
         EXPECT_EQ(movementRows(db, q, dimension, read), expected);
         GroupedQuery grouped = q;
         grouped.dimension = dimension;
@@ -171,6 +173,9 @@ TEST_F(GroupedMovementsTest, ACategoryFilterAddsThatCategorysEntriesAlone) {
         summed[row.currency] += row.amount;
         if (dimension == D::category) {
           EXPECT_EQ(row.key.id, food.id.uuidString());
+        }
+        if (dimension == D::account) {
+          EXPECT_EQ(row.key.id, (row.currency == "EUR" ? euros : dollars).id.uuidString());
         }
       }
       EXPECT_EQ(summed, entries);
