@@ -247,6 +247,8 @@ class Reader {
     if (withWhole_) wholeGroup_ = groupOf("-", [] { return GroupColumns{"-"}; });
     for (std::string& id : uuidTexts(query.filter.categoryIDs))
       counted_.emplace(std::move(id), true);
+    for (std::string& id : uuidTexts(query.filter.excludedCategoryIDs))
+      excluded_.emplace(std::move(id), true);
   }
 
   std::optional<MovementRowsWithWhole> read(std::optional<EntriesRead> read) {
@@ -287,8 +289,8 @@ class Reader {
 
   bool byCategory() const { return dimension_ == GroupDimension::category; }
   // Whether the entries are read with their category: to group by it, or to
-  // add only the entries of the categories the filter names.
-  bool readsCategories() const { return byCategory() || !counted_.empty(); }
+  // add only the entries of the categories the filter names or keeps.
+  bool readsCategories() const { return byCategory() || !counted_.empty() || !excluded_.empty(); }
   bool byTag() const { return dimension_ == GroupDimension::tag; }
 
   void loadCategories() {
@@ -315,7 +317,8 @@ class Reader {
   // The query's transactions in date text, then id order; false when a
   // date is not in its stored form.
   bool loadTransactions() {
-    const SqlConditions conditions = sqlConditions(query_.filter, query_.today, std::nullopt, "t");
+    const SqlConditions conditions =
+        sqlConditions(filterForEntrySums(query_.filter), query_.today, std::nullopt, "t");
     const bool payees = dimension_ == GroupDimension::payee;
     // Without payees, no clause but the dates and no first day, the
     // transactions' covering index holds every column read.
@@ -410,7 +413,8 @@ class Reader {
     bool grouped = true;
     if (readsCategories()) {
       const std::string_view categoryID = rows.textView(1);
-      if (!counted_.empty() && !counted_.contains(categoryID)) return true;
+      if ((!counted_.empty() && !counted_.contains(categoryID)) || excluded_.contains(categoryID))
+        return true;
       auto category = categories_.find(categoryID);
       if (category != categories_.end() && category->second.valuation) return true;
       if (byCategory() && category == categories_.end()) {
@@ -574,8 +578,10 @@ class Reader {
   bool withWhole_;
   std::uint32_t wholeGroup_ = 0;
   ByText<Category> categories_;
-  // The ids of the categories whose entries alone count; empty: all.
+  // The ids of the categories whose entries alone count (empty: all), and
+  // of those whose entries never do.
   ByText<bool> counted_;
+  ByText<bool> excluded_;
   std::vector<std::int64_t> valuationRows_;
   ByText<GroupColumns> payees_;
   std::vector<Transaction> transactions_;

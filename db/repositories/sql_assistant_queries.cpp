@@ -228,7 +228,7 @@ AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
     bool converted = false;
   };
   return database_.writer().read([&](Connection& db) {
-    SqlConditions conditions = sqlConditions(filter, today, std::nullopt, "t");
+    SqlConditions conditions = sqlConditions(filterForEntrySums(filter), today, std::nullopt, "t");
     const SqlCondition counted = categorisedEntryCondition(filter, "e");
     Statement rows = db.prepare(std::string(kMovementsHead) + counted.text + kMovementsBody +
                                 conditions.joined() + kMovementsTail);

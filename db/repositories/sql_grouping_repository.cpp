@@ -129,12 +129,15 @@ std::string selectKey(const KeySQL& key) {
 // One row per transaction, currency and group, in no order.
 Built movementsSelection(const GroupedQuery& query, GroupDimension dimension) {
   const KeySQL key = movementsKey(dimension, query.filter);
-  const SqlConditions conditions = sqlConditions(query.filter, query.today, std::nullopt, "t");
   const SqlCondition counted = categorisedEntryCondition(query.filter, "e");
-  // By account, the account sides; with categories named, their own
-  // entries instead, under the account each was paid from.
-  const bool accountSides =
-      dimension == GroupDimension::account && query.filter.categoryIDs.empty();
+  // By account, the account sides; with categories named or excluded, the
+  // entries that count instead, under the account each was paid from.
+  const bool accountSides = dimension == GroupDimension::account &&
+                            query.filter.categoryIDs.empty() &&
+                            query.filter.excludedCategoryIDs.empty();
+  const SqlConditions conditions =
+      sqlConditions(accountSides ? query.filter : filterForEntrySums(query.filter), query.today,
+                    std::nullopt, "t");
   std::string sql = selectKey(key);
   sql += "       t.id AS mid, t.date AS d, e.currency AS curr, ";
   sql += accountSides ? "-SUM(e.amountMinor)" : "SUM(e.amountMinor)";

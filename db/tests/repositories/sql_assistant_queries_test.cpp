@@ -153,6 +153,10 @@ TEST_F(AssistantQueriesTest, MovementsOfACategoryAddThatCategorysPartOfASplit) {
                 {split.id, {2025, 5, 1}, std::nullopt, std::nullopt, eur(7000)}}));
   filter.categoryIDs = {food.id, home.id};
   EXPECT_EQ(queries.movements(filter, kToday, kEUR).value.at(0).amount, eur(10000));
+  // Excluding a category leaves out its part alone.
+  filter.categoryIDs.clear();
+  filter.excludedCategoryIDs = {home.id};
+  EXPECT_EQ(queries.movements(filter, kToday, kEUR).value.at(0).amount, eur(7000));
 }
 
 TEST_F(AssistantQueriesTest, AdjustmentsApplyTheLineClausesToTheLineItself) {

@@ -331,6 +331,12 @@ TEST(GroupedStatisticsSpace, SpentOnACategoryAgreesWithSpendingByCategory) {
       if (row.key.id == groceries.id.uuidString()) {
         EXPECT_EQ(row.total.value, spentOn.universeTotal.value);
       }
+    // Everything but household is the same here.
+    TransactionFilter allBut = TransactionFilter::ofMonth({2025, 3});
+    allBut.excludedCategoryIDs = {household.id};
+    EXPECT_EQ(engine.answer({U::movements, allBut, dimension, S::total, kEUR, {2025, 4, 1}})
+                  .universeTotal.value,
+              Money(7500, kEUR));
   }
 }
 
