@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* kLiveByName = " WHERE deletedAt IS NULL ORDER BY name";
 constexpr const char* kLiveInRowOrder = " WHERE deletedAt IS NULL ORDER BY rowid";
+constexpr const char* kLiveNamed =
+    " WHERE name = ?1 COLLATE NOCASE AND deletedAt IS NULL ORDER BY rowid LIMIT 1";
 constexpr const char* kNameOf = "SELECT name FROM tag WHERE id = ?1";
 constexpr const char* kTagRows = "SELECT COUNT(*) FROM tag";
 constexpr const char* kDeleteTag = "DELETE FROM tag WHERE id = ?1";
@@ -196,13 +198,20 @@ void SqlTagRepository::setTags(Connection& db, const std::vector<std::string>& n
   const std::string transactionText = transactionID.uuidString();
   const Timestamp now = timestampNow();
   db.prepare(kClearLinks).bind(1, transactionText).run();
-  if (normalized.empty()) return;
-  std::unordered_map<std::string, TagRecord> live = liveTagsByKey(db);
+  // The index finds a name written as stored, up to ASCII case; the other
+  // names are folded against every live tag, read once.
+  std::optional<std::unordered_map<std::string, TagRecord>> live;
+  const auto liveTagID = [&](const std::string& name) -> std::string {
+    Statement same = db.prepare(TagRecord::selectAllSQL() + kLiveNamed);
+    same.bind(1, name);
+    if (same.step()) return TagRecord::fromRow(same).id;
+    if (!live) live = liveTagsByKey(db);
+    const auto found = live->find(nameKey(name));
+    return found == live->end() ? std::string() : found->second.id;
+  };
   for (const std::string& name : normalized) {
-    std::string tagID;
-    if (auto found = live.find(nameKey(name)); found != live.end()) {
-      tagID = found->second.id;
-    } else {
+    std::string tagID = liveTagID(name);
+    if (tagID.empty()) {
       const Tag created{.id = Uuid::timeOrdered(),
                         .name = name,
                         .colorIndex = db.queryInt64(kTagRows).value_or(0)};
