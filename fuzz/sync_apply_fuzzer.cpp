@@ -53,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const auto outcome = store.apply({change});
     check(outcome.applied + outcome.parked + outcome.refused + outcome.keptLocal >= 1);
-  } catch (const SQLiteError& error) {
-    check(error.code() != SQLITE_ERROR);
+  } catch (const CofferDBError& error) {
+    // A statement the engine could not run is a fault of the program.
+    check(!error.is<CofferDBError::StatementFailed>());
   }
   database.writer().read([](Connection& db) {
     check(db.queryInt64("SELECT applying FROM syncControl").value_or(1) == 0);

@@ -36,9 +36,8 @@ void writeRows(const std::string& table, const std::vector<SyncRow>& rows, Conne
         detail::insertRow(row, table, db, columns);
     } catch (const SqlSyncStore::Failure&) {
       return;  // not a synced table
-    } catch (const SQLiteError& e) {
-      check(e.code() == SQLITE_CONSTRAINT || e.code() == SQLITE_MISMATCH ||
-            e.code() == SQLITE_TOOBIG);
+    } catch (const CofferDBError& e) {
+      check(e.constraintKind().has_value());
     }
   }
 }

@@ -67,7 +67,7 @@ void read(const Json& j, std::string_view key, std::optional<T>& field) {
   try {
     field = decodeMember<T>(*it);
   } catch (const DecodingError& e) {
-    throw DecodingError("key \"" + std::string(key) + "\": " + e.message());
+    throw e.under("key \"" + std::string(key) + "\": ");
   }
 }
 
@@ -192,7 +192,7 @@ AssistantReading AssistantReading::fromJson(const Json& j) {
     arguments = Arguments::fromJson(flat ? j : *nested);
   } catch (const DecodingError& e) {
     if (flat) throw;
-    throw DecodingError("key \"arguments\": " + e.message());
+    throw e.under("key \"arguments\": ");
   }
   std::optional<std::string> function;
   read(j, "function", function);
@@ -212,7 +212,7 @@ AssistantReading decodeReadingJSON(std::string_view text) {
   const std::size_t open = text.find('{');
   const std::size_t close = text.rfind('}');
   if (open == std::string_view::npos || close == std::string_view::npos || close < open)
-    throw DecodingError("no JSON object in the text");
+    throw DecodingError(DecodingError::Malformed{"no JSON object in the text"});
   const Json j = json::parse(text.substr(open, close - open + 1));
   if (!j.is_object()) throw DecodingError("expected a JSON object");
   return AssistantReading::fromJson(j);

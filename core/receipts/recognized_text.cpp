@@ -24,7 +24,7 @@ std::vector<T> optionalList(const json::Json& j, const char* key) {
   try {
     for (const auto& element : *it) items.push_back(json::decodeValue<T>(element));
   } catch (const DecodingError& e) {
-    throw DecodingError("key \"" + std::string(key) + "\": " + e.message());
+    throw e.under("key \"" + std::string(key) + "\": ");
   }
   return items;
 }

@@ -115,7 +115,7 @@ std::optional<std::vector<T>> optionalArray(const nlohmann::json& j, const char*
     try {
       values.push_back(element(item));
     } catch (const DecodingError& e) {
-      throw DecodingError("key \"" + std::string(key) + "\": " + e.message());
+      throw e.under("key \"" + std::string(key) + "\": ");
     }
   }
   return values;

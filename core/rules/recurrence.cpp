@@ -42,7 +42,7 @@ std::optional<CalendarDate> addingMonthsWithinCalendar(const CalendarDate& start
 }
 
 DecodingError underKey(const char* key, const DecodingError& e) {
-  return DecodingError("key \"" + std::string(key) + "\": " + e.message());
+  return e.under("key \"" + std::string(key) + "\": ");
 }
 
 // The date of occurrence n, whether or not the end rule allows it; nothing

@@ -42,6 +42,9 @@ class CaseError : public Error {
 
   friend bool operator==(const CaseError& a, const CaseError& b) { return a.case_ == b.case_; }
 
+ protected:
+  Case& mutableCase() noexcept { return case_; }
+
  private:
   Case case_;
 };

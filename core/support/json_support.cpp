@@ -24,7 +24,7 @@ Json parse(std::string_view text) {
     return Json::parse(text);
   } catch (const nlohmann::json::exception&) {
     // Malformed text, or a number past what a double holds.
-    throw DecodingError("malformed JSON");
+    throw DecodingError(DecodingError::Malformed{"malformed JSON"});
   }
 }
 

@@ -17,28 +17,63 @@
 
 namespace coffer {
 
-class DecodingError final : public Error {
- public:
-  explicit DecodingError(std::string message) : message_(std::move(message)) {}
-  const char* what() const noexcept override { return message_.c_str(); }
-  const std::string& message() const noexcept { return message_; }
-  friend bool operator==(const DecodingError& a, const DecodingError& b) {
-    return a.message_ == b.message_;
-  }
-
- private:
-  std::string message_;
+struct DecodingErrorCases {
+  // The text is not JSON at all, or longer than its reader takes.
+  struct Malformed {
+    static constexpr const char* description = "malformed text";
+    std::string message;
+    bool operator==(const Malformed&) const = default;
+  };
+  // The JSON reads, but a required key is missing or a value is of another
+  // kind, out of range or none of the texts its field knows.
+  struct Invalid {
+    static constexpr const char* description = "a value does not fit its key";
+    std::string message;
+    bool operator==(const Invalid&) const = default;
+  };
 };
 
-// A value that has no JSON text (a text field that is not valid UTF-8).
-class EncodingError final : public Error {
+// Reading a JSON form failed. The message names the key path and the fault,
+// never a value, and is for logs and tests; what() is the case's phrase.
+class DecodingError final
+    : public CaseError<DecodingErrorCases::Malformed, DecodingErrorCases::Invalid>,
+      public DecodingErrorCases {
  public:
-  explicit EncodingError(std::string message) : message_(std::move(message)) {}
-  const char* what() const noexcept override { return message_.c_str(); }
-  const std::string& message() const noexcept { return message_; }
+  DecodingError(Malformed fault) : CaseError(std::move(fault)) {}  // NOLINT: a case is its error
+  DecodingError(Invalid fault) : CaseError(std::move(fault)) {}    // NOLINT: a case is its error
+  // A value that does not fit, as `message` describes it.
+  explicit DecodingError(std::string message) : CaseError(Invalid{std::move(message)}) {}
 
- private:
-  std::string message_;
+  const std::string& message() const noexcept {
+    return std::visit([](const auto& fault) -> const std::string& { return fault.message; },
+                      errorCase());
+  }
+  // The same case, its message after `prefix` (the key it was read under).
+  DecodingError under(std::string_view prefix) const {
+    DecodingError copy = *this;
+    std::visit([&](auto& fault) { fault.message.insert(0, prefix); }, copy.mutableCase());
+    return copy;
+  }
+};
+
+struct EncodingErrorCases {
+  // A text field that is not valid UTF-8 has no JSON text.
+  struct NotUtf8 {
+    static constexpr const char* description = "a text is not valid UTF-8";
+    std::string message;
+    bool operator==(const NotUtf8&) const = default;
+  };
+};
+
+// A value that has no JSON text. The message names the field, never its
+// value.
+class EncodingError final : public CaseError<EncodingErrorCases::NotUtf8>,
+                            public EncodingErrorCases {
+ public:
+  EncodingError(NotUtf8 fault) : CaseError(std::move(fault)) {}  // NOLINT: a case is its error
+  explicit EncodingError(std::string message) : CaseError(NotUtf8{std::move(message)}) {}
+
+  const std::string& message() const noexcept { return get<NotUtf8>()->message; }
 };
 
 namespace json {
@@ -91,7 +126,7 @@ T required(const Json& j, std::string_view key) {
   try {
     return decodeValue<T>(*it);
   } catch (const DecodingError& e) {
-    throw DecodingError("key \"" + std::string(key) + "\": " + e.message());
+    throw e.under("key \"" + std::string(key) + "\": ");
   }
 }
 
@@ -104,7 +139,7 @@ std::optional<T> optional(const Json& j, std::string_view key) {
   try {
     return decodeValue<T>(*it);
   } catch (const DecodingError& e) {
-    throw DecodingError("key \"" + std::string(key) + "\": " + e.message());
+    throw e.under("key \"" + std::string(key) + "\": ");
   }
 }
 

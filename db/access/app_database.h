@@ -20,8 +20,8 @@ class AppDatabase {
  public:
   // Opens (creating when missing) the encrypted file at `path`, keyed with the
   // key's hexadecimal text as passphrase. A wrong key or a file that is not a
-  // database fails before any migration runs. Throws SQLiteError,
-  // CofferDBError or CipherError unchanged.
+  // database fails before any migration runs. Throws CofferDBError
+  // (WrongKey for a wrong key) or CipherError.
   static AppDatabase open(const std::string& path, const DatabaseKey& key);
   // A new, private, unencrypted in-memory database with the current schema.
   static AppDatabase inMemory();

@@ -107,40 +107,11 @@ bool worthKeeping(std::string_view sql) {
 
 }  // namespace
 
-SQLiteError SQLiteError::fromConnection(sqlite3* db, int resultCode) {
-  if (db == nullptr) return SQLiteError(resultCode, sqlite3_errstr(resultCode));
-  int extended = sqlite3_extended_errcode(db);
-  if ((extended & 0xff) != (resultCode & 0xff)) extended = resultCode;
-  return SQLiteError(extended, sqlite3_errmsg(db));
-}
-
-std::optional<SQLiteConstraint> SQLiteError::constraintKind() const noexcept {
-  if (code() != SQLITE_CONSTRAINT) return std::nullopt;
-  switch (extendedCode_) {
-    case SQLITE_CONSTRAINT_UNIQUE:
-      return SQLiteConstraint::unique;
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_ROWID:
-      return SQLiteConstraint::primaryKey;
-    // The schema raises nothing from triggers of its own: a trigger refusal
-    // is the engine's ON DELETE RESTRICT check.
-    case SQLITE_CONSTRAINT_FOREIGNKEY:
-    case SQLITE_CONSTRAINT_TRIGGER:
-      return SQLiteConstraint::foreignKey;
-    case SQLITE_CONSTRAINT_NOTNULL:
-      return SQLiteConstraint::notNull;
-    case SQLITE_CONSTRAINT_CHECK:
-      return SQLiteConstraint::check;
-    default:
-      return SQLiteConstraint::other;
-  }
-}
-
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   const char* tail = nullptr;
   int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db, rc);
-  if (stmt_ == nullptr) throw SQLiteError(SQLITE_MISUSE, "empty statement");
+  if (rc != SQLITE_OK) throw connectionFailure(db, rc);
+  if (stmt_ == nullptr) throw typedFailure(SQLITE_MISUSE, "empty statement");
 }
 
 Statement::Statement(sqlite3* db, std::string_view sql, std::shared_ptr<StatementCache> home)
@@ -150,8 +121,8 @@ Statement::Statement(sqlite3* db, std::string_view sql, std::shared_ptr<Statemen
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
                                 SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
-    if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db, rc);
-    if (stmt_ == nullptr) throw SQLiteError(SQLITE_MISUSE, "empty statement");
+    if (rc != SQLITE_OK) throw connectionFailure(db, rc);
+    if (stmt_ == nullptr) throw typedFailure(SQLITE_MISUSE, "empty statement");
     // The cache keeps a statement under its own text: only one compiled
     // from all of `sql` is found again by it.
     const char* own = sqlite3_sql(stmt_);
@@ -169,7 +140,7 @@ Statement::~Statement() {
 }
 
 void Statement::check(int rc) const {
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db_, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(db_, rc);
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
@@ -195,7 +166,7 @@ bool Statement::step() {
   // adds up are amounts of money.
   if (rc == SQLITE_ERROR && std::string_view(sqlite3_errmsg(db_)) == "integer overflow")
     throw MoneyError(MoneyError::AmountOutOfBounds{});
-  throw SQLiteError::fromConnection(db_, rc);
+  throw connectionFailure(db_, rc);
 }
 
 void Statement::run() {
@@ -304,7 +275,7 @@ Statement Connection::prepare(std::string_view sql) {
 void Connection::exec(std::string_view sql) {
   std::string text(sql);
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db_, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(db_, rc);
 }
 
 std::optional<std::string> Connection::queryText(std::string_view sql) {

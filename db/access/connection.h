@@ -1,7 +1,7 @@
 // RAII handles over SQLite: a connection and its prepared statements.
 //
 // Values always travel as bound parameters; SQL text is only ever a
-// constant of the code. Every failing call throws SQLiteError.
+// constant of the code. Every failing call throws CofferDBError (engine_failure.h).
 #pragma once
 
 #include <sqlite3.h>
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 
 namespace coffer {
 
@@ -79,7 +79,7 @@ class Statement {
 
   // True while a row is available; false when done. A sum past the 64-bit
   // range fails as MoneyError AmountOutOfBounds, every other failure as
-  // SQLiteError.
+  // CofferDBError.
   bool step();
   // Runs a statement that returns no rows (or ignores them).
   void run();

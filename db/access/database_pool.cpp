@@ -35,6 +35,14 @@ namespace coffer {
 // since the last such wait), the next write first waits, for at most kLogCatchUpWait, until
 // the thread has copied what is there: the write then starts the log
 // again.
+//
+// Starting again reuses the log file from its beginning but never makes it
+// smaller, and readers that keep a snapshot stop it from starting again at
+// all. So once a commit leaves DatabaseConfiguration::logTruncatePages
+// pages or more, the next write first waits (as above) for the thread, then,
+// while no read is running (new ones wait), copies the log whole and cuts
+// its file to nothing from the writer itself. A read in progress puts it
+// off to a later write.
 struct DatabasePool::HookState {
   std::set<std::string> pending;
   std::vector<std::set<std::string>> committed;
@@ -205,9 +213,12 @@ void DatabasePool::HookState::checkpointOnce(DatabasePool& pool,
   int copied = 0;
   const int rc = sqlite3_wal_checkpoint_v2(connection->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                            nullptr, &copied);
-  if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY)
-    throw SQLiteError::fromConnection(connection->handle(), rc);
-  if (rc == SQLITE_OK) pool.hooks_->copiedPages = std::max(copied, 0);
+  if (rc != SQLITE_OK) {
+    const CofferDBError failure = connectionFailure(connection->handle(), rc);
+    if (!failure.is<CofferDBError::Busy>()) throw failure;
+    return;
+  }
+  pool.hooks_->copiedPages = std::max(copied, 0);
 }
 
 std::shared_ptr<DatabasePool> DatabasePool::open(const std::string& path,
@@ -238,7 +249,7 @@ Connection DatabasePool::openConnection() {
                      : CipherLayer::open(path_, nullptr,
                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &raw);
   Connection connection(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, 5000);
   if (configuration_.prepare) configuration_.prepare(connection);
@@ -285,10 +296,34 @@ int DatabasePool::authorizeWriter(void* pool, int action, const char* table, con
   return SQLITE_OK;
 }
 
+void DatabasePool::truncateLongLog() {
+  if (!hooks_->checkpointer.joinable() || hooks_->logPages < configuration_.logTruncatePages)
+    return;
+  hooks_->awaitLogCopied(0);
+  {
+    std::lock_guard readers(readersLock_);
+    if (barrier_ || busyReaders_ != 0) return;
+    barrier_ = true;
+  }
+  ScopeGuard lift([&] {
+    std::lock_guard readers(readersLock_);
+    barrier_ = false;
+    readersChanged_.notify_all();
+  });
+  const int rc = sqlite3_wal_checkpoint_v2(writer_->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                           nullptr, nullptr);
+  // Busy (another process reads): a later write tries again.
+  if (rc != SQLITE_OK) return;
+  hooks_->logPages = 0;
+  hooks_->logPagesAtWait = 0;
+  hooks_->copiedPages = 0;
+}
+
 void DatabasePool::writeImpl(const std::function<void(Connection&)>& body) {
   {
     std::lock_guard guard(writerLock_);
     hooks_->awaitLogCopied(configuration_.logGrowthPages);
+    truncateLongLog();
     withTransaction(*writer_, body);
   }
   notifyCommits();

@@ -40,6 +40,9 @@ struct DatabaseConfiguration {
   // How far the log of a file may grow past its last start before the next
   // write waits for the checkpoint thread to copy it (database_pool.cpp).
   int logGrowthPages = 128 * 1000;
+  // Once a commit leaves the log this long, the next write first copies it
+  // whole and cuts the file back to nothing, when no read holds it.
+  int logTruncatePages = 4 * 1024;
   // The bound of the process's cache of decrypted pages (DecodedPageCache),
   // shared by every file's connections: the pool opened last sets it.
   std::size_t decodedPageCacheBytes = kDefaultDecodedPageCacheBytes;
@@ -51,7 +54,7 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   // open on demand. The file and its logs are readable by their owner only:
   // a missing file is created private, an existing one loses group and other
   // access. With a key, every connection of the pool is keyed with it
-  // and a passphrase is stretched once for the whole pool. Throws SQLiteError
+  // and a passphrase is stretched once for the whole pool. Throws CofferDBError
   // or what `prepare` throws; a wrong key shows at the first read.
   static std::shared_ptr<DatabasePool> open(const std::string& path,
                                             DatabaseConfiguration configuration,
@@ -118,6 +121,8 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   static int authorizeWriter(void* pool, int action, const char* table, const char* name,
                              const char*, const char*);
   void notifyCommits();
+  // Before a write (writer lock held): the truncating checkpoint of a long log.
+  void truncateLongLog();
 
   std::string path_;
   DatabaseConfiguration configuration_;

@@ -19,8 +19,8 @@ void runOne(Connection& db, const Migration& migration) {
     db.prepare("INSERT INTO migration (identifier) VALUES (?)").bind(1, migration.identifier).run();
     Statement check = db.prepare("PRAGMA foreign_key_check");
     if (check.step()) {
-      throw SQLiteError(SQLITE_CONSTRAINT_FOREIGNKEY,
-                        "migration left a dangling reference in table " + check.text(0));
+      throw typedFailure(SQLITE_CONSTRAINT_FOREIGNKEY,
+                         "migration left a dangling reference in table " + check.text(0));
     }
     db.exec("COMMIT");
   } catch (...) {

@@ -99,7 +99,7 @@ void writeCopy(DatabasePool& source, const fs::path& partial, const DatabaseKey&
     sqlite3* raw = nullptr;
     int rc = CipherLayer::open(partial.string(), &cipherKey, SQLITE_OPEN_READWRITE, &raw);
     Connection copy(raw);
-    if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+    if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
     sqlite3_extended_result_codes(raw, 1);
     AppDatabase::prepareConnection(copy);
     copy.exec("PRAGMA foreign_keys = ON");
@@ -107,20 +107,20 @@ void writeCopy(DatabasePool& source, const fs::path& partial, const DatabaseKey&
     // transaction, so the copy runs on the writer outside one.
     source.barrierWrite([&](Connection& from) {
       sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", from.handle(), "main");
-      if (backup == nullptr) throw SQLiteError::fromConnection(copy.handle(), SQLITE_ERROR);
+      if (backup == nullptr) throw connectionFailure(copy.handle(), SQLITE_ERROR);
       const int stepped = sqlite3_backup_step(backup, -1);
       const int finished = sqlite3_backup_finish(backup);
-      if (stepped != SQLITE_DONE) throw SQLiteError(stepped, sqlite3_errmsg(copy.handle()));
-      if (finished != SQLITE_OK) throw SQLiteError::fromConnection(copy.handle(), finished);
+      if (stepped != SQLITE_DONE) throw typedFailure(stepped, sqlite3_errmsg(copy.handle()));
+      if (finished != SQLITE_OK) throw connectionFailure(copy.handle(), finished);
     });
     // Everything goes into the file itself: a log would not follow its rename.
     if (copy.queryInt64("PRAGMA wal_checkpoint(TRUNCATE)") != std::optional<std::int64_t>(0)) {
-      throw SQLiteError(SQLITE_BUSY, "the backup could not be checkpointed");
+      throw typedFailure(SQLITE_BUSY, "the backup could not be checkpointed");
     }
   }
   std::error_code ec;
   const auto logSize = fs::file_size(AttachmentSidecar::sibling(partial, "-wal"), ec);
-  if (!ec && logSize > 0) throw SQLiteError(SQLITE_IOERR, "the backup kept its log");
+  if (!ec && logSize > 0) throw typedFailure(SQLITE_IOERR, "the backup kept its log");
 }
 
 }  // namespace
@@ -232,6 +232,10 @@ BackupRotation::Backup BackupRotation::take(DatabasePool& source, const Path& fo
   const Path partial = AttachmentSidecar::sibling(target, ".partial");
   const Path mark = incompleteMarkName(target.string());
   const Path receipts = receiptsFolderName(target.string());
+  const database_files::Claim claimPartial(partial);
+  const database_files::Claim claimReceipts(AttachmentSidecar::sibling(receipts, ".partial"));
+  // What backups killed midway left.
+  database_files::removePartialLeftovers(folder, kPrefix);
   database_files::removeQuietly(partial);
   try {
     step("copy");

@@ -14,6 +14,7 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/attachment_sidecar.h"
 #include "db/files/database_restorer.h"
+#include "db/files/ledger_rebuild_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
@@ -34,7 +35,7 @@ Connection openConnection(const fs::path& path, const CipherKey* key) {
   sqlite3* raw = nullptr;
   int rc = CipherLayer::open(path.string(), key, SQLITE_OPEN_READWRITE, &raw);
   Connection connection(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
   sqlite3_extended_result_codes(raw, 1);
   return connection;
 }
@@ -65,16 +66,16 @@ void verifyEncrypted(const fs::path& encrypted, const CipherKey& key) {
     connection.queryInt64(
         "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'migration'");
     if (connection.queryText("PRAGMA quick_check") != std::optional<std::string>("ok")) {
-      throw SQLiteError(SQLITE_CORRUPT, "the encrypted copy fails its check");
+      throw typedFailure(SQLITE_CORRUPT, "the encrypted copy fails its check");
     }
     if (connection.queryInt64("PRAGMA wal_checkpoint(TRUNCATE)") !=
         std::optional<std::int64_t>(0)) {
-      throw SQLiteError(SQLITE_BUSY, "the encrypted copy could not be checkpointed");
+      throw typedFailure(SQLITE_BUSY, "the encrypted copy could not be checkpointed");
     }
   }
   std::error_code ec;
   const auto logSize = fs::file_size(AttachmentSidecar::sibling(encrypted, "-wal"), ec);
-  if (!ec && logSize > 0) throw SQLiteError(SQLITE_IOERR, "the encrypted copy kept its log");
+  if (!ec && logSize > 0) throw typedFailure(SQLITE_IOERR, "the encrypted copy kept its log");
 }
 
 }  // namespace
@@ -117,8 +118,10 @@ DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
   if (!isPlaintext(path)) return Outcome::alreadyEncrypted;
 
   const fs::path encrypted = encryptingPath(path);
+  const fs::path rebuilt = AttachmentSidecar::sibling(path, ".rebuilding");
   // A log left beside a stale copy must not be replayed into the new one.
   database_files::removeQuietly(encrypted);
+  database_files::removeQuietly(rebuilt);
   try {
     const CipherKey cipherKey = CipherKey::passphrase(key.hex);
     step("export");
@@ -127,18 +130,28 @@ DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
     exportEncrypted(path, encrypted, cipherKey);
     step("verify");
     verifyEncrypted(encrypted, cipherKey);
+    step("rebuild");
+    detail::rebuildLedger(encrypted.string(), rebuilt.string(), key);
   } catch (const Failure&) {
     database_files::removeQuietly(encrypted);
+    database_files::removeQuietly(rebuilt);
     throw;
+  } catch (const DatabaseRestorer::Failure& failure) {
+    database_files::removeQuietly(encrypted);
+    database_files::removeQuietly(rebuilt);
+    if (failure.is<DatabaseRestorer::Failure::Damaged>()) throw Failure(Failure::Damaged{});
+    throw Failure(Failure::ExportFailed{});
   } catch (...) {
     database_files::removeQuietly(encrypted);
+    database_files::removeQuietly(rebuilt);
     throw Failure(Failure::ExportFailed{});
   }
+  database_files::removeQuietly(encrypted);
   step("removeLog");
   removeQuietly(AttachmentSidecar::sibling(path, "-wal"));
   removeQuietly(AttachmentSidecar::sibling(path, "-shm"));
   step("replace");
-  if (!AttachmentSidecar::moveItem(encrypted, path)) {
+  if (!AttachmentSidecar::moveItem(rebuilt, path)) {
     throw Failure(Failure::CouldNotReplaceOriginal{});
   }
   return Outcome::migrated;

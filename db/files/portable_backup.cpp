@@ -19,7 +19,7 @@
 #include "core/support/scope_guard.h"
 #include "core/support/unicode_text.h"
 #include "db/access/database_files.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/attachment_sidecar.h"
 #include "db/files/files_internal.h"
@@ -143,7 +143,7 @@ void seal(Connection& db, const std::string& partial, const CipherKey& key,
           const std::vector<std::pair<std::string, std::string>>& manifest,
           const std::optional<fs::path>& folder, const std::vector<std::string>& files) {
   int rc = CipherLayer::attach(db.handle(), partial, "portable", &key);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
+  if (rc != SQLITE_OK) throw connectionFailure(db.handle(), rc);
   try {
     db.queryText("SELECT sqlcipher_export('portable')");
     db.exec("BEGIN");
@@ -162,7 +162,7 @@ void seal(Connection& db, const std::string& partial, const CipherKey& key,
       addFile.bind(1, name);
       rc = sqlite3_bind_blob64(addFile.handle(), 2, bytes.empty() ? "" : (const void*)bytes.data(),
                                bytes.size(), SQLITE_STATIC);
-      if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
+      if (rc != SQLITE_OK) throw connectionFailure(db.handle(), rc);
       addFile.run();
       addFile.reset();
     }
@@ -206,25 +206,10 @@ PortableBackup::Failure failureOfReading(DatabaseRestorer::ReadFault fault) {
     std::rethrow_exception(error);
   } catch (const Failure&) {
     throw;
-  } catch (const SQLiteError& failure) {
-    switch (failure.code()) {
-      case SQLITE_FULL:
-        throw Failure(Failure::DiskFull{});
-      case SQLITE_NOMEM:
-        throw Failure(Failure::OutOfMemory{});
-      case SQLITE_CORRUPT:
-      case SQLITE_NOTADB:
-        throw;
-      case SQLITE_IOERR:
-        if (failure.extendedCode() == SQLITE_IOERR_NOMEM) throw Failure(Failure::OutOfMemory{});
-        if (failure.extendedCode() == SQLITE_IOERR_READ ||
-            failure.extendedCode() == SQLITE_IOERR_SHORT_READ) {
-          throw;
-        }
-        break;
-      default:
-        break;
-    }
+  } catch (const CofferDBError& failure) {
+    if (failure.is<CofferDBError::DiskFull>()) throw Failure(Failure::DiskFull{});
+    if (failure.is<CofferDBError::OutOfMemory>()) throw Failure(Failure::OutOfMemory{});
+    if (failure.is<CofferDBError::Damaged>() || failure.is<CofferDBError::WrongKey>()) throw;
     throw Failure(Failure::CouldNotWrite{});
   } catch (const std::bad_alloc&) {
     throw Failure(Failure::OutOfMemory{});

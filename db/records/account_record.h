@@ -99,8 +99,8 @@ struct AccountRecord {
   // Every row, in rowid order.
   static std::vector<AccountRecord> fetchAll(Connection& db);
 
-  // A plain INSERT: an existing id fails with the engine's constraint error
-  // (SQLiteError, SQLITE_CONSTRAINT); nothing is replaced.
+  // A plain INSERT: an existing id fails with CofferDBError::Constraint;
+  // nothing is replaced.
   void insert(Connection& db) const;
   // Writes every column of the row with this id; false when there is none.
   [[nodiscard]] bool update(Connection& db) const;

@@ -96,10 +96,10 @@ struct TransactionRecord {
   // Every row, in rowid order.
   static std::vector<TransactionRecord> fetchAll(Connection& db);
 
-  // A plain INSERT; an existing id fails with SQLiteError (SQLITE_CONSTRAINT).
+  // A plain INSERT; an existing id fails with CofferDBError::Constraint.
   void insert(Connection& db) const;
   // The rows inserted in list order, each with appImportId = `importID`, in
-  // as few statements as the parameter limit allows. A failure (SQLiteError)
+  // as few statements as the parameter limit allows. A failure (CofferDBError)
   // may leave some of them written: run it where a savepoint can undo it.
   static void insertImported(Connection& db, std::span<const TransactionRecord> records,
                              std::string_view importID);

@@ -41,7 +41,7 @@ constexpr std::string_view kTable = ExchangeRateRecord::databaseTableName;
 class StoredValue {
  public:
   explicit StoredValue(sqlite3_value* value) : value_(sqlite3_value_dup(value)) {
-    if (value_ == nullptr) throw SQLiteError(SQLITE_NOMEM, "out of memory");
+    if (value_ == nullptr) throw typedFailure(SQLITE_NOMEM, "out of memory");
   }
   StoredValue(StoredValue&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
   StoredValue& operator=(StoredValue&& other) noexcept {
@@ -54,7 +54,7 @@ class StoredValue {
 
   void bind(Statement& statement, int index) const {
     int rc = sqlite3_bind_value(statement.handle(), index, value_);
-    if (rc != SQLITE_OK) throw SQLiteError(rc, sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) throw typedFailure(rc, sqlite3_errstr(rc));
   }
   // The currency it names, or none when it is not text (a damaged row).
   std::optional<CurrencyCode> currency() const {

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "core/support/unicode_text.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 
 namespace coffer {
 
@@ -25,7 +25,7 @@ void ProductNames::claim(const Uuid& id, std::string_view name) {
       takenByOther = true;
   }
   if (takenByOther && !ownName)
-    throw SQLiteError(SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: product.name");
+    throw typedFailure(SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: product.name");
   if (!ownName) holders_.emplace(std::move(folded), idText);
 }
 

@@ -20,7 +20,7 @@ class ProductNames {
 
   // Takes `name` for the product `id`. Another product holding it ignoring
   // letter case fails as the database's own uniqueness error on
-  // product.name would (SQLiteError, constraint unique), unless the
+  // product.name would (CofferDBError::Constraint, unique), unless the
   // product's stored name already folds to it: a save that keeps its name
   // is never refused over names stored before the rule.
   void claim(const Uuid& id, std::string_view name);

@@ -13,7 +13,7 @@
 
 #include "db/access/bulk_page_cache.h"
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/access/stored_time.h"
 #include "db/records/account_record.h"
 #include "db/records/ledger_records.h"
@@ -342,7 +342,7 @@ class ImportedTransactions {
                                     : totals_.catchUp(before, rows_.size(), entries_.size());
       written =
           !aside || (caughtUp && (!othersAside || others_.catchUp(othersBefore, rows_.size())));
-    } catch (const SQLiteError&) {
+    } catch (const CofferDBError&) {
       // Redone one by one below, which throws the error again.
     }
     if (quick) {

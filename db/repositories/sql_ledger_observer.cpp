@@ -51,7 +51,7 @@ void requireTables(Connection& db, const std::set<std::string>& tables) {
   Statement rows = db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table'");
   while (rows.step()) found.insert(rows.text(0));
   for (const auto& table : tables)
-    if (!found.contains(table)) throw SQLiteError(SQLITE_ERROR, "no such table: " + table);
+    if (!found.contains(table)) throw typedFailure(SQLITE_ERROR, "no such table: " + table);
 }
 
 }  // namespace

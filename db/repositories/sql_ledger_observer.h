@@ -22,7 +22,7 @@ class SqlLedgerObserver final : public LedgerObserver {
 
   // Observation starts before this returns. When an observed table is
   // missing from the schema, or the schema cannot be read, the stream ends
-  // with that failure (a SQLiteError), never as an orderly end.
+  // with that failure (a CofferDBError), never as an orderly end.
   [[nodiscard]] LedgerChangeStream changes() override;
 
  private:

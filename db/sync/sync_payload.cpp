@@ -116,7 +116,8 @@ std::string SyncPayload::encoded() const {
 }
 
 SyncPayload SyncPayload::decoded(std::string_view bytes) {
-  if (bytes.size() > kMaxEncodedBytes) throw DecodingError("sync payload too large");
+  if (bytes.size() > kMaxEncodedBytes)
+    throw DecodingError(DecodingError::Malformed{"sync payload too large"});
   const json::Json j = json::parse(bytes);
   json::requireObject(j);
   SyncPayload payload;
@@ -136,7 +137,7 @@ SyncPayload SyncPayload::decoded(std::string_view bytes) {
         try {
           row.emplace(column, SyncValue::fromJson(value));
         } catch (const DecodingError& e) {
-          throw DecodingError("key \"rows\": " + e.message());
+          throw e.under("key \"rows\": ");
         }
       }
       images.push_back(std::move(row));

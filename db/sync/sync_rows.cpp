@@ -72,13 +72,13 @@ void bindSyncValue(Statement& statement, int index, const SyncValue& value, Conn
     // Not copied: the value outlives the statement's use.
     const int rc = sqlite3_bind_text64(statement.handle(), index, t->data(), t->size(),
                                        SQLITE_STATIC, SQLITE_UTF8);
-    if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
+    if (rc != SQLITE_OK) throw connectionFailure(db.handle(), rc);
   } else if (const auto* b = value.asBlob()) {
     // A null pointer would bind NULL: empty bytes stay an empty blob.
     const int rc = b->empty() ? sqlite3_bind_zeroblob(statement.handle(), index, 0)
                               : sqlite3_bind_blob64(statement.handle(), index, b->data(), b->size(),
                                                     SQLITE_STATIC);
-    if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
+    if (rc != SQLITE_OK) throw connectionFailure(db.handle(), rc);
   } else {
     statement.bindNull(index);
   }
@@ -206,7 +206,7 @@ void upsertRow(const SyncRow& row, const std::string& table, const std::string& 
   (void)writtenColumns(row, columns.columns(table, db), written);
   bool hasKey = false;
   for (const auto* entry : written) hasKey = hasKey || entry->first == key;
-  if (!hasKey) throw SQLiteError(SQLITE_CONSTRAINT, "no key");
+  if (!hasKey) throw typedFailure(SQLITE_CONSTRAINT, "no key");
 
   std::string sql = insertStatement(table, columnList(written)) + "\n" + "ON CONFLICT (" +
                     quotedName(key) + ") DO ";
@@ -234,8 +234,8 @@ void insertRow(const SyncRow& row, const std::string& table, Connection& db,
   if (key != nullptr &&
       std::none_of(written.begin(), written.end(),
                    [&](const SyncRow::value_type* entry) { return entry->first == *key; }))
-    throw SQLiteError(SQLITE_CONSTRAINT, "no key");
-  if (written.empty()) throw SQLiteError(SQLITE_CONSTRAINT, "no known column");
+    throw typedFailure(SQLITE_CONSTRAINT, "no key");
+  if (written.empty()) throw typedFailure(SQLITE_CONSTRAINT, "no known column");
   Statement statement = bits ? db.prepare(columns.insertText(table, known, *bits))
                              : db.prepare(insertStatement(table, columnList(written)));
   bindWritten(statement, written, db);

@@ -44,7 +44,7 @@ void writeState(const std::string& key, const std::vector<std::uint8_t>& value, 
   const int rc = value.empty() ? sqlite3_bind_zeroblob(statement.handle(), 2, 0)
                                : sqlite3_bind_blob64(statement.handle(), 2, value.data(),
                                                      value.size(), SQLITE_TRANSIENT);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(db.handle(), rc);
+  if (rc != SQLITE_OK) throw connectionFailure(db.handle(), rc);
   statement.bind(3, storedTimestampNow());
   statement.run();
 }

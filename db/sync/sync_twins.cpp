@@ -13,7 +13,7 @@ namespace coffer::detail {
 
 namespace {
 
-SQLiteError unresolvedTwin() { return SQLiteError(SQLITE_CONSTRAINT_UNIQUE, "unresolved twin"); }
+CofferDBError unresolvedTwin() { return typedFailure(SQLITE_CONSTRAINT_UNIQUE, "unresolved twin"); }
 
 struct IndexColumn {
   std::string name, collation;
@@ -160,7 +160,7 @@ void checkReferences(const std::string& table, const std::string& key, Connectio
   for (const auto& reference : references(table, key, db)) tables.insert(reference.table);
   for (const auto& each : tables) {
     Statement check = db.prepare("PRAGMA foreign_key_check(" + quotedName(each) + ")");
-    if (check.step()) throw SQLiteError(SQLITE_CONSTRAINT_FOREIGNKEY, "dangling reference");
+    if (check.step()) throw typedFailure(SQLITE_CONSTRAINT_FOREIGNKEY, "dangling reference");
   }
 }
 

@@ -18,7 +18,7 @@ namespace {
   const std::string& message = inner.message();
   std::string path(key);
   if (!message.empty() && message.front() != '[' && message.front() != ':') path += '.';
-  throw DecodingError(path + message);
+  throw inner.under(path);
 }
 
 const Json& object(const Json& j) {
@@ -110,9 +110,9 @@ Record fromBodyOf(std::string_view body, std::string_view name) {
   try {
     return Record::fromJson(json::parse(body));
   } catch (const DecodingError& e) {
-    std::string message(name);
-    if (e.message().front() != ':') message += ' ';
-    throw DecodingError(message + e.message());
+    std::string prefix(name);
+    if (e.message().front() != ':') prefix += ' ';
+    throw e.under(prefix);
   }
 }
 

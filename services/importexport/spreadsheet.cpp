@@ -50,7 +50,7 @@ Spreadsheet::Cell Spreadsheet::Cell::fromJson(const Json& j) {
       return empty();
     }
   } catch (const DecodingError& e) {
-    throw DecodingError("key \"" + key + "\": " + e.message());
+    throw e.under("key \"" + key + "\": ");
   }
   throw DecodingError("unknown cell case");
 }

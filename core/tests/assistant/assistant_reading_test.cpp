@@ -100,11 +100,21 @@ TEST(AssistantReading, RefusedTextsGiveTheEmptyReading) {
     const char* text;
     const char* error;
   };
-  const std::vector<Case> cases = {
+  // The texts that hold no JSON object are malformed; the others are
+  // objects with a value that does not fit.
+  const std::vector<Case> malformed = {
       {"no braces at all", "no JSON object in the text"},
       {"} backwards {", "no JSON object in the text"},
       {R"({"function":"total"} and {"function":"budget"})", "malformed JSON"},
       {"{not json}", "malformed JSON"},
+  };
+  for (const auto& c : malformed) {
+    EXPECT_EQ(readReadingJSON(c.text), AssistantReading{}) << c.text;
+    EXPECT_EQ(thrownFailure<DecodingError>([&] { (void)decodeReadingJSON(c.text); }),
+              DecodingError(DecodingError::Malformed{c.error}))
+        << c.text;
+  }
+  const std::vector<Case> cases = {
       {R"({"colour":"red","arguments":{"size":1}})", "no function and no argument key"},
       {R"({"function":"total","arguments":{"top":"3"}})",
        R"(key "arguments": key "top": expected an integer)"},

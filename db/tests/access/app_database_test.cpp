@@ -61,8 +61,8 @@ TEST(AppDatabase, AWrongKeyFailsBeforeAnythingChanges) {
   try {
     AppDatabase::open(path, key(2));
     FAIL() << "opened with another key";
-  } catch (const SQLiteError& e) {
-    EXPECT_EQ(e.code(), SQLITE_NOTADB);
+  } catch (const CofferDBError& e) {
+    EXPECT_TRUE(e.is<CofferDBError::WrongKey>()) << e.what();
   }
   EXPECT_EQ(fileBytes(path), before);
 }

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/tests/support/cipher_test_support.h"
+#include "db/tests/support/failure_test_support.h"
 
 namespace coffer {
 namespace {
@@ -30,16 +34,18 @@ TEST(CofferDBError, ComparesByCaseAndEveryValue) {
 
 // Runs the statement on the writer; the kind of constraint it was refused
 // for, or none when it ran or failed otherwise.
-std::optional<SQLiteConstraint> refusal(const AppDatabase& database, const std::string& sql) {
+std::optional<ConstraintKind> refusal(const AppDatabase& database, const std::string& sql) {
   try {
     database.writer().write([&](Connection& db) { db.exec(sql); });
-  } catch (const SQLiteError& error) {
+  } catch (const CofferDBError& error) {
+    // The engine's message, which names tables and columns, stays inside.
+    EXPECT_EQ(std::string(error.what()).find("category"), std::string::npos) << error.what();
     return error.constraintKind();
   }
   return std::nullopt;
 }
 
-TEST(SQLiteError, TellsConstraintRefusalsApartOnAnEncryptedLedger) {
+TEST(CofferDBError, TellsConstraintRefusalsApartOnAnEncryptedLedger) {
   TempFolder folder;
   AppDatabase database =
       AppDatabase::open(folder.file("ledger.sqlite"), DatabaseKey::fromBytes(testing::keyBytes(7)));
@@ -58,31 +64,31 @@ INSERT INTO product (id, name, createdAt, updatedAt) VALUES ('P1', 'Milk', 't', 
   struct Case {
     const char* what;
     const char* sql;
-    std::optional<SQLiteConstraint> kind;
+    std::optional<ConstraintKind> kind;
   };
   const Case cases[] = {
       {"same name ignoring case",
        "INSERT INTO product (id, name, createdAt, updatedAt) "
        "VALUES ('P2', 'milk', 't', 't')",
-       SQLiteConstraint::unique},
+       ConstraintKind::unique},
       {"same key",
        "INSERT INTO category (id, name, kind, createdAt, updatedAt) "
        "VALUES ('C1', 'Rent', 'expense', 't', 't')",
-       SQLiteConstraint::primaryKey},
+       ConstraintKind::primaryKey},
       {"dangling reference",
        "INSERT INTO category (id, parentId, name, kind, createdAt, updatedAt) "
        "VALUES ('C3', 'missing', 'Rent', 'expense', 't', 't')",
-       SQLiteConstraint::foreignKey},
+       ConstraintKind::foreignKey},
       // ON DELETE RESTRICT: the engine reports it as a trigger's refusal.
-      {"restricted delete", "DELETE FROM category WHERE id = 'C1'", SQLiteConstraint::foreignKey},
+      {"restricted delete", "DELETE FROM category WHERE id = 'C1'", ConstraintKind::foreignKey},
       {"missing value",
        "INSERT INTO category (id, name, kind, createdAt, updatedAt) "
        "VALUES ('C4', NULL, 'expense', 't', 't')",
-       SQLiteConstraint::notNull},
+       ConstraintKind::notNull},
       {"checked value",
        "INSERT INTO security (id, name, kind, currency, createdAt, updatedAt) "
        "VALUES ('S1', 'Fund', 'painting', 'EUR', 't', 't')",
-       SQLiteConstraint::check},
+       ConstraintKind::check},
       {"no constraint at all", "INSERT INTO missingTable VALUES (1)", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(refusal(database, c.sql), c.kind) << c.what;
@@ -96,21 +102,133 @@ INSERT INTO product (id, name, createdAt, updatedAt) VALUES ('P1', 'Milk', 't', 
   EXPECT_EQ(counts, 21);
 }
 
-TEST(SQLiteError, TheRawRestrictCodeIsTheTriggerOneAndNoSchemaTriggerRaises) {
-  // The classification above counts every trigger refusal as a foreign key:
-  // that holds only while no trigger of the schema raises one of its own.
+TEST(CofferDBError, EachResultCodeBecomesTheCaseOfWhatTheCallerDoesNext) {
+  using E = CofferDBError;
+  struct Case {
+    int code;
+    E expected;
+  };
+  const Case cases[] = {
+      {SQLITE_BUSY, E::Busy{}},
+      {SQLITE_BUSY_SNAPSHOT, E::Busy{}},
+      {SQLITE_LOCKED, E::Busy{}},
+      {SQLITE_FULL, E::DiskFull{}},
+      {SQLITE_NOMEM, E::OutOfMemory{}},
+      {SQLITE_IOERR_NOMEM, E::OutOfMemory{}},
+      // The cipher layer's two answers for a page that fails its check.
+      {SQLITE_NOTADB, E::WrongKey{}},
+      {SQLITE_CORRUPT, E::Damaged{}},
+      {SQLITE_CORRUPT_INDEX, E::Damaged{}},
+      {SQLITE_IOERR_SHORT_READ, E::Damaged{}},
+      {SQLITE_FORMAT, E::Damaged{}},
+      {SQLITE_READONLY, E::ReadOnly{}},
+      {SQLITE_READONLY_DBMOVED, E::ReadOnly{}},
+      {SQLITE_IOERR_WRITE, E::StorageFailure{}},
+      {SQLITE_CANTOPEN, E::StorageFailure{}},
+      {SQLITE_PERM, E::StorageFailure{}},
+      {SQLITE_ERROR, E::StatementFailed{}},
+      {SQLITE_MISUSE, E::StatementFailed{}},
+      // The schema raises nothing from triggers of its own: a trigger's
+      // refusal is the engine's ON DELETE RESTRICT check.
+      {SQLITE_CONSTRAINT_TRIGGER, E::Constraint{ConstraintKind::foreignKey}},
+      {SQLITE_CONSTRAINT_FOREIGNKEY, E::Constraint{ConstraintKind::foreignKey}},
+      {SQLITE_CONSTRAINT_ROWID, E::Constraint{ConstraintKind::primaryKey}},
+      {SQLITE_CONSTRAINT_DATATYPE, E::Constraint{ConstraintKind::other}},
+      {SQLITE_CONSTRAINT, E::Constraint{ConstraintKind::other}},
+      {SQLITE_MISMATCH, E::Constraint{ConstraintKind::other}},
+  };
+  for (const Case& c : cases) {
+    const E typed = typedFailure(c.code, "engine text");
+    EXPECT_EQ(typed, c.expected) << c.code << ": " << typed.what();
+    EXPECT_STRNE(typed.what(), "engine text");
+  }
+}
+
+TEST(CofferDBError, NoTriggerOfTheSchemaRaisesARefusalOfItsOwn) {
   AppDatabase database = AppDatabase::inMemory();
   auto raising = database.writer().read([](Connection& db) {
     return *db.queryInt64(
         "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND sql LIKE '%RAISE%'");
   });
   EXPECT_EQ(raising, 0);
-  EXPECT_EQ(SQLiteError(SQLITE_CONSTRAINT_TRIGGER, "").constraintKind(),
-            SQLiteConstraint::foreignKey);
-  EXPECT_EQ(SQLiteError(SQLITE_CONSTRAINT_ROWID, "").constraintKind(),
-            SQLiteConstraint::primaryKey);
-  EXPECT_EQ(SQLiteError(SQLITE_CONSTRAINT_DATATYPE, "").constraintKind(), SQLiteConstraint::other);
-  EXPECT_EQ(SQLiteError(SQLITE_BUSY, "").constraintKind(), std::nullopt);
+}
+
+// A write while another handle on the file holds its write lock waits for
+// it, then fails as busy (try again later), and nothing of it is kept.
+TEST(CofferDBError, AWriteThatCannotGetTheFileIsBusy) {
+  TempFolder folder;
+  const std::string path = folder.file("ledger.sqlite");
+  const DatabaseKey key = DatabaseKey::fromBytes(testing::keyBytes(5));
+  AppDatabase holder = AppDatabase::open(path, key);
+  AppDatabase other = AppDatabase::open(path, key);
+  std::promise<void> holding;
+  std::promise<void> release;
+  std::thread writer([&] {
+    holder.writer().write([&](Connection& db) {
+      db.exec("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('T1', 'a', 't', 't')");
+      holding.set_value();
+      release.get_future().wait();
+    });
+  });
+  holding.get_future().wait();
+  const auto failure = testing::thrownFailure<CofferDBError>([&] {
+    other.writer().write([](Connection& db) {
+      db.exec("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('T2', 'b', 't', 't')");
+    });
+  });
+  release.set_value();
+  writer.join();
+  EXPECT_EQ(failure, CofferDBError(CofferDBError::Busy{}));
+  EXPECT_EQ(other.writer().read(
+                [](Connection& db) { return *db.queryText("SELECT group_concat(id) FROM tag"); }),
+            "T1");
+}
+
+// A ledger with a changed byte reads as damaged under its own key, and only
+// a wrong key reads as one.
+TEST(CofferDBError, ADamagedLedgerIsDamagedAndNeverAWrongKey) {
+  using E = CofferDBError;
+  const DatabaseKey key = DatabaseKey::fromBytes(testing::keyBytes(3));
+  const DatabaseKey other = DatabaseKey::fromBytes(testing::keyBytes(4));
+  enum class Damage { none, firstPage, migrationsPage };
+  struct Case {
+    const char* what;
+    Damage damage;
+    const DatabaseKey* key;
+    E expected;
+  };
+  const Case cases[] = {
+      {"page 1 damaged", Damage::firstPage, &key, E::Damaged{}},
+      {"the migrations' page damaged", Damage::migrationsPage, &key, E::Damaged{}},
+      {"a wrong key", Damage::none, &other, E::WrongKey{}},
+      {"a wrong key on a damaged file", Damage::migrationsPage, &other, E::WrongKey{}},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string path = folder.file("ledger.sqlite");
+    std::int64_t migrationsPage = 0;
+    {
+      AppDatabase database = AppDatabase::open(path, key);
+      migrationsPage = database.writer().barrierWrite([](Connection& db) {
+        db.queryText("PRAGMA wal_checkpoint(TRUNCATE)");
+        return *db.queryInt64("SELECT rootpage FROM sqlite_schema WHERE name = 'migration'");
+      });
+    }
+    ASSERT_GT(migrationsPage, 1);
+    std::vector<std::uint8_t> bytes = testing::fileBytes(path);
+    if (c.damage != Damage::none) {
+      const std::size_t page =
+          c.damage == Damage::firstPage ? 0 : static_cast<std::size_t>(migrationsPage - 1);
+      bytes.at(page * 4096 + 1000) ^= 0x5a;
+      testing::writeFileBytes(path, bytes);
+    }
+    try {
+      AppDatabase::open(path, *c.key);
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const CofferDBError& error) {
+      EXPECT_EQ(error, c.expected) << c.what << ": " << error.what();
+    }
+  }
 }
 
 }  // namespace

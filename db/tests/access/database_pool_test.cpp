@@ -45,7 +45,7 @@ TEST(DatabasePool, ReadersSeeCommittedWritesOfAKeyedFile) {
       db.exec("INSERT INTO t (v) VALUES ('two')");
       db.exec("INSERT INTO missing VALUES (1)");
     }),
-                 SQLiteError);
+                 CofferDBError);
     EXPECT_EQ(countRows(*pool), 1);
   }
   auto reopened = DatabasePool::open(folder.file("a.sqlite"), walConfiguration(), &key);
@@ -55,8 +55,8 @@ TEST(DatabasePool, ReadersSeeCommittedWritesOfAKeyedFile) {
   try {
     DatabasePool::open(folder.file("a.sqlite"), walConfiguration(), &wrong);
     FAIL() << "a wrong key opened the file";
-  } catch (const SQLiteError& e) {
-    EXPECT_EQ(e.code(), SQLITE_NOTADB);
+  } catch (const CofferDBError& e) {
+    EXPECT_TRUE(e.is<CofferDBError::WrongKey>()) << e.what();
   }
 }
 
@@ -178,7 +178,8 @@ TEST(DatabasePool, AFailedReadOrBarrierWriteLeavesThePoolUsable) {
   auto pool = DatabasePool::open(folder.file("d.sqlite"), configuration);
   pool->write([](Connection& db) { db.exec("CREATE TABLE t (v)"); });
   for (int round = 0; round < 3; ++round) {
-    EXPECT_THROW(pool->read([](Connection& db) { db.exec("SELECT * FROM missing"); }), SQLiteError);
+    EXPECT_THROW(pool->read([](Connection& db) { db.exec("SELECT * FROM missing"); }),
+                 CofferDBError);
     EXPECT_THROW(pool->barrierWrite([](Connection& db) {
       db.exec("INSERT INTO t VALUES (1)");
       throw std::runtime_error("abandon");
@@ -332,10 +333,42 @@ TEST(DatabasePool, BackToBackWritesStartTheLogAgain) {
   EXPECT_EQ(countRows(*reopened), kWrites * kRows);
 }
 
+// With the default growth, which alone would let the log reach hundreds of
+// megabytes, a log past its truncating length is copied whole and cut back
+// before the next write; a read in progress puts that off until it ends.
+TEST(DatabasePool, ALongLogIsCutBackOnceNoReadHoldsIt) {
+  TempFolder folder;
+  CipherKey key = rawKey(5);
+  const std::string path = folder.file("t.sqlite");
+  constexpr int kRows = 1000;  // about 1,000 pages each
+  const auto fill = [&](DatabasePool& pool) {
+    pool.write([&](Connection& db) {
+      db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+              std::to_string(kRows) + ")\nINSERT INTO t SELECT randomblob(3000) FROM n");
+    });
+    return fs::file_size(path + "-wal");
+  };
+  const DatabaseConfiguration configuration = walConfiguration();
+  const std::uintmax_t bound = 4120 * std::uintmax_t(configuration.logTruncatePages + 2 * 1100);
+  auto pool = DatabasePool::open(path, configuration, &key);
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v BLOB)"); });
+  std::uintmax_t largest = 0;
+  for (int i = 0; i < 40; ++i) largest = std::max(largest, fill(*pool));
+  EXPECT_LT(largest, bound);
+
+  pool->read([&](Connection& db) {
+    EXPECT_EQ(*db.queryInt64("SELECT COUNT(*) FROM t"), 40 * kRows);
+    for (int i = 0; i < 8; ++i) largest = fill(*pool);
+  });
+  EXPECT_GT(largest, bound);
+  EXPECT_LT(fill(*pool), std::uintmax_t{4120} * 1100);
+  EXPECT_EQ(countRows(*pool), 49 * kRows);
+}
+
 TEST(DatabasePool, NeverCreatesTheFileThroughALink) {
   TempFolder folder;
   fs::create_symlink(folder.file("elsewhere.sqlite"), folder.file("link.sqlite"));
-  EXPECT_THROW(DatabasePool::open(folder.file("link.sqlite"), walConfiguration()), SQLiteError);
+  EXPECT_THROW(DatabasePool::open(folder.file("link.sqlite"), walConfiguration()), CofferDBError);
   EXPECT_FALSE(fs::exists(folder.file("elsewhere.sqlite")));
 }
 

@@ -36,7 +36,7 @@ TEST(Migrator, RunsEachStepOnceInItsOwnTransaction) {
   EXPECT_EQ(applied(*pool).size(), 3u);
 
   Migrator withFailure({{"m1", createA}, {"m2", createB}, {"m3", failing}});
-  EXPECT_THROW(pool->barrierWrite([&](Connection& db) { withFailure.apply(db); }), SQLiteError);
+  EXPECT_THROW(pool->barrierWrite([&](Connection& db) { withFailure.apply(db); }), CofferDBError);
   EXPECT_EQ(applied(*pool).size(), 3u);
   EXPECT_FALSE(pool->read([](Connection& db) {
     return db.queryInt64("SELECT COUNT(*) FROM sqlite_master WHERE name = 'c'").value_or(0) > 0;
@@ -44,7 +44,7 @@ TEST(Migrator, RunsEachStepOnceInItsOwnTransaction) {
   EXPECT_EQ(pool->read([](Connection& db) { return *db.queryInt64("PRAGMA foreign_keys"); }), 1);
 
   Migrator withDangling({{"m1", createA}, {"m2", createB}, {"m4", danglingB}});
-  EXPECT_THROW(pool->barrierWrite([&](Connection& db) { withDangling.apply(db); }), SQLiteError);
+  EXPECT_THROW(pool->barrierWrite([&](Connection& db) { withDangling.apply(db); }), CofferDBError);
   EXPECT_EQ(pool->read([](Connection& db) { return *db.queryInt64("SELECT COUNT(*) FROM b"); }), 0);
 }
 

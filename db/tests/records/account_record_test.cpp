@@ -137,8 +137,8 @@ TEST_F(AccountRecordTest, InsertRefusesAnExistingIdAndSaveUpdatesInPlace) {
   try {
     other.insert(db);
     ADD_FAILURE() << "second insert succeeded";
-  } catch (const SQLiteError& error) {
-    EXPECT_EQ(error.code(), SQLITE_CONSTRAINT);
+  } catch (const CofferDBError& error) {
+    EXPECT_TRUE(error.constraintKind());
   }
   EXPECT_EQ(AccountRecord::fetchOne(db, record.id), record);
 
@@ -156,7 +156,7 @@ TEST_F(AccountRecordTest, InsertRefusesAnExistingIdAndSaveUpdatesInPlace) {
 
   AccountTypeRecord type = AccountTypeRecord::fromDefinition(wallets(), now);
   type.save(db);
-  EXPECT_THROW(type.insert(db), SQLiteError);
+  EXPECT_THROW(type.insert(db), CofferDBError);
   type.name = "Wallets";
   type.save(db);
   EXPECT_EQ(AccountTypeRecord::fetchAll(db), std::vector<AccountTypeRecord>{type});

@@ -233,7 +233,7 @@ TEST_F(LedgerRecordsTest, SavingAgainKeepsCreatedAtScheduleAndImport) {
   // A record built from the model alone has no schedule.
   EXPECT_EQ(TransactionRecord::fromTransaction(edited, later).scheduleId, std::nullopt);
   // A plain insert never replaces a row.
-  EXPECT_THROW(expected.insert(db), SQLiteError);
+  EXPECT_THROW(expected.insert(db), CofferDBError);
   // An inserted row has no import.
   EXPECT_EQ(column("SELECT ifnull(appImportId, 'NULL') FROM ledgerTransaction WHERE date = "
                    "'2024-01-05'"),
@@ -441,7 +441,7 @@ TEST_F(LedgerRecordsTest, TagsRoundTripAndKeepTheirCreation) {
   EXPECT_EQ(column("SELECT id || '|' || colorIndex || '|' || createdAt || '|' || "
                    "ifnull(deletedAt, 'NULL') FROM tag"),
             "9ABCDEF0-1234-4567-89AB-CDEF01234567|-3|2024-03-05 14:07:09.250|NULL");
-  EXPECT_THROW(record.insert(db), SQLiteError);
+  EXPECT_THROW(record.insert(db), CofferDBError);
 
   const Tag renamed{.id = kTagId, .name = "Trips", .colorIndex = 2};
   TagRecord again = TagRecord::fromTag(renamed, later).keepingStored(record);

@@ -530,7 +530,7 @@ TEST_F(ReferenceRecordTest, SavingOverASoftDeletedRowRevivesItAndKeepsItsFirstCr
   EXPECT_EQ(column("SELECT count(*) FROM category WHERE deletedAt IS NULL"), "2");
 
   // A plain insert never replaces a row.
-  EXPECT_THROW(PayeeRecord::fromPayee(grocer(), later).insert(db), SQLiteError);
+  EXPECT_THROW(PayeeRecord::fromPayee(grocer(), later).insert(db), CofferDBError);
   PayeeAliasRecord moved = PayeeAliasRecord::fromAlias(alias(), later);
   moved.rawText = "SOL MERCADO";
   moved.save(db);

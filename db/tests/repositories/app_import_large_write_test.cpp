@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -336,9 +336,9 @@ TEST(SqlAppImportRepository, AFailureAmongManyIsTheFirstOneByOneWouldMeet) {
 
   AppImportWrite w{.source = "mint"};
   w.transactions = {row(-100), unknownPayee, row(-150), unknownAccount};
-  const auto payeeFailure = thrownFailure<SQLiteError>([&] { space.import(w); });
+  const auto payeeFailure = thrownFailure<CofferDBError>([&] { space.import(w); });
   ASSERT_TRUE(payeeFailure);
-  EXPECT_TRUE(payeeFailure->isConstraint(SQLiteConstraint::foreignKey));
+  EXPECT_TRUE(payeeFailure->isConstraint(ConstraintKind::foreignKey));
 
   w.transactions = {row(-100), unknownAccount, unknownPayee};
   EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.import(w); }),
@@ -394,10 +394,10 @@ TEST(SqlAppImportRepository, AFailingLargeBatchIsMetAsOneByOneWouldMeetIt) {
   w.transactions[1300].entries[1].id = w.transactions[1100].entries[0].id;
   w.transactions[1400].payeeID = Uuid::random();
 
-  const auto failure = thrownFailure<SQLiteError>([&] { space.import(w); });
+  const auto failure = thrownFailure<CofferDBError>([&] { space.import(w); });
   ASSERT_TRUE(failure);
-  EXPECT_TRUE(failure->isConstraint(SQLiteConstraint::unique) ||
-              failure->isConstraint(SQLiteConstraint::primaryKey));
+  EXPECT_TRUE(failure->isConstraint(ConstraintKind::unique) ||
+              failure->isConstraint(ConstraintKind::primaryKey));
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM ledgerTransaction") +
                 space.count("SELECT COUNT(*) FROM entry") +
                 space.count("SELECT COUNT(*) FROM transactionSearch") +

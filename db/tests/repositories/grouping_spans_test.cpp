@@ -15,7 +15,7 @@
 #include "core/tests/support/failure_test_support.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/database_pool.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/cipher/cipher_key.h"
 #include "db/keys/database_key.h"
 #include "db/records/reference_records.h"

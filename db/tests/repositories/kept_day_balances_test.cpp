@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/sql_assistant_queries.h"
 #include "db/repositories/sql_report_repository.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"

@@ -19,7 +19,7 @@
 
 #include "core/sharing/sharing.h"
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/access/stored_time.h"
 #include "db/keys/database_key.h"
 #include "db/records/account_record.h"

@@ -141,7 +141,7 @@ TEST(SqlBudgetRepository, AssignmentsReadBackUpperCasedAndRefuseUnreadableCatego
             (std::unordered_map<Uuid, Money>{{ledger.food.id, eur(300)}}));
 
   // An assignment to a category that does not exist is refused by the schema.
-  EXPECT_THROW(ledger.repository.setAssignment(Uuid::random(), may, eur(1)), SQLiteError);
+  EXPECT_THROW(ledger.repository.setAssignment(Uuid::random(), may, eur(1)), CofferDBError);
 
   ledger.write([](Connection& db) {
     db.exec(

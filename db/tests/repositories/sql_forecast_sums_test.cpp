@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/money/money.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/repositories/sql_forecast_sums_internal.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
@@ -137,7 +137,7 @@ TEST_F(ForecastSumsTest, NoAccountsReadsNothing) {
   space.write([](Connection& db) { db.exec("ALTER TABLE entry RENAME TO entryElsewhere"); });
   EXPECT_EQ(forecast.sums(CategoryKind::expense, kFirst, kLast, {}, {excluded}, {food.id}),
             CurrencySums{});
-  EXPECT_THROW(forecast.sums(CategoryKind::expense, kFirst, kLast, {a.id}, {}, {}), SQLiteError);
+  EXPECT_THROW(forecast.sums(CategoryKind::expense, kFirst, kLast, {a.id}, {}, {}), CofferDBError);
 }
 
 TEST_F(ForecastSumsTest, ASumBeyondSixtyFourBitsFails) {

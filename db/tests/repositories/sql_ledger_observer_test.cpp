@@ -126,10 +126,10 @@ TEST_F(SqlLedgerObserverTest, AFailedObservationIsDeliveredNotEndedInOrder) {
   try {
     stream.next();
     ADD_FAILURE() << "the failure ended the stream as if in order";
-  } catch (const SQLiteError& error) {
-    EXPECT_STREQ(error.what(), "no such table: declinedSuggestion");
+  } catch (const CofferDBError& error) {
+    EXPECT_TRUE(error.is<CofferDBError::StatementFailed>()) << error.what();
   }
-  EXPECT_THROW(stream.nextBurst(), SQLiteError);
+  EXPECT_THROW(stream.nextBurst(), CofferDBError);
   addCategory("C1");
   EXPECT_EQ(stream.takePending(), 0u);  // the observation was released
 }

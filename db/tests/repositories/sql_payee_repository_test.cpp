@@ -385,7 +385,7 @@ TEST(SqlPayeeRepository, AliasesAreTrimmedUniqueIgnoringCaseAndOrderedByBytes) {
             CofferDBError(CofferDBError::UnknownPayee{missing}));
   // An id already stored fails the insert, and the text it replaced stays.
   EXPECT_THROW(repository.addAlias({.id = bakery.id, .rawText = "COFFEE SHOP", .payeeID = p.id}),
-               SQLiteError);
+               CofferDBError);
   EXPECT_EQ(repository.aliases().size(), 3u);
 
   repository.deleteAlias(upper.id);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/receipt_space.h"
 
@@ -165,16 +165,16 @@ TEST(SqlProductLinking, AFailedInsertLinksNothing) {
 
   for (const char* name : {"CHEESE", "chEEse"}) {
     const Product clash{.id = Uuid::random(), .name = name};
-    const auto failure = thrownFailure<SQLiteError>([&] {
+    const auto failure = thrownFailure<CofferDBError>([&] {
       space.linking.applyLinks({clash}, {{line, clash.id}});
     });
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->isConstraint(SQLiteConstraint::unique));
+    EXPECT_TRUE(failure->isConstraint(ConstraintKind::unique));
   }
   // Two new products named alike in one call.
   const Product one{.id = Uuid::random(), .name = "Öl"};
   const Product two{.id = Uuid::random(), .name = "ÖL"};
-  EXPECT_TRUE(thrownFailure<SQLiteError>([&] {
+  EXPECT_TRUE(thrownFailure<CofferDBError>([&] {
     space.linking.applyLinks({one, two}, {{line, one.id}});
   }));
 
@@ -184,11 +184,11 @@ TEST(SqlProductLinking, AFailedInsertLinksNothing) {
   // A link to a product that is not there fails the write, new products too.
   const Product made{.id = Uuid::random(), .name = "Made"};
   const Uuid second = space.line(space.bought(space.shop.id));
-  const auto dangling = thrownFailure<SQLiteError>([&] {
+  const auto dangling = thrownFailure<CofferDBError>([&] {
     space.linking.applyLinks({made}, {{line, made.id}, {second, Uuid::random()}});
   });
   ASSERT_TRUE(dangling);
-  EXPECT_TRUE(dangling->isConstraint(SQLiteConstraint::foreignKey));
+  EXPECT_TRUE(dangling->isConstraint(ConstraintKind::foreignKey));
   EXPECT_EQ(space.productOf(second), "NULL");
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 1);
   EXPECT_EQ(space.productOf(line), "NULL");

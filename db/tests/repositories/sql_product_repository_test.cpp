@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/sql_report_repository.h"
 #include "db/tests/support/failure_test_support.h"
@@ -72,8 +72,8 @@ struct ProductSpace : ReceiptSpace {
   }
 };
 
-bool isUniquenessError(const std::optional<SQLiteError>& failure) {
-  return failure && failure->isConstraint(SQLiteConstraint::unique);
+bool isUniquenessError(const std::optional<CofferDBError>& failure) {
+  return failure && failure->isConstraint(ConstraintKind::unique);
 }
 
 TEST(SqlProductRepository, SavesTrimmedAndKeepsCreationAndDeletion) {
@@ -129,7 +129,7 @@ TEST(SqlProductRepository, OneNamePerProductIgnoringCase) {
 
   for (const char* taken : {"MILK", "ÄPFEL", "flour", " milk "}) {
     SCOPED_TRACE(taken);
-    EXPECT_TRUE(isUniquenessError(thrownFailure<SQLiteError>(
+    EXPECT_TRUE(isUniquenessError(thrownFailure<CofferDBError>(
         [&] { space.repository.saveProduct({.id = Uuid::random(), .name = taken}); })));
   }
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM product"), 3);
@@ -216,9 +216,9 @@ TEST(SqlProductRepository, DeletingTheRowAloneIsRefusedWhileAnAliasNamesIt) {
   space.repository.saveAlias(alias);
 
   const auto refused =
-      thrownFailure<SQLiteError>([&] { space.repository.deleteProductRow(milk.id); });
+      thrownFailure<CofferDBError>([&] { space.repository.deleteProductRow(milk.id); });
   ASSERT_TRUE(refused);
-  EXPECT_TRUE(refused->isConstraint(SQLiteConstraint::foreignKey));
+  EXPECT_TRUE(refused->isConstraint(ConstraintKind::foreignKey));
   EXPECT_EQ(space.repository.products().size(), 1u);
 
   space.repository.deleteAlias(alias.id);
@@ -258,7 +258,7 @@ TEST(SqlProductRepository, TheLatestAliasOfAPayeeAndTextWins) {
             }),
             ProductError(ProductError::EmptyName{}));
   // The schema's references refuse an alias of an unknown payee.
-  EXPECT_TRUE(thrownFailure<SQLiteError>([&] {
+  EXPECT_TRUE(thrownFailure<CofferDBError>([&] {
     space.repository.saveAlias(
         {.id = Uuid::random(), .payeeID = Uuid::random(), .rawText = "X", .productID = milk.id});
   }));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
@@ -83,11 +83,11 @@ TEST(SqlReceiptKindRepository, BlankTextsWriteNothingAndAnUnknownPayeeChangesNot
   space.repository.rememberKinds(Uuid::random(), {KindSpace::line(" \t", adjustment)});
   space.repository.rememberKinds(space.shop.id, {KindSpace::line("BAG", adjustment)});
 
-  const auto failure = thrownFailure<SQLiteError>([&] {
+  const auto failure = thrownFailure<CofferDBError>([&] {
     space.repository.rememberKinds(Uuid::random(), {KindSpace::line("BAG", adjustment)});
   });
   ASSERT_TRUE(failure);
-  EXPECT_TRUE(failure->isConstraint(SQLiteConstraint::foreignKey));
+  EXPECT_TRUE(failure->isConstraint(ConstraintKind::foreignKey));
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM receiptKindAlias"), 1);
 }
 

@@ -9,7 +9,7 @@
 
 #include "core/ledger/ledger_error.h"
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/access/stored_time.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/support/failure_test_support.h"
@@ -118,7 +118,7 @@ TEST(SqlStatementImportRepositoryTest, AFailureRollsBackTheWholeImport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Transactions list = space.movements(2);
-    EXPECT_THROW(c.call(space.repository, list), SQLiteError);
+    EXPECT_THROW(c.call(space.repository, list), CofferDBError);
     EXPECT_EQ(space.rows("statementImport"), 1);
     EXPECT_EQ(space.stored(list[0]), 0);
     EXPECT_EQ(space.rows("tag"), 0);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/records/suggestion_records.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/failure_test_support.h"
@@ -131,7 +131,7 @@ TEST(SqlSuggestionRepository, RecordingInsideASaveSurvivesOnlyFailuresThatKeepTh
         c.raise + ", 'refused'); END";
     space.database.writer().write([&](Connection& db) { db.exec(trigger); });
 
-    const auto thrown = thrownFailure<SQLiteError>([&] {
+    const auto thrown = thrownFailure<CofferDBError>([&] {
       space.database.writer().write([&](Connection& db) {
         db.exec("UPDATE ledgerTransaction SET memo = 'saved'");
         SqlSuggestionRepository::recordCorrectionIfPossible(db, space.baker.id, space.fuel.id,

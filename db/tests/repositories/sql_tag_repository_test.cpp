@@ -15,7 +15,7 @@
 #include "core/rules/rule.h"
 #include "core/support/json_support.h"
 #include "db/access/coffer_db_error.h"
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/records/ledger_records.h"
 #include "db/records/rule_records.h"
 #include "db/tests/support/cipher_test_support.h"
@@ -181,7 +181,7 @@ TEST(SqlTagRepository, SetTagsIsWholeOrNothing) {
   space.repository.setTags({"Kept"}, t);
 
   // A transaction that is not stored fails on its link; the new tag goes too.
-  EXPECT_TRUE(thrownFailure<SQLiteError>([&] {
+  EXPECT_TRUE(thrownFailure<CofferDBError>([&] {
                 space.repository.setTags({"Fresh"}, Uuid::random());
               }).has_value());
   // Inside a caller's write that fails later, the links stay as they were.

@@ -173,7 +173,7 @@ TEST(SqlTransactionRepositoryTest, AFilterThatFindsNothingReadsNoEntries) {
   TransactionFilter none;
   none.statuses = {TransactionStatus::reconciled};
   EXPECT_TRUE(space.repository.filteredTransactionsAsOf(none, kToday).empty());
-  EXPECT_THROW(space.repository.filteredTransactionsAsOf({}, kToday), SQLiteError);
+  EXPECT_THROW(space.repository.filteredTransactionsAsOf({}, kToday), CofferDBError);
 }
 
 TEST(SqlTransactionRepositoryTest, EntriesLoaderBatchesIdListsAboveTheVariableLimit) {
@@ -412,7 +412,7 @@ TEST(SqlTransactionRepositoryTest, SearchFindsMemoPrefixesAndMatchingPayees) {
   // Text without a word never reaches the database.
   space.breakDatabase();
   EXPECT_TRUE(space.repository.searchTransactions(" -- !? ", 10).empty());
-  EXPECT_THROW(space.repository.searchTransactions("rent", 10), SQLiteError);
+  EXPECT_THROW(space.repository.searchTransactions("rent", 10), CofferDBError);
 }
 
 // MARK: the trash and permanent deletion

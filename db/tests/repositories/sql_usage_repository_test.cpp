@@ -74,7 +74,7 @@ TEST(SqlUsageRepositoryTest, LimitsBelowOneReadNothing) {
     EXPECT_TRUE(space.repository.recentAccounts(limit).empty());
     EXPECT_TRUE(space.repository.recentPayees(limit).empty());
   }
-  EXPECT_THROW(space.repository.recentAccounts(1), SQLiteError);
+  EXPECT_THROW(space.repository.recentAccounts(1), CofferDBError);
 }
 
 TEST(SqlUsageRepositoryTest, RecentAndFrequentOrdersWithTheirTieBreaks) {

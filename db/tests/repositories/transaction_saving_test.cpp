@@ -340,7 +340,7 @@ TEST(TransactionSavingTest, ACorrectionThatCannotBeRecordedStopsTheSaveOnlyWhenT
     changed.entries[1].categoryID = space.fees.id;
     changed.memo = "changed";
     const bool endsTheWrite = std::string(raise) == "ROLLBACK";
-    EXPECT_EQ(thrownFailure<SQLiteError>([&] { space.repository.save(changed); }).has_value(),
+    EXPECT_EQ(thrownFailure<CofferDBError>([&] { space.repository.save(changed); }).has_value(),
               endsTheWrite)
         << raise;
     EXPECT_EQ(space.repository.transaction(t.id), endsTheWrite ? t : changed) << raise;

@@ -21,7 +21,7 @@ TEST(SchemaBase, TablesKeepTheirReferencesAndSearchRows) {
   AppDatabase db = AppDatabase::inMemory();
   auto exec = [&](const char* sql) { db.writer().write([&](Connection& c) { c.exec(sql); }); };
   auto fails = [&](const char* sql) {
-    EXPECT_THROW(db.writer().write([&](Connection& c) { c.exec(sql); }), SQLiteError) << sql;
+    EXPECT_THROW(db.writer().write([&](Connection& c) { c.exec(sql); }), CofferDBError) << sql;
   };
   const char* stamps = "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000'";
   exec((std::string(

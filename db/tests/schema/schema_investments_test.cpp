@@ -45,8 +45,8 @@ class SchemaInvestmentsTest : public ::testing::Test {
     try {
       db_.prepare(sql).bindAll(args...).run();
       return SQLITE_OK;
-    } catch (const SQLiteError& error) {
-      return error.code();
+    } catch (const CofferDBError& error) {
+      return error.constraintKind() ? SQLITE_CONSTRAINT : SQLITE_ERROR;
     }
   }
   template <class... Args>

@@ -107,8 +107,8 @@ class SchemaPlanningTest : public ::testing::Test {
   bool fails(const std::string& sql) {
     try {
       db.exec(sql);
-    } catch (const SQLiteError& error) {
-      return error.code() == SQLITE_CONSTRAINT;
+    } catch (const CofferDBError& error) {
+      return error.constraintKind().has_value();
     }
     return false;
   }

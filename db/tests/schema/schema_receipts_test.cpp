@@ -70,23 +70,11 @@ class SchemaReceiptsTest : public ::testing::Test {
   void exec(const std::string& sql) { db.exec(sql); }
 
   // The extended result code of a statement that must fail, or 0 if it ran.
-  int failureOf(const std::string& sql) {
-    try {
-      db.exec(sql);
-    } catch (const SQLiteError& error) {
-      return error.extendedCode();
-    }
-    return 0;
-  }
+  int failureOf(const std::string& sql) { return testing::runOnEngine(db, sql).code; }
 
   // The message of a statement that must fail, or empty if it ran.
   std::string messageOfFailure(const std::string& sql) {
-    try {
-      db.exec(sql);
-    } catch (const SQLiteError& error) {
-      return error.what();
-    }
-    return {};
+    return testing::runOnEngine(db, sql).message;
   }
 
   std::vector<std::string> column(const std::string& sql) {

@@ -48,8 +48,8 @@ class SettingsSchemaTest : public ::testing::Test {
     try {
       db.exec(sql);
       ADD_FAILURE() << "accepted: " << sql;
-    } catch (const SQLiteError& error) {
-      EXPECT_EQ(error.code(), SQLITE_CONSTRAINT) << error.what();
+    } catch (const CofferDBError& error) {
+      EXPECT_TRUE(error.constraintKind()) << error.what();
     }
   }
 
@@ -312,8 +312,8 @@ TEST_F(SettingsSchemaTest, RecentSearchesAreUniqueByFoldedText) {
   try {
     db.prepare(insert).bindAll("S3", "CAFE", "cafe", kStamp, kStamp, kStamp).run();
     ADD_FAILURE() << "a second search with the same folded text was accepted";
-  } catch (const SQLiteError& error) {
-    EXPECT_EQ(error.extendedCode(), SQLITE_CONSTRAINT_UNIQUE);
+  } catch (const CofferDBError& error) {
+    EXPECT_TRUE(error.isConstraint(ConstraintKind::unique));
   }
   EXPECT_EQ(count("recentSearch"), 2);
 }

@@ -15,9 +15,15 @@ Connection openMemory() {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Connection db(raw);
-  if (rc != SQLITE_OK) throw SQLiteError::fromConnection(raw, rc);
+  if (rc != SQLITE_OK) throw connectionFailure(raw, rc);
   db.exec("PRAGMA foreign_keys = ON");
   return db;
+}
+
+EngineOutcome runOnEngine(Connection& db, const std::string& sql) {
+  const int rc = sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return {};
+  return {sqlite3_extended_errcode(db.handle()), sqlite3_errmsg(db.handle())};
 }
 
 Connection migratedMemory() {

@@ -36,4 +36,12 @@ void expectCorruptRow(const std::function<void()>& read, const std::string& tabl
 // "table.column" or "column" for every table, are left out.
 std::vector<std::string> everyRow(Connection& db, const std::vector<std::string>& ignored = {});
 
+// What the engine itself answers to `sql`, for tests of what the schema
+// refuses: the extended result code (0 when it ran) and the message.
+struct EngineOutcome {
+  int code = 0;
+  std::string message;
+};
+EngineOutcome runOnEngine(Connection& db, const std::string& sql);
+
 }  // namespace coffer::testing

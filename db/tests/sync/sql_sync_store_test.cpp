@@ -176,7 +176,7 @@ TEST_F(SqlSyncStoreTest, RequeueForgetsNotedFieldsAndQueuesEverythingAtOnce) {
         "CREATE TRIGGER refuseOutbox BEFORE INSERT ON syncOutbox "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   });
-  EXPECT_THROW(store.requeueEverything(), SQLiteError);
+  EXPECT_THROW(store.requeueEverything(), CofferDBError);
   EXPECT_EQ(space.count("SELECT count(*) FROM syncState"), 3);
   EXPECT_FALSE(store.isEnabled());
 

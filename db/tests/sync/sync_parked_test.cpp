@@ -19,9 +19,9 @@ class SyncParkedTest : public ::testing::Test {
   SyncParkedTest() : store(space.database) { store.enable(false); }
 
   std::string parked() {
-    return space.text(
+    return named(space.text(
         "SELECT group_concat(recordType || ':' || recordID, ' ') FROM (SELECT * FROM syncParked "
-        "ORDER BY recordType, recordID)");
+        "ORDER BY recordType, recordID)"));
   }
   void putParked(const SyncChange& change, const std::string& parkedAt) {
     space.write([&](Connection& db) {
@@ -55,7 +55,8 @@ TEST_F(SyncParkedTest, AChangeWaitsForWhatItRefersToThenApplies) {
   // parked count stays at zero rather than going below.
   EXPECT_EQ(store.apply({categoryRecord("CA", "Food")}), (Outcome{2, 0, 0, 0}));
   EXPECT_EQ(parked(), "NULL");
-  EXPECT_EQ(space.count("SELECT sum(abs(amountMinor)) FROM entry WHERE transactionId = 'T1'"),
+  EXPECT_EQ(space.count("SELECT sum(abs(amountMinor)) FROM entry WHERE transactionId = " +
+                        quotedUid("T1")),
             1400);
   EXPECT_EQ(space.count("SELECT count(*) FROM syncOutbox"), 0);
 }
@@ -70,6 +71,36 @@ TEST_F(SyncParkedTest, PassesRepeatWhileOneApplies) {
   EXPECT_EQ(parked(), "NULL");
   EXPECT_EQ(space.count("SELECT count(*) FROM category"), 2);
   EXPECT_EQ(store.apply({}), Outcome{});
+}
+
+// Deleting an account that entries still name is held back by the
+// engine's ON DELETE RESTRICT (reported as a trigger's refusal): parked, and
+// retried after the rest of the batch, never dropped as refused.
+TEST_F(SyncParkedTest, ADeletionHeldBackByItsEntriesWaitsForThem) {
+  const auto ledger = [&] {
+    return store.apply({accountRecord("AC"), categoryRecord("CA", "Food"),
+                        transactionRecord("T1", "AC", "CA", {-500, 500}),
+                        transactionRecord("T2", "AC", "CA", {-300, 300})});
+  };
+  ASSERT_EQ(ledger(), (Outcome{4, 0, 0, 0}));
+  // The account's deletion comes first in the batch: it applies once the
+  // transactions of the same batch are gone.
+  EXPECT_EQ(store.apply({deletion("account", "AC"), deletion("ledgerTransaction", "T1"),
+                         deletion("ledgerTransaction", "T2")}),
+            (Outcome{3, 0, 0, 0}));
+  EXPECT_EQ(parked(), "NULL");
+  EXPECT_EQ(space.count("SELECT count(*) FROM account"), 0);
+
+  // A transaction still there holds it back until a later batch takes it.
+  ASSERT_EQ(ledger(), (Outcome{4, 0, 0, 0}));
+  EXPECT_EQ(store.apply({deletion("account", "AC"), deletion("ledgerTransaction", "T1")}),
+            (Outcome{1, 1, 0, 0}));
+  EXPECT_EQ(parked(), "account:AC");
+  EXPECT_EQ(space.count("SELECT count(*) FROM syncState WHERE key LIKE 'refused.%'"), 0);
+  EXPECT_EQ(space.count("SELECT count(*) FROM account"), 1);
+  EXPECT_EQ(store.apply({deletion("ledgerTransaction", "T2")}), (Outcome{2, 0, 0, 0}));
+  EXPECT_EQ(parked(), "NULL");
+  EXPECT_EQ(space.count("SELECT count(*) FROM account"), 0);
 }
 
 TEST_F(SyncParkedTest, AnUnknownRecordTypeWaitsForAVersionThatKnowsIt) {
@@ -102,7 +133,7 @@ TEST_F(SyncParkedTest, ALongParkedGroupArrivesWithoutItsMissingMembers) {
   store.apply({accountRecord("P1")});
   auto member = [](const std::string& person) {
     return SyncRow{{"groupId", text("G1")},
-                   {"personId", text(person)},
+                   {"personId", text(uid(person))},
                    {"createdAt", text(kEarly)},
                    {"updatedAt", text(kEarly)}};
   };
@@ -119,7 +150,7 @@ TEST_F(SyncParkedTest, ALongParkedGroupArrivesWithoutItsMissingMembers) {
     db.exec("UPDATE syncParked SET parkedAt = '2000-01-01 00:00:00.000'");
   });
   EXPECT_EQ(store.apply({}), (Outcome{1, 0, 0, 0}));
-  EXPECT_EQ(space.text("SELECT group_concat(personId) FROM sharingGroupMember"), "P1");
+  EXPECT_EQ(named(space.text("SELECT group_concat(personId) FROM sharingGroupMember")), "P1");
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(SyncRowsTest, KeyOnlyImageEndsInDoNothing) {
     StatementLog log(db);
     EXPECT_THROW(detail::upsertRow({{"id", SyncValue::text("T1")}, {"unknown", SyncValue::null()}},
                                    "tag", "id", db, columns),
-                 SQLiteError);
+                 CofferDBError);
     ASSERT_EQ(log.texts.size(), 1u);
     EXPECT_EQ(log.texts[0],
               "INSERT INTO \"tag\" (\"id\") VALUES (?)\nON CONFLICT (\"id\") DO NOTHING");
@@ -99,17 +99,16 @@ TEST_F(SyncRowsTest, RefusesRowsItCannotWrite) {
     try {
       detail::upsertRow(noKey, "tag", "id", db, columns);
       ADD_FAILURE() << "a row without its key was written";
-    } catch (const SQLiteError& e) {
-      EXPECT_EQ(e.code(), SQLITE_CONSTRAINT);
-      EXPECT_STREQ(e.what(), "no key");
+    } catch (const CofferDBError& e) {
+      EXPECT_TRUE(e.constraintKind());
     }
     // A child image with no column the table knows would be an INSERT with
     // no columns at all: refused as a constraint failure instead.
     try {
       detail::insertRow({{"gone", SyncValue::integer(1)}}, "entry", db, columns);
       ADD_FAILURE() << "an image without known columns was written";
-    } catch (const SQLiteError& e) {
-      EXPECT_EQ(e.code(), SQLITE_CONSTRAINT);
+    } catch (const CofferDBError& e) {
+      EXPECT_TRUE(e.constraintKind());
     }
     for (const char* table : {"syncControl", "bankConnection", "Tag", "tag\"--"}) {
       EXPECT_THROW(detail::upsertRow(tagRow("T2", "x"), table, "id", db, columns),

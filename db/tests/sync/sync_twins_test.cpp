@@ -151,9 +151,8 @@ TEST_F(SyncTwinsTest, NoTwinIsAnUnresolvedConstraint) {
     try {
       resolve(row, "tag", "id", kNew);
       ADD_FAILURE();
-    } catch (const SQLiteError& error) {
-      EXPECT_EQ(error.extendedCode(), SQLITE_CONSTRAINT_UNIQUE);
-      EXPECT_STREQ(error.what(), "unresolved twin");
+    } catch (const CofferDBError& error) {
+      EXPECT_TRUE(error.isConstraint(ConstraintKind::unique));
     }
   }
   EXPECT_EQ(space.count("PRAGMA defer_foreign_keys"), 0);

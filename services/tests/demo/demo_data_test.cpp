@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_category_repository.h"
 #include "db/tests/support/test_space.h"
@@ -124,7 +124,7 @@ TEST_F(DemoDataTest, SameSeedSameLedgerButNewIdentifiers) {
 
 TEST_F(DemoDataTest, FailingThirdAccountStopsTheBuild) {
   testing::failInsertsAfter(space, "account", 2);
-  EXPECT_THROW(kAppExample.populate(space.database, kAppSeed), SQLiteError);
+  EXPECT_THROW(kAppExample.populate(space.database, kAppSeed), CofferDBError);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM account"), 2);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM category"), 0);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db/access/sqlite_error.h"
+#include "db/access/engine_failure.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 #include "services/tests/demo/demo_ledger_text.h"
@@ -169,7 +169,7 @@ TEST_F(SpanishDemoDataTest, SameInputsSameLedger) {
 
 TEST_F(SpanishDemoDataTest, FailingFirstProductEndsTheRun) {
   testing::failInsertsAfter(space, "product", 0);
-  EXPECT_THROW(example({2026, 9, 29}).populate(space.database, kSeed), SQLiteError);
+  EXPECT_THROW(example({2026, 9, 29}).populate(space.database, kSeed), CofferDBError);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM account"), 4);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM category"), 21);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM payee"), 24);
