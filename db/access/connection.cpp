@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 #include <unordered_map>
 
 #include "core/money/money.h"
+#include "db/access/engine_failure_internal.h"
 
 namespace coffer {
 
@@ -162,10 +162,7 @@ bool Statement::step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  // The engine's SUM (or ABS) past the 64-bit range: the only integers it
-  // adds up are amounts of money.
-  if (rc == SQLITE_ERROR && std::string_view(sqlite3_errmsg(db_)) == "integer overflow")
-    throw MoneyError(MoneyError::AmountOutOfBounds{});
+  if (isIntegerOverflow(db_, rc)) throw MoneyError(MoneyError::AmountOutOfBounds{});
   throw connectionFailure(db_, rc);
 }
 
