@@ -3,6 +3,7 @@
 // shape, every figure cue names a figure its function reports, the settled
 // reading survives its JSON round trip, and resolving the question and
 // suggesting others never throw.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "core/assistant/change_cues.h"
 #include "core/assistant/commitment_cues.h"
 #include "core/assistant/figure_cues.h"
+#include "core/assistant/folded_form.h"
 #include "core/assistant/ledger_cues.h"
 #include "core/assistant/name_cues.h"
 #include "core/assistant/names_written.h"
@@ -27,6 +29,7 @@
 #include "core/assistant/question_resolving.h"
 #include "core/assistant/reading_settling.h"
 #include "core/assistant/suggestions.h"
+#include "core/assistant/unfound_names.h"
 #include "core/support/unicode_text.h"
 #include "core/support/uuid.h"
 #include "core/wording/assistant_reading.h"
@@ -139,6 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)AssistantCues::commitmentsNamed(words.text, words.words, catalogue.commitments);
   for (const AssistantCatalogue::Entry& entry : catalogue.payees)
     check(!catalogue.lookUp(entry.name, AssistantNameKind::payee).empty());
+  // A capitalised name is words of the question, never empty.
+  if (const auto name = AssistantCues::capitalisedName(question)) {
+    check(!name->text.empty());
+    for (const std::string& word : AssistantText::foldedWords(name->text))
+      check(std::find(words.words.begin(), words.words.end(), word) != words.words.end());
+  }
 
   std::optional<AssistantReadingPeriod> start;
   if (shape & 0x80) {
@@ -189,5 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const AssistantOutcome outcome =
       resolveQuestion(settled, typed, previous, catalogue, {}, currency, today);
   (void)makeSuggestions(outcome, settled, typed, previous, catalogue, {}, currency, today);
+  // The screen's road: the empty reading, the names from the words alone.
+  (void)resolveQuestion({}, typed, std::nullopt, catalogue, {}, currency, today);
   return 0;
 }

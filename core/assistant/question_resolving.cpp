@@ -13,6 +13,7 @@
 #include "core/assistant/question_kinds.h"
 #include "core/assistant/resolver_context.h"
 #include "core/assistant/statistics_questions.h"
+#include "core/assistant/unfound_names.h"
 #include "core/wording/period_reading.h"
 #include "core/wording/period_words.h"
 
@@ -156,7 +157,12 @@ AssistantOutcome resolveReading(const AssistantReading& given,
                                 std::span<const AssistantPin> pins, const CurrencyCode& currency,
                                 const CalendarDate& today) {
   const FunctionAndFigure ff = functionAndFigure(given, words);
-  AssistantReading reading = given;
+  // A name the question writes that nothing else accounts for is looked up
+  // like the reading's own, so that one the catalogue lacks is refused
+  // rather than dropped from the question.
+  AssistantReading reading =
+      question && words ? AssistantCues::withUnlistedName(given, *question, *words, catalogue)
+                        : given;
   reading.function = std::string(toText(ff.function));
   reading.figure = ff.figure;
 

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "core/money/money.h"
+#include "db/access/engine_failure_internal.h"
+
 namespace coffer {
 
 // The idle compiled statements of one connection, by SQL text. A statement
@@ -159,6 +162,7 @@ bool Statement::step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
+  if (isIntegerOverflow(db_, rc)) throw MoneyError(MoneyError::AmountOutOfBounds{});
   throw connectionFailure(db_, rc);
 }
 

@@ -77,7 +77,9 @@ class Statement {
     return *this;
   }
 
-  // True while a row is available; false when done.
+  // True while a row is available; false when done. A sum past the 64-bit
+  // range fails as MoneyError AmountOutOfBounds, every other failure as
+  // CofferDBError.
   bool step();
   // Runs a statement that returns no rows (or ignores them).
   void run();

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "core/support/scope_guard.h"
 #include "db/access/database_files.h"
@@ -43,6 +46,13 @@ namespace coffer {
 struct DatabasePool::HookState {
   std::set<std::string> pending;
   std::vector<std::set<std::string>> committed;
+  // The savepoints open in the writer's transaction, innermost last, each
+  // with the tables touched before it: ROLLBACK TO takes `pending` back.
+  std::vector<std::pair<std::string, std::set<std::string>>> savepoints;
+
+  // From the writer's authorizer, as the savepoint statement is prepared
+  // (each runs right after: sqlite3_exec prepares one statement at a time).
+  void onSavepoint(std::string_view operation, std::string_view name);
 
   std::mutex checkpointLock;
   std::condition_variable checkpointChanged;
@@ -81,7 +91,34 @@ void onUpdate(void* state, int, const char*, const char* table, sqlite3_int64) {
   static_cast<std::set<std::string>*>(state)->insert(table);
 }
 
+// Savepoint names compare as the engine compares them: ASCII letters
+// without case.
+bool sameSavepoint(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 }  // namespace
+
+void DatabasePool::HookState::onSavepoint(std::string_view operation, std::string_view name) {
+  if (operation == "BEGIN") {
+    savepoints.emplace_back(std::string(name), pending);
+    return;
+  }
+  const auto open = std::find_if(savepoints.rbegin(), savepoints.rend(),
+                                 [&](const auto& s) { return sameSavepoint(s.first, name); });
+  if (open == savepoints.rend()) return;
+  // The savepoint itself stays open after ROLLBACK TO; RELEASE ends it.
+  auto kept = open.base();
+  if (operation == "ROLLBACK") {
+    pending = open->second;
+  } else {
+    --kept;
+  }
+  savepoints.erase(kept, savepoints.end());
+}
 
 DatabasePool::DatabasePool(std::string path, DatabaseConfiguration configuration, bool inMemory)
     : path_(std::move(path)),
@@ -230,18 +267,29 @@ void DatabasePool::installHooks() {
         auto* hooks = static_cast<HookState*>(state);
         if (!hooks->pending.empty()) hooks->committed.push_back(std::move(hooks->pending));
         hooks->pending.clear();
+        hooks->savepoints.clear();
         return 0;
       },
       hooks_.get());
   sqlite3_rollback_hook(
-      db, [](void* state) { static_cast<HookState*>(state)->pending.clear(); }, hooks_.get());
-  sqlite3_set_authorizer(db, authorizeDelete, this);
+      db,
+      [](void* state) {
+        auto* hooks = static_cast<HookState*>(state);
+        hooks->pending.clear();
+        hooks->savepoints.clear();
+      },
+      hooks_.get());
+  sqlite3_set_authorizer(db, authorizeWriter, this);
 }
 
-int DatabasePool::authorizeDelete(void* pool, int action, const char* table, const char*,
+int DatabasePool::authorizeWriter(void* pool, int action, const char* table, const char* name,
                                   const char*, const char*) {
-  if (action != SQLITE_DELETE || table == nullptr) return SQLITE_OK;
   auto* self = static_cast<DatabasePool*>(pool);
+  if (action == SQLITE_SAVEPOINT && table != nullptr && name != nullptr) {
+    self->hooks_->onSavepoint(table, name);
+    return SQLITE_OK;
+  }
+  if (action != SQLITE_DELETE || table == nullptr) return SQLITE_OK;
   std::lock_guard guard(self->observersLock_);
   for (const auto& entry : self->observers_)
     if (entry.second.tables.contains(table)) return SQLITE_IGNORE;

@@ -116,9 +116,10 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   Connection openConnection();
   void installHooks();
   // The writer's authorizer: IGNORE for a DELETE on an observed table, which
-  // turns the truncate optimisation off for it.
-  static int authorizeDelete(void* pool, int action, const char* table, const char*, const char*,
-                             const char*);
+  // turns the truncate optimisation off for it; follows the savepoints, so
+  // that changes undone by ROLLBACK TO wake no observer.
+  static int authorizeWriter(void* pool, int action, const char* table, const char* name,
+                             const char*, const char*);
   void notifyCommits();
   // Before a write (writer lock held): the truncating checkpoint of a long log.
   void truncateLongLog();

@@ -1,5 +1,9 @@
 #include "db/access/engine_failure.h"
 
+#include <string_view>
+
+#include "db/access/engine_failure_internal.h"
+
 namespace coffer {
 
 EngineDetail::EngineDetail([[maybe_unused]] std::string_view message) {
@@ -83,6 +87,11 @@ CofferDBError connectionFailure(sqlite3* db, int resultCode) {
   int extended = sqlite3_extended_errcode(db);
   if ((extended & 0xff) != (resultCode & 0xff)) extended = resultCode;
   return typedFailure(extended, sqlite3_errmsg(db));
+}
+
+bool isIntegerOverflow(sqlite3* db, int resultCode) {
+  return db != nullptr && resultCode == SQLITE_ERROR &&
+         std::string_view(sqlite3_errmsg(db)) == "integer overflow";
 }
 
 }  // namespace coffer

@@ -245,6 +245,10 @@ class Reader {
   Reader(Connection& db, const GroupedQuery& query, GroupDimension dimension, bool withWhole)
       : db_(db), query_(query), dimension_(dimension), withWhole_(withWhole) {
     if (withWhole_) wholeGroup_ = groupOf("-", [] { return GroupColumns{"-"}; });
+    for (std::string& id : uuidTexts(query.filter.categoryIDs))
+      counted_.emplace(std::move(id), true);
+    for (std::string& id : uuidTexts(query.filter.excludedCategoryIDs))
+      excluded_.emplace(std::move(id), true);
   }
 
   std::optional<MovementRowsWithWhole> read(std::optional<EntriesRead> read) {
@@ -284,6 +288,9 @@ class Reader {
   }
 
   bool byCategory() const { return dimension_ == GroupDimension::category; }
+  // Whether the entries are read with their category: to group by it, or to
+  // add only the entries of the categories the filter names or keeps.
+  bool readsCategories() const { return byCategory() || !counted_.empty() || !excluded_.empty(); }
   bool byTag() const { return dimension_ == GroupDimension::tag; }
 
   void loadCategories() {
@@ -293,7 +300,7 @@ class Reader {
       categories_.emplace(rows.text(0), Category{{rows.text(0), rows.optionalText(1),
                                                   rows.optionalInt64(2), rows.optionalText(3)},
                                                  rows.int64(4) == 1});
-    if (byCategory()) return;
+    if (readsCategories()) return;
     Statement valuations = db_.prepare(
         "SELECT e.rowid FROM category c JOIN entry e INDEXED BY idx_entry_category\n"
         "  ON e.categoryId = c.id WHERE c.kind = 'valuation'");
@@ -310,7 +317,8 @@ class Reader {
   // The query's transactions in date text, then id order; false when a
   // date is not in its stored form.
   bool loadTransactions() {
-    const SqlConditions conditions = sqlConditions(query_.filter, query_.today, std::nullopt, "t");
+    const SqlConditions conditions =
+        sqlConditions(filterForEntrySums(query_.filter), query_.today, std::nullopt, "t");
     const bool payees = dimension_ == GroupDimension::payee;
     // Without payees, no clause but the dates and no first day, the
     // transactions' covering index holds every column read.
@@ -403,13 +411,15 @@ class Reader {
   bool add(std::uint32_t at, std::uint32_t group, Statement& rows) {
     // An entry of a category that is not stored counts for the whole only.
     bool grouped = true;
-    if (byCategory()) {
+    if (readsCategories()) {
       const std::string_view categoryID = rows.textView(1);
+      if ((!counted_.empty() && !counted_.contains(categoryID)) || excluded_.contains(categoryID))
+        return true;
       auto category = categories_.find(categoryID);
       if (category != categories_.end() && category->second.valuation) return true;
-      if (category == categories_.end()) {
+      if (byCategory() && category == categories_.end()) {
         grouped = false;
-      } else {
+      } else if (byCategory()) {
         std::optional<std::uint32_t>& known = category->second.group;
         if (!known) known = groupOf(categoryID, [&] { return category->second.columns; });
         group = *known;
@@ -449,7 +459,7 @@ class Reader {
     if (byTag() && !withWhole_)
       std::erase_if(order, [&](std::uint32_t at) { return tagsOf_[at].empty(); });
     if (std::optional<std::string> array = jsonArrayOf(order)) return lookUpEach(order, *array);
-    Statement rows = db_.prepare(byCategory() ? kCategoryEntriesOf : kSideEntriesOf);
+    Statement rows = db_.prepare(readsCategories() ? kCategoryEntriesOf : kSideEntriesOf);
     for (std::uint32_t at : order) {
       rows.reset();
       // The id outlives the statement's use here, and its return to the
@@ -492,7 +502,7 @@ class Reader {
   // The look-ups of lookUpEntries in one statement over `array`, the ids
   // of the transactions `order` lists: the same entries in the same order.
   bool lookUpEach(const std::vector<std::uint32_t>& order, const std::string& array) {
-    Statement rows = db_.prepare(byCategory() ? kCategoryEntriesOfEach : kSideEntriesOfEach);
+    Statement rows = db_.prepare(readsCategories() ? kCategoryEntriesOfEach : kSideEntriesOfEach);
     // The array outlives the statement's use here, as the ids do below.
     if (sqlite3_bind_text64(rows.handle(), 1, array.data(), array.size(), SQLITE_STATIC,
                             SQLITE_UTF8) != SQLITE_OK)
@@ -519,7 +529,7 @@ class Reader {
   // transaction's entries matched to it by its id.
   bool mergeEntries() {
     PlacesByID& byID = places();
-    Statement rows = db_.prepare(byCategory() ? kCategoryEntries : kSideEntries);
+    Statement rows = db_.prepare(readsCategories() ? kCategoryEntries : kSideEntries);
     std::string current;
     std::optional<std::uint32_t> at;
     std::uint32_t group = 0;
@@ -568,6 +578,10 @@ class Reader {
   bool withWhole_;
   std::uint32_t wholeGroup_ = 0;
   ByText<Category> categories_;
+  // The ids of the categories whose entries alone count (empty: all), and
+  // of those whose entries never do.
+  ByText<bool> counted_;
+  ByText<bool> excluded_;
   std::vector<std::int64_t> valuationRows_;
   ByText<GroupColumns> payees_;
   std::vector<Transaction> transactions_;

@@ -179,7 +179,7 @@ CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& f
 
 void detail::addToSum(std::int64_t& total, std::int64_t amount) {
   auto sum = checkedAdd(total, amount);
-  if (!sum) throw typedFailure(SQLITE_ERROR, "integer overflow");
+  if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{});
   total = *sum;
 }
 
@@ -674,7 +674,7 @@ AggregateOutcome<PeriodSummary> summaryOf(Connection& db, const CalendarDate& fr
   };
   if (merged) {
     for (const SummaryRow& row : *merged) {
-      if (row.overflowed) throw typedFailure(SQLITE_ERROR, "integer overflow");
+      if (row.overflowed) throw MoneyError(MoneyError::AmountOutOfBounds{});
       add(row.kind, row.currency, row.bucket, row.total);
     }
   } else {

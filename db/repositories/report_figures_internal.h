@@ -36,9 +36,9 @@ struct TextHash {
 template <class T>
 using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
 
-// Adds `amount` into `total`, failing as the engine's own SUM does when the
-// sum leaves the 64-bit range (for sums made here in place of a grouped
-// statement's).
+// Adds `amount` into `total`, failing as a statement's SUM does when the sum
+// leaves the 64-bit range (MoneyError AmountOutOfBounds), for sums made here
+// in place of a grouped statement's.
 void addToSum(std::int64_t& total, std::int64_t amount);
 
 // Inserts every member of `from` into `into`.

@@ -27,13 +27,16 @@ namespace coffer {
 
 namespace {
 
+// Then the entries the filter counts, and the filter's conditions.
 constexpr const char* kAssistantQueriesMovementsHead =
     "SELECT t.id AS mid, t.date AS d, t.payeeId AS pid, p.name AS pname, e.currency AS curr,\n"
     "       SUM(e.amountMinor) AS amount\n"
     "FROM ledgerTransaction t\n"
     "JOIN entry e ON e.transactionId = t.id AND e.categoryId IS NOT NULL\n"
     "     AND e.categoryId NOT IN (SELECT id FROM category WHERE kind = 'valuation')\n"
-    "LEFT JOIN payee p ON p.id = t.payeeId\n"
+    "     AND ";
+constexpr const char* kAssistantQueriesMovementsBody =
+    "\nLEFT JOIN payee p ON p.id = t.payeeId\n"
     "WHERE ";
 constexpr const char* kAssistantQueriesMovementsTail =
     "\nGROUP BY mid, d, pid, pname, curr\nORDER BY d, mid";
@@ -227,9 +230,12 @@ AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
     bool converted = false;
   };
   return database_.writer().read([&](Connection& db) {
-    SqlConditions conditions = sqlConditions(filter, today, std::nullopt, "t");
-    Statement rows = filteredStatement(db, kAssistantQueriesMovementsHead, conditions,
-                                       kAssistantQueriesMovementsTail);
+    SqlConditions conditions = sqlConditions(filterForEntrySums(filter), today, std::nullopt, "t");
+    const SqlCondition counted = categorisedEntryCondition(filter, "e");
+    Statement rows = db.prepare(std::string(kAssistantQueriesMovementsHead) + counted.text +
+                                kAssistantQueriesMovementsBody + conditions.joined() +
+                                kAssistantQueriesMovementsTail);
+    bindArguments(rows, conditions.arguments, bindArguments(rows, counted.arguments));
     const int mid = rows.columnIndex("mid"), d = rows.columnIndex("d"),
               pid = rows.columnIndex("pid"), pname = rows.columnIndex("pname"),
               curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount");

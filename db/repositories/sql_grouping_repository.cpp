@@ -129,18 +129,26 @@ std::string selectKey(const KeySQL& key) {
 // One row per transaction, currency and group, in no order.
 Built movementsSelection(const GroupedQuery& query, GroupDimension dimension) {
   const KeySQL key = movementsKey(dimension, query.filter);
-  const SqlConditions conditions = sqlConditions(query.filter, query.today, std::nullopt, "t");
-  const bool byAccount = dimension == GroupDimension::account;
+  const SqlCondition counted = categorisedEntryCondition(query.filter, "e");
+  // By account, the account sides; with categories named or excluded, the
+  // entries that count instead, under the account each was paid from.
+  const bool accountSides = dimension == GroupDimension::account &&
+                            query.filter.categoryIDs.empty() &&
+                            query.filter.excludedCategoryIDs.empty();
+  const SqlConditions conditions =
+      sqlConditions(accountSides ? query.filter : filterForEntrySums(query.filter), query.today,
+                    std::nullopt, "t");
   std::string sql = selectKey(key);
   sql += "       t.id AS mid, t.date AS d, e.currency AS curr, ";
-  sql += byAccount ? "-SUM(e.amountMinor)" : "SUM(e.amountMinor)";
+  sql += accountSides ? "-SUM(e.amountMinor)" : "SUM(e.amountMinor)";
   sql += " AS amount\nFROM ledgerTransaction t\nJOIN entry e ON e.transactionId = t.id AND ";
-  sql += byAccount ? std::string("e.categoryId IS NULL")
-                   : std::string("e.categoryId IS NOT NULL AND ") + kOutsideValuation;
+  sql += accountSides ? std::string("e.categoryId IS NULL")
+                      : std::string("e.categoryId IS NOT NULL AND ") + kOutsideValuation + " AND " +
+                            counted.text;
   sql += "\n" + key.join + "\nWHERE " + conditions.joined();
   // Account sides count only for transactions that spent or earned
   // something: transfers and pure valuations stay out.
-  if (byAccount)
+  if (accountSides)
     sql +=
         " AND EXISTS (SELECT 1 FROM entry ce\n"
         "WHERE ce.transactionId = t.id AND ce.categoryId IS NOT NULL\n"
@@ -149,6 +157,9 @@ Built movementsSelection(const GroupedQuery& query, GroupDimension dimension) {
   // engine reads the entries in stored order instead of category by category.
   sql += "\nGROUP BY d, mid, curr, gid, glabel, gcolour, gsymbol";
   Built built{std::move(sql), key.arguments};
+  if (!accountSides)
+    built.arguments.insert(built.arguments.end(), counted.arguments.begin(),
+                           counted.arguments.end());
   built.arguments.insert(built.arguments.end(), conditions.arguments.begin(),
                          conditions.arguments.end());
   return built;

@@ -110,6 +110,11 @@ void SqlLedgerSettings::setTaxPaid(std::int64_t year, std::int64_t key,
   if (amount && amount->minorUnits < 0) throw TaxError(TaxError::NegativePayment{});
   database.writer().write([&](Connection& db) {
     auto payments = storedPayments(db, year);
+    // Amounts stored without a currency take the base currency now, so that
+    // a later change of it does not re-denominate them.
+    if (const auto base = baseCurrencyIn(db))
+      for (auto& [stored, value] : payments)
+        if (const auto* units = std::get_if<std::int64_t>(&value)) value = Money(*units, *base);
     if (amount)
       payments.insert_or_assign(key, *amount);
     else

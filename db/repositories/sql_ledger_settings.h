@@ -44,7 +44,8 @@ class SqlLedgerSettings {
   std::map<std::int64_t, Money> taxPaid(std::int64_t year);
   // Records the amount under the key (replacing an earlier one), or with
   // none forgets the key. A negative amount is TaxError NegativePayment and
-  // nothing is written. Other payments keep their stored form.
+  // nothing is written. Other payments stored without a currency are written
+  // with the base currency of this moment (kept bare while there is none).
   void setTaxPaid(std::int64_t year, std::int64_t key, const std::optional<Money>& amount,
                   Timestamp at);
 

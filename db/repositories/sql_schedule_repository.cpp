@@ -63,8 +63,16 @@ void SqlScheduleRepository::save(const ScheduledTransaction& schedule) {
     checkTransactionAccounts(db, schedule.template_);
     const Timestamp now = timestampNow();
     auto record = ScheduledTransactionRecord::fromSchedule(schedule, now, now);
-    if (auto stored = ScheduledTransactionRecord::fetchOne(db, record.id))
+    if (auto stored = ScheduledTransactionRecord::fetchOne(db, record.id)) {
+      // A copy read before later occurrences were recorded keeps their count:
+      // lowering it would post those occurrences again.
+      if (stored->postedCount > schedule.postedCount) {
+        ScheduledTransaction kept = schedule;
+        kept.postedCount = stored->postedCount;
+        record = ScheduledTransactionRecord::fromSchedule(kept, now, now);
+      }
       record.createdAt = stored->createdAt;
+    }
     record.save(db);
   });
 }

@@ -26,7 +26,7 @@ class SqlScheduleRepository final : public ScheduleRepository {
   // The template is validated first (LedgerError, TaxError); then, in one
   // write, its accounts are checked (CofferDBError UnknownAccount, LedgerError
   // AccountCurrencyMismatch) and the row rewritten whole, keeping its first
-  // createdAt.
+  // createdAt and never lowering the stored postedCount.
   void save(const ScheduledTransaction& schedule) override;
   // Removes the row; whether there was one. Transactions posted from it stay.
   bool deleteSchedule(const Uuid& scheduleID) override;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/dates/timestamp.h"
@@ -19,10 +20,9 @@ namespace coffer {
 namespace {
 
 constexpr const char* kTagLiveByName = " WHERE deletedAt IS NULL ORDER BY name";
+constexpr const char* kTagLiveInRowOrder = " WHERE deletedAt IS NULL ORDER BY rowid";
 constexpr const char* kLiveNamed =
     " WHERE name = ?1 COLLATE NOCASE AND deletedAt IS NULL ORDER BY rowid LIMIT 1";
-constexpr const char* kOtherLiveNamed =
-    " WHERE name = ?1 COLLATE NOCASE AND id != ?2 AND deletedAt IS NULL ORDER BY rowid LIMIT 1";
 constexpr const char* kNameOf = "SELECT name FROM tag WHERE id = ?1";
 constexpr const char* kTagRows = "SELECT COUNT(*) FROM tag";
 constexpr const char* kDeleteTag = "DELETE FROM tag WHERE id = ?1";
@@ -59,13 +59,32 @@ Uuid parsedOrCorrupt(const std::string& text, const char* table, const char* fie
   return *parsed;
 }
 
-std::optional<TagRecord> firstTag(Connection& db, const char* condition, const std::string& name,
-                                  const std::optional<std::string>& exceptID = std::nullopt) {
-  Statement row = db.prepare(TagRecord::selectAllSQL() + condition);
-  row.bind(1, name);
-  if (exceptID) row.bind(2, *exceptID);
-  if (!row.step()) return std::nullopt;
-  return TagRecord::fromRow(row);
+// Two tag names are the same when they fold alike, ignoring case and
+// diacritics ("été" is "ÉTÉ" and "ete").
+std::string nameKey(std::string_view name) { return text::folded(text::trimmed(name)); }
+
+// The live tags by name key, the first stored one for each key.
+std::unordered_map<std::string, TagRecord> liveTagsByKey(Connection& db) {
+  std::unordered_map<std::string, TagRecord> tags;
+  Statement rows = db.prepare(TagRecord::selectAllSQL() + kTagLiveInRowOrder);
+  while (rows.step()) {
+    TagRecord record = TagRecord::fromRow(rows);
+    std::string key = nameKey(record.name);
+    tags.try_emplace(std::move(key), std::move(record));
+  }
+  return tags;
+}
+
+// The first stored live tag with the name's key, other than `exceptID`.
+std::optional<TagRecord> otherLiveTagNamed(Connection& db, std::string_view name,
+                                           const std::string& exceptID) {
+  const std::string key = nameKey(name);
+  Statement rows = db.prepare(TagRecord::selectAllSQL() + kTagLiveInRowOrder);
+  while (rows.step()) {
+    TagRecord record = TagRecord::fromRow(rows);
+    if (record.id != exceptID && nameKey(record.name) == key) return record;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> storedName(Connection& db, const std::string& id) {
@@ -75,14 +94,14 @@ std::optional<std::string> storedName(Connection& db, const std::string& id) {
   return row.text(0);
 }
 
-// Trimmed, without empty names and without repeats ignoring case (the first
+// Trimmed, without empty names and without repeats of a name key (the first
 // one kept, as typed), in order.
 std::vector<std::string> normalizedTagNames(const std::vector<std::string>& names) {
   std::vector<std::string> kept;
   std::unordered_set<std::string> seen;
   for (const std::string& name : names) {
     const std::string_view trimmed = text::trimmed(name);
-    if (trimmed.empty() || !seen.insert(text::caseFolded(trimmed)).second) continue;
+    if (trimmed.empty() || !seen.insert(nameKey(trimmed)).second) continue;
     kept.emplace_back(trimmed);
   }
   return kept;
@@ -97,21 +116,21 @@ void writeTag(Connection& db, const Tag& tag, Timestamp now) {
 
 void rewriteRules(Connection& db, std::string_view oldName,
                   const std::optional<std::string>& newName, Timestamp now) {
-  const std::string oldFolded = text::caseFolded(oldName);
+  const std::string oldFolded = nameKey(oldName);
   for (const RuleRecord& stored : RuleRecord::fetchAll(db)) {
     Rule rule = stored.toModel();
     auto& names = rule.action.tagNames;
     if (std::none_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return text::caseFolded(n) == oldFolded; }))
+                     [&](const std::string& n) { return nameKey(n) == oldFolded; }))
       continue;
     std::vector<std::string> rewritten;
     std::unordered_set<std::string> seen;
     for (const std::string& name : names) {
-      std::string folded = text::caseFolded(name);
+      std::string folded = nameKey(name);
       const bool isOld = folded == oldFolded;
       if (isOld && !newName) continue;
       const std::string& kept = isOld ? *newName : name;
-      if (isOld) folded = text::caseFolded(kept);
+      if (isOld) folded = nameKey(kept);
       if (!seen.insert(std::move(folded)).second) continue;
       rewritten.push_back(kept);
     }
@@ -179,11 +198,20 @@ void SqlTagRepository::setTags(Connection& db, const std::vector<std::string>& n
   const std::string transactionText = transactionID.uuidString();
   const Timestamp now = timestampNow();
   db.prepare(kClearLinks).bind(1, transactionText).run();
+  // The index finds a name written as stored, up to ASCII case; the other
+  // names are folded against every live tag, read once.
+  std::optional<std::unordered_map<std::string, TagRecord>> live;
+  const auto liveTagID = [&](const std::string& name) -> std::string {
+    Statement same = db.prepare(TagRecord::selectAllSQL() + kLiveNamed);
+    same.bind(1, name);
+    if (same.step()) return TagRecord::fromRow(same).id;
+    if (!live) live = liveTagsByKey(db);
+    const auto found = live->find(nameKey(name));
+    return found == live->end() ? std::string() : found->second.id;
+  };
   for (const std::string& name : normalized) {
-    std::string tagID;
-    if (auto found = firstTag(db, kLiveNamed, name)) {
-      tagID = found->id;
-    } else {
+    std::string tagID = liveTagID(name);
+    if (tagID.empty()) {
       const Tag created{.id = Uuid::timeOrdered(),
                         .name = name,
                         .colorIndex = db.queryInt64(kTagRows).value_or(0)};
@@ -212,7 +240,7 @@ Uuid SqlTagRepository::renameTag(const Tag& tag) {
 
   return database.writer().write([&](Connection& db) {
     const Timestamp now = timestampNow();
-    const auto other = firstTag(db, kOtherLiveNamed, renamed.name, tagText);
+    const auto other = otherLiveTagNamed(db, renamed.name, tagText);
     const auto current = storedName(db, tagText);
     if (other) {
       const Uuid otherID = parsedOrCorrupt(other->id, "tag", "id");

@@ -4,8 +4,9 @@
 // name, so renaming, joining or deleting a tag rewrites the tag names of
 // every rule action in the same write.
 //
-// Tag names match ignoring case: the database folds only the letters A to
-// Z, the comparisons made here in memory fold every letter.
+// Tag names match ignoring case and diacritics, decided in memory with the
+// shared folding helper inside the write (the column's NOCASE folds only the
+// letters A to Z, and orders the list).
 #pragma once
 
 #include <cstdint>

@@ -434,6 +434,26 @@ std::optional<std::string> fullTextQuery(const std::vector<std::string>& terms) 
   return joinedWith(phrases, " ");
 }
 
+SqlCondition categorisedEntryCondition(const TransactionFilter& filter,
+                                       std::string_view entryAlias) {
+  const std::string column = std::string(entryAlias) + ".categoryId";
+  SqlCondition condition{"1", {}};
+  if (!filter.categoryIDs.empty()) {
+    condition.text = sqlInList(column, filter.categoryIDs.size());
+    condition.arguments = idArguments(filter.categoryIDs);
+  }
+  if (!filter.excludedCategoryIDs.empty()) {
+    condition.text += " AND " + sqlNotInList(column, filter.excludedCategoryIDs.size());
+    Builder::append(condition.arguments, idArguments(filter.excludedCategoryIDs));
+  }
+  return condition;
+}
+
+TransactionFilter filterForEntrySums(TransactionFilter filter) {
+  filter.excludedCategoryIDs.clear();
+  return filter;
+}
+
 std::vector<SqlCondition> receiptLineConditions(const TransactionFilter& filter,
                                                 std::string_view lineAlias) {
   const std::string line(lineAlias);

@@ -104,6 +104,17 @@ SqlConditions sqlConditions(const TransactionFilter& filter, const CalendarDate&
 // when the terms hold no piece.
 std::optional<std::string> fullTextQuery(const std::vector<std::string>& terms);
 
+// Sums of categorised entries count a split purchase by its parts: with
+// categories named, only the entries of those categories, and never those
+// of the excluded ones. The condition on the entry row `entryAlias` ("1"
+// when the filter names none), to go with the conditions of
+// filterForEntrySums over the transaction.
+SqlCondition categorisedEntryCondition(const TransactionFilter& filter,
+                                       std::string_view entryAlias);
+// The filter without its excluded categories, which categorisedEntryCondition
+// applies to the entries instead of to whole transactions.
+TransactionFilter filterForEntrySums(TransactionFilter filter);
+
 // The receipt-line clauses of `filter` over the line row `lineAlias`, in order.
 std::vector<SqlCondition> receiptLineConditions(const TransactionFilter& filter,
                                                 std::string_view lineAlias);

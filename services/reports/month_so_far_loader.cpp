@@ -27,13 +27,9 @@ void addCurrencies(CurrencyCodeSet& into, const CurrencyCodeSet& from) {
 
 // The budgetable balances brought into `currency` at today's rate; those
 // without one are listed.
-Money moneyNow(const AppDatabase& database, const CalendarDate& today, const CurrencyCode& currency,
+Money moneyNow(const std::vector<AccountBalance>& balances, const RateTable& rates,
+               const CalendarDate& today, const CurrencyCode& currency,
                CurrencyCodeSet& unconvertible) {
-  std::vector<AccountBalance> balances = SqlAccountRepository(database).budgetableCurrentBalances();
-  // Only today's rates of the currencies held.
-  CurrencyRollup::Reach reach;
-  for (const AccountBalance& balance : balances) reach.include(balance.current.currency, today);
-  const RateTable rates = SqlFXRepository(database).ratesWithin(currency, reach);
   Money now = Money::zero(currency);
   for (const AccountBalance& balance : balances) {
     if (balance.current.currency == currency) {
@@ -96,10 +92,21 @@ AggregateOutcome<AssistantProjection> MonthEndProjection::projectWith(
     const std::vector<ScheduledTransaction>* given) const {
   CalendarDate date = through.value_or(YearMonth::of(today).lastDay());
   CurrencyCodeSet unconvertible;
-  Money now = moneyNow(database, today, currency, unconvertible);
   std::optional<std::vector<ScheduledTransaction>> read;
   if (given == nullptr) read = SqlScheduleRepository(database).schedules();
   const std::vector<ScheduledTransaction>& schedules = given != nullptr ? *given : *read;
+  std::vector<AccountBalance> balances = SqlAccountRepository(database).budgetableCurrentBalances();
+  // Only today's rates, of the currencies held and of the bills: the
+  // forecast converts both at today's rate.
+  CurrencyCodeSet billCurrencies;
+  for (const ScheduledTransaction& s : schedules)
+    if (const std::optional<Money> amount = s.amount(); amount && amount->currency != currency)
+      billCurrencies.insert(amount->currency);
+  CurrencyRollup::Reach reach;
+  for (const AccountBalance& balance : balances) reach.include(balance.current.currency, today);
+  for (const CurrencyCode& code : billCurrencies) reach.include(code, today);
+  const RateTable rates = SqlFXRepository(database).ratesWithin(currency, reach);
+  Money now = moneyNow(balances, rates, today, currency, unconvertible);
   SqlReportRepository reports(database);
   // One read of the outflows serves the detection and, when the pace is
   // projected, the recurrent payees.
@@ -128,8 +135,19 @@ AggregateOutcome<AssistantProjection> MonthEndProjection::projectWith(
   CalendarDate tomorrow = today.addingDays(1);
   for (const ScheduledTransaction& s : schedules) {
     std::optional<Money> amount = s.amount();
-    if (s.isPaused || s.template_.isTransfer() || !amount || amount->currency != currency) continue;
+    if (s.isPaused || s.template_.isTransfer() || !amount) continue;
     std::vector<CalendarDate> due = s.dueDates(tomorrow, date);
+    if (due.empty()) continue;
+    if (amount->currency != currency) {
+      // A bill in another currency counts at today's rate, as in the
+      // forecast; without one it is left out and its currency listed.
+      const CurrencyCode held = amount->currency;
+      amount = rates.converted(*amount, today);
+      if (!amount) {
+        unconvertible.insert(held);
+        continue;
+      }
+    }
     items += static_cast<std::int64_t>(due.size());
     for (std::size_t i = 0; i < due.size(); ++i) {
       if (amount->minorUnits >= 1) {

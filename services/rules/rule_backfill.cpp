@@ -49,7 +49,7 @@ std::set<Uuid> categoriesOf(const LedgerTransaction& transaction) {
 }
 
 // Tag names the way the tag repository matches them.
-std::string tagKey(const std::string& name) { return text::caseFolded(text::trimmed(name)); }
+std::string tagKey(const std::string& name) { return text::folded(text::trimmed(name)); }
 
 bool carriesTags(const std::vector<Tag>& current, const std::vector<std::string>& names) {
   std::unordered_set<std::string> present;

@@ -123,6 +123,43 @@ TEST_F(ResolveQuestion, AnUnknownFunctionFallsBackOnTheReading) {
   EXPECT_EQ(p.query.dimension, GroupDimension::payee);
 }
 
+TEST_F(ResolveQuestion, ANameTheLedgerLacksIsRefusedOnEveryRoad) {
+  struct Case {
+    const char* question;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      // The statistics road, in both languages.
+      {"how much did I spend at Nowhere Café", Outcome::UnknownName{K::payee, "Nowhere Café"}},
+      {"cuanto gaste en Casa de Pepe el mes pasado",
+       Outcome::UnknownName{K::payee, "Casa de Pepe"}},
+      {"how much did I spend on Gadgets?", Outcome::UnknownName{K::category, "Gadgets"}},
+      // A builder's road.
+      {"what was my largest purchase at Nowhere Café",
+       Outcome::UnknownName{K::payee, "Nowhere Café"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolve({}, c.question), c.outcome) << c.question;
+
+  // Known names, periods and currencies are no unknown names.
+  EXPECT_EQ(namesFiltered(plan(resolve({}, "how much did I spend at Mercado Luz")), K::payee),
+            Terms{"Mercado Luz"});
+  for (const char* question :
+       {"how much did I spend in March", "cuanto gaste en Enero", "how much did I spend in USD"}) {
+    const Outcome outcome = resolve({}, question);
+    EXPECT_TRUE(outcome.is<Outcome::Plan>()) << question;
+  }
+  // A follow-up keeps the name of the question it follows.
+  AssistantPrevious previous;
+  previous.question = "cuanto gaste en Casa de Pepe";
+  EXPECT_EQ(resolve({}, "y el mes pasado", previous),
+            Outcome(Outcome::UnknownName{K::payee, "Casa de Pepe"}));
+  // A name near one of the ledger's is still offered as that one.
+  EXPECT_TRUE(resolve({}, "how much did I spend at Mercado").is<Outcome::AmbiguousName>());
+  // "when did I last" searches the memos for a name the catalogue lacks.
+  const AssistantPlan search = plan(resolve({}, "when did I last pay at Nowhere Café"));
+  EXPECT_EQ(search.function, F::whenLast);
+}
+
 }  // namespace
 }  // namespace question_resolving_test
 }  // namespace coffer

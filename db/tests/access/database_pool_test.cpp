@@ -88,6 +88,41 @@ TEST(DatabasePool, ObserversHearEachCommitThatTouchedTheirTables) {
   EXPECT_EQ(heard, 3);
 }
 
+TEST(DatabasePool, ObserversHearNoChangeThatASavepointUndid) {
+  auto pool = DatabasePool::inMemory(walConfiguration());
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v); CREATE TABLE u (v);"); });
+  int heard = 0;
+  auto subscription = pool->observe({"t"}, [&] { ++heard; });
+  const auto write = [&](const char* sql) { pool->write([&](Connection& db) { db.exec(sql); }); };
+
+  write(
+      "SAVEPOINT a; INSERT INTO t VALUES (1); ROLLBACK TO a; RELEASE a; INSERT INTO u VALUES (1)");
+  EXPECT_EQ(heard, 0);
+  // Nested: rolling back the outer one undoes the inner one's change too,
+  // and the name is matched without case.
+  write("SAVEPOINT a; SAVEPOINT b; INSERT INTO t VALUES (1); RELEASE b; ROLLBACK TO A; RELEASE a");
+  EXPECT_EQ(heard, 0);
+  // A change made before the savepoint, or after its rollback, is heard.
+  write("INSERT INTO t VALUES (2); SAVEPOINT a; INSERT INTO u VALUES (2); ROLLBACK TO a");
+  EXPECT_EQ(heard, 1);
+  write("SAVEPOINT a; INSERT INTO t VALUES (3); ROLLBACK TO a; INSERT INTO t VALUES (4)");
+  EXPECT_EQ(heard, 2);
+  // Rolling back an inner savepoint keeps what the outer one had.
+  write("SAVEPOINT a; INSERT INTO t VALUES (5); SAVEPOINT b; ROLLBACK TO b; RELEASE a");
+  EXPECT_EQ(heard, 3);
+  // The savepoint helper's rollback of a failed body.
+  pool->write([](Connection& db) {
+    try {
+      withSavepoint(db, "step", [](Connection& c) {
+        c.exec("INSERT INTO t VALUES (6)");
+        throw std::runtime_error("undo");
+      });
+    } catch (const std::runtime_error&) {
+    }
+  });
+  EXPECT_EQ(heard, 3);
+}
+
 TEST(DatabasePool, ObserversHearAWholeTableDeleted) {
   // Left to itself the engine truncates a table without keys or triggers
   // and reports no row to the update hook.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -135,6 +136,60 @@ TEST_F(GroupedMovementsTest, BothReadsGiveTheGroupedStatementsRowsInItsOrder) {
         }
       });
     }
+  }
+}
+
+TEST_F(GroupedMovementsTest, ACategoryFilterAddsThatCategorysEntriesAlone) {
+  // Checked against the entries themselves: a split counts by its parts,
+  // whether a category is named or excluded.
+  TransactionFilter named, excluded;
+  named.categoryIDs = {food.id};
+  excluded.excludedCategoryIDs = {rent.id};
+  const std::vector<std::pair<TransactionFilter, std::string>> cases = {
+      {named, "e.categoryId = ?1"}, {excluded, "e.categoryId NOT IN (?1, ?2)"}};
+  for (const auto& [filter, counted] : cases) {
+    SCOPED_TRACE(counted);
+    const GroupedQuery q = query(filter);
+    space.read([&](Connection& db) {
+      std::map<std::string, std::int64_t> entries;
+      Statement sums = db.prepare(
+          "SELECT e.currency, SUM(e.amountMinor) FROM entry e\n"
+          "JOIN ledgerTransaction t ON t.id = e.transactionId\n"
+          "WHERE t.deletedAt IS NULL AND " +
+          counted + " GROUP BY e.currency");
+      sums.bind(1, (filter.categoryIDs.empty() ? rent : food).id.uuidString());
+      if (!filter.excludedCategoryIDs.empty()) sums.bind(2, value.id.uuidString());
+      while (sums.step()) entries[sums.text(0)] = sums.int64(1);
+      ASSERT_EQ(entries.size(), 2u);
+      for (D dimension : {D::none, D::category, D::payee, D::month, D::tag, D::account}) {
+        SCOPED_TRACE(::testing::Message() << "dimension " << static_cast<int>(dimension));
+        const std::vector<MovementRow> expected = groupedStatementRows(db, q, dimension);
+        for (EntriesRead read : {EntriesRead::lookedUp, EntriesRead::merged}) {
+          // Grouped by account, the statement alone reads them.
+          if (dimension == D::account) break;
+          EXPECT_EQ(movementRows(db, q, dimension, read), expected);
+          GroupedQuery grouped = q;
+          grouped.dimension = dimension;
+          if (dimension != D::none) {
+            EXPECT_EQ(movementRowsWithWhole(db, grouped, read)->whole,
+                      groupedStatementRows(db, q, D::none));
+          }
+        }
+        // A transaction with two tags counts once under each.
+        if (dimension == D::tag) continue;
+        std::map<std::string, std::int64_t> summed;
+        for (const MovementRow& row : expected) {
+          summed[row.currency] += row.amount;
+          if (dimension == D::category) {
+            EXPECT_NE(row.key.id, rent.id.uuidString());
+          }
+          if (dimension == D::account) {
+            EXPECT_EQ(row.key.id, (row.currency == "EUR" ? euros : dollars).id.uuidString());
+          }
+        }
+        EXPECT_EQ(summed, entries);
+      }
+    });
   }
 }
 

@@ -262,15 +262,15 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
         .run();
   });
 
-  // One transaction's sum beyond the 64-bit range fails as the engine's
-  // sum does.
+  // One transaction's sum beyond the 64-bit range fails as money out of
+  // bounds, read either way.
   const std::int64_t most = std::numeric_limits<std::int64_t>::max();
   spend(a, {2025, 5, 1}, {{food.id, most}, {rent.id, 1}}, cafe);
   const GroupedQuery byPayee = question(U::movements, D::payee);
-  const auto failure = testing::thrownFailure<CofferDBError>([&] { grouping.spans(byPayee); });
+  const auto failure = testing::thrownFailure<MoneyError>([&] { grouping.spans(byPayee); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure,
-            testing::thrownFailure<CofferDBError>([&] { grouping.spans(statementOf(byPayee)); }));
+            testing::thrownFailure<MoneyError>([&] { grouping.spans(statementOf(byPayee)); }));
 }
 
 // What gatheredWithUniverse() must give: the observations by key in the

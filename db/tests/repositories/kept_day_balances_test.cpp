@@ -376,7 +376,7 @@ TEST(KeptDayBalances, RowsNotInStoredFormLeaveTheReadsToTheEntries) {
     try {
       for (const Uuid& id : ledger.accountIDs())
         alone.push_back(ledger.queries.accountBalance(id, day));
-    } catch (const CofferDBError&) {
+    } catch (const MoneyError&) {
       // The plain sum overflows where the wider one does not.
       alone.clear();
     }

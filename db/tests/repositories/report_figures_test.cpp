@@ -595,33 +595,33 @@ TEST(ReportFigures, SpendingAndSummariesLeaveDamagedRowsToTheReadsAlone) {
             std::nullopt);
 }
 
-// A category sum beyond the 64-bit range fails as the engine's sum does,
+// A category sum beyond the 64-bit range fails as money out of bounds,
 // whichever way it is read.
 TEST(ReportFigures, CategorySumOutOfRangeFailsBothWays) {
   ReportSpace space;
   space.spend({2024, 3, 10}, INT64_MAX / 2 + 1, space.food);
   space.spend({2024, 3, 11}, INT64_MAX / 2 + 1, space.food);
   for (auto how : {detail::TotalsRead::byDate, detail::TotalsRead::merged})
-    EXPECT_EQ(thrownFailure<CofferDBError>([&] {
+    EXPECT_EQ(thrownFailure<MoneyError>([&] {
                 space.read([&](Connection& db) {
                   return detail::categoryTotals(db, CategoryKind::expense, {2024, 3, 1},
                                                 {2024, 3, 31}, kEUR, how);
                 });
               }),
-              CofferDBError(CofferDBError::StatementFailed{}));
+              MoneyError(MoneyError::AmountOutOfBounds{}));
   for (auto how : {detail::TotalsRead::byDate, detail::TotalsRead::merged})
-    EXPECT_EQ(thrownFailure<CofferDBError>([&] {
+    EXPECT_EQ(thrownFailure<MoneyError>([&] {
                 space.read([&](Connection& db) {
                   return detail::periodSummary(db, {2024, 3, 1}, {2024, 3, 31}, kEUR, how);
                 });
               }),
-              CofferDBError(CofferDBError::StatementFailed{}));
+              MoneyError(MoneyError::AmountOutOfBounds{}));
   // The summary fails first; a month alone fails as the month flows do.
   const std::vector<YearMonth> march{{2024, 3}};
-  EXPECT_EQ(thrownFailure<CofferDBError>([&] {
+  EXPECT_EQ(thrownFailure<MoneyError>([&] {
               space.reports.periodSummaryAndMonthFlows({2015, 1, 1}, {2024, 12, 31}, march, kEUR);
             }),
-            CofferDBError(CofferDBError::StatementFailed{}));
+            MoneyError(MoneyError::AmountOutOfBounds{}));
   const auto alone = thrownFailure<MoneyError>([&] {
     space.reports.periodSummaryAndMonthFlows({2010, 1, 1}, {2020, 12, 31}, march, kEUR);
   });

@@ -202,16 +202,16 @@ TEST(ReportNetWorth, ALateMonthAloneMatchesTheHistoryFromTheStart) {
   EXPECT_EQ(history.value.back(), (NetWorthPoint{{2024, 12}, eur(184 + 1614), {kGBP}}));
 }
 
-// Movements of a month beyond the 64-bit range fail as the engine's sum
-// does.
+// Movements of a month beyond the 64-bit range fail as money out of bounds,
+// as the engine's sum meets them.
 TEST(ReportNetWorth, MonthOfMovementsOutOfRangeFails) {
   NetWorthSpace space;
   Account main = space.account("Main", "EUR", 0, {2023, 1, 1});
   for (std::int64_t day : {5, 6})
     space.spend(main, space.salary, -(INT64_MAX / 2 + 1), {2024, 1, day});
   EXPECT_EQ(
-      thrownFailure<CofferDBError>([&] { space.reports.netWorthHistory(months2024(1, 2), kEUR); }),
-      CofferDBError(CofferDBError::StatementFailed{}));
+      thrownFailure<MoneyError>([&] { space.reports.netWorthHistory(months2024(1, 2), kEUR); }),
+      MoneyError(MoneyError::AmountOutOfBounds{}));
 }
 
 TEST(ReportMerchants, NetSpendPerPayeeLargestFirst) {

@@ -423,7 +423,7 @@ TEST(SqlAccountRepositoryKeptSums, FollowEveryKindOfChangeAndGiveWayWhenUntruste
   space.write([&](Connection& db) {
     testing::seedTransaction(db, makeTransfer(card.id, main.id, 1, kFeb));
   });
-  EXPECT_THROW(SqlAccountRepository(space.database).balances(true), CofferDBError);
+  EXPECT_THROW(SqlAccountRepository(space.database).balances(true), MoneyError);
   exec(space, "UPDATE entry SET amountMinor = 9223372036854775807 - 2000 WHERE transactionId = " +
                   lunchId);
   std::tie(kept, summed) = keptAndSummed(space);

@@ -138,6 +138,28 @@ TEST_F(AssistantQueriesTest, MovementsSumCategorisedEntriesInTheTargetCurrency) 
                                           Money(1111 + 2000, CurrencyCode("USD"))}}));
 }
 
+TEST_F(AssistantQueriesTest, MovementsOfACategoryAddThatCategorysPartOfASplit) {
+  const Category home = makeCategory("Household");
+  const LedgerTransaction split =
+      movement({2025, 5, 1}, {makeEntry(a.id, -10000, "EUR"), makeEntry(a.id, 7000, "EUR", food.id),
+                              makeEntry(a.id, 3000, "EUR", home.id)});
+  database.writer().write([&](Connection& db) {
+    testing::seedCategory(db, home);
+    seedTransaction(db, split);
+  });
+  TransactionFilter filter = TransactionFilter::ofMonth({2025, 5});
+  filter.categoryIDs = {food.id};
+  EXPECT_EQ(queries.movements(filter, kToday, kEUR).value,
+            (std::vector<MovementFigure>{
+                {split.id, {2025, 5, 1}, std::nullopt, std::nullopt, eur(7000)}}));
+  filter.categoryIDs = {food.id, home.id};
+  EXPECT_EQ(queries.movements(filter, kToday, kEUR).value.at(0).amount, eur(10000));
+  // Excluding a category leaves out its part alone.
+  filter.categoryIDs.clear();
+  filter.excludedCategoryIDs = {home.id};
+  EXPECT_EQ(queries.movements(filter, kToday, kEUR).value.at(0).amount, eur(7000));
+}
+
 TEST_F(AssistantQueriesTest, AdjustmentsApplyTheLineClausesToTheLineItself) {
   auto outcome = queries.adjustments({}, kToday, kEUR);
   EXPECT_EQ(outcome.value, (std::vector<AdjustmentFigure>{{{2025, 3, 1}, "Coupon", eur(-150)},

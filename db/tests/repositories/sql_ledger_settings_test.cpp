@@ -143,10 +143,15 @@ TEST_F(SqlLedgerSettingsTest, TaxPaymentsAreRecordedAndForgottenWithTheirCurrenc
   EXPECT_TRUE(stored("taxPaid.-44").has_value());
 }
 
-TEST_F(SqlLedgerSettingsTest, PaymentsStoredWithoutCurrencyReadInTheBaseCurrencyAndStayAsStored) {
+TEST_F(SqlLedgerSettingsTest, PaymentsStoredWithoutCurrencyTakeTheBaseCurrencyOnTheNextWrite) {
   using Paid = std::map<std::int64_t, Money>;
   store("taxPaid.2024", R"({"3": 1500, "x": 9, "+5": 20})");
   EXPECT_TRUE(settings.taxPaid(2024).empty());  // no base currency: nothing to read them in
+  // Without a base currency a write keeps them bare.
+  store("taxPaid.2022", R"({"3": 1500})");
+  settings.setTaxPaid(2022, 6, usd(70), kFirst);
+  EXPECT_EQ(stored("taxPaid.2022"),
+            R"({"3":1500,"6":{"currency":{"code":"USD"},"minorUnits":70}})");
 
   addAccount("A1", "usd", "2024-01-01 00:00:00.000");
   EXPECT_EQ(settings.taxPaid(2024), (Paid{{3, usd(1500)}, {5, usd(20)}}));
@@ -154,8 +159,11 @@ TEST_F(SqlLedgerSettingsTest, PaymentsStoredWithoutCurrencyReadInTheBaseCurrency
   EXPECT_EQ(settings.taxPaid(2024), (Paid{{3, eur(1500)}, {5, eur(20)}}));
 
   settings.setTaxPaid(2024, 6, usd(70), kLater);
-  EXPECT_EQ(stored("taxPaid.2024"),
-            R"({"3":1500,"5":20,"6":{"currency":{"code":"USD"},"minorUnits":70}})");
+  EXPECT_EQ(stored("taxPaid.2024"), R"({"3":{"currency":{"code":"EUR"},"minorUnits":1500},)"
+                                    R"("5":{"currency":{"code":"EUR"},"minorUnits":20},)"
+                                    R"("6":{"currency":{"code":"USD"},"minorUnits":70}})");
+  // A later change of the base currency leaves them in the one they were written in.
+  settings.setBaseCurrency(CurrencyCode::usd(), kLater);
   EXPECT_EQ(settings.taxPaid(2024), (Paid{{3, eur(1500)}, {5, eur(20)}, {6, usd(70)}}));
 
   // An object that is not all amounts reads as no payments.

@@ -163,6 +163,33 @@ TEST(SqlScheduleRepository, RecordingTwiceFromOneStaleCopyCountsBoth) {
   EXPECT_EQ(space.stored(s.id)->nextDueDate, std::nullopt);
 }
 
+TEST(SqlScheduleRepository, SavingAStaleCopyNeverLowersThePostedCount) {
+  Space space;
+  auto s = space.commitment("Rent", {2025, 1, 1});
+  s.recurrence = Recurrence(Recurrence::Frequency::monthly, 1, Recurrence::End::never());
+  space.repository.save(s);
+  const ScheduledTransaction stale = s;
+  for (int month = 1; month <= 3; ++month) {
+    space.repository.recordOccurrence(s, {2025, month, 1});
+    s = space.repository.schedules().front();
+  }
+  ASSERT_EQ(space.stored(s.id)->postedCount, 3);
+
+  ScheduledTransaction renamed = stale;
+  renamed.name = "Flat";
+  space.repository.save(renamed);
+  const auto stored = *space.stored(s.id);
+  EXPECT_EQ(stored.name, "Flat");
+  EXPECT_EQ(stored.postedCount, 3);
+  EXPECT_EQ(stored.nextDueDate, "2025-04-01");
+
+  // A higher count given by the caller is taken.
+  renamed.postedCount = 5;
+  space.repository.save(renamed);
+  EXPECT_EQ(space.stored(s.id)->postedCount, 5);
+  EXPECT_EQ(space.stored(s.id)->nextDueDate, "2025-06-01");
+}
+
 TEST(SqlScheduleRepository, RecordOccurrenceOnAMissingAccountWritesNothing) {
   Space space;
   auto s = space.commitment("Rent", {2025, 1, 1});

@@ -161,9 +161,14 @@ TEST(SqlTagRepository, SetTagsLinksNormalisedNamesAndCreatesTheMissingTags) {
   EXPECT_EQ(tags[1].colorIndex, 2);
   EXPECT_EQ(tags[2].colorIndex, 3);
 
-  // Existing tags are found in any case; nothing new is created.
+  // Existing tags are found in any case and with or without accents, past
+  // the letters the database folds; nothing new is created.
   space.repository.setTags({"trip"}, other);
   EXPECT_EQ(space.namesOn(other), (Names{"Trip"}));
+  space.repository.setTags({"ÉTÉ"}, other);
+  EXPECT_EQ(space.namesOn(other), (Names{"Été"}));
+  space.repository.setTags({"ete"}, other);
+  EXPECT_EQ(space.namesOn(other), (Names{"Été"}));
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM tag"), 4);
 
   space.repository.setTags({}, t);
@@ -290,6 +295,17 @@ TEST(SqlTagRepository, RenamingToAnotherTagsNameJoinsTheTwo) {
   Rule expected = f.mixed;
   expected.action.tagNames = {"Holiday", "Food"};
   EXPECT_EQ(space.storedRule(f.mixed).toModel(), expected);
+}
+
+TEST(SqlTagRepository, RenamingToANameThatFoldsAlikeJoinsTheTwo) {
+  Space space;
+  const Tag summer = space.tag("été");
+  const Tag shouting = space.tag("Summer");
+  const Uuid t = space.transaction();
+  space.link(t, shouting);
+  EXPECT_EQ(space.repository.renameTag({shouting.id, "ÉTÉ", 1}), summer.id);
+  EXPECT_FALSE(space.storedTag(shouting.id).has_value());
+  EXPECT_EQ(space.namesOn(t), (Names{"été"}));
 }
 
 TEST(SqlTagRepository, RenamingKeepsTheTagUnderTheTrimmedName) {

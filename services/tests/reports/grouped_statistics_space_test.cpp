@@ -299,6 +299,48 @@ TEST(GroupedStatisticsSpace, TagAndProductAnswersReadWithTheirUniverseAreTheSame
     }
 }
 
+TEST(GroupedStatisticsSpace, SpentOnACategoryAgreesWithSpendingByCategory) {
+  testing::TestSpace space(73);
+  Account account = testing::makeAccount("Current");
+  Category groceries = testing::makeCategory("Groceries");
+  Category household = testing::makeCategory("Household");
+  LedgerTransaction split;
+  split.id = Uuid::random();
+  split.date = {2025, 3, 5};
+  split.entries = {testing::makeEntry(account.id, -10000, "EUR"),
+                   testing::makeEntry(account.id, 7000, "EUR", groceries.id),
+                   testing::makeEntry(account.id, 3000, "EUR", household.id)};
+  space.write([&](Connection& db) {
+    testing::seedAccount(db, account);
+    testing::seedCategory(db, groceries);
+    testing::seedCategory(db, household);
+    testing::seedTransaction(db, split);
+    testing::seedTransaction(
+        db, testing::makeCategorised(account.id, groceries.id, -500, {2025, 3, 6}));
+  });
+  GroupedStatistics engine(space.database);
+  TransactionFilter march = TransactionFilter::ofMonth({2025, 3});
+  const GroupedAnswer byCategory =
+      engine.answer({U::movements, march, D::category, S::total, kEUR, {2025, 4, 1}});
+  march.categoryIDs = {groceries.id};
+  for (D dimension : {D::none, D::payee, D::month, D::account}) {
+    SCOPED_TRACE(std::string(toText(dimension)));
+    const GroupedAnswer spentOn =
+        engine.answer({U::movements, march, dimension, S::total, kEUR, {2025, 4, 1}});
+    EXPECT_EQ(spentOn.universeTotal.value, Money(7500, kEUR));
+    for (const GroupedRow& row : byCategory.rows)
+      if (row.key.id == groceries.id.uuidString()) {
+        EXPECT_EQ(row.total.value, spentOn.universeTotal.value);
+      }
+    // Everything but household is the same here.
+    TransactionFilter allBut = TransactionFilter::ofMonth({2025, 3});
+    allBut.excludedCategoryIDs = {household.id};
+    EXPECT_EQ(engine.answer({U::movements, allBut, dimension, S::total, kEUR, {2025, 4, 1}})
+                  .universeTotal.value,
+              Money(7500, kEUR));
+  }
+}
+
 }  // namespace
 }  // namespace grouped_statistics_space_test
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 #include "services/reports/category_pace_loader.h"
+#include "services/reports/forecast_loader.h"
 #include "services/reports/month_so_far_loader.h"
 #include "services/reports/overview_details_loader.h"
 #include "services/reports/until_payday_loader.h"
@@ -261,11 +262,12 @@ TEST(MonthEndProjectionTest, CommittedFlowsSubscriptionsPaceAndConvertedMoneyNow
   // Dollars converted at 0.9; pounds have no rate; the card is not everyday.
   EXPECT_EQ(p.now, eur(s.everyday().minorUnits + 9000));
   EXPECT_EQ(result.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
-  // Fridays 14, 21 and 28, and the stream's charge expected on the 20th.
-  EXPECT_EQ(p.committedOut, eur(3 * 2000 + 999));
+  // Fridays 14, 21 and 28 in euros and in dollars (20.00 at 0.9), and the
+  // stream's charge expected on the 20th.
+  EXPECT_EQ(p.committedOut, eur(3 * 2000 + 3 * 1800 + 999));
   EXPECT_EQ(p.committedIn, eur(200000));
-  EXPECT_EQ(p.items, 5);
-  EXPECT_EQ(p.projected, eur(p.now.minorUnits - 6999 + 200000));
+  EXPECT_EQ(p.items, 8);
+  EXPECT_EQ(p.projected, eur(p.now.minorUnits - 12399 + 200000));
   // 70.00 of one-off spending in 10 days, 21 days left.
   EXPECT_EQ(p.paceOut, eur(14700));
   EXPECT_EQ(p.asked, eur(1));
@@ -278,6 +280,37 @@ TEST(MonthEndProjectionTest, CommittedFlowsSubscriptionsPaceAndConvertedMoneyNow
   EXPECT_EQ(today.value.items, 0);
   EXPECT_EQ(today.value.projected, today.value.now);
   EXPECT_FALSE(today.value.paceOut.has_value());
+}
+
+TEST(MonthEndProjectionTest, BillsOfForeignAccountsCountAsTheForecastCountsThem) {
+  MonthSpace s;
+  Category rent = s.category("Rent");
+  Account dollars = s.account("Dollars", "USD", AccountType::checking, 10000);
+  Account pounds = s.account("Pounds", "GBP", AccountType::checking, 10000);
+  SqlFXRepository(s.space.database)
+      .save(FXRate(Uuid::random(), CurrencyCode("USD"), kEUR, 9, 1, {2025, 3, 1}));
+  SqlScheduleRepository schedules(s.space.database);
+  schedules.save(
+      schedule(Recurrence::Frequency::monthly, {2025, 3, 15},
+               testing::makeCategorised(dollars.id, rent.id, -3333, {2025, 3, 15}, "USD")));
+  // Pounds have no rate: their bill is left out with their balance.
+  schedules.save(
+      schedule(Recurrence::Frequency::monthly, {2025, 3, 16},
+               testing::makeCategorised(pounds.id, rent.id, -500, {2025, 3, 16}, "GBP")));
+
+  const CalendarDate today{2025, 3, 10};
+  const auto projection =
+      MonthEndProjection{s.space.database}.project(today, std::nullopt, kEUR, std::nullopt, false);
+  const Forecast forecast = ForecastLoader{s.space.database}.load(today, 1, kEUR);
+  EXPECT_EQ(projection.value.committedOut, eur(3000));  // 33.33 at 0.9
+  EXPECT_EQ(projection.value.committedOut, forecast.months.at(0).committed);
+  EXPECT_EQ(projection.value.now, forecast.now);
+  EXPECT_EQ(projection.value.projected, forecast.months.at(0).endKnown);
+  EXPECT_EQ(projection.unconvertible, CurrencyCodeSet{CurrencyCode("GBP")});
+
+  const UntilPayday u = UntilPaydayLoader{s.space.database}.load(today, kEUR);
+  EXPECT_EQ(u.committedOut, eur(3000));
+  EXPECT_EQ(u.available, projection.value.projected);
 }
 
 TEST(UntilPaydayLoaderTest, WindowEndsTheDayBeforePayday) {
@@ -294,9 +327,10 @@ TEST(UntilPaydayLoaderTest, WindowEndsTheDayBeforePayday) {
   UntilPayday u = loader.load({2025, 3, 10}, kEUR);
   EXPECT_EQ(u.payday, (CalendarDate{2025, 3, 25}));
   EXPECT_EQ(u.days, 15);
-  // Fridays 14 and 21, and the stream on the 20th; no salary inside.
-  EXPECT_EQ(u.committedOut, eur(4000 + 999));
-  Money expected = eur(s.everyday().minorUnits + 9000 - 4999);
+  // Fridays 14 and 21 in euros and dollars, and the stream on the 20th; no
+  // salary inside.
+  EXPECT_EQ(u.committedOut, eur(4000 + 3600 + 999));
+  Money expected = eur(s.everyday().minorUnits + 9000 - 8599);
   EXPECT_EQ(u.available, expected);
   EXPECT_EQ(u.perDay, expected.multiplied(1, 15));
 

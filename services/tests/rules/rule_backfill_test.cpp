@@ -195,6 +195,14 @@ TEST(RuleBackfillTest, TagsAreAddedOnceAndNotRewrittenOnLaterRuns) {
   EXPECT_EQ(space.tagNames(reconciled), (std::vector<std::string>{"work"}));
 }
 
+TEST(RuleBackfillTest, ATagWrittenWithOtherAccentsAndCaseIsAlreadyThere) {
+  BackfillSpace space;
+  auto summer = space.seeded(space.a.id, space.shop.id);
+  space.storedTags.setTags({"Été"}, summer.id);
+  EXPECT_EQ(space.run({rule({payeeIs("Shop")}, {.tagNames = {"ETE"}})}), Outcome{});
+  EXPECT_EQ(space.tagNames(summer), (std::vector<std::string>{"Été"}));
+}
+
 TEST(RuleBackfillTest, TagsThatCannotBeSetLeaveTheStoredChangeCounted) {
   BackfillSpace space;
   auto t = space.seeded(space.a.id, space.shop.id);
