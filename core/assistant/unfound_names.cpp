@@ -13,8 +13,8 @@
 
 #include "core/assistant/folded_form.h"
 #include "core/assistant/name_cues.h"
-#include "core/assistant/period_words.h"
-#include "core/assistant/question_words.h"
+#include "core/wording/period_words.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues {
 
@@ -51,7 +51,7 @@ constexpr std::array<std::string_view, 14> kCurrencyWords = {
     "euro",   "euros", "dollar", "dollars", "dolar", "dolares", "pound",
     "pounds", "libra", "libras", "yen",     "yenes", "franc",   "francs"};
 
-bool isOneOf(std::string_view word, std::span<const std::string_view> list) {
+bool isListedWord(std::string_view word, std::span<const std::string_view> list) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
@@ -131,7 +131,7 @@ bool isNoName(const std::string& folded) {
   const Words words = foldQuestion(folded);
   if (mentionsPeriod(words.text, words.words)) return true;
   return std::any_of(words.words.begin(), words.words.end(), [](const std::string& word) {
-    return isOneOf(word, kCurrencyWords) || numberValue(word).has_value();
+    return isListedWord(word, kCurrencyWords) || numberValue(word).has_value();
   });
 }
 
@@ -152,7 +152,7 @@ std::optional<FoundName> capitalisedName(std::string_view question) {
     if (preposition == kPrepositions.end() || words[i].endsPhrase) continue;
     std::size_t start = i + 1;
     while (start < words.size() && !words[start].capitalised &&
-           isOneOf(words[start].folded, kArticles) && !words[start].endsPhrase)
+           isListedWord(words[start].folded, kArticles) && !words[start].endsPhrase)
       ++start;
     if (start >= words.size() || !words[start].capitalised || !words[start].letters ||
         isCurrencyCode(words[start]))
@@ -168,7 +168,7 @@ std::optional<FoundName> capitalisedName(std::string_view question) {
         closed = words[j].endsPhrase;
         continue;
       }
-      if (!isOneOf(words[j].folded, kJoiningWords) || words[j].endsPhrase) break;
+      if (!isListedWord(words[j].folded, kJoiningWords) || words[j].endsPhrase) break;
     }
     std::string name;
     for (std::size_t j = start; j < end; ++j) {

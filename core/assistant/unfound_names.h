@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "core/assistant/assistant_reading.h"
 #include "core/assistant/names_written.h"
-#include "core/assistant/question_words.h"
+#include "core/wording/assistant_reading.h"
+#include "core/wording/question_words.h"
 
 namespace coffer::AssistantCues {
 

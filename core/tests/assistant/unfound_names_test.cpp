@@ -6,6 +6,7 @@
 #include <string>
 
 namespace coffer::AssistantCues {
+namespace unfound_names_test {
 namespace {
 
 using K = AssistantNameKind;
@@ -58,4 +59,5 @@ TEST(CapitalisedName, IsAddedOnlyWhereNothingElseNamesTheQuestionsSubject) {
 }
 
 }  // namespace
+}  // namespace unfound_names_test
 }  // namespace coffer::AssistantCues

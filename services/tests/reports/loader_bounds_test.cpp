@@ -20,6 +20,7 @@
 #include "services/reports/weekly_summary_loader.h"
 
 namespace coffer {
+namespace loader_bounds_test {
 namespace {
 
 const CurrencyCode kEUR("EUR");
@@ -73,4 +74,5 @@ TEST(LoaderBounds, SumsPastTheRangeFailAsMoneyOutOfBounds) {
 }
 
 }  // namespace
+}  // namespace loader_bounds_test
 }  // namespace coffer
