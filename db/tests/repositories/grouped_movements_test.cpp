@@ -150,7 +150,7 @@ TEST_F(GroupedMovementsTest, ACategoryFilterAddsThatCategorysEntriesAlone) {
   for (const auto& [filter, counted] : cases) {
     SCOPED_TRACE(counted);
     const GroupedQuery q = query(filter);
-    space.read([&](Connection& db) {
+    space.read([&, &filter = filter, &counted = counted](Connection& db) {
       std::map<std::string, std::int64_t> entries;
       Statement sums = db.prepare(
           "SELECT e.currency, SUM(e.amountMinor) FROM entry e\n"
