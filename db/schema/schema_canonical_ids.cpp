@@ -20,6 +20,7 @@ struct IdColumn {
 constexpr IdColumn kIdColumns[] = {
     {"account", "id"},
     {"account", "customTypeId"},
+    {"account", "type"},  // a custom type is named by its id
     {"accountType", "id"},
     {"appImport", "id"},
     {"appImportMade", "importId"},

@@ -16,12 +16,6 @@ namespace {
 
 using namespace testing;
 
-// Runs the step again on a file that has been through it.
-void rerunCanonicalIds(Connection& db) {
-  db.exec("DELETE FROM migration WHERE identifier = 'v061_canonicalIds'");
-  AppDatabase::migrator().apply(db);
-}
-
 // Every id column a writer fills, as another writer would have stored it:
 // each column named `id` or ending in `Id` or `ID` of every table the
 // program writes (the kept totals follow through their triggers), values
@@ -82,7 +76,7 @@ TEST(CanonicalIdsMigration, LeavesLowerCaseIdsAsIfWrittenCanonical) {
   lowerEveryId(db);
   ASSERT_NE(everyRow(db), canonical);
   db.exec("UPDATE syncOutbox SET recordID = lower(recordID)");
-  rerunCanonicalIds(db);
+  canonicalIdsAgain(db);
 
   EXPECT_EQ(everyRow(db), canonical);
 }
@@ -116,7 +110,7 @@ TEST(CanonicalIdsMigration, LowerCaseTwinJoinsTheCanonicalRowAndNothingIsSent) {
       "INSERT INTO syncOutbox (recordType, recordID, isDeletion, changedAt) "
       "VALUES ('ledgerSetting', 'budget.start', 0, '2024-03-05 10:00:00.000')");
 
-  rerunCanonicalIds(db);
+  canonicalIdsAgain(db);
 
   EXPECT_EQ(*db.queryInt64("SELECT COUNT(*) FROM ledgerTransaction"), 1);
   EXPECT_EQ(*db.queryInt64("SELECT COUNT(*) FROM entry WHERE transactionId = '" + id + "'"), 3);
