@@ -112,6 +112,13 @@ class RowCheck {
   sqlite3_stmt* row_;
 };
 
+// An id text whose bytes order as its parsed bytes do: hex letters in upper
+// case, as ids are written. A lower-case one would sort apart from the
+// engine's order, and would not be the text its bytes format back to.
+bool isWrittenForm(std::string_view id) {
+  return std::none_of(id.begin(), id.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 // An id's bytes as two numbers that order as the bytes do.
 std::pair<std::uint64_t, std::uint64_t> halves(const Uuid& id) {
   std::uint64_t high = 0, low = 0;
@@ -152,8 +159,9 @@ std::optional<UnlinkedLineTexts> readCompact(Connection& db) {
     while (read.step()) {
       const std::optional<Uuid> id = check.uuid(kID);
       const std::optional<Uuid> transaction = check.uuid(kTransaction);
-      if (!id || !transaction || !check.is(kText, SQLITE_TEXT) || !check.restReads() ||
-          ids.size() >= UINT32_MAX)
+      if (!id || !transaction || !isWrittenForm(check.text(kID)) ||
+          !isWrittenForm(check.text(kTransaction)) || !check.is(kText, SQLITE_TEXT) ||
+          !check.restReads() || ids.size() >= UINT32_MAX)
         return std::nullopt;
       const std::string_view text = check.text(kText);
       auto place = placeOfText.find(text);

@@ -90,6 +90,9 @@ TEST(CanonicalIdsMigration, LowerCaseTwinJoinsTheCanonicalRowAndNothingIsSent) {
   LedgerTransaction lunch = makeCategorised(wallet.id, food.id, -1250, {2024, 3, 5});
   seedTransaction(db, lunch);
   const std::string id = lunch.id.uuidString();
+  std::string lowerId = id;
+  for (char& c : lowerId)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   // A second row under the lower-case id, with an entry of its own.
   db.exec("PRAGMA foreign_keys = OFF");
   db.prepare(
@@ -98,9 +101,9 @@ TEST(CanonicalIdsMigration, LowerCaseTwinJoinsTheCanonicalRowAndNothingIsSent) {
       .run();
   db.prepare(
         "INSERT INTO entry (id, transactionId, accountId, categoryId, amountMinor, currency, "
-        "createdAt, updatedAt) VALUES (?1, lower(?2), ?3, NULL, 300, 'EUR', "
+        "createdAt, updatedAt) VALUES (?1, ?2, ?3, NULL, 300, 'EUR', "
         "'2024-03-05 10:00:00.000', '2024-03-05 10:00:00.000')")
-      .bindAll(Uuid::random().uuidString(), id, wallet.id.uuidString())
+      .bindAll(Uuid::random().uuidString(), lowerId, wallet.id.uuidString())
       .run();
   db.exec("PRAGMA foreign_keys = ON");
   db.exec("UPDATE syncControl SET enabled = 1 WHERE id = 1");
