@@ -130,7 +130,11 @@ void BM_BankPlan(benchmark::State& state) {
   TransactionFilter filter;
   filter.accountIDs = {grown.account.id};
   const auto ledger = SqlTransactionRepository(grown.ledger.db()).filteredTransactions(filter);
-  const auto known = SqlBankRepository(grown.ledger.db()).references(grown.account.id);
+  BankImport::KnownReferences known;
+  for (auto& [reference, movements] :
+       SqlBankRepository(grown.ledger.db()).referencedMovements(grown.account.id))
+    for (const auto& movement : movements)
+      known[reference].push_back({movement.date, movement.amount});
   const auto list = bankTransactions(grown.ledger, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const ImportDuplicates::Index index(BankImport::fingerprints(ledger, grown.account.id));

@@ -1,4 +1,4 @@
-// Reading receipt pages: the recognizer's readPage on an A4 page and on a
+// Reading receipt pages: a page picture read into a proposal on an A4 page and on a
 // 1000 × 5000 till receipt, with its engine runs counted, beside the bare
 // engine reading the same picture with the same languages; and drawing the
 // pages of an 8-page PDF.
@@ -17,6 +17,7 @@
 #include "platform/tests/test_pdf.h"
 #include "platform/text_recognition_internal.h"
 #include "platform/vision_text_recognizer.h"
+#include "services/receipts/receipt_pages.h"
 
 namespace {
 
@@ -89,10 +90,12 @@ const std::vector<std::uint8_t>& page(std::int64_t which) {
 void BM_ReadPage(benchmark::State& state) {
   const auto& picture = page(state.range(0));
   VisionTextRecognizer recognizer;
-  recognizer.readPage(picture, CurrencyCode::eur());  // engines start once per thread
+  ReceiptPages::readPicture(recognizer, picture,
+                            CurrencyCode::eur());  // engines start once per thread
   const std::uint64_t before = detail::engineRunCount();
   std::size_t lines = 0;
-  for (auto _ : state) lines = recognizer.readPage(picture, CurrencyCode::eur()).size();
+  for (auto _ : state)
+    lines = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur()).lines.size();
   state.counters["engine_runs_per_page"] = static_cast<double>(detail::engineRunCount() - before) /
                                            static_cast<double>(state.iterations());
   state.counters["lines"] = static_cast<double>(lines);

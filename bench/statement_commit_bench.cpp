@@ -14,6 +14,8 @@
 // statements in one write. The target is at most twice the raw time.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +23,9 @@
 #include "bench/statement_payee_ledger.h"
 #include "core/support/unicode_text.h"
 #include "db/access/stored_time.h"
+#include "db/repositories/sql_category_repository.h"
+#include "db/repositories/sql_payee_repository.h"
+#include "db/repositories/sql_rule_repository.h"
 #include "db/repositories/sql_statement_import_repository.h"
 #include "services/importexport/statement_commit.h"
 #include "services/importexport/statement_file.h"
@@ -136,9 +141,9 @@ void BM_PlanAndCommit10k(benchmark::State& state) {
     const StatementFile file = statementFile(100 + round++);
     state.ResumeTiming();
 
-    const ImportPlan plan =
-        StatementImporter::plan(file, DateFormatHint::iso, account.id, account.currency,
-                                accountFingerprints(ledger.db(), account));
+    const ImportPlan plan = StatementImporter::plan(
+        file, DateFormatHint::iso, account.id, account.currency,
+        accountFingerprints(ledger.db(), account), CalendarDate{2026, 6, 1});
     const StatementCommit::Result result =
         StatementCommit::commit(plan.candidates, account.id, ledger.db(), {}, {},
                                 [&](const ImportCandidate&) { return category; });
@@ -173,5 +178,125 @@ void BM_RawInsert10k(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RawInsert10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A statement of 20,000 rows (1,200 payee texts, each row with its bank
+// reference) planned and committed on the ledger of 100,000 transactions
+// with the program's page cache, timed step by step as the commit runs
+// them (seconds in the counters): fingerprints_s reads the account's
+// movements, plan_s plans the file, payees_s builds the matcher and the
+// proposals, sorting_s reads rules and categories, makes the new payees and
+// sorts, rows_s
+// is recordImport inside the write, commit_s the rest of the write (the
+// commit, its log writes and the checkpoint). The iteration time is their sum.
+//
+// Measured (Release, shared machine of 15 cores, load average 7 to 42):
+//   BM_StatementImport20kSteps  4.2 to 6.5 s a round: rows_s 3.1 to 5.9,
+//   payees_s 0.11 to 0.42, commit_s 0.20 to 0.38, fingerprints_s 0.06 to
+//   0.27, sorting_s 0.06 to 0.14, plan_s 0.03 to 0.07.
+// It misses < 2 s, and the time is the row writes: with the 59 triggers on
+// ledgerTransaction, entry, statementImportItem and bankReference dropped
+// (an experiment, not a setting) a round takes 1.6 s, rows_s 1.1 s. No one
+// family of them decides (search rows, payee outflows, the account, day and
+// budget totals, the uncategorised list, the sync log: each dropped alone
+// stays within the noise); each runs its statements once per inserted row.
+// Gathering the rows into multi-row inserts, as the app import does, did not
+// move rows_s either. Under 2 s needs the maintained totals and the sync log
+// brought up to date once per import, set-based, instead of per row.
+constexpr int kLargeRows = 20000;
+
+void BM_StatementImport20kSteps(benchmark::State& state) {
+  bench::Ledger& ledger = bench::sharedLedger();
+  bench::useProgramPageCache(ledger);
+  const AppDatabase& database = ledger.db();
+  const Account& account = ledger.accounts.front();
+  const Uuid category = ledger.categories[1].id;
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  double fingerprints = 0, planning = 0, payees = 0, sorting = 0, rows = 0, commit = 0;
+  int round = 0;
+  for (auto _ : state) {
+    StatementFile file;
+    for (int i = 0; i < kLargeRows; ++i) {
+      StatementEntry entry;
+      entry.line = i + 1;
+      entry.rawDate = CalendarDate{2025, 1, 1}.addingDays(i % 300).isoString();
+      const int cents = 100 + (i * 53) % 90000;
+      entry.rawAmount = "-" + std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
+                        std::to_string(cents % 100);
+      entry.payee = "SHOP " + std::to_string(i % 1200) + " R" + std::to_string(round);
+      entry.externalID = "F" + std::to_string(round) + "-" + std::to_string(i);
+      file.entries.push_back(std::move(entry));
+    }
+    ++round;
+
+    const auto start = Clock::now();
+    const auto existing = accountFingerprints(database, account);
+    const auto fingerprinted = Clock::now();
+    const ImportPlan plan =
+        StatementImporter::plan(file, DateFormatHint::iso, account.id, account.currency, existing,
+                                CalendarDate{2026, 6, 1});
+    std::unordered_map<Uuid, std::string> references;
+    for (std::size_t i = 0; i < plan.candidates.size(); ++i)
+      references.emplace(plan.candidates[i].id, *file.entries[i].externalID);
+    const auto planned = Clock::now();
+    std::vector<std::string> texts;
+    for (const auto& c : plan.candidates)
+      if (c.isSelected && c.payee) texts.push_back(*c.payee);
+    const auto proposals = StatementPayees::proposals(texts, StatementCommit::matcher(database));
+    StatementPayeeDecisions decisions;
+    for (const auto& proposal : proposals)
+      decisions.emplace(proposal.rawText, proposal.defaultDecision);
+    const auto proposed = Clock::now();
+    std::vector<Rule> rules = SqlRuleRepository(database).rules();
+    const std::vector<Category> categories =
+        SqlCategoryRepository(database).categories(/*includingArchived=*/true);
+    Clock::time_point sortedAt, recordedAt;
+    std::optional<Uuid> importID;
+    database.writer().write([&](Connection& db) {
+      std::unordered_map<std::string, Uuid> created;
+      for (const auto& proposal : proposals) {
+        if (!std::holds_alternative<StatementPayeeDecision::Create>(
+                decisions.at(proposal.rawText).value))
+          continue;
+        Payee payee{Uuid::timeOrdered(), proposal.rawText, std::nullopt};
+        SqlPayeeRepository::savePayee(db, payee);
+        created.emplace(proposal.rawText, payee.id);
+      }
+      const ImportSorting sorting(std::move(rules), SqlPayeeRepository::livePayees(db), categories);
+      std::vector<ImportCandidate> selected;
+      for (const auto& c : plan.candidates)
+        if (c.isSelected) selected.push_back(c);
+      auto sorted = sorting.sorted(selected, StatementPayees::payeeIDs(decisions, created),
+                                   [&](const ImportCandidate&) { return category; });
+      std::unordered_map<Uuid, std::string> transactionReferences;
+      for (std::size_t i = 0; i < selected.size(); ++i)
+        transactionReferences.emplace(sorted.transactions[i].id, references.at(selected[i].id));
+      sortedAt = Clock::now();
+      importID = SqlStatementImportRepository::recordImport(
+          db, sorted.transactions, sorted.tags, transactionReferences, account.id, timestampNow());
+      recordedAt = Clock::now();
+    });
+    const auto written = Clock::now();
+    state.SetIterationTime(seconds(written - start));
+    fingerprints += seconds(fingerprinted - start);
+    planning += seconds(planned - fingerprinted);
+    payees += seconds(proposed - planned);
+    sorting += seconds(sortedAt - proposed);
+    rows += seconds(recordedAt - sortedAt);
+    commit += seconds(written - recordedAt);
+    if (importID) SqlStatementImportRepository(database).undoImport(*importID);
+  }
+  const double n = round;
+  state.counters["fingerprints_s"] = fingerprints / n;
+  state.counters["plan_s"] = planning / n;
+  state.counters["payees_s"] = payees / n;
+  state.counters["sorting_s"] = sorting / n;
+  state.counters["rows_s"] = rows / n;
+  state.counters["commit_s"] = commit / n;
+}
+BENCHMARK(BM_StatementImport20kSteps)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }  // namespace

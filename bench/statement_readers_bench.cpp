@@ -116,7 +116,8 @@ void BM_CSVPlan100kRowsAgainst50kFingerprints(benchmark::State& state) {
   mapping.amountColumn = 2;
   std::int64_t duplicates = 0;
   for (auto _ : state) {
-    auto plan = CSVImporter::plan(document, mapping, Uuid{}, CurrencyCode::eur(), existing);
+    auto plan = CSVImporter::plan(document, mapping, Uuid{}, CurrencyCode::eur(), existing,
+                                  CalendarDate{2026, 6, 1});
     duplicates = plan.duplicateCount();
     benchmark::DoNotOptimize(plan);
   }

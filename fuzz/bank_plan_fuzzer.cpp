@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CurrencyCode eur = CurrencyCode::eur();
   const Uuid account = Uuid::random();
   const std::vector<ImportFingerprint> ledger = {{{2024, 5, 6}, Money(-100, eur)}};
-  const BankPlan plan = BankImport::plan(list, account, eur, {"OLD"}, ledger);
+  const BankImport::KnownReferences known = {{"OLD", {{{2024, 5, 7}, Money(200, eur)}}}};
+  const BankPlan plan = BankImport::plan(list, account, eur, known, ledger);
 
   const auto& candidates = plan.plan.candidates;
   const auto& failures = plan.plan.failures;

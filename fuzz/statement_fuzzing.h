@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ inline std::string statementText(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxStatementInput) size = kMaxStatementInput;
   return statementtext::decoded(std::string_view(reinterpret_cast<const char*>(data), size));
 }
+
+inline constexpr CalendarDate kToday{2026, 6, 1};
 
 inline const std::vector<ImportFingerprint>& existingFingerprints() {
   static const std::vector<ImportFingerprint> existing = {
@@ -45,10 +48,24 @@ int fuzzStatementFile(const std::uint8_t* data, std::size_t size, Parse parse) {
     check(entry.line >= previousLine && entry.line >= 1);
     previousLine = entry.line;
   }
+  const auto accounts = file.accounts();
+  std::optional<std::string> chosen;
+  if (accounts.size() > 1) {
+    chosen = accounts.back();
+    try {
+      (void)StatementImporter::plan(file, DateFormatHint::iso, Uuid{}, CurrencyCode::eur(), {},
+                                    kToday);
+      check(false);  // several accounts and none chosen
+    } catch (const ImportError& e) {
+      check(e.is<ImportError::SeveralAccounts>());
+    }
+  }
   for (auto format : dateFormatHintAllCases) {
-    auto plan =
-        StatementImporter::plan(file, format, Uuid{}, CurrencyCode::eur(), existingFingerprints());
-    check(plan.candidates.size() + plan.failures.size() == file.entries.size());
+    auto plan = StatementImporter::plan(file, format, Uuid{}, CurrencyCode::eur(),
+                                        existingFingerprints(), kToday, chosen);
+    check(plan.candidates.size() + plan.failures.size() +
+              static_cast<std::size_t>(plan.otherAccountEntries) ==
+          file.entries.size());
   }
   return 0;
 }

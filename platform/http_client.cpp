@@ -144,6 +144,10 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
   // No cookie file is named, so the cookie engine stays off.
 
   CURLcode result = curl_easy_perform(h);
+  // The scheme was checked above, so an unsupported protocol here is a reply
+  // without an HTTP status line (HTTP/0.9 is not accepted).
+  if (result == CURLE_WEIRD_SERVER_REPLY || result == CURLE_UNSUPPORTED_PROTOCOL)
+    throw HttpError(HttpError::MalformedReply{});
   if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reading.tooLarge)) check(result);
   check(curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status));
   response.bodyTooLarge = reading.tooLarge;

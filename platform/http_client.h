@@ -30,9 +30,15 @@ struct HttpErrorCases {
     std::string reason;  // the transport library's message; holds no user data
     bool operator==(const Transport&) const = default;
   };
+  // An answer came that is not HTTP.
+  struct MalformedReply {
+    static constexpr const char* description = "malformed reply";
+    bool operator==(const MalformedReply&) const = default;
+  };
 };
 
-class HttpError final : public CaseError<HttpErrorCases::InvalidAddress, HttpErrorCases::Transport>,
+class HttpError final : public CaseError<HttpErrorCases::InvalidAddress, HttpErrorCases::Transport,
+                                         HttpErrorCases::MalformedReply>,
                         public HttpErrorCases {
  public:
   using CaseError::CaseError;

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <string>
 
+#include "core/support/unicode_text.h"
 #include "platform/leptonica_internal.h"
 
 namespace coffer {
@@ -42,10 +44,69 @@ std::vector<std::uint8_t> pngOf(const poppler::image& image) {
   return detail::encodePng(pix.get());
 }
 
+std::int64_t thousandths(double value, double whole) {
+  const double t = std::round(value * 1000.0 / whole);
+  return static_cast<std::int64_t>(std::clamp(t, -1e6, 1e6));
+}
+
+// The page's words as lines: a word joins the line whose row it shares,
+// lines top to bottom, words left to right.
+std::vector<RecognizedTextLine> textLines(const poppler::page& page, double width, double height) {
+  std::vector<RecognizedWord> words;
+  for (const poppler::text_box& box : page.text_list()) {
+    if (words.size() == pdfPageWordsMax) break;
+    const poppler::byte_array utf8 = box.text().to_utf8();
+    std::string text(utf8.begin(), utf8.end());
+    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (text.empty() || !text::isValidUtf8(text)) continue;
+    const poppler::rectf r = box.bbox();
+    words.push_back({std::move(text),
+                     {thousandths(r.x(), width), thousandths(r.y(), height),
+                      thousandths(r.width(), width), thousandths(r.height(), height)}});
+  }
+  std::stable_sort(words.begin(), words.end(),
+                   [](const RecognizedWord& a, const RecognizedWord& b) {
+                     return a.box.centerY() < b.box.centerY();
+                   });
+  std::vector<std::vector<RecognizedWord>> rows;
+  for (RecognizedWord& word : words) {
+    if (rows.empty() || !rows.back().front().box.sharesRow(word.box)) rows.emplace_back();
+    rows.back().push_back(std::move(word));
+  }
+  std::vector<RecognizedTextLine> lines;
+  for (std::vector<RecognizedWord>& row : rows) {
+    std::stable_sort(row.begin(), row.end(), [](const RecognizedWord& a, const RecognizedWord& b) {
+      return a.box.left < b.box.left;
+    });
+    std::string text;
+    std::int64_t left = row.front().box.left, top = row.front().box.top;
+    std::int64_t right = row.front().box.right(), bottom = row.front().box.bottom();
+    for (const RecognizedWord& word : row) {
+      if (!text.empty()) text += ' ';
+      text += word.text;
+      left = std::min(left, word.box.left);
+      top = std::min(top, word.box.top);
+      right = std::max(right, word.box.right());
+      bottom = std::max(bottom, word.box.bottom());
+    }
+    lines.push_back(RecognizedTextLine::withBox(
+        std::move(text), {left, top, right - left, bottom - top}, 1000, std::move(row)));
+  }
+  return lines;
+}
+
 }  // namespace
 
-std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_t> pdf,
-                                                     std::size_t limit) {
+double pdfPageImageDpi(double width, double height) {
+  // 72 points to the inch.
+  const double longer = std::max(width, height);
+  const double wanted = std::max(72.0 * pdfPageImageLongerSide / longer, pdfPageImageLeastDpi);
+  const double bySide = 72.0 * pdfPageImageMostSide / longer;
+  const double byPixels = 72.0 * std::sqrt(pdfPageImageMostPixels / (width * height));
+  return std::min({wanted, bySide, byPixels});
+}
+
+PdfPageImages pdfPages(std::span<const std::uint8_t> pdf, std::size_t limit) {
   quietPoppler();
   detail::quietLeptonica();
   if (pdf.empty() || pdf.size() > static_cast<std::size_t>(INT_MAX))
@@ -55,9 +116,10 @@ std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_
   if (!document) throw PdfError(PdfError::Unreadable{});
   if (document->is_locked()) throw PdfError(PdfError::Locked{});
 
-  const std::size_t count =
-      std::min({limit, static_cast<std::size_t>(std::max(document->pages(), 0)), pdfPageImagesMax});
-  std::vector<std::vector<std::uint8_t>> images;
+  PdfPageImages out;
+  out.pageCount = static_cast<std::size_t>(std::max(document->pages(), 0));
+  const std::size_t count = std::min({limit, out.pageCount, pdfPageImagesMax});
+  std::vector<std::vector<std::uint8_t>>& images = out.images;
   poppler::page_renderer renderer;
   renderer.set_render_hints(poppler::page_renderer::antialiasing |
                             poppler::page_renderer::text_antialiasing);
@@ -68,12 +130,18 @@ std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_
     const poppler::rectf bounds = page->page_rect(poppler::media_box);
     const double width = bounds.width(), height = bounds.height();
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) continue;
-    // 72 points to the inch: the longer side comes out at 2400 pixels.
-    const double dpi = 72.0 * pdfPageImageLongerSide / std::max(width, height);
+    const double dpi = pdfPageImageDpi(width, height);
     std::vector<std::uint8_t> png = pngOf(renderer.render_page(page.get(), dpi, dpi));
-    if (!png.empty()) images.push_back(std::move(png));
+    if (png.empty()) continue;
+    images.push_back(std::move(png));
+    out.texts.push_back(textLines(*page, width, height));
   }
-  return images;
+  return out;
+}
+
+std::vector<std::vector<std::uint8_t>> pdfPageImages(std::span<const std::uint8_t> pdf,
+                                                     std::size_t limit) {
+  return pdfPages(pdf, limit).images;
 }
 
 }  // namespace coffer

@@ -1,5 +1,8 @@
 // The first pages of a PDF document as PNG pictures for the receipt and
-// invoice readers, each drawn so that its longer side is 2400 pixels.
+// invoice readers. A page is drawn with its longer side at 2400 pixels, or
+// at 200 dots per inch where that is more (a long till roll, whose text
+// would otherwise come out too small to read), within 8192 pixels on the
+// longer side and 40 megapixels.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "core/receipts/recognized_text.h"
 #include "core/support/error.h"
 
 namespace coffer {
@@ -32,6 +36,27 @@ class PdfError final : public CaseError<PdfErrorCases::Unreadable, PdfErrorCases
 
 inline constexpr std::size_t pdfPageImagesMax = 8;
 inline constexpr double pdfPageImageLongerSide = 2400;
+inline constexpr double pdfPageImageLeastDpi = 200;
+inline constexpr double pdfPageImageMostSide = 8192;
+inline constexpr double pdfPageImageMostPixels = 40e6;
+inline constexpr std::size_t pdfPageWordsMax = 20'000;
+
+// The resolution a page of width × height points is drawn at.
+double pdfPageImageDpi(double width, double height);
+
+struct PdfPageImages {
+  std::vector<std::vector<std::uint8_t>> images;
+  // Per picture, the page's own text layer: its words grouped into lines, in
+  // page thousandths, at full confidence; empty for a page without text (a
+  // scanned page). At most pdfPageWordsMax words a page are kept.
+  std::vector<std::vector<RecognizedTextLine>> texts;
+  // The document's pages, drawn or not.
+  std::size_t pageCount = 0;
+};
+
+// The pictures as below, with the document's page count, so that a reader
+// can say it read only part of a long document.
+PdfPageImages pdfPages(std::span<const std::uint8_t> pdf, std::size_t limit);
 
 // One PNG per page of the first min(limit, page count, 8) pages that could be
 // drawn, in page order; a page that is missing, has no width or height, or

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -156,7 +157,7 @@ std::error_code readAll(const FileDescriptor& file, std::string& bytes) {
   }
 }
 
-std::optional<CopyFailure> copy(const Path& from, const Path& to, Links links) {
+std::optional<CopyFailure> copy(const Path& from, const Path& to, Links links, std::uint64_t most) {
   std::error_code error;
   FileDescriptor in = openRegularFile(from, links, error);
   if (!in) return CopyFailure{CopyFailure::Side::reading, error};
@@ -165,8 +166,10 @@ std::optional<CopyFailure> copy(const Path& from, const Path& to, Links links) {
 
   std::optional<CopyFailure> failure;
   std::vector<char> buffer(std::size_t{1} << 16);
-  while (!failure) {
-    const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+  while (!failure && most > 0) {
+    const ssize_t got =
+        ::read(in.get(), buffer.data(),
+               static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), most)));
     if (got < 0) {
       if (errno == EINTR) continue;
       failure = CopyFailure{CopyFailure::Side::reading, lastError()};
@@ -174,6 +177,8 @@ std::optional<CopyFailure> copy(const Path& from, const Path& to, Links links) {
       break;
     } else if (auto written = writeAll(out, buffer.data(), static_cast<std::size_t>(got))) {
       failure = CopyFailure{CopyFailure::Side::writing, written};
+    } else {
+      most -= static_cast<std::uint64_t>(got);
     }
   }
   if (!failure) {

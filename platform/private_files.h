@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -80,10 +81,11 @@ struct CopyFailure {
   Side side;
   std::error_code error;
 };
-// Copies the regular file `from` into the new private file `to` and flushes
-// it to disk. On failure a `to` this call created is removed again; one
-// that was already there is left untouched.
-std::optional<CopyFailure> copy(const Path& from, const Path& to, Links links = Links::refuse);
+// Copies the regular file `from` (its first `most` bytes at most) into the
+// new private file `to` and flushes it to disk. On failure a `to` this call
+// created is removed again; one that was already there is left untouched.
+std::optional<CopyFailure> copy(const Path& from, const Path& to, Links links = Links::refuse,
+                                std::uint64_t most = UINT64_MAX);
 
 // Creates the private folder `folder`. A folder already there (or a link to
 // one) is accepted as it is. The new entry is made durable.

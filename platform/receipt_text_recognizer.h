@@ -1,5 +1,7 @@
 // The text recognizer of receipt pages: the bytes of one page picture in,
 // recognised lines out, in page thousandths (core/receipts/recognized_text.h).
+// It only reads: whether a page is read turned and which rows are read
+// again is decided by the receipt model (core/receipts/receipt_page_reading.h).
 //
 // Calls block while the engine works; run them off the interface thread.
 // Several pages may be read at the same time on different threads.
@@ -9,29 +11,31 @@
 #include <span>
 #include <vector>
 
-#include "core/money/currency_code.h"
+#include "core/receipts/receipt_page_reading.h"
 #include "core/receipts/recognized_text.h"
 
 namespace coffer {
 
 class ReceiptTextRecognizer {
  public:
+  // Whether lines carry other readings of their text (a second engine's run,
+  // with its dictionary).
+  enum class Alternatives { none, dictionary };
+
   virtual ~ReceiptTextRecognizer() = default;
 
-  // The lines of the page.
-  virtual std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image) = 0;
-  // The lines found inside `regions` (page thousandths), in page thousandths
-  // of the whole page.
+  // The lines of the picture turned clockwise by `quarterTurns` quarters, in
+  // thousandths of the turned page.
+  virtual std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image,
+                                                    int quarterTurns,
+                                                    Alternatives alternatives) = 0;
+  // The lines found inside `regions` (thousandths of the page turned as
+  // above), in thousandths of the whole turned page, with alternatives.
   virtual std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t> image,
-                                                 const std::vector<TextBox>& regions) = 0;
-
-  // The page read once; when its lines fall short of the printed total, the
-  // rows that lost their price are read again and the reread lines that
-  // close the gap are added after the first reading's lines, which are never
-  // changed. A failing first reading throws; a failing reread keeps the
-  // first reading and is logged.
-  std::vector<RecognizedTextLine> readPage(std::span<const std::uint8_t> image,
-                                           const CurrencyCode& currency);
+                                                 const std::vector<TextBox>& regions,
+                                                 int quarterTurns) = 0;
+  // What the orientation detection makes of the picture.
+  virtual ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) = 0;
 };
 
 }  // namespace coffer

@@ -6,14 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/text_recognition_internal.h"
@@ -21,12 +17,6 @@
 namespace coffer::detail {
 
 namespace {
-
-// How sure the orientation detection must be of a turn. Its confidence runs
-// low on receipts: clean generated pages in capitals score 1.2 to 1.8 for
-// their true turn, mixed case about 6. A page whose turn is not trusted is
-// read as it is.
-constexpr float minOrientationConfidence = 1.0f;
 
 std::atomic<std::uint64_t> runs{0};
 
@@ -42,7 +32,9 @@ Engine startEngine(const char* languages, tesseract::OcrEngineMode mode, bool di
   }
   if (engine->Init(nullptr, languages, mode, nullptr, 0, &names, &values, false) != 0)
     throw RecognitionError(RecognitionError::EngineUnavailable{});
-  engine->SetPageSegMode(tesseract::PSM_AUTO);
+  // A receipt is one column of rows: read as one block, a row keeps its
+  // price, which the automatic layout may split off and lose.
+  engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
   return engine;
 }
 
@@ -50,26 +42,28 @@ struct ThreadEngines {
   std::string languages;
   Engine plain;
   Engine corrected;
-  Engine orientation;
 };
 
-ThreadEngines& enginesFor(const std::string& languages) {
+// The engine with dictionary is started only when a reading asks for it, and
+// ended after that reading.
+ThreadEngines& enginesFor(const std::string& languages, bool corrected) {
   thread_local ThreadEngines engines;
-  if (engines.languages != languages || !engines.plain || !engines.corrected) {
+  if (engines.languages != languages || !engines.plain) {
     engines = ThreadEngines{};
     engines.plain = startEngine(languages.c_str(), tesseract::OEM_LSTM_ONLY, false);
-    engines.corrected = startEngine(languages.c_str(), tesseract::OEM_LSTM_ONLY, true);
     engines.languages = languages;
   }
+  if (corrected && !engines.corrected)
+    engines.corrected = startEngine(languages.c_str(), tesseract::OEM_LSTM_ONLY, true);
   return engines;
 }
 
-tesseract::TessBaseAPI& orientationEngine(ThreadEngines& engines) {
-  if (!engines.orientation) {
-    engines.orientation = startEngine("osd", tesseract::OEM_TESSERACT_ONLY, true);
-    engines.orientation->SetPageSegMode(tesseract::PSM_OSD_ONLY);
-  }
-  return *engines.orientation;
+// Started for each detection and ended after it: only pages that do not
+// add up are asked about.
+Engine orientationEngine() {
+  Engine engine = startEngine("osd", tesseract::OEM_TESSERACT_ONLY, true);
+  engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+  return engine;
 }
 
 std::string ownText(const char* text) {
@@ -193,10 +187,24 @@ std::vector<EngineObservation> observations(tesseract::TessBaseAPI& engine,
 
 }  // namespace
 
-EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
-  ThreadEngines& engines = enginesFor(engineLanguages);
+EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bool corrected) {
+  ThreadEngines& engines = enginesFor(engineLanguages, corrected);
   const Picture picture{static_cast<double>(std::max(1, pixGetWidth(gray8))),
                         static_cast<double>(std::max(1, pixGetHeight(gray8)))};
+  EngineReading reading;
+  if (!corrected) {
+    engines.plain->SetImage(gray8);
+    std::exception_ptr failure;
+    try {
+      recognize(*engines.plain);
+      reading.plain = observations(*engines.plain, picture);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    engines.plain->Clear();
+    if (failure) std::rethrow_exception(failure);
+    return reading;
+  }
   // Each engine gets its own copy: Leptonica's reference counts are not
   // shared safely between threads.
   const PixPtr copy(pixCopy(nullptr, gray8));
@@ -204,8 +212,7 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
   engines.plain->SetImage(gray8);
   engines.corrected->SetImage(copy.get());
 
-  EngineReading reading;
-  auto corrected = std::async(std::launch::async, [&engines, &picture] {
+  auto dictionaryReading = std::async(std::launch::async, [&engines, &picture] {
     recognize(*engines.corrected);
     return observations(*engines.corrected, picture);
   });
@@ -217,78 +224,21 @@ EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages) {
     failure = std::current_exception();
   }
   try {
-    for (auto& line : corrected.get()) reading.corrected.push_back({line.rect, {line.text}});
+    for (auto& line : dictionaryReading.get())
+      reading.corrected.push_back({line.rect, {line.text}});
   } catch (...) {
     if (!failure) failure = std::current_exception();
   }
   engines.plain->Clear();
-  engines.corrected->Clear();
+  // Wanted only for pages that do not add up: let go of its memory.
+  engines.corrected.reset();
   if (failure) std::rethrow_exception(failure);
   return reading;
 }
 
-namespace {
-
-// A few threads, started on first use and kept for the process, each with
-// the engines of its own thread: starting an engine costs more than reading
-// a strip. Each reading takes two cores (one per engine), so half the cores
-// serve, at most four threads: a long page's strips then take no longer
-// than its whole reading.
-class EngineWorkers {
- public:
-  EngineWorkers() {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned count = std::clamp(cores / 2, 1u, 4u);
-    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
-  }
-  EngineWorkers(const EngineWorkers&) = delete;
-  EngineWorkers& operator=(const EngineWorkers&) = delete;
-  ~EngineWorkers() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-
-  std::future<EngineReading> read(PixPtr picture, std::string languages) {
-    std::packaged_task<EngineReading()> task(
-        [picture = std::move(picture), languages = std::move(languages)] {
-          return readWithEngines(picture.get(), languages);
-        });
-    std::future<EngineReading> reading = task.get_future();
-    {
-      const std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
-    }
-    wake_.notify_one();
-    return reading;
-  }
-
- private:
-  void work() {
-    for (;;) {
-      std::packaged_task<EngineReading()> task;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-        if (tasks_.empty()) return;
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::packaged_task<EngineReading()>> tasks_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
-
-int uprightTurn(tesseract::TessBaseAPI& engine, PIX* page) {
+ReceiptPageReading::TurnGuess turnGuess(PIX* page) {
+  const Engine detection = orientationEngine();
+  tesseract::TessBaseAPI& engine = *detection;
   engine.SetImage(page);
   int degrees = 0;
   float confidence = 0, scriptConfidence = 0;
@@ -298,47 +248,17 @@ int uprightTurn(tesseract::TessBaseAPI& engine, PIX* page) {
   const bool detected =
       engine.DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
   engine.Clear();
-  if (!detected || degrees % 90 != 0 || degrees % 360 == 0 ||
-      !(confidence >= minOrientationConfidence))
-    return 0;
+  if (!detected || degrees % 90 != 0 || !std::isfinite(confidence)) return {};
   // The engine reports how far the picture is turned clockwise.
-  return (4 - (degrees / 90) % 4) % 4;
-}
-
-}  // namespace
-
-std::future<EngineReading> readWithEnginesElsewhere(PixPtr gray8, std::string engineLanguages) {
-  // The engine library keeps one dictionary cache for the process, made with
-  // its first engine; the workers' engines must be gone before it is, so the
-  // workers are made after this thread's engines.
-  try {
-    enginesFor(engineLanguages);
-  } catch (...) {
-    std::promise<EngineReading> failed;
-    failed.set_exception(std::current_exception());
-    return failed.get_future();
-  }
-  static EngineWorkers workers;
-  return workers.read(std::move(gray8), std::move(engineLanguages));
+  const int quarters = (4 - ((degrees / 90) % 4 + 4) % 4) % 4;
+  return {quarters, static_cast<double>(confidence)};
 }
 
 PixPtr turnedBy(PixPtr page, int quarters) {
-  if (quarters % 4 == 0) return page;
+  quarters = (quarters % 4 + 4) % 4;
+  if (quarters == 0) return page;
   PixPtr upright(pixRotateOrth(page.get(), quarters));
   return upright ? std::move(upright) : std::move(page);
-}
-
-PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages) {
-  const int quarters = uprightTurn(orientationEngine(enginesFor(engineLanguages)), page.get());
-  return turnedBy(std::move(page), quarters);
-}
-
-std::future<int> uprightTurnMeanwhile(PIX* page, const std::string& engineLanguages) {
-  tesseract::TessBaseAPI& engine = orientationEngine(enginesFor(engineLanguages));
-  PixPtr copy(pixCopy(nullptr, page));  // Leptonica's counts are not thread-safe
-  if (!copy) throw RecognitionError(RecognitionError::Failed{});
-  return std::async(std::launch::async,
-                    [&engine, copy = std::move(copy)] { return uprightTurn(engine, copy.get()); });
 }
 
 std::uint64_t engineRunCount() { return runs.load(); }

@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +61,9 @@ PagePoint pageThousandths(NormPoint point);
 // confidence × 1000 rounded half away from zero, within 0...1000; 0 for a
 // value that is not a finite number.
 std::int64_t confidenceThousandths(float confidence);
+// The engine's confidence (thousandths) on the recognised-text model's scale:
+// about the share of lines read right at that confidence, 1000 where all were.
+std::int64_t calibratedConfidence(std::int64_t engineThousandths);
 // Up to four readings of the dictionary engine's line that overlaps more
 // than half of the observation, without the observation's own text.
 std::vector<std::string> alternativesFor(const EngineObservation& observation,
@@ -69,37 +71,19 @@ std::vector<std::string> alternativesFor(const EngineObservation& observation,
 RecognizedTextLine lineFromObservation(const EngineObservation& observation,
                                        const std::vector<CorrectedObservation>& corrected,
                                        const VisionTextRecognizer::Band& band);
-std::int64_t distanceKey(const RecognizedTextLine& line, const VisionTextRecognizer::Strip& strip);
-
-struct PageReading {
-  std::vector<RecognizedTextLine> lines;
-  bool inStrips = false;
-};
-// The strips win when the whole page's figures × 11 stay below theirs × 10.
-PageReading chooseReading(std::vector<RecognizedTextLine> whole,
-                          std::vector<RecognizedTextLine> strips);
-
-// The engines' readings of one grey picture, both engines at once.
+// The engines' readings of one grey picture: the engine without dictionary,
+// and with `corrected` the one with dictionary at the same time.
 struct EngineReading {
   std::vector<EngineObservation> plain;
   std::vector<CorrectedObservation> corrected;
 };
 // Throws RecognitionError.
-EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages);
-// The same reading on one of a few worker threads that keep engines of their
-// own, so several pictures (the strips of a long page) are read side by side
-// with the caller's. The future throws what the reading throws. Never wait
-// on it from inside another such reading.
-std::future<EngineReading> readWithEnginesElsewhere(PixPtr gray8, std::string engineLanguages);
-// The page turned upright when the orientation detection is sure of its
-// turn; the picture unchanged otherwise.
-PixPtr turnedUpright(PixPtr page, const std::string& engineLanguages);
-// The same detection on a copy of the page, run on another thread with this
-// thread's engine while the caller reads the page as it is: the quarter
-// turns, clockwise, that bring it upright (0 when it is upright or the turn
-// is not trusted). The caller must take the result before it uses this
-// thread's engines for another page.
-std::future<int> uprightTurnMeanwhile(PIX* page, const std::string& engineLanguages);
+EngineReading readWithEngines(PIX* gray8, const std::string& engineLanguages, bool corrected);
+// The orientation detection's guess for the picture, on this thread's
+// detection engine: the clockwise quarter turns that bring it upright.
+ReceiptPageReading::TurnGuess turnGuess(PIX* page);
+// The picture turned clockwise by `quarters` (any integer, taken modulo 4);
+// unchanged when turning fails.
 PixPtr turnedBy(PixPtr page, int quarters);
 // Engine runs in this process (each engine's reading and each orientation
 // detection count one), for measurements.

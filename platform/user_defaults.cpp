@@ -1,8 +1,10 @@
 #include "platform/user_defaults.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "core/support/unicode_text.h"
@@ -30,6 +32,31 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::erro
   return bytes;
 }
 
+// Deeper values are refused as damage: the writer recurses once per level.
+constexpr int kMostNesting = 64;
+
+// Moves `file` aside under its name followed by ".damaged", or ".damaged-2",
+// "-3", … while that name is taken, so an earlier copy is never overwritten.
+// A missing file is no error.
+std::error_code moveAside(const std::filesystem::path& file) {
+  for (int counter = 1;; ++counter) {
+    std::string aside = file.string() + ".damaged";
+    if (counter > 1) aside += "-" + std::to_string(counter);
+    int moved = ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && errno == EINVAL) {
+      // A file system without the flag: look first.
+      std::error_code ignored;
+      if (std::filesystem::symlink_status(aside, ignored).type() !=
+          std::filesystem::file_type::not_found) {
+        continue;
+      }
+      moved = ::rename(file.c_str(), aside.c_str());
+    }
+    if (moved == 0 || errno == ENOENT) return {};
+    if (errno != EEXIST) return {errno, std::generic_category()};
+  }
+}
+
 }  // namespace
 
 const std::vector<UserDefaultKey>& userDefaultKeys() {
@@ -55,8 +82,15 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
     return;
   }
   if (!bytes) return;
-  auto parsed = nlohmann::json::parse(*bytes, nullptr, false);
-  if (!parsed.is_object()) {
+  bool tooDeep = false;
+  auto parsed = nlohmann::json::parse(
+      *bytes,
+      [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMostNesting) tooDeep = true;
+        return !tooDeep;
+      },
+      false);
+  if (tooDeep || !parsed.is_object()) {
     damaged_ = true;
     return;
   }
@@ -133,10 +167,7 @@ void UserDefaults::store(std::string_view name, nlohmann::json value) {
   };
   if (auto error = private_files::createFolders(file_.parent_path())) fail(error);
   if (damaged_) {
-    const std::filesystem::path aside = file_.string() + ".damaged";
-    if (::rename(file_.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
-      fail({errno, std::generic_category()});
-    }
+    if (auto error = moveAside(file_)) fail(error);
     damaged_ = false;
   }
   if (auto error = private_files::replaceAtomically(file_, bytes)) fail(error);

@@ -3,9 +3,10 @@
 // their kinds and defaults. A value that is absent or of another kind reads
 // as its key's default; keys the table does not name are kept as they are.
 //
-// A file that cannot be read or is not a JSON object reads as all defaults
-// and stays on disk: the first write moves it aside (its name followed by
-// ".damaged") before the new file takes its place, so nothing in it is lost.
+// A file that cannot be read, is not a JSON object or nests deeper than 64
+// levels reads as all defaults and stays on disk: the first write moves it
+// aside (its name followed by ".damaged", or ".damaged-2", "-3", … when that
+// name is taken) before the new file takes its place, so nothing is lost.
 #pragma once
 
 #include <cstdint>

@@ -1,15 +1,18 @@
 // The receipt page recognizer on the on-device text recognition engine.
 //
-// Each picture is read by two engines at once, one without and one with its
-// dictionary, and their readings are combined per line (the dictionary's
-// reading becomes an alternative). Pages are decoded upright (the picture's
-// orientation, then the engine's orientation detection), at most 8192 pixels
-// on the longer side. A page taller than twice its width is also read in
-// overlapping strips; the strips win only when they find clearly more
-// amounts than the whole page. Reread regions are cut out and enlarged twice.
+// Each picture is read by the engine without its dictionary; when
+// alternatives are asked for, the engine with its dictionary reads it at the
+// same time and its reading of each line becomes an alternative. Pages are
+// decoded upright by the picture's own orientation, at most 8192 pixels on
+// the longer side, and turned as the caller asks; the orientation detection
+// only gives its guess. A long page is read whole: strips read apart never
+// found more on the receipt corpus. Reread regions are cut out and enlarged
+// twice.
 //
-// Engines are made once per thread and language list and never shared
-// between threads.
+// The reading engine is made once per thread and language list; the engine
+// with dictionary and the orientation detection, wanted only for pages that
+// do not add up, are started when asked for and ended after. Engines are
+// never shared between threads.
 #pragma once
 
 #include <cstddef>
@@ -66,23 +69,18 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
 
   // Throws ImageError for bytes that are not a readable picture and
   // RecognitionError when the engine fails.
-  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image) override;
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t> image, int quarterTurns,
+                                            Alternatives alternatives) override;
   // Nothing for no regions or bytes that are not a readable picture; a
   // region wholly outside the page is skipped. Throws RecognitionError.
   std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t> image,
-                                         const std::vector<TextBox>& regions) override;
+                                         const std::vector<TextBox>& regions,
+                                         int quarterTurns) override;
+  // No turn at confidence 0 when the detection finds no text to judge.
+  // Throws ImageError and RecognitionError as recognize does.
+  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t> image) override;
 
   // How a picture that is read relates to the page.
-  struct Strip {
-    // Pixels of the decoded page: the strip's rows, the part not shared with
-    // a neighbour strip, the page's height.
-    std::int64_t top = 0;
-    std::int64_t height = 0;
-    std::int64_t ownTop = 0;
-    std::int64_t ownBottom = 0;
-    std::int64_t pageHeight = 0;
-    friend bool operator==(const Strip&, const Strip&) = default;
-  };
   struct Region {
     // Normalised page coordinates, origin at the bottom-left.
     double x = 0;
@@ -94,22 +92,7 @@ class VisionTextRecognizer final : public ReceiptTextRecognizer {
   struct Whole {
     friend bool operator==(const Whole&, const Whole&) = default;
   };
-  using Band = std::variant<Strip, Region, Whole>;
-
-  // The strips of a page of width × height pixels; [Whole] unless the page
-  // is taller than twice its width.
-  static std::vector<Band> bands(std::int64_t width, std::int64_t height);
-
-  struct KeyedLine {
-    RecognizedTextLine line;
-    // Distance of the line's centre from the nearest cut edge of its strip.
-    std::int64_t key = 0;
-  };
-  // Lines far from a cut first; a line covering more than half of a kept
-  // line (of the smaller of the two) is dropped.
-  static std::vector<RecognizedTextLine> mergeStrips(std::vector<KeyedLine> lines);
-  // Two-decimal figures («12,50», «3.99») in the lines' texts.
-  static std::size_t figureCount(const std::vector<RecognizedTextLine>& lines);
+  using Band = std::variant<Region, Whole>;
 
   // The engine's language list ("spa+eng") for language tags. Throws
   // RecognitionError::UnsupportedLanguage.

@@ -99,16 +99,26 @@ std::optional<int> monthNumber(std::string_view foldedWord) {
 }
 
 std::optional<CalendarDate> writtenDate(std::string_view line) {
-  const std::vector<std::string> words = foldedWords(line);
+  // «19 de mayo de 2025», «the 5th of March»: the little words between go.
+  std::vector<std::string> words = foldedWords(line);
+  std::erase_if(words, [](const std::string& w) { return w == "DE" || w == "DEL" || w == "OF"; });
+  const auto year = [&](std::size_t i) {
+    return words[i].size() == 4 ? smallInteger(words[i]) : std::nullopt;
+  };
   for (std::size_t i = 0; i + 2 < words.size(); ++i) {
-    const auto day = smallInteger(words[i]);
-    if (!day || *day < 1 || *day > 31) continue;
-    const auto month = monthNumber(words[i + 1]);
-    if (!month) continue;
-    const auto year = words[i + 2].size() == 4 ? smallInteger(words[i + 2]) : std::nullopt;
-    if (!year || *year < 1990 || *year > 2100) continue;
+    // Day, month, year («12 MARZO 2024») or month, day, year («March 5,
+    // 2024»).
+    std::optional<int> day = smallInteger(words[i]);
+    std::optional<int> month = monthNumber(words[i + 1]);
+    if (!day || !month) {
+      month = monthNumber(words[i]);
+      day = smallInteger(words[i + 1]);
+    }
+    if (!day || !month || *day < 1 || *day > 31) continue;
+    const auto printedYear = year(i + 2);
+    if (!printedYear || *printedYear < 1990 || *printedYear > 2100) continue;
     const std::string iso =
-        std::to_string(*year) + '-' + std::to_string(*month) + '-' + std::to_string(*day);
+        std::to_string(*printedYear) + '-' + std::to_string(*month) + '-' + std::to_string(*day);
     if (auto date = DateFormatDetector::parseDate(iso, DateFormatHint::iso)) return date;
   }
   return std::nullopt;

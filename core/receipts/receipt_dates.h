@@ -20,7 +20,8 @@ const std::array<std::vector<std::string>, 12>& monthWords();
 std::optional<int> monthNumber(std::string_view foldedWord);
 
 // The first date written as day, month word and four-digit year (1990...2100)
-// in consecutive words.
+// or as month word, day and year, in consecutive words but for "de", "del"
+// and "of" between them.
 std::optional<CalendarDate> writtenDate(std::string_view line);
 
 // The numeric date texts of a line (three numbers between "/", "-" or "."),

@@ -348,6 +348,21 @@ std::optional<ReceiptLineCandidate> candidate(const Boxes& boxes, const Currency
         found = true;
       }
     }
+    // «2 @ 8.95 PANCAKES»: a count at a price before the article.
+    static const Pattern leadingAt(R"(^(\d{1,3})\s*@\s*\$?\s*(\d+[.,]\d{2})\s+(.*[A-Za-z].*)$)");
+    if (!found)
+      if (const auto groups = leadingAt.firstMatch(text)) {
+        const auto count = wholeNumber(*(*groups)[1]);
+        const auto price = ReceiptText::amount(*(*groups)[2], currency);
+        if (count && *count >= 2 && price &&
+            ReceiptLineArithmetic::agrees(*price, *count * 1000, total)) {
+          text = trimmed(*(*groups)[3]);
+          quantity = *count * 1000;
+          unitPrice = price;
+          unit = PackageUnit::unit;
+          found = true;
+        }
+      }
     if (!found) {
       if (auto times = priceTimesCount(text, total, currency)) {
         text = std::move(times->text);
@@ -487,6 +502,32 @@ std::optional<UnreadReceiptRow> nameOnlyRow(const Boxes& boxes, const CurrencyCo
   return UnreadReceiptRow{text, std::nullopt};
 }
 
+namespace {
+
+// A name row and the quantity-detail row below it that ends with the line's
+// total: «ACEITE» over «2 x 4,15 8,30», «PLATANOS» over «0,512 kg x 2,29 /kg
+// 1,17». Only when the count or weight times the price makes the total.
+std::optional<ReceiptLineCandidate> namedDetailLine(const Boxes& name, const Boxes& detail,
+                                                    const CurrencyCode& currency, bool leads) {
+  if (detail.empty()) return std::nullopt;
+  const std::string text = trimmed(rowText(detail));
+  const std::size_t cut = text.find_last_of(" \t");
+  if (cut == std::string::npos) return std::nullopt;
+  const std::string last = text.substr(cut + 1);
+  if (!ReceiptText::figure(last, currency)) return std::nullopt;
+  Boxes boxes = name;
+  RecognizedTextLine totalBox = detail.back();
+  totalBox.text = last;
+  totalBox.words.clear();
+  totalBox.alternatives.clear();
+  boxes.push_back(std::move(totalBox));
+  const auto line = candidate(boxes, currency, leads);
+  if (!line || line->kind != ReceiptLineKind::product) return std::nullopt;
+  return attachDetail(*line, detail, currency);
+}
+
+}  // namespace
+
 LineReading lines(const std::vector<ReceiptRows::Row>& rows, std::optional<std::int64_t> before,
                   std::optional<std::int64_t> after, const CurrencyCode& currency) {
   const bool leads = leadsWithQuantities(rows, before, currency);
@@ -510,6 +551,17 @@ LineReading lines(const std::vector<ReceiptRows::Row>& rows, std::optional<std::
     if (before && row.position >= *before) continue;
     out.roles[i] = RowRole::other;
 
+    if (pendingName)
+      if (auto line = namedDetailLine(pendingName->boxes, row.boxes, currency, leads)) {
+        if (!waiting.empty() && waiting.back().text == trimmed(rowText(pendingName->boxes)))
+          waiting.pop_back();
+        out.roles[pendingName->index] = RowRole::product;
+        out.roles[i] = RowRole::detail;
+        pendingDetail.reset();
+        pendingName.reset();
+        addLine(std::move(*line), row.position);
+        continue;
+      }
     if (pendingName && !ReceiptRows::amounts(row.boxes, currency).empty() &&
         (isBareAmountsRow(row.boxes, currency) || isQuantityDetailRow(row.boxes))) {
       Boxes joinedBoxes = pendingName->boxes;

@@ -367,7 +367,16 @@ std::vector<TotalCandidate> totalCandidates(const std::vector<ReceiptRows::Row>&
     std::vector<Money> amounts = ReceiptRows::amounts(row.boxes, currency);
     std::erase_if(amounts, [](const Money& amount) { return amount.minorUnits < 0; });
     if (amounts.empty()) continue;
-    candidates.push_back({amounts.back(), anyUncertain(row.boxes), amounts.size() == 1});
+    // A row read as one box («TOTAL 78,79 16,54» of a tax table) may hold
+    // more non-negative amounts than its boxes.
+    const bool moreInABox = std::any_of(row.boxes.begin(), row.boxes.end(), [&](const auto& box) {
+      const auto trailing = ReceiptRows::trailingAmount(box.text, currency);
+      if (!trailing) return false;
+      const auto before = ReceiptRows::trailingAmount(trailing->first, currency);
+      return before && before->second.minorUnits >= 0;
+    });
+    candidates.push_back(
+        {amounts.back(), anyUncertain(row.boxes), amounts.size() == 1 && !moreInABox});
   }
   return candidates;
 }

@@ -7,6 +7,7 @@
 
 #include "core/money/currency_code.h"
 #include "db/access/bulk_page_cache.h"
+#include "db/access/database_files.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/repositories/sql_currency_repository_internal.h"
 #include "db/schema/schema.h"
@@ -54,6 +55,8 @@ std::int64_t AppDatabase::pageCacheKiB(std::int64_t fileBytes) {
 
 AppDatabase AppDatabase::open(const std::string& path, const DatabaseKey& key) {
   CipherKey cipherKey = CipherKey::passphrase(key.hex);
+  // Copies a restore or an import killed midway left beside the file.
+  database_files::removeStagedLeftovers(path);
   return fromWriter(DatabasePool::open(path, configuration(), &cipherKey));
 }
 

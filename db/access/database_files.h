@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace coffer::database_files {
@@ -20,5 +21,31 @@ void makePrivate(const std::filesystem::path& path) noexcept;
 
 // Removes the database file and its companions; never throws.
 void removeQuietly(const std::filesystem::path& path) noexcept;
+
+// A temporary name in use by an operation of this process (a staged copy, a
+// backup being written), from construction to destruction. The sweeps below
+// leave a claimed name and what is named after it alone.
+class Claim {
+ public:
+  explicit Claim(std::filesystem::path path);
+  ~Claim();
+  Claim(const Claim&) = delete;
+  Claim& operator=(const Claim&) = delete;
+
+ private:
+  std::string path_;
+};
+
+// Removes what operations killed midway left beside the item at `path`:
+// every "<name>.incoming-<UUID>" and "<name>.incoming-files-<UUID>" (file or
+// folder) with the companions and ".encrypting" and ".rebuilding" copies
+// named after it,
+// unless it is claimed. Never throws.
+void removeStagedLeftovers(const std::filesystem::path& path) noexcept;
+
+// Removes in `folder` every "<stem>.partial" item whose name starts with
+// `prefix` (file or folder, with its companions) that is not claimed. Never
+// throws.
+void removePartialLeftovers(const std::filesystem::path& folder, std::string_view prefix) noexcept;
 
 }  // namespace coffer::database_files

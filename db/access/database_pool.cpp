@@ -32,6 +32,14 @@ namespace coffer {
 // since the last such wait), the next write first waits, for at most kLogCatchUpWait, until
 // the thread has copied what is there: the write then starts the log
 // again.
+//
+// Starting again reuses the log file from its beginning but never makes it
+// smaller, and readers that keep a snapshot stop it from starting again at
+// all. So once a commit leaves DatabaseConfiguration::logTruncatePages
+// pages or more, the next write first waits (as above) for the thread, then,
+// while no read is running (new ones wait), copies the log whole and cuts
+// its file to nothing from the writer itself. A read in progress puts it
+// off to a later write.
 struct DatabasePool::HookState {
   std::set<std::string> pending;
   std::vector<std::set<std::string>> committed;
@@ -240,10 +248,34 @@ int DatabasePool::authorizeDelete(void* pool, int action, const char* table, con
   return SQLITE_OK;
 }
 
+void DatabasePool::truncateLongLog() {
+  if (!hooks_->checkpointer.joinable() || hooks_->logPages < configuration_.logTruncatePages)
+    return;
+  hooks_->awaitLogCopied(0);
+  {
+    std::lock_guard readers(readersLock_);
+    if (barrier_ || busyReaders_ != 0) return;
+    barrier_ = true;
+  }
+  ScopeGuard lift([&] {
+    std::lock_guard readers(readersLock_);
+    barrier_ = false;
+    readersChanged_.notify_all();
+  });
+  const int rc = sqlite3_wal_checkpoint_v2(writer_->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                           nullptr, nullptr);
+  // Busy (another process reads): a later write tries again.
+  if (rc != SQLITE_OK) return;
+  hooks_->logPages = 0;
+  hooks_->logPagesAtWait = 0;
+  hooks_->copiedPages = 0;
+}
+
 void DatabasePool::writeImpl(const std::function<void(Connection&)>& body) {
   {
     std::lock_guard guard(writerLock_);
     hooks_->awaitLogCopied(configuration_.logGrowthPages);
+    truncateLongLog();
     withTransaction(*writer_, body);
   }
   notifyCommits();

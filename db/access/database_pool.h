@@ -40,6 +40,9 @@ struct DatabaseConfiguration {
   // How far the log of a file may grow past its last start before the next
   // write waits for the checkpoint thread to copy it (database_pool.cpp).
   int logGrowthPages = 128 * 1000;
+  // Once a commit leaves the log this long, the next write first copies it
+  // whole and cuts the file back to nothing, when no read holds it.
+  int logTruncatePages = 4 * 1024;
   // The bound of the process's cache of decrypted pages (DecodedPageCache),
   // shared by every file's connections: the pool opened last sets it.
   std::size_t decodedPageCacheBytes = kDefaultDecodedPageCacheBytes;
@@ -117,6 +120,8 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   static int authorizeDelete(void* pool, int action, const char* table, const char*, const char*,
                              const char*);
   void notifyCommits();
+  // Before a write (writer lock held): the truncating checkpoint of a long log.
+  void truncateLongLog();
 
   std::string path_;
   DatabaseConfiguration configuration_;

@@ -233,6 +233,9 @@ class DatabaseCipher {
     }
     return rc == SQLITE_IOERR_SHORT_READ && sizeOf(file_) == sqlite3_int64{0};
   }
+  // A connection without a key writes plain pages: the file is plain even
+  // while the engine has written later pages of a new file before its first.
+  void confirmPlain() { plainConfirmed_ = true; }
 
   // Pages this connection writes prove its keys as well as pages it reads.
   bool encode(std::uint32_t pageNumber, const std::uint8_t* plain, std::uint8_t* out) {

@@ -70,8 +70,10 @@ int readDatabase(FileHandle& handle, std::uint8_t* out, int amount, sqlite3_int6
     if (rc != SQLITE_OK) return rc;
     if (!cipher.decodeAt(handle.state->cacheFile, start,
                          static_cast<std::uint32_t>(start / kPage + 1), page, page)) {
+      // A page of zeros was never written under any key: damage.
+      const bool zeros = isZeroPage(page);
       std::memset(out + (low - offset), 0, static_cast<std::size_t>(high - low));
-      return damagedOrWrongKey(cipher);
+      return zeros ? SQLITE_CORRUPT : damagedOrWrongKey(cipher);
     }
     if (!whole) {
       std::memcpy(out + (low - offset), page + (low - start), static_cast<std::size_t>(high - low));
@@ -86,7 +88,10 @@ int writeDatabase(FileHandle& handle, const std::uint8_t* in, int amount, sqlite
   sqlite3_file* file = handle.inner;
   if (!cipher.keyed()) {
     int rc = writeRaw(file, in, amount, offset);
-    if (rc == SQLITE_OK) cipher.inUse = true;
+    if (rc == SQLITE_OK) {
+      cipher.inUse = true;
+      cipher.confirmPlain();
+    }
     return rc;
   }
   if (offset % kPage != 0 || amount % kPage != 0) return SQLITE_IOERR_WRITE;

@@ -45,6 +45,12 @@ bool isPlainDatabaseMagic(const std::uint8_t* first16) noexcept {
   return std::memcmp(first16, kPlainDatabaseMagic.data(), kPlainDatabaseMagic.size()) == 0;
 }
 
+bool isZeroPage(const std::uint8_t* page) noexcept {
+  for (std::size_t at = 0; at < kCipherPageSize; ++at)
+    if (page[at] != 0) return false;
+  return true;
+}
+
 const std::array<std::uint8_t, kDatabaseHeaderSize>& layoutDatabaseHeader() noexcept {
   static const auto header = makeLayoutHeader();
   return header;

@@ -33,6 +33,11 @@ extern const std::array<std::uint8_t, 16> kPlainDatabaseMagic;
 // True when the 16 bytes are SQLite's header magic (an unencrypted file).
 bool isPlainDatabaseMagic(const std::uint8_t* first16) noexcept;
 
+// True when every byte of the page is zero: a page never written (a file
+// cut or extended, or written out of order and stopped), never an
+// encrypted one, whose random salt and code are not all zeros.
+bool isZeroPage(const std::uint8_t* page) noexcept;
+
 // The header SQLite is shown for a file whose page 1 cannot be read yet (an
 // empty file, or one that is still to be keyed): 4096-byte pages with 80
 // reserved bytes, everything else at SQLite's defaults.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/support/uuid.h"
+#include "db/access/database_files.h"
 #include "db/files/files_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
@@ -102,6 +103,7 @@ std::optional<fs::path> AttachmentSidecar::replace(const Path& live, const Path&
   const auto names = listRegularFiles(source);
   if (!names) throw Failure(Failure::CouldNotStage{});
   const Path staged = sibling(live, ".incoming-" + Uuid::random().uuidString());
+  const database_files::Claim claim(staged);
   private_files::removeTreeQuietly(staged);
   step("stage");
   if (!copyFiles(staged, source, *names)) {

@@ -232,6 +232,10 @@ BackupRotation::Backup BackupRotation::take(DatabasePool& source, const Path& fo
   const Path partial = AttachmentSidecar::sibling(target, ".partial");
   const Path mark = incompleteMarkName(target.string());
   const Path receipts = receiptsFolderName(target.string());
+  const database_files::Claim claimPartial(partial);
+  const database_files::Claim claimReceipts(AttachmentSidecar::sibling(receipts, ".partial"));
+  // What backups killed midway left.
+  database_files::removePartialLeftovers(folder, kPrefix);
   database_files::removeQuietly(partial);
   try {
     step("copy");

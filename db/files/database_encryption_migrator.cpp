@@ -14,6 +14,7 @@
 #include "db/cipher/cipher_vfs.h"
 #include "db/files/attachment_sidecar.h"
 #include "db/files/database_restorer.h"
+#include "db/files/ledger_rebuild_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
@@ -117,8 +118,10 @@ DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
   if (!isPlaintext(path)) return Outcome::alreadyEncrypted;
 
   const fs::path encrypted = encryptingPath(path);
+  const fs::path rebuilt = AttachmentSidecar::sibling(path, ".rebuilding");
   // A log left beside a stale copy must not be replayed into the new one.
   database_files::removeQuietly(encrypted);
+  database_files::removeQuietly(rebuilt);
   try {
     const CipherKey cipherKey = CipherKey::passphrase(key.hex);
     step("export");
@@ -127,18 +130,28 @@ DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
     exportEncrypted(path, encrypted, cipherKey);
     step("verify");
     verifyEncrypted(encrypted, cipherKey);
+    step("rebuild");
+    detail::rebuildLedger(encrypted.string(), rebuilt.string(), key);
   } catch (const Failure&) {
     database_files::removeQuietly(encrypted);
+    database_files::removeQuietly(rebuilt);
     throw;
+  } catch (const DatabaseRestorer::Failure& failure) {
+    database_files::removeQuietly(encrypted);
+    database_files::removeQuietly(rebuilt);
+    if (failure.is<DatabaseRestorer::Failure::Damaged>()) throw Failure(Failure::Damaged{});
+    throw Failure(Failure::ExportFailed{});
   } catch (...) {
     database_files::removeQuietly(encrypted);
+    database_files::removeQuietly(rebuilt);
     throw Failure(Failure::ExportFailed{});
   }
+  database_files::removeQuietly(encrypted);
   step("removeLog");
   removeQuietly(AttachmentSidecar::sibling(path, "-wal"));
   removeQuietly(AttachmentSidecar::sibling(path, "-shm"));
   step("replace");
-  if (!AttachmentSidecar::moveItem(encrypted, path)) {
+  if (!AttachmentSidecar::moveItem(rebuilt, path)) {
     throw Failure(Failure::CouldNotReplaceOriginal{});
   }
   return Outcome::migrated;

@@ -6,7 +6,10 @@
 // encrypted copy is written to P.encrypting, read back with the key, and
 // renamed over P. Until that rename P is the
 // untouched plain database, so an interrupted conversion is simply repeated
-// (a stale P.encrypting is discarded first). The plain file is not kept:
+// (a stale P.encrypting is discarded first). What replaces P is written
+// again from the copy's ledger rows at P.rebuilding, the tables the
+// triggers keep filled by the triggers, and checked (ledger_rebuild_internal.h).
+// The plain file is not kept:
 // keeping it would defeat the encryption.
 //
 // Must run while nothing else has P open.
@@ -44,6 +47,13 @@ struct DatabaseEncryptionMigratorFailureCases {
         "the unencrypted database's schema is not one this build makes";
     bool operator==(const UnknownSchema&) const = default;
   };
+  // P's ledger rows fail the ledger's own checks (a row its readers refuse,
+  // a reference to nothing, a transaction that does not balance); P is
+  // still the plain database.
+  struct Damaged {
+    static constexpr const char* description = "the unencrypted database is damaged";
+    bool operator==(const Damaged&) const = default;
+  };
 };
 
 struct DatabaseEncryptionMigrator {
@@ -59,7 +69,8 @@ struct DatabaseEncryptionMigrator {
       : public CaseError<DatabaseEncryptionMigratorFailureCases::CouldNotReadPlaintext,
                          DatabaseEncryptionMigratorFailureCases::ExportFailed,
                          DatabaseEncryptionMigratorFailureCases::CouldNotReplaceOriginal,
-                         DatabaseEncryptionMigratorFailureCases::UnknownSchema>,
+                         DatabaseEncryptionMigratorFailureCases::UnknownSchema,
+                         DatabaseEncryptionMigratorFailureCases::Damaged>,
         public DatabaseEncryptionMigratorFailureCases {
    public:
     using CaseError::CaseError;

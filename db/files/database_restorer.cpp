@@ -15,11 +15,13 @@
 #include "core/support/scope_guard.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/access/database_files.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/files/attachment_sidecar.h"
 #include "db/files/database_encryption_migrator.h"
 #include "db/files/files_internal.h"
+#include "db/files/ledger_rebuild_internal.h"
 #include "db/files/step_hook_internal.h"
 #include "platform/private_files.h"
 
@@ -47,10 +49,12 @@ void syncFolderOf(const std::string& path) {
 
 enum class CopyResult { copied, couldNotRead, couldNotWrite };
 
-// Copies a regular file to a new private file (0600, created exclusively)
-// and flushes it to disk. A partial target is removed.
-CopyResult copyFile(const std::string& from, const std::string& to) {
-  const auto failure = private_files::copy(from, to, private_files::Links::follow);
+// Copies a regular file (its first `most` bytes) to a new private file
+// (0600, created exclusively) and flushes it to disk. A partial target is
+// removed.
+CopyResult copyFile(const std::string& from, const std::string& to,
+                    std::uint64_t most = UINT64_MAX) {
+  const auto failure = private_files::copy(from, to, private_files::Links::follow, most);
   if (!failure) return CopyResult::copied;
   return failure->side == private_files::CopyFailure::Side::reading ? CopyResult::couldNotRead
                                                                     : CopyResult::couldNotWrite;
@@ -102,10 +106,10 @@ bool isEngineEntry(const std::string& type, const std::string& name, bool hasSQL
 // The PRAGMAs this layer itself issues on a connection to an outside file;
 // the schema is only ever distrusted.
 bool isLayerPragma(const char* name, const char* value) {
-  static constexpr std::array<const char*, 10> kLayerPragmas = {
-      "application_id", "database_list",  "defer_foreign_keys", "foreign_keys",
-      "quick_check",    "table_xinfo",    "trusted_schema",     "user_version",
-      "wal_checkpoint", "writable_schema"};
+  static constexpr std::array<const char*, 12> kLayerPragmas = {
+      "application_id", "database_list", "defer_foreign_keys", "foreign_keys",
+      "page_count",     "page_size",     "quick_check",        "table_xinfo",
+      "trusted_schema", "user_version",  "wal_checkpoint",     "writable_schema"};
   if (name == nullptr) return false;
   if (sqlite3_stricmp(name, "trusted_schema") == 0 && value != nullptr) {
     return sqlite3_stricmp(value, "OFF") == 0 || sqlite3_stricmp(value, "0") == 0;
@@ -199,22 +203,41 @@ struct CandidateKey {
   std::optional<CipherKey> cipher;
 };
 
-// Copies `candidate` to the new file `staged` and folds the committed
-// transactions of its log in, leaving no log beside `staged`. A copy that
-// cannot be written throws `writeFailure`; the caller removes what is left.
+// The bytes of the pages the database file at `path` uses by its own
+// count, when it opens and reads as a database at all (the staged copy's
+// check then says why not). A file extended past them (a sparse tail, or
+// bytes appended) is copied without what follows.
+std::uint64_t usedBytes(const std::string& path, const DatabaseKey& key) {
+  try {
+    const CandidateKey cipherKey(path, key);
+    Connection db = DatabaseRestorer::openUntrusted(path, cipherKey.get(), false);
+    const auto pages = db.queryInt64("PRAGMA page_count");
+    const auto size = db.queryInt64("PRAGMA page_size");
+    if (pages && size && *pages > 0 && *size > 0)
+      return static_cast<std::uint64_t>(*pages) * static_cast<std::uint64_t>(*size);
+  } catch (...) {
+    // Copied whole.
+  }
+  return UINT64_MAX;
+}
+
+// Copies the pages `candidate` uses to the new file `staged` and folds the
+// committed transactions of its log in, leaving no log beside `staged`. A
+// copy that cannot be written throws `writeFailure`; the caller removes
+// what is left.
 void stageCandidate(const std::string& candidate, const std::string& staged, const DatabaseKey& key,
                     const DatabaseRestorer::Failure& writeFailure) {
-  auto copyOrThrow = [&](const std::string& from, const std::string& to) {
-    CopyResult copied = copyFile(from, to);
+  auto copyOrThrow = [&](const std::string& from, const std::string& to, std::uint64_t most) {
+    CopyResult copied = copyFile(from, to, most);
     if (copied == CopyResult::copied) return;
     throw copied == CopyResult::couldNotRead
         ? DatabaseRestorer::Failure(DatabaseRestorer::Failure::CouldNotReadBackup{})
         : writeFailure;
   };
-  copyOrThrow(candidate, staged);
+  copyOrThrow(candidate, staged, usedBytes(candidate, key));
   std::error_code error;
   if (fs::file_size(candidate + "-wal", error) == 0 || error) return;
-  copyOrThrow(candidate + "-wal", staged + "-wal");
+  copyOrThrow(candidate + "-wal", staged + "-wal", UINT64_MAX);
   const CandidateKey cipherKey(staged, key);
   std::exception_ptr failure;
   try {
@@ -348,6 +371,8 @@ bool DatabaseRestorer::firstPageRefuses(const std::string& path, const CipherKey
   // A file cut short within its first page is damaged, whatever the key.
   if (have < page.size()) return false;
   if (isPlainDatabaseMagic(page.data())) return true;
+  // Zeros are no page written under any key: damage.
+  if (isZeroPage(page.data())) return false;
   CipherSalt salt;
   std::copy_n(page.begin(), salt.size(), salt.begin());
   try {
@@ -508,14 +533,21 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
   // The file that is checked is the file that goes into place: the
   // candidate is copied once, and only the copy is opened.
   const std::string staged = livePath + ".incoming-" + Uuid::random().uuidString();
+  const std::string rebuilt = livePath + ".incoming-" + Uuid::random().uuidString();
+  const database_files::Claim claim(staged), claimRebuilt(rebuilt);
+  // What restores and imports killed midway left, of the file and its attachments.
+  database_files::removeStagedLeftovers(livePath);
+  if (attachments) database_files::removeStagedLeftovers(attachments->live);
   Summary summary;
   std::string aside;
   {
     // Whatever is left under the staged name goes once the copy is live,
     // and on every failure before.
     ScopeGuard removeStaged([&] {
-      removeQuietly(staged);
-      for (auto suffix : kCompanionSuffixes) removeQuietly(staged + std::string(suffix));
+      for (const std::string& file : {staged, rebuilt}) {
+        removeQuietly(file);
+        for (auto suffix : kCompanionSuffixes) removeQuietly(file + std::string(suffix));
+      }
       removeQuietly(DatabaseEncryptionMigrator::encryptingPath(staged).string());
     });
     // A candidate's own log holds committed transactions too: it is folded in.
@@ -524,7 +556,40 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
     summary = inspectFile(staged, key);
 
     step("convert");
-    DatabaseEncryptionMigrator::migrateIfNeeded(staged, key);
+    // What goes live is written again from the candidate's ledger rows: by
+    // the conversion of a plain one, here for the others.
+    bool converted = false;
+    try {
+      converted = DatabaseEncryptionMigrator::migrateIfNeeded(staged, key) ==
+                  DatabaseEncryptionMigrator::Outcome::migrated;
+    } catch (const DatabaseEncryptionMigrator::Failure& failure) {
+      if (failure.is<DatabaseEncryptionMigrator::Failure::Damaged>())
+        throw Failure(Failure::Damaged{});
+      throw;
+    }
+    step("rebuild");
+    try {
+      if (converted) {
+        if (!AttachmentSidecar::moveItem(staged, rebuilt))
+          throw Failure(Failure::CouldNotReplaceLive{});
+      } else {
+        detail::rebuildLedger(staged, rebuilt, key);
+      }
+    } catch (const Failure&) {
+      throw;
+    } catch (...) {
+      // The candidate read whole: what fails now is writing, or its rows.
+      switch (readFault({}, nullptr, std::current_exception())) {
+        case ReadFault::diskFull:
+          throw Failure(Failure::DiskFull{});
+        case ReadFault::outOfMemory:
+          throw Failure(Failure::OutOfMemory{});
+        case ReadFault::unreadable:
+          throw Failure(Failure::CouldNotReplaceLive{});
+        default:
+          throw Failure(Failure::Damaged{});
+      }
+    }
 
     step("setAside");
     aside = setAsidePath(livePath, now);
@@ -540,7 +605,7 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
     removeQuietly(livePath + "-shm");
 
     step("place");
-    if (!AttachmentSidecar::moveItem(staged, livePath)) {
+    if (!AttachmentSidecar::moveItem(rebuilt, livePath)) {
       if (setAside) moveDatabase(aside, livePath);
       throw Failure(Failure::CouldNotReplaceLive{});
     }

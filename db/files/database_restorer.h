@@ -7,10 +7,17 @@
 // one this build's migrations make at the point the candidate has reached:
 // its own triggers, views or a doctored migration table never become the
 // live ledger's schema. Nothing of a candidate's schema runs before that
-// check, and every page is read (and so checked) before it goes live.
+// check, and every page is read (and so checked) before it goes live. Only
+// the pages the candidate counts as its own are copied. What goes live is
+// then written again from the candidate's ledger rows, the tables the
+// triggers keep (kept totals, search indexes) filled by the triggers, and
+// it must pass the ledger's own checks (ledger_rebuild_internal.h).
 //
 // Files beside a live database at P:
-//   P.incoming-<UUID>          the candidate's copy while it is checked and converted
+//   P.incoming-<UUID>          the candidate's copy while it is checked and
+//                              converted, and the ledger written again from it
+//                              (what such runs killed midway left goes at the
+//                              next open or restore)
 //   P.replaced-<seconds>[-n]   where the previous live file is set aside,
 //                              with its "-wal" and "-journal" beside it
 // The previous file is never deleted here; its path is reported.
@@ -125,7 +132,8 @@ struct DatabaseRestorer {
   // `attachments` names an existing sidecar folder, its files in the place
   // of the live attachments folder. A failure to replace the attachments
   // leaves them as they were and is not reported. The candidate itself is
-  // never changed. Throws Failure, or DatabaseEncryptionMigrator::Failure
+  // never changed. A candidate whose ledger fails its checks is
+  // Failure::Damaged. Throws Failure, or DatabaseEncryptionMigrator::Failure
   // when a plain candidate cannot be converted (the live ledger is then
   // untouched).
   static Summary restore(const std::string& candidate, const std::string& livePath,

@@ -186,6 +186,7 @@ PortableBackup::Restored PortableBackup::restore(const std::string& copyPath,
   const std::string unique = Uuid::random().uuidString();
   const std::string incoming = livePath + ".incoming-" + unique;
   const Path files = livePath + ".incoming-files-" + unique;
+  const database_files::Claim claimIncoming(incoming), claimFiles(files);
   ScopeGuard cleanUp([&] { removeIncoming(incoming, files); });
   try {
     exportToDevice(copyPath, passphrase, incoming, key);

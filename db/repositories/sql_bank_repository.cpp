@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/money/currency_code.h"
+#include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
 #include "db/records/bank_records.h"
@@ -40,6 +41,12 @@ constexpr const char* kMarkRead =
     "UPDATE bankConnection SET lastReadAt = ?1, updatedAt = ?1 WHERE id = ?2";
 constexpr const char* kDeleteConnection = "DELETE FROM bankConnection WHERE id = ?";
 constexpr const char* kReferences = "SELECT reference FROM bankReference WHERE accountId = ?";
+constexpr const char* kReferencedMovements =
+    "SELECT r.reference, r.transactionId, t.date, e.amountMinor, e.currency\n"
+    "FROM bankReference r JOIN ledgerTransaction t ON t.id = r.transactionId\n"
+    "JOIN entry e ON e.transactionId = r.transactionId AND e.accountId = r.accountId\n"
+    "WHERE r.accountId = ? AND e.categoryId IS NULL\n"
+    "ORDER BY r.reference, r.transactionId";
 constexpr const char* kImportedTransactions =
     "SELECT transactionId FROM bankReference WHERE accountId = ?";
 
@@ -257,6 +264,48 @@ std::unordered_set<std::string> SqlBankRepository::references(const Uuid& accoun
     Statement rows = db.prepare(kReferences);
     rows.bindAll(id);
     while (rows.step()) found.insert(rows.text(0));
+    return found;
+  });
+}
+
+std::unordered_map<std::string, std::vector<SqlBankRepository::ReferencedMovement>>
+SqlBankRepository::referencedMovements(const Uuid& accountID) {
+  const std::string id = accountID.uuidString();
+  return database.writer().read([&](Connection& db) {
+    std::unordered_map<std::string, std::vector<ReferencedMovement>> found;
+    Statement rows = db.prepare(kReferencedMovements);
+    rows.bindAll(id);
+    // Rows come grouped by reference and transaction; one movement each.
+    std::string reference, transaction;
+    ReferencedMovement movement;
+    bool open = false, usable = false;
+    auto finish = [&] {
+      if (open && usable) found[reference].push_back(movement);
+      open = false;
+    };
+    while (rows.step()) {
+      std::string rowReference = rows.text(0), rowTransaction = rows.text(1);
+      const std::int64_t minor = rows.int64(3);
+      const std::string currency = rows.text(4);
+      if (!open || rowReference != reference || rowTransaction != transaction) {
+        finish();
+        reference = std::move(rowReference);
+        transaction = std::move(rowTransaction);
+        const auto date = CalendarDate::fromISOString(rows.text(2));
+        usable = date.has_value();
+        movement =
+            ReferencedMovement{date.value_or(CalendarDate{}), Money(minor, CurrencyCode(currency))};
+        open = true;
+        continue;
+      }
+      const auto sum = checkedAdd(movement.amount.minorUnits, minor);
+      if (movement.amount.currency.code() != currency || !sum) {
+        usable = false;
+      } else {
+        movement.amount.minorUnits = *sum;
+      }
+    }
+    finish();
     return found;
   });
 }

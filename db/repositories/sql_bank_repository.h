@@ -15,12 +15,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/accounts/bank_connection.h"
+#include "core/dates/calendar_date.h"
 #include "core/dates/timestamp.h"
+#include "core/money/money.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
@@ -68,6 +71,17 @@ class SqlBankRepository {
 
   // The bank references already imported into the account.
   std::unordered_set<std::string> references(const Uuid& accountID);
+  // The date and amount of the movement each of those references came with:
+  // the transaction's date and the sum of its entries on the account without
+  // a category, deleted transactions included. A movement in several
+  // currencies, or beyond the 64-bit range, gives none.
+  struct ReferencedMovement {
+    CalendarDate date;
+    Money amount{0, CurrencyCode::eur()};
+    bool operator==(const ReferencedMovement&) const = default;
+  };
+  std::unordered_map<std::string, std::vector<ReferencedMovement>> referencedMovements(
+      const Uuid& accountID);
   // The transactions imported into the account from the bank; stored ids
   // that are no UUID are skipped.
   std::unordered_set<Uuid> importedTransactionIDs(const Uuid& accountID);

@@ -115,8 +115,6 @@ void resolveTwin(const SyncRow& row, const std::string& table, const std::string
 // record id, every child row naming it as its parent.
 bool isWellFormed(const std::map<std::string, std::vector<SyncRow>>& rows,
                   const std::string& recordID, const SyncCatalogue::RecordType& type);
-// At least two entries, each currency's summing to zero.
-bool isBalanced(const std::string& transactionID, Connection& db);
 // What went in through changes applied as fresh inserts: transactions no
 // row had, with their entries.
 struct FreshInserts {

@@ -13,6 +13,7 @@
 #include "db/access/bulk_page_cache.h"
 #include "db/access/stored_time.h"
 #include "db/records/ledger_records.h"
+#include "db/records/stored_row_checks.h"
 #include "db/repositories/bulk_insert_triggers_aside.h"
 #include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/kept_totals_bulk_insert.h"
@@ -138,6 +139,23 @@ bool childRowsExist(const SyncCatalogue::RecordType& type, const std::string& re
   return queryFlag(db, sql, recordID);
 }
 
+// Whether a transaction's incoming entries sum to zero in each currency
+// within 64 bits; amounts that are not integers are left to the row checks.
+bool entriesSumWithin64Bits(const std::map<std::string, std::vector<SyncRow>>& rows) {
+  const auto entries = rows.find("entry");
+  if (entries == rows.end()) return true;
+  std::map<std::string, std::int64_t> sums;
+  for (const SyncRow& entry : entries->second) {
+    const auto amount = entry.find("amountMinor");
+    const auto currency = entry.find("currency");
+    if (amount == entry.end() || amount->second.asInteger() == nullptr) continue;
+    const std::string* code = currency == entry.end() ? nullptr : currency->second.asText();
+    std::int64_t& sum = sums[code == nullptr ? std::string() : *code];
+    if (__builtin_add_overflow(sum, *amount->second.asInteger(), &sum)) return false;
+  }
+  return true;
+}
+
 void writeRecord(const SyncChange& change, const SyncCatalogue::RecordType& type, bool longParked,
                  Connection& db, detail::SyncColumnCache& columns, bool fresh) {
   const auto& rows = change.payload->rows;
@@ -185,8 +203,22 @@ void writeRecord(const SyncChange& change, const SyncCatalogue::RecordType& type
       detail::insertRow(row, child.table, db, columns);
     }
   }
-  if (type.table == "ledgerTransaction" && !detail::isBalanced(change.recordID, db))
+  if (type.table == "ledgerTransaction" && !stored_rows::isBalanced(db, change.recordID))
     throw SqlSyncStore::Failure(SqlSyncStore::Failure::Inconsistent{});
+  // What was written reads back as the row readers read it, or goes.
+  try {
+    stored_rows::check(db, type.table, type.key, change.recordID);
+    for (const auto& child : type.children)
+      if (rows.contains(child.table))
+        stored_rows::check(db, child.table, child.parentColumn, change.recordID);
+  } catch (const CofferDBError& error) {
+    // The engine's own failures fail the batch; a row the readers refuse
+    // refuses its record.
+    if (!error.is<CofferDBError::CorruptRow>()) throw;
+    throw SqlSyncStore::Failure(SqlSyncStore::Failure::Inconsistent{});
+  } catch (const Error&) {
+    throw SqlSyncStore::Failure(SqlSyncStore::Failure::Inconsistent{});
+  }
 }
 
 }  // namespace
@@ -210,22 +242,6 @@ bool isWellFormed(const std::map<std::string, std::vector<SyncRow>>& rows,
       if (!names(row, child.parentColumn)) return false;
   }
   return true;
-}
-
-bool isBalanced(const std::string& transactionID, Connection& db) {
-  Statement sums = db.prepare(
-      "SELECT SUM(amountMinor) AS total, COUNT(*) AS count FROM entry WHERE transactionId = ? "
-      "GROUP BY currency");
-  sums.bind(1, transactionID);
-  std::int64_t count = 0;
-  bool any = false;
-  while (sums.step()) {
-    any = true;
-    count += sums.int64(1);
-    // An integer sum beyond 64 bits reads back as a real: not zero.
-    if (sqlite3_column_type(sums.handle(), 0) != SQLITE_INTEGER || sums.int64(0) != 0) return false;
-  }
-  return any && count >= 2;
 }
 
 void park(const SyncChange& change, Connection& db) {
@@ -283,6 +299,12 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     return;
   }
   const SyncRow& row = main->second.front();
+  // Amounts beyond 64 bits together would fail the write's sums, and with
+  // them the whole batch: such a record is refused on its own.
+  if (type->table == "ledgerTransaction" && !entriesSumWithin64Bits(rows)) {
+    refuse(change, db, outcome, mayPark);
+    return;
+  }
 
   if (type->table == "ledgerTransaction") {
     const auto import = row.find("appImportId");

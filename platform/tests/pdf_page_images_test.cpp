@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ TEST(PdfPageImages, DrawsTheFirstPagesAtTheirLongerSide) {
     std::size_t limit;
     std::size_t expected;
   } limits[] = {{0, 0}, {3, 3}, {8, 8}, {20, 8}};
+  EXPECT_EQ(pdfPages(bytesOf(pdf), 3).pageCount, 12u);
   for (const auto& l : limits) {
     const auto images = pdfPageImages(bytesOf(pdf), l.limit);
     ASSERT_EQ(images.size(), l.expected) << l.limit;
@@ -62,6 +64,51 @@ TEST(PdfPageImages, DrawsTheFirstPagesAtTheirLongerSide) {
 
   // No pages at all.
   EXPECT_TRUE(pdfPageImages(bytesOf(makePdf({})), 8).empty());
+}
+
+TEST(PdfPageImages, DrawsLongTicketsLargeEnoughToRead) {
+  // An 80 mm till roll 650 mm long (227 × 1843 points): at 2400 pixels it
+  // would be 94 dpi, text 8 points high about 10 pixels; it is drawn at 200.
+  const auto ticket = sizesOf(pdfPageImages(bytesOf(makePdf({{227, 1843, {}}})), 1));
+  ASSERT_EQ(ticket.size(), 1u);
+  EXPECT_NEAR(ticket[0].height, 1843 * 200 / 72, 1);
+  EXPECT_NEAR(ticket[0].width, 227 * 200 / 72, 1);
+  // A roll so long that 200 dpi would pass 8192 pixels stops there.
+  const auto roll = sizesOf(pdfPageImages(bytesOf(makePdf({{227, 6000, {}}})), 1));
+  ASSERT_EQ(roll.size(), 1u);
+  EXPECT_NEAR(roll[0].height, 8192, 1);
+  // A large poster stops at 40 megapixels.
+  EXPECT_NEAR(pdfPageImageDpi(3000, 3000), 72.0 * std::sqrt(40e6) / 3000, 1e-9);
+  EXPECT_LE(pdfPageImageDpi(3000, 3000) * 3000 / 72, 6325);
+  // A4 is drawn as before, at its longer side of 2400 pixels.
+  EXPECT_DOUBLE_EQ(pdfPageImageDpi(595, 842), 72.0 * 2400 / 842);
+}
+
+TEST(PdfPageImages, ReadsEachPagesOwnTextAsLines) {
+  const std::string pdf = makePdf({{300,
+                                    210,
+                                    {{20, 40, 12, "SUPERMERCADO SOL"},
+                                     {20, 80, 12, "PAN 2,40"},
+                                     {200, 80, 12, "LECHE 1,15"},
+                                     {20, 160, 12, "TOTAL 3,55"}}},
+                                   {300, 210, {}}});
+  const PdfPageImages pages = pdfPages(bytesOf(pdf), 8);
+  ASSERT_EQ(pages.texts.size(), 2u);
+  std::vector<std::string> texts;
+  for (const auto& line : pages.texts[0]) {
+    texts.push_back(line.text);
+    EXPECT_EQ(line.confidence, 1000);
+  }
+  // Words of one row make one line, left to right; rows top to bottom.
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"SUPERMERCADO SOL", "PAN 2,40 LECHE 1,15", "TOTAL 3,55"}));
+  const TextBox total = pages.texts[0].back().box;
+  EXPECT_NEAR(total.left, 1000 * 20 / 300, 5);
+  // Drawn with its baseline 160 points from the top of a 210-point page.
+  EXPECT_NEAR(total.bottom(), 1000 * 160 / 210, 30);
+  ASSERT_EQ(pages.texts[0].back().words.size(), 2u);
+  // A page without text has no lines.
+  EXPECT_TRUE(pages.texts[1].empty());
 }
 
 TEST(PdfPageImages, RefusesWhatIsNotAReadableDocument) {

@@ -80,9 +80,11 @@ TEST_F(UserDefaultsTest, AValueOfAnotherKindReadsAsTheDefaultAndUnknownKeysAreKe
 }
 
 TEST_F(UserDefaultsTest, ADamagedFileReadsAsDefaultsAndIsKeptAsideAtTheFirstWrite) {
-  for (const std::string& damaged :
-       {std::string("{\"darkTone\": \"night\""), std::string("[1]"), std::string("\xff\xfe{}")}) {
-    SCOPED_TRACE(damaged);
+  const std::string deep = "{\"darkTone\": \"night\", \"x\": " + std::string(100000, '[') +
+                           std::string(100000, ']') + "}";
+  for (const std::string& damaged : {std::string("{\"darkTone\": \"night\""), std::string("[1]"),
+                                     std::string("\xff\xfe{}"), deep}) {
+    SCOPED_TRACE(damaged.substr(0, 40));
     fs::remove(file.string() + ".damaged");
     writeFile(damaged);
     UserDefaults defaults(file);
@@ -95,6 +97,27 @@ TEST_F(UserDefaultsTest, ADamagedFileReadsAsDefaultsAndIsKeptAsideAtTheFirstWrit
     EXPECT_EQ(UserDefaults(file).text("interfaceAppearance"), "dark");
     EXPECT_FALSE(UserDefaults(file).foundDamaged());
   }
+}
+
+TEST_F(UserDefaultsTest, NestingUpToTheLimitIsKeptAndWrittenBack) {
+  const std::string nested = std::string(63, '[') + "7" + std::string(63, ']');
+  writeFile("{\"fromLater\": " + nested + "}");
+  UserDefaults defaults(file);
+  EXPECT_FALSE(defaults.foundDamaged());
+  defaults.setText("darkTone", "night");
+  EXPECT_EQ(nlohmann::json::parse(readFile(file))["fromLater"], nlohmann::json::parse(nested));
+}
+
+TEST_F(UserDefaultsTest, ALaterDamagedFileIsKeptAsideBesideTheEarlierOne) {
+  for (const std::string& damaged :
+       {std::string("first {"), std::string("second {"), std::string("third {")}) {
+    writeFile(damaged);
+    UserDefaults(file).setText("darkTone", "night");
+  }
+  EXPECT_EQ(readFile(file.string() + ".damaged"), "first {");
+  EXPECT_EQ(readFile(file.string() + ".damaged-2"), "second {");
+  EXPECT_EQ(readFile(file.string() + ".damaged-3"), "third {");
+  EXPECT_EQ(UserDefaults(file).text("darkTone"), "night");
 }
 
 TEST_F(UserDefaultsTest, RefusesKeysOutsideTheTableAndTextsThatAreNotUtf8) {

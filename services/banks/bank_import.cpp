@@ -70,12 +70,16 @@ std::size_t characterLength(const std::string& text) {
 
 template <class Duplicates>
 BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const Uuid& accountID,
-                  const CurrencyCode& currency, const std::unordered_set<std::string>& known,
+                  const CurrencyCode& currency, const KnownReferences& known,
                   const Duplicates& isDuplicate) {
   BankPlan result;
-  std::unordered_set<std::string> seen;
-  auto alreadyImported = [&](const std::string& reference) {
-    return known.count(reference) > 0 || seen.count(reference) > 0;
+  // A reference names one movement only together with its date and amount:
+  // banks reuse them for other movements.
+  std::unordered_set<std::string> seen, taken;
+  auto cameWith = [&](const std::string& stored, const ImportFingerprint& movement) {
+    auto found = known.find(stored);
+    return found != known.end() &&
+           std::find(found->second.begin(), found->second.end(), movement) != found->second.end();
   };
   auto fail = [&](std::int64_t line, ImportFailure::Reason reason) {
     result.plan.failures.push_back({Uuid::timeOrdered(), line, std::move(reason), false});
@@ -95,10 +99,6 @@ BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const U
         fail(line, ImportFailure::ReferenceTooLong{static_cast<std::int64_t>(length)});
         continue;
       }
-      if (alreadyImported(reference)) {
-        ++result.alreadyIn;
-        continue;
-      }
     }
     const auto date = transactionDate(transaction);
     if (!date) {
@@ -112,6 +112,16 @@ BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const U
     }
     const Money& money = std::get<Money>(amount);
     const bool incoming = money.minorUnits >= 0;
+    std::string distinct;
+    if (!reference.empty()) {
+      const ImportFingerprint movement{*date, money};
+      distinct = distinctReference(reference, *date, money);
+      if (seen.count(distinct) > 0 || cameWith(reference, movement) ||
+          cameWith(distinct, movement)) {
+        ++result.alreadyIn;
+        continue;
+      }
+    }
 
     ImportCandidate candidate;
     candidate.id = Uuid::timeOrdered();
@@ -124,8 +134,9 @@ BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const U
     candidate.isDuplicate = isDuplicate(*date, money);
     candidate.isSelected = !candidate.isDuplicate;
     if (!reference.empty()) {
-      result.references.emplace(candidate.id, reference);
-      seen.insert(std::move(reference));
+      seen.insert(distinct);
+      const bool free = known.count(reference) == 0 && taken.insert(reference).second;
+      result.references.emplace(candidate.id, free ? std::move(reference) : std::move(distinct));
     }
     result.plan.candidates.push_back(std::move(candidate));
   }
@@ -133,6 +144,11 @@ BankPlan makePlan(const std::vector<BankAPI::Transaction>& transactions, const U
 }
 
 }  // namespace
+
+std::string distinctReference(const std::string& reference, const CalendarDate& date,
+                              const Money& amount) {
+  return reference + " @" + date.isoString() + " " + std::to_string(amount.minorUnits);
+}
 
 std::optional<CalendarDate> calendarDay(Timestamp instant, const std::string& timeZone) {
   std::unique_ptr<icu::TimeZone> zone(
@@ -222,7 +238,7 @@ std::vector<ImportFingerprint> fingerprints(const std::vector<LedgerTransaction>
 }
 
 BankPlan plan(const std::vector<BankAPI::Transaction>& transactions, const Uuid& accountID,
-              const CurrencyCode& currency, const std::unordered_set<std::string>& known,
+              const CurrencyCode& currency, const KnownReferences& known,
               const std::vector<ImportFingerprint>& fingerprints) {
   return makePlan(transactions, accountID, currency, known,
                   [&](const CalendarDate& date, const Money& amount) {
@@ -231,7 +247,7 @@ BankPlan plan(const std::vector<BankAPI::Transaction>& transactions, const Uuid&
 }
 
 BankPlan plan(const std::vector<BankAPI::Transaction>& transactions, const Uuid& accountID,
-              const CurrencyCode& currency, const std::unordered_set<std::string>& known,
+              const CurrencyCode& currency, const KnownReferences& known,
               const ImportDuplicates::Index& fingerprints) {
   return makePlan(transactions, accountID, currency, known,
                   [&](const CalendarDate& date, const Money& amount) {

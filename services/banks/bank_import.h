@@ -29,12 +29,15 @@ namespace coffer {
 // One account's plan from the bank.
 struct BankPlan {
   ImportPlan plan;
-  // Candidate id to its bank reference (trimmed); only candidates that have one.
+  // Candidate id to the reference to store for it: its bank reference
+  // (trimmed), or its distinct reference when another movement of the
+  // account has that one; only candidates that have one.
   std::unordered_map<Uuid, std::string> references;
   // Transactions skipped because they are not booked yet.
   std::int64_t pending = 0;
-  // Transactions skipped because their reference was imported before, or
-  // repeats an earlier one of the same list.
+  // Transactions skipped because their reference was imported before and the
+  // account holds a movement of their date and amount, or because they repeat
+  // an earlier one of the same list in reference, date and amount.
   std::int64_t alreadyIn = 0;
 
   friend bool operator==(const BankPlan&, const BankPlan&) = default;
@@ -76,15 +79,27 @@ std::optional<std::string> memoText(const BankAPI::Transaction& transaction, boo
 std::vector<ImportFingerprint> fingerprints(const std::vector<LedgerTransaction>& transactions,
                                             const Uuid& accountID);
 
+// The references already imported into an account, each with the date and
+// signed amount of the movements it came with.
+using KnownReferences = std::unordered_map<std::string, std::vector<ImportFingerprint>>;
+
+// The reference stored for a movement whose bank reference is already taken
+// by another movement of the account: the reference with its date and
+// amount, so that the two stay apart.
+std::string distinctReference(const std::string& reference, const CalendarDate& date,
+                              const Money& amount);
+
 // The plan of the bank's transactions (all pages, in the order received).
-// `known` holds the references already imported into the account.
+// A transaction is already in when `known` holds its reference (or its
+// distinct reference) with its date and amount, or an earlier transaction of
+// the list has the same reference, date and amount: banks reuse references.
 BankPlan plan(const std::vector<BankAPI::Transaction>& transactions, const Uuid& accountID,
-              const CurrencyCode& currency, const std::unordered_set<std::string>& known,
+              const CurrencyCode& currency, const KnownReferences& known,
               const std::vector<ImportFingerprint>& fingerprints);
 
 // The same plan with the fingerprints already indexed, for large ledgers.
 BankPlan plan(const std::vector<BankAPI::Transaction>& transactions, const Uuid& accountID,
-              const CurrencyCode& currency, const std::unordered_set<std::string>& known,
+              const CurrencyCode& currency, const KnownReferences& known,
               const ImportDuplicates::Index& fingerprints);
 
 }  // namespace BankImport

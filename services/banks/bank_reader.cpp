@@ -67,7 +67,12 @@ std::vector<BankReader::AccountRead> BankReader::read(const Uuid& connectionID,
     std::erase_if(ledger, [&](const LedgerTransaction& t) { return imported.count(t.id) > 0; });
     const ImportDuplicates::Index fingerprints(BankImport::fingerprints(ledger, accountID));
 
-    const std::unordered_set<std::string> known = banks.references(accountID);
+    BankImport::KnownReferences known;
+    for (auto& [reference, movements] : banks.referencedMovements(accountID)) {
+      auto& fingerprints = known[reference];
+      for (const auto& movement : movements)
+        fingerprints.push_back({movement.date, movement.amount});
+    }
     BankPlan plan =
         BankImport::plan(transactions.transactions, accountID, link.currency, known, fingerprints);
     reads.push_back({link, accountID, std::move(plan), preferredBalance(balances, link.currency),

@@ -48,7 +48,7 @@ namespace CSVParser {
 char32_t guessDelimiter(std::string_view text) {
   std::string_view line = text;
   for (auto candidate : statementtext::lines(text)) {
-    if (!candidate.empty()) {
+    if (!text::trimmedBlanks(candidate).empty()) {
       line = candidate;
       break;
     }
@@ -141,14 +141,20 @@ CSVDocument CSVDocument::read(std::string_view text, std::optional<char32_t> del
   CSVDocument document;
   document.delimiter = delimiter.value_or(CSVParser::guessDelimiter(text));
   auto records = CSVParser::records(text, document.delimiter);
-  if (records.empty()) throw ImportError(ImportError::EmptyFile{});
-  for (const auto& cell : records.front()) {
+  // Blank lines before the header are no header.
+  auto isBlank = [](const std::vector<std::string>& record) {
+    return record.size() == 1 && text::trimmedBlanks(record.front()).empty();
+  };
+  std::size_t first = 0;
+  while (first < records.size() && isBlank(records[first])) ++first;
+  if (first == records.size()) throw ImportError(ImportError::EmptyFile{});
+  for (const auto& cell : records[first]) {
     document.headers.emplace_back(text::trimmedBlanks(cell));
   }
-  document.rows.reserve(records.size() - 1);
-  for (std::size_t i = 1; i < records.size(); ++i) {
+  document.rows.reserve(records.size() - first - 1);
+  for (std::size_t i = first + 1; i < records.size(); ++i) {
     auto& row = records[i];
-    if (row.size() == 1 && text::trimmedBlanks(row.front()).empty()) continue;
+    if (isBlank(row)) continue;
     if (row.size() < document.headers.size()) row.resize(document.headers.size());
     document.rows.push_back(std::move(row));
   }

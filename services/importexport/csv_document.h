@@ -17,7 +17,8 @@
 namespace coffer {
 
 struct CSVDocument {
-  // The first record's cells, blanks and tabs trimmed (breaks inside stay).
+  // The first non-blank record's cells, blanks and tabs trimmed (breaks
+  // inside stay).
   std::vector<std::string> headers;
   // The later records but blank lines, padded with empty cells to at least
   // the number of headers; longer rows stay as they are.
@@ -35,7 +36,7 @@ struct CSVDocument {
 namespace CSVParser {
 
 // The candidate (',', ';', TAB, '|', ties to the earlier) found most often
-// outside quotes in the first non-empty line; ',' when none is found.
+// outside quotes in the first line that is not blank; ',' when none is found.
 char32_t guessDelimiter(std::string_view text);
 
 // The records of `text` in one pass; malformed quoting never fails.

@@ -4,6 +4,8 @@
 
 #include "core/dates/date_format.h"
 #include "core/money/amount_text.h"
+#include "core/money/currency_code.h"
+#include "core/support/unicode_text.h"
 #include "services/importexport/import_duplicates.h"
 #include "services/importexport/import_internal.h"
 
@@ -29,12 +31,57 @@ AmountResult magnitude(const Money& amount, const std::string& text) {
   return Money{std::llabs(amount.minorUnits), amount.currency};
 }
 
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool isCodeNeighbour(char c) {
+  return (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '+' || c == '.' || c == ',' ||
+         c == ')' || c == '(';
+}
+
+bool isCodeAt(std::string_view text, std::size_t pos) {
+  return pos + 3 <= text.size() && isAsciiLetter(text[pos]) && isAsciiLetter(text[pos + 1]) &&
+         isAsciiLetter(text[pos + 2]);
+}
+
+// The three-letter code that starts or ends `text` (trimmed), upper-cased,
+// when a digit, blank, sign or separator stands beside it.
+std::optional<std::string> currencyCodeBeside(std::string_view text) {
+  std::size_t at = std::string_view::npos;
+  if (text.size() > 3 && isCodeAt(text, text.size() - 3) &&
+      isCodeNeighbour(text[text.size() - 4])) {
+    at = text.size() - 3;
+  } else if (text.size() > 3 && isCodeAt(text, 0) && isCodeNeighbour(text[3])) {
+    at = 0;
+  }
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string code(text.substr(at, 3));
+  for (char& c : code) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return code;
+}
+
+std::string_view withoutCode(std::string_view text) {
+  if (isCodeAt(text, text.size() - 3) && isCodeNeighbour(text[text.size() - 4])) {
+    return text::trimmed(text.substr(0, text.size() - 3));
+  }
+  return text::trimmed(text.substr(3));
+}
+
 }  // namespace
 
 AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
                          std::optional<char> decimalSeparator) {
+  std::string_view number = text::trimmed(text);
+  if (auto code = currencyCodeBeside(number)) {
+    if (*code == currency.code()) {
+      number = withoutCode(number);
+    } else if (CurrencyCatalogue::isISOCode(*code)) {
+      return ImportFailure::OtherCurrency{*code};
+    }
+  }
   try {
-    return parsingMoney(text, currency, decimalSeparator, false);
+    return parsingMoney(number, currency, decimalSeparator, false);
   } catch (const MoneyError& e) {
     if (e.is<MoneyError::AmbiguousAmountFormat>()) {
       return ImportFailure::AmbiguousAmount{std::string(text)};
@@ -72,12 +119,22 @@ AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping
 }
 
 ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const Uuid& accountID,
-                const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing) {
+                const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing,
+                const CalendarDate& today) {
   ImportPlan result;
   const ImportDuplicates::Index index(existing);
   detail::FreshIdentifiers identifiers;
-  std::int64_t line = 1;
-  for (const auto& row : document.rows) {
+  // A first row that reads as a movement is no header.
+  const bool headerIsMovement =
+      mapping.hasAmountColumn() && cellAt(document.headers, mapping.dateColumn) &&
+      DateFormatDetector::parseExportDate(*cellAt(document.headers, mapping.dateColumn),
+                                          mapping.dateFormat, today) &&
+      std::holds_alternative<Money>(readAmount(document.headers, mapping, currency));
+  std::int64_t line = headerIsMovement ? 0 : 1;
+  const std::size_t count = document.rows.size() + (headerIsMovement ? 1 : 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& row =
+        headerIsMovement ? (i == 0 ? document.headers : document.rows[i - 1]) : document.rows[i];
     ++line;
     auto fail = [&](ImportFailure::Reason reason) {
       result.failures.push_back({identifiers.next(), line, std::move(reason), false});
@@ -91,7 +148,7 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
       fail(ImportFailure::MissingColumn{mapping.dateColumn});
       continue;
     }
-    auto date = DateFormatDetector::parseDate(*dateCell, mapping.dateFormat);
+    auto date = DateFormatDetector::parseExportDate(*dateCell, mapping.dateFormat, today);
     if (!date) {
       fail(ImportFailure::UnreadableDate{*dateCell});
       continue;

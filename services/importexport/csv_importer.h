@@ -19,9 +19,12 @@ namespace coffer::CSVImporter {
 
 using AmountResult = std::variant<Money, ImportFailure::Reason>;
 
-// Rows in order; row i is line i + 2 (the header is line 1).
+// Rows in order; row i is line i + 2 (the header is line 1). A header row
+// that reads as a movement under the mapping (a date and an amount) is one,
+// on line 1: the file has no header. Two-digit years are read against `today`.
 ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const Uuid& accountID,
-                const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing);
+                const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing,
+                const CalendarDate& today);
 
 // The row's signed amount: the amount column as written, or a debit (always
 // leaving the account) or else a credit (always entering it). A debit that
@@ -30,7 +33,10 @@ ImportPlan plan(const CSVDocument& document, const ImportMapping& mapping, const
 AmountResult readAmount(const std::vector<std::string>& row, const ImportMapping& mapping,
                         const CurrencyCode& currency);
 
-// The money parser, not strict, its ambiguous-format error told apart.
+// The money parser, not strict, its ambiguous-format error told apart. A
+// three-letter currency code before or after the amount ("-50,00EUR",
+// "1,234.56 USD") is dropped when it is `currency`'s; another ISO code puts
+// the amount in another currency.
 AmountResult parseAmount(std::string_view text, const CurrencyCode& currency,
                          std::optional<char> decimalSeparator);
 

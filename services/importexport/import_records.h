@@ -144,6 +144,13 @@ struct ImportFingerprint {
 struct ImportPlan {
   std::vector<ImportCandidate> candidates;  // file order
   std::vector<ImportFailure> failures;      // file order
+  // A file of several accounts: all of them in file order, and the one
+  // planned; the other accounts' entries are counted, not planned.
+  std::vector<std::string> fileAccounts;
+  std::optional<std::string> chosenFileAccount;
+  std::int64_t otherAccountEntries = 0;
+  // Investment transactions the file holds and the import does not read.
+  std::int64_t investmentRecordsLeftOut = 0;
 
   std::int64_t duplicateCount() const;
   std::int64_t selectedCount() const;
@@ -169,12 +176,26 @@ struct ImportErrorCases {
     static constexpr const char* description = "not a statement";
     bool operator==(const NotAStatement&) const = default;
   };
+  // The file holds only investment transactions.
+  struct InvestmentsOnly {
+    static constexpr const char* description =
+        "This file holds investment transactions, which this import does not read.";
+    std::int64_t count = 0;
+    bool operator==(const InvestmentsOnly&) const = default;
+  };
+  // The file holds several accounts and none of them was chosen.
+  struct SeveralAccounts {
+    static constexpr const char* description = "several accounts in one file";
+    std::vector<std::string> accounts;  // file order
+    bool operator==(const SeveralAccounts&) const = default;
+  };
 };
 
 // The whole file cannot be imported.
 class ImportError final
     : public CaseError<ImportErrorCases::TooManyRecords, ImportErrorCases::EmptyFile,
-                       ImportErrorCases::UnreadableEncoding, ImportErrorCases::NotAStatement>,
+                       ImportErrorCases::UnreadableEncoding, ImportErrorCases::NotAStatement,
+                       ImportErrorCases::InvestmentsOnly, ImportErrorCases::SeveralAccounts>,
       public ImportErrorCases {
  public:
   using CaseError::CaseError;

@@ -1,5 +1,6 @@
 #include "services/importexport/ledger_exporter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -400,8 +401,10 @@ std::string csvField(std::string_view text) {
 }
 
 std::string csvTextField(std::string_view text) {
-  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@'))
-    return csvField("'" + std::string(text));
+  // Spreadsheets skip tabs and carriage returns before a formula.
+  const std::size_t first = std::min(text.find_first_not_of("\t\r"), text.size());
+  const char c = first < text.size() ? text[first] : '\0';
+  if (c == '=' || c == '+' || c == '-' || c == '@') return csvField("'" + std::string(text));
   return csvField(text);
 }
 

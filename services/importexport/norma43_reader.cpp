@@ -120,15 +120,19 @@ StatementFile parse(std::string_view text) {
   const auto kept = lines(text);
   file.entries.reserve(std::min<std::size_t>(kept.size(), maxRecords));
   std::optional<Movement> movement;
+  // The account key (bank, branch, account number) of the last header.
+  std::optional<std::string> account;
   auto finish = [&] {
     if (!movement) return;
     file.entries.push_back(entry(movement->line, movement->record, movement->concepts));
+    file.entries.back().account = account;
     movement.reset();
   };
   for (const auto& [number, line] : kept) {
     std::string_view code = line.substr(0, 2);
     if (code == "11") {
       finish();
+      account = nonEmptyTrimmed(field(line, 3, 20));
       if (!file.currency) {
         std::string key = field(line, 48, 50);
         if (auto known = currencies().find(key); known != currencies().end()) {

@@ -26,8 +26,9 @@ const std::map<std::string, CurrencyCode, std::less<>>& currencies();
 // leading digits.
 bool recognizes(std::string_view text);
 
-// Throws ImportError NotAStatement (not recognised), TooManyRecords (at the
-// 20,001st movement, carrying 20,001) or EmptyFile (no movement).
+// Each entry carries the account key (bank, branch and account number) of
+// the account header before it. Throws ImportError NotAStatement (not recognised), TooManyRecords
+// (at the 20,001st movement, carrying 20,001) or EmptyFile (no movement).
 StatementFile parse(std::string_view text);
 
 // Internal steps, exposed for their tests.

@@ -63,6 +63,63 @@ const std::string* valueOf(const std::unordered_map<std::string, std::string>& t
   return found == tags.end() ? nullptr : &found->second;
 }
 
+// The value after `tag` at `at`, up to the next tag or line break, trimmed.
+std::string_view valueAfter(std::string_view text, std::size_t at, std::string_view tag) {
+  std::size_t start = at + tag.size(), end = start;
+  while (end < text.size() && text[end] != '<' && !statementtext::lineBreakLength(text, end)) ++end;
+  return text::trimmedBlanks(text.substr(start, end - start));
+}
+
+// One statement aggregate: where it opens, whether it is an investment
+// statement, and the account it names.
+struct Section {
+  std::size_t open = 0;
+  bool investment = false;
+  std::optional<std::string> account;
+};
+
+std::vector<Section> sections(std::string_view text) {
+  std::vector<Section> result;
+  for (std::string_view tag : {std::string_view("<STMTRS>"), std::string_view("<CCSTMTRS>"),
+                               std::string_view("<INVSTMTRS>")}) {
+    for (std::size_t at = findIgnoringCase(text, tag, 0); at != std::string_view::npos;
+         at = findIgnoringCase(text, tag, at + tag.size())) {
+      result.push_back({at, tag == "<INVSTMTRS>", std::nullopt});
+    }
+  }
+  std::sort(result.begin(), result.end(),
+            [](const Section& a, const Section& b) { return a.open < b.open; });
+  constexpr std::string_view kAccount = "<ACCTID>";
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    std::size_t end = i + 1 < result.size() ? result[i + 1].open : text.size();
+    std::size_t at = findIgnoringCase(text.substr(0, end), kAccount, result[i].open);
+    if (at == std::string_view::npos) continue;
+    auto id = valueAfter(text, at, kAccount);
+    if (!id.empty()) result[i].account = decodeEntities(id);
+  }
+  return result;
+}
+
+// The section a position lies in: the last one opened before it.
+const Section* sectionAt(const std::vector<Section>& all, std::size_t pos) {
+  auto after = std::upper_bound(all.begin(), all.end(), pos,
+                                [](std::size_t p, const Section& s) { return p < s.open; });
+  return after == all.begin() ? nullptr : &*std::prev(after);
+}
+
+// The investment transactions of investment statements besides their cash
+// lines: each trade or income record holds one INVTRAN.
+std::int64_t investmentTrades(std::string_view text, const std::vector<Section>& all) {
+  constexpr std::string_view kTrade = "<INVTRAN>";
+  std::int64_t count = 0;
+  for (std::size_t at = findIgnoringCase(text, kTrade, 0); at != std::string_view::npos;
+       at = findIgnoringCase(text, kTrade, at + kTrade.size())) {
+    const Section* section = sectionAt(all, at);
+    if (section && section->investment) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 StatementFile parse(std::string_view text) {
@@ -71,15 +128,30 @@ StatementFile parse(std::string_view text) {
     throw ImportError(ImportError::NotAStatement{});
   }
   auto found = blocks(text);
-  if (found.empty()) throw ImportError(ImportError::EmptyFile{});
-  if (static_cast<std::int64_t>(found.size()) > maxRecords) {
-    throw ImportError(ImportError::TooManyRecords{static_cast<std::int64_t>(found.size())});
-  }
+  const auto all = sections(text);
   StatementFile file;
+  file.investmentRecords = investmentTrades(text, all);
+  if (found.empty() && file.investmentRecords == 0) throw ImportError(ImportError::EmptyFile{});
+  if (static_cast<std::int64_t>(found.size()) + file.investmentRecords > maxRecords) {
+    throw ImportError(ImportError::TooManyRecords{static_cast<std::int64_t>(found.size()) +
+                                                  file.investmentRecords});
+  }
   file.format = StatementFormat::ofx;
   file.currency = currency(text);
   file.entries.reserve(found.size());
-  for (const auto& block : found) file.entries.push_back(entry(tags(block.text), block.line));
+  for (const auto& block : found) {
+    const Section* section =
+        sectionAt(all, static_cast<std::size_t>(block.text.data() - text.data()));
+    if (section && section->investment) {
+      ++file.investmentRecords;  // a cash line of an investment statement
+      continue;
+    }
+    file.entries.push_back(entry(tags(block.text), block.line));
+    if (section) file.entries.back().account = section->account;
+  }
+  if (file.entries.empty()) {
+    throw ImportError(ImportError::InvestmentsOnly{file.investmentRecords});
+  }
   file.suggestedDateFormat = DateFormatHint::iso;
   return file;
 }

@@ -18,8 +18,11 @@ namespace coffer::OFXParser {
 
 inline constexpr std::int64_t maxRecords = 20000;
 
-// Throws ImportError NotAStatement (no "<OFX" in any letter case), EmptyFile
-// (no complete transaction) or TooManyRecords (more than maxRecords
+// Each entry carries the ACCTID of its bank or card statement. Investment
+// statements are left out and counted: their trades (one INVTRAN each) and
+// their cash lines. Throws ImportError NotAStatement (no "<OFX" in any letter
+// case), EmptyFile (no complete transaction), InvestmentsOnly (nothing but
+// investment transactions) or TooManyRecords (more than maxRecords
 // transactions, carrying their number).
 StatementFile parse(std::string_view text);
 

@@ -77,10 +77,16 @@ StatementFile parse(std::string_view text) {
   file.format = StatementFormat::qif;
   Record record;
   bool inSection = false;
+  // An investment section's records are counted, not read.
+  bool inInvestments = false;
+  bool investmentRecordOpen = false;
+  // An account block: its N line names the account of the sections after it.
+  bool inAccount = false;
+  std::optional<std::string> accountName, account;
   auto close = [&] {
     if (record.line && (record.date || record.amount || record.payee)) {
       file.entries.push_back({*record.line, record.date.value_or(""), record.amount.value_or(""),
-                              record.payee, record.memo, std::nullopt});
+                              record.payee, record.memo, std::nullopt, account});
       if (static_cast<std::int64_t>(file.entries.size()) > maxRecords) {
         throw ImportError(
             ImportError::TooManyRecords{static_cast<std::int64_t>(file.entries.size())});
@@ -98,20 +104,42 @@ StatementFile parse(std::string_view text) {
     std::string_view line = text::trimmed(text.substr(start, end - start));
     start = end + 1;
     if (line.empty()) continue;
+    // Some writers close a record with more than one caret.
+    const bool closing = line.find_first_not_of('^') == std::string_view::npos;
     if (line.front() == '!') {
-      inSection = false;
-      if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        if (lowerCased(line.substr(0, colon)) == "!type") {
-          auto word = lowerCased(text::trimmedBlanks(line.substr(colon + 1)));
-          inSection =
-              std::find(kSectionWords.begin(), kSectionWords.end(), word) != kSectionWords.end();
-        }
+      if (investmentRecordOpen) ++file.investmentRecords;
+      inSection = inInvestments = inAccount = false;
+      auto colon = line.find(':');
+      const auto head = lowerCased(text::trimmedBlanks(line.substr(0, colon)));
+      if (head == "!account") {
+        inAccount = true;
+        accountName.reset();
+      } else if (colon != std::string_view::npos && head == "!type") {
+        auto word = lowerCased(text::trimmedBlanks(line.substr(colon + 1)));
+        inSection =
+            std::find(kSectionWords.begin(), kSectionWords.end(), word) != kSectionWords.end();
+        inInvestments = word == "invst";
       }
       record = Record{};
+      investmentRecordOpen = false;
+      continue;
+    }
+    if (inAccount) {
+      if (closing) {
+        account = accountName;
+        accountName.reset();
+      } else if (line.front() == 'N') {
+        accountName = unlessBlank(text::trimmedBlanks(line.substr(1)));
+      }
+      continue;
+    }
+    if (inInvestments) {
+      if (closing && investmentRecordOpen) ++file.investmentRecords;
+      investmentRecordOpen = !closing;
       continue;
     }
     if (!inSection) continue;
-    if (line == "^") {
+    if (closing) {
       close();
       continue;
     }
@@ -139,6 +167,10 @@ StatementFile parse(std::string_view text) {
     }
   }
   close();
+  if (investmentRecordOpen) ++file.investmentRecords;
+  if (file.entries.empty() && file.investmentRecords > 0) {
+    throw ImportError(ImportError::InvestmentsOnly{file.investmentRecords});
+  }
   if (file.entries.empty()) throw ImportError(ImportError::EmptyFile{});
   std::vector<std::string> dates;
   dates.reserve(file.entries.size());

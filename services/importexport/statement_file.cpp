@@ -1,5 +1,6 @@
 #include "services/importexport/statement_file.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "core/support/closed_set.h"
@@ -26,6 +27,15 @@ std::optional<StatementFormat> statementFormatFromText(std::string_view text) {
   return caseFromText<StatementFormat>(statementFormatAllCases, text);
 }
 
+std::vector<std::string> StatementFile::accounts() const {
+  std::vector<std::string> result;
+  std::unordered_set<std::string_view> met;
+  for (const auto& entry : entries) {
+    if (entry.account && met.insert(*entry.account).second) result.push_back(*entry.account);
+  }
+  return result;
+}
+
 namespace StatementImporter {
 
 namespace {
@@ -42,16 +52,30 @@ std::optional<std::string> keptText(const std::optional<std::string>& text) {
 }  // namespace
 
 ImportPlan plan(const StatementFile& file, DateFormatHint dateFormat, const Uuid& accountID,
-                const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing) {
+                const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing,
+                const CalendarDate& today, const std::optional<std::string>& fileAccount) {
   ImportPlan result;
+  result.investmentRecordsLeftOut = file.investmentRecords;
+  auto accounts = file.accounts();
+  const bool severalAccounts = accounts.size() > 1;
+  if (severalAccounts) {
+    if (!fileAccount || std::find(accounts.begin(), accounts.end(), *fileAccount) == accounts.end())
+      throw ImportError(ImportError::SeveralAccounts{std::move(accounts)});
+    result.fileAccounts = std::move(accounts);
+    result.chosenFileAccount = fileAccount;
+  }
   const ImportDuplicates::Index index(existing);
   detail::FreshIdentifiers identifiers;
   std::unordered_set<std::string> identifiersMet;
   for (const auto& entry : file.entries) {
+    if (severalAccounts && entry.account != fileAccount) {
+      ++result.otherAccountEntries;
+      continue;
+    }
     auto fail = [&](ImportFailure::Reason reason) {
       result.failures.push_back({identifiers.next(), entry.line, std::move(reason), false});
     };
-    auto date = DateFormatDetector::parseDate(entry.rawDate, dateFormat);
+    auto date = DateFormatDetector::parseExportDate(entry.rawDate, dateFormat, today);
     if (!date) {
       fail(ImportFailure::UnreadableDate{entry.rawDate});
       continue;

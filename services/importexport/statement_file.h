@@ -41,6 +41,10 @@ struct StatementEntry {
   std::optional<std::string> memo;
   // The bank's own identifier of the movement (OFX FITID).
   std::optional<std::string> externalID;
+  // The account of the file it belongs to: the OFX statement's account id,
+  // the QIF account name, the Norma 43 account key; absent when the file
+  // names none.
+  std::optional<std::string> account;
 
   bool operator==(const StatementEntry&) const = default;
 };
@@ -52,6 +56,12 @@ struct StatementFile {
   std::vector<StatementEntry> entries;  // file order
   // The date order the reader settled on; none when no single order fits.
   std::optional<DateFormatHint> suggestedDateFormat;
+  // Records of investment transactions (trades, income, and the cash lines
+  // of an investment statement) that the reader left out.
+  std::int64_t investmentRecords = 0;
+
+  // The accounts the entries name, in file order, each once.
+  std::vector<std::string> accounts() const;
 
   bool operator==(const StatementFile&) const = default;
 };
@@ -63,11 +73,17 @@ inline constexpr std::size_t maximumTextLength = 200;
 
 // One candidate per readable entry, one failure per other entry (the first
 // problem of date, missing amount, amount). Amounts are read in `currency`;
-// the file's own currency is not consulted. A second entry with an external
-// identifier already met in the file is a duplicate whatever the ledger
-// holds. Never fails.
+// the file's own currency is not consulted; two-digit years are read against
+// `today`. A second entry with an external identifier already met in the file
+// is a duplicate whatever the ledger holds. A file of several accounts is
+// planned for the one of them in `fileAccount` only; the plan lists them all
+// and counts the entries of the others. The plan also carries the file's
+// count of investment records left out. Throws ImportError SeveralAccounts
+// when the file holds several accounts and `fileAccount` names none of them.
 ImportPlan plan(const StatementFile& file, DateFormatHint dateFormat, const Uuid& accountID,
-                const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing);
+                const CurrencyCode& currency, const std::vector<ImportFingerprint>& existing,
+                const CalendarDate& today,
+                const std::optional<std::string>& fileAccount = std::nullopt);
 
 }  // namespace StatementImporter
 
@@ -76,6 +92,7 @@ ImportPlan plan(const StatementFile& file, DateFormatHint dateFormat, const Uuid
 template <>
 struct std::hash<coffer::StatementEntry> {
   std::size_t operator()(const coffer::StatementEntry& e) const noexcept {
-    return coffer::hashing::of(e.line, e.rawDate, e.rawAmount, e.payee, e.memo, e.externalID);
+    return coffer::hashing::of(e.line, e.rawDate, e.rawAmount, e.payee, e.memo, e.externalID,
+                               e.account);
   }
 };

@@ -62,7 +62,9 @@ bool isControlBreak(UChar32 c) {
 }  // namespace
 
 std::string decoded(std::string_view bytes) {
-  if (text::isValidUtf8(bytes)) return std::string(withoutByteOrderMark(bytes));
+  // The mark goes whatever follows it: windows-1252 bytes after it too.
+  bytes = withoutByteOrderMark(bytes);
+  if (text::isValidUtf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
   for (unsigned char b : bytes) {

@@ -15,8 +15,8 @@ namespace coffer::statementtext {
 
 // The bytes of a statement file as UTF-8 text: taken as they are when they
 // are valid UTF-8, else read as windows-1252 (so "€" survives; its five
-// unassigned bytes read as the C1 controls of ISO 8859-1). A leading
-// byte-order mark is dropped either way.
+// unassigned bytes read as the C1 controls of ISO 8859-1). A leading UTF-8
+// byte-order mark is dropped either way, also before windows-1252 bytes.
 std::string decoded(std::string_view bytes);
 
 // `text` without a leading U+FEFF.

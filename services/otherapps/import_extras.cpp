@@ -118,12 +118,17 @@ void AppImportState::applyBalances(const AppExtraFile::Balances& balances) {
     read.push_back({row.line, &found->second, *date, std::get<Money>(amount)});
   }
 
-  // A file that writes some card or loan balance with a minus sign says how
-  // it writes debts: its signs are kept. Otherwise balances owed are taken
-  // to be written as positive figures, and the accounts so read are named.
-  bool signedDebts = false;
-  for (const auto& r : read)
-    if (owesWhenPositive(*r.account) && r.amount.minorUnits < 0) signedDebts = true;
+  // A file whose card and loan balances are all written with a minus sign
+  // writes debts signed: its signs are kept. Otherwise, one sign or the other
+  // among them included, balances owed are taken to be written as positive
+  // figures, and the accounts so read are named.
+  bool anyNegativeDebt = false, anyPositiveDebt = false;
+  for (const auto& r : read) {
+    if (!owesWhenPositive(*r.account)) continue;
+    if (r.amount.minorUnits < 0) anyNegativeDebt = true;
+    if (r.amount.minorUnits > 0) anyPositiveDebt = true;
+  }
+  const bool signedDebts = anyNegativeDebt && !anyPositiveDebt;
 
   struct Latest {
     CalendarDate date;

@@ -179,8 +179,8 @@ struct AppImportState {
   // Export account names whose chosen target is in another currency than the
   // export states; they went into new accounts.
   std::vector<std::string> targetsInOtherCurrency;
-  // New card and loan accounts whose balances file wrote every balance
-  // without a sign: the balances were taken as owed (negative).
+  // New card and loan accounts whose positive balance was taken as owed
+  // (made negative): the file did not write every debt with a minus sign.
   std::vector<std::string> balancesTakenAsOwed;
 
   // Whether the ledger already holds this movement; uses up the fingerprint.

@@ -27,7 +27,9 @@ std::string FrankfurterRateProvider::download(const std::string& address) const 
   HttpResponse response;
   try {
     response = session_->get(address);
-  } catch (const HttpError&) {
+  } catch (const HttpError& e) {
+    if (e.is<HttpError::MalformedReply>())
+      throw RateProviderError(RateProviderError::MalformedResponse{});
     throw RateProviderError(RateProviderError::Unreachable{});
   }
   if (response.status != 200) throw RateProviderError(RateProviderError::MalformedResponse{});

@@ -288,5 +288,56 @@ TEST(ReceiptScanner, SortInReadingOrder) {
   EXPECT_EQ(order, "dcab");
 }
 
+TEST(ReceiptScanner, TheTotalIsNotTakenFromTheTaxTable) {
+  // Read as one block per row, as a till roll prints them.
+  const auto lines = std::vector<RecognizedTextLine>{
+      RecognizedTextLine::withBox("ZUMO NARANJA 10,50", {70, 100, 830, 20}),
+      RecognizedTextLine::withBox("SAL MARINA 0,71", {70, 140, 830, 20}),
+      RecognizedTextLine::withBox("TOTAL EUR 19,51", {70, 180, 830, 20}),
+      RecognizedTextLine::withBox("EFECTIVO 20,00", {70, 220, 830, 20}),
+      RecognizedTextLine::withBox("IVA BASE CUOTA", {70, 300, 830, 20}),
+      RecognizedTextLine::withBox("21% 9,26 1,95", {70, 340, 830, 20}),
+      RecognizedTextLine::withBox("TOTAL 9,26 1,95", {70, 380, 830, 20}),
+  };
+  const ReceiptProposal proposal = propose(lines, euro());
+  EXPECT_EQ(proposal.total, eur(1951));
+  EXPECT_EQ(readings(proposal.lines), (Readings{{"ZUMO NARANJA", 1050}, {"SAL MARINA", 71}}));
+}
+
+TEST(ReceiptScanner, NamesKeepTheCountOrWeightOfTheRowBelow) {
+  // Each row read as one box: a name, then its count or weight with the
+  // line's total; a count at a price before the article.
+  std::vector<RecognizedTextLine> lines;
+  std::int64_t top = 100;
+  for (const char* text :
+       {"ACEITE OLIVA 1L", "2x 4,15 8,30", "ZUMO NARANJA 10,50", "PASTA ESPAGUETI",
+        "4 x 8,65 34,60", "PLATANOS", "0,512 kg x 2,29 /kg 1,17", "2 @ 8.95 PANCAKES 17,90",
+        "TOTAL EUR 72,47"}) {
+    lines.push_back(RecognizedTextLine::withBox(text, {70, top, 830, 20}));
+    top += 40;
+  }
+  const ReceiptProposal proposal = propose(lines, euro());
+  struct Expected {
+    std::string name;
+    std::int64_t total, quantity, unitPrice;
+  };
+  const std::vector<Expected> expected = {{"ACEITE OLIVA 1L", 830, 2000, 415},
+                                          {"ZUMO NARANJA", 1050, 1000, -1},
+                                          {"PASTA ESPAGUETI", 3460, 4000, 865},
+                                          {"PLATANOS", 117, 512, 229},
+                                          {"PANCAKES", 1790, 2000, 895}};
+  ASSERT_EQ(proposal.lines.size(), expected.size())
+      << ::testing::PrintToString(readings(proposal.lines));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& line = proposal.lines[i];
+    EXPECT_EQ(line.rawText, expected[i].name);
+    EXPECT_EQ(line.lineTotal, eur(expected[i].total)) << expected[i].name;
+    EXPECT_EQ(line.quantityMilli, expected[i].quantity) << expected[i].name;
+    EXPECT_EQ(line.unitPrice.value_or(eur(-1)), eur(expected[i].unitPrice)) << expected[i].name;
+  }
+  EXPECT_TRUE(proposal.unread.empty());
+  EXPECT_EQ(proposal.total, eur(7247));
+}
+
 }  // namespace
 }  // namespace coffer::ReceiptScanner

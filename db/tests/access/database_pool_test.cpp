@@ -298,6 +298,38 @@ TEST(DatabasePool, BackToBackWritesStartTheLogAgain) {
   EXPECT_EQ(countRows(*reopened), kWrites * kRows);
 }
 
+// With the default growth, which alone would let the log reach hundreds of
+// megabytes, a log past its truncating length is copied whole and cut back
+// before the next write; a read in progress puts that off until it ends.
+TEST(DatabasePool, ALongLogIsCutBackOnceNoReadHoldsIt) {
+  TempFolder folder;
+  CipherKey key = rawKey(5);
+  const std::string path = folder.file("t.sqlite");
+  constexpr int kRows = 1000;  // about 1,000 pages each
+  const auto fill = [&](DatabasePool& pool) {
+    pool.write([&](Connection& db) {
+      db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+              std::to_string(kRows) + ")\nINSERT INTO t SELECT randomblob(3000) FROM n");
+    });
+    return fs::file_size(path + "-wal");
+  };
+  const DatabaseConfiguration configuration = walConfiguration();
+  const std::uintmax_t bound = 4120 * std::uintmax_t(configuration.logTruncatePages + 2 * 1100);
+  auto pool = DatabasePool::open(path, configuration, &key);
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v BLOB)"); });
+  std::uintmax_t largest = 0;
+  for (int i = 0; i < 40; ++i) largest = std::max(largest, fill(*pool));
+  EXPECT_LT(largest, bound);
+
+  pool->read([&](Connection& db) {
+    EXPECT_EQ(*db.queryInt64("SELECT COUNT(*) FROM t"), 40 * kRows);
+    for (int i = 0; i < 8; ++i) largest = fill(*pool);
+  });
+  EXPECT_GT(largest, bound);
+  EXPECT_LT(fill(*pool), std::uintmax_t{4120} * 1100);
+  EXPECT_EQ(countRows(*pool), 49 * kRows);
+}
+
 TEST(DatabasePool, NeverCreatesTheFileThroughALink) {
   TempFolder folder;
   fs::create_symlink(folder.file("elsewhere.sqlite"), folder.file("link.sqlite"));

@@ -180,6 +180,37 @@ TEST_F(CipherCopyTest, ExportCopiesEverythingInEveryDirection) {
   }
 }
 
+// A copy larger than the target's page cache spills pages into the new
+// file before its first page is written.
+TEST_F(CipherCopyTest, ExportLargerThanThePageCacheCopiesEverything) {
+  for (const auto& [from, to] : kDirections) {
+    const std::string name = std::string(nameOf(from)) + "-to-" + nameOf(to) + "-large";
+    SCOPED_TRACE(name);
+    const std::string target = fileFor(to, name + ".sqlite");
+    {
+      Database db = openDatabase(sources_[from], nullptr);
+      exec(db.get(),
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)\n"
+           "INSERT INTO loose(v) SELECT printf('%02000d', i) FROM n");
+      ASSERT_EQ(CipherLayer::attach(db.get(), target, "copy", nullptr), SQLITE_OK);
+      exec(db.get(), "PRAGMA copy.cache_size = 16");
+      EXPECT_EQ(rows(db.get(), "SELECT sqlcipher_export('copy')"),
+                std::vector<std::string>{"NULL"});
+      EXPECT_EQ(rows(db.get(), "SELECT count(*) FROM copy.loose"),
+                rows(db.get(), "SELECT count(*) FROM main.loose"));
+      exec(db.get(), "DETACH DATABASE copy");
+      exec(db.get(), "DELETE FROM loose WHERE length(v) = 2000");
+    }
+    auto bytes = fileBytes(target);
+    ASSERT_GE(bytes.size(), 300 * kCipherPageSize);
+    EXPECT_EQ(isPlainDatabaseMagic(bytes.data()), to == Kind::plain);
+    Database copy = openDatabase(target, nullptr);
+    EXPECT_EQ(rows(copy.get(), "PRAGMA quick_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(rows(copy.get(), "SELECT count(*) FROM loose WHERE length(v) = 2000"),
+              std::vector<std::string>{"600"});
+  }
+}
+
 TEST_F(CipherCopyTest, BackupCopiesEverythingInEveryDirection) {
   for (const auto& [from, to] : kDirections) {
     const std::string name = std::string(nameOf(from)) + "-to-" + nameOf(to);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/access/app_database.h"
+#include "db/access/database_files.h"
 #include "db/files/database_encryption_migrator.h"
 #include "db/files/step_hook_internal.h"
 #include "db/tests/support/cipher_test_support.h"
@@ -307,6 +308,27 @@ TEST_F(BackupRotationTest, APartialBackupStaysWhileFewerCompleteOnesAreNewer) {
 
 // A process killed at any step of a backup leaves the earlier backups whole
 // and never lists a backup whose attachment files are missing as complete.
+// Only this prefix's partial sets go, and never one a running backup claims.
+TEST_F(BackupRotationTest, ABackupRemovesPartialSetsThatNoRunningBackupWrites) {
+  fs::create_directories(backups);
+  const std::vector<std::string> left = {
+      "coffer-20240101-000000.sqlite.partial", "coffer-20240101-000000.sqlite.partial-wal",
+      "coffer-20240101-000000.sqlite.partial-journal", "coffer-20240101-000000.receipts.partial"};
+  for (const auto& name : left) writeText(backups / name, "x");
+  fs::remove(backups / left.back());
+  fs::create_directories(backups / left.back() / "inner");
+  const std::vector<std::string> kept = {"coffer-20240102-000000.sqlite.partial",
+                                         "coffer-20240102-000000.sqlite.partial-wal",
+                                         "notes.partial", "coffer-20240101-000000.sqlite.partialx"};
+  for (const auto& name : kept) writeText(backups / name, "x");
+  const database_files::Claim running(backups / kept[0]);
+  const Backup backup = take(10, kTaken, std::nullopt);
+  std::vector<std::string> expected = kept;
+  expected.push_back(fs::path(backup.path).filename().string());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries(backups), expected);
+}
+
 TEST_F(BackupRotationTest, AKillDuringABackupLosesNothing) {
   fs::create_directories(attachments);
   writeText(attachments / "a.jpg", "a");
@@ -343,9 +365,20 @@ TEST_F(BackupRotationTest, AKillDuringABackupLosesNothing) {
     EXPECT_EQ(fileNames(complete).back(), fs::path(earlier.path).filename().string());
     const std::string killed = std::string(killAt);
     EXPECT_EQ(BackupRotation::partialBackups(backups).size(), killed == "attachments" ? 1u : 0u);
+    if (killed == "move") {
+      EXPECT_TRUE(fs::exists(backups / ("coffer-" + kStamp + ".sqlite.partial")));
+    }
+    // The next backup removes what the killed one was writing.
+    {
+      AppDatabase own = AppDatabase::open((space / "coffer.sqlite").string(), databaseKey);
+      BackupRotation::take(own.writer(), backups, databaseKey, 10, kTaken + 1h, attachments);
+    }
+    for (const auto& name : entries(backups)) EXPECT_EQ(name.find(".partial"), std::string::npos);
     // Clean up for the next round: only the earlier backup stays.
     for (const auto& name : entries(backups)) {
-      if (name.find(kStamp) != std::string::npos) fs::remove_all(backups / name);
+      if (name.find(kStamp) != std::string::npos ||
+          name.find("20240506-080809") != std::string::npos)
+        fs::remove_all(backups / name);
     }
   }
 }

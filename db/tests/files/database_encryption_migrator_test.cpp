@@ -152,7 +152,7 @@ TEST(DatabaseEncryptionMigrator, AFailedSwapKeepsThePlainFile) {
   const std::string path = folder.file("coffer.sqlite");
   makePlainLedger(path);
   static std::string encrypting;
-  encrypting = path + ".encrypting";
+  encrypting = path + ".rebuilding";
   // Something takes the copy's place just before the swap.
   detail::setStepHook(detail::StepSite::encryption, [](std::string_view step) {
     if (step == "replace") {
@@ -174,7 +174,7 @@ TEST(DatabaseEncryptionMigrator, AFailedSwapKeepsThePlainFile) {
 // A start-up killed at any step leaves a plain file that the next start-up
 // converts, or the converted file: the ledger is never lost.
 TEST(DatabaseEncryptionMigrator, AKillAtAnyStepLosesNothing) {
-  for (const char* killAt : {"export", "verify", "removeLog", "replace"}) {
+  for (const char* killAt : {"export", "verify", "rebuild", "removeLog", "replace"}) {
     SCOPED_TRACE(killAt);
     TempFolder folder;
     const std::string path = folder.file("coffer.sqlite");
@@ -203,7 +203,34 @@ TEST(DatabaseEncryptionMigrator, AKillAtAnyStepLosesNothing) {
     AppDatabase db = AppDatabase::open(path, key(6));
     EXPECT_EQ(baseCurrency(db), "NOK");
     EXPECT_FALSE(fs::exists(path + ".encrypting"));
+    EXPECT_FALSE(fs::exists(path + ".rebuilding"));
   }
+}
+
+// The converted file is written again from the ledger's rows and checked
+// like a restored one: a row the readers refuse keeps the plain file.
+TEST(DatabaseEncryptionMigrator, ALedgerThatFailsItsChecksStaysPlain) {
+  TempFolder folder;
+  const std::string path = folder.file("coffer.sqlite");
+  makePlainLedger(path);
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, testing::kReadWriteCreate, "unix"), SQLITE_OK);
+    Connection db(raw);
+    db.exec(
+        "INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('trip', 'Trip', "
+        "'2024-01-01 00:00:00.000', '2024-01-01 00:00:00.000')");
+  }
+  try {
+    DatabaseEncryptionMigrator::migrateIfNeeded(path, key(8));
+    ADD_FAILURE() << "converted";
+  } catch (const DatabaseEncryptionMigrator::Failure& failure) {
+    EXPECT_TRUE(failure.is<DatabaseEncryptionMigrator::Failure::Damaged>()) << failure.what();
+  }
+  EXPECT_TRUE(DatabaseEncryptionMigrator::isPlaintext(path));
+  EXPECT_EQ(plainBaseCurrency(path), "NOK");
+  EXPECT_FALSE(fs::exists(path + ".encrypting"));
+  EXPECT_FALSE(fs::exists(path + ".rebuilding"));
 }
 
 // The plain file is outside input: a schema this build does not make is

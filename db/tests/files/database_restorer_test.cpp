@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/access/app_database.h"
+#include "db/access/database_files.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/files/database_encryption_migrator.h"
@@ -318,8 +319,8 @@ TEST_F(DatabaseRestorerTest, ReplacesTheAttachmentsWhenTheSidecarExists) {
 // new one or (between the two renames) nothing.
 TEST_F(DatabaseRestorerTest, AKillAtAnyStepLosesNothing) {
   static std::string killAt;
-  for (const char* stepName : {"stage", "check", "convert", "setAside", "logsNamed", "fileMoved",
-                               "place", "attachments"}) {
+  for (const char* stepName : {"stage", "check", "convert", "rebuild", "setAside", "logsNamed",
+                               "fileMoved", "place", "attachments"}) {
     SCOPED_TRACE(stepName);
     TempFolder round;
     const std::string roundLive = round.file("coffer.sqlite");
@@ -366,7 +367,34 @@ TEST_F(DatabaseRestorerTest, AKillAtAnyStepLosesNothing) {
     auto summary = DatabaseRestorer::restore(roundBackup, roundLive, key, std::nullopt, now);
     EXPECT_EQ(accountNames(roundLive, key), newNames);
     EXPECT_EQ(summary.accounts, 1);
+    // and takes away the copy the killed one staged.
+    EXPECT_EQ(namesContaining(round.file(""), ".incoming-"), std::vector<std::string>{});
   }
+}
+
+// Staged copies of killed restores and imports, with their logs, converted
+// copies and unpacked files, go at the next open; other names, and a name a
+// running operation claims, stay.
+TEST_F(DatabaseRestorerTest, TheNextOpenRemovesWhatKilledRunsStaged) {
+  makeLedger(live, key, {"Live"});
+  const std::string uuid = "6F1C2D3E-4A5B-4C6D-8E7F-9A0B1C2D3E4F";
+  const std::string other = "0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3";
+  const std::vector<std::string> left = {".incoming-" + uuid, ".incoming-" + uuid + "-wal",
+                                         ".incoming-" + uuid + ".encrypting",
+                                         ".incoming-" + uuid + ".encrypting-journal"};
+  for (const auto& name : left) writeFileBytes(live + name, {1});
+  fs::create_directories(live + ".incoming-files-" + uuid + "/inner");
+  const std::vector<std::string> kept = {".incoming-" + other, ".incoming-" + other + "-wal",
+                                         ".incoming-notauuid", ".incoming-" + uuid + ".txt"};
+  for (const auto& name : kept) writeFileBytes(live + name, {1});
+  {
+    const database_files::Claim running(live + ".incoming-" + other);
+    AppDatabase opened = AppDatabase::open(live, key);
+  }
+  std::vector<std::string> expected;
+  for (const auto& name : kept) expected.push_back("coffer.sqlite" + name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(namesContaining(folder.file(""), ".incoming-"), expected);
 }
 
 // A failure thrown at any step before the copy goes live leaves the live
@@ -422,6 +450,10 @@ TEST_F(DatabaseRestorerTest, RefusesADamagedBackupWithItsOwnError) {
        Failure(Failure::Damaged{})},
       {"a byte of the first page flipped", [](auto& bytes) { bytes[1000] ^= 0x20; },
        Failure(Failure::WrongKey{})},
+      // Never written under any key, as an export stopped midway leaves it.
+      {"the first page zeros",
+       [](auto& bytes) { std::fill_n(bytes.begin(), kCipherPageSize, std::uint8_t{0}); },
+       Failure(Failure::Damaged{})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -436,6 +468,85 @@ TEST_F(DatabaseRestorerTest, RefusesADamagedBackupWithItsOwnError) {
     EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
     EXPECT_TRUE(namesContaining(folder.file(""), ".replaced-").empty());
   }
+}
+
+// What goes live is written again from the candidate's ledger rows: a kept
+// total edited by hand and a broken search index configuration are never
+// taken in, and the restored ledger counts and saves as a new one would.
+TEST_F(DatabaseRestorerTest, KeptTablesAndTheSearchIndexAreWrittenAgainFromTheLedger) {
+  makeLedger(backup, key, {"Cash", "Bank"}, 3, 1);
+  doctor(backup, key,
+         "UPDATE accountSideTotal SET total = total + 1000000;"
+         "UPDATE transactionSearch_config SET v = 5 WHERE k = 'version'");
+  EXPECT_EQ(DatabaseRestorer::restore(backup, live, key, std::nullopt, now).transactions, 3);
+  AppDatabase restored = AppDatabase::open(live, key);
+  const auto mismatches = [&] {
+    return restored.writer().read([](Connection& c) {
+      return *c.queryInt64(
+          "SELECT count(*) FROM accountSideTotal AS k WHERE k.total IS NOT (SELECT "
+          "sum(amountMinor) FROM entry WHERE accountId = k.accountId AND categoryId IS NULL)");
+    });
+  };
+  EXPECT_EQ(restored.writer().read([](Connection& c) {
+    return *c.queryInt64("SELECT count(*) FROM accountSideTotal");
+  }),
+            2);
+  EXPECT_EQ(mismatches(), 0);
+  restored.writer().write([](Connection& c) {
+    std::vector<std::string> ids;
+    Statement accounts = c.prepare("SELECT id FROM account ORDER BY name");
+    while (accounts.step()) ids.push_back(accounts.text(0));
+    seedTransaction(
+        c, makeTransfer(*Uuid::parse(ids[0]), *Uuid::parse(ids[1]), 7, CalendarDate{2024, 2, 1}));
+  });
+  EXPECT_EQ(mismatches(), 0);
+}
+
+// A candidate whose ledger rows fail the ledger's own checks is refused as
+// damaged, and the live ledger stays as it was.
+TEST_F(DatabaseRestorerTest, RefusesALedgerThatFailsItsOwnChecks) {
+  makeLedger(live, key, {"Live"});
+  const auto liveBytes = fileBytes(live);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"unbalanced", "UPDATE entry SET amountMinor = amountMinor + 1 WHERE rowid = 1"},
+      {"amount as text", "UPDATE entry SET amountMinor = 'ten' WHERE rowid = 1"},
+      {"a date that is none", "UPDATE ledgerTransaction SET date = '2024-13-45'"},
+      {"an id that is no UUID",
+       "INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('trip', 'Trip', "
+       "'2024-01-01 00:00:00.000', '2024-01-01 00:00:00.000')"},
+      {"a status stored as bytes", "UPDATE ledgerTransaction SET status = CAST('x' AS BLOB)"},
+      {"a reference to nothing",
+       "PRAGMA foreign_keys = OFF; UPDATE entry SET accountId = "
+       "'00000000-0000-4000-8000-000000000001' WHERE rowid = 1"},
+      {"an attachment outside its folder",
+       "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+       "updatedAt) SELECT '00000000-0000-4000-8000-000000000002', id, '../x.jpg', 'receipt', "
+       "createdAt, updatedAt FROM ledgerTransaction LIMIT 1"},
+  };
+  for (const auto& [name, sql] : cases) {
+    SCOPED_TRACE(name);
+    const std::string candidate = folder.file(name + ".sqlite");
+    makeLedger(candidate, key, {"Cash", "Bank"}, 2);
+    doctor(candidate, key, sql);
+    EXPECT_EQ(thrownFailure<Failure>(
+                  [&] { DatabaseRestorer::restore(candidate, live, key, std::nullopt, now); }),
+              Failure(Failure::Damaged{}));
+    EXPECT_EQ(fileBytes(live), liveBytes);
+    EXPECT_TRUE(namesContaining(folder.file(""), ".incoming-").empty());
+  }
+}
+
+// A backup extended past the pages it uses (here a sparse tail) goes live
+// with its pages only.
+TEST_F(DatabaseRestorerTest, OnlyThePagesTheBackupUsesAreCopied) {
+  makeLedger(backup, key, {"Cash", "Bank"}, 3);
+  doctor(backup, key, "VACUUM");
+  const auto used = fs::file_size(backup);
+  fs::resize_file(backup, used + 64 * 1024 * 1024);
+  const auto summary = DatabaseRestorer::restore(backup, live, key, std::nullopt, now);
+  EXPECT_EQ(summary.accounts, 2);
+  EXPECT_EQ(fs::file_size(live), used);
+  EXPECT_EQ(accountNames(live, key), (std::vector<std::string>{"Bank", "Cash"}));
 }
 
 // Inspecting a kept backup reads the transactions of its log, yet neither

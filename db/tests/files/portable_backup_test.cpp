@@ -385,40 +385,42 @@ TEST_F(PortableBackupTest, SkipsUnsafeNamesAndOversizedFilesAndCountsThem) {
       "0a4b4c2e-1b7f-4c55-9d1e-0d2f3a4b5c6f.jpegxl",  // six-character extension
       "0a4b4c2e-1b7f-4c55-9d1e-0d2f3a4b5c70.",        // empty extension
       "not-a-uuid.jpg",
-      "../escaped.jpg",
-      "/tmp/escaped.jpg",
-      "",
   };
+  // Names no ledger row may hold (its readers refuse them): in the copy's
+  // files only.
+  const std::vector<std::string> unreferenced = {"../escaped.jpg", "/tmp/escaped.jpg", ""};
   const std::string exact = "11111111-2222-4333-8444-555555555555.bin";
   const std::string over = "11111111-2222-4333-8444-555555555556.bin";
   constexpr std::int64_t limit = 40 * 1024 * 1024;
   std::string sql = "BEGIN;";
-  for (const auto& name : unsafe) {
-    sql += "INSERT INTO portableAttachment VALUES ('" + name + "', x'00');";
+  for (const auto& list : {unsafe, unreferenced}) {
+    for (const auto& name : list)
+      sql += "INSERT INTO portableAttachment VALUES ('" + name + "', x'00');";
   }
   sql += "INSERT INTO portableAttachment VALUES ('" + exact + "', zeroblob(" +
          std::to_string(limit) + "));";
   sql += "INSERT INTO portableAttachment VALUES ('" + over + "', zeroblob(" +
          std::to_string(limit + 1) + "));";
   int index = 0;
-  for (const auto& name : unsafe) {
-    sql +=
-        "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
-        "updatedAt) SELECT '" +
-        std::to_string(index++) + "', id, '" + name +
-        "', 'receipt', createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
-  }
-  for (const auto& name : {exact, over}) {
-    sql +=
-        "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
-        "updatedAt) SELECT '" +
-        name + "', id, '" + name +
-        "', 'receipt', createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
+  const auto rowID = [&index] {
+    std::string digits = std::to_string(++index);
+    return "00000000-0000-4000-8000-" + std::string(12 - digits.size(), '0') + digits;
+  };
+  for (const auto& name : {unsafe, std::vector<std::string>{exact, over}}) {
+    for (const auto& fileName : name) {
+      sql +=
+          "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+          "updatedAt) SELECT '" +
+          rowID() + "', id, '" + fileName +
+          "', 'receipt', createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
+    }
   }
   // A referenced file the copy does not hold.
   sql +=
       "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
-      "updatedAt) SELECT 'absent', id, '22222222-2222-4333-8444-555555555555.jpg', 'receipt', "
+      "updatedAt) SELECT '" +
+      rowID() +
+      "', id, '22222222-2222-4333-8444-555555555555.jpg', 'receipt', "
       "createdAt, updatedAt FROM ledgerTransaction LIMIT 1;";
   sql += "COMMIT;";
   doctorCopy(copy, sql);

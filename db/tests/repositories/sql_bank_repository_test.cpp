@@ -273,6 +273,42 @@ TEST(SqlBankRepository, ForgettingEverythingKeepsTheBankReferences) {
   EXPECT_TRUE(space.repository.references(space.savings.id).empty());
 }
 
+TEST(SqlBankRepository, ReferencesComeWithTheirMovementsDateAndAmount) {
+  Space space;
+  Category food = testing::makeCategory("Food");
+  LedgerTransaction kept =
+      testing::makeCategorised(space.euros.id, food.id, -500, CalendarDate{2025, 1, 2});
+  LedgerTransaction deleted =
+      testing::makeCategorised(space.euros.id, food.id, 250, CalendarDate{2025, 1, 3});
+  LedgerTransaction elsewhere =
+      testing::makeCategorised(space.savings.id, food.id, -1, CalendarDate{2025, 1, 4});
+  space.write([&](Connection& db) {
+    testing::seedCategory(db, food);
+    for (const auto& t : {kept, deleted, elsewhere}) testing::seedTransaction(db, t);
+    auto reference = [&](const Uuid& account, const char* text, const LedgerTransaction& t) {
+      db.prepare(
+            "INSERT INTO bankReference (accountId, reference, transactionId, createdAt, "
+            "updatedAt) VALUES (?1, ?2, ?3, ?4, ?4)")
+          .bindAll(account.uuidString(), text, t.id.uuidString(), kFirstSave)
+          .run();
+    };
+    reference(space.euros.id, "REF-1", kept);
+    reference(space.euros.id, "REF-2", deleted);
+    reference(space.savings.id, "REF-1", elsewhere);
+    db.prepare("UPDATE ledgerTransaction SET deletedAt = ?1 WHERE id = ?2")
+        .bindAll(kSecondSave, deleted.id.uuidString())
+        .run();
+  });
+  using Movement = SqlBankRepository::ReferencedMovement;
+  const auto found = space.repository.referencedMovements(space.euros.id);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found.at("REF-1"),
+            (std::vector<Movement>{{CalendarDate{2025, 1, 2}, Money(-500, space.euros.currency)}}));
+  EXPECT_EQ(found.at("REF-2"),
+            (std::vector<Movement>{{CalendarDate{2025, 1, 3}, Money(250, space.euros.currency)}}));
+  EXPECT_TRUE(space.repository.referencedMovements(Uuid::random()).empty());
+}
+
 TEST(SqlBankRepository, StoredRowsAreReadAsThePartsAllow) {
   Space space;
   // An account row whose id is no UUID: a link to it reads as unlinked.

@@ -20,6 +20,53 @@ inline constexpr const char* kLate = "2024-03-02 10:00:00.000";
 
 inline SyncValue text(const std::string& value) { return SyncValue::text(value); }
 
+// The id these tests give a short name (at most 16 characters): a UUID whose
+// digits are the name's bytes, so that a row reads as one the app wrote.
+inline std::string uid(const std::string& name) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string digits(32 - 2 * name.size(), '0');
+  for (unsigned char c : name) {
+    digits += kDigits[c >> 4];
+    digits += kDigits[c & 15];
+  }
+  return digits.substr(0, 8) + "-" + digits.substr(8, 4) + "-" + digits.substr(12, 4) + "-" +
+         digits.substr(16, 4) + "-" + digits.substr(20);
+}
+
+// `name`'s id quoted for SQL.
+inline std::string quotedUid(const std::string& name) { return "'" + uid(name) + "'"; }
+
+// The text with every id made by uid() turned back into its name.
+inline std::string named(std::string text) {
+  const auto value = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  for (std::size_t at = 0; at + 36 <= text.size(); ++at) {
+    std::string digits;
+    bool shaped = true;
+    for (std::size_t i = 0; i < 36 && shaped; ++i) {
+      const char c = text[at + i];
+      if (i == 8 || i == 13 || i == 18 || i == 23)
+        shaped = c == '-';
+      else if (value(c) < 0)
+        shaped = false;
+      else
+        digits += c;
+    }
+    if (!shaped) continue;
+    std::string name;
+    for (std::size_t i = 0; i < 32; i += 2) {
+      const char c = static_cast<char>(value(digits[i]) * 16 + value(digits[i + 1]));
+      if (c == 0 && name.empty()) continue;
+      if (c < 0x21 || c > 0x7e) shaped = false;
+      name += c;
+    }
+    if (!shaped || name.empty()) continue;
+    text.replace(at, 36, name);
+  }
+  return text;
+}
+
 inline SyncChange record(const std::string& type, const std::string& id,
                          std::map<std::string, std::vector<SyncRow>> rows,
                          const std::string& stamp = kEarly) {
@@ -31,13 +78,13 @@ inline SyncChange record(const std::string& type, const std::string& id,
 }
 
 inline SyncChange deletion(const std::string& type, const std::string& id) {
-  return {type, id, std::nullopt};
+  return {type, uid(id), std::nullopt};
 }
 
 inline SyncChange accountRecord(const std::string& id, const std::string& stamp = kEarly) {
-  return record("account", id,
+  return record("account", uid(id),
                 {{"account",
-                  {{{"id", text(id)},
+                  {{{"id", text(uid(id))},
                     {"name", text("Cash " + id)},
                     {"type", text("cash")},
                     {"currency", text("EUR")},
@@ -50,20 +97,20 @@ inline SyncChange accountRecord(const std::string& id, const std::string& stamp 
 inline SyncChange categoryRecord(const std::string& id, const std::string& name,
                                  const std::string& stamp = kEarly,
                                  const std::optional<std::string>& parent = std::nullopt) {
-  SyncRow row{{"id", text(id)},
+  SyncRow row{{"id", text(uid(id))},
               {"name", text(name)},
               {"kind", text("expense")},
               {"createdAt", text(stamp)},
               {"updatedAt", text(stamp)}};
-  if (parent) row["parentId"] = text(*parent);
-  return record("category", id, {{"category", {row}}}, stamp);
+  if (parent) row["parentId"] = text(uid(*parent));
+  return record("category", uid(id), {{"category", {row}}}, stamp);
 }
 
 inline SyncChange tagRecord(const std::string& id, const std::string& name,
                             const std::string& stamp = kEarly) {
-  return record("tag", id,
+  return record("tag", uid(id),
                 {{"tag",
-                  {{{"id", text(id)},
+                  {{{"id", text(uid(id))},
                     {"name", text(name)},
                     {"createdAt", text(stamp)},
                     {"updatedAt", text(stamp)}}}}},
@@ -77,17 +124,17 @@ inline SyncChange transactionRecord(const std::string& id, const std::string& ac
                                     const std::string& stamp = kEarly) {
   std::vector<SyncRow> entries;
   for (std::size_t at = 0; at < amounts.size(); ++at)
-    entries.push_back({{"id", text(id + "-e" + std::to_string(at))},
-                       {"transactionId", text(id)},
-                       {"accountId", text(account)},
-                       {"categoryId", text(category)},
+    entries.push_back({{"id", text(uid(id + "-e" + std::to_string(at)))},
+                       {"transactionId", text(uid(id))},
+                       {"accountId", text(uid(account))},
+                       {"categoryId", text(uid(category))},
                        {"amountMinor", SyncValue::integer(amounts[at])},
                        {"currency", text("EUR")},
                        {"createdAt", text(stamp)},
                        {"updatedAt", text(stamp)}});
-  return record("ledgerTransaction", id,
+  return record("ledgerTransaction", uid(id),
                 {{"ledgerTransaction",
-                  {{{"id", text(id)},
+                  {{{"id", text(uid(id))},
                     {"date", text("2024-03-01")},
                     {"status", text("cleared")},
                     {"createdAt", text(stamp)},

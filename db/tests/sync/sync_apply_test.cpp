@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "db/records/stored_row_checks.h"
 #include "db/sync/sql_sync_store.h"
 #include "db/tests/support/investment_space.h"
 #include "db/tests/support/record_test_support.h"
@@ -27,9 +29,9 @@ class SyncApplyTest : public ::testing::Test {
   }
 
   std::string outbox() {
-    return space.text(
+    return named(space.text(
         "SELECT group_concat(recordType || ':' || recordID || ':' || isDeletion, ' ') FROM "
-        "(SELECT * FROM syncOutbox ORDER BY recordType, recordID)");
+        "(SELECT * FROM syncOutbox ORDER BY recordType, recordID)"));
   }
   // A local edit, recorded by the outbox triggers as the app's own would be.
   void local(const std::string& sql) {
@@ -44,7 +46,7 @@ TEST_F(SyncApplyTest, ARecordAndWhatItRefersToApplyInOneBatchWithoutEcho) {
   EXPECT_EQ(store.apply({transactionRecord("T1", "A2", "C2", {-500, 500}),
                          categoryRecord("C2", "Rent"), accountRecord("A2")}),
             (Outcome{3, 0, 0, 0}));
-  EXPECT_EQ(space.count("SELECT count(*) FROM entry WHERE transactionId = 'T1'"), 2);
+  EXPECT_EQ(space.count("SELECT count(*) FROM entry WHERE transactionId = " + quotedUid("T1")), 2);
   EXPECT_EQ(outbox(), "NULL");
   EXPECT_EQ(space.count("SELECT applying FROM syncControl"), 0);
 
@@ -52,11 +54,14 @@ TEST_F(SyncApplyTest, ARecordAndWhatItRefersToApplyInOneBatchWithoutEcho) {
   // payload lacks leaves the record with none of that kind.
   local(
       "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, updatedAt) "
-      "VALUES ('F1', 'T1', 'f.jpg', 'receipt', 'x', 'x'); DELETE FROM syncOutbox");
+      "VALUES (" +
+      quotedUid("F1") + ", " + quotedUid("T1") +
+      ", 'f.jpg', 'receipt', 'x', 'x'); DELETE FROM syncOutbox");
   EXPECT_EQ(store.apply({transactionRecord("T1", "A2", "C2", {-300, 100, 200}, kLate)}),
             (Outcome{1, 0, 0, 0}));
   EXPECT_EQ(space.text("SELECT group_concat(amountMinor) FROM (SELECT amountMinor FROM entry "
-                       "WHERE transactionId = 'T1' ORDER BY amountMinor)"),
+                       "WHERE transactionId = " +
+                       quotedUid("T1") + " ORDER BY amountMinor)"),
             "-300,100,200");
   EXPECT_EQ(space.count("SELECT count(*) FROM transactionAttachment"), 0);
 }
@@ -131,10 +136,69 @@ TEST_F(SyncApplyTest, RefusedChangesLeaveNothingButAreKept) {
   EXPECT_EQ(store.refusedCount(), 0);
 }
 
+// A transaction whose entries leave 64 bits together is refused on its own
+// and kept; the rest of its batch applies, and so does the same batch again.
+TEST_F(SyncApplyTest, ATransactionPast64BitsIsRefusedAloneAndTheBatchApplies) {
+  const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  const std::vector<SyncChange> batch{
+      transactionRecord("T9", "AC", "CA", {most, most, -most, -most}), tagRecord("G1", "trip"),
+      transactionRecord("T2", "AC", "CA", {-most, most})};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(store.apply(batch), (Outcome{2, 0, 1, 0}));
+    EXPECT_EQ(space.count("SELECT count(*) FROM ledgerTransaction"), 1);
+    EXPECT_EQ(space.count("SELECT count(*) FROM entry WHERE transactionId = " + quotedUid("T9")),
+              0);
+    EXPECT_EQ(store.refusedCount(), 1);
+  }
+}
+
+// Rows the row readers would refuse are refused here, never stored, while
+// the good records of the batch apply: every list stays readable.
+TEST_F(SyncApplyTest, RowsTheReadersRefuseAreNeverStored) {
+  auto statusBlob = transactionRecord("B1", "AC", "CA", {-1, 1});
+  statusBlob.payload->rows["ledgerTransaction"][0]["status"] = SyncValue::blob({'o', 'k'});
+  auto unknownStatus = transactionRecord("B2", "AC", "CA", {-1, 1});
+  unknownStatus.payload->rows["ledgerTransaction"][0]["status"] = text("maybe");
+  auto badDate = transactionRecord("B3", "AC", "CA", {-1, 1});
+  badDate.payload->rows["ledgerTransaction"][0]["date"] = text("2024-13-45");
+  // A number in a text column is stored as its text; bytes stay bytes.
+  auto currencyBytes = accountRecord("B4");
+  currencyBytes.payload->rows["account"][0]["currency"] = SyncValue::blob({'E', 'U', 'R'});
+  auto notUuid = accountRecord("B5");
+  notUuid.recordID = "cash-account";
+  notUuid.payload->rows["account"][0]["id"] = text("cash-account");
+  const auto attached = [](const std::string& id, const std::string& fileName) {
+    auto change = transactionRecord(id, "AC", "CA", {-1, 1});
+    change.payload->rows["transactionAttachment"] = {{{"id", text(uid(id + "-f"))},
+                                                      {"transactionId", text(uid(id))},
+                                                      {"fileName", text(fileName)},
+                                                      {"kind", text("receipt")},
+                                                      {"createdAt", text(kEarly)},
+                                                      {"updatedAt", text(kEarly)}}};
+    return change;
+  };
+  const std::vector<SyncChange> batch{statusBlob,
+                                      unknownStatus,
+                                      badDate,
+                                      currencyBytes,
+                                      notUuid,
+                                      attached("B7", "../escape.jpg"),
+                                      attached("B8", "inner/file.jpg"),
+                                      attached("OK1", "receipt.jpg"),
+                                      accountRecord("OK2")};
+  EXPECT_EQ(store.apply(batch), (Outcome{2, 0, 7, 0}));
+  EXPECT_EQ(store.refusedCount(), 7);
+  EXPECT_EQ(named(space.text("SELECT group_concat(id) FROM ledgerTransaction")), "OK1");
+  EXPECT_EQ(space.count("SELECT count(*) FROM account"), 2);
+  EXPECT_EQ(space.count("SELECT count(*) FROM transactionAttachment"), 1);
+  EXPECT_NO_THROW(space.read([](Connection& db) { stored_rows::checkAll(db); }));
+}
+
 TEST_F(SyncApplyTest, ATwinFromTheOtherDeviceIsMergedAndItsMergeQueued) {
   store.apply({tagRecord("B", "trip")});
   EXPECT_EQ(store.apply({tagRecord("A", "Trip", kLate)}), (Outcome{1, 0, 0, 0}));
-  EXPECT_EQ(space.text("SELECT group_concat(id || '=' || name) FROM tag"), "A=Trip");
+  EXPECT_EQ(named(space.text("SELECT group_concat(id || '=' || name) FROM tag")), "A=Trip");
   EXPECT_EQ(outbox(), "tag:B:1");
 }
 
@@ -179,26 +243,26 @@ struct Line {
 SyncChange ledgerRecord(const std::string& id, const std::string& date, const std::string& payee,
                         const std::vector<Line>& lines, const std::string& stamp = kEarly,
                         bool trashed = false) {
-  SyncRow main{{"id", text(id)},
+  SyncRow main{{"id", text(uid(id))},
                {"date", text(date)},
                {"status", text("cleared")},
                {"createdAt", text(stamp)},
                {"updatedAt", text(stamp)}};
-  if (!payee.empty()) main["payeeId"] = text(payee);
+  if (!payee.empty()) main["payeeId"] = text(uid(payee));
   if (trashed) main["deletedAt"] = text(stamp);
   std::vector<SyncRow> entries;
   for (std::size_t at = 0; at < lines.size(); ++at) {
-    SyncRow row{{"id", text(id + "-e" + std::to_string(at))},
-                {"transactionId", text(id)},
-                {"accountId", text(lines[at].account)},
+    SyncRow row{{"id", text(uid(id + "-e" + std::to_string(at)))},
+                {"transactionId", text(uid(id))},
+                {"accountId", text(uid(lines[at].account))},
                 {"amountMinor", SyncValue::integer(lines[at].amount)},
                 {"currency", text(lines[at].currency)},
                 {"createdAt", text(stamp)},
                 {"updatedAt", text(stamp)}};
-    if (!lines[at].category.empty()) row["categoryId"] = text(lines[at].category);
+    if (!lines[at].category.empty()) row["categoryId"] = text(uid(lines[at].category));
     entries.push_back(std::move(row));
   }
-  return record("ledgerTransaction", id, {{"ledgerTransaction", {main}}, {"entry", entries}},
+  return record("ledgerTransaction", uid(id), {{"ledgerTransaction", {main}}, {"entry", entries}},
                 stamp);
 }
 
@@ -226,9 +290,9 @@ class SyncApplyKeptTotals : public ::testing::Test {
   SyncApplyKeptTotals()
       : bulk(31), oneByOne(37), bulkStore(bulk.database), oneByOneStore(oneByOne.database) {
     auto payee = [](const std::string& id) {
-      return record("payee", id,
+      return record("payee", uid(id),
                     {{"payee",
-                      {{{"id", text(id)},
+                      {{{"id", text(uid(id))},
                         {"name", text("Shop " + id)},
                         {"createdAt", text(kEarly)},
                         {"updatedAt", text(kEarly)}}}}});
@@ -292,8 +356,8 @@ class SyncApplyKeptTotals : public ::testing::Test {
                     ledgerRecord("K1", "2024-03-01", "P1", {{"AX", "", -5}, {"AX", "C1", 5}}));
     SyncChange document =
         ledgerRecord("D1", "2024-04-04", "P1", {{"A1", "", -70}, {"A1", "C2", 70}});
-    document.payload->rows["transactionAttachment"] = {{{"id", text("F1")},
-                                                        {"transactionId", text("D1")},
+    document.payload->rows["transactionAttachment"] = {{{"id", text(uid("F1"))},
+                                                        {"transactionId", text(uid("D1"))},
                                                         {"fileName", text("d1.pdf")},
                                                         {"kind", text("document")},
                                                         {"createdAt", text(kEarly)},
@@ -313,8 +377,8 @@ class SyncApplyKeptTotals : public ::testing::Test {
         ledgerRecord("R1", "2024-04-05", "P1", {{"A1", "", -90}, {"A1", "C1", 90}});
     const auto line = [](const std::string& id, const std::optional<std::string>& product) {
       SyncRow row{{"id", text(id)},
-                  {"transactionId", text("R1")},
-                  {"categoryId", text("C1")},
+                  {"transactionId", text(uid("R1"))},
+                  {"categoryId", text(uid("C1"))},
                   {"rawText", text("Line " + id)},
                   {"quantityMilli", SyncValue::integer(1000)},
                   {"lineTotalMinor", SyncValue::integer(45)},
@@ -384,7 +448,7 @@ TEST_F(SyncApplyKeptTotals, ALargeDownloadLeavesWhatOneByOneLeaves) {
 // table ends as one by one leaves it.
 TEST_F(SyncApplyKeptTotals, ARunInStoredFormLeavesWhatOneByOneLeaves) {
   std::erase_if(download,
-                [](const SyncChange& change) { return change.recordID.starts_with("H"); });
+                [](const SyncChange& change) { return named(change.recordID).starts_with("H"); });
   download.insert(download.begin() + 175, receiptRecord());
   auto& odd = download[200].payload->rows;
   odd["ledgerTransaction"][0]["columnFromLater"] = text("x");
@@ -392,7 +456,7 @@ TEST_F(SyncApplyKeptTotals, ARunInStoredFormLeavesWhatOneByOneLeaves) {
   odd["entry"][1]["amountMinor"] =
       text(std::to_string(*odd["entry"][1]["amountMinor"].asInteger()));
   // An entry under the id of one stored already: refused on both ways.
-  download[210].payload->rows["entry"][0]["id"] = text("OLD1-e0");
+  download[210].payload->rows["entry"][0]["id"] = text(uid("OLD1-e0"));
 
   // Two of the run's records were parked and refused before.
   const std::vector<SyncChange> before{
@@ -404,8 +468,11 @@ TEST_F(SyncApplyKeptTotals, ARunInStoredFormLeavesWhatOneByOneLeaves) {
   const Outcome outcome = bulkStore.apply(download);
   EXPECT_EQ(applyOneByOne(), outcome);
   EXPECT_EQ(outcome.parked, 1);
-  EXPECT_EQ(bulk.count("SELECT count(*) FROM syncParked WHERE recordID = 'N1005'"), 0);
-  EXPECT_EQ(bulk.count("SELECT count(*) FROM syncState WHERE key LIKE 'refused.%N1006'"), 0);
+  EXPECT_EQ(bulk.count("SELECT count(*) FROM syncParked WHERE recordID = " + quotedUid("N1005")),
+            0);
+  EXPECT_EQ(
+      bulk.count("SELECT count(*) FROM syncState WHERE key LIKE 'refused.%" + uid("N1006") + "'"),
+      0);
   EXPECT_EQ(bulk.count("SELECT count(*) FROM productLineTotal WHERE lines > 0"), 2);
   EXPECT_EQ(everyRow(bulk), everyRow(oneByOne));
 }
@@ -418,8 +485,8 @@ TEST_F(SyncApplyKeptTotals, ARunThatWritesOtherRowsIsAppliedAgainOneByOne) {
       db.exec(
           "CREATE TRIGGER echo AFTER INSERT ON transactionAttachment BEGIN\n"
           "INSERT INTO entry (id, transactionId, accountId, amountMinor, currency, createdAt, "
-          "updatedAt) VALUES ('echo-' || NEW.id, NEW.transactionId, 'A1', 0, 'EUR', 'x', "
-          "'x');\nEND");
+          "updatedAt) VALUES ('EC' || substr(NEW.id, 3), NEW.transactionId, " +
+          quotedUid("A1") + ", 0, 'EUR', NEW.createdAt, NEW.updatedAt);\nEND");
     });
   }
   const std::int64_t bulkVersion = schemaVersion(bulk);
@@ -427,7 +494,9 @@ TEST_F(SyncApplyKeptTotals, ARunThatWritesOtherRowsIsAppliedAgainOneByOne) {
   EXPECT_EQ(outcome, (Outcome{static_cast<std::int64_t>(download.size()) - 2, 1, 1, 0}));
   EXPECT_EQ(schemaVersion(bulk), bulkVersion);
   EXPECT_EQ(applyOneByOne(), outcome);
-  EXPECT_EQ(bulk.count("SELECT count(*) FROM entry WHERE id = 'echo-F1'"), 1);
+  EXPECT_EQ(bulk.count("SELECT count(*) FROM entry WHERE id = 'EC' || substr(" + quotedUid("F1") +
+                       ", 3)"),
+            1);
   EXPECT_EQ(everyRow(bulk), everyRow(oneByOne));
 }
 

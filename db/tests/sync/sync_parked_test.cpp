@@ -19,9 +19,9 @@ class SyncParkedTest : public ::testing::Test {
   SyncParkedTest() : store(space.database) { store.enable(false); }
 
   std::string parked() {
-    return space.text(
+    return named(space.text(
         "SELECT group_concat(recordType || ':' || recordID, ' ') FROM (SELECT * FROM syncParked "
-        "ORDER BY recordType, recordID)");
+        "ORDER BY recordType, recordID)"));
   }
   void putParked(const SyncChange& change, const std::string& parkedAt) {
     space.write([&](Connection& db) {
@@ -55,7 +55,8 @@ TEST_F(SyncParkedTest, AChangeWaitsForWhatItRefersToThenApplies) {
   // parked count stays at zero rather than going below.
   EXPECT_EQ(store.apply({categoryRecord("CA", "Food")}), (Outcome{2, 0, 0, 0}));
   EXPECT_EQ(parked(), "NULL");
-  EXPECT_EQ(space.count("SELECT sum(abs(amountMinor)) FROM entry WHERE transactionId = 'T1'"),
+  EXPECT_EQ(space.count("SELECT sum(abs(amountMinor)) FROM entry WHERE transactionId = " +
+                        quotedUid("T1")),
             1400);
   EXPECT_EQ(space.count("SELECT count(*) FROM syncOutbox"), 0);
 }
@@ -132,7 +133,7 @@ TEST_F(SyncParkedTest, ALongParkedGroupArrivesWithoutItsMissingMembers) {
   store.apply({accountRecord("P1")});
   auto member = [](const std::string& person) {
     return SyncRow{{"groupId", text("G1")},
-                   {"personId", text(person)},
+                   {"personId", text(uid(person))},
                    {"createdAt", text(kEarly)},
                    {"updatedAt", text(kEarly)}};
   };
@@ -149,7 +150,7 @@ TEST_F(SyncParkedTest, ALongParkedGroupArrivesWithoutItsMissingMembers) {
     db.exec("UPDATE syncParked SET parkedAt = '2000-01-01 00:00:00.000'");
   });
   EXPECT_EQ(store.apply({}), (Outcome{1, 0, 0, 0}));
-  EXPECT_EQ(space.text("SELECT group_concat(personId) FROM sharingGroupMember"), "P1");
+  EXPECT_EQ(named(space.text("SELECT group_concat(personId) FROM sharingGroupMember")), "P1");
 }
 
 }  // namespace

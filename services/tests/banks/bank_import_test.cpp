@@ -29,7 +29,7 @@ BankAPI::Transaction booked(const std::string& extra = "", const std::string& da
 }
 
 BankPlan planOf(const std::vector<BankAPI::Transaction>& list,
-                const std::unordered_set<std::string>& known = {},
+                const BankImport::KnownReferences& known = {},
                 const std::vector<ImportFingerprint>& fingerprints = {}) {
   return BankImport::plan(list, kAccount, kEur, known, fingerprints);
 }
@@ -123,7 +123,7 @@ TEST(BankImportTest, PlanSkipsPendingAndKnownAndRefusesWhatDoesNotRead) {
       booked(R"("status": "PDNG")", "never"),                        // 1 pending
       booked(R"("status": "book", "entry_reference": " A1 ")"),      // 2 candidate
       booked(R"("entry_reference": "A1")"),                          // 3 repeats 2
-      booked(R"("entry_reference": "OLD")", "bad"),                  // 4 known
+      booked(R"("entry_reference": "OLD")", "2024-05-09"),           // 4 known
       booked(R"("entry_reference": " ", "transaction_id": "OLD")"),  // 5 no reference
       booked(R"("transaction_id": ")" + tooLong + R"(")"),           // 6 too long
       booked(R"("transaction_id": "B2")", "bad"),                    // 7 no date
@@ -134,7 +134,8 @@ TEST(BankImportTest, PlanSkipsPendingAndKnownAndRefusesWhatDoesNotRead) {
   list[8].creditDebitIndicator = "X";
   list[9].transactionAmount.amount = "5";
   list[9].creditDebitIndicator = "CRDT";
-  const BankPlan result = planOf(list, {"OLD"}, {{{2024, 5, 9}, Money(-100, kEur)}});
+  const BankPlan result = planOf(list, {{"OLD", {{{2024, 5, 9}, Money(-100, kEur)}}}},
+                                 {{{2024, 5, 9}, Money(-100, kEur)}});
 
   EXPECT_EQ(result.pending, 1);
   EXPECT_EQ(result.alreadyIn, 2);
@@ -179,6 +180,40 @@ TEST(BankImportTest, PlanSkipsPendingAndKnownAndRefusesWhatDoesNotRead) {
             ImportFailure::Reason(ImportFailure::UnreadableDate{""}));
 
   EXPECT_EQ(planOf({}), BankPlan{});
+}
+
+TEST(BankImportTest, AReusedReferenceIsTheSameMovementOnlyWithItsDateAndAmount) {
+  std::vector<BankAPI::Transaction> list = {
+      booked(R"("entry_reference": "R1")", "2024-05-01"),   // 1 candidate
+      booked(R"("entry_reference": "R1")", "2024-05-01"),   // 2 repeats 1
+      booked(R"("entry_reference": "R1")", "2024-05-31"),   // 3 another day: candidate
+      booked(R"("entry_reference": "R1")", "2024-05-01"),   // 4 another amount: candidate
+      booked(R"("entry_reference": "SAL")", "2024-05-28"),  // 5 known, ledger has it
+      booked(R"("entry_reference": "SAL")", "2024-06-28"),  // 6 known, ledger has not
+  };
+  list[3].transactionAmount.amount = "2500.00";
+  list[3].creditDebitIndicator = "CRDT";
+  const BankPlan result = planOf(list, {{"SAL", {{{2024, 5, 28}, Money(-100, kEur)}}}});
+  std::vector<std::int64_t> lines;
+  for (const auto& c : result.plan.candidates) lines.push_back(c.line);
+  EXPECT_EQ(lines, (std::vector<std::int64_t>{1, 3, 4, 6}));
+  EXPECT_EQ(result.alreadyIn, 2);
+  EXPECT_EQ(result.plan.candidates[2].amount, Money(250000, kEur));
+  EXPECT_FALSE(result.plan.candidates[3].isDuplicate);
+  // The first holder of a reference stores it; later ones add their date and
+  // amount, so that each stored reference stays one movement's.
+  const auto& candidates = result.plan.candidates;
+  EXPECT_EQ(result.references.at(candidates[0].id), "R1");
+  EXPECT_EQ(result.references.at(candidates[1].id), "R1 @2024-05-31 -100");
+  EXPECT_EQ(result.references.at(candidates[2].id), "R1 @2024-05-01 250000");
+  EXPECT_EQ(result.references.at(candidates[3].id), "SAL @2024-06-28 -100");
+  // Read again with all of them stored: every one is already in.
+  BankImport::KnownReferences stored;
+  for (const auto& c : candidates) stored[result.references.at(c.id)].push_back({c.date, c.amount});
+  stored["SAL"].push_back({{2024, 5, 28}, Money(-100, kEur)});
+  const BankPlan again = planOf(list, stored);
+  EXPECT_TRUE(again.plan.candidates.empty());
+  EXPECT_EQ(again.alreadyIn, 6);
 }
 
 TEST(BankImportTest, TheIndexedPlanFindsTheSameDuplicates) {

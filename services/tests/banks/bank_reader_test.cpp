@@ -241,6 +241,33 @@ TEST(BankReaderTest, ReadsLinkedAccountsThenCommitsAndRecognisesWhatCameBefore) 
   EXPECT_EQ(s.banks.connection(connection.id)->lastReadAt, s.now + 2h);
 }
 
+TEST(BankReaderTest, AReferenceTheBankReusesBringsEveryMovementOnce) {
+  ReaderSpace s;
+  const BankConnection connection = s.store({ReaderSpace::link("ACC-1", s.checking.id)});
+  auto readAndCommit = [&](std::vector<std::string> transactions, Timestamp at) {
+    s.service.set([&](FakeService& f) { f.pages["ACC-1"] = {page(transactions)}; });
+    auto reads = s.reader.read(connection.id, s.today, at);
+    return s.reader.commit(reads, connection.id, s.income.id, at);
+  };
+  // The same reference for a card payment and, later, the salary.
+  auto first = readAndCommit({transactionJson("E1", "1.00", "DBIT", "2024-06-10")}, s.now);
+  EXPECT_EQ(first.imported, 1);
+  auto second = readAndCommit({transactionJson("E1", "1.00", "DBIT", "2024-06-10"),
+                               transactionJson("E1", "2500.00", "CRDT", "2024-06-28"),
+                               transactionJson("E1", "1.00", "DBIT", "2024-06-29")},
+                              s.now + 1h);
+  EXPECT_EQ(second.alreadyIn, 1);
+  EXPECT_EQ(second.imported, 2);
+  EXPECT_EQ(s.storedTransactions(), 3);
+  auto third = readAndCommit({transactionJson("E1", "1.00", "DBIT", "2024-06-10"),
+                              transactionJson("E1", "2500.00", "CRDT", "2024-06-28"),
+                              transactionJson("E1", "1.00", "DBIT", "2024-06-29")},
+                             s.now + 2h);
+  EXPECT_EQ(third.alreadyIn, 3);
+  EXPECT_EQ(third.imported, 0);
+  EXPECT_EQ(s.storedTransactions(), 3);
+}
+
 TEST(BankReaderTest, ExpiryUnknownConnectionsAndFailuresStopARead) {
   ReaderSpace s;
   const BankConnection connection = s.store({ReaderSpace::link("ACC-1", s.checking.id)});

@@ -19,7 +19,7 @@ ImportError readError(std::string_view text) {
   return ImportError(ImportError::UnreadableEncoding{});
 }
 
-TEST(CSVParser, GuessesTheDelimiterFromTheFirstNonEmptyLine) {
+TEST(CSVParser, GuessesTheDelimiterFromTheFirstNonBlankLine) {
   const std::pair<const char*, char32_t> cases[] = {
       {"Date;Payee;Amount\n1,2,3,4,5\n", U';'},
       {"Date,\"Payee;Name\",Amount\n", U','},
@@ -28,7 +28,8 @@ TEST(CSVParser, GuessesTheDelimiterFromTheFirstNonEmptyLine) {
       {"a|b|c|d,e,f\n", U'|'},
       {"a\tb\tc\n", U'\t'},
       {"\n\r\nDate;Payee\n", U';'},
-      {"\"a\"\"b,c\";d\n", U';'},  // a doubled quote flips twice: the comma is inside
+      {" \t\r\n  \nDate;Payee\n", U';'},  // blank lines before the header
+      {"\"a\"\"b,c\";d\n", U';'},         // a doubled quote flips twice: the comma is inside
       {"", U','},
       // A comma joined by a combining mark is no delimiter.
       {"a,\u0301b,\u0301c;d\n", U';'},
@@ -80,11 +81,11 @@ TEST(CSVDocument, ReadsHeadersAndPaddedRows) {
                                  {"", "", ""}}));
 }
 
-TEST(CSVDocument, BlankFirstLineBecomesTheHeader) {
-  auto document = CSVDocument::read("\nDate;Payee;Amount\n2024-01-05;A;1\n");
+TEST(CSVDocument, BlankLinesBeforeTheHeaderAreSkipped) {
+  auto document = CSVDocument::read("\n \r\n\t\nDate;Payee;Amount\n2024-01-05;A;1\n");
   EXPECT_EQ(document.delimiter, U';');
-  EXPECT_EQ(document.headers, std::vector<std::string>{""});
-  EXPECT_EQ(document.rows, (Rows{{"Date", "Payee", "Amount"}, {"2024-01-05", "A", "1"}}));
+  EXPECT_EQ(document.headers, (std::vector<std::string>{"Date", "Payee", "Amount"}));
+  EXPECT_EQ(document.rows, (Rows{{"2024-01-05", "A", "1"}}));
 }
 
 TEST(CSVDocument, GivenDelimiterWins) {

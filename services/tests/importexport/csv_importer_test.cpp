@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "services/importexport/csv_document.h"
 #include "services/importexport/import_duplicates.h"
 
 namespace coffer {
 namespace {
+
+const CalendarDate kToday{2026, 12, 29};
 
 using Reason = ImportFailure::Reason;
 using CSVImporter::AmountResult;
@@ -52,6 +55,23 @@ TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
     EXPECT_EQ(CSVImporter::readAmount(c.row, c.mapping, CurrencyCode::eur()), c.expected)
         << testing::PrintToString(c.row);
   }
+  // A currency code beside the amount: dropped when it is the account's.
+  const Case codes[] = {
+      {{"x", "-50,00EUR"}, single, eur(-5000)},
+      {{"x", "1,234.56 eur"}, single, eur(123456)},
+      {{"x", "EUR -12.50"}, single, eur(-1250)},
+      {{"x", "€ 1.234,56"}, single, eur(123456)},
+      {{"x", "-€5.00"}, single, eur(-500)},
+      {{"x", "1,234.56 USD"}, single, Reason{ImportFailure::OtherCurrency{"USD"}}},
+      {{"12,00 EUR", ""}, debitCredit(), eur(-1200)},
+      {{"x", "EURO 5"}, single, Reason{ImportFailure::UnreadableAmount{"EURO 5"}}},
+      {{"x", "ABCD"}, single, Reason{ImportFailure::UnreadableAmount{"ABCD"}}},
+      {{"x", "abc 12"}, single, Reason{ImportFailure::UnreadableAmount{"abc 12"}}},
+  };
+  for (const auto& c : codes) {
+    EXPECT_EQ(CSVImporter::readAmount(c.row, c.mapping, CurrencyCode::eur()), c.expected)
+        << testing::PrintToString(c.row);
+  }
   ImportMapping creditOnly;
   creditOnly.creditColumn = 5;
   creditOnly.debitColumn = -1;
@@ -84,7 +104,7 @@ TEST(CSVImporter, PlansRowsInOrderWithLinesAndFirstReasons) {
   mapping.memoColumn = 3;
   mapping.dateFormat = DateFormatHint::dayFirst;
   const std::vector<ImportFingerprint> existing = {{{2024, 5, 16}, eur(-1250)}};
-  auto plan = CSVImporter::plan(document, mapping, account, CurrencyCode::eur(), existing);
+  auto plan = CSVImporter::plan(document, mapping, account, CurrencyCode::eur(), existing, kToday);
 
   ASSERT_EQ(plan.candidates.size(), 3u);
   const auto& first = plan.candidates[0];
@@ -112,12 +132,49 @@ TEST(CSVImporter, PlansRowsInOrderWithLinesAndFirstReasons) {
   EXPECT_EQ(plan.failures[1].reason, Reason{ImportFailure::MissingColumn{2}});
 }
 
+TEST(CSVImporter, AFirstRowThatReadsAsAMovementIsNoHeader) {
+  ImportMapping mapping;
+  mapping.payeeColumn = 1;
+  mapping.amountColumn = 2;
+  mapping.dateFormat = DateFormatHint::dayFirst;
+  auto headerless = CSVDocument::read("02/01/24;Rent;-700,00\n03/01/24;Shop;-12,50\n");
+  auto plan =
+      CSVImporter::plan(headerless, mapping, Uuid::random(), CurrencyCode::eur(), {}, kToday);
+  ASSERT_EQ(plan.candidates.size(), 2u);
+  EXPECT_EQ(plan.candidates[0].line, 1);
+  EXPECT_EQ(plan.candidates[0].payee, "Rent");
+  EXPECT_EQ(plan.candidates[0].amount, eur(-70000));
+  EXPECT_EQ(plan.candidates[1].line, 2);
+  // A real header stays a header, also when only one of its cells reads.
+  for (const char* text : {"Date;Payee;Amount\n02/01/24;Rent;-700,00\n",
+                           "02/01/24;Payee;Amount\n02/01/24;Rent;-700,00\n"}) {
+    plan = CSVImporter::plan(CSVDocument::read(text), mapping, Uuid::random(), CurrencyCode::eur(),
+                             {}, kToday);
+    ASSERT_EQ(plan.candidates.size(), 1u) << text;
+    EXPECT_EQ(plan.candidates[0].line, 2);
+  }
+}
+
+TEST(CSVImporter, ReadsDatesWithTimesAndOldTwoDigitYears) {
+  ImportMapping mapping;
+  mapping.amountColumn = 1;
+  mapping.dateFormat = DateFormatHint::monthFirst;
+  auto document =
+      CSVDocument::read("\n\nDate,Amount\n01/17/95,-1.00\n01/02/2024 10:15,-2.00\n2 Jan 2024,3\n");
+  auto plan = CSVImporter::plan(document, mapping, Uuid::random(), CurrencyCode::eur(), {}, kToday);
+  ASSERT_EQ(plan.candidates.size(), 3u);
+  EXPECT_EQ(plan.candidates[0].date, (CalendarDate{1995, 1, 17}));
+  EXPECT_EQ(plan.candidates[1].date, (CalendarDate{2024, 1, 2}));
+  EXPECT_EQ(plan.candidates[2].date, (CalendarDate{2024, 1, 2}));
+}
+
 TEST(CSVImporter, MappingErrorsFailEveryRow) {
   CSVDocument document;
   document.headers = {"a", "b"};
   document.rows = {{"not a date", "1"}, {"2024-01-01", "2"}};
   ImportMapping noAmount;
-  auto plan = CSVImporter::plan(document, noAmount, Uuid::random(), CurrencyCode::eur(), {});
+  auto plan =
+      CSVImporter::plan(document, noAmount, Uuid::random(), CurrencyCode::eur(), {}, kToday);
   EXPECT_TRUE(plan.candidates.empty());
   ASSERT_EQ(plan.failures.size(), 2u);
   for (const auto& f : plan.failures) EXPECT_EQ(f.reason, Reason{ImportFailure::NoAmountColumn{}});
@@ -125,13 +182,14 @@ TEST(CSVImporter, MappingErrorsFailEveryRow) {
   ImportMapping pastTheRow;
   pastTheRow.dateColumn = 2;
   pastTheRow.amountColumn = 1;
-  plan = CSVImporter::plan(document, pastTheRow, Uuid::random(), CurrencyCode::eur(), {});
+  plan = CSVImporter::plan(document, pastTheRow, Uuid::random(), CurrencyCode::eur(), {}, kToday);
   ASSERT_EQ(plan.failures.size(), 2u);
   EXPECT_EQ(plan.failures[1].reason, Reason{ImportFailure::MissingColumn{2}});
   EXPECT_EQ(plan.failures[1].line, 3);
 
-  EXPECT_EQ(CSVImporter::plan(CSVDocument{}, noAmount, Uuid::random(), CurrencyCode::eur(), {}),
-            ImportPlan{});
+  EXPECT_EQ(
+      CSVImporter::plan(CSVDocument{}, noAmount, Uuid::random(), CurrencyCode::eur(), {}, kToday),
+      ImportPlan{});
 }
 
 TEST(ImportDuplicates, MatchesSameAmountAndCurrencyWithinThreeDays) {

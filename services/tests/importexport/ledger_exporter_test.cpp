@@ -156,6 +156,10 @@ TEST(LedgerExporter, TextFieldsThatLookLikeFormulasGetAnApostrophe) {
       {"a=b", "a=b"},
       {"", ""},
       {" =spaced", " =spaced"},
+      {"\t=1+2", "'\t=1+2"},
+      {"\r@SUM(A1)", "\"'\r@SUM(A1)\""},
+      {"\t\r-x", "\"'\t\r-x\""},
+      {"\tplain", "\tplain"},
   };
   for (const auto& c : cases) EXPECT_EQ(LedgerExporter::csvTextField(c.in), c.out) << c.in;
 }

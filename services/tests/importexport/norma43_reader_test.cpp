@@ -9,6 +9,9 @@
 namespace coffer {
 namespace {
 
+const CalendarDate kToday{2026, 12, 29};
+const std::string kAccountKey = "210004180200051332";
+
 // An 80-character record with each text at its 1-based position.
 std::string record(std::vector<std::pair<std::size_t, std::string>> fields) {
   std::string line(80, ' ');
@@ -16,12 +19,12 @@ std::string record(std::vector<std::pair<std::size_t, std::string>> fields) {
   return line;
 }
 
-std::string header(const std::string& currencyKey) {
+std::string header(const std::string& currencyKey, const std::string& account = "0200051332") {
   // Bank, office, account, first and last date, balance key and balance.
   return record({{1, "11"},
                  {3, "2100"},
                  {7, "0418"},
-                 {11, "0200051332"},
+                 {11, account},
                  {21, "240601"},
                  {27, "240630"},
                  {33, "2"},
@@ -75,9 +78,10 @@ TEST(Norma43Parser, ReadsMovementsWithTheirConceptsAndOptionalRecords) {
   EXPECT_EQ(file.currency, CurrencyCode::eur());
   EXPECT_EQ(file.suggestedDateFormat, DateFormatHint::iso);
   const std::vector<StatementEntry> expected = {
-      {3, "2024-06-15", "-123.45", "MERCADONA SA", "MERCADONA SA COMPRA TARJETA", std::nullopt},
-      {8, "2024-02-29", "0.05", std::nullopt, std::nullopt, std::nullopt},
-      {11, "2406x1", "0.00", "Nómina Café", "Nómina Café", std::nullopt},
+      {3, "2024-06-15", "-123.45", "MERCADONA SA", "MERCADONA SA COMPRA TARJETA", std::nullopt,
+       kAccountKey},
+      {8, "2024-02-29", "0.05", std::nullopt, std::nullopt, std::nullopt, kAccountKey},
+      {11, "2406x1", "0.00", "Nómina Café", "Nómina Café", std::nullopt, kAccountKey},
   };
   EXPECT_EQ(file.entries, expected);
 }
@@ -111,8 +115,8 @@ TEST(Norma43Parser, SignsAmountsOnlyForKnownKeysAndDigits) {
   // The plan reports such a movement as unreadable.
   auto file =
       Norma43Parser::parse(header("978") + "\n" + movement("240601", "3", "00000000012345"));
-  auto plan =
-      StatementImporter::plan(file, DateFormatHint::iso, Uuid::random(), CurrencyCode::eur(), {});
+  auto plan = StatementImporter::plan(file, DateFormatHint::iso, Uuid::random(),
+                                      CurrencyCode::eur(), {}, kToday);
   ASSERT_EQ(plan.failures.size(), 1u);
   EXPECT_EQ(plan.failures[0].reason,
             ImportFailure::Reason{ImportFailure::UnreadableAmount{"3/00000000012345"}});
@@ -146,6 +150,32 @@ TEST(Norma43Parser, StopsAtThe20001stMovement) {
   auto error = parseError(text + line);
   ASSERT_TRUE(error.is<ImportError::TooManyRecords>());
   EXPECT_EQ(error.get<ImportError::TooManyRecords>()->count, 20001);
+}
+
+TEST(Norma43Parser, TwoAccountHeadersAreTwoAccountsToChooseFrom) {
+  const std::string text = header("978") + "\n" + movement("240601", "1", "00000000000100") + "\n" +
+                           header("978", "0200099999") + "\n" +
+                           movement("240602", "2", "00000000000250") + "\n" +
+                           movement("240603", "1", "00000000000300") + "\n";
+  auto file = Norma43Parser::parse(text);
+  const std::vector<std::string> accounts = {kAccountKey, "210004180200099999"};
+  EXPECT_EQ(file.accounts(), accounts);
+  try {
+    (void)StatementImporter::plan(file, DateFormatHint::iso, Uuid::random(), CurrencyCode::eur(),
+                                  {}, kToday);
+    ADD_FAILURE() << "planned two accounts mixed";
+  } catch (const ImportError& e) {
+    ASSERT_TRUE(e.is<ImportError::SeveralAccounts>());
+    EXPECT_EQ(e.get<ImportError::SeveralAccounts>()->accounts, accounts);
+  }
+  auto plan = StatementImporter::plan(file, DateFormatHint::iso, Uuid::random(),
+                                      CurrencyCode::eur(), {}, kToday, accounts[1]);
+  ASSERT_EQ(plan.candidates.size(), 2u);
+  EXPECT_EQ(plan.candidates[0].amount, (Money{250, CurrencyCode::eur()}));
+  EXPECT_EQ(plan.candidates[1].line, 5);
+  EXPECT_EQ(plan.fileAccounts, accounts);
+  EXPECT_EQ(plan.chosenFileAccount, accounts[1]);
+  EXPECT_EQ(plan.otherAccountEntries, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace coffer {
 namespace {
@@ -49,7 +50,7 @@ constexpr const char* kXml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<?OFX OFXHEADER=\"200\" VERSION=\"211\" SECURITY=\"NONE\"?>\n"
     "<ofx><bankmsgsrsv1><stmttrnrs><stmtrs><curdef>EUR</curdef>\n"
-    "<banktranlist>\n"
+    "<banktranlist><bankacctfrom><acctid> 456 </acctid></bankacctfrom>\n"
     "\n"
     "\n"
     "\n"
@@ -90,8 +91,8 @@ ImportError parseError(std::string_view text) {
 
 TEST(OFXParser, ReadsSgmlAndXmlAlike) {
   const std::vector<StatementEntry> expected = {
-      {18, "2024-01-05", "-12.50", "Fish & Chips", "Card 1234", "T-1"},
-      {26, "2024-01-10", "1500.00", "Salary &lt;Jan&gt;", std::nullopt, "T-2"},
+      {18, "2024-01-05", "-12.50", "Fish & Chips", "Card 1234", "T-1", "456"},
+      {26, "2024-01-10", "1500.00", "Salary &lt;Jan&gt;", std::nullopt, "T-2", "456"},
   };
   for (const char* text : {kSgml, kXml}) {
     auto file = OFXParser::parse(text);
@@ -158,6 +159,67 @@ TEST(OFXParser, RefusesWhatIsNoStatement) {
   EXPECT_EQ(error.get<ImportError::TooManyRecords>()->count, 20001);
   many.resize(many.size() - 28);
   EXPECT_EQ(OFXParser::parse(many).entries.size(), 20000u);
+}
+
+std::string transaction(const char* date, const char* amount, const char* id) {
+  return std::string("<STMTTRN><TRNTYPE>OTHER<DTPOSTED>") + date + "<TRNAMT>" + amount + "<FITID>" +
+         id + "<NAME>Shop</STMTTRN>\n";
+}
+
+TEST(OFXParser, EachStatementKeepsItsAccount) {
+  const std::string text =
+      "<OFX><BANKMSGSRSV1>\n<STMTTRNRS><STMTRS><CURDEF>EUR\n"
+      "<BANKACCTFROM><BANKID>1<ACCTID>111-CHK<ACCTTYPE>CHECKING</BANKACCTFROM>\n<BANKTRANLIST>\n" +
+      transaction("20240105", "-10.00", "A1") + transaction("20240106", "-20.00", "A2") +
+      "</BANKTRANLIST></STMTRS></STMTTRNRS>\n<STMTTRNRS><STMTRS><CURDEF>EUR\n"
+      "<BANKACCTFROM><BANKID>1<ACCTID>222-SAV<ACCTTYPE>SAVINGS</BANKACCTFROM>\n<BANKTRANLIST>\n" +
+      transaction("20240107", "500.00", "A1") +
+      "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\n"
+      "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><CURDEF>EUR\n"
+      "<CCACCTFROM><ACCTID>4111</CCACCTFROM>\n" +
+      transaction("20240108", "-5.00", "C1") +
+      "</CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>";
+  auto file = OFXParser::parse(text);
+  ASSERT_EQ(file.entries.size(), 4u);
+  const std::vector<std::string> accounts = {"111-CHK", "222-SAV", "4111"};
+  EXPECT_EQ(file.accounts(), accounts);
+  EXPECT_EQ(file.entries[2].account, "222-SAV");
+  // The same FITID in another account is no repeat there.
+  auto plan = StatementImporter::plan(file, DateFormatHint::iso, Uuid::random(),
+                                      CurrencyCode::eur(), {}, CalendarDate{2026, 1, 1}, "222-SAV");
+  ASSERT_EQ(plan.candidates.size(), 1u);
+  EXPECT_FALSE(plan.candidates[0].isDuplicate);
+  EXPECT_EQ(plan.otherAccountEntries, 3);
+  EXPECT_EQ(plan.fileAccounts, accounts);
+}
+
+TEST(OFXParser, InvestmentStatementsAreLeftOutAndCounted) {
+  const std::string investments =
+      "<INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><CURDEF>USD\n"
+      "<INVACCTFROM><BROKERID>b.example<ACCTID>999</INVACCTFROM><INVTRANLIST>\n"
+      "<BUYSTOCK><INVBUY><INVTRAN><FITID>B1<DTTRADE>20240102</INVTRAN>"
+      "<UNITS>10<UNITPRICE>5<TOTAL>-50</INVBUY><BUYTYPE>BUY</BUYSTOCK>\n"
+      "<INCOME><INVTRAN><FITID>D1<DTTRADE>20240103</INVTRAN><TOTAL>2</INCOME>\n"
+      "<INVBANKTRAN>" +
+      transaction("20240104", "100.00", "X1") +
+      "<SUBACCTFUND>CASH</INVBANKTRAN>\n</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS>"
+      "</INVSTMTMSGSRSV1>";
+  auto error = parseError("<OFX>" + investments + "</OFX>");
+  ASSERT_TRUE(error.is<ImportError::InvestmentsOnly>());
+  EXPECT_EQ(error.get<ImportError::InvestmentsOnly>()->count, 3);
+
+  const std::string bank =
+      "<BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>1"
+      "</BANKACCTFROM>\n" +
+      transaction("20240105", "-1.00", "K1") + "</STMTRS></STMTTRNRS>";
+  auto file = OFXParser::parse("<OFX>" + investments + bank + "</OFX>");
+  ASSERT_EQ(file.entries.size(), 1u);
+  EXPECT_EQ(file.entries[0].externalID, "K1");
+  EXPECT_EQ(file.investmentRecords, 3);
+  auto plan = StatementImporter::plan(file, DateFormatHint::iso, Uuid::random(),
+                                      CurrencyCode::eur(), {}, CalendarDate{2026, 1, 1});
+  EXPECT_EQ(plan.investmentRecordsLeftOut, 3);
+  EXPECT_EQ(plan.candidates.size(), 1u);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(QIFParser, SectionHeadersInAnyLetterCase) {
     auto file = QIFParser::parse(std::string(header) + "\nD01/02/2024\nT1\n^\n");
     EXPECT_EQ(file.entries.size(), 1u) << header;
   }
-  for (const char* header : {"!Type:Invst", "!Type:Cat", "!Type:Memorized", "!Account", "!Type"}) {
+  for (const char* header : {"!Type:Cat", "!Type:Memorized", "!Account", "!Type"}) {
     EXPECT_TRUE(parseError("!Type:Class\n" + std::string(header) + "\nD01/02/2024\nT1\n^\n")
                     .is<ImportError::EmptyFile>())
         << header;
@@ -108,6 +108,48 @@ TEST(QIFParser, RefusesTextsWithoutATypeOrEntries) {
   auto error = parseError(many + "T1\n");
   ASSERT_TRUE(error.is<ImportError::TooManyRecords>());
   EXPECT_EQ(error.get<ImportError::TooManyRecords>()->count, 20001);
+}
+
+TEST(QIFParser, AccountBlocksNameTheAccountOfTheirSections) {
+  const std::string text =
+      "!Option:AutoSwitch\n!Account\nNChecking\nTBank\n^\nNSavings\nTBank\n^\n"
+      "!Clear:AutoSwitch\n"
+      "!Account\nNChecking\nTBank\n^\n!Type:Bank\nD01/17/95\nT-10.00\n^^\n"
+      "D01/18/95\nT-20.00\n^\n"
+      "!Account\nNSavings\nTBank\n^\n!Type:Bank\nD01/19/95\nT30.00\n^\n";
+  auto file = QIFParser::parse(text);
+  ASSERT_EQ(file.entries.size(), 3u);
+  EXPECT_EQ(file.entries[0].account, "Checking");
+  EXPECT_EQ(file.entries[2].account, "Savings");
+  EXPECT_EQ(file.accounts(), (std::vector<std::string>{"Checking", "Savings"}));
+  // Each account on its own; a 1995 date stays in 1995.
+  const CalendarDate today{2026, 12, 29};
+  auto plan = StatementImporter::plan(file, *file.suggestedDateFormat, Uuid::random(),
+                                      CurrencyCode::eur(), {}, today, "Checking");
+  ASSERT_EQ(plan.candidates.size(), 2u);
+  EXPECT_EQ(plan.candidates[0].date, (CalendarDate{1995, 1, 17}));
+  EXPECT_EQ(plan.candidates[1].amount, (Money{-2000, CurrencyCode::eur()}));
+  EXPECT_EQ(plan.otherAccountEntries, 1);
+  EXPECT_THROW((void)StatementImporter::plan(file, DateFormatHint::monthFirst, Uuid::random(),
+                                             CurrencyCode::eur(), {}, today, "Brokerage"),
+               ImportError);
+}
+
+TEST(QIFParser, InvestmentSectionsAreCountedNotRead) {
+  const std::string trades =
+      "!Type:Invst\nD01/02/2024\nNBuy\nYACME\nI10.00\nQ5\nT-50.00\n^\n"
+      "D01/03/2024\nNDiv\nYACME\nT2.00\n^\n";
+  auto mixed = QIFParser::parse(trades + "!Type:Bank\nD01/04/2024\nT-1.00\n^\n");
+  EXPECT_EQ(mixed.entries.size(), 1u);
+  EXPECT_EQ(mixed.investmentRecords, 2);
+  auto plan = StatementImporter::plan(mixed, DateFormatHint::monthFirst, Uuid::random(),
+                                      CurrencyCode::eur(), {}, CalendarDate{2026, 1, 1});
+  EXPECT_EQ(plan.investmentRecordsLeftOut, 2);
+  auto error = parseError(trades);
+  ASSERT_TRUE(error.is<ImportError::InvestmentsOnly>());
+  EXPECT_EQ(error.get<ImportError::InvestmentsOnly>()->count, 2);
+  EXPECT_STREQ(error.what(),
+               "This file holds investment transactions, which this import does not read.");
 }
 
 }  // namespace

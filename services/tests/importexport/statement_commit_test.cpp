@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +16,10 @@
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
+#include "services/importexport/csv_importer.h"
+#include "services/importexport/norma43_reader.h"
+#include "services/importexport/ofx_reader.h"
+#include "services/importexport/qif_reader.h"
 
 namespace coffer {
 namespace {
@@ -191,6 +197,84 @@ TEST(StatementCommit, FailureStoresNothing) {
   EXPECT_ANY_THROW(space.commit({space.candidate("Cafe Luna", -200)},
                                 {{"Cafe Luna", StatementPayeeDecision::link(Uuid::random())}}));
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM statementImport"), 0);
+}
+
+// Bank files in the forms that were once misread: each imports, a second
+// import of the same file finds every movement already in, and undoing the
+// import leaves the ledger as it was.
+TEST(StatementCommit, BankFilesReimportAsDuplicatesAndUndo) {
+  const CalendarDate today{2026, 12, 29};
+  auto n43 = [](const std::string& account, const std::string& date, const std::string& amount) {
+    std::string header(80, ' '), movement(80, ' ');
+    header.replace(0, 2, "11").replace(2, 18, "21000418" + account);
+    header.replace(20, 12, "240601240630").replace(47, 3, "978");
+    movement.replace(0, 2, "22").replace(10, 6, date).replace(27, 1, "1").replace(28, 14, amount);
+    return header + "\r\n" + movement + "\r\n";
+  };
+  using Planner = std::function<ImportPlan(const Uuid&, const std::vector<ImportFingerprint>&)>;
+  auto statement = [&](StatementFile file, DateFormatHint order, std::optional<std::string> pick) {
+    return Planner([=](const Uuid& account, const std::vector<ImportFingerprint>& existing) {
+      return StatementImporter::plan(file, order, account, kEur, existing, today, pick);
+    });
+  };
+  ImportMapping mapping;
+  mapping.payeeColumn = 1;
+  mapping.amountColumn = 2;
+  mapping.dateFormat = DateFormatHint::dayFirst;
+  const CSVDocument headerless = CSVDocument::read(
+      "\xEF\xBB\xBF\n02/01/95 10:15;Rent;-700,00 EUR\n03/01/95;Refund;\xE2\x82\xAC 12,50\n");
+  struct Case {
+    const char* name;
+    Planner plan;
+    std::size_t movements;
+  };
+  const std::vector<Case> cases = {
+      {"ofx",
+       statement(
+           OFXParser::parse("<OFX><STMTRS><BANKACCTFROM><ACCTID>1</BANKACCTFROM>"
+                            "<STMTTRN><DTPOSTED>20240105<TRNAMT>-1.00<FITID>A</STMTTRN></STMTRS>"
+                            "<STMTRS><BANKACCTFROM><ACCTID>2</BANKACCTFROM>"
+                            "<STMTTRN><DTPOSTED>20240106<TRNAMT>-2.00<FITID>A</STMTTRN>"
+                            "<STMTTRN><DTPOSTED>20240107<TRNAMT>3.00<FITID>B</STMTTRN></STMTRS>"
+                            "</OFX>"),
+           DateFormatHint::iso, "2"),
+       2},
+      {"qif",
+       statement(QIFParser::parse("!Account\nNChecking\n^\n!Type:Bank\nD01/17/95\n"
+                                  "T-4.00\nPShop\n^^\nD1/18/95\nT-5.00\n^^\n"),
+                 DateFormatHint::monthFirst, std::nullopt),
+       2},
+      {"norma43",
+       statement(Norma43Parser::parse(n43("0000000001", "240601", "00000000000600") +
+                                      n43("0000000002", "240602", "00000000000700")),
+                 DateFormatHint::iso, "21000418" + std::string("0000000002")),
+       1},
+      {"csv", Planner([&](const Uuid& account, const std::vector<ImportFingerprint>& existing) {
+         return CSVImporter::plan(headerless, mapping, account, kEur, existing, today);
+       }),
+       2},
+  };
+  for (const Case& c : cases) {
+    Space space;
+    const ImportPlan first = c.plan(space.account.id, {});
+    ASSERT_EQ(first.candidates.size(), c.movements) << c.name;
+    EXPECT_TRUE(first.failures.empty()) << c.name;
+    for (const auto& candidate : first.candidates) {
+      EXPECT_TRUE(candidate.isSelected) << c.name;
+      EXPECT_LT(candidate.date, today) << c.name;
+    }
+    const auto result = space.commit(first.candidates);
+    ASSERT_TRUE(result.importID) << c.name;
+    EXPECT_EQ(result.imported, static_cast<std::int64_t>(c.movements)) << c.name;
+
+    const ImportPlan again =
+        c.plan(space.account.id, ImportFingerprint::fingerprints(space.stored(), space.account.id));
+    EXPECT_EQ(again.duplicateCount(), static_cast<std::int64_t>(c.movements)) << c.name;
+    EXPECT_EQ(again.selectedCount(), 0) << c.name;
+
+    SqlStatementImportRepository(space.database).undoImport(*result.importID);
+    EXPECT_TRUE(space.stored().empty()) << c.name;
+  }
 }
 
 TEST(StatementCommit, MatcherReadsPayeesAliasesAndDeclinedKeys) {

@@ -7,6 +7,8 @@
 namespace coffer {
 namespace {
 
+const CalendarDate kToday{2026, 12, 29};
+
 using Reason = ImportFailure::Reason;
 
 Money eur(std::int64_t minor) { return {minor, CurrencyCode::eur()}; }
@@ -21,7 +23,7 @@ ImportPlan planOf(std::vector<StatementEntry> entries,
   StatementFile file{StatementFormat::ofx, CurrencyCode::usd(), std::move(entries),
                      DateFormatHint::iso};
   return StatementImporter::plan(file, DateFormatHint::iso, Uuid::random(), CurrencyCode::eur(),
-                                 existing);
+                                 existing, kToday);
 }
 
 TEST(StatementImporter, ReportsTheFirstProblemOfEachEntry) {
@@ -99,7 +101,8 @@ TEST(StatementImporter, GivesEveryRowItsOwnFreshIdentifier) {
   std::vector<StatementEntry> entries;
   for (int i = 0; i < 1500; ++i) entries.push_back({i + 1, i % 2 ? "2024-01-05" : "x", "1"});
   StatementFile file{StatementFormat::qif, std::nullopt, entries, std::nullopt};
-  auto plan = StatementImporter::plan(file, DateFormatHint::iso, Uuid{}, CurrencyCode::eur(), {});
+  auto plan =
+      StatementImporter::plan(file, DateFormatHint::iso, Uuid{}, CurrencyCode::eur(), {}, kToday);
   std::set<Uuid> ids;
   for (const auto& c : plan.candidates) ids.insert(c.id);
   for (const auto& f : plan.failures) ids.insert(f.id);

@@ -16,8 +16,10 @@ TEST(StatementText, DecodesUtf8ElseWindows1252) {
   // The unassigned bytes keep their ISO 8859-1 code points.
   EXPECT_EQ(statementtext::decoded("\x81\x8D\x8F\x90\x9D\xE9"),
             "\u0081\u008D\u008F\u0090\u009D\u00E9");
-  // A mark in windows-1252 is three letters, not a mark.
-  EXPECT_EQ(statementtext::decoded("\xEF\xBB\xBF\xE9"), "ï»¿é");
+  // A mark before windows-1252 bytes is dropped too, never kept as "ï»¿".
+  EXPECT_EQ(statementtext::decoded("\xEF\xBB\xBF\xE9"), "é");
+  EXPECT_EQ(statementtext::decoded("\xEF\xBB\xBF!Type:Bank\nD1/2/24\nPCaf\xE9\n"),
+            "!Type:Bank\nD1/2/24\nPCafé\n");
   EXPECT_EQ(statementtext::decoded(""), "");
 }
 

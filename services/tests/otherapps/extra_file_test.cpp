@@ -163,13 +163,19 @@ TEST(AppImportExtras, CardBalancesFollowTheFilesSignConvention) {
   const auto owed = planOf(csv, withExtra("Date,Account,Balance\n2024-01-31,Visa,350.00\n"));
   EXPECT_EQ(owed.accounts[0].openingBalance.minorUnits, -35000 + 1000);
   EXPECT_EQ(owed.balancesTakenAsOwed, (std::vector<std::string>{"Visa"}));
-  // A file that writes a debt with its sign keeps every sign as written: the
-  // positive card balance is money the bank owes back.
-  const auto signedFile =
-      planOf(csv, withExtra("Date,Account,Balance\n2024-01-31,Visa,20.00\n2024-01-31,Loan,-900\n"));
-  EXPECT_EQ(signedFile.accounts[0].openingBalance.minorUnits, 2000 + 1000);
+  // Every debt written with its sign: the signs are kept, nothing is flipped.
+  const auto signedFile = planOf(
+      csv, withExtra("Date,Account,Balance\n2024-01-31,Visa,-20.00\n2024-01-31,Loan,-900\n"));
+  EXPECT_EQ(signedFile.accounts[0].openingBalance.minorUnits, -2000 + 1000);
   EXPECT_EQ(signedFile.accounts[1].openingBalance.minorUnits, -90000 + 1000);
   EXPECT_TRUE(signedFile.balancesTakenAsOwed.empty());
+  // One negative debt beside a positive one is no evidence of signs: the rule
+  // holds for both, and the card taken as owed is named.
+  const auto mixed =
+      planOf(csv, withExtra("Date,Account,Balance\n2024-01-31,Visa,20.00\n2024-01-31,Loan,-900\n"));
+  EXPECT_EQ(mixed.accounts[0].openingBalance.minorUnits, -2000 + 1000);
+  EXPECT_EQ(mixed.accounts[1].openingBalance.minorUnits, -90000 + 1000);
+  EXPECT_EQ(mixed.balancesTakenAsOwed, (std::vector<std::string>{"Visa"}));
 }
 
 }  // namespace

@@ -79,6 +79,10 @@ TEST(FrankfurterRateProvider, UnusableMainAnswers) {
       {{200, "2024-05-03,EUR,USD,1.0765\n\xff\xfe"}, malformed},  // not UTF-8
       {{200, std::string(ReferenceRateSheet::maximumBytes + 1, '\n')}, tooLarge},
       {{404, std::string(ReferenceRateSheet::maximumBytes + 1, '\n')}, malformed},
+      // Something answered, but not in HTTP: malformed, never unreachable.
+      {{200, "", milliseconds(0), "SSH-2.0-OpenSSH_9.2\r\n"}, malformed},
+      {{200, "", milliseconds(0), "date,base,quote,rate\n2024-05-03,EUR,USD,1.0765\n"}, malformed},
+      {{200, "", milliseconds(0), "HTTP/1.1 abc\r\n\r\n"}, malformed},
   };
   for (const Case& c : cases) {
     LoopbackHttpServer server([&](const std::string&) { return c.main; });

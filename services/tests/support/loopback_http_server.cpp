@@ -119,10 +119,11 @@ void LoopbackHttpServer::answer(int connection) {
   for (auto waited = std::chrono::milliseconds(0); waited < reply.delay && !stopping_;
        waited += std::chrono::milliseconds(10))
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::string message =
-      "HTTP/1.1 " + std::to_string(reply.status) +
-      " Answer\r\nContent-Type: text/csv\r\nContent-Length: " + std::to_string(reply.body.size()) +
-      "\r\nConnection: close\r\n\r\n" + reply.body;
+  std::string message = reply.raw ? *reply.raw
+                                  : "HTTP/1.1 " + std::to_string(reply.status) +
+                                        " Answer\r\nContent-Type: text/csv\r\nContent-Length: " +
+                                        std::to_string(reply.body.size()) +
+                                        "\r\nConnection: close\r\n\r\n" + reply.body;
   for (std::size_t sent = 0; sent < message.size() && !stopping_;) {
     ssize_t n = ::send(connection, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) return;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,8 @@ class LoopbackHttpServer {
     int status = 200;
     std::string body;
     std::chrono::milliseconds delay{0};
+    // Sent as the whole reply, status line and headers included, when set.
+    std::optional<std::string> raw;
   };
   struct Request {
     std::string method;

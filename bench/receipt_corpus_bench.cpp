@@ -1,0 +1,232 @@
+// The receipt reader on the rendered receipt corpus (bench/receipt_corpus,
+// drawn by scripts/receipt-corpus): every picture read into a proposal and
+// scored against its truth, beside a bare engine pass over the same pictures
+// (one reading each, automatic layout, one thread, as its command line
+// reads). Each side runs in a child process of its own, so that its peak
+// memory is its own; engines are started before the clock runs.
+//
+// Counters: the share of receipts whose total, date and shop are right, of
+// truth lines found with their amount and of found lines with the right
+// quantity; totals right and not marked uncertain, and totals not marked
+// uncertain but wrong; upright pages that were read turned; seconds, peak
+// memory, and the reading's time over the bare pass's (whole corpus, and the
+// geometric mean over pictures); the processor time of either side, which a
+// busy machine disturbs less. Each receipt's figures go to standard error.
+#include <benchmark/benchmark.h>
+#include <leptonica/allheaders.h>
+#include <omp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <tesseract/baseapi.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/receipts/receipt_score.h"
+#include "core/support/json_support.h"
+#include "platform/vision_text_recognizer.h"
+#include "services/receipts/receipt_pages.h"
+
+namespace {
+
+using namespace coffer;
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+  std::string name;
+  std::vector<std::uint8_t> picture;
+  ReceiptTruth truth;
+  bool upright = true;
+};
+
+std::vector<Sample> corpus() {
+  std::vector<Sample> samples;
+  for (const auto& entry : std::filesystem::directory_iterator(COFFER_RECEIPT_CORPUS)) {
+    const auto path = entry.path();
+    if (path.extension() != ".png" && path.extension() != ".jpg") continue;
+    std::ifstream picture(path, std::ios::binary);
+    std::ifstream truth(std::filesystem::path(path).replace_extension(".json"));
+    Sample sample;
+    sample.name = path.stem().string();
+    sample.picture.assign(std::istreambuf_iterator<char>(picture), {});
+    sample.truth = ReceiptTruth::fromJson(json::Json::parse(truth));
+    const std::string kind = sample.truth.kind.value_or("");
+    sample.upright = kind.find("quarter") == std::string::npos && kind.find("half") != 0;
+    samples.push_back(std::move(sample));
+  }
+  std::sort(samples.begin(), samples.end(),
+            [](const Sample& a, const Sample& b) { return a.name < b.name; });
+  return samples;
+}
+
+struct ChildRun {
+  std::string output;
+  double peakMb = 0;
+  // User and system time of the whole child, engine start included.
+  double cpuSeconds = 0;
+};
+
+// `work` in a child process; what it prints comes back as text.
+template <class Work>
+ChildRun inChild(Work work) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    const std::string text = work();
+    std::size_t written = 0;
+    while (written < text.size()) {
+      const ssize_t n = write(pipeEnds[1], text.data() + written, text.size() - written);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  ChildRun run;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    run.output.append(buffer, static_cast<std::size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return run;
+}
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One line per picture: its milliseconds.
+std::string bareTimes() {
+  omp_set_max_active_levels(0);
+  const std::vector<Sample> samples = corpus();
+  tesseract::TessBaseAPI engine;
+  std::vector<std::string> names = {"debug_file"}, values = {"/dev/null"};
+  if (engine.Init(nullptr, "spa+eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values,
+                  false) != 0)
+    return "";
+  engine.SetPageSegMode(tesseract::PSM_AUTO);
+  std::ostringstream out;
+  for (std::size_t i = 0; i <= samples.size(); ++i) {
+    const Sample& sample = samples[i == 0 ? 0 : i - 1];  // the first read twice: warm-up
+    const auto start = Clock::now();
+    PIX* pix = pixReadMem(sample.picture.data(), sample.picture.size());
+    engine.SetImage(pix);
+    delete[] engine.GetUTF8Text();
+    engine.Clear();
+    pixDestroy(&pix);
+    if (i > 0) out << millisecondsSince(start) << '\n';
+  }
+  return out.str();
+}
+
+// One line per picture: milliseconds, then the score's fields.
+std::string readingResults() {
+  const std::vector<Sample> samples = corpus();
+  VisionTextRecognizer recognizer;
+  std::ostringstream out;
+  for (std::size_t i = 0; i <= samples.size(); ++i) {
+    const Sample& sample = samples[i == 0 ? 0 : i - 1];
+    const CurrencyCode currency = CurrencyCode(sample.truth.currency);
+    const auto start = Clock::now();
+    const ReceiptPages::Reading reading =
+        ReceiptPages::readPicture(recognizer, sample.picture, currency);
+    const double ms = millisecondsSince(start);
+    if (i == 0) continue;
+    const ReceiptScore score(reading.proposal, sample.truth);
+    out << ms << ' ' << score.expected << ' ' << score.matched << ' ' << score.detailsRight << ' '
+        << score.totalRight.value_or(false) << ' ' << score.dateRight.value_or(false) << ' '
+        << score.merchantRight.value_or(false) << ' ' << (reading.quarterTurns != 0) << ' '
+        << (reading.proposal.total && !reading.proposal.uncertain.contains(ReceiptField::total))
+        << '\n';
+  }
+  return out.str();
+}
+
+void BM_ReceiptCorpus(benchmark::State& state) {
+  const std::vector<Sample> samples = corpus();
+  if (samples.empty()) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  for (auto _ : state) {
+    const ChildRun bare = inChild(bareTimes);
+    const ChildRun ours = inChild(readingResults);
+    std::istringstream bareLines(bare.output), ourLines(ours.output);
+    double bareTotal = 0, ourTotal = 0, logRatios = 0;
+    std::int64_t expected = 0, matched = 0, details = 0, totals = 0, dates = 0, shops = 0;
+    std::int64_t uprightTurned = 0, upright = 0, sureRight = 0, sureWrong = 0;
+    std::fprintf(stderr, "%-24s %8s %8s %7s %5s %5s %5s %5s %5s\n", "receipt", "ms", "bare",
+                 "lines", "qty", "total", "date", "shop", "turn");
+    for (const Sample& sample : samples) {
+      double bareMs = 0, ms = 0;
+      std::int64_t e = 0, m = 0, d = 0;
+      int total = 0, date = 0, shop = 0, turned = 0, sure = 0;
+      if (!(bareLines >> bareMs) ||
+          !(ourLines >> ms >> e >> m >> d >> total >> date >> shop >> turned >> sure)) {
+        state.SkipWithError("a child run failed");
+        return;
+      }
+      std::fprintf(stderr, "%-24s %8.0f %8.0f %3lld/%-3lld %5lld %5d %5d %5d %5d\n",
+                   sample.name.c_str(), ms, bareMs, static_cast<long long>(m),
+                   static_cast<long long>(e), static_cast<long long>(d), total, date, shop, turned);
+      bareTotal += bareMs;
+      ourTotal += ms;
+      logRatios += std::log(ms / std::max(bareMs, 1.0));
+      expected += e;
+      matched += m;
+      details += d;
+      totals += total;
+      sureRight += sure && total;
+      sureWrong += sure && !total;
+      dates += date;
+      shops += shop;
+      if (sample.upright) {
+        ++upright;
+        uprightTurned += turned;
+      }
+    }
+    const auto share = [](std::int64_t part, std::int64_t whole) {
+      return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+    };
+    const auto n = static_cast<std::int64_t>(samples.size());
+    state.counters["total_right_pct"] = share(totals, n);
+    state.counters["total_sure_right_pct"] = share(sureRight, n);
+    state.counters["total_sure_wrong"] = static_cast<double>(sureWrong);
+    state.counters["date_right_pct"] = share(dates, n);
+    state.counters["shop_right_pct"] = share(shops, n);
+    state.counters["lines_right_pct"] = share(matched, expected);
+    state.counters["qty_right_pct"] = share(details, matched);
+    state.counters["upright_turned"] = static_cast<double>(uprightTurned);
+    state.counters["upright_pages"] = static_cast<double>(upright);
+    state.counters["seconds"] = ourTotal / 1000.0;
+    state.counters["bare_seconds"] = bareTotal / 1000.0;
+    state.counters["vs_bare"] = ourTotal / std::max(bareTotal, 1.0);
+    state.counters["vs_bare_geomean"] = std::exp(logRatios / static_cast<double>(n));
+    state.counters["cpu_seconds"] = ours.cpuSeconds;
+    state.counters["bare_cpu_seconds"] = bare.cpuSeconds;
+    state.counters["cpu_vs_bare"] = ours.cpuSeconds / std::max(bare.cpuSeconds, 1e-3);
+    state.counters["peak_mb"] = ours.peakMb;
+    state.counters["bare_peak_mb"] = bare.peakMb;
+  }
+}
+BENCHMARK(BM_ReceiptCorpus)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,64 @@
+// How a receipt page is read: whether the picture is read turned as well,
+// which of two readings of it stands, and what a second reading of the rows
+// that lost their price adds. The recognizer only reads; these decide.
+//
+// Every function is pure and never throws.
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/money/currency_code.h"
+#include "core/receipts/recognized_text.h"
+
+namespace coffer::ReceiptPageReading {
+
+// What the orientation detection proposes: the clockwise quarter turns
+// (0...3) that bring the picture upright and how sure it is, on the
+// engine's own scale (about 1 is a guess, 10 is sure).
+struct TurnGuess {
+  int quarters = 0;
+  double confidence = 0;
+
+  friend bool operator==(const TurnGuess&, const TurnGuess&) = default;
+};
+
+// How well a reading reads as a receipt; a better reading compares greater.
+struct Quality {
+  // A total that the item lines add up to.
+  bool addsUp = false;
+  bool hasTotal = false;
+  // Item lines, a total and a date found, weighed together.
+  std::int64_t found = 0;
+  // The lines' mean confidence, thousandths.
+  std::int64_t confidence = 0;
+
+  friend auto operator<=>(const Quality&, const Quality&) = default;
+};
+
+Quality quality(const std::vector<RecognizedTextLine>& lines, const CurrencyCode& currency);
+
+// A guess this sure turns a page whose upright reading has no total, even
+// when the turned reading is no better.
+inline constexpr double sureTurnConfidence = 6.0;
+
+// The turn to read as well: the guessed one, when the upright reading does
+// not add up; nothing for a page read well upright or no turn guessed.
+std::optional<int> turnToTry(const Quality& upright, const TurnGuess& guess);
+
+// Whether the turned reading replaces the upright one: it reads better, or
+// the guess is sure, the upright reading found no total and the turned one
+// is no worse.
+bool prefersTurned(const Quality& upright, const Quality& turned, const TurnGuess& guess);
+
+// The page's lines followed by the reread lines that bring the lines' sum
+// closer to the printed total (none otherwise); the first reading's lines
+// are never changed.
+std::vector<RecognizedTextLine> withReread(const std::vector<RecognizedTextLine>& lines,
+                                           const std::vector<RecognizedTextLine>& reread,
+                                           const CurrencyCode& currency);
+
+}  // namespace coffer::ReceiptPageReading

@@ -1,0 +1,109 @@
+#include "services/receipts/receipt_pages.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "core/receipts/receipt_page_reading.h"
+#include "core/receipts/receipt_recognition.h"
+#include "core/support/error.h"
+#include "platform/pdf_page_images.h"
+#include "platform/system_log.h"
+
+namespace coffer::ReceiptPages {
+
+namespace {
+
+// Runs a later step of the reading; its failure leaves what was read before.
+// Our errors' texts are fixed phrases without user data; others may quote
+// the receipt and are not logged.
+template <class Step>
+bool tried(const char* what, Step step) {
+  try {
+    step();
+    return true;
+  } catch (const Error& e) {
+    SystemLog::write(SystemLog::Level::error, "receipts",
+                     std::string(what) + " failed, first reading kept: " + e.what());
+  } catch (const std::exception&) {
+    SystemLog::write(SystemLog::Level::error, "receipts",
+                     std::string(what) + " failed, first reading kept: unexpected failure");
+  }
+  return false;
+}
+
+}  // namespace
+
+Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
+                    const CurrencyCode& currency) {
+  using Alternatives = ReceiptTextRecognizer::Alternatives;
+  Reading reading;
+  reading.lines = recognizer.recognize(picture, 0, Alternatives::none);
+
+  const ReceiptPageReading::Quality upright = ReceiptPageReading::quality(reading.lines, currency);
+  if (!upright.addsUp) {
+    ReceiptPageReading::TurnGuess guess;
+    if (tried("page orientation", [&] { guess = recognizer.detectTurn(picture); }))
+      if (const std::optional<int> turn = ReceiptPageReading::turnToTry(upright, guess)) {
+        std::vector<RecognizedTextLine> turned;
+        if (tried("turned page reading",
+                  [&] { turned = recognizer.recognize(picture, *turn, Alternatives::none); }) &&
+            ReceiptPageReading::prefersTurned(
+                upright, ReceiptPageReading::quality(turned, currency), guess)) {
+          reading.lines = std::move(turned);
+          reading.quarterTurns = *turn;
+        }
+      }
+  }
+
+  // Other readings of a page that adds up could not change what it proposes;
+  // one that does not is read again with them.
+  if (!ReceiptPageReading::quality(reading.lines, currency).addsUp)
+    tried("page reading with alternatives", [&] {
+      reading.lines = recognizer.recognize(picture, reading.quarterTurns, Alternatives::dictionary);
+    });
+
+  const std::vector<TextBox> regions = ReceiptRereading::regions(reading.lines, currency);
+  std::vector<RecognizedTextLine> reread;
+  if (!regions.empty() && tried("page reread", [&] {
+        reread = recognizer.reread(picture, regions, reading.quarterTurns);
+      }))
+    reading.lines = ReceiptPageReading::withReread(reading.lines, reread, currency);
+
+  reading.proposal = ReceiptScanner::propose(reading.lines, currency);
+  return reading;
+}
+
+DocumentReading readPdf(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> pdf,
+                        const CurrencyCode& currency) {
+  const PdfPageImages drawn = pdfPages(pdf, pdfPageImagesMax);
+  DocumentReading document;
+  document.pageCount = drawn.pageCount;
+  std::vector<ReceiptProposal> proposals;
+  for (std::size_t i = 0; i < drawn.images.size(); ++i) {
+    const std::vector<RecognizedTextLine>* text =
+        i < drawn.texts.size() && !drawn.texts[i].empty() ? &drawn.texts[i] : nullptr;
+    const auto fromText = [&] {
+      return Reading{*text, ReceiptScanner::propose(*text, currency), 0};
+    };
+    std::optional<ReceiptPageReading::Quality> textQuality;
+    if (text) textQuality = ReceiptPageReading::quality(*text, currency);
+    if (textQuality && textQuality->addsUp) {
+      document.pages.push_back(fromText());
+    } else {
+      Reading recognized = readPicture(recognizer, drawn.images[i], currency);
+      if (textQuality && !(*textQuality < ReceiptPageReading::quality(recognized.lines, currency)))
+        recognized = fromText();
+      document.pages.push_back(std::move(recognized));
+    }
+    proposals.push_back(document.pages.back().proposal);
+  }
+  document.proposal = ReceiptScanner::combine(proposals);
+  if (!document.readWhole()) {
+    SystemLog::write(SystemLog::Level::info, "receipts", "long document read in part");
+    if (document.proposal.total) document.proposal.uncertain.insert(ReceiptField::total);
+  }
+  return document;
+}
+
+}  // namespace coffer::ReceiptPages

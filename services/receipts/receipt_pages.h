@@ -1,0 +1,57 @@
+// Reading a receipt page picture into a proposal. The recognizer reads; the
+// receipt model decides (core/receipts/receipt_page_reading.h): the page is
+// read as it lies first, read turned as well only when that reading does
+// not add up and the orientation detection guesses a turn, and the turned
+// reading stands only when it reads better; a reading that still does not
+// add up is read again with its lines' other readings, then the rows that
+// lost their price are read again, and the scanner proposes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/money/currency_code.h"
+#include "core/receipts/receipt_scanner.h"
+#include "core/receipts/recognized_text.h"
+#include "platform/receipt_text_recognizer.h"
+
+namespace coffer::ReceiptPages {
+
+struct Reading {
+  std::vector<RecognizedTextLine> lines;
+  ReceiptProposal proposal;
+  // Clockwise quarter turns the picture was read at.
+  int quarterTurns = 0;
+};
+
+// One page picture. A first reading that fails throws what the recognizer
+// throws; a failing orientation detection, turned reading or reread keeps
+// what was read before and is logged.
+Reading readPicture(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> picture,
+                    const CurrencyCode& currency);
+
+struct DocumentReading {
+  // The pages read, in order.
+  std::vector<Reading> pages;
+  // The pages' proposals combined.
+  ReceiptProposal proposal;
+  // The document's pages: more than were read when it is longer than the
+  // pages a document is read to (pdfPageImagesMax) or a page could not be
+  // drawn.
+  std::size_t pageCount = 0;
+
+  bool readWhole() const { return pages.size() >= pageCount; }
+};
+
+// The first pages of a PDF document (pdfPageImagesMax). A page whose own
+// text layer adds up is read from it; any other page is read as a picture,
+// and its text layer stands instead when it reads at least as well.
+// A document not read whole proposes its total as uncertain: the printed
+// total may stand on a page not read. Throws PdfError for a document that
+// cannot be opened and what readPicture throws.
+DocumentReading readPdf(ReceiptTextRecognizer& recognizer, std::span<const std::uint8_t> pdf,
+                        const CurrencyCode& currency);
+
+}  // namespace coffer::ReceiptPages

@@ -1,0 +1,297 @@
+#include "services/receipts/receipt_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/receipts/receipt_score.h"
+#include "platform/pdf_page_images.h"
+#include "platform/system_log.h"
+#include "platform/tests/test_pdf.h"
+#include "platform/vision_text_recognizer.h"
+
+namespace coffer {
+namespace {
+
+// Gives fixed readings per turn and remembers what it was asked.
+class ScriptedRecognizer final : public ReceiptTextRecognizer {
+ public:
+  std::map<int, std::vector<RecognizedTextLine>> readings;
+  ReceiptPageReading::TurnGuess guess;
+  bool detectionFails = false;
+  std::vector<RecognizedTextLine> rereadLines;
+  bool rereadFails = false;
+  // "2" for a reading at two quarter turns, "2+" with alternatives.
+  std::vector<std::string> reads;
+  int detections = 0;
+  std::optional<std::vector<TextBox>> askedRegions;
+  int rereadTurns = -1;
+
+  std::vector<RecognizedTextLine> recognize(std::span<const std::uint8_t>, int quarterTurns,
+                                            Alternatives alternatives) override {
+    reads.push_back(std::to_string(quarterTurns) +
+                    (alternatives == Alternatives::dictionary ? "+" : ""));
+    return readings[quarterTurns];
+  }
+  std::vector<RecognizedTextLine> reread(std::span<const std::uint8_t>,
+                                         const std::vector<TextBox>& regions,
+                                         int quarterTurns) override {
+    askedRegions = regions;
+    rereadTurns = quarterTurns;
+    if (rereadFails) throw std::runtime_error("LECHE 2,50 at Calle Mayor");
+    return rereadLines;
+  }
+  ReceiptPageReading::TurnGuess detectTurn(std::span<const std::uint8_t>) override {
+    ++detections;
+    if (detectionFails) throw std::runtime_error("SUPERMERCADO SOL");
+    return guess;
+  }
+};
+
+// Rows 40 apart from the top, 20 high; prices in a column ending at 900.
+std::vector<RecognizedTextLine> page(const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::vector<RecognizedTextLine> lines;
+  std::int64_t top = 50;
+  for (const auto& [text, price] : rows) {
+    lines.push_back(RecognizedTextLine::withBox(text, {100, top, 300, 20}));
+    if (!price.empty()) lines.push_back(RecognizedTextLine::withBox(price, {830, top, 70, 20}));
+    top += 40;
+  }
+  return lines;
+}
+
+const std::string shop = "SUPERMERCADO SOL";
+const std::vector<RecognizedTextLine> complete = page(
+    {{shop, ""}, {"PAN", "10,00"}, {"LECHE", "2,50"}, {"SUBTOTAL", "12,50"}, {"TOTAL", "12,50"}});
+// PAN is read with its price, LECHE lost its price; the total says 12,50.
+const std::vector<RecognizedTextLine> lostPrice =
+    page({{shop, ""}, {"PAN", "10,00"}, {"LECHE", ""}, {"SUBTOTAL", "12,50"}, {"TOTAL", "12,50"}});
+// What an upside-down page reads as.
+const std::vector<RecognizedTextLine> garbage = page({{"00'Zl lV1O1", ""}, {"NVd", ""}});
+const RecognizedTextLine lechePrice = RecognizedTextLine::withBox("2,50", {832, 131, 66, 20});
+const std::vector<std::uint8_t> picture = {1, 2, 3};
+
+TEST(ReceiptPages, TurnsAPageOnlyWhenTheTurnedReadingIsBetter) {
+  struct Case {
+    const char* name;
+    std::vector<RecognizedTextLine> upright;
+    std::vector<RecognizedTextLine> turned;
+    ReceiptPageReading::TurnGuess guess;
+    bool detects;
+    std::vector<std::string> reads;
+    int quarters;
+  };
+  const std::vector<Case> cases = {
+      // A reading that adds up is never thrown away, however sure the guess.
+      {"sound upright", complete, garbage, {2, 9.0}, false, {"0"}, 0},
+      // A false guess: the turned reading is worse, the upright one stays.
+      {"false guess", lostPrice, garbage, {2, 4.5}, true, {"0", "2", "0+"}, 0},
+      // A truly turned page with a guess too timid to trust on its own.
+      {"timid true guess", garbage, complete, {2, 0.78}, true, {"0", "2"}, 2},
+      {"quarter turn", garbage, complete, {3, 1.2}, true, {"0", "3"}, 3},
+      // No turn guessed: the page is read once.
+      {"no guess", garbage, complete, {0, 0}, true, {"0", "0+"}, 0},
+      // Two poor readings: a sure guess turns, a timid one does not.
+      {"sure guess, both poor", garbage, page({{"PAN", ""}}), {2, 8.0}, true, {"0", "2", "2+"}, 2},
+      {"timid guess, both poor", garbage, page({{"PAN", ""}}), {2, 2.0}, true, {"0", "2", "0+"}, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedRecognizer recognizer;
+    recognizer.readings[0] = c.upright;
+    recognizer.readings[c.guess.quarters] = c.guess.quarters == 0 ? c.upright : c.turned;
+    recognizer.guess = c.guess;
+    const auto reading = ReceiptPages::readPicture(recognizer, picture, CurrencyCode::eur());
+    EXPECT_EQ(recognizer.detections, c.detects ? 1 : 0) << c.name;
+    EXPECT_EQ(recognizer.reads, c.reads) << c.name;
+    EXPECT_EQ(reading.quarterTurns, c.quarters) << c.name;
+    EXPECT_EQ(reading.lines, c.quarters == 0 ? c.upright : c.turned) << c.name;
+  }
+}
+
+TEST(ReceiptPages, RereadsOnlyWhenThePageFallsShort) {
+  ScriptedRecognizer sound;
+  sound.readings[0] = complete;
+  const auto read = ReceiptPages::readPicture(sound, picture, CurrencyCode::eur());
+  EXPECT_EQ(read.lines, complete);
+  EXPECT_FALSE(sound.askedRegions.has_value());
+  ASSERT_TRUE(read.proposal.total.has_value());
+  EXPECT_EQ(read.proposal.total->minorUnits, 1250);
+
+  ScriptedRecognizer nothingChosen;
+  nothingChosen.readings[0] = lostPrice;
+  nothingChosen.rereadLines = {RecognizedTextLine::withBox("LECHE", {790, 130, 100, 20})};
+  EXPECT_EQ(ReceiptPages::readPicture(nothingChosen, picture, CurrencyCode::eur()).lines,
+            lostPrice);
+  EXPECT_EQ(nothingChosen.askedRegions, (std::vector<TextBox>{{790, 110, 150, 60}}));
+
+  ScriptedRecognizer adopted;
+  adopted.readings[0] = lostPrice;
+  adopted.rereadLines = {RecognizedTextLine::withBox("LECHE", {790, 130, 100, 20}), lechePrice};
+  auto expected = lostPrice;
+  expected.push_back(lechePrice);
+  const auto reading = ReceiptPages::readPicture(adopted, picture, CurrencyCode::eur());
+  EXPECT_EQ(reading.lines, expected);
+  EXPECT_EQ(reading.proposal.linesTotal(CurrencyCode::eur()).minorUnits, 1250);
+
+  // A turned page is reread turned the same way.
+  ScriptedRecognizer turned;
+  turned.readings[0] = garbage;
+  turned.readings[2] = lostPrice;
+  turned.guess = {2, 1.5};
+  EXPECT_EQ(ReceiptPages::readPicture(turned, picture, CurrencyCode::eur()).quarterTurns, 2);
+  EXPECT_EQ(turned.rereadTurns, 2);
+}
+
+TEST(ReceiptPages, AFailingLaterStepKeepsTheFirstReading) {
+  std::vector<std::string> logged;
+  SystemLog::setSink([&](SystemLog::Level, std::string_view category, std::string_view message) {
+    logged.push_back(std::string(category) + ": " + std::string(message));
+  });
+  ScriptedRecognizer failing;
+  failing.readings[0] = lostPrice;
+  failing.rereadFails = true;
+  failing.detectionFails = true;
+  const auto reading = ReceiptPages::readPicture(failing, picture, CurrencyCode::eur());
+  SystemLog::setSink({});
+  EXPECT_TRUE(failing.askedRegions.has_value());
+  EXPECT_EQ(reading.lines, lostPrice);
+  EXPECT_EQ(reading.quarterTurns, 0);
+  // Logged without the error's own text, which may quote the receipt.
+  EXPECT_EQ(logged, (std::vector<std::string>{
+                        "receipts: page orientation failed, first reading kept: unexpected failure",
+                        "receipts: page reread failed, first reading kept: unexpected failure"}));
+}
+
+TEST(ReceiptPages, ADocumentReadInPartSaysSoAndDoubtsItsTotal) {
+  const auto document = [](int pages) {
+    std::vector<testing::PdfTestPage> drawn;
+    for (int i = 0; i < pages; ++i) drawn.push_back({200, 300, {{10, 100, 20, "PAGE"}}});
+    return testing::makePdf(drawn);
+  };
+  ScriptedRecognizer recognizer;
+  recognizer.readings[0] = complete;
+
+  const std::string longOne = document(12);
+  const auto part =
+      ReceiptPages::readPdf(recognizer, testing::bytesOf(longOne), CurrencyCode::eur());
+  EXPECT_EQ(part.pageCount, 12u);
+  EXPECT_EQ(part.pages.size(), pdfPageImagesMax);
+  EXPECT_FALSE(part.readWhole());
+  EXPECT_TRUE(part.proposal.total.has_value());
+  EXPECT_TRUE(part.proposal.uncertain.contains(ReceiptField::total));
+
+  const std::string shortOne = document(2);
+  const auto whole =
+      ReceiptPages::readPdf(recognizer, testing::bytesOf(shortOne), CurrencyCode::eur());
+  EXPECT_EQ(whole.pages.size(), 2u);
+  EXPECT_TRUE(whole.readWhole());
+  EXPECT_FALSE(whole.proposal.uncertain.contains(ReceiptField::total));
+
+  const std::string notAPdf = "not a document";
+  EXPECT_THROW(ReceiptPages::readPdf(recognizer, testing::bytesOf(notAPdf), CurrencyCode::eur()),
+               PdfError);
+}
+
+TEST(ReceiptPages, APdfPageIsReadFromItsOwnTextWhenThatReadsBetter) {
+  const auto ticket = [](const std::string& total) {
+    return testing::makePdf({{300,
+                              400,
+                              {{20, 40, 12, "SUPERMERCADO SOL"},
+                               {20, 80, 12, "PAN"},
+                               {240, 80, 12, "10,00"},
+                               {20, 120, 12, "LECHE"},
+                               {240, 120, 12, "2,50"},
+                               {20, 160, 12, "TOTAL"},
+                               {240, 160, 12, total}}}});
+  };
+  // The text adds up: the picture is not even recognised.
+  ScriptedRecognizer unused;
+  unused.readings[0] = garbage;
+  const std::string digital = ticket("12,50");
+  const auto read = ReceiptPages::readPdf(unused, testing::bytesOf(digital), CurrencyCode::eur());
+  EXPECT_TRUE(unused.reads.empty());
+  ASSERT_EQ(read.pages.size(), 1u);
+  EXPECT_EQ(read.proposal.total, Money(1250, CurrencyCode::eur()));
+  EXPECT_EQ(read.proposal.linesTotal(CurrencyCode::eur()).minorUnits, 1250);
+
+  // Text that does not add up: the recognised reading wins when it does.
+  ScriptedRecognizer recognizer;
+  recognizer.readings[0] = complete;
+  const std::string odd = ticket("99,99");
+  const auto recognized =
+      ReceiptPages::readPdf(recognizer, testing::bytesOf(odd), CurrencyCode::eur());
+  EXPECT_EQ(recognizer.reads.front(), "0");
+  EXPECT_EQ(recognized.pages.at(0).lines, complete);
+  // ...and the text stands when the recognised reading is worse.
+  ScriptedRecognizer poor;
+  poor.readings[0] = garbage;
+  const auto fromText = ReceiptPages::readPdf(poor, testing::bytesOf(odd), CurrencyCode::eur());
+  EXPECT_EQ(fromText.proposal.total, Money(9999, CurrencyCode::eur()));
+}
+
+// ---- Pictures of the receipt corpus, read by the engine --------------------
+
+struct CorpusReceipt {
+  std::vector<std::uint8_t> picture;
+  ReceiptTruth truth;
+};
+
+CorpusReceipt corpusReceipt(const std::string& name) {
+  const std::filesystem::path folder = COFFER_RECEIPT_CORPUS;
+  std::ifstream picture(folder / (name + ".png"), std::ios::binary);
+  std::ifstream truth(folder / (name + ".json"));
+  CorpusReceipt receipt;
+  receipt.picture.assign(std::istreambuf_iterator<char>(picture), {});
+  receipt.truth = ReceiptTruth::fromJson(json::Json::parse(truth));
+  return receipt;
+}
+
+TEST(ReceiptPages, AnUprightPageStaysUprightWhateverTheDetectionSays) {
+  // A monospaced page the orientation detection takes for upside down.
+  const CorpusReceipt receipt = corpusReceipt("r35-es-blur");
+  VisionTextRecognizer recognizer;
+  EXPECT_EQ(recognizer.detectTurn(receipt.picture).quarters, 2);
+  const CurrencyCode currency(receipt.truth.currency);
+  const auto reading = ReceiptPages::readPicture(recognizer, receipt.picture, currency);
+  EXPECT_EQ(reading.quarterTurns, 0);
+  const ReceiptScore score(reading.proposal, receipt.truth);
+  EXPECT_EQ(score.totalRight, true);
+  EXPECT_EQ(score.merchantRight, true);
+}
+
+TEST(ReceiptPages, APageTurnedAQuarterIsReadTurnedBack) {
+  const CorpusReceipt receipt = corpusReceipt("r25-en-quarter-right");
+  VisionTextRecognizer recognizer;
+  const auto reading =
+      ReceiptPages::readPicture(recognizer, receipt.picture, CurrencyCode(receipt.truth.currency));
+  EXPECT_EQ(reading.quarterTurns, 3);
+  EXPECT_EQ(ReceiptScore(reading.proposal, receipt.truth).totalRight, true);
+}
+
+TEST(ReceiptPages, ThePriceColumnIsReadWithItsRows) {
+  // The automatic page layout lost every price of this page.
+  const CorpusReceipt receipt = corpusReceipt("r01-en-clean");
+  VisionTextRecognizer recognizer;
+  const auto reading =
+      ReceiptPages::readPicture(recognizer, receipt.picture, CurrencyCode(receipt.truth.currency));
+  std::string text;
+  for (const auto& line : reading.lines) text += line.text + "\n";
+  for (const auto& line : receipt.truth.lines) {
+    const std::int64_t cents = line.amount < 0 ? -line.amount : line.amount;
+    const std::string price = std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
+                              std::to_string(cents % 100);
+    EXPECT_NE(text.find(line.name), std::string::npos) << line.name << " in\n" << text;
+    EXPECT_NE(text.find(price), std::string::npos) << price << " in\n" << text;
+  }
+  EXPECT_EQ(ReceiptScore(reading.proposal, receipt.truth).totalRight, true);
+}
+
+}  // namespace
+}  // namespace coffer
