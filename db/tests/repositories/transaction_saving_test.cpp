@@ -373,12 +373,11 @@ TEST(TransactionSavingTest, ARowStoredInLowerCaseIsSavedInPlace) {
   t.entries[1].amount = Money(1300, CurrencyCode("EUR"));
   space.repository.save(t);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM ledgerTransaction"), 1);
-  EXPECT_EQ(space.count("SELECT COUNT(*) FROM entry WHERE transactionId = '" +
-                        t.id.uuidString() + "'"),
-            2);
+  EXPECT_EQ(
+      space.count("SELECT COUNT(*) FROM entry WHERE transactionId = '" + t.id.uuidString() + "'"),
+      2);
   EXPECT_EQ(space.repository.transaction(t.id), t);
 }
-
 
 // What a save leaves, stamps aside: rows, entries, corrections in order and
 // receipt lines' categories.
