@@ -9,24 +9,6 @@
 
 namespace coffer {
 
-namespace {
-
-MoneyError outOfBounds(std::int64_t operand) {
-  return MoneyError(MoneyError::AmountOutOfBounds{std::to_string(operand)});
-}
-
-std::int64_t plus(std::int64_t a, std::int64_t b) {
-  if (auto sum = checkedAdd(a, b)) return *sum;
-  throw outOfBounds(a);
-}
-
-std::int64_t minus(std::int64_t a, std::int64_t b) {
-  if (auto difference = checkedSubtract(a, b)) return *difference;
-  throw outOfBounds(a);
-}
-
-}  // namespace
-
 std::optional<CreditCardTerms> Account::creditCardTerms() const {
   if (type != AccountType::creditCard) return std::nullopt;
   return cardTerms;
@@ -64,13 +46,13 @@ Account Account::fromJson(const nlohmann::json& j) {
 }
 
 Money AccountBalance::pending() const {
-  return {minus(current.minorUnits, cleared.minorUnits), current.currency};
+  return {subtractedMinorUnits(current.minorUnits, cleared.minorUnits), current.currency};
 }
 
 std::optional<Money> AccountBalance::owed() const {
   if (!account.creditCardTerms()) return std::nullopt;
   if (current.minorUnits >= 0) return Money::zero(current.currency);
-  return Money(minus(0, current.minorUnits), current.currency);
+  return Money(subtractedMinorUnits(0, current.minorUnits), current.currency);
 }
 
 std::optional<Money> AccountBalance::effectiveCreditLimit() const {
@@ -86,14 +68,14 @@ std::optional<std::int64_t> AccountBalance::creditUsage() const {
   auto limit = effectiveCreditLimit();
   if (!limit) return std::nullopt;
   __int128 usage = static_cast<__int128>(owed()->minorUnits) * 10000 / limit->minorUnits;
-  if (usage > kInt64Max) throw outOfBounds(current.minorUnits);
+  if (usage > kInt64Max) throw amountOutOfBounds(current.minorUnits);
   return static_cast<std::int64_t>(usage);
 }
 
 std::optional<Money> AccountBalance::availableCredit() const {
   auto limit = effectiveCreditLimit();
   if (!limit) return std::nullopt;
-  std::int64_t available = plus(limit->minorUnits, current.minorUnits);
+  std::int64_t available = addedMinorUnits(limit->minorUnits, current.minorUnits);
   return Money(std::max<std::int64_t>(0, available), current.currency);
 }
 
@@ -110,7 +92,7 @@ AccountBalanceHistory AccountBalanceHistory::fromMovements(Uuid accountID, Money
   history.days.reserve(movements.size());
   std::int64_t total = opening.minorUnits;
   for (const auto& [date, amount] : movements) {
-    total = plus(total, amount);
+    total = addedMinorUnits(total, amount);
     history.days.push_back({date, Money(total, opening.currency)});
   }
   return history;
@@ -140,7 +122,7 @@ std::unordered_map<Uuid, Money> AccountBalanceHistory::runningBalances(const std
       const Row& row = newestFirst ? rows[start + step] : rows[end - 1 - step];
       if (step > 0) {
         const Row& later = newestFirst ? rows[start + step - 1] : rows[end - step];
-        figure = minus(figure, later.movement.minorUnits);
+        figure = subtractedMinorUnits(figure, later.movement.minorUnits);
       }
       table.insert_or_assign(row.id, Money(figure, opening.currency));
     }
@@ -170,7 +152,7 @@ std::optional<LedgerBalanceHeadline> LedgerBalanceHeadline::make(
   for (const Money& movement : movements)
     if (movement.currency != *currency) return std::nullopt;
   std::int64_t sum = 0;
-  for (const Money& movement : movements) sum = plus(sum, movement.minorUnits);
+  for (const Money& movement : movements) sum = addedMinorUnits(sum, movement.minorUnits);
   return LedgerBalanceHeadline{Filtered{Money(sum, *currency), count}};
 }
 

@@ -6,23 +6,23 @@ namespace coffer {
 
 namespace {
 
-using Cases = AssistantOutcomeCases;
+using OutcomeCases = AssistantOutcomeCases;
 
-void mixPayload(std::size_t& h, const Cases::Plan& c) { detail::mixValue(h, c.plan); }
-void mixPayload(std::size_t&, const Cases::NotAboutLedger&) {}
-void mixPayload(std::size_t&, const Cases::NotUnderstood&) {}
-void mixPayload(std::size_t&, const Cases::AccountBalance&) {}
-void mixPayload(std::size_t& h, const Cases::UnknownName& c) {
+void mixPayload(std::size_t& h, const OutcomeCases::Plan& c) { detail::mixValue(h, c.plan); }
+void mixPayload(std::size_t&, const OutcomeCases::NotAboutLedger&) {}
+void mixPayload(std::size_t&, const OutcomeCases::NotUnderstood&) {}
+void mixPayload(std::size_t&, const OutcomeCases::AccountBalance&) {}
+void mixPayload(std::size_t& h, const OutcomeCases::UnknownName& c) {
   detail::mixCase(h, c.kind);
   detail::mixText(h, c.term);
 }
-void mixPayload(std::size_t& h, const Cases::AmbiguousName& c) {
+void mixPayload(std::size_t& h, const OutcomeCases::AmbiguousName& c) {
   detail::mixCase(h, c.kind);
   detail::mixText(h, c.term);
   hashing::mix(h, hashing::ofRange(c.candidates));
 }
-void mixPayload(std::size_t&, const Cases::Unsupported&) {}
-void mixPayload(std::size_t& h, const Cases::HowTo& c) { detail::mixText(h, c.topic); }
+void mixPayload(std::size_t&, const OutcomeCases::Unsupported&) {}
+void mixPayload(std::size_t& h, const OutcomeCases::HowTo& c) { detail::mixText(h, c.topic); }
 
 }  // namespace
 

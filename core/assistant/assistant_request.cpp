@@ -15,73 +15,81 @@ constexpr std::array<std::string_view, 5> kSubscriptionsNames = {"list", "stoppe
 constexpr std::array<std::string_view, 4> kAlertNames = {"duplicate", "unusual", "priceRise",
                                                          "limit"};
 
-using Cases = AssistantRequestCases;
+using RequestCases = AssistantRequestCases;
 
 // Each payload value in order; the empty cases add nothing.
-void mixPayload(std::size_t&, const Cases::Statistics&) {}
-void mixPayload(std::size_t& h, const Cases::Share& c) {
+void mixPayload(std::size_t&, const RequestCases::Statistics&) {}
+void mixPayload(std::size_t& h, const RequestCases::Share& c) {
   detail::mixValue(h, c.whole);
   detail::mixValue(h, c.ofIncome);
 }
-void mixPayload(std::size_t&, const Cases::PerDay&) {}
-void mixPayload(std::size_t& h, const Cases::TypicalMonth& c) { detail::mixValue(h, c.months); }
-void mixPayload(std::size_t& h, const Cases::Changes& c) {
+void mixPayload(std::size_t&, const RequestCases::PerDay&) {}
+void mixPayload(std::size_t& h, const RequestCases::TypicalMonth& c) {
+  detail::mixValue(h, c.months);
+}
+void mixPayload(std::size_t& h, const RequestCases::Changes& c) {
   detail::mixCase(h, c.kind);
   detail::mixValue(h, c.against);
   detail::mixValue(h, c.months);
 }
-void mixPayload(std::size_t& h, const Cases::Places& c) { detail::mixValue(h, c.isNew); }
-void mixPayload(std::size_t& h, const Cases::Movements& c) { detail::mixValue(h, c.largest); }
-void mixPayload(std::size_t& h, const Cases::Search& c) { detail::mixText(h, c.text); }
-void mixPayload(std::size_t& h, const Cases::When& c) { detail::mixValue(h, c.first); }
-void mixPayload(std::size_t& h, const Cases::Balances& c) {
+void mixPayload(std::size_t& h, const RequestCases::Places& c) { detail::mixValue(h, c.isNew); }
+void mixPayload(std::size_t& h, const RequestCases::Movements& c) {
+  detail::mixValue(h, c.largest);
+}
+void mixPayload(std::size_t& h, const RequestCases::Search& c) { detail::mixText(h, c.text); }
+void mixPayload(std::size_t& h, const RequestCases::When& c) { detail::mixValue(h, c.first); }
+void mixPayload(std::size_t& h, const RequestCases::Balances& c) {
   hashing::mix(h, hashing::ofRange(c.accounts));
   detail::mixValue(h, c.on);
   detail::mixValue(h, c.since);
 }
-void mixPayload(std::size_t& h, const Cases::Budget& c) {
+void mixPayload(std::size_t& h, const RequestCases::Budget& c) {
   detail::mixValue(h, c.month);
   hashing::mix(h, hashing::ofRange(c.categories));
 }
-void mixPayload(std::size_t& h, const Cases::Commitments& c) {
+void mixPayload(std::size_t& h, const RequestCases::Commitments& c) {
   detail::mixCase(h, c.kind);
   detail::mixValue(h, c.through);
   hashing::mix(h, hashing::ofRange(c.narrowedTo));
 }
-void mixPayload(std::size_t& h, const Cases::Subscriptions& c) {
+void mixPayload(std::size_t& h, const RequestCases::Subscriptions& c) {
   detail::mixCase(h, c.kind);
   hashing::mix(h, hashing::ofRange(c.narrowedTo));
 }
-void mixPayload(std::size_t& h, const Cases::Price& c) {
+void mixPayload(std::size_t& h, const RequestCases::Price& c) {
   detail::mixValue(h, c.product);
   hashing::mix(h, hashing::ofRange(c.payees));
 }
-void mixPayload(std::size_t& h, const Cases::Basket& c) {
+void mixPayload(std::size_t& h, const RequestCases::Basket& c) {
   detail::mixValue(h, c.first);
   detail::mixValue(h, c.second);
 }
-void mixPayload(std::size_t& h, const Cases::ProductChanges& c) { detail::mixValue(h, c.rise); }
-void mixPayload(std::size_t& h, const Cases::Quantity& c) { detail::mixValue(h, c.perMonth); }
-void mixPayload(std::size_t& h, const Cases::Flow& c) {
+void mixPayload(std::size_t& h, const RequestCases::ProductChanges& c) {
+  detail::mixValue(h, c.rise);
+}
+void mixPayload(std::size_t& h, const RequestCases::Quantity& c) {
+  detail::mixValue(h, c.perMonth);
+}
+void mixPayload(std::size_t& h, const RequestCases::Flow& c) {
   hashing::mix(h, hashing::ofRange(c.months));
 }
-void mixPayload(std::size_t& h, const Cases::Projection& c) {
+void mixPayload(std::size_t& h, const RequestCases::Projection& c) {
   detail::mixValue(h, c.through);
   detail::mixValue(h, c.pace);
   detail::mixValue(h, c.asked);
 }
-void mixPayload(std::size_t& h, const Cases::Alerts& c) {
+void mixPayload(std::size_t& h, const RequestCases::Alerts& c) {
   hashing::mix(h, c.kind ? 1 : 0);
   if (c.kind) detail::mixCase(h, *c.kind);
   hashing::mix(h, hashing::ofRange(c.payees));
 }
-void mixPayload(std::size_t& h, const Cases::Usual& c) {
+void mixPayload(std::size_t& h, const RequestCases::Usual& c) {
   detail::mixValue(h, c.payee);
   detail::mixValue(h, c.amount);
 }
-void mixPayload(std::size_t&, const Cases::Receipts&) {}
-void mixPayload(std::size_t& h, const Cases::Ledger& c) { detail::mixValue(h, c.rateFor); }
-void mixPayload(std::size_t&, const Cases::Help&) {}
+void mixPayload(std::size_t&, const RequestCases::Receipts&) {}
+void mixPayload(std::size_t& h, const RequestCases::Ledger& c) { detail::mixValue(h, c.rateFor); }
+void mixPayload(std::size_t&, const RequestCases::Help&) {}
 
 }  // namespace
 

@@ -128,14 +128,14 @@ constexpr std::array<std::string_view, 13> kNet = {
     "save",          "did i save",    "do i save", "he ahorrado", "ahorro este",
     "ahorro al mes", "cuanto ahorro", "me sobra",  "me sobro",    "sobrado",
     "left over",     "neto",          "net"};
-constexpr std::array<std::string_view, 8> kOverspent = {"me he pasado",
-                                                        "me pase",
-                                                        "overspent",
-                                                        "gaste mas de lo que ingrese",
-                                                        "spent more than i earned",
-                                                        "numeros rojos",
-                                                        "en rojo",
-                                                        "in the red"};
+constexpr std::array<std::string_view, 8> kOverspentWords = {"me he pasado",
+                                                             "me pase",
+                                                             "overspent",
+                                                             "gaste mas de lo que ingrese",
+                                                             "spent more than i earned",
+                                                             "numeros rojos",
+                                                             "en rojo",
+                                                             "in the red"};
 
 }  // namespace
 
@@ -166,7 +166,7 @@ std::optional<FigureCue> readSavings(std::string_view text, std::span<const std:
   if (holds(text, kMonthsSaved)) return cue(F::savings, "surplusMonths");
   if (holds(text, kMonthByMonth) && holds(text, kIncomeAndSpending))
     return cue(F::savings, "monthlyFlow");
-  if (startsWith(words, kSavedPrefixes) || holds(text, kNet) || holds(text, kOverspent))
+  if (startsWith(words, kSavedPrefixes) || holds(text, kNet) || holds(text, kOverspentWords))
     return cue(F::savings, "net");
   return std::nullopt;
 }

@@ -95,7 +95,7 @@ constexpr std::array<std::string_view, 10> kWentUp = {
     "gone up", "risen", "rose",  "more expensive", "increased"};
 constexpr std::array<std::string_view, 5> kAgain = {"otra vez", "de nuevo", "again",
                                                     "la proxima vez", "next time"};
-constexpr std::array<std::string_view, 3> kChargePrefixes = {"cobr", "charg", "bill"};
+constexpr std::array<std::string_view, 3> kCommitmentChargePrefixes = {"cobr", "charg", "bill"};
 constexpr std::array<std::string_view, 7> kNextCharge = {"next charge",
                                                          "proximo cargo",
                                                          "cuando me cobra",
@@ -130,7 +130,7 @@ std::optional<FigureCue> readSubscriptions(std::string_view text,
   if (holds(text, kStopped)) return cue(F::subscriptions, "stopped");
   const bool subscription = startsWith(words, kSubscriptionPrefixes);
   if (subscription && holds(text, kWentUp)) return cue(F::subscriptions, "priceChange");
-  if (holds(text, kAgain) && startsWith(words, kChargePrefixes))
+  if (holds(text, kAgain) && startsWith(words, kCommitmentChargePrefixes))
     return cue(F::subscriptions, "next");
   if (holds(text, kNextCharge)) return cue(F::subscriptions, "next");
   if (!subscription) return std::nullopt;

@@ -68,8 +68,8 @@ constexpr std::array<std::string_view, 17> kSharePhrases = {
     "how much of my",    "que parte de",   "percentage of",   "sobre el total",
     "del total"};
 constexpr std::array<std::string_view, 3> kSavingPrefixes = {"ahorr", "save", "saving"};
-constexpr std::array<std::string_view, 6> kGoesTo = {"goes to",   "go to", "se va en",
-                                                     "se van en", "va a",  "van a"};
+constexpr std::array<std::string_view, 6> kLedgerGoesTo = {"goes to",   "go to", "se va en",
+                                                           "se van en", "va a",  "van a"};
 constexpr std::array<std::string_view, 7> kByGrouping = {
     "por categoria", "por comercio", "por tienda",   "by category",
     "by shop",       "by store",     "each category"};
@@ -106,7 +106,7 @@ std::optional<FigureCue> readReceipts(std::string_view text, std::span<const std
 
 std::optional<FigureCue> readShare(std::string_view text, std::span<const std::string> words) {
   if (!holds(text, kSharePhrases)) return std::nullopt;
-  if (startsWith(words, kSavingPrefixes) && !holds(text, kGoesTo)) return std::nullopt;
+  if (startsWith(words, kSavingPrefixes) && !holds(text, kLedgerGoesTo)) return std::nullopt;
   if (holds(text, kByGrouping)) return cue(F::breakdown, "share");
   if (holds(text, kOfIncome)) return cue(F::shareOf, "ofIncome");
   return cue(F::shareOf, "ofSpending");

@@ -17,15 +17,15 @@ constexpr std::int64_t kMaximumUpcomingDays = 90;
 constexpr std::int64_t kMaximumUpcomingWeeks = 12;
 constexpr std::int64_t kDefaultUpcomingDays = 30;
 
-constexpr std::array<std::string_view, 2> kDayUnits = {"dias", "days"};
-constexpr std::array<std::string_view, 2> kWeekUnits = {"semanas", "weeks"};
+constexpr std::array<std::string_view, 2> kWindowDayUnits = {"dias", "days"};
+constexpr std::array<std::string_view, 2> kWindowWeekUnits = {"semanas", "weeks"};
 constexpr std::array<std::string_view, 3> kNextMonthPhrases = {"mes que viene", "proximo mes",
                                                                "next month"};
-constexpr std::array<std::string_view, 4> kWeekPhrases = {"esta semana", "this week", "la semana",
-                                                          "semana"};
+constexpr std::array<std::string_view, 4> kWindowWeekPhrases = {"esta semana", "this week",
+                                                                "la semana", "semana"};
 constexpr std::array<std::string_view, 6> kMonthEndPhrases = {
     "fin de mes", "final de mes", "este mes", "this month", "end of the month", "month end"};
-constexpr std::array<std::string_view, 2> kTodayPhrases = {"hoy", "today"};
+constexpr std::array<std::string_view, 2> kWindowTodayPhrases = {"hoy", "today"};
 constexpr std::array<std::string_view, 2> kTomorrowPhrases = {"manana", "tomorrow"};
 
 constexpr std::array<std::string_view, 4> kDayWords = {"dia", "day", "el", "the"};
@@ -141,16 +141,16 @@ CalendarDate upcomingThrough(const CalendarDate& today,
     return today.addingDays(*period->days);
   if (!words || words->words.empty()) return today.addingDays(kDefaultUpcomingDays);
 
-  const auto days = AssistantCues::countBeforeUnit(kDayUnits, words->words);
+  const auto days = AssistantCues::countBeforeUnit(kWindowDayUnits, words->words);
   if (inRange(days, 1, kMaximumUpcomingDays)) return today.addingDays(*days);
-  const auto weeks = AssistantCues::countBeforeUnit(kWeekUnits, words->words);
+  const auto weeks = AssistantCues::countBeforeUnit(kWindowWeekUnits, words->words);
   if (inRange(weeks, 1, kMaximumUpcomingWeeks)) return today.addingDays(7 * *weeks);
 
   if (holdsAny(*words, kNextMonthPhrases)) return YearMonth::of(today).next().lastDay();
-  if (holdsAny(*words, kWeekPhrases)) return today.addingDays(7);
+  if (holdsAny(*words, kWindowWeekPhrases)) return today.addingDays(7);
   if (holdsAny(*words, kMonthEndPhrases)) return lastDayOfMonth(today);
   if (period && period->kind == "restOfMonth") return lastDayOfMonth(today);
-  if (holdsAny(*words, kTodayPhrases)) return today;
+  if (holdsAny(*words, kWindowTodayPhrases)) return today;
   if (holdsAny(*words, kTomorrowPhrases)) return today.addingDays(1);
   return today.addingDays(kDefaultUpcomingDays);
 }

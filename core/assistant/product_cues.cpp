@@ -26,7 +26,8 @@ constexpr std::array<std::string_view, 11> kWhichProducts = {
     "que producto",     "que productos", "which product",          "which products",
     "cual ha",          "cuales han",    "que ha subido",          "que ha bajado",
     "what has gone up", "what went up",  "what got more expensive"};
-constexpr std::array<std::string_view, 4> kPricePrefixes = {"precio", "price", "cost", "cuest"};
+constexpr std::array<std::string_view, 4> kProductPricePrefixes = {"precio", "price", "cost",
+                                                                   "cuest"};
 constexpr std::array<std::string_view, 2> kProductOrBuyPrefixes = {"product", "compr"};
 constexpr std::array<std::string_view, 2> kSpendPrefixes = {"gast", "spen"};
 constexpr std::array<std::string_view, 9> kQuantity = {
@@ -37,7 +38,8 @@ constexpr std::array<std::string_view, 8> kBasket = {
     "cesta",      "mi cesta",    "basket",   "lo que compro", "lo que suelo comprar",
     "what i buy", "my shopping", "mi compra"};
 constexpr std::array<std::string_view, 5> kOrWords = {"o", "or", "vs", "contra", "versus"};
-constexpr std::array<std::string_view, 4> kCheapPrefixes = {"barat", "cheap", "car", "expens"};
+constexpr std::array<std::string_view, 4> kProductCheapPrefixes = {"barat", "cheap", "car",
+                                                                   "expens"};
 constexpr std::array<std::string_view, 14> kPerUnit = {
     "por kilo", "por kilos", "el kilo", "al kilo",   "por litro", "el litro", "al litro",
     "per kilo", "per kg",    "a kilo",  "per litre", "per liter", "a litre",  "por kg"};
@@ -46,7 +48,7 @@ constexpr std::array<std::string_view, 6> kHowMuchPer = {"a cuanto sale",       
                                                          "how much is a litre", "how much per"};
 constexpr std::array<std::string_view, 6> kDearest = {"mas caro", "mas cara", "most expensive",
                                                       "dearest",  "priciest", "highest"};
-constexpr std::array<std::string_view, 6> kLastTime = {
+constexpr std::array<std::string_view, 6> kProductLastTime = {
     "la ultima vez", "last time", "ultimo precio", "latest price", "last paid", "ultima compra"};
 constexpr std::array<std::string_view, 8> kPaid = {
     "cuanto pague",       "cuanto me costo", "cuanto costo",  "a cuanto pague",
@@ -87,7 +89,7 @@ std::optional<FigureCue> readProducts(std::string_view text, std::span<const std
   const bool productQuestion = mentionsProduct(words, reading) || mentionsCommonProduct(words);
   const bool rise = holds(text, kRise);
   const bool drop = holds(text, kDrop);
-  const bool priceWord = startsWith(words, kPricePrefixes);
+  const bool priceWord = startsWith(words, kProductPricePrefixes);
   const bool spending = startsWith(words, kSpendPrefixes);
 
   if (rise || drop) {
@@ -100,7 +102,7 @@ std::optional<FigureCue> readProducts(std::string_view text, std::span<const std
   if (holds(text, kQuantity)) return cue(F::rankProducts, "quantity");
   if (holds(text, kBasket)) {
     const bool severalPayees = reading.payees && reading.payees->size() >= 2;
-    if ((severalPayees || holds(text, kOrWords)) && startsWith(words, kCheapPrefixes))
+    if ((severalPayees || holds(text, kOrWords)) && startsWith(words, kProductCheapPrefixes))
       return cue(F::price, "basket");
   }
   if (holds(text, kPerUnit)) {
@@ -109,7 +111,7 @@ std::optional<FigureCue> readProducts(std::string_view text, std::span<const std
   } else if (productQuestion && holds(text, kHowMuchPer)) {
     return cue(F::price, "perPackage");
   }
-  if (holds(text, kLastTime)) {
+  if (holds(text, kProductLastTime)) {
     if (holds(text, kPaid)) return cue(F::price, "latest");
     if (!productQuestion) return std::nullopt;
     if (startsWith(words, kPaidPrefixes)) return cue(F::price, "latest");

@@ -38,8 +38,9 @@ constexpr Table<5> kPricePhrases = {"cuesta el", "cuesta la", "sale el", "sale l
 constexpr Table<7> kRankProducts = {"product", "item",  "articul", "kilo",
                                     "litro",   "litre", "liter"};
 constexpr Table<7> kSavings = {"ahorr", "sav", "neto", "net", "sobr", "rojo", "red"};
-constexpr Table<12> kAlerts = {"aviso",  "alert",   "raro",  "veces", "twice", "duplic",
-                               "normal", "unusual", "revis", "check", "odd",   "strange"};
+constexpr Table<12> kQuestionKindsAlerts = {"aviso", "alert",  "raro",   "veces",
+                                            "twice", "duplic", "normal", "unusual",
+                                            "revis", "check",  "odd",    "strange"};
 constexpr Table<10> kReceipts = {"ticket",   "recibo",   "receipt", "escane",  "scan",
                                  "descuent", "discount", "iva",     "impuest", "tax"};
 constexpr Table<12> kLedgerFacts = {"datos",  "movimientos", "categori", "uncategor",
@@ -171,7 +172,7 @@ bool fitsFunction(AssistantFunction function, std::string_view text,
     case F::savings:
       return startsWith(words, kSavings);
     case F::alerts:
-      return startsWith(words, kAlerts);
+      return startsWith(words, kQuestionKindsAlerts);
     case F::receipts:
       return startsWith(words, kReceipts);
     case F::ledgerFacts:

@@ -66,7 +66,7 @@ constexpr std::array<std::string_view, 6> kLastWords = {"ultima", "ultimo", "las
                                                         "past",   "pasada", "pasado"};
 constexpr std::array<std::string_view, 3> kPreviousWords = {"pasada", "pasado", "anterior"};
 
-bool isOneOf(std::string_view word, std::span<const std::string_view> list) {
+bool questionWordsIsOneOf(std::string_view word, std::span<const std::string_view> list) {
   for (std::string_view item : list)
     if (item == word) return true;
   return false;
@@ -108,10 +108,10 @@ bool mentionsNumber(std::int64_t value, std::span<const std::string> words) {
 std::optional<std::int64_t> countBeforeUnit(std::span<const std::string_view> units,
                                             std::span<const std::string> words) {
   for (std::size_t i = 1; i < words.size(); ++i) {
-    if (!isOneOf(words[i], units)) continue;
+    if (!questionWordsIsOneOf(words[i], units)) continue;
     if (auto value = numberValue(words[i - 1])) return value;
-    if (isOneOf(words[i - 1], kLastWords)) return 1;
-    if (i + 1 < words.size() && isOneOf(words[i + 1], kPreviousWords)) return 1;
+    if (questionWordsIsOneOf(words[i - 1], kLastWords)) return 1;
+    if (i + 1 < words.size() && questionWordsIsOneOf(words[i + 1], kPreviousWords)) return 1;
   }
   return std::nullopt;
 }

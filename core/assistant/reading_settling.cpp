@@ -76,17 +76,18 @@ constexpr Table<9> kPaymentPhrases = {"pago", "pague",    "pagado",    "pagamos"
                                       "paid", "me cobra", "me cobran", "me cobro"};
 constexpr Table<8> kPaidMe = {"me pagaron", "me pagan",     "paid me",  "got paid",
                               "get paid",   "getting paid", "was paid", "been paid"};
-constexpr Table<6> kBalancePrefixes = {"ahorr", "sav", "sobr", "overspen", "balance", "diferencia"};
+constexpr Table<6> kReadingSettlingBalancePrefixes = {"ahorr",    "sav",     "sobr",
+                                                      "overspen", "balance", "diferencia"};
 constexpr Table<5> kNetPhrases = {"neto", "neta", "net", "me queda", "left over"};
 constexpr Table<9> kIncomePrefixes = {"cobr",   "gane",  "gana",   "ingres", "earn",
                                       "income", "salar", "sueldo", "nomina"};
 
 constexpr Table<6> kWhichPhrases = {"en que", "donde", "cual", "cuales", "which", "where"};
 constexpr Table<2> kQuestionWords = {"que", "what"};
-constexpr Table<11> kVersus = {"mas que", "menos que", "vs",         "versus",
-                               "frente",  "respecto",  "diferencia", "difference",
-                               "contra",  "against",   "than"};
-constexpr Table<1> kComparePrefix = {"compar"};
+constexpr Table<11> kReadingSettlingVersus = {"mas que", "menos que", "vs",         "versus",
+                                              "frente",  "respecto",  "diferencia", "difference",
+                                              "contra",  "against",   "than"};
+constexpr Table<1> kReadingSettlingComparePrefix = {"compar"};
 constexpr Table<5> kMoreOrLess = {"mas", "menos", "more", "less", "fewer"};
 constexpr Table<7> kPreviousPrefixes = {"pasad",    "anterior", "antes", "previo",
                                         "previous", "before",   "prior"};
@@ -245,7 +246,8 @@ std::optional<std::string> settleSubject(const std::optional<std::string>& subje
     return "income";
   }
   if (*subject == "balance") {
-    if (startsWith(words, kBalancePrefixes) || holds(text, kNetPhrases)) return "balance";
+    if (startsWith(words, kReadingSettlingBalancePrefixes) || holds(text, kNetPhrases))
+      return "balance";
     return startsWith(words, kIncomePrefixes) ? "income" : "spending";
   }
   return subject;
@@ -309,9 +311,9 @@ bool asksToCompare(std::string_view text, std::span<const std::string> words) {
     }
   const bool which =
       !words.empty() && (holds(text, kWhichPhrases) || firstWordIs(words, kQuestionWords));
-  bool comparison = holds(text, kVersus);
+  bool comparison = holds(text, kReadingSettlingVersus);
   if (!comparison) {
-    comparison = startsWith(words, kComparePrefix);
+    comparison = startsWith(words, kReadingSettlingComparePrefix);
     if (!comparison && !bound && !which) comparison = holds(text, kMoreOrLess);
   }
   if (startsWith(words, kPreviousPrefixes) || holds(text, kPreviousPeriod)) return comparison;

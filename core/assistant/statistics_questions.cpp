@@ -37,7 +37,7 @@ constexpr std::array<std::string_view, 7> kWherePhrases = {
     "donde", "where", "que tienda", "que comercio", "que super", "which shop", "which store"};
 constexpr std::array<std::string_view, 5> kShopStems = {"tiend", "comerci", "shop", "store",
                                                         "super"};
-constexpr std::int64_t kMostRows = 20;
+constexpr std::int64_t kMostStatisticsRows = 20;
 constexpr std::int64_t kMonthsForWeekdays = 3;
 
 template <std::size_t N>
@@ -254,7 +254,8 @@ AssistantOutcome resolveStatistics(const AssistantReading& input,
     else if (*reading.order != "largest")
       return notUnderstood();
   }
-  if (reading.top && (*reading.top < 1 || *reading.top > kMostRows)) return notUnderstood();
+  if (reading.top && (*reading.top < 1 || *reading.top > kMostStatisticsRows))
+    return notUnderstood();
   NamesResult resolved = resolveNames(reading, question, words, catalogue, pins);
   if (auto* declined = std::get_if<Declined>(&resolved)) return declined->outcome();
   Names names = std::get<Names>(std::move(resolved));

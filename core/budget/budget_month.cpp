@@ -7,15 +7,6 @@
 
 namespace coffer {
 
-namespace {
-
-std::int64_t fitted(__int128 value) {
-  if (!fitsInt64(value)) throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(value)});
-  return static_cast<std::int64_t>(value);
-}
-
-}  // namespace
-
 Money BudgetCategoryState::available() const {
   return carriedOver.adding(assigned).subtracting(spent);
 }
@@ -25,7 +16,7 @@ std::optional<std::int64_t> BudgetCategoryState::spentBasisPoints() const {
   if (spent.currency != held.currency)
     throw MoneyError(MoneyError::CurrencyMismatch{held.currency, spent.currency});
   if (held.minorUnits <= 0) return std::nullopt;
-  return fitted(static_cast<__int128>(spent.minorUnits) * 10000 / held.minorUnits);
+  return fittedMinorUnits(static_cast<__int128>(spent.minorUnits) * 10000 / held.minorUnits);
 }
 
 std::string_view toText(TargetStatus status) {

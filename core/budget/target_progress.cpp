@@ -7,18 +7,13 @@ namespace coffer {
 
 namespace {
 
-std::int64_t fitted(__int128 value) {
-  if (!fitsInt64(value)) throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(value)});
-  return static_cast<std::int64_t>(value);
-}
-
 __int128 atLeastZero(__int128 value) { return std::max<__int128>(value, 0); }
 
 // part × 10000 ÷ whole truncated; 0 when either is zero or below.
 std::int64_t basisPoints(__int128 part, __int128 whole, bool capped) {
   if (whole <= 0 || part <= 0) return 0;
   __int128 points = part * 10000 / whole;
-  return fitted(capped ? std::min<__int128>(points, 10000) : points);
+  return fittedMinorUnits(capped ? std::min<__int128>(points, 10000) : points);
 }
 
 __int128 monthIndex(const YearMonth& month) {
@@ -46,7 +41,7 @@ TargetProgress::TargetProgress(const CategoryTarget& target, const BudgetCategor
   const __int128 assigned = state.assigned.minorUnits;
   const __int128 spent = state.spent.minorUnits;
   const bool past = month < currentMonth;
-  auto money = [&](__int128 minor) { return Money(fitted(minor), currency); };
+  auto money = [&](__int128 minor) { return Money(fittedMinorUnits(minor), currency); };
 
   switch (target.kind) {
     case CategoryTargetKind::monthlyContribution: {

@@ -10,24 +10,10 @@ namespace coffer {
 
 namespace {
 
-MoneyError outOfBounds(__int128 operand) {
-  return MoneyError(MoneyError::AmountOutOfBounds{decimalText(operand)});
-}
-
-std::int64_t plus(std::int64_t a, std::int64_t b) {
-  if (auto sum = checkedAdd(a, b)) return *sum;
-  throw outOfBounds(a);
-}
-
-std::int64_t minus(std::int64_t a, std::int64_t b) {
-  if (auto difference = checkedSubtract(a, b)) return *difference;
-  throw outOfBounds(a);
-}
-
 std::int64_t monthlyInterest(std::int64_t balance, std::int64_t annualRate) {
   __int128 interest =
       roundedQuotient(static_cast<__int128>(balance) * annualRate, DebtTerms::kMonthlyRateDivisor);
-  if (!fitsInt64(interest)) throw outOfBounds(balance);
+  if (!fitsInt64(interest)) throw amountOutOfBounds(balance);
   return static_cast<std::int64_t>(interest);
 }
 
@@ -88,7 +74,7 @@ PayoffPlan::Outcome PayoffPlan::outcome(const std::vector<Debt>& debts, std::int
   for (const Debt& debt : debts) {
     auto [it, isNew] = balances.try_emplace(debt.id, 0);
     if (isNew) simulated.push_back({&debt, YearMonth::of(debt.terms.nextPaymentDate(today))});
-    it->second = plus(it->second, debt.owed.minorUnits);
+    it->second = addedMinorUnits(it->second, debt.owed.minorUnits);
   }
 
   Outcome result{{}, 0, Money::zero(currency), true};
@@ -111,13 +97,13 @@ PayoffPlan::Outcome PayoffPlan::outcome(const std::vector<Debt>& debts, std::int
       if (isActive[i])
         active.push_back(debt);
       else if (rollsOver)
-        pool = plus(pool, paymentIn(debt.terms, currency));
+        pool = addedMinorUnits(pool, paymentIn(debt.terms, currency));
     }
     if (active.empty()) return finish(k, true);
 
     auto totalOwed = [&] {
       std::int64_t total = 0;
-      for (const Debt& debt : active) total = plus(total, balances[debt.id]);
+      for (const Debt& debt : active) total = addedMinorUnits(total, balances[debt.id]);
       return total;
     };
     const std::int64_t before = totalOwed();
@@ -126,12 +112,12 @@ PayoffPlan::Outcome PayoffPlan::outcome(const std::vector<Debt>& debts, std::int
       std::int64_t payment = paymentIn(debt.terms, currency);
       std::int64_t& balance = balances[debt.id];
       std::int64_t interest = monthlyInterest(balance, debt.terms.annualRate);
-      interestTotal = plus(interestTotal, interest);
-      std::int64_t due = plus(balance, interest);
+      interestTotal = addedMinorUnits(interestTotal, interest);
+      std::int64_t due = addedMinorUnits(balance, interest);
       std::int64_t paid = due < payment ? due : payment;
-      balance = minus(due, paid);
+      balance = subtractedMinorUnits(due, paid);
       // Only the month a debt is cleared leaves part of its payment unused.
-      if (rollsOver) pool = plus(pool, minus(payment, paid));
+      if (rollsOver) pool = addedMinorUnits(pool, subtractedMinorUnits(payment, paid));
     }
 
     for (const Debt& debt : order(active, strategy, balances)) {
@@ -235,8 +221,9 @@ std::vector<PayoffPlan::Group> PayoffPlan::groups(
 }
 
 Money PayoffPlan::interestSaved() const {
-  return Money(minus(asThingsAre.totalInterest.minorUnits, plan.totalInterest.minorUnits),
-               plan.totalInterest.currency);
+  return Money(
+      subtractedMinorUnits(asThingsAre.totalInterest.minorUnits, plan.totalInterest.minorUnits),
+      plan.totalInterest.currency);
 }
 
 std::int64_t PayoffPlan::monthsSaved() const { return asThingsAre.months - plan.months; }

@@ -11,21 +11,6 @@ namespace coffer {
 
 namespace {
 
-MoneyError outOfBounds(__int128 value) {
-  return MoneyError(MoneyError::AmountOutOfBounds{decimalText(value)});
-}
-
-// partial + addend; the error carries the partial sum.
-std::int64_t plus(std::int64_t partial, std::int64_t addend) {
-  if (auto sum = checkedAdd(partial, addend)) return *sum;
-  throw outOfBounds(partial);
-}
-
-std::int64_t minus(std::int64_t partial, std::int64_t subtrahend) {
-  if (auto difference = checkedSubtract(partial, subtrahend)) return *difference;
-  throw outOfBounds(partial);
-}
-
 // The trades replayed one at a time, in trade order.
 class LotBook {
  public:
@@ -38,7 +23,7 @@ class LotBook {
         sell(trade);
         break;
       case TradeKind::dividend:
-        dividends_ = plus(dividends_, trade.amount.minorUnits);
+        dividends_ = addedMinorUnits(dividends_, trade.amount.minorUnits);
         break;
     }
   }
@@ -55,19 +40,19 @@ class LotBook {
     while (remaining > 0 && !lots_.empty()) {
       Holding::Lot& lot = lots_.front();
       if (lot.quantity.units <= remaining) {
-        saleCost = plus(saleCost, lot.cost.minorUnits);
-        remaining = minus(remaining, lot.quantity.units);
+        saleCost = addedMinorUnits(saleCost, lot.cost.minorUnits);
+        remaining = subtractedMinorUnits(remaining, lot.quantity.units);
         lots_.pop_front();
       } else {
         Money part = lot.cost.multiplied(remaining, lot.quantity.units);
-        saleCost = plus(saleCost, part.minorUnits);
-        std::int64_t keptCost = minus(lot.cost.minorUnits, part.minorUnits);
+        saleCost = addedMinorUnits(saleCost, part.minorUnits);
+        std::int64_t keptCost = subtractedMinorUnits(lot.cost.minorUnits, part.minorUnits);
         lot.quantity.units -= remaining;
         lot.cost.minorUnits = keptCost;
         remaining = 0;
       }
     }
-    realized_ = plus(realized_, minus(trade.amount.minorUnits, saleCost));
+    realized_ = addedMinorUnits(realized_, subtractedMinorUnits(trade.amount.minorUnits, saleCost));
   }
 
   std::deque<Holding::Lot> lots_;
@@ -100,7 +85,7 @@ std::int64_t lotsValue(const Lots& lots, const SecurityPrice* price, const Curre
     std::int64_t value = price && price->date >= lot.date && price->price.currency == currency
                              ? price->price.value(lot.quantity).minorUnits
                              : lot.cost.minorUnits;
-    total = plus(total, value);
+    total = addedMinorUnits(total, value);
   }
   return total;
 }
@@ -110,8 +95,8 @@ std::int64_t netInvested(const std::vector<Trade>& trades, const CalendarDate& d
   std::int64_t net = 0;
   for (const auto& trade : trades) {
     if (trade.date > date) continue;
-    if (trade.kind == TradeKind::buy) net = plus(net, trade.amount.minorUnits);
-    if (trade.kind == TradeKind::sell) net = minus(net, trade.amount.minorUnits);
+    if (trade.kind == TradeKind::buy) net = addedMinorUnits(net, trade.amount.minorUnits);
+    if (trade.kind == TradeKind::sell) net = subtractedMinorUnits(net, trade.amount.minorUnits);
   }
   return net;
 }
@@ -122,8 +107,8 @@ std::string Holding::id() const { return accountID.uuidString() + "-" + security
 
 std::optional<Money> Holding::totalReturn() const {
   if (!unrealized) return std::nullopt;
-  std::int64_t total = plus(unrealized->minorUnits, realized.minorUnits);
-  total = plus(total, dividends.minorUnits);
+  std::int64_t total = addedMinorUnits(unrealized->minorUnits, realized.minorUnits);
+  total = addedMinorUnits(total, dividends.minorUnits);
   return Money(total, cost.currency);
 }
 
@@ -178,9 +163,9 @@ std::vector<Holding> holdings(const std::vector<Security>& securities,
 
     __int128 quantity = 0;
     for (const auto& lot : replayed.lots) quantity += lot.quantity.units;
-    if (!fitsInt64(quantity)) throw outOfBounds(quantity);
+    if (!fitsInt64(quantity)) throw amountOutOfBounds(quantity);
     std::int64_t cost = 0;
-    for (const auto& lot : replayed.lots) cost = plus(cost, lot.cost.minorUnits);
+    for (const auto& lot : replayed.lots) cost = addedMinorUnits(cost, lot.cost.minorUnits);
 
     const SecurityPrice* price = latestPriceIn(prices, found->first, asOf);
     if (price && price->price.currency != currency) price = nullptr;
@@ -194,7 +179,7 @@ std::vector<Holding> holdings(const std::vector<Security>& securities,
         price ? std::optional<UnitPrice>(price->price) : std::nullopt,
         price ? std::optional<CalendarDate>(price->date) : std::nullopt,
         Money(value, currency),
-        Money(minus(value, cost), currency),
+        Money(subtractedMinorUnits(value, cost), currency),
         Money(replayed.realized, currency),
         Money(replayed.dividends, currency),
         std::move(replayed.lots),
@@ -234,7 +219,7 @@ std::int64_t quantityHeld(const Uuid& security, const Uuid& account, const Calen
     if (trade.kind == TradeKind::buy) units += trade.quantity.units;
     if (trade.kind == TradeKind::sell) units -= trade.quantity.units;
   }
-  if (!fitsInt64(units)) throw outOfBounds(units);
+  if (!fitsInt64(units)) throw amountOutOfBounds(units);
   return static_cast<std::int64_t>(units);
 }
 
@@ -257,9 +242,9 @@ std::int64_t valuationGain(const std::vector<Trade>& trades,
   for (const auto& [security, group] : bySecurity) {
     Replay replayed = replay(group);
     std::int64_t value = lotsValue(replayed.lots, latestPriceIn(prices, security, date), currency);
-    total = plus(total, value);
+    total = addedMinorUnits(total, value);
   }
-  return minus(total, net);
+  return subtractedMinorUnits(total, net);
 }
 
 // Walks the dates in order and carries every security's lots, its price that
@@ -344,12 +329,12 @@ std::map<CalendarDate, Money> valuationChanges(const Uuid& account, const Curren
         }
       }
       if (changed) state.value = lotsValue(state.book.lots(), state.counting, currency);
-      total = plus(total, state.value);
+      total = addedMinorUnits(total, state.value);
     }
 
-    std::int64_t gain = minus(total, netNow);
+    std::int64_t gain = subtractedMinorUnits(total, netNow);
     if (gain != previousGain) {
-      changes.emplace(date, Money(minus(gain, previousGain), currency));
+      changes.emplace(date, Money(subtractedMinorUnits(gain, previousGain), currency));
       previousGain = gain;
     }
   }

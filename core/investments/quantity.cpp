@@ -11,10 +11,6 @@ namespace {
 // 10^8 units per whole times 10^6 micros per minor unit.
 constexpr __int128 kUnitsTimesMicros = static_cast<__int128>(100'000'000) * 1'000'000;
 
-MoneyError outOfBounds(std::int64_t given) {
-  return MoneyError(MoneyError::AmountOutOfBounds{std::to_string(given)});
-}
-
 unsigned __int128 powerOfTen128(std::int64_t n) {
   unsigned __int128 p = 1;
   for (std::int64_t i = 0; i < n; ++i) p *= 10;
@@ -51,19 +47,19 @@ std::string scaledText(std::int64_t value, std::int64_t decimals, std::int64_t k
 
 Quantity Quantity::fromWhole(std::int64_t whole) {
   auto units = checkedMultiply(whole, unitsPerWhole);
-  if (!units) throw outOfBounds(whole);
+  if (!units) throw amountOutOfBounds(whole);
   return Quantity{*units};
 }
 
 Quantity operator+(Quantity a, Quantity b) {
   auto units = checkedAdd(a.units, b.units);
-  if (!units) throw outOfBounds(a.units);
+  if (!units) throw amountOutOfBounds(a.units);
   return Quantity{*units};
 }
 
 Quantity operator-(Quantity a, Quantity b) {
   auto units = checkedSubtract(a.units, b.units);
-  if (!units) throw outOfBounds(a.units);
+  if (!units) throw amountOutOfBounds(a.units);
   return Quantity{*units};
 }
 
@@ -102,7 +98,7 @@ std::optional<UnitPrice> UnitPrice::fromAmount(const Money& amount, Quantity qua
 Money UnitPrice::value(Quantity quantity) const {
   __int128 minorUnits =
       roundedQuotient(static_cast<__int128>(quantity.units) * micros, kUnitsTimesMicros);
-  if (!fitsInt64(minorUnits)) throw outOfBounds(micros);
+  if (!fitsInt64(minorUnits)) throw amountOutOfBounds(micros);
   return {static_cast<std::int64_t>(minorUnits), currency};
 }
 

@@ -7,13 +7,9 @@ namespace coffer {
 
 namespace {
 
-MoneyError outOfBounds(__int128 value) {
-  return MoneyError(MoneyError::AmountOutOfBounds{decimalText(value)});
-}
-
 Money difference(const Money& income, const Money& expense) {
   __int128 net = static_cast<__int128>(income.minorUnits) - expense.minorUnits;
-  if (!fitsInt64(net)) throw outOfBounds(net);
+  if (!fitsInt64(net)) throw amountOutOfBounds(net);
   return {static_cast<std::int64_t>(net), income.currency};
 }
 
@@ -78,7 +74,7 @@ std::optional<std::int64_t> PeriodSummary::savingsRateBasisPoints() const {
   // |income − expense| < 2^64, so the product stays far inside 128 bits.
   __int128 kept = static_cast<__int128>(income.minorUnits) - expense.minorUnits;
   __int128 rate = kept * 10000 / income.minorUnits;
-  if (!fitsInt64(rate)) throw outOfBounds(rate);
+  if (!fitsInt64(rate)) throw amountOutOfBounds(rate);
   return static_cast<std::int64_t>(rate);
 }
 

@@ -19,10 +19,6 @@ std::optional<__int128> timesPowerOfTen(__int128 v, std::int64_t n) {
   return v;
 }
 
-MoneyError outOfBounds(std::int64_t value) {
-  return MoneyError(MoneyError::AmountOutOfBounds{std::to_string(value)});
-}
-
 // Whether `a` beats `b` as the rate of one date, for the wanted quote.
 bool beatsOnSameDate(const FXRate& a, const FXRate& b, const CurrencyCode& quote) {
   bool aQuoted = a.quote == quote, bQuoted = b.quote == quote;
@@ -134,9 +130,9 @@ Money RateConversion::operator()(std::int64_t minorUnits) const {
   if (mismatch_) throw MoneyError(MoneyError::CurrencyMismatch{from_, target_});
   __int128 product = static_cast<__int128>(minorUnits) * rateMinor_;
   auto scaled = timesPowerOfTen(product, targetScale_);
-  if (!scaled || !divisor_) throw outOfBounds(minorUnits);
+  if (!scaled || !divisor_) throw amountOutOfBounds(minorUnits);
   __int128 q = roundedQuotient(*scaled, *divisor_);
-  if (!fitsInt64(q)) throw outOfBounds(minorUnits);
+  if (!fitsInt64(q)) throw amountOutOfBounds(minorUnits);
   return {static_cast<std::int64_t>(q), target_};
 }
 
@@ -151,9 +147,9 @@ FXRate FXRate::cross(const FXRate& a, const FXRate& b) {
   if (a.rateMinor == 0) throw MoneyError(MoneyError::AmountOutOfBounds{"0"});
   auto numerator = timesPowerOfTen(b.rateMinor, a.scale + 8);
   auto denominator = timesPowerOfTen(a.rateMinor, b.scale);
-  if (!numerator || !denominator) throw outOfBounds(b.rateMinor);
+  if (!numerator || !denominator) throw amountOutOfBounds(b.rateMinor);
   __int128 q = roundedQuotient(*numerator, *denominator);
-  if (!fitsInt64(q)) throw outOfBounds(b.rateMinor);
+  if (!fitsInt64(q)) throw amountOutOfBounds(b.rateMinor);
   bool typed = a.source == Source::typed || b.source == Source::typed;
   return FXRate(Uuid::timeOrdered(), a.quote, b.quote, static_cast<std::int64_t>(q), 8, a.date,
                 typed ? Source::typed : Source::published);

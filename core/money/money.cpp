@@ -10,10 +10,6 @@ namespace coffer {
 
 namespace {
 
-MoneyError outOfBounds(std::int64_t minorUnits) {
-  return MoneyError(MoneyError::AmountOutOfBounds{std::to_string(minorUnits)});
-}
-
 void requireSameCurrency(const Money& left, const Money& right) {
   if (left.currency != right.currency)
     throw MoneyError(MoneyError::CurrencyMismatch{left.currency, right.currency});
@@ -53,17 +49,36 @@ std::string decimalText(__int128 value) {
   return digits;
 }
 
+MoneyError amountOutOfBounds(__int128 operand) {
+  return MoneyError(MoneyError::AmountOutOfBounds{decimalText(operand)});
+}
+
+std::int64_t fittedMinorUnits(__int128 value) {
+  if (!fitsInt64(value)) throw amountOutOfBounds(value);
+  return static_cast<std::int64_t>(value);
+}
+
+std::int64_t addedMinorUnits(std::int64_t a, std::int64_t b) {
+  if (auto sum = checkedAdd(a, b)) return *sum;
+  throw amountOutOfBounds(a);
+}
+
+std::int64_t subtractedMinorUnits(std::int64_t a, std::int64_t b) {
+  if (auto difference = checkedSubtract(a, b)) return *difference;
+  throw amountOutOfBounds(a);
+}
+
 Money Money::adding(const Money& right) const {
   requireSameCurrency(*this, right);
   auto result = checkedAdd(minorUnits, right.minorUnits);
-  if (!result) throw outOfBounds(minorUnits);
+  if (!result) throw amountOutOfBounds(minorUnits);
   return {*result, currency};
 }
 
 Money Money::subtracting(const Money& right) const {
   requireSameCurrency(*this, right);
   auto result = checkedSubtract(minorUnits, right.minorUnits);
-  if (!result) throw outOfBounds(minorUnits);
+  if (!result) throw amountOutOfBounds(minorUnits);
   return {*result, currency};
 }
 
@@ -93,10 +108,10 @@ std::optional<Money> Money::rescaled(const CurrencyCode& target) const {
 }
 
 Money Money::multiplied(std::int64_t numerator, std::int64_t denominator) const {
-  if (denominator == 0) throw outOfBounds(minorUnits);
+  if (denominator == 0) throw amountOutOfBounds(minorUnits);
   __int128 product = static_cast<__int128>(minorUnits) * numerator;
   __int128 q = roundedQuotient(product, denominator);
-  if (!fitsInt64(q)) throw outOfBounds(minorUnits);
+  if (!fitsInt64(q)) throw amountOutOfBounds(minorUnits);
   return {static_cast<std::int64_t>(q), currency};
 }
 

@@ -79,6 +79,14 @@ __int128 roundedQuotient(__int128 numerator, __int128 denominator);
 // Decimal text of a 128-bit integer.
 std::string decimalText(__int128 value);
 
+// Minor units checked at the int64 limits: each throws AmountOutOfBounds
+// naming the operand (the first one of a sum or difference) when the exact
+// result does not fit.
+MoneyError amountOutOfBounds(__int128 operand);
+std::int64_t fittedMinorUnits(__int128 value);
+std::int64_t addedMinorUnits(std::int64_t a, std::int64_t b);
+std::int64_t subtractedMinorUnits(std::int64_t a, std::int64_t b);
+
 struct Money {
   std::int64_t minorUnits = 0;
   CurrencyCode currency;

@@ -20,7 +20,9 @@ using ReceiptText::detail::isWhitespace;
 using ReceiptText::detail::Pattern;
 using ReceiptText::detail::scalars;
 
-std::string trimmed(std::string_view text) { return std::string(text::trimmedBlanks(text)); }
+std::string merchantTrimmed(std::string_view text) {
+  return std::string(text::trimmedBlanks(text));
+}
 
 bool hasAmounts(const ReceiptRows::Row& row, const CurrencyCode& currency) {
   return !ReceiptRows::amounts(row.boxes, currency).empty();
@@ -37,7 +39,7 @@ std::string lowerAscii(std::string text) {
   return text;
 }
 
-std::vector<std::string> blankSplit(std::string_view text) {
+std::vector<std::string> merchantWords(std::string_view text) {
   std::vector<std::string> words;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -64,7 +66,7 @@ const ReceiptText::WordSet& merchantNoiseWords() {
 std::string removingTaxID(std::string_view text) {
   static const Pattern taxID(
       R"((?i)\b(?:N\.?I\.?F\.?|C\.?I\.?F\.?)?:?\s*(?:[A-HJ-NP-SUVW]-?\d{7}[0-9A-J]|\d{8}-?[A-Z])\b)");
-  return trimmed(taxID.replacingAll(text, ""));
+  return merchantTrimmed(taxID.replacingAll(text, ""));
 }
 
 std::optional<std::string> webAddressName(std::string_view text) {
@@ -98,7 +100,7 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 }
 
 std::string correctingFirstWord(std::string_view name, std::string_view webName) {
-  std::vector<std::string> words = blankSplit(name);
+  std::vector<std::string> words = merchantWords(name);
   if (words.empty()) return std::string(name);
   std::u32string first;
   for (char32_t c : scalars(ReceiptText::detail::foldedUpper(words.front())))
@@ -137,7 +139,7 @@ bool isMerchantRow(const Boxes& boxes, const CurrencyCode& currency) {
     if (s.size() >= 3 && std::all_of(s.begin(), s.end(), isNumberCharacter)) return false;
   }
   if (!anyLetter) return false;
-  const std::string form = trimmed(ReceiptText::detail::foldedUpper(text));
+  const std::string form = merchantTrimmed(ReceiptText::detail::foldedUpper(text));
   if (form.starts_with("C/") || form.starts_with("AV.")) return false;
   std::size_t letters = 0;
   std::size_t visible = 0;

@@ -143,7 +143,7 @@ std::vector<RecognizedTextLine> accepted(const std::vector<RecognizedTextLine>& 
   return kept;
 }
 
-std::int64_t magnitude(std::int64_t value) {
+std::int64_t receiptRecognitionMagnitude(std::int64_t value) {
   return value == kInt64Min ? kInt64Max : (value < 0 ? -value : value);
 }
 
@@ -254,7 +254,9 @@ std::vector<std::size_t> adoptedLines(const std::vector<RecognizedTextLine>& lin
   all.insert(all.end(), added.begin(), added.end());
   const std::optional<std::int64_t> before = shortfall(lines, currency);
   const std::optional<std::int64_t> after = shortfall(all, currency);
-  if (!before || !after || magnitude(*after) >= magnitude(*before)) return {};
+  if (!before || !after ||
+      receiptRecognitionMagnitude(*after) >= receiptRecognitionMagnitude(*before))
+    return {};
 
   std::vector<std::size_t> indices;
   std::vector<bool> taken(reread.size(), false);

@@ -16,14 +16,14 @@ namespace {
 
 using Frequency = Recurrence::Frequency;
 
-struct Key {
+struct RecurrenceDetectorKey {
   Uuid payeeID;
   CurrencyCode currency;
-  friend bool operator==(const Key&, const Key&) = default;
+  friend bool operator==(const RecurrenceDetectorKey&, const RecurrenceDetectorKey&) = default;
 };
 
 struct KeyHash {
-  std::size_t operator()(const Key& key) const noexcept {
+  std::size_t operator()(const RecurrenceDetectorKey& key) const noexcept {
     return hashing::of(key.payeeID, key.currency);
   }
 };
@@ -160,10 +160,11 @@ std::vector<SubscriptionCandidate> RecurrenceDetector::subscriptionCandidates(
     const std::vector<RecurrenceObservation>& observations, const CalendarDate& today,
     const std::unordered_set<Uuid>& excluding, std::int64_t minimumCount,
     std::int64_t tolerancePercent) {
-  std::unordered_map<Key, Charges, KeyHash> groups;
+  std::unordered_map<RecurrenceDetectorKey, Charges, KeyHash> groups;
   for (const RecurrenceObservation& observation : observations) {
     if (observation.amount.minorUnits <= 0 || excluding.contains(observation.payeeID)) continue;
-    groups[Key{observation.payeeID, observation.amount.currency}].push_back(&observation);
+    groups[RecurrenceDetectorKey{observation.payeeID, observation.amount.currency}].push_back(
+        &observation);
   }
 
   std::vector<std::pair<std::int64_t, SubscriptionCandidate>> ranked;

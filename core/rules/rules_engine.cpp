@@ -12,7 +12,7 @@ namespace {
 using Field = RuleCondition::Field;
 using Comparison = RuleCondition::Comparison;
 
-bool isAscii(std::string_view s) {
+bool rulesEngineIsAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -22,7 +22,7 @@ bool isAscii(std::string_view s) {
 // then canonical composition.
 std::string comparable(std::string_view s) {
   std::string lower = text::lowerCased(s);
-  return isAscii(lower) ? lower : text::nfc(lower);
+  return rulesEngineIsAscii(lower) ? lower : text::nfc(lower);
 }
 
 // A subject's payee, memo and account texts in compared form, each made on

@@ -59,7 +59,7 @@ bool isDayNumber(std::string_view word) {
   return value && *value >= 1 && *value <= 31;
 }
 
-std::string joined(const std::vector<std::string>& words) {
+std::string searchQueryReaderJoined(const std::vector<std::string>& words) {
   std::string out;
   for (const auto& word : words) {
     if (!out.empty()) out += ' ';
@@ -68,7 +68,9 @@ std::string joined(const std::vector<std::string>& words) {
   return out;
 }
 
-std::string padded(const std::vector<std::string>& words) { return " " + joined(words) + " "; }
+std::string padded(const std::vector<std::string>& words) {
+  return " " + searchQueryReaderJoined(words) + " ";
+}
 
 const icu::RegexPattern* amountPattern() {
   static const std::unique_ptr<icu::RegexPattern> pattern = [] {
@@ -234,7 +236,7 @@ std::optional<SearchReading::WindowRead> SearchReading::readWindow(
     std::string_view paddedText, const std::vector<std::string>& words,
     const std::set<std::string>& names, const CalendarDate& today) {
   if (words.empty()) return std::nullopt;
-  if (names.count(joined(words)) != 0) return std::nullopt;
+  if (names.count(searchQueryReaderJoined(words)) != 0) return std::nullopt;
   std::vector<std::size_t> timePositions;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (isWindowWord(words[i], paddedText, words)) timePositions.push_back(i);
@@ -247,7 +249,7 @@ std::optional<SearchReading::WindowRead> SearchReading::readWindow(
       for (std::size_t s = e + 1 >= n ? e + 1 - n : 0; s <= e && s + n <= count; ++s) {
         std::vector<std::string> run(words.begin() + static_cast<std::ptrdiff_t>(s),
                                      words.begin() + static_cast<std::ptrdiff_t>(s + n));
-        if (names.count(joined(run)) != 0) return std::nullopt;
+        if (names.count(searchQueryReaderJoined(run)) != 0) return std::nullopt;
       }
     }
   }

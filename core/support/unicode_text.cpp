@@ -38,7 +38,7 @@ icu::UnicodeString normalize(const icu::UnicodeString& u, bool compose) {
   return out;
 }
 
-bool isAscii(std::string_view s) {
+bool unicodeTextIsAscii(std::string_view s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
@@ -64,7 +64,7 @@ std::string upperCased(std::string_view s) {
 }
 
 std::string lowerCased(std::string_view s) {
-  if (isAscii(s)) {
+  if (unicodeTextIsAscii(s)) {
     std::string out(s);
     for (char& c : out)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -80,7 +80,7 @@ std::string nfc(std::string_view s) { return toUtf8(normalize(fromUtf8(s), true)
 std::string folded(std::string_view s) {
   foldCalls.fetch_add(1, std::memory_order_relaxed);
   // ASCII has no marks and nothing to compose: folding is lower-casing.
-  if (isAscii(s)) {
+  if (unicodeTextIsAscii(s)) {
     std::string out(s);
     for (char& c : out)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -128,19 +128,19 @@ std::string_view trimmed(std::string_view s) {
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
   if (a == b) return true;
-  if (isAscii(a) && isAscii(b)) return false;
+  if (unicodeTextIsAscii(a) && unicodeTextIsAscii(b)) return false;
   return nfc(a) == nfc(b);
 }
 
 std::size_t canonicalHash(std::string_view s) {
-  if (isAscii(s)) return std::hash<std::string_view>{}(s);
+  if (unicodeTextIsAscii(s)) return std::hash<std::string_view>{}(s);
   return std::hash<std::string>{}(nfc(s));
 }
 
 std::size_t characterCount(std::string_view s) {
   if (s.empty()) return 0;
   // ASCII without carriage returns (CR LF is one cluster): one byte each.
-  if (isAscii(s) && s.find('\r') == std::string_view::npos) return s.size();
+  if (unicodeTextIsAscii(s) && s.find('\r') == std::string_view::npos) return s.size();
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> it(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
@@ -352,7 +352,7 @@ namespace {
 // The byte offsets at which the characters of `s` end, in order.
 std::vector<std::size_t> characterEnds(std::string_view s) {
   std::vector<std::size_t> ends;
-  if (isAscii(s) && s.find('\r') == std::string_view::npos) {
+  if (unicodeTextIsAscii(s) && s.find('\r') == std::string_view::npos) {
     ends.reserve(s.size());
     for (std::size_t i = 1; i <= s.size(); ++i) ends.push_back(i);
     return ends;

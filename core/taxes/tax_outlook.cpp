@@ -6,22 +6,8 @@
 
 namespace coffer {
 
-namespace {
-
-std::int64_t plus(std::int64_t a, std::int64_t b) {
-  if (auto sum = checkedAdd(a, b)) return *sum;
-  throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(a)});
-}
-
-std::int64_t minus(std::int64_t a, std::int64_t b) {
-  if (auto difference = checkedSubtract(a, b)) return *difference;
-  throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(a)});
-}
-
-}  // namespace
-
 Money TaxOutlook::Item::total() const {
-  return Money(plus(vat.minorUnits, instalment.minorUnits), vat.currency);
+  return Money(addedMinorUnits(vat.minorUnits, instalment.minorUnits), vat.currency);
 }
 
 Money TaxOutlook::Item::expected() const { return projected ? *projected : total(); }
@@ -54,8 +40,8 @@ TaxOutlook TaxOutlook::make(const std::vector<TaxYear>& years, const CalendarDat
       auto dueDate = year->rules.dueDate(period.lastMonth, year->year);
       if (ended && (!dueDate || *dueDate < today || recorded)) continue;
 
-      Money vat(std::max<std::int64_t>(
-                    0, minus(period.vatCharged.minorUnits, period.vatDeductible.minorUnits)),
+      Money vat(std::max<std::int64_t>(0, subtractedMinorUnits(period.vatCharged.minorUnits,
+                                                               period.vatDeductible.minorUnits)),
                 currency);
       Money owed = instalment && year->rules.instalment != TaxRules::Instalment::none
                        ? Money(instalment->amount.minorUnits, currency)
@@ -77,7 +63,7 @@ TaxOutlook TaxOutlook::make(const std::vector<TaxYear>& years, const CalendarDat
 Money TaxOutlook::total() const {
   std::int64_t sum = 0;
   for (const auto& item : items)
-    sum = plus(plus(sum, item.vat.minorUnits), item.instalment.minorUnits);
+    sum = addedMinorUnits(addedMinorUnits(sum, item.vat.minorUnits), item.instalment.minorUnits);
   return Money(sum, currency);
 }
 

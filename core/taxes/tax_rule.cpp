@@ -8,7 +8,7 @@ namespace coffer {
 
 namespace {
 
-bool isRate(std::int64_t basisPoints) { return basisPoints >= 0 && basisPoints <= 9999; }
+bool isRuleRate(std::int64_t basisPoints) { return basisPoints >= 0 && basisPoints <= 9999; }
 
 }  // namespace
 
@@ -95,8 +95,8 @@ TaxRules TaxRules::defaults(bool simplifiedEstimation, const CurrencyCode& curre
 }
 
 std::optional<TaxError> TaxRules::validationError() const {
-  if (!isRate(instalmentRate)) return TaxError(TaxError::RateOutOfRange{});
-  if (deductionRate && !isRate(*deductionRate)) return TaxError(TaxError::RateOutOfRange{});
+  if (!isRuleRate(instalmentRate)) return TaxError(TaxError::RateOutOfRange{});
+  if (deductionRate && !isRuleRate(*deductionRate)) return TaxError(TaxError::RateOutOfRange{});
   if (deductionCapMinor && *deductionCapMinor < 0) return TaxError(TaxError::RateOutOfRange{});
   if (dueDay && (*dueDay < 1 || *dueDay > 31)) return TaxError(TaxError::DueDayOutOfRange{});
   if (dueMonthsAfter < 0 || dueMonthsAfter > 3) return TaxError(TaxError::DueDayOutOfRange{});

@@ -8,27 +8,13 @@ namespace coffer {
 
 namespace {
 
-MoneyError outOfBounds(std::int64_t minorUnits) {
-  return MoneyError(MoneyError::AmountOutOfBounds{std::to_string(minorUnits)});
-}
-
 // x × n ÷ d over 128 bits, half to even. The divisor may exceed int64 (an
 // unchecked income rate sum), which Money::multiplied cannot take.
 Money scaled(const Money& x, std::int64_t n, __int128 d) {
-  if (d == 0) throw outOfBounds(x.minorUnits);
+  if (d == 0) throw amountOutOfBounds(x.minorUnits);
   __int128 q = roundedQuotient(static_cast<__int128>(x.minorUnits) * n, d);
-  if (!fitsInt64(q)) throw outOfBounds(x.minorUnits);
+  if (!fitsInt64(q)) throw amountOutOfBounds(x.minorUnits);
   return Money(static_cast<std::int64_t>(q), x.currency);
-}
-
-std::int64_t plus(std::int64_t a, std::int64_t b) {
-  if (auto sum = checkedAdd(a, b)) return *sum;
-  throw outOfBounds(a);
-}
-
-std::int64_t minus(std::int64_t a, std::int64_t b) {
-  if (auto difference = checkedSubtract(a, b)) return *difference;
-  throw outOfBounds(a);
 }
 
 struct Key {
@@ -42,7 +28,7 @@ struct Key {
 template <class Field>
 Money periodSum(const TaxYear& year, Field field) {
   std::int64_t sum = 0;
-  for (const auto& period : year.periods) sum = plus(sum, (period.*field).minorUnits);
+  for (const auto& period : year.periods) sum = addedMinorUnits(sum, (period.*field).minorUnits);
   return Money(sum, year.currency);
 }
 
@@ -69,7 +55,7 @@ TaxYear::Contribution TaxYear::Contribution::make(const Money& paid, bool isInco
   }
   // Paid = base + VAT; the deductible share applies to both.
   Money gross = scaled(paid, 10000, static_cast<__int128>(10000) + v);
-  Money included(minus(paid.minorUnits, gross.minorUnits), paid.currency);
+  Money included(subtractedMinorUnits(paid.minorUnits, gross.minorUnits), paid.currency);
   return {profile.categoryID,       false, v, paid, scaled(gross, k, 100),
           scaled(included, k, 100), zero};
 }
@@ -79,8 +65,8 @@ std::vector<TaxYear::VATLine> TaxYear::VATLine::lines(
   std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>, std::greater<>> byRate;
   for (const auto& c : contributions) {
     auto& [base, vat] = byRate[c.vatRate];
-    base = plus(base, c.base.minorUnits);
-    vat = plus(vat, c.vat.minorUnits);
+    base = addedMinorUnits(base, c.base.minorUnits);
+    vat = addedMinorUnits(vat, c.vat.minorUnits);
   }
   std::vector<VATLine> result;
   for (const auto& [rate, sums] : byRate) {
@@ -106,7 +92,7 @@ TaxYear::Period TaxYear::Period::make(std::int64_t number, std::int64_t firstMon
     if (found == sums.end()) {
       sums.emplace_back(key, total.amount.minorUnits);
     } else {
-      found->second = plus(found->second, total.amount.minorUnits);
+      found->second = addedMinorUnits(found->second, total.amount.minorUnits);
     }
   }
 
@@ -130,13 +116,13 @@ TaxYear::Period TaxYear::Period::make(std::int64_t number, std::int64_t firstMon
   for (const auto& c : contributions) {
     if (c.isIncome) {
       income.push_back(c);
-      incomeBase = plus(incomeBase, c.base.minorUnits);
-      vatCharged = plus(vatCharged, c.vat.minorUnits);
-      withheld = plus(withheld, c.withheld.minorUnits);
+      incomeBase = addedMinorUnits(incomeBase, c.base.minorUnits);
+      vatCharged = addedMinorUnits(vatCharged, c.vat.minorUnits);
+      withheld = addedMinorUnits(withheld, c.withheld.minorUnits);
     } else {
       expenses.push_back(c);
-      expenseBase = plus(expenseBase, c.base.minorUnits);
-      vatDeductible = plus(vatDeductible, c.vat.minorUnits);
+      expenseBase = addedMinorUnits(expenseBase, c.base.minorUnits);
+      vatDeductible = addedMinorUnits(vatDeductible, c.vat.minorUnits);
     }
   }
 
@@ -154,7 +140,8 @@ TaxYear::Period TaxYear::Period::make(std::int64_t number, std::int64_t firstMon
 }
 
 Money TaxYear::Period::vatResult() const {
-  return Money(minus(vatCharged.minorUnits, vatDeductible.minorUnits), vatCharged.currency);
+  return Money(subtractedMinorUnits(vatCharged.minorUnits, vatDeductible.minorUnits),
+               vatCharged.currency);
 }
 
 TaxYear TaxYear::make(std::int64_t year, const std::vector<TaxableTotal>& totals,
@@ -219,27 +206,28 @@ std::vector<TaxYear::Instalment> TaxYear::instalmentsOf(
       case TaxRules::Instalment::periodIncome: {
         std::int64_t due =
             std::max<std::int64_t>(0, scaled(period.incomeBase, r, 10000).minorUnits);
-        std::int64_t amount = std::max<std::int64_t>(0, minus(due, period.withheld.minorUnits));
+        std::int64_t amount =
+            std::max<std::int64_t>(0, subtractedMinorUnits(due, period.withheld.minorUnits));
         result.push_back({money(period.incomeBase.minorUnits), zero, r, money(due),
                           money(period.withheld.minorUnits), zero, money(amount), recorded});
         break;
       }
       case TaxRules::Instalment::netSoFar: {
-        netSoFar =
-            plus(netSoFar, minus(period.incomeBase.minorUnits, period.expenseBase.minorUnits));
+        netSoFar = addedMinorUnits(netSoFar, subtractedMinorUnits(period.incomeBase.minorUnits,
+                                                                  period.expenseBase.minorUnits));
         std::int64_t deduction = 0;
         if (rules.deductionRate && netSoFar >= 1) {
           deduction = scaled(money(netSoFar), *rules.deductionRate, 10000).minorUnits;
           if (rules.deductionCapMinor) deduction = std::min(deduction, *rules.deductionCapMinor);
         }
-        withheldSoFar = plus(withheldSoFar, period.withheld.minorUnits);
+        withheldSoFar = addedMinorUnits(withheldSoFar, period.withheld.minorUnits);
         std::int64_t due = std::max<std::int64_t>(
-            0, scaled(money(minus(netSoFar, deduction)), r, 10000).minorUnits);
-        std::int64_t amount =
-            std::max<std::int64_t>(0, minus(minus(due, withheldSoFar), paidBefore));
+            0, scaled(money(subtractedMinorUnits(netSoFar, deduction)), r, 10000).minorUnits);
+        std::int64_t amount = std::max<std::int64_t>(
+            0, subtractedMinorUnits(subtractedMinorUnits(due, withheldSoFar), paidBefore));
         result.push_back({money(netSoFar), money(deduction), r, money(due), money(withheldSoFar),
                           money(paidBefore), money(amount), recorded});
-        paidBefore = plus(paidBefore, recorded ? recorded->minorUnits : amount);
+        paidBefore = addedMinorUnits(paidBefore, recorded ? recorded->minorUnits : amount);
         break;
       }
     }
@@ -254,13 +242,13 @@ Money TaxYear::vatDeductible() const { return periodSum(*this, &Period::vatDeduc
 Money TaxYear::withheld() const { return periodSum(*this, &Period::withheld); }
 
 Money TaxYear::net() const {
-  return Money(minus(incomeBase().minorUnits, expenseBase().minorUnits), currency);
+  return Money(subtractedMinorUnits(incomeBase().minorUnits, expenseBase().minorUnits), currency);
 }
 
 Money TaxYear::instalmentsTotal() const {
   std::int64_t sum = 0;
   for (const auto& instalment : instalments)
-    sum = plus(sum, instalment.effectiveAmount().minorUnits);
+    sum = addedMinorUnits(sum, instalment.effectiveAmount().minorUnits);
   return Money(sum, currency);
 }
 

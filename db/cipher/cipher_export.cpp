@@ -27,17 +27,17 @@ std::string quoted(const std::string& identifier) {
   return out + "\"";
 }
 
-class Statement {
+class RawStatement {
  public:
-  Statement(sqlite3* db, const std::string& sql) : db_(db) {
+  RawStatement(sqlite3* db, const std::string& sql) : db_(db) {
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr);
     if (rc != SQLITE_OK) fail(db, rc);
   }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  ~Statement() { sqlite3_finalize(statement_); }
+  RawStatement(const RawStatement&) = delete;
+  RawStatement& operator=(const RawStatement&) = delete;
+  ~RawStatement() { sqlite3_finalize(statement_); }
 
-  Statement& bind(int index, const std::string& text) {
+  RawStatement& bind(int index, const std::string& text) {
     int rc = sqlite3_bind_text(statement_, index, text.c_str(), static_cast<int>(text.size()),
                                SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) fail(db_, rc);
@@ -93,12 +93,12 @@ void executeStored(sqlite3* db, const std::string& sql) {
 }
 
 std::int64_t integerOf(sqlite3* db, const std::string& sql) {
-  Statement statement(db, sql);
+  RawStatement statement(db, sql);
   return statement.step() ? statement.integer(0) : 0;
 }
 
 bool hasTable(sqlite3* db, const std::string& schema, const std::string& name) {
-  Statement statement(
+  RawStatement statement(
       db, "SELECT 1 FROM " + quoted(schema) + ".sqlite_schema WHERE type = 'table' AND name = ?1");
   return statement.bind(1, name).step();
 }
@@ -130,7 +130,7 @@ struct TableShape {
 TableShape shapeOf(sqlite3* db, const std::string& schema, const std::string& table) {
   TableShape shape;
   std::vector<std::string> allNames;
-  Statement columns(db, "SELECT name, hidden FROM pragma_table_xinfo(?1, ?2) ORDER BY cid");
+  RawStatement columns(db, "SELECT name, hidden FROM pragma_table_xinfo(?1, ?2) ORDER BY cid");
   columns.bind(1, table).bind(2, schema);
   while (columns.step()) {
     allNames.push_back(columns.text(0));
@@ -171,9 +171,9 @@ void copyDatabase(sqlite3* db, const std::string& target, const std::string& sou
 
   std::vector<std::pair<std::string, std::string>> tables;
   {
-    Statement statement(db, "SELECT name, sql FROM " + from +
-                                " WHERE type = 'table' AND rootpage > 0 AND sql IS NOT NULL"
-                                " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
+    RawStatement statement(db, "SELECT name, sql FROM " + from +
+                                   " WHERE type = 'table' AND rootpage > 0 AND sql IS NOT NULL"
+                                   " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
     while (statement.step()) tables.emplace_back(statement.text(0), statement.text(1));
   }
   for (const auto& table : tables) executeStored(db, inSchema(table.second, target));
@@ -181,7 +181,7 @@ void copyDatabase(sqlite3* db, const std::string& target, const std::string& sou
 
   std::vector<std::string> indexes;
   {
-    Statement statement(
+    RawStatement statement(
         db, "SELECT sql FROM " + from + " WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid");
     while (statement.step()) indexes.push_back(statement.text(0));
   }
@@ -221,7 +221,7 @@ void copyDatabase(sqlite3* db, const std::string& target, const std::string& sou
 void checkSchemas(sqlite3* db, const std::string& target, const std::string& source) {
   bool hasTarget = false;
   bool hasSource = false;
-  Statement list(db, "SELECT name FROM pragma_database_list");
+  RawStatement list(db, "SELECT name FROM pragma_database_list");
   while (list.step()) {
     std::string name = list.text(0);
     hasTarget = hasTarget || sqlite3_stricmp(name.c_str(), target.c_str()) == 0;

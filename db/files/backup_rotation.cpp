@@ -29,7 +29,7 @@ constexpr std::string_view kExtension = ".sqlite";
 constexpr std::size_t kStampLength = 15;
 constexpr std::uintmax_t kSmallestBackup = 512;
 
-void step(std::string_view name) { detail::reachStep(detail::StepSite::rotation, name); }
+void rotationStep(std::string_view name) { detail::reachStep(detail::StepSite::rotation, name); }
 
 using detail::itemExists;
 
@@ -238,14 +238,14 @@ BackupRotation::Backup BackupRotation::take(DatabasePool& source, const Path& fo
   database_files::removePartialLeftovers(folder, kPrefix);
   database_files::removeQuietly(partial);
   try {
-    step("copy");
+    rotationStep("copy");
     writeCopy(source, partial, key);
     // Marked before it shows as a backup, so a stop before its attachment
     // files are in place leaves it partial.
     if (attachments && !itemExists(mark)) {
       if (auto error = private_files::createEmpty(mark)) throw std::system_error(error);
     }
-    step("move");
+    rotationStep("move");
     if (!AttachmentSidecar::moveItem(partial, target)) {
       throw std::system_error(errno, std::generic_category());
     }
@@ -258,7 +258,7 @@ BackupRotation::Backup BackupRotation::take(DatabasePool& source, const Path& fo
   bool complete = true;
   std::int64_t fileCount = 0;
   if (attachments) {
-    step("attachments");
+    rotationStep("attachments");
     if (auto copied = AttachmentSidecar::tryCopyFolder(*attachments, receipts)) {
       fileCount = *copied;
     } else {
@@ -269,7 +269,7 @@ BackupRotation::Backup BackupRotation::take(DatabasePool& source, const Path& fo
   if (fileCount == 0) AttachmentSidecar::removeFolder(receipts);
   if (complete && itemExists(mark) && private_files::removeFile(mark)) complete = false;
   if (complete) {
-    step("prune");
+    rotationStep("prune");
     try {
       prune(folder, keep);
     } catch (...) {

@@ -27,7 +27,9 @@ namespace {
 constexpr char kPlainHeader[] = "SQLite format 3";
 constexpr std::size_t kPlainHeaderLength = sizeof kPlainHeader - 1;
 
-void step(std::string_view name) { detail::reachStep(detail::StepSite::encryption, name); }
+void encryptionStep(std::string_view name) {
+  detail::reachStep(detail::StepSite::encryption, name);
+}
 
 using private_files::removeQuietly;
 
@@ -124,13 +126,13 @@ DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
   database_files::removeQuietly(rebuilt);
   try {
     const CipherKey cipherKey = CipherKey::passphrase(key.hex);
-    step("export");
+    encryptionStep("export");
     // A new private file: the engine gives its logs the same mode.
     if (auto error = private_files::createEmpty(encrypted)) throw std::system_error(error);
     exportEncrypted(path, encrypted, cipherKey);
-    step("verify");
+    encryptionStep("verify");
     verifyEncrypted(encrypted, cipherKey);
-    step("rebuild");
+    encryptionStep("rebuild");
     detail::rebuildLedger(encrypted.string(), rebuilt.string(), key);
   } catch (const Failure&) {
     database_files::removeQuietly(encrypted);
@@ -147,10 +149,10 @@ DatabaseEncryptionMigrator::Outcome DatabaseEncryptionMigrator::migrateIfNeeded(
     throw Failure(Failure::ExportFailed{});
   }
   database_files::removeQuietly(encrypted);
-  step("removeLog");
+  encryptionStep("removeLog");
   removeQuietly(AttachmentSidecar::sibling(path, "-wal"));
   removeQuietly(AttachmentSidecar::sibling(path, "-shm"));
-  step("replace");
+  encryptionStep("replace");
   if (!AttachmentSidecar::moveItem(rebuilt, path)) {
     throw Failure(Failure::CouldNotReplaceOriginal{});
   }

@@ -36,7 +36,7 @@ constexpr std::array<std::string_view, 2> kLogSuffixes = {"-wal", "-journal"};
 // Every companion name a database may have.
 constexpr std::array<std::string_view, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
 
-void step(std::string_view name) { detail::reachStep(detail::StepSite::restore, name); }
+void restoreStep(std::string_view name) { detail::reachStep(detail::StepSite::restore, name); }
 
 using detail::entryText;
 using detail::itemExists;
@@ -85,10 +85,10 @@ bool moveDatabase(const std::string& from, const std::string& to) {
     added.push_back(to + std::string(suffix));
   }
   syncFolderOf(to);
-  step("logsNamed");
+  restoreStep("logsNamed");
   if (itemExists(from) && !AttachmentSidecar::moveItem(from, to)) return false;
   undo.dismiss();
-  step("fileMoved");
+  restoreStep("fileMoved");
   for (auto suffix : kLogSuffixes) removeQuietly(from + std::string(suffix));
   removeQuietly(from + "-shm");
   syncFolderOf(from);
@@ -522,7 +522,7 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
                                                     const DatabaseKey& key,
                                                     const std::optional<Attachments>& attachments,
                                                     Clock::time_point now) {
-  step("stage");
+  restoreStep("stage");
   std::error_code error;
   auto status = fs::status(candidate, error);
   if (status.type() == fs::file_type::not_found || (error && !itemExists(candidate))) {
@@ -552,10 +552,10 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
     });
     // A candidate's own log holds committed transactions too: it is folded in.
     stageCandidate(candidate, staged, key, Failure(Failure::CouldNotReplaceLive{}));
-    step("check");
+    restoreStep("check");
     summary = inspectFile(staged, key);
 
-    step("convert");
+    restoreStep("convert");
     // What goes live is written again from the candidate's ledger rows: by
     // the conversion of a plain one, here for the others.
     bool converted = false;
@@ -567,7 +567,7 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
         throw Failure(Failure::Damaged{});
       throw;
     }
-    step("rebuild");
+    restoreStep("rebuild");
     try {
       if (converted) {
         if (!AttachmentSidecar::moveItem(staged, rebuilt))
@@ -591,7 +591,7 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
       }
     }
 
-    step("setAside");
+    restoreStep("setAside");
     aside = setAsidePath(livePath, now);
     bool setAside = false;
     bool hasLogs = false;
@@ -604,7 +604,7 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
     }
     removeQuietly(livePath + "-shm");
 
-    step("place");
+    restoreStep("place");
     if (!AttachmentSidecar::moveItem(rebuilt, livePath)) {
       if (setAside) moveDatabase(aside, livePath);
       throw Failure(Failure::CouldNotReplaceLive{});
@@ -613,7 +613,7 @@ DatabaseRestorer::Summary DatabaseRestorer::restore(const std::string& candidate
   }
 
   if (itemExists(aside)) summary.displacedPath = aside;
-  step("attachments");
+  restoreStep("attachments");
   if (attachments) summary.displacedFilesPath = replaceAttachments(*attachments, now);
   return summary;
 }

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Failure = LedgerEraser::Failure;
+using EraseFailure = LedgerEraser::Failure;
 
 LedgerEraser::Targets spaceTargets(const fs::path& folder) {
   return {folder / LedgerEraser::kLedgerName,
@@ -57,7 +57,7 @@ fs::path named(const fs::path& path) {
 
 void removeOrThrow(const fs::path& given, const LedgerEraser::Remover& remover) {
   const fs::path path = named(given);
-  if (remover(path)) throw Failure(Failure::FileRemained{path.filename().string()});
+  if (remover(path)) throw EraseFailure(EraseFailure::FileRemained{path.filename().string()});
 }
 
 // Items beside `path` whose names begin with its name followed by one of
@@ -72,7 +72,7 @@ std::vector<fs::path> namesakes(const fs::path& given, const std::string& separa
   if (error) {
     if (error == std::errc::no_such_file_or_directory) return found;
     // Whatever lies there cannot be known, so it cannot be called gone.
-    throw Failure(Failure::FileRemained{folder.filename().string()});
+    throw EraseFailure(EraseFailure::FileRemained{folder.filename().string()});
   }
   for (; it != fs::directory_iterator(); it.increment(error)) {
     const std::string entry = it->path().filename().string();
@@ -81,7 +81,7 @@ std::vector<fs::path> namesakes(const fs::path& given, const std::string& separa
       found.push_back(it->path());
     }
   }
-  if (error) throw Failure(Failure::FileRemained{folder.filename().string()});
+  if (error) throw EraseFailure(EraseFailure::FileRemained{folder.filename().string()});
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -124,7 +124,7 @@ void LedgerEraser::erase(const std::vector<Targets>& spaces, const std::vector<f
   try {
     removeKey();
   } catch (...) {
-    throw Failure(Failure::KeyRemained{});
+    throw EraseFailure(EraseFailure::KeyRemained{});
   }
 }
 

@@ -16,7 +16,7 @@ namespace coffer {
 
 namespace {
 
-using Failure = BankKey::Failure;
+using BankKeyFailure = BankKey::Failure;
 
 constexpr int kKeyBits = 2048;
 
@@ -70,7 +70,7 @@ KeyPtr parsePrivateKey(std::span<const std::uint8_t> der) {
 // wiped when the SecretBytes holding them goes.
 KeyPtr loadPrivateKey(SecretStore& store, const BankKey::Location& location) {
   ClearErrors clear;
-  auto stored = keychainCall<Failure>(
+  auto stored = keychainCall<BankKeyFailure>(
       [&] { return store.lookup(location.tag, BankKey::kPrivateKeyAccount); });
   if (!stored) return nullptr;
   return parsePrivateKey(stored->bytes());
@@ -135,28 +135,29 @@ BankKey::Reference BankKey::loadOrCreate(SecretStore& store, const Location& loc
 
   ClearErrors clear;
   KeyPtr key = generate();
-  if (!key) throw Failure(Failure::GenerationFailed{});
+  if (!key) throw BankKeyFailure(BankKeyFailure::GenerationFailed{});
   KeyInfoPtr info(EVP_PKEY2PKCS8(key.get()));
-  if (!info) throw Failure(Failure::GenerationFailed{});
+  if (!info) throw BankKeyFailure(BankKeyFailure::GenerationFailed{});
   ClearedDer der;
   der.length = i2d_PKCS8_PRIV_KEY_INFO(info.get(), &der.data);
-  if (der.length <= 0 || der.data == nullptr) throw Failure(Failure::GenerationFailed{});
+  if (der.length <= 0 || der.data == nullptr)
+    throw BankKeyFailure(BankKeyFailure::GenerationFailed{});
   key.reset();
   info.reset();
 
-  keychainCall<Failure>([&] {
+  keychainCall<BankKeyFailure>([&] {
     store.store(location.tag, kPrivateKeyAccount,
                 std::span<const std::uint8_t>(der.data, static_cast<std::size_t>(der.length)));
   });
   // What the store holds now is the key that signs; another process may
   // have stored its own meanwhile.
   if (auto stored = find(store, location)) return std::move(*stored);
-  throw Failure(Failure::GenerationFailed{});
+  throw BankKeyFailure(BankKeyFailure::GenerationFailed{});
 }
 
 std::string BankKey::publicKeyPEM(SecretStore& store, const Location& location) {
   Reference reference = loadOrCreate(store, location);
-  if (reference.publicKeyInfo.empty()) throw Failure(Failure::ExportFailed{});
+  if (reference.publicKeyInfo.empty()) throw BankKeyFailure(BankKeyFailure::ExportFailed{});
   return "-----BEGIN PUBLIC KEY-----\n" + base64Lines(reference.publicKeyInfo) +
          "\n-----END PUBLIC KEY-----\n";
 }
@@ -165,29 +166,29 @@ std::vector<std::uint8_t> BankKey::sign(SecretStore& store, std::span<const std:
                                         const Location& location) {
   ClearErrors clear;
   KeyPtr key = loadPrivateKey(store, location);
-  if (!key) throw Failure(Failure::SigningFailed{});
+  if (!key) throw BankKeyFailure(BankKeyFailure::SigningFailed{});
 
   DigestContextPtr context(EVP_MD_CTX_new());
   EVP_PKEY_CTX* keyContext = nullptr;
   if (!context ||
       EVP_DigestSignInit(context.get(), &keyContext, EVP_sha256(), nullptr, key.get()) <= 0 ||
       EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING) <= 0) {
-    throw Failure(Failure::SigningFailed{});
+    throw BankKeyFailure(BankKeyFailure::SigningFailed{});
   }
   std::size_t length = 0;
   if (EVP_DigestSign(context.get(), nullptr, &length, bytes.data(), bytes.size()) <= 0) {
-    throw Failure(Failure::SigningFailed{});
+    throw BankKeyFailure(BankKeyFailure::SigningFailed{});
   }
   std::vector<std::uint8_t> signature(length);
   if (EVP_DigestSign(context.get(), signature.data(), &length, bytes.data(), bytes.size()) <= 0) {
-    throw Failure(Failure::SigningFailed{});
+    throw BankKeyFailure(BankKeyFailure::SigningFailed{});
   }
   signature.resize(length);
   return signature;
 }
 
 void BankKey::remove(SecretStore& store, const Location& location) {
-  keychainCall<Failure>([&] { store.remove(location.tag, kPrivateKeyAccount); });
+  keychainCall<BankKeyFailure>([&] { store.remove(location.tag, kPrivateKeyAccount); });
 }
 
 }  // namespace coffer

@@ -14,7 +14,7 @@ namespace coffer {
 
 namespace {
 
-using Failure = BankPanelKeychain::Failure;
+using PanelFailure = BankPanelKeychain::Failure;
 using Json = nlohmann::json;
 
 void wipe(std::string& text) {
@@ -106,7 +106,8 @@ std::optional<BankPanelKeychain::SignIn> decode(std::span<const std::uint8_t> by
 
 std::optional<BankPanelKeychain::SignIn> BankPanelKeychain::load(SecretStore& store,
                                                                  const Location& location) {
-  auto stored = keychainCall<Failure>([&] { return store.lookup(location.service, kAccount); });
+  auto stored =
+      keychainCall<PanelFailure>([&] { return store.lookup(location.service, kAccount); });
   if (!stored) return std::nullopt;
   return decode(stored->bytes());
 }
@@ -123,7 +124,7 @@ void BankPanelKeychain::save(SecretStore& store, const SignIn& signIn, const Loc
   text.value += ",\"refreshToken\":";
   appendQuoted(text.value, signIn.refreshToken);
   text.value += '}';
-  keychainCall<Failure>([&] {
+  keychainCall<PanelFailure>([&] {
     store.store(
         location.service, kAccount,
         std::span(reinterpret_cast<const std::uint8_t*>(text.value.data()), text.value.size()));
@@ -131,7 +132,7 @@ void BankPanelKeychain::save(SecretStore& store, const SignIn& signIn, const Loc
 }
 
 void BankPanelKeychain::remove(SecretStore& store, const Location& location) {
-  keychainCall<Failure>([&] { store.remove(location.service, kAccount); });
+  keychainCall<PanelFailure>([&] { store.remove(location.service, kAccount); });
 }
 
 }  // namespace coffer

@@ -17,18 +17,18 @@ namespace {
 
 constexpr std::size_t kKeyLength = 32;
 
-using Failure = DatabaseKey::Failure;
+using KeyFailure = DatabaseKey::Failure;
 
 // Stores the bytes and reads them back: a different value there means that
 // another writer stored at the same time, and theirs may be the key in use.
 void storeNew(SecretStore& store, const DatabaseKey::Location& location,
               std::span<const std::uint8_t> bytes) {
-  keychainCall<Failure>([&] { store.store(location.service, location.account, bytes); });
+  keychainCall<KeyFailure>([&] { store.store(location.service, location.account, bytes); });
   auto stored =
-      keychainCall<Failure>([&] { return store.lookup(location.service, location.account); });
+      keychainCall<KeyFailure>([&] { return store.lookup(location.service, location.account); });
   if (!stored ||
       !std::equal(stored->bytes().begin(), stored->bytes().end(), bytes.begin(), bytes.end())) {
-    throw Failure(Failure::KeychainFailed{SecretStoreStatus::conflictingWrite});
+    throw KeyFailure(KeyFailure::KeychainFailed{SecretStoreStatus::conflictingWrite});
   }
 }
 
@@ -50,9 +50,9 @@ std::int32_t DatabaseKeyStore::systemRandom(std::span<std::uint8_t> bytes) {
 
 std::optional<DatabaseKey> DatabaseKeyStore::load(SecretStore& store, const Location& location) {
   auto stored =
-      keychainCall<Failure>([&] { return store.lookup(location.service, location.account); });
+      keychainCall<KeyFailure>([&] { return store.lookup(location.service, location.account); });
   if (!stored) return std::nullopt;
-  if (stored->size() != kKeyLength) throw Failure(Failure::CorruptStoredKey{});
+  if (stored->size() != kKeyLength) throw KeyFailure(KeyFailure::CorruptStoredKey{});
   return DatabaseKey::fromBytes(stored->bytes());
 }
 
@@ -68,14 +68,14 @@ DatabaseKey DatabaseKeyStore::loadOrCreate(SecretStore& store, const Location& l
   ScopeGuard wipe([&bytes] { OPENSSL_cleanse(bytes.data(), bytes.size()); });
 
   if (std::int32_t status = random(bytes); status != 0) {
-    throw Failure(Failure::GenerationFailed{status});
+    throw KeyFailure(KeyFailure::GenerationFailed{status});
   }
   storeNew(store, location, bytes);
   return DatabaseKey::fromBytes(bytes);
 }
 
 void DatabaseKeyStore::remove(SecretStore& store, const Location& location) {
-  keychainCall<Failure>([&] { store.remove(location.service, location.account); });
+  keychainCall<KeyFailure>([&] { store.remove(location.service, location.account); });
 }
 
 bool DatabaseKeyStore::copyIfMissing(SecretStore& store, const Location& source,

@@ -41,7 +41,7 @@ constexpr const char* kStorePrice =
 constexpr const char* kPriceSecurity = "SELECT securityId FROM securityPrice WHERE id = ?";
 constexpr const char* kDeletePrice = "DELETE FROM securityPrice WHERE id = ?";
 
-std::vector<std::string> texts(Statement& rows) {
+std::vector<std::string> investmentSecuritiesTexts(Statement& rows) {
   std::vector<std::string> found;
   while (rows.step()) found.push_back(rows.text(0));
   return found;
@@ -81,7 +81,7 @@ void writePrices(Connection& db, const std::vector<SecurityPrice>& prices,
   for (const Uuid& security : securities) {
     holders.reset();
     holders.bind(1, security.uuidString());
-    for (std::string& account : texts(holders)) {
+    for (std::string& account : investmentSecuritiesTexts(holders)) {
       if (seen.insert(account).second) accounts.push_back(std::move(account));
     }
   }
@@ -114,10 +114,10 @@ void SqlInvestmentRepository::deleteSecurity(const Uuid& securityID,
   database.writer().write([&](Connection& db) {
     Statement accountRows = db.prepare(kTradingAccounts);
     accountRows.bind(1, id);
-    const std::vector<std::string> accounts = texts(accountRows);
+    const std::vector<std::string> accounts = investmentSecuritiesTexts(accountRows);
     Statement transactionRows = db.prepare(kTradeTransactions);
     transactionRows.bind(1, id);
-    const std::vector<std::string> transactions = texts(transactionRows);
+    const std::vector<std::string> transactions = investmentSecuritiesTexts(transactionRows);
 
     db.prepare(kDeleteTrades).bind(1, id).run();
     for (const std::string& transaction : transactions) {

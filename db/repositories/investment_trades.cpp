@@ -21,7 +21,7 @@ namespace coffer {
 
 namespace {
 
-constexpr const char* kSecurityCurrency = "SELECT currency FROM security WHERE id = ?";
+constexpr const char* kTradeSecurityCurrency = "SELECT currency FROM security WHERE id = ?";
 constexpr const char* kAccountCurrency = "SELECT currency FROM account WHERE id = ?";
 constexpr const char* kSecurityName = "SELECT name FROM security WHERE id = ?";
 constexpr const char* kStoredTransaction =
@@ -58,7 +58,7 @@ std::optional<StoredTransaction> storedTransaction(Connection& db, const Uuid& i
 
 // The security's and the account's currency must be the trade's.
 void checkTradeCurrencies(Connection& db, const Trade& trade) {
-  Statement security = db.prepare(kSecurityCurrency);
+  Statement security = db.prepare(kTradeSecurityCurrency);
   security.bind(1, trade.securityID.uuidString());
   if (!security.step()) {
     throw InvestmentError(InvestmentError::UnknownSecurity{trade.securityID});

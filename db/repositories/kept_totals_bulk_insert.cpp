@@ -24,10 +24,11 @@ namespace coffer {
 
 namespace {
 
-constexpr const char* kLastTransaction = "SELECT coalesce(max(rowid), 0) FROM ledgerTransaction";
+constexpr const char* kKeptTotalsBulkInsertLastTransaction =
+    "SELECT coalesce(max(rowid), 0) FROM ledgerTransaction";
 constexpr const char* kLastEntry = "SELECT coalesce(max(rowid), 0) FROM entry";
 constexpr const char* kLastLine = "SELECT coalesce(max(rowid), 0) FROM receiptLineItem";
-constexpr const char* kTransactionsSince =
+constexpr const char* kKeptTotalsBulkInsertTransactionsSince =
     "SELECT count(*) FROM ledgerTransaction WHERE rowid > ?1";
 constexpr const char* kEntriesSince = "SELECT count(*) FROM entry WHERE rowid > ?1";
 // Entries and outflow rows of the new transactions, whenever written.
@@ -522,7 +523,7 @@ bool KeptTotalsBulkDelete::takeBack(const std::string& transactions) {
 }
 
 KeptTotalsBulkInsert::Mark KeptTotalsBulkInsert::mark() {
-  return {.transactionRowid = db_.queryInt64(kLastTransaction).value_or(0),
+  return {.transactionRowid = db_.queryInt64(kKeptTotalsBulkInsertLastTransaction).value_or(0),
           .entryRowid = db_.queryInt64(kLastEntry).value_or(0),
           .lineRowid = db_.queryInt64(kLastLine).value_or(0)};
 }
@@ -530,7 +531,8 @@ KeptTotalsBulkInsert::Mark KeptTotalsBulkInsert::mark() {
 bool KeptTotalsBulkInsert::rowsSinceAre(const Mark& mark, std::size_t transactions,
                                         std::size_t entries) {
   const auto want = [](std::size_t n) { return static_cast<std::int64_t>(n); };
-  return countAbove(db_, kTransactionsSince, mark.transactionRowid) == want(transactions) &&
+  return countAbove(db_, kKeptTotalsBulkInsertTransactionsSince, mark.transactionRowid) ==
+             want(transactions) &&
          countAbove(db_, kEntriesSince, mark.entryRowid) == want(entries) &&
          countAbove(db_, kEntriesOfNew, mark.transactionRowid) == want(entries) &&
          countAbove(db_, kOutflowsOfNew, mark.transactionRowid) == 0;

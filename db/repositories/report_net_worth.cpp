@@ -369,7 +369,7 @@ std::optional<std::vector<Outflow>> outflowsStored(Connection& db, const Calenda
   return outflows;
 }
 
-void addChecked(std::int64_t& total, std::int64_t amount) {
+void reportNetWorthAddChecked(std::int64_t& total, std::int64_t amount) {
   auto sum = checkedAdd(total, amount);
   if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(total)});
   total = *sum;
@@ -380,7 +380,7 @@ using MonthlySums = std::map<std::string, std::map<std::string, std::int64_t>>;
 
 void addWide(std::int64_t& total, __int128 amount) {
   if (!fitsInt64(amount)) throw MoneyError(MoneyError::AmountOutOfBounds{decimalText(amount)});
-  addChecked(total, static_cast<std::int64_t>(amount));
+  reportNetWorthAddChecked(total, static_cast<std::int64_t>(amount));
 }
 
 // Calls `each(month, currency as stored, sum)` for the account side of the
@@ -644,9 +644,9 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
       std::string currency = code(opened, 0);
       std::string month(opened.textView(1));
       if (month < first)
-        addChecked(running[currency], opened.int64(2));
+        reportNetWorthAddChecked(running[currency], opened.int64(2));
       else
-        addChecked(openings[month][currency], opened.int64(2));
+        reportNetWorthAddChecked(openings[month][currency], opened.int64(2));
     }
 
     // Codes that differ only in letter case add up.
@@ -654,9 +654,9 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
     auto eachMonth = [&](const std::string& month, std::string_view stored, std::int64_t total) {
       std::string currency = codeOf(stored);
       if (month < first)
-        addChecked(running[currency], total);
+        reportNetWorthAddChecked(running[currency], total);
       else
-        addChecked(movements[month][currency], total);
+        reportNetWorthAddChecked(movements[month][currency], total);
     };
     if (keptMonthlyMovements(db, lastDay, eachMonth)) {
       // The kept day sums gave them.
@@ -674,7 +674,8 @@ AggregateOutcome<std::vector<NetWorthPoint>> SqlReportRepository::netWorthHistor
       for (const MonthlySums* sums : {&openings, &movements}) {
         auto found = sums->find(text);
         if (found == sums->end()) continue;
-        for (const auto& [currency, total] : found->second) addChecked(running[currency], total);
+        for (const auto& [currency, total] : found->second)
+          reportNetWorthAddChecked(running[currency], total);
       }
       CurrencyRollup::Accumulator total;
       for (const auto& [currency, balance] : running)

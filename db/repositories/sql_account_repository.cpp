@@ -49,7 +49,7 @@ constexpr const char* kTrashedAndUncleared =
     "AND e.categoryId IS NULL";
 // The current balance alone takes back only the trash, from an index of
 // the trash alone in the same order.
-constexpr const char* kTrashed =
+constexpr const char* kAccountTrashed =
     "SELECT e.accountId, e.amountMinor, 1 "
     "FROM ledgerTransaction t INDEXED BY idx_transaction_trashed "
     "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
@@ -83,7 +83,7 @@ std::vector<AccountRecord> fetchAccountRows(Connection& db, bool includeArchived
 }
 
 // As the engine's SUM, but failing as money does.
-void addChecked(std::int64_t& total, std::int64_t amount) {
+void accountAddChecked(std::int64_t& total, std::int64_t amount) {
   auto sum = checkedAdd(total, amount);
   if (!sum) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(amount)});
   total = *sum;
@@ -133,7 +133,7 @@ std::vector<AccountBalance> sumBalances(Connection& db, bool includeArchived, bo
     if (all->step() && !all->isNull(0)) sums[i].all = all->int64(0);
     all->reset();
   }
-  Statement corrections = db.prepare(withCleared ? kTrashedAndUncleared : kTrashed);
+  Statement corrections = db.prepare(withCleared ? kTrashedAndUncleared : kAccountTrashed);
   std::string account;
   bool looked = false;
   Sums* into = nullptr;
@@ -147,7 +147,8 @@ std::vector<AccountBalance> sumBalances(Connection& db, bool includeArchived, bo
       into = it == byID.end() ? nullptr : it->second;
     }
     if (into != nullptr)
-      addChecked(corrections.int64(2) != 0 ? into->trashed : into->uncleared, corrections.int64(1));
+      accountAddChecked(corrections.int64(2) != 0 ? into->trashed : into->uncleared,
+                        corrections.int64(1));
   }
 
   std::vector<AccountBalance> balances;

@@ -101,7 +101,7 @@ constexpr const char* kDeleteSearchKeys =
     "DELETE FROM transactionSearchKey WHERE transactionId IN (SELECT id FROM temp.appImportUndo)";
 // Their entries go before them, by the list, in one statement rather than
 // by each row's cascade.
-constexpr const char* kDeleteEntries =
+constexpr const char* kAppImportDeleteEntries =
     "DELETE FROM entry WHERE transactionId IN (SELECT id FROM temp.appImportUndo)";
 // When many go, the kept totals take them back at once, with their delete
 // triggers aside for the deletions, and so do the other delete triggers on
@@ -601,7 +601,7 @@ void SqlAppImportRepository::removeImportedRows(Connection& db, std::string_view
       (void)totals.takeBack(kListed);
       (void)others.setAside(kListed);
     }
-    db.exec(kDeleteEntries);
+    db.exec(kAppImportDeleteEntries);
     std::optional<ForeignKeysOff> keysOff;
     if (listed >= kTakenBackAtOnceLeast) {
       db.exec(kDeleteTags);

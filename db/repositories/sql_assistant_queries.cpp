@@ -27,7 +27,7 @@ namespace coffer {
 
 namespace {
 
-constexpr const char* kMovementsHead =
+constexpr const char* kAssistantQueriesMovementsHead =
     "SELECT t.id AS mid, t.date AS d, t.payeeId AS pid, p.name AS pname, e.currency AS curr,\n"
     "       SUM(e.amountMinor) AS amount\n"
     "FROM ledgerTransaction t\n"
@@ -35,7 +35,8 @@ constexpr const char* kMovementsHead =
     "     AND e.categoryId NOT IN (SELECT id FROM category WHERE kind = 'valuation')\n"
     "LEFT JOIN payee p ON p.id = t.payeeId\n"
     "WHERE ";
-constexpr const char* kMovementsTail = "\nGROUP BY mid, d, pid, pname, curr\nORDER BY d, mid";
+constexpr const char* kAssistantQueriesMovementsTail =
+    "\nGROUP BY mid, d, pid, pname, curr\nORDER BY d, mid";
 
 constexpr const char* kAdjustmentsHead =
     "SELECT t.date AS d, l.rawText AS text, l.lineTotalMinor AS amount, l.currency AS curr\n"
@@ -128,7 +129,7 @@ std::optional<PackageUnit> lineUnit(std::optional<std::string_view> stored,
 }
 
 // Whether a column holds a text, which alone can equal a stored id.
-bool isText(const Statement& row, int column) {
+bool assistantQueriesIsText(const Statement& row, int column) {
   return sqlite3_column_type(row.handle(), column) == SQLITE_TEXT;
 }
 
@@ -174,10 +175,11 @@ std::optional<std::vector<PlainAdjustment>> plainAdjustments(Connection& db,
   std::uint32_t lastAt = 0;
   while (lines.step()) {
     // Only a text can equal a stored id.
-    if (!isText(lines, 0)) continue;
+    if (!assistantQueriesIsText(lines, 0)) continue;
     const std::string_view day = lines.textView(6);
     if (!plain->contains(day)) continue;
-    if (sqlite3_column_type(lines.handle(), 1) != SQLITE_INTEGER || !isText(lines, 2))
+    if (sqlite3_column_type(lines.handle(), 1) != SQLITE_INTEGER ||
+        !assistantQueriesIsText(lines, 2))
       return std::nullopt;
     // A transaction's lines come together.
     if (days.empty() || day != lastDay) {
@@ -226,7 +228,8 @@ AggregateOutcome<std::vector<MovementFigure>> SqlAssistantQueries::movements(
   };
   return database_.writer().read([&](Connection& db) {
     SqlConditions conditions = sqlConditions(filter, today, std::nullopt, "t");
-    Statement rows = filteredStatement(db, kMovementsHead, conditions, kMovementsTail);
+    Statement rows = filteredStatement(db, kAssistantQueriesMovementsHead, conditions,
+                                       kAssistantQueriesMovementsTail);
     const int mid = rows.columnIndex("mid"), d = rows.columnIndex("d"),
               pid = rows.columnIndex("pid"), pname = rows.columnIndex("pname"),
               curr = rows.columnIndex("curr"), amount = rows.columnIndex("amount");
@@ -406,7 +409,7 @@ bool plainQuantityLines(Connection& db, const TransactionFilter& filter, const C
 
   // Columns as keptLinesOfDates gives them.
   auto add = [&](const Statement& lines, const detail::TransactionDays::Day& day) {
-    if (!day.date || !isText(lines, 0)) return;
+    if (!day.date || !assistantQueriesIsText(lines, 0)) return;
     auto product = productAt.find(detail::columnText(lines, 0));
     if (product == productAt.end()) return;
     const std::int64_t quantityMilli = lines.int64(4);

@@ -25,7 +25,7 @@ constexpr const char* kActiveTopLevelOfKind =
     " WHERE deletedAt IS NULL AND isArchived = 0 AND parentId IS NULL AND kind = ?1"
     " ORDER BY sortOrder, name";
 
-constexpr const char* kMoveEntries =
+constexpr const char* kCategoryMoveEntries =
     "UPDATE entry SET categoryId = ?1, updatedAt = ?2 WHERE categoryId = ?3";
 constexpr const char* kMoveReceiptLines =
     "UPDATE receiptLineItem SET categoryId = ?1, updatedAt = ?2 WHERE categoryId = ?3";
@@ -110,7 +110,7 @@ void SqlCategoryRepository::archiveCategory(const Uuid& categoryID,
       if (replacement.kind != category.kind || category.kind == kValuationText)
         throw CofferDBError(CofferDBError::UnsuitableReplacement{*replacementID});
       const std::string replacementText = replacementID->uuidString();
-      for (const char* move : {kMoveEntries, kMoveReceiptLines, kMovePayeeDefaults})
+      for (const char* move : {kCategoryMoveEntries, kMoveReceiptLines, kMovePayeeDefaults})
         db.prepare(move).bindAll(replacementText, now, categoryText).run();
     }
     db.prepare(kArchive).bindAll(now, categoryText).run();

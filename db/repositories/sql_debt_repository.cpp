@@ -13,7 +13,7 @@ namespace coffer {
 
 namespace {
 
-constexpr std::string_view kTable = "debtTerms";
+constexpr std::string_view kDebtTable = "debtTerms";
 constexpr const char* kTerms =
     "SELECT accountId AS id, annualRate, paymentMinor, currency, paymentDay, interestCategoryId "
     "FROM debtTerms";
@@ -46,7 +46,7 @@ std::vector<DebtTerms> SqlDebtRepository::fetchTerms(Connection& db) {
   std::vector<DebtTerms> all;
   Statement rows = db.prepare(kTerms);
   while (rows.step()) {
-    RowReader read(rows, kTable);
+    RowReader read(rows, kDebtTable);
     const auto account = Uuid::parse(read.text("id"));
     if (!account) continue;
     const std::int64_t rate = read.int64("annualRate");

@@ -19,7 +19,7 @@ constexpr const char* kUpsertSetting =
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value, updatedAt = excluded.updatedAt";
 constexpr const char* kSelectSetting = "SELECT value FROM ledgerSetting WHERE key = ?";
 
-constexpr std::string_view kBaseCurrency = "baseCurrency";
+constexpr std::string_view kLedgerSettingsBaseCurrency = "baseCurrency";
 constexpr std::string_view kTaxRules = "taxRules";
 constexpr std::string_view kTaxSimplifiedEstimation = "taxSimplifiedEstimation";
 
@@ -38,7 +38,7 @@ void upsertSetting(Connection& db, std::string_view key, std::string_view value,
 }
 
 std::optional<CurrencyCode> baseCurrencyIn(Connection& db) {
-  if (auto stored = setting(db, kBaseCurrency)) return CurrencyCode(*stored);
+  if (auto stored = setting(db, kLedgerSettingsBaseCurrency)) return CurrencyCode(*stored);
   Statement first = db.prepare("SELECT currency FROM account ORDER BY createdAt, rowid LIMIT 1");
   if (first.step()) return CurrencyCode(first.text(0));
   return std::nullopt;
@@ -62,7 +62,7 @@ void SqlLedgerSettings::setBaseCurrency(const CurrencyCode& code, Timestamp at) 
 }
 
 void SqlLedgerSettings::setBaseCurrency(Connection& db, const CurrencyCode& code, Timestamp at) {
-  upsertSetting(db, kBaseCurrency, code.code(), at);
+  upsertSetting(db, kLedgerSettingsBaseCurrency, code.code(), at);
 }
 
 std::optional<TaxRules> SqlLedgerSettings::taxSetup(const CurrencyCode& currency) {

@@ -19,9 +19,9 @@ namespace {
 constexpr const char* kLiveByName = " WHERE deletedAt IS NULL ORDER BY name";
 constexpr const char* kNamed = "\nWHERE deletedAt IS NULL AND name = ?1 COLLATE NOCASE";
 constexpr const char* kAliasOrder = " ORDER BY rawText, id";
-constexpr const char* kLive = " WHERE deletedAt IS NULL";
+constexpr const char* kPayeeLive = " WHERE deletedAt IS NULL";
 
-constexpr const char* kTransactionCount =
+constexpr const char* kPayeeTransactionCount =
     "SELECT COUNT(*) FROM ledgerTransaction WHERE payeeId = ?1 AND deletedAt IS NULL";
 
 constexpr const char* kMoveTransactions =
@@ -155,16 +155,16 @@ PayeeUsage SqlPayeeRepository::usage(const Uuid& payeeID) {
   const std::string payeeText = payeeID.uuidString();
   return database.writer().read([&](Connection& db) {
     PayeeUsage usage;
-    Statement count = db.prepare(kTransactionCount);
+    Statement count = db.prepare(kPayeeTransactionCount);
     count.bind(1, payeeText);
     usage.transactions = count.step() ? count.int64(0) : 0;
 
-    Statement schedules = db.prepare(ScheduledTransactionRecord::selectAllSQL() + kLive);
+    Statement schedules = db.prepare(ScheduledTransactionRecord::selectAllSQL() + kPayeeLive);
     while (schedules.step()) {
       ScheduledTransaction schedule = ScheduledTransactionRecord::fromRow(schedules).toModel();
       if (schedule.template_.payeeID == payeeID) ++usage.schedules;
     }
-    Statement rules = db.prepare(RuleRecord::selectAllSQL() + kLive);
+    Statement rules = db.prepare(RuleRecord::selectAllSQL() + kPayeeLive);
     while (rules.step()) {
       if (RuleRecord::fromRow(rules).toModel().action.payeeID == payeeID) ++usage.rules;
     }

@@ -27,7 +27,7 @@ std::string jsonArray(Connection& db, const std::vector<std::string>& ids) {
   return array.step() ? array.text(0) : "[]";
 }
 
-constexpr const char* kLiveByName = " WHERE deletedAt IS NULL ORDER BY name, id";
+constexpr const char* kLiveProductByName = " WHERE deletedAt IS NULL ORDER BY name, id";
 constexpr const char* kDeleteProduct = "DELETE FROM product WHERE id = ?1";
 constexpr const char* kLineUses =
     "SELECT COUNT(*) FROM receiptLineItem l\n"
@@ -46,7 +46,7 @@ constexpr const char* kDeleteAliasesOf = "DELETE FROM productAlias WHERE product
 constexpr const char* kByPayeeAndText = " ORDER BY payeeId, rawText";
 constexpr const char* kReplacedAliases =
     "DELETE FROM productAlias WHERE id = ?1 OR (payeeId = ?2 AND rawText = ?3)";
-constexpr const char* kDeleteAlias = "DELETE FROM productAlias WHERE id = ?1";
+constexpr const char* kDeleteProductAlias = "DELETE FROM productAlias WHERE id = ?1";
 
 std::int64_t countOf(Connection& db, const char* sql, const std::string& id) {
   Statement row = db.prepare(sql);
@@ -59,7 +59,7 @@ std::int64_t countOf(Connection& db, const char* sql, const std::string& id) {
 std::vector<Product> SqlProductRepository::products() {
   return database.writer().read([](Connection& db) {
     std::vector<Product> products;
-    Statement rows = db.prepare(ProductRecord::selectAllSQL() + kLiveByName);
+    Statement rows = db.prepare(ProductRecord::selectAllSQL() + kLiveProductByName);
     while (rows.step()) products.push_back(ProductRecord::fromRow(rows).toProduct());
     return products;
   });
@@ -151,7 +151,7 @@ void SqlProductRepository::saveAlias(const ProductAlias& alias) {
 
 void SqlProductRepository::deleteAlias(const Uuid& aliasID) {
   database.writer().write(
-      [&](Connection& db) { db.prepare(kDeleteAlias).bind(1, aliasID.uuidString()).run(); });
+      [&](Connection& db) { db.prepare(kDeleteProductAlias).bind(1, aliasID.uuidString()).run(); });
 }
 
 }  // namespace coffer

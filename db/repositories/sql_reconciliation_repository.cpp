@@ -15,14 +15,14 @@ namespace coffer {
 namespace {
 
 // Newest first; of two made within one millisecond, the later stored.
-constexpr const char* kOrder =
+constexpr const char* kReconciliationOrder =
     " ORDER BY r.statementDate DESC, r.createdAt DESC, r.rowid DESC, r.id DESC";
 constexpr const char* kOfAccount = " FROM reconciliation r WHERE r.accountId = ?1";
 constexpr const char* kSummaryColumns =
     "SELECT r.*, (SELECT COUNT(*) FROM reconciliationItem i WHERE i.reconciliationId = r.id) "
     "AS locked, (SELECT SUM(e.amountMinor) FROM entry e WHERE e.transactionId = r.adjustmentId "
     "AND e.accountId = r.accountId AND e.categoryId IS NULL) AS moved";
-constexpr const char* kLatest =
+constexpr const char* kReconciliationLatest =
     "SELECT id FROM reconciliation WHERE accountId = ?1 "
     "ORDER BY createdAt DESC, rowid DESC LIMIT 1";
 constexpr const char* kRestoreStatuses =
@@ -102,7 +102,8 @@ void store(AppDatabase& database, Reconciliation reconciliation,
 
 std::vector<Reconciliation> SqlReconciliationRepository::reconciliations(const Uuid& accountID) {
   return database.writer().read([&](Connection& db) {
-    Statement rows = ofAccount(db, std::string("SELECT r.*") + kOfAccount + kOrder, accountID);
+    Statement rows =
+        ofAccount(db, std::string("SELECT r.*") + kOfAccount + kReconciliationOrder, accountID);
     std::vector<Reconciliation> list;
     while (rows.step()) list.push_back(ReconciliationRecord::fromRow(rows).toModel());
     return list;
@@ -111,7 +112,8 @@ std::vector<Reconciliation> SqlReconciliationRepository::reconciliations(const U
 
 std::vector<ReconciliationSummary> SqlReconciliationRepository::summaries(const Uuid& accountID) {
   return database.writer().read([&](Connection& db) {
-    Statement rows = ofAccount(db, std::string(kSummaryColumns) + kOfAccount + kOrder, accountID);
+    Statement rows =
+        ofAccount(db, std::string(kSummaryColumns) + kOfAccount + kReconciliationOrder, accountID);
     const int locked = rows.columnIndex("locked");
     const int moved = rows.columnIndex("moved");
     std::vector<ReconciliationSummary> list;
@@ -183,7 +185,7 @@ void SqlReconciliationRepository::markCleared(const Uuid& transactionID) {
 
 std::optional<std::string> SqlReconciliationRepository::latestID(Connection& db,
                                                                  const Uuid& accountID) {
-  Statement latest = ofAccount(db, kLatest, accountID);
+  Statement latest = ofAccount(db, kReconciliationLatest, accountID);
   if (!latest.step()) return std::nullopt;
   return latest.text(0);
 }

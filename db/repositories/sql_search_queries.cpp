@@ -151,11 +151,11 @@ ReceiptLineHits SqlSearchQueries::receiptLineHits(const std::vector<std::string>
     const DateRange range = window->range(today);
     if (range.first) {
       conditions.push_back("t.date >= ?");
-      arguments.push_back(range.first->isoString());
+      arguments.emplace_back(std::in_place_type<std::string>, range.first->isoString());
     }
     if (range.last) {
       conditions.push_back("t.date <= ?");
-      arguments.push_back(range.last->isoString());
+      arguments.emplace_back(std::in_place_type<std::string>, range.last->isoString());
     }
   }
   std::string body = kLineBody;

@@ -27,11 +27,11 @@ namespace {
 constexpr const char* kPersonType = "person";
 
 constexpr const char* kLiveAccountTypes = "SELECT id, type FROM account WHERE deletedAt IS NULL";
-constexpr const char* kAccountCount = "SELECT COUNT(*) FROM account";
+constexpr const char* kSharingAccountCount = "SELECT COUNT(*) FROM account";
 constexpr const char* kBaseCurrencySetting = "SELECT value FROM ledgerSetting WHERE key = ?1";
 constexpr const char* kOldestAccountCurrency =
     "SELECT currency FROM account ORDER BY createdAt, rowid LIMIT 1";
-constexpr const char* kAccountBalance =
+constexpr const char* kSharingAccountBalance =
     "SELECT a.openingBalanceMinor + COALESCE((SELECT SUM(e.amountMinor) FROM entry e "
     "JOIN ledgerTransaction t ON t.id = e.transactionId "
     "WHERE e.accountId = a.id AND e.categoryId IS NULL AND t.deletedAt IS NULL), 0) "
@@ -136,7 +136,7 @@ Account newPersonAccount(Connection& db, const std::string& name, const Currency
                   .currency = currency,
                   .openingBalance = Money(0, currency),
                   .openingDate = openingDate};
-  account.sortOrder = db.queryInt64(kAccountCount).value_or(0);
+  account.sortOrder = db.queryInt64(kSharingAccountCount).value_or(0);
   detail::upsertAccount(db, account);
   return account;
 }
@@ -172,7 +172,7 @@ std::string trimmedName(std::string_view name) {
 }
 
 std::int64_t accountBalance(Connection& db, const std::string& accountID) {
-  Statement balance = db.prepare(kAccountBalance);
+  Statement balance = db.prepare(kSharingAccountBalance);
   balance.bind(1, accountID);
   return balance.step() && !balance.isNull(0) ? balance.int64(0) : 0;
 }

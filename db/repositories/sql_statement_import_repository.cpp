@@ -13,9 +13,9 @@ namespace coffer {
 
 namespace {
 
-constexpr const char* kTable = "statementImport";
+constexpr const char* kStatementImportTable = "statementImport";
 
-constexpr const char* kInsertImport =
+constexpr const char* kStatementImportInsertImport =
     "INSERT INTO statementImport (id, accountId, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?3)";
 constexpr const char* kInsertItem =
     "INSERT INTO statementImportItem (importId, transactionId, createdAt, updatedAt)\n"
@@ -24,13 +24,13 @@ constexpr const char* kInsertReference =
     "INSERT INTO bankReference (accountId, reference, transactionId, createdAt, updatedAt)\n"
     "VALUES (?1, ?2, ?3, ?4, ?4)";
 
-constexpr const char* kLatest =
+constexpr const char* kLatestImport =
     "SELECT s.id FROM statementImport s\n"
     "WHERE s.undoneAt IS NULL AND EXISTS (\n"
     "  SELECT 1 FROM statementImportItem i JOIN ledgerTransaction t ON t.id = i.transactionId\n"
     "  WHERE i.importId = s.id AND t.deletedAt IS NULL)\n"
     "ORDER BY s.createdAt DESC, s.rowid DESC LIMIT 1";
-constexpr const char* kSummary =
+constexpr const char* kStatementImportSummary =
     "SELECT s.id AS id, s.accountId AS accountId, s.createdAt AS createdAt,\n"
     "  COUNT(t.id) AS movements, COALESCE(SUM(t.status = 'reconciled'), 0) AS reconciled\n"
     "FROM statementImport s\n"
@@ -41,11 +41,11 @@ constexpr const char* kUndoneAt = "SELECT id, undoneAt FROM statementImport WHER
 constexpr const char* kLiveTransactions =
     "SELECT t.id FROM statementImportItem i JOIN ledgerTransaction t ON t.id = i.transactionId\n"
     "WHERE i.importId = ? AND t.deletedAt IS NULL";
-constexpr const char* kMarkUndone =
+constexpr const char* kStatementImportMarkUndone =
     "UPDATE statementImport SET undoneAt = ?1, updatedAt = ?1 WHERE id = ?2";
 
 std::optional<std::string> latestUndoableID(Connection& db) {
-  Statement row = db.prepare(kLatest);
+  Statement row = db.prepare(kLatestImport);
   if (!row.step()) return std::nullopt;
   return row.text(0);
 }
@@ -53,11 +53,11 @@ std::optional<std::string> latestUndoableID(Connection& db) {
 // The import of the stored id text with its counts; none when it has no
 // transaction left outside the trash.
 std::optional<StatementImport> summary(Connection& db, const std::string& idText) {
-  Statement row = db.prepare(kSummary);
+  Statement row = db.prepare(kStatementImportSummary);
   row.bind(1, idText);
   if (!row.step()) return std::nullopt;
   const std::optional<Uuid> id = Uuid::parse(idText);
-  const RowReader read(row, kTable);
+  const RowReader read(row, kStatementImportTable);
   const std::int64_t movements = read.int64("movements");
   if (!id || movements < 1) return std::nullopt;
   const std::optional<Uuid> account = Uuid::parse(read.text("accountId"));
@@ -82,7 +82,7 @@ Uuid SqlStatementImportRepository::recordImport(
   const std::string accountText = accountID.uuidString();
   const std::string at = storedTimestampText(now);
 
-  db.prepare(kInsertImport).bindAll(importText, accountText, at).run();
+  db.prepare(kStatementImportInsertImport).bindAll(importText, accountText, at).run();
   Statement item = db.prepare(kInsertItem);
   Statement reference = db.prepare(kInsertReference);
   for (const LedgerTransaction& transaction : transactions) {
@@ -145,7 +145,7 @@ std::int64_t SqlStatementImportRepository::undoImport(const Uuid& importID) {
       while (rows.step()) live.push_back(rows.text(0));
     }
     const std::int64_t deleted = SqlTransactionRepository::deleteLiveRows(db, live);
-    db.prepare(kMarkUndone).bindAll(storedTimestampNow(), stored).run();
+    db.prepare(kStatementImportMarkUndone).bindAll(storedTimestampNow(), stored).run();
     return deleted;
   });
 }

@@ -18,7 +18,7 @@ namespace coffer {
 
 namespace {
 
-constexpr const char* kLiveByName = " WHERE deletedAt IS NULL ORDER BY name";
+constexpr const char* kTagLiveByName = " WHERE deletedAt IS NULL ORDER BY name";
 constexpr const char* kLiveNamed =
     " WHERE name = ?1 COLLATE NOCASE AND deletedAt IS NULL ORDER BY rowid LIMIT 1";
 constexpr const char* kOtherLiveNamed =
@@ -128,7 +128,7 @@ void rewriteRules(Connection& db, std::string_view oldName,
 std::vector<Tag> SqlTagRepository::tags() {
   return database.writer().read([](Connection& db) {
     std::vector<Tag> tags;
-    Statement rows = db.prepare(TagRecord::selectAllSQL() + kLiveByName);
+    Statement rows = db.prepare(TagRecord::selectAllSQL() + kTagLiveByName);
     while (rows.step()) tags.push_back(TagRecord::fromRow(rows).toModel());
     return tags;
   });

@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kFilteredHead = "SELECT t.* FROM ledgerTransaction t\nWHERE ";
 constexpr const char* kFilteredOrder = "\nORDER BY t.date DESC, t.createdAt DESC";
-constexpr const char* kStoredRowTail = " WHERE id = ?1";
+constexpr const char* kTransactionStoredRowTail = " WHERE id = ?1";
 constexpr const char* kPayeeTexts =
     "SELECT p.id, p.name, a.rawText FROM payee p\n"
     "LEFT JOIN payeeAlias a ON a.payeeId = p.id\n"
@@ -221,7 +221,7 @@ Statement filteredSelect(Connection& db, const TransactionFilter& filter, const 
 
 std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id) {
   const std::string canonical = id.uuidString();
-  Statement row = db.prepare(TransactionRecord::selectAllSQL() + kStoredRowTail);
+  Statement row = db.prepare(TransactionRecord::selectAllSQL() + kTransactionStoredRowTail);
   row.bind(1, canonical);
   if (!row.step()) return std::nullopt;
   return TransactionRecord::fromRow(row);

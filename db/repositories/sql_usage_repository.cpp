@@ -29,7 +29,7 @@ constexpr const char* kCategoryHead =
     "  AND c.isArchived = 0\n"
     "  AND c.kind <> 'valuation'\n"
     "  ";
-constexpr const char* kCategoryKind = "AND c.kind = ?";
+constexpr const char* kUsageCategoryKind = "AND c.kind = ?";
 constexpr const char* kCategoryGroup = "\nGROUP BY e.categoryId\n";
 
 // The recent accounts and payees walk the live transactions newest first and
@@ -79,7 +79,7 @@ struct Subject {
   std::string_view field;
 };
 constexpr Subject kCategory{"category", "categoryId"};
-constexpr Subject kAccount{"account", "accountId"};
+constexpr Subject kUsageAccount{"account", "accountId"};
 constexpr Subject kPayee{"payee", "payeeId"};
 
 // The "id" column of every row, in row order.
@@ -165,7 +165,7 @@ std::vector<Uuid> recent(Connection& db, const RecentQuery& query, const std::st
 std::vector<Uuid> categories(Connection& db, std::optional<CategoryKind> kind, std::int64_t limit,
                              const char* order) {
   std::string sql = kCategoryHead;
-  if (kind) sql += kCategoryKind;
+  if (kind) sql += kUsageCategoryKind;
   sql += kCategoryGroup;
   sql += order;
   Statement rows = db.prepare(sql);
@@ -176,7 +176,8 @@ std::vector<Uuid> categories(Connection& db, std::optional<CategoryKind> kind, s
 }
 
 std::vector<Uuid> accounts(Connection& db, std::int64_t limit) {
-  return recent(db, kRecentAccounts, std::string(kAccountWalk) + kWalkOrder, {}, limit, kAccount);
+  return recent(db, kRecentAccounts, std::string(kAccountWalk) + kWalkOrder, {}, limit,
+                kUsageAccount);
 }
 
 std::vector<Uuid> payees(Connection& db, std::int64_t limit) {

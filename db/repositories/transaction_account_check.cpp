@@ -10,7 +10,8 @@ namespace coffer {
 
 namespace {
 
-constexpr const char* kAccountCurrency = "SELECT currency FROM account WHERE id = ?1";
+constexpr const char* kTransactionAccountCheckAccountCurrency =
+    "SELECT currency FROM account WHERE id = ?1";
 
 }  // namespace
 
@@ -23,7 +24,7 @@ void checkTransactionAccounts(Connection& db, const LedgerTransaction& transacti
                               std::map<Uuid, CurrencyCode>& currencies) {
   for (const Entry& entry : transaction.entries) {
     if (currencies.contains(entry.accountID)) continue;
-    Statement row = db.prepare(kAccountCurrency);
+    Statement row = db.prepare(kTransactionAccountCheckAccountCurrency);
     row.bind(1, entry.accountID.uuidString());
     if (!row.step()) throw CofferDBError(CofferDBError::UnknownAccount{entry.accountID});
     currencies.emplace(entry.accountID, CurrencyCode(row.text(0)));

@@ -22,7 +22,7 @@ namespace coffer {
 
 namespace {
 
-constexpr const char* kDeleteEntries = "DELETE FROM entry WHERE transactionId = ?";
+constexpr const char* kTransactionMergeDeleteEntries = "DELETE FROM entry WHERE transactionId = ?";
 constexpr const char* kMoveTags =
     "INSERT OR IGNORE INTO transactionTag (transactionId, tagId)\n"
     "SELECT ?, tagId FROM transactionTag WHERE transactionId = ?";
@@ -34,9 +34,9 @@ constexpr const char* kLastReceipt =
 constexpr const char* kMoveReceipts =
     "UPDATE receipt SET transactionId = ?, sortOrder = sortOrder + ?, updatedAt = ?\n"
     "WHERE transactionId = ?";
-constexpr const char* kLastLine =
+constexpr const char* kTransactionMergeLastLine =
     "SELECT COALESCE(MAX(sortOrder), -1) FROM receiptLineItem WHERE transactionId = ?";
-constexpr const char* kMoveLines =
+constexpr const char* kTransactionMergeMoveLines =
     "UPDATE receiptLineItem\n"
     "SET transactionId = ?, sortOrder = sortOrder + ?, updatedAt = ?\n"
     "WHERE transactionId = ?";
@@ -51,7 +51,8 @@ void moveToSurvivor(Connection& db, const std::string& consumed, const std::stri
   db.prepare(kMoveTags).bindAll(survivor, consumed).run();
   db.prepare(kMoveAttachments).bindAll(survivor, at, consumed).run();
   for (const auto& [last, move] :
-       {std::pair{kLastReceipt, kMoveReceipts}, std::pair{kLastLine, kMoveLines}}) {
+       {std::pair{kLastReceipt, kMoveReceipts},
+        std::pair{kTransactionMergeLastLine, kTransactionMergeMoveLines}}) {
     Statement position = db.prepare(last);
     position.bind(1, survivor);
     const std::int64_t next = (position.step() ? position.int64(0) : -1) + 1;
@@ -132,7 +133,7 @@ TransactionMergeOutcome SqlTransactionRepository::mergeWithUndo(
     row.id = survivorText;
     row = row.keepingStored(*stored);
     row.save(db);
-    db.prepare(kDeleteEntries).bind(1, survivorText).run();
+    db.prepare(kTransactionMergeDeleteEntries).bind(1, survivorText).run();
     for (EntryRecord entry : EntryRecord::fromTransaction(merged, timestampNow())) {
       entry.transactionId = survivorText;
       entry.insert(db);

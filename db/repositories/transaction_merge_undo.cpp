@@ -21,7 +21,8 @@ using Moved = TransactionMergeUndo::Moved;
 constexpr const char* kSurvivorTags = "SELECT tagId FROM transactionTag WHERE transactionId = ?";
 constexpr const char* kAttachmentsOf =
     "SELECT id, NULL FROM transactionAttachment WHERE transactionId = ?";
-constexpr const char* kReceiptsOf = "SELECT id, sortOrder FROM receipt WHERE transactionId = ?";
+constexpr const char* kTransactionMergeUndoReceiptsOf =
+    "SELECT id, sortOrder FROM receipt WHERE transactionId = ?";
 constexpr const char* kLinesOf =
     "SELECT id, sortOrder FROM receiptLineItem WHERE transactionId = ?";
 
@@ -55,7 +56,7 @@ constexpr const char* kReceiptBack =
 constexpr const char* kLineBack =
     "UPDATE receiptLineItem SET transactionId = ?, sortOrder = ?, updatedAt = ?\n"
     "WHERE id = ? AND transactionId = ?";
-constexpr const char* kDeleteEntries = "DELETE FROM entry WHERE transactionId = ?";
+constexpr const char* kDeleteUndoneEntries = "DELETE FROM entry WHERE transactionId = ?";
 constexpr const char* kBringBack =
     "UPDATE ledgerTransaction SET deletedAt = NULL, updatedAt = ? WHERE id = ?";
 
@@ -125,9 +126,9 @@ SqlTransactionRepository::BeforeMerge detail::snapshotBeforeMerge(
   for (const LedgerTransaction& transaction : consumed) {
     const std::string text = storedIDText(db, transaction.id);
     before.consumed.push_back(transaction.id);
-    for (auto [sql, list] :
-         {std::pair{kAttachmentsOf, &before.attachments}, std::pair{kReceiptsOf, &before.receipts},
-          std::pair{kLinesOf, &before.lines}}) {
+    for (auto [sql, list] : {std::pair{kAttachmentsOf, &before.attachments},
+                             std::pair{kTransactionMergeUndoReceiptsOf, &before.receipts},
+                             std::pair{kLinesOf, &before.lines}}) {
       std::vector<Moved> moved = movedRows(db, sql, text, transaction.id);
       list->insert(list->end(), moved.begin(), moved.end());
     }
@@ -182,7 +183,7 @@ void SqlTransactionRepository::undoMerge(const TransactionMergeUndo& undo) {
     row.id = survivorText;
     row = row.keepingStored(*stored);
     row.save(db);
-    db.prepare(kDeleteEntries).bind(1, survivorText).run();
+    db.prepare(kDeleteUndoneEntries).bind(1, survivorText).run();
     for (EntryRecord entry : EntryRecord::fromTransaction(undo.survivor, now)) {
       entry.transactionId = survivorText;
       entry.insert(db);

@@ -26,9 +26,9 @@ namespace coffer {
 namespace {
 
 constexpr const char* kRowExists = "SELECT EXISTS (SELECT 1 FROM ledgerTransaction WHERE id = ?1)";
-constexpr const char* kDeleteEntries = "DELETE FROM entry WHERE transactionId = ?";
+constexpr const char* kDeleteSavedEntries = "DELETE FROM entry WHERE transactionId = ?";
 constexpr const char* kEntryIDs = "SELECT id FROM entry WHERE transactionId = ? ORDER BY rowid";
-constexpr const char* kMoveLines =
+constexpr const char* kMoveSavedLines =
     "UPDATE receiptLineItem SET categoryId = ? WHERE transactionId = ? AND categoryId = ?";
 constexpr const char* kNextReceiptPosition =
     "SELECT COALESCE(MAX(sortOrder), -1) + 1 FROM receipt WHERE transactionId = ?";
@@ -223,7 +223,7 @@ void store(Connection& db, const LedgerTransaction& transaction, std::optional<F
       for (const EntryRecord& entry : entries)
         if (!entry.updateChanged(db)) entry.insert(db);
     } else {
-      db.prepare(kDeleteEntries).bind(1, row.id).run();
+      db.prepare(kDeleteSavedEntries).bind(1, row.id).run();
       for (const EntryRecord& entry : entries) entry.insert(db);
     }
   }
@@ -231,7 +231,7 @@ void store(Connection& db, const LedgerTransaction& transaction, std::optional<F
   // Receipt lines follow a change of the one category.
   const std::optional<Uuid> before = soleCategory(storedEntries);
   if (before && after && *before != *after)
-    db.prepare(kMoveLines).bindAll(after->uuidString(), row.id, before->uuidString()).run();
+    db.prepare(kMoveSavedLines).bindAll(after->uuidString(), row.id, before->uuidString()).run();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace coffer {
 
 namespace {
 
-constexpr const char* kStoredTriggers =
+constexpr const char* kTriggersAsideStoredTriggers =
     "SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' AND tbl_name IN "
     "('entry', 'ledgerTransaction') ORDER BY rowid";
 
@@ -57,7 +57,7 @@ TriggersAside::~TriggersAside() {
 std::optional<TriggersAside::Found> TriggersAside::find(
     const std::vector<std::string_view>& names) {
   Found found;
-  Statement rows = db_.prepare(kStoredTriggers);
+  Statement rows = db_.prepare(kTriggersAsideStoredTriggers);
   while (rows.step()) {
     const std::string name = rows.text(0);
     for (std::string_view wanted : names) {

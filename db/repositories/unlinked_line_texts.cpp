@@ -26,7 +26,7 @@ namespace {
 // Every column of each product line without a product, then its row, in
 // the order of the index that finds them. Their transactions are read
 // apart, once each: lines repeat them.
-const std::string& unlinkedByRowSQL() {
+const std::string& unlinkedLineTextsUnlinkedByRowSQL() {
   static const std::string sql = "SELECT " + qualifiedColumns<ReceiptLineItemRecord>("r") +
                                  ", r.rowid AS lineRow\n"
                                  "FROM receiptLineItem r\n"
@@ -58,7 +58,7 @@ constexpr int kID = columnOf("id");
 constexpr int kTransaction = columnOf("transactionId");
 constexpr int kReceipt = columnOf("receiptId");
 constexpr int kProduct = columnOf("productId");
-constexpr int kCategory = columnOf("categoryId");
+constexpr int kCategorySubject = columnOf("categoryId");
 constexpr int kText = columnOf("rawText");
 constexpr int kQuantity = columnOf("quantityMilli");
 constexpr int kUnit = columnOf("quantityUnit");
@@ -70,9 +70,10 @@ constexpr int kSortOrder = columnOf("sortOrder");
 constexpr int kCreated = columnOf("createdAt");
 constexpr int kUpdated = columnOf("updatedAt");
 constexpr int kRow = static_cast<int>(std::size(ReceiptLineItemRecord::columns));
-static_assert(kID >= 0 && kTransaction >= 0 && kReceipt >= 0 && kProduct >= 0 && kCategory >= 0 &&
-              kText >= 0 && kQuantity >= 0 && kUnit >= 0 && kUnitPrice >= 0 && kTotal >= 0 &&
-              kCurrency >= 0 && kKind >= 0 && kSortOrder >= 0 && kCreated >= 0 && kUpdated >= 0);
+static_assert(kID >= 0 && kTransaction >= 0 && kReceipt >= 0 && kProduct >= 0 &&
+              kCategorySubject >= 0 && kText >= 0 && kQuantity >= 0 && kUnit >= 0 &&
+              kUnitPrice >= 0 && kTotal >= 0 && kCurrency >= 0 && kKind >= 0 && kSortOrder >= 0 &&
+              kCreated >= 0 && kUpdated >= 0);
 
 // The checks of ReceiptLineItemRecord::fromRow and toLineItem, made on the
 // row's own bytes: false where either would refuse the row.
@@ -99,7 +100,7 @@ class RowCheck {
   }
   // Every column the key and the text do not read.
   bool restReads() const {
-    return optionalUuid(kReceipt) && optionalUuid(kProduct) && uuid(kCategory).has_value() &&
+    return optionalUuid(kReceipt) && optionalUuid(kProduct) && uuid(kCategorySubject).has_value() &&
            is(kQuantity, SQLITE_INTEGER) &&
            (isNull(kUnit) || (is(kUnit, SQLITE_TEXT) && packageUnitFromText(text(kUnit)))) &&
            optionalInteger(kUnitPrice) && is(kTotal, SQLITE_INTEGER) &&
@@ -154,7 +155,7 @@ std::optional<UnlinkedLineTexts> readCompact(Connection& db) {
   std::vector<detail::ReadProductLines::Line> facts;
   std::size_t lastCurrency = 0;
   try {
-    Statement read = db.prepare(unlinkedByRowSQL());
+    Statement read = db.prepare(unlinkedLineTextsUnlinkedByRowSQL());
     const RowCheck check(read.handle());
     while (read.step()) {
       const std::optional<Uuid> id = check.uuid(kID);

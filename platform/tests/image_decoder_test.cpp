@@ -9,6 +9,7 @@
 #include "platform/tests/test_pages.h"
 
 namespace coffer {
+namespace image_decoder_test {
 namespace {
 
 using testing::blocks;
@@ -193,4 +194,5 @@ TEST(ImageDecoder, ReadsHeic) {
 }
 
 }  // namespace
+}  // namespace image_decoder_test
 }  // namespace coffer

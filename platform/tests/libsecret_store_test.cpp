@@ -22,6 +22,7 @@
 extern char** environ;
 
 namespace coffer {
+namespace libsecret_store_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -237,4 +238,5 @@ TEST(LockedKeyring, ALockedItemIsReportedLockedAndNeverAsMissing) {
 }
 
 }  // namespace
+}  // namespace libsecret_store_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "platform/tests/test_pages.h"
 
 namespace coffer {
+namespace pdf_page_images_test {
 namespace {
 
 using testing::bytesOf;
@@ -133,4 +134,5 @@ TEST(PdfPageImages, RefusesWhatIsNotAReadableDocument) {
 }
 
 }  // namespace
+}  // namespace pdf_page_images_test
 }  // namespace coffer

@@ -16,6 +16,7 @@
 #include "platform/tests/file_modes.h"
 
 namespace coffer {
+namespace private_files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -258,4 +259,5 @@ TEST_F(PrivateFilesTest, ReplacesAFileWholeAndPrivatelyLeavingNothingElse) {
 }
 
 }  // namespace
+}  // namespace private_files_test
 }  // namespace coffer

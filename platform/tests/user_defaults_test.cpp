@@ -13,6 +13,7 @@
 #include "platform/tests/file_modes.h"
 
 namespace coffer {
+namespace user_defaults_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -153,4 +154,5 @@ TEST_F(UserDefaultsTest, AFailedWriteIsThrownAndTheValueHoldsForThisRun) {
 }
 
 }  // namespace
+}  // namespace user_defaults_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include "platform/text_recognition_internal.h"
 
 namespace coffer {
+namespace vision_text_recognizer_test {
 namespace {
 
 using Alternatives = ReceiptTextRecognizer::Alternatives;
@@ -228,4 +229,5 @@ TEST(VisionTextRecognizer, ReadsATillReceiptWhole) {
 }
 
 }  // namespace
+}  // namespace vision_text_recognizer_test
 }  // namespace coffer

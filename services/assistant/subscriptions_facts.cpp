@@ -11,40 +11,51 @@ namespace coffer {
 
 namespace {
 
-using Row = AssistantSubscription;
-using Kind = AssistantSubscriptionsKind;
+using SubscriptionsRow = AssistantSubscription;
+using SubscriptionsKind = AssistantSubscriptionsKind;
 
-std::int64_t yearlyMinor(const Row& row) { return row.yearly ? row.yearly->minorUnits : 0; }
+std::int64_t yearlyMinor(const SubscriptionsRow& row) {
+  return row.yearly ? row.yearly->minorUnits : 0;
+}
 
 // The rows a kind lists, in its order.
-std::vector<Row> chosenRows(const std::vector<Row>& rows, Kind kind) {
-  std::vector<Row> chosen;
-  for (const Row& row : rows) {
-    const bool keep = kind == Kind::stopped       ? row.isDormant
-                      : kind == Kind::priceChange ? !row.isDormant && row.previous && row.current
-                                                  : !row.isDormant;
+std::vector<SubscriptionsRow> chosenRows(const std::vector<SubscriptionsRow>& rows,
+                                         SubscriptionsKind kind) {
+  std::vector<SubscriptionsRow> chosen;
+  for (const SubscriptionsRow& row : rows) {
+    const bool keep = kind == SubscriptionsKind::stopped ? row.isDormant
+                      : kind == SubscriptionsKind::priceChange
+                          ? !row.isDormant && row.previous && row.current
+                          : !row.isDormant;
     if (keep) chosen.push_back(row);
   }
   switch (kind) {
-    case Kind::list:
-    case Kind::yearly:
+    case SubscriptionsKind::list:
+    case SubscriptionsKind::yearly:
       std::stable_sort(chosen.begin(), chosen.end(),
-                       [](const Row& a, const Row& b) { return yearlyMinor(a) > yearlyMinor(b); });
+                       [](const SubscriptionsRow& a, const SubscriptionsRow& b) {
+                         return yearlyMinor(a) > yearlyMinor(b);
+                       });
       break;
-    case Kind::next:
+    case SubscriptionsKind::next:
       std::stable_sort(chosen.begin(), chosen.end(),
-                       [](const Row& a, const Row& b) { return a.nextExpected < b.nextExpected; });
+                       [](const SubscriptionsRow& a, const SubscriptionsRow& b) {
+                         return a.nextExpected < b.nextExpected;
+                       });
       break;
-    case Kind::stopped:
+    case SubscriptionsKind::stopped:
       std::stable_sort(chosen.begin(), chosen.end(),
-                       [](const Row& a, const Row& b) { return b.lastDate < a.lastDate; });
+                       [](const SubscriptionsRow& a, const SubscriptionsRow& b) {
+                         return b.lastDate < a.lastDate;
+                       });
       break;
-    case Kind::priceChange: {
-      auto rise = [](const Row& row) {
+    case SubscriptionsKind::priceChange: {
+      auto rise = [](const SubscriptionsRow& row) {
         return static_cast<__int128>(row.current->minorUnits) - row.previous->minorUnits;
       };
-      std::stable_sort(chosen.begin(), chosen.end(),
-                       [&](const Row& a, const Row& b) { return rise(a) > rise(b); });
+      std::stable_sort(
+          chosen.begin(), chosen.end(),
+          [&](const SubscriptionsRow& a, const SubscriptionsRow& b) { return rise(a) > rise(b); });
       break;
     }
   }
@@ -61,14 +72,14 @@ std::vector<SubscriptionCandidate> detectSubscriptions(
 
 AssistantSubscription assistantSubscription(const SubscriptionCandidate& candidate,
                                             const std::unordered_map<Uuid, std::string>& names) {
-  Row row{.payeeID = candidate.payeeID,
-          .frequency = candidate.frequency,
-          .interval = candidate.interval,
-          .amount = candidate.amount,
-          .nextExpected = candidate.nextExpected,
-          .lastDate = candidate.lastDate,
-          .isDormant = candidate.isDormant,
-          .occurrences = candidate.occurrenceCount};
+  SubscriptionsRow row{.payeeID = candidate.payeeID,
+                       .frequency = candidate.frequency,
+                       .interval = candidate.interval,
+                       .amount = candidate.amount,
+                       .nextExpected = candidate.nextExpected,
+                       .lastDate = candidate.lastDate,
+                       .isDormant = candidate.isDormant,
+                       .occurrences = candidate.occurrenceCount};
   if (auto name = names.find(candidate.payeeID); name != names.end()) row.name = name->second;
   if (candidate.priceChange) {
     row.previous = candidate.priceChange->previous;
@@ -96,13 +107,13 @@ AssistantAnswer subscriptionsFacts(const AssistantAnswerer& answerer, const Assi
   for (const Payee& payee : SqlPayeeRepository(answerer.database).payees())
     names.emplace(payee.id, payee.name);
 
-  std::vector<Row> rows;
+  std::vector<SubscriptionsRow> rows;
   rows.reserve(candidates.size());
   for (const SubscriptionCandidate& candidate : candidates)
     rows.push_back(assistantSubscription(candidate, names));
 
   std::vector<Money> yearly;
-  for (const Row& row : rows)
+  for (const SubscriptionsRow& row : rows)
     if (!row.isDormant && row.yearly && row.yearly->currency == currency)
       yearly.push_back(*row.yearly);
 

@@ -52,14 +52,14 @@ constexpr std::array<CategoryRow, 21> kCategories{{
     {"Freelance", std::nullopt, CategoryKind::income, "laptopcomputer"},
 }};
 
-struct Spending {
+struct SpanishSpending {
   std::string_view payee;
   std::string_view category;
   std::int64_t base;
   std::int64_t visits;
 };
 
-constexpr std::array<Spending, 11> kEverydaySpending{{
+constexpr std::array<SpanishSpending, 11> kSpanishEverydaySpending{{
     {"Bar Quelmo", "Restaurantes", 1800, 4},
     {"La Tagliatella", "Restaurantes", 4200, 1},
     {"Starbucks", "Cafés", 520, 5},
@@ -73,14 +73,14 @@ constexpr std::array<Spending, 11> kEverydaySpending{{
     {"Amazon", "Compras", 2700, 2},
 }};
 
-struct Bill {
+struct SpanishBill {
   std::string_view payee;
   std::string_view category;
   std::int64_t amount;
   std::int64_t day;
 };
 
-constexpr std::array<Bill, 6> kBills{{
+constexpr std::array<SpanishBill, 6> kBills{{
     {"Inmobiliaria Sol", "Alquiler", 90000, 1},
     {"Endesa", "Luz y agua", 6800, 6},
     {"Canal de Orvena II", "Luz y agua", 2400, 9},
@@ -207,8 +207,8 @@ class SpanishBuild {
       payees.savePayee(saved);
       ledger.payees[saved.name] = saved;
     };
-    for (const Spending& row : kEverydaySpending) savePayee(row.payee);
-    for (const Bill& row : kBills) savePayee(row.payee);
+    for (const SpanishSpending& row : kSpanishEverydaySpending) savePayee(row.payee);
+    for (const SpanishBill& row : kBills) savePayee(row.payee);
     for (const Supermarket& row : kSupermarkets) savePayee(row.chain);
     for (std::string_view name : kOtherPayees) savePayee(name);
 
@@ -256,7 +256,7 @@ class SpanishBuild {
       }
     }
 
-    for (const Bill& bill : kBills) {
+    for (const SpanishBill& bill : kBills) {
       auto category = categoryID(ledger.categories, bill.category);
       if (!category || !isDue(day(bill.day))) continue;
       const Uuid& account = bill.category == "Suscripciones" ? card().id : checking().id;
@@ -266,7 +266,7 @@ class SpanishBuild {
     }
 
     const std::array<const Account*, 4> visitAccounts{&checking(), &card(), &card(), &cash()};
-    for (const Spending& row : kEverydaySpending) {
+    for (const SpanishSpending& row : kSpanishEverydaySpending) {
       for (std::int64_t visit = 0; visit < row.visits; ++visit) {
         std::int64_t amount = row.base + (draw(61) - 25) * row.base / 100;
         if (amount < 100) amount = 100;

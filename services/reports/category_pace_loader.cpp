@@ -18,7 +18,7 @@ struct CountedMonth {
   std::unordered_map<Uuid, Money> totals;
 };
 
-void addAll(CurrencyCodeSet& into, const CurrencyCodeSet& from) {
+void categoryPaceAddAll(CurrencyCodeSet& into, const CurrencyCodeSet& from) {
   into.insert(from.begin(), from.end());
 }
 
@@ -63,7 +63,7 @@ CategoryPaceLoader::WithMonth paceOf(const CategoryPaceLoader& loader, const Cal
   };
 
   auto current = spendingIn(0);
-  addAll(unconvertible, current.unconvertible);
+  categoryPaceAddAll(unconvertible, current.unconvertible);
   std::vector<CategorySpend> rows;
   for (CategorySpend& row : CategoryPaceLoader::rollUp(current.value, families, currency))
     if (row.total.minorUnits >= 1) rows.push_back(std::move(row));
@@ -71,10 +71,10 @@ CategoryPaceLoader::WithMonth paceOf(const CategoryPaceLoader& loader, const Cal
   std::vector<CountedMonth> counted;
   for (std::size_t k = 1; k <= wholes.size(); ++k) {
     auto whole = summaryOf(k - 1);
-    addAll(unconvertible, whole.unconvertible);
+    categoryPaceAddAll(unconvertible, whole.unconvertible);
     if (whole.value.expense.minorUnits == 0) continue;
     auto spending = spendingIn(k);
-    addAll(unconvertible, spending.unconvertible);
+    categoryPaceAddAll(unconvertible, spending.unconvertible);
     CountedMonth record{cuts[k].second, {}};
     for (const CategorySpend& row : CategoryPaceLoader::rollUp(spending.value, families, currency))
       record.totals.emplace(row.categoryID, row.total);

@@ -88,7 +88,7 @@ bool isCommitmentQuestion(const GroupedQuery& query) {
          query.dimension == GroupDimension::commitment;
 }
 
-void addAll(CurrencyCodeSet& to, const CurrencyCodeSet& from) {
+void groupedStatisticsAddAll(CurrencyCodeSet& to, const CurrencyCodeSet& from) {
   to.insert(from.begin(), from.end());
 }
 
@@ -133,13 +133,13 @@ PreviousPeriod gatheredPrevious(GroupingRepository& repository, const GroupedQue
   // observations do not.
   if (std::optional<GatheredObservations> before =
           attempted([&] { return repository.gatheredWithUniverse(earlier); })) {
-    addAll(unconvertible, before->groups.unconvertible);
+    groupedStatisticsAddAll(unconvertible, before->groups.unconvertible);
     for (Group& group : groupsOf(std::move(before->groups.value), currency))
       previous->emplace(std::move(group.key.id), std::move(group.statistics));
     return previous;
   }
   AggregateOutcome<Observations> before = repository.observations(earlier);
-  addAll(unconvertible, before.unconvertible);
+  groupedStatisticsAddAll(unconvertible, before.unconvertible);
   for (Group& group : grouped(before.value, currency))
     previous->emplace(std::move(group.key.id), std::move(group.statistics));
   return previous;
@@ -280,7 +280,7 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
     } else if (std::optional<GatheredChange> change =
                    attempted([&] { return repository->gatheredWithPrevious(query, *earlier); })) {
       gathered = std::move(change->current);
-      addAll(unconvertible, change->previous.unconvertible);
+      groupedStatisticsAddAll(unconvertible, change->previous.unconvertible);
       previous.emplace();
       for (Group& group : groupsOf(std::move(change->previous.value), currency))
         previous->emplace(std::move(group.key.id), std::move(group.statistics));
@@ -289,8 +289,8 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
     }
   }
   if (gathered) {
-    addAll(unconvertible, gathered->groups.unconvertible);
-    addAll(unconvertible, gathered->universe.unconvertible);
+    groupedStatisticsAddAll(unconvertible, gathered->groups.unconvertible);
+    groupedStatisticsAddAll(unconvertible, gathered->universe.unconvertible);
     groups = groupsOf(std::move(gathered->groups.value), currency);
     universeTotal = {Money(gathered->universe.value.value, currency), gathered->universe.value.n};
   } else {
@@ -325,7 +325,7 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
     if (query.statistic == GroupStatistic::change) {
       if (earlier) {
         AggregateOutcome<Observations> before = repository->observations(*earlier);
-        addAll(unconvertible, before.unconvertible);
+        groupedStatisticsAddAll(unconvertible, before.unconvertible);
         previous.emplace();
         for (Group& group : grouped(before.value, currency))
           previous->emplace(std::move(group.key.id), std::move(group.statistics));
@@ -344,7 +344,7 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
     } else {
       AggregateOutcome<Observations> whole =
           both ? std::move(both->universe) : repository->observations(wholeUniverse(query));
-      addAll(unconvertible, whole.unconvertible);
+      groupedStatisticsAddAll(unconvertible, whole.unconvertible);
       std::int64_t sum = 0;
       for (const GroupedObservation& o : whole.value) sum = added(sum, o.total, currency);
       universeTotal = {Money(sum, currency), static_cast<std::int64_t>(whole.value.size())};
@@ -354,7 +354,7 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
   std::optional<AnnualizedCommitments> annual;
   if (isCommitmentQuestion(query)) {
     annual = annualizedCommitments(schedules->schedules(), currency);
-    addAll(unconvertible, annual->unconvertible);
+    groupedStatisticsAddAll(unconvertible, annual->unconvertible);
   }
 
   const bool withShares = query.dimension != GroupDimension::none &&

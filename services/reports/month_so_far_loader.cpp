@@ -21,7 +21,7 @@
 namespace coffer {
 namespace {
 
-void addAll(CurrencyCodeSet& into, const CurrencyCodeSet& from) {
+void addCurrencies(CurrencyCodeSet& into, const CurrencyCodeSet& from) {
   into.insert(from.begin(), from.end());
 }
 
@@ -55,16 +55,16 @@ MonthSoFar MonthSoFarLoader::load(const CalendarDate& today, const CurrencyCode&
   CurrencyCodeSet unconvertible;
   std::vector<Sighting> soFar, whole;
   auto current = reports.periodSummary(month.firstDay(), today, currency);
-  addAll(unconvertible, current.unconvertible);
+  addCurrencies(unconvertible, current.unconvertible);
   for (std::int64_t k = 1; k <= monthsBack; ++k) {
     YearMonth earlier = month.addingMonths(-k);
     CalendarDate last = earlier.lastDay();
     auto wholeMonth = reports.periodSummary(earlier.firstDay(), last, currency);
-    addAll(unconvertible, wholeMonth.unconvertible);
+    addCurrencies(unconvertible, wholeMonth.unconvertible);
     if (wholeMonth.value.expense.minorUnits == 0) continue;
     CalendarDate cut{earlier.year, earlier.month, std::min(today.day, last.day)};
     auto upToCut = reports.periodSummary(earlier.firstDay(), cut, currency);
-    addAll(unconvertible, upToCut.unconvertible);
+    addCurrencies(unconvertible, upToCut.unconvertible);
     soFar.push_back({upToCut.value.expense, cut});
     whole.push_back({wholeMonth.value.expense, last});
   }

@@ -10,6 +10,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace account_test {
 namespace {
 
 const CurrencyCode& EUR = CurrencyCode::eur();
@@ -379,4 +380,5 @@ TEST(LedgerBalanceHeadline, EdgeDayIsTheLatestOrEarliest) {
 }
 
 }  // namespace
+}  // namespace account_test
 }  // namespace coffer

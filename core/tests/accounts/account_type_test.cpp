@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace account_type_test {
 namespace {
 
 const Uuid kCustomID = *Uuid::parse("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
@@ -164,4 +165,5 @@ TEST(AccountTypeDefinition, ValidationReportsTheFirstProblem) {
 }
 
 }  // namespace
+}  // namespace account_type_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 namespace coffer {
+namespace bank_connection_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -127,4 +128,5 @@ TEST(BankConnectionError, TextsCarryNoPayload) {
 }
 
 }  // namespace
+}  // namespace bank_connection_test
 }  // namespace coffer

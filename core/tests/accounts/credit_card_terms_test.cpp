@@ -5,6 +5,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace credit_card_terms_test {
 namespace {
 
 const CurrencyCode& EUR = CurrencyCode::eur();
@@ -101,4 +102,5 @@ TEST(CreditCardTerms, JsonLeavesOutAbsentTermsAndReadsNullAsAbsent) {
 }
 
 }  // namespace
+}  // namespace credit_card_terms_test
 }  // namespace coffer

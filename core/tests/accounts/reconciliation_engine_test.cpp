@@ -8,6 +8,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace reconciliation_engine_test {
 namespace {
 
 using testing::thrownFailure;
@@ -97,4 +98,5 @@ TEST(ReconciliationEngineTest, AdjustmentClosesTheDifference) {
 }
 
 }  // namespace
+}  // namespace reconciliation_engine_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace reconciliation_test {
 namespace {
 
 TEST(Reconciliation, JsonFormLeavesOutAnAbsentAdjustment) {
@@ -41,4 +42,5 @@ TEST(Reconciliation, UndoErrorsCompareByPayload) {
 }
 
 }  // namespace
+}  // namespace reconciliation_test
 }  // namespace coffer

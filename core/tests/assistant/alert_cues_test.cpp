@@ -8,6 +8,7 @@
 #include "core/tests/assistant/figure_cue_cases.h"
 
 namespace coffer::AssistantCues {
+namespace alert_cues_test {
 namespace {
 
 using F = AssistantFunction;
@@ -71,4 +72,5 @@ TEST(AlertCues, EndOfMonth) {
 }
 
 }  // namespace
+}  // namespace alert_cues_test
 }  // namespace coffer::AssistantCues

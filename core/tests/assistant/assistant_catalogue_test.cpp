@@ -14,6 +14,7 @@
 #include "core/support/unicode_text.h"
 
 namespace coffer {
+namespace assistant_catalogue_test {
 namespace {
 
 using Entry = AssistantCatalogue::Entry;
@@ -241,4 +242,5 @@ TEST(AssistantCatalogue, MadeCatalogueFoldsOnlyTheTerm) {
 }
 
 }  // namespace
+}  // namespace assistant_catalogue_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace assistant_plan_test {
 namespace {
 
 using testing::thrownFailure;
@@ -184,4 +185,5 @@ TEST(AssistantOutcome, RefusalsAndDeclined) {
 }
 
 }  // namespace
+}  // namespace assistant_plan_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace assistant_reading_test {
 namespace {
 
 using testing::thrownFailure;
@@ -146,4 +147,5 @@ TEST(AssistantReading, EqualityIsOrderSensitiveAndWritingChecksText) {
 }
 
 }  // namespace
+}  // namespace assistant_reading_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include "core/tests/assistant/figure_cue_cases.h"
 
 namespace coffer::AssistantCues {
+namespace balance_cues_test {
 namespace {
 
 using F = AssistantFunction;
@@ -56,4 +57,5 @@ TEST(BalanceCues, Savings) {
 }
 
 }  // namespace
+}  // namespace balance_cues_test
 }  // namespace coffer::AssistantCues

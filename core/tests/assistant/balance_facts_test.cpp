@@ -5,6 +5,7 @@
 #include <functional>
 
 namespace coffer {
+namespace balance_facts_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -82,4 +83,5 @@ TEST(BalanceFacts, TargetRowAndHashing) {
 }
 
 }  // namespace
+}  // namespace balance_facts_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/tests/assistant/figure_cue_cases.h"
 
 namespace coffer::AssistantCues {
+namespace change_cues_test {
 namespace {
 
 using F = AssistantFunction;
@@ -78,4 +79,5 @@ TEST(ChangeCues, Largest) {
 }
 
 }  // namespace
+}  // namespace change_cues_test
 }  // namespace coffer::AssistantCues

@@ -7,6 +7,7 @@
 #include "core/tests/assistant/figure_cue_cases.h"
 
 namespace coffer::AssistantCues {
+namespace commitment_cues_test {
 namespace {
 
 using F = AssistantFunction;
@@ -50,4 +51,5 @@ TEST(CommitmentCues, Subscriptions) {
 }
 
 }  // namespace
+}  // namespace commitment_cues_test
 }  // namespace coffer::AssistantCues

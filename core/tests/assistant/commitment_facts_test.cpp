@@ -6,6 +6,7 @@
 #include <functional>
 
 namespace coffer {
+namespace commitment_facts_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -89,4 +90,5 @@ TEST(CommitmentFacts, EqualityAndHash) {
 }
 
 }  // namespace
+}  // namespace commitment_facts_test
 }  // namespace coffer

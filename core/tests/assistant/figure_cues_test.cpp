@@ -7,6 +7,7 @@
 #include "core/tests/assistant/figure_cue_cases.h"
 
 namespace coffer::AssistantCues {
+namespace figure_cues_test {
 namespace {
 
 using F = AssistantFunction;
@@ -57,4 +58,5 @@ TEST(FigureCues, ReaderOrder) {
 }
 
 }  // namespace
+}  // namespace figure_cues_test
 }  // namespace coffer::AssistantCues

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace follow_ups_test {
 namespace {
 
 using Terms = std::vector<std::string>;
@@ -139,4 +140,5 @@ TEST(FollowUps, PeriodExclusionsAndBounds) {
 }
 
 }  // namespace
+}  // namespace follow_ups_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace coffer {
+namespace how_to_test {
 namespace {
 
 TEST(HowTo, TopicOfAQuestion) {
@@ -55,4 +56,5 @@ TEST(HowTo, TopicTableHasEveryIdentifierOnce) {
 }
 
 }  // namespace
+}  // namespace how_to_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include "core/tests/assistant/figure_cue_cases.h"
 
 namespace coffer::AssistantCues {
+namespace ledger_cues_test {
 namespace {
 
 using F = AssistantFunction;
@@ -61,4 +62,5 @@ TEST(LedgerCues, Share) {
 }
 
 }  // namespace
+}  // namespace ledger_cues_test
 }  // namespace coffer::AssistantCues

@@ -5,6 +5,7 @@
 #include <functional>
 
 namespace coffer {
+namespace ledger_facts_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -95,4 +96,5 @@ TEST(LedgerFacts, TextsAndCoverage) {
 }
 
 }  // namespace
+}  // namespace ledger_facts_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <functional>
 
 namespace coffer {
+namespace movement_facts_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -61,4 +62,5 @@ TEST(MovementFacts, EqualityAndHashCoverEveryField) {
 }
 
 }  // namespace
+}  // namespace movement_facts_test
 }  // namespace coffer

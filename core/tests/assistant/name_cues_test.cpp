@@ -10,6 +10,7 @@
 #include "core/assistant/question_words.h"
 
 namespace coffer {
+namespace name_cues_test {
 namespace {
 
 std::vector<std::string> wordsOf(const char* question) { return foldQuestion(question).words; }
@@ -83,4 +84,5 @@ TEST(NameCues, Excluded) {
 }
 
 }  // namespace
+}  // namespace name_cues_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace name_filters_test {
 namespace {
 
 using Entry = AssistantCatalogue::Entry;
@@ -205,4 +206,5 @@ TEST(NameFilterWords, StripAndWithout) {
 }
 
 }  // namespace
+}  // namespace name_filters_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace name_lookup_test {
 namespace {
 
 using Entry = AssistantCatalogue::Entry;
@@ -143,4 +144,5 @@ TEST_F(LookUpFixture, Equivalents) {
 }
 
 }  // namespace
+}  // namespace name_lookup_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/assistant/question_words.h"
 
 namespace coffer::AssistantCues {
+namespace names_written_test {
 namespace {
 
 using Entry = AssistantCatalogue::Entry;
@@ -101,4 +102,5 @@ TEST(NamesWritten, DescendantIDs) {
 }
 
 }  // namespace
+}  // namespace names_written_test
 }  // namespace coffer::AssistantCues

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace near_names_test {
 namespace {
 
 using Entry = AssistantCatalogue::Entry;
@@ -74,4 +75,5 @@ TEST(NearNames, FortyNineIsNoCandidateEvenWithTheBonus) {
 }
 
 }  // namespace
+}  // namespace near_names_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace coffer {
+namespace period_reading_test {
 namespace {
 
 using Period = AssistantReadingPeriod;
@@ -206,4 +207,5 @@ TEST(PeriodReading, HugeCountsStillGiveAPeriod) {
 }
 
 }  // namespace
+}  // namespace period_reading_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace coffer {
+namespace period_windows_test {
 namespace {
 
 using Period = AssistantReadingPeriod;
@@ -227,4 +228,5 @@ TEST(QuestionCounts, NumberValueAndCountBeforeUnit) {
 }
 
 }  // namespace
+}  // namespace period_windows_test
 }  // namespace coffer

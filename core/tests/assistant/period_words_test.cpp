@@ -11,6 +11,7 @@
 #include "core/assistant/question_words.h"
 
 namespace coffer {
+namespace period_words_test {
 namespace {
 
 using AssistantCues::DayRange;
@@ -127,4 +128,5 @@ TEST(PeriodWords, ExtremeTodayDoesNotOverflow) {
 }
 
 }  // namespace
+}  // namespace period_words_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "core/assistant/plan_steps.h"
 
 namespace coffer {
+namespace plan_builders_test {
 namespace {
 
 using Entry = AssistantCatalogue::Entry;
@@ -428,4 +429,5 @@ TEST_F(PlanBuilders, LedgerFactPlans) {
 }
 
 }  // namespace
+}  // namespace plan_builders_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <functional>
 
 namespace coffer {
+namespace price_facts_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -78,4 +79,5 @@ TEST(PriceFacts, EqualityAndHash) {
 }
 
 }  // namespace
+}  // namespace price_facts_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/tests/assistant/figure_cue_cases.h"
 
 namespace coffer::AssistantCues {
+namespace product_cues_test {
 namespace {
 
 using F = AssistantFunction;
@@ -61,4 +62,5 @@ TEST(ProductCues, NamedProductsAndPayees) {
 }
 
 }  // namespace
+}  // namespace product_cues_test
 }  // namespace coffer::AssistantCues

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace question_amounts_test {
 namespace {
 
 namespace R = AssistantResolver;
@@ -81,4 +82,5 @@ TEST(QuestionAmounts, SearchText) {
 }
 
 }  // namespace
+}  // namespace question_amounts_test
 }  // namespace coffer

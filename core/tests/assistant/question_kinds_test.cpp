@@ -8,6 +8,7 @@
 #include "core/assistant/question_words.h"
 
 namespace coffer::AssistantCues {
+namespace question_kinds_test {
 namespace {
 
 using F = AssistantFunction;
@@ -117,4 +118,5 @@ TEST(QuestionKinds, PriceMoveActionFinancial) {
 }
 
 }  // namespace
+}  // namespace question_kinds_test
 }  // namespace coffer::AssistantCues

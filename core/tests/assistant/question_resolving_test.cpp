@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace question_resolving_test {
 namespace {
 
 using Entry = AssistantCatalogue::Entry;
@@ -123,4 +124,5 @@ TEST_F(ResolveQuestion, AnUnknownFunctionFallsBackOnTheReading) {
 }
 
 }  // namespace
+}  // namespace question_resolving_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace question_words_test {
 namespace {
 
 using AssistantCues::Words;
@@ -94,4 +95,5 @@ TEST(QuestionWords, SharedTables) {
 }
 
 }  // namespace
+}  // namespace question_words_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "core/assistant/period_reading.h"
 
 namespace coffer::AssistantCues {
+namespace reading_settling_test {
 namespace {
 
 using Text = std::optional<std::string>;
@@ -227,4 +228,5 @@ TEST(ReadingSettling, SettleReading) {
 }
 
 }  // namespace
+}  // namespace reading_settling_test
 }  // namespace coffer::AssistantCues

@@ -9,6 +9,7 @@
 #include "core/assistant/period_reading.h"
 
 namespace coffer {
+namespace resolver_context_test {
 namespace {
 
 namespace R = AssistantResolver;
@@ -191,4 +192,5 @@ TEST(ResolverContext, QuestionMentions) {
 }
 
 }  // namespace
+}  // namespace resolver_context_test
 }  // namespace coffer

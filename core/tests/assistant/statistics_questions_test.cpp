@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace statistics_questions_test {
 namespace {
 
 using Entry = AssistantCatalogue::Entry;
@@ -207,4 +208,5 @@ TEST(StatisticsPlanName, Table) {
 }
 
 }  // namespace
+}  // namespace statistics_questions_test
 }  // namespace coffer

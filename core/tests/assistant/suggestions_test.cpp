@@ -9,6 +9,7 @@
 #include "core/assistant/question_resolving.h"
 
 namespace coffer {
+namespace suggestions_test {
 namespace {
 
 using Entry = AssistantCatalogue::Entry;
@@ -164,4 +165,5 @@ TEST_F(Suggestions, SanitisedReadingKeepsWhatCanBeTrusted) {
 }
 
 }  // namespace
+}  // namespace suggestions_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "core/assistant/question_words.h"
 
 namespace coffer {
+namespace word_families_test {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -87,4 +88,5 @@ TEST(WordFamilies, EveryFamilyMemberFindsTheOthers) {
 }
 
 }  // namespace
+}  // namespace word_families_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace category_target_test {
 namespace {
 
 using Kind = CategoryTargetKind;
@@ -60,4 +61,5 @@ TEST(CategoryTarget, JsonFormReadsWithoutValidating) {
 }
 
 }  // namespace
+}  // namespace category_target_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace coffer {
+namespace charge_alerts_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -252,4 +253,5 @@ TEST(ChargeAlerts, UnusualWindowEdges) {
 }
 
 }  // namespace
+}  // namespace charge_alerts_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 namespace coffer {
+namespace ledger_alert_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -71,4 +72,5 @@ TEST(LedgerAlert, StateTexts) {
 }
 
 }  // namespace
+}  // namespace ledger_alert_test
 }  // namespace coffer

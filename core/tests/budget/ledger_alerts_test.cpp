@@ -5,6 +5,7 @@
 #include <cstdio>
 
 namespace coffer {
+namespace ledger_alerts_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -167,4 +168,5 @@ TEST(LedgerAlerts, BuildOrdersAndDropsDeclined) {
 }
 
 }  // namespace
+}  // namespace ledger_alerts_test
 }  // namespace coffer

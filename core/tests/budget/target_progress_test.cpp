@@ -6,6 +6,7 @@
 #include "core/budget/budget_month.h"
 
 namespace coffer {
+namespace target_progress_test {
 namespace {
 
 const CurrencyCode EUR("EUR");
@@ -119,4 +120,5 @@ TEST(TargetStatus, RawValues) {
 }
 
 }  // namespace
+}  // namespace target_progress_test
 }  // namespace coffer

@@ -10,6 +10,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace category_test {
 namespace {
 
 Uuid fixedID(int n) {
@@ -207,4 +208,5 @@ TEST_F(CategoryTreeSearch, Excluding) {
 }
 
 }  // namespace
+}  // namespace category_test
 }  // namespace coffer

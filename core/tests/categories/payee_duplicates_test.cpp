@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace coffer {
+namespace payee_duplicates_test {
 namespace {
 
 Uuid id(int n) {
@@ -142,4 +143,5 @@ TEST(PayeeDuplicates, AgreesWithOneMatcherPerPayee) {
 }
 
 }  // namespace
+}  // namespace payee_duplicates_test
 }  // namespace coffer

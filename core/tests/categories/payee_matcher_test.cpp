@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace payee_matcher_test {
 namespace {
 
 constexpr PayeeTextSource kReceipt = PayeeTextSource::receipt;
@@ -127,4 +128,5 @@ TEST(PayeeMatcher, Similarity) {
 }
 
 }  // namespace
+}  // namespace payee_matcher_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace payee_normalizer_test {
 namespace {
 
 constexpr PayeeTextSource kReceipt = PayeeTextSource::receipt;
@@ -80,4 +81,5 @@ TEST(PayeeNormalizer, WordSets) {
 }
 
 }  // namespace
+}  // namespace payee_normalizer_test
 }  // namespace coffer

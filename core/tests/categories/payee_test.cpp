@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace payee_test {
 namespace {
 
 const Uuid payeeID = *Uuid::parse("00000000-0000-4000-8000-000000000001");
@@ -60,4 +61,5 @@ TEST(PayeeAlias, LetterCaseOfTheWrittenFormMatters) {
 }
 
 }  // namespace
+}  // namespace payee_test
 }  // namespace coffer

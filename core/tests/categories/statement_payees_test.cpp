@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace statement_payees_test {
 namespace {
 
 Uuid id(int n) {
@@ -70,4 +71,5 @@ TEST(StatementPayees, DecisionsGivePayeesAndAliases) {
 }
 
 }  // namespace
+}  // namespace statement_payees_test
 }  // namespace coffer

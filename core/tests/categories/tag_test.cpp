@@ -5,6 +5,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace tag_test {
 namespace {
 
 TEST(Tag, JsonFormRequiresEveryKey) {
@@ -19,4 +20,5 @@ TEST(Tag, JsonFormRequiresEveryKey) {
 }
 
 }  // namespace
+}  // namespace tag_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace calendar_date_test {
 namespace {
 
 CalendarDate date(const char* text) {
@@ -217,4 +218,5 @@ TEST(YearMonth, NormalisesAndCounts) {
 }
 
 }  // namespace
+}  // namespace calendar_date_test
 }  // namespace coffer

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace coffer {
+namespace clock_test {
 namespace {
 
 CalendarDate date(const char* text) { return CalendarDate::fromISOString(text).value(); }
@@ -25,4 +26,5 @@ TEST(Clock, FixedAndSystemClocks) {
 }
 
 }  // namespace
+}  // namespace clock_test
 }  // namespace coffer

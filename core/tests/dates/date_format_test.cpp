@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace date_format_test {
 namespace {
 
 using DateFormatDetector::detect;
@@ -146,4 +147,5 @@ TEST(DateFormat, PartsAndTextForms) {
 }
 
 }  // namespace
+}  // namespace date_format_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 namespace coffer {
+namespace date_window_test {
 namespace {
 
 CalendarDate day(const char* text) {
@@ -101,4 +102,5 @@ TEST(DateWindow, AllTimeRelativeAndIdentity) {
 }
 
 }  // namespace
+}  // namespace date_window_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace debt_test {
 namespace {
 
 const CurrencyCode& EUR = CurrencyCode::eur();
@@ -314,4 +315,5 @@ TEST(Amortization, OwedInAnotherCurrencyIsRefused) {
 }
 
 }  // namespace
+}  // namespace debt_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <limits>
 
 namespace coffer {
+namespace payoff_plan_test {
 namespace {
 
 const CurrencyCode& EUR = CurrencyCode::eur();
@@ -339,4 +340,5 @@ TEST(PayoffPlan, GroupsFailWhenAPaymentIsInAnotherCurrencyThanItsDebt) {
 }
 
 }  // namespace
+}  // namespace payoff_plan_test
 }  // namespace coffer

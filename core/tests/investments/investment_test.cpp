@@ -5,6 +5,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace investment_test {
 namespace {
 
 Uuid id(const char* text) { return *Uuid::parse(text); }
@@ -188,4 +189,5 @@ TEST(InvestmentError, TextCarriesNoPayload) {
 }
 
 }  // namespace
+}  // namespace investment_test
 }  // namespace coffer

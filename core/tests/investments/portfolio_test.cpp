@@ -11,6 +11,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace portfolio_test {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -526,4 +527,5 @@ TEST(PortfolioValuationTest, OnePassFailsWhereRecomputingFails) {
 }
 
 }  // namespace
+}  // namespace portfolio_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace quantity_test {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -169,4 +170,5 @@ TEST(UnitPriceTest, JsonForm) {
 }
 
 }  // namespace
+}  // namespace quantity_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace entry_test {
 namespace {
 
 Uuid uuid(const char* text) { return Uuid::parse(text).value(); }
@@ -90,4 +91,5 @@ TEST(LedgerErrorEquality, ComparesCaseAndPayload) {
 }
 
 }  // namespace
+}  // namespace entry_test
 }  // namespace coffer

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace coffer {
+namespace ledger_flow_test {
 namespace {
 
 Money eur(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
@@ -120,4 +121,5 @@ TEST(ReportRecords, Identities) {
 }
 
 }  // namespace
+}  // namespace ledger_flow_test
 }  // namespace coffer

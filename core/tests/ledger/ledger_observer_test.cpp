@@ -9,6 +9,7 @@
 #include <utility>
 
 namespace coffer {
+namespace ledger_observer_test {
 namespace {
 
 TEST(LedgerObserverSubscription, EndsExactlyOnceWhateverHappensToIt) {
@@ -96,4 +97,5 @@ TEST(LedgerChangeStream, CancellingEndsTheObservationOnceAndReleasesAWaitingCons
 }
 
 }  // namespace
+}  // namespace ledger_observer_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace ledger_space_test {
 namespace {
 
 const Uuid kFirst = LedgerSpace::defaultID();
@@ -130,4 +131,5 @@ TEST(LedgerSpace, RelativeFolders) {
 }
 
 }  // namespace
+}  // namespace ledger_space_test
 }  // namespace coffer

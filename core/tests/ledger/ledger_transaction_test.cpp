@@ -14,6 +14,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace ledger_transaction_test {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -603,4 +604,5 @@ TEST(LedgerTransactionParts, ReplacingPartsPassesErrorsOn) {
 }
 
 }  // namespace
+}  // namespace ledger_transaction_test
 }  // namespace coffer

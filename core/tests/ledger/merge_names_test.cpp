@@ -9,6 +9,7 @@
 #include "core/ledger/transaction_merge.h"
 
 namespace coffer {
+namespace merge_names_test {
 namespace {
 
 Uuid uuid(const char* text) { return Uuid::parse(text).value(); }
@@ -105,4 +106,5 @@ TEST(TransactionMergeNames, ValuesDifferOnlyAmongPresentValues) {
 }
 
 }  // namespace
+}  // namespace merge_names_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace transaction_merge_test {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -452,4 +453,5 @@ TEST(TransactionMergePreview, FailsWhenTheProposalRefundsAMergedTransaction) {
 }
 
 }  // namespace
+}  // namespace transaction_merge_test
 }  // namespace coffer

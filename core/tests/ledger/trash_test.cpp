@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace trash_test {
 namespace {
 
 Uuid uuid(const char* text) { return Uuid::parse(text).value(); }
@@ -98,4 +99,5 @@ TEST(TransactionMergeUndo, JsonFormKeysEveryField) {
 }
 
 }  // namespace
+}  // namespace trash_test
 }  // namespace coffer

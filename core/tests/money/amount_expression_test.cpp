@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace coffer {
+namespace amount_expression_test {
 namespace {
 
 using AmountExpression::evaluate;
@@ -317,4 +318,5 @@ TEST(AmountExpressionTest, FailureCodeAndDetail) {
 }
 
 }  // namespace
+}  // namespace amount_expression_test
 }  // namespace coffer

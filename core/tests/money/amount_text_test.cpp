@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace coffer {
+namespace amount_text_test {
 namespace {
 
 const CurrencyCode& EUR = CurrencyCode::eur();
@@ -454,4 +455,5 @@ TEST(HiddenAmountText, NeverContainsADigit) {
 }
 
 }  // namespace
+}  // namespace amount_text_test
 }  // namespace coffer

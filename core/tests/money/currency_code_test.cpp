@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace currency_code_test {
 namespace {
 
 TEST(CurrencyCode, ConstructionUpperCasesButDecodingKeepsStoredText) {
@@ -85,9 +86,11 @@ TEST(CurrencyCatalogue, HoldsTheSortedIsoTable) {
 }
 
 }  // namespace
+}  // namespace currency_code_test
 }  // namespace coffer
 
 namespace coffer {
+namespace currency_code_test {
 namespace {
 
 TEST(CurrencyCode, ReplacingTheRegistryForgetsAnotherSpacesCurrencies) {
@@ -102,4 +105,5 @@ TEST(CurrencyCode, ReplacingTheRegistryForgetsAnotherSpacesCurrencies) {
 }
 
 }  // namespace
+}  // namespace currency_code_test
 }  // namespace coffer

@@ -10,6 +10,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace currency_converter_test {
 namespace {
 
 using Source = FXRate::Source;
@@ -133,4 +134,5 @@ TEST(CurrencyConverter, FailuresEndTheRollUp) {
 }
 
 }  // namespace
+}  // namespace currency_converter_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace custom_currency_test {
 namespace {
 
 TEST(CustomCurrency, WellFormedCodes) {
@@ -55,4 +56,5 @@ TEST(CustomCurrency, JsonForm) {
 }
 
 }  // namespace
+}  // namespace custom_currency_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace coffer {
+namespace dated_money_test {
 namespace {
 
 CalendarDate day(const char* text) { return CalendarDate::fromISOString(text).value(); }
@@ -36,4 +37,5 @@ TEST(DatedAmounts, CompareByAmountAndDate) {
 }
 
 }  // namespace
+}  // namespace dated_money_test
 }  // namespace coffer

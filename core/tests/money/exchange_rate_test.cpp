@@ -11,6 +11,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace exchange_rate_test {
 namespace {
 
 using Source = FXRate::Source;
@@ -254,4 +255,5 @@ TEST(RateTable, GroupedRatesMakeTheTableTheFlatListMakes) {
 }
 
 }  // namespace
+}  // namespace exchange_rate_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace money_test {
 namespace {
 
 const CurrencyCode& EUR = CurrencyCode::eur();
@@ -154,4 +155,5 @@ TEST(Money, ErrorsCompareByCaseAndPayloadAndLogNoPayload) {
 }
 
 }  // namespace
+}  // namespace money_test
 }  // namespace coffer

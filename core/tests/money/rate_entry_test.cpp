@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace rate_entry_test {
 namespace {
 
 using Refusal = RateEntry::Refusal;
@@ -112,4 +113,5 @@ TEST(RateEntry, FormatsARateForTheLocale) {
 }
 
 }  // namespace
+}  // namespace rate_entry_test
 }  // namespace coffer

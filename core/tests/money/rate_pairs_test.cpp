@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace rate_pairs_test {
 namespace {
 
 using Source = FXRate::Source;
@@ -103,4 +104,5 @@ TEST(RatePairs, HistoryKeepsOnePointPerDateAndSource) {
 }
 
 }  // namespace
+}  // namespace rate_pairs_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace reference_rate_sheet_test {
 namespace {
 
 using Quote = ReferenceRateSheet::Quote;
@@ -126,4 +127,5 @@ TEST(ReferenceRateSheet, MergingTakesTheSetFromTheSecondSheetAlone) {
 }
 
 }  // namespace
+}  // namespace reference_rate_sheet_test
 }  // namespace coffer

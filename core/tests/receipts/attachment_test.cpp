@@ -9,6 +9,7 @@
 #include "core/support/unicode_text.h"
 
 namespace coffer {
+namespace attachment_test {
 namespace {
 
 Uuid uuid(const char* text) { return Uuid::parse(text).value(); }
@@ -222,4 +223,5 @@ TEST(DocumentKind, ReadsExactlyItsOwnTexts) {
 }
 
 }  // namespace
+}  // namespace attachment_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace coffer {
+namespace document_entry_test {
 namespace {
 
 const CalendarDate kToday{2025, 6, 10};
@@ -84,4 +85,5 @@ TEST(DocumentEntry, EqualityAndHashCoverEveryField) {
 }
 
 }  // namespace
+}  // namespace document_entry_test
 }  // namespace coffer

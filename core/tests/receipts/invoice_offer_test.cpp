@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace coffer {
+namespace invoice_offer_test {
 namespace {
 
 Money eur(std::int64_t cents) { return Money(cents, CurrencyCode::eur()); }
@@ -157,4 +158,5 @@ TEST(InvoiceOffer, ChangeTakesOnlyTheTickedOfferedParts) {
 }
 
 }  // namespace
+}  // namespace invoice_offer_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace invoice_reader_test {
 namespace {
 
 using namespace InvoiceReader;
@@ -181,4 +182,5 @@ TEST(InvoiceReader, OtherCurrencyOnAnyPage) {
 }
 
 }  // namespace
+}  // namespace invoice_reader_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <utility>
 
 namespace coffer {
+namespace known_store_test {
 namespace {
 
 std::optional<std::string> found(std::string_view text) {
@@ -63,4 +64,5 @@ TEST(KnownStore, LogoLetters) {
 }
 
 }  // namespace
+}  // namespace known_store_test
 }  // namespace coffer

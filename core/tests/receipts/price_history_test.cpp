@@ -7,6 +7,7 @@
 #include "core/support/checked_int.h"
 
 namespace coffer {
+namespace price_history_test {
 namespace {
 
 const Uuid kProduct = *Uuid::parse("00000000-0000-0000-0000-000000000001");
@@ -122,4 +123,5 @@ TEST(PriceHistoryTest, LatestUnitPriceAndFailures) {
 }
 
 }  // namespace
+}  // namespace price_history_test
 }  // namespace coffer

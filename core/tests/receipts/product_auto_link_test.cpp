@@ -12,6 +12,7 @@
 #include "core/support/unicode_text.h"
 
 namespace coffer {
+namespace product_auto_link_test {
 namespace {
 
 Uuid id(const char* text) { return *Uuid::parse(text); }
@@ -135,4 +136,5 @@ TEST(ProductAutoLinkTest, RepeatedTextsLinkAsEachLineMatchedOnItsOwn) {
 }
 
 }  // namespace
+}  // namespace product_auto_link_test
 }  // namespace coffer

@@ -15,6 +15,7 @@
 #include "core/support/unicode_text.h"
 
 namespace coffer {
+namespace product_matcher_test {
 namespace {
 
 Uuid id(const char* text) { return *Uuid::parse(text); }
@@ -236,4 +237,5 @@ TEST(ProductMatcherTest, TheSimilarTierIsEveryEntryScoringFiftyOrMore) {
 }
 
 }  // namespace
+}  // namespace product_matcher_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace product_test {
 namespace {
 
 const Uuid productID = *Uuid::parse("00000000-0000-4000-8000-000000000001");
@@ -242,4 +243,5 @@ TEST(PackageUnit, ReadsExactlyItsOwnTexts) {
 }
 
 }  // namespace
+}  // namespace product_test
 }  // namespace coffer

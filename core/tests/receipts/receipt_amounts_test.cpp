@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 namespace coffer::ReceiptText {
+namespace receipt_amounts_test {
 namespace {
 
 const CurrencyCode idr("IDR");
@@ -129,4 +130,5 @@ TEST(ReceiptAmounts, NumberRuns) {
 }
 
 }  // namespace
+}  // namespace receipt_amounts_test
 }  // namespace coffer::ReceiptText

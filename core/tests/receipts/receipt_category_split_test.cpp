@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace receipt_category_split_test {
 namespace {
 
 using ReceiptCategorySplit::Part;
@@ -154,4 +155,5 @@ TEST_F(ApplyTest, GivesNothingWhenItCannotSplit) {
 }
 
 }  // namespace
+}  // namespace receipt_category_split_test
 }  // namespace coffer

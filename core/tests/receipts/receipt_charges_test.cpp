@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer::ReceiptScanner {
+namespace receipt_charges_test {
 namespace {
 
 using ReceiptRows::Row;
@@ -97,4 +98,5 @@ TEST(ReceiptCharges, NothingWithoutSubtotalTotalOrShortfall) {
 }
 
 }  // namespace
+}  // namespace receipt_charges_test
 }  // namespace coffer::ReceiptScanner

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer::ReceiptText {
+namespace receipt_dates_test {
 namespace {
 
 TEST(ReceiptDates, MonthWords) {
@@ -75,4 +76,5 @@ TEST(ReceiptDates, CandidateDates) {
 }
 
 }  // namespace
+}  // namespace receipt_dates_test
 }  // namespace coffer::ReceiptText

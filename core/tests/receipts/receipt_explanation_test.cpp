@@ -9,6 +9,7 @@
 #include "core/receipts/receipt_recognition.h"
 
 namespace coffer {
+namespace receipt_explanation_test {
 namespace {
 
 const CurrencyCode& euro() { return CurrencyCode::eur(); }
@@ -84,4 +85,5 @@ TEST(ReceiptExplanation, RereadingGivesTheShortfallAndTheRegions) {
 }
 
 }  // namespace
+}  // namespace receipt_explanation_test
 }  // namespace coffer

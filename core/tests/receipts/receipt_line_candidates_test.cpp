@@ -8,6 +8,7 @@
 #include "core/support/checked_int.h"
 
 namespace coffer {
+namespace receipt_line_candidates_test {
 namespace {
 
 using ::testing::UnorderedElementsAre;
@@ -262,4 +263,5 @@ TEST(ReceiptLineParser, RowRolesAndWordLists) {
 }
 
 }  // namespace
+}  // namespace receipt_line_candidates_test
 }  // namespace coffer

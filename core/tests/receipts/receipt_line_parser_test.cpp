@@ -5,6 +5,7 @@
 #include <utility>
 
 namespace coffer::ReceiptLineParser {
+namespace receipt_line_parser_test {
 namespace {
 
 using ReceiptRows::Row;
@@ -258,4 +259,5 @@ TEST(ReceiptLineParser, WalkStaysBetweenTheBoundsAndAttachesDetails) {
 }
 
 }  // namespace
+}  // namespace receipt_line_parser_test
 }  // namespace coffer::ReceiptLineParser

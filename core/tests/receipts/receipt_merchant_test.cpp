@@ -5,6 +5,7 @@
 #include <utility>
 
 namespace coffer::ReceiptLineParser {
+namespace receipt_merchant_test {
 namespace {
 
 using ReceiptRows::Row;
@@ -119,4 +120,5 @@ TEST(ReceiptMerchant, MerchantOfAPage) {
 }
 
 }  // namespace
+}  // namespace receipt_merchant_test
 }  // namespace coffer::ReceiptLineParser

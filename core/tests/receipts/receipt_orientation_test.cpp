@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace coffer::ReceiptOrientation {
+namespace receipt_orientation_test {
 namespace {
 
 // A line whose top edge runs from (x0, y0) to (x1, y1).
@@ -94,4 +95,5 @@ TEST(ReceiptOrientation, UprightLinesKeepTheirTextCornerNamesAndWords) {
 }
 
 }  // namespace
+}  // namespace receipt_orientation_test
 }  // namespace coffer::ReceiptOrientation

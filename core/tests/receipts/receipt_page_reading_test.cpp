@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace receipt_page_reading_test {
 namespace {
 
 using ReceiptPageReading::Quality;
@@ -54,4 +55,5 @@ TEST(ReceiptPageReading, TurnsToTryAreQuartersOfAPageThatDoesNotAddUp) {
 }
 
 }  // namespace
+}  // namespace receipt_page_reading_test
 }  // namespace coffer

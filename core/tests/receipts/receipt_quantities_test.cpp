@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace coffer::ReceiptText {
+namespace receipt_quantities_test {
 namespace {
 
 using Reading = std::optional<std::pair<std::int64_t, Money>>;
@@ -67,4 +68,5 @@ TEST(ReceiptQuantities, PackageUnits) {
 }
 
 }  // namespace
+}  // namespace receipt_quantities_test
 }  // namespace coffer::ReceiptText

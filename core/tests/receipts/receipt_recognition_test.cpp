@@ -9,6 +9,7 @@
 #include "core/receipts/receipt_orientation.h"
 
 namespace coffer {
+namespace receipt_recognition_test {
 namespace {
 
 const CurrencyCode& euro() { return CurrencyCode::eur(); }
@@ -260,4 +261,5 @@ TEST(ReceiptRereading, AmountColumnAndRegion) {
 }
 
 }  // namespace
+}  // namespace receipt_recognition_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <utility>
 
 namespace coffer::ReceiptRows {
+namespace receipt_rows_test {
 namespace {
 
 const CurrencyCode& euro() { return CurrencyCode::eur(); }
@@ -336,4 +337,5 @@ TEST(ReceiptRows, SubtotalSkipsRunningSubtotals) {
 }
 
 }  // namespace
+}  // namespace receipt_rows_test
 }  // namespace coffer::ReceiptRows

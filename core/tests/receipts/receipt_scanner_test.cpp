@@ -19,6 +19,7 @@ void PrintTo(const DateChoice& choice, std::ostream* out) {
   *out << "]" << (choice.uncertain ? " uncertain" : "");
 }
 
+namespace receipt_scanner_test {
 namespace {
 
 const CurrencyCode& euro() { return CurrencyCode::eur(); }
@@ -340,4 +341,5 @@ TEST(ReceiptScanner, NamesKeepTheCountOrWeightOfTheRowBelow) {
 }
 
 }  // namespace
+}  // namespace receipt_scanner_test
 }  // namespace coffer::ReceiptScanner

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace receipt_score_test {
 namespace {
 
 Money eur(std::int64_t cents) { return Money(cents, CurrencyCode::eur()); }
@@ -210,4 +211,5 @@ TEST(ReceiptCorpusSplit, ByTheNamesHash) {
 }
 
 }  // namespace
+}  // namespace receipt_score_test
 }  // namespace coffer

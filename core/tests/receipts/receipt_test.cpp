@@ -8,6 +8,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace receipt_test {
 namespace {
 
 const Uuid lineID = *Uuid::parse("00000000-0000-4000-8000-000000000001");
@@ -419,4 +420,5 @@ TEST(ReceiptLineKind, ReadsExactlyItsOwnTexts) {
 }
 
 }  // namespace
+}  // namespace receipt_test
 }  // namespace coffer

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace coffer::ReceiptText {
+namespace receipt_words_test {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -74,4 +75,5 @@ TEST(ReceiptWords, KeywordListsHoldTheirWords) {
 }
 
 }  // namespace
+}  // namespace receipt_words_test
 }  // namespace coffer::ReceiptText

@@ -7,6 +7,7 @@
 #include "core/support/checked_int.h"
 
 namespace coffer {
+namespace recognized_text_test {
 namespace {
 
 const TextBox box{100, 200, 300, 40};
@@ -118,4 +119,5 @@ TEST(RecognizedText, EqualLinesHashEqual) {
 }
 
 }  // namespace
+}  // namespace recognized_text_test
 }  // namespace coffer

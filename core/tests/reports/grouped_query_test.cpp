@@ -5,6 +5,7 @@
 #include <algorithm>
 
 namespace coffer {
+namespace grouped_query_test {
 namespace {
 
 using U = StatisticsUniverse;
@@ -293,4 +294,5 @@ TEST(GroupKey, All) {
 }
 
 }  // namespace
+}  // namespace grouped_query_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/reports/grouped_query.h"
 
 namespace coffer {
+namespace narrowed_filter_test {
 namespace {
 
 using U = StatisticsUniverse;
@@ -155,4 +156,5 @@ TEST(NarrowedFilter, DerivedUniversesNarrowByTheirOwnGroupThenTheInner) {
 }
 
 }  // namespace
+}  // namespace narrowed_filter_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace panel_layout_test {
 namespace {
 
 using Kind = PanelPieceKind;
@@ -252,4 +253,5 @@ TEST(PanelIndicatorPeriod, Ranges) {
 }
 
 }  // namespace
+}  // namespace panel_layout_test
 }  // namespace coffer

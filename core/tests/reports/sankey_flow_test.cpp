@@ -9,6 +9,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace sankey_flow_test {
 namespace {
 
 Uuid category(int n) {
@@ -128,4 +129,5 @@ TEST(SankeyFlowTest, TotalsBeyondInt64Fail) {
 }
 
 }  // namespace
+}  // namespace sankey_flow_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 
 namespace coffer {
 
+namespace saved_view_test {
 namespace {
 
 Uuid id(const char* text) { return *Uuid::parse(text); }
@@ -298,4 +299,5 @@ TEST(SavedView, Validation) {
 }
 
 }  // namespace
+}  // namespace saved_view_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace weekly_summary_test {
 namespace {
 
 using Week = std::vector<CategorySpend>;
@@ -144,4 +145,5 @@ TEST(WeeklySummaryTest, WeeksAndPlannedMondays) {
 }
 
 }  // namespace
+}  // namespace weekly_summary_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace usage_records_test {
 namespace {
 
 const Uuid kAccount = *Uuid::parse("00000000-0000-4000-8000-0000000000AA");
@@ -97,4 +98,5 @@ TEST(AccountMoveError, MovingIntoItselfIsRefused) {
 }
 
 }  // namespace
+}  // namespace usage_records_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace commitment_cost_test {
 namespace {
 
 using Frequency = Recurrence::Frequency;
@@ -133,4 +134,5 @@ TEST(CommitmentCost, Failures) {
 }
 
 }  // namespace
+}  // namespace commitment_cost_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/support/checked_int.h"
 
 namespace coffer {
+namespace day_notice_test {
 namespace {
 
 using Threshold = DayNotice::Threshold;
@@ -262,4 +263,5 @@ TEST(DayNoticeTest, CrossingsSkipArchivedMixedAndOtherMonthsAndSortBySeverity) {
 }
 
 }  // namespace
+}  // namespace day_notice_test
 }  // namespace coffer

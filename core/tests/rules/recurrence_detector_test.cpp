@@ -12,6 +12,7 @@
 #include "core/support/checked_int.h"
 
 namespace coffer {
+namespace recurrence_detector_test {
 namespace {
 
 using Frequency = Recurrence::Frequency;
@@ -249,4 +250,5 @@ TEST(RecurrenceDetector, MostExpensivePerMonthFirst) {
 }
 
 }  // namespace
+}  // namespace recurrence_detector_test
 }  // namespace coffer

@@ -11,6 +11,7 @@
 #include "core/tests/support/json_test_support.h"
 
 namespace coffer {
+namespace recurrence_test {
 namespace {
 
 using Frequency = Recurrence::Frequency;
@@ -282,4 +283,5 @@ TEST(RecurrenceJson, RefusesBadInput) {
 }
 
 }  // namespace
+}  // namespace recurrence_test
 }  // namespace coffer

@@ -12,6 +12,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace reminder_test {
 namespace {
 
 const CalendarDate kToday{2025, 3, 1};
@@ -243,4 +244,5 @@ TEST(TaxReminderPlannerTest, OrderAndLimit) {
 }
 
 }  // namespace
+}  // namespace reminder_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace coffer {
+namespace rule_suggestion_test {
 namespace {
 
 Uuid id(const char* prefix, int n) {
@@ -111,4 +112,5 @@ TEST(RuleSuggestionTest, KeyAndRule) {
 }
 
 }  // namespace
+}  // namespace rule_suggestion_test
 }  // namespace coffer

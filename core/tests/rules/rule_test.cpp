@@ -9,6 +9,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace rule_test {
 namespace {
 
 using Field = RuleCondition::Field;
@@ -235,4 +236,5 @@ TEST(RuleJson, FirstProblemMetIsReported) {
 }
 
 }  // namespace
+}  // namespace rule_test
 }  // namespace coffer

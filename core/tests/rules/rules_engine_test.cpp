@@ -10,6 +10,7 @@
 #include "core/support/checked_int.h"
 
 namespace coffer {
+namespace rules_engine_test {
 namespace {
 
 using Field = RuleCondition::Field;
@@ -243,4 +244,5 @@ TEST(RulesEngine, ApplyLeavesTransfersAndSplitsAlone) {
 }
 
 }  // namespace
+}  // namespace rules_engine_test
 }  // namespace coffer

@@ -12,6 +12,7 @@
 
 namespace coffer {
 
+namespace scheduled_transaction_test {
 namespace {
 
 using Frequency = Recurrence::Frequency;
@@ -250,4 +251,5 @@ TEST(ScheduledTransactionJson, ReadsANullReminderAsAbsentAndRefusesMissingKeys) 
 }
 
 }  // namespace
+}  // namespace scheduled_transaction_test
 }  // namespace coffer

@@ -10,6 +10,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace subscription_candidate_test {
 namespace {
 
 using Frequency = Recurrence::Frequency;
@@ -93,4 +94,5 @@ TEST(SubscriptionCandidate, ConfidenceTextsAndEquality) {
 }
 
 }  // namespace
+}  // namespace subscription_candidate_test
 }  // namespace coffer

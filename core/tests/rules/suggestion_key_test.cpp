@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace suggestion_key_test {
 namespace {
 
 const Uuid kPayee = *Uuid::parse("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
@@ -84,4 +85,5 @@ TEST(CategoryCorrection, SequenceTellsCorrectionsApart) {
 }
 
 }  // namespace
+}  // namespace suggestion_key_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include "core/search/search_catalogue.h"
 
 namespace coffer {
+namespace catalogue_matching_test {
 namespace {
 
 using Named = SearchCatalogue::Named;
@@ -85,4 +86,5 @@ TEST(CatalogueMatchingTest, TextMatchWords) {
 }
 
 }  // namespace
+}  // namespace catalogue_matching_test
 }  // namespace coffer

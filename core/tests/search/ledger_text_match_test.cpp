@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace ledger_text_match_test {
 namespace {
 
 using Words = TransactionTextMatch::Words;
@@ -87,4 +88,5 @@ TEST(LedgerTextMatchTest, ChoiceFlags) {
 }
 
 }  // namespace
+}  // namespace ledger_text_match_test
 }  // namespace coffer

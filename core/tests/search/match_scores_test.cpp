@@ -9,6 +9,7 @@
 #include "core/search/search_catalogue.h"
 
 namespace coffer {
+namespace match_scores_test {
 namespace {
 
 using Terms = std::vector<std::string>;
@@ -66,4 +67,5 @@ TEST(MatchScoresTest, RangesInUtf16OfTheUnfoldedText) {
 }
 
 }  // namespace
+}  // namespace match_scores_test
 }  // namespace coffer

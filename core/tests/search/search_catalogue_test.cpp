@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace search_catalogue_test {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -81,4 +82,5 @@ TEST(SearchCatalogueTest, OtherListsAndFoldedNames) {
 }
 
 }  // namespace
+}  // namespace search_catalogue_test
 }  // namespace coffer

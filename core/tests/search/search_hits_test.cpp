@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace search_hits_test {
 namespace {
 
 using namespace LedgerSearch;
@@ -102,4 +103,5 @@ TEST(SearchHitsTest, CatalogueKinds) {
 }
 
 }  // namespace
+}  // namespace search_hits_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include "core/search/search_reading.h"
 
 namespace coffer {
+namespace search_query_reader_test {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -130,4 +131,5 @@ TEST(SearchQueryReaderTest, SmallReaders) {
 }
 
 }  // namespace
+}  // namespace search_query_reader_test
 }  // namespace coffer

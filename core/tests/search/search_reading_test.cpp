@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace search_reading_test {
 namespace {
 
 SearchReading withTerms(std::vector<std::string> terms) {
@@ -66,4 +67,5 @@ TEST(SearchReadingTest, WordSetsAndEquality) {
 }
 
 }  // namespace
+}  // namespace search_reading_test
 }  // namespace coffer

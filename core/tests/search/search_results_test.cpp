@@ -7,6 +7,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace search_results_test {
 namespace {
 
 TEST(SearchResultsTest, KindsAndFieldsRoundTripByExactName) {
@@ -57,4 +58,5 @@ TEST(SearchResultsTest, AbsentDiffersFromZero) {
 }
 
 }  // namespace
+}  // namespace search_results_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include "core/search/transaction_filter.h"
 
 namespace coffer {
+namespace text_match_test {
 namespace {
 
 using Words = TransactionTextMatch::Words;
@@ -232,4 +233,5 @@ TEST(TransactionTextMatch, ReceiptLinesTagsAndProducts) {
 }
 
 }  // namespace
+}  // namespace text_match_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 namespace coffer {
+namespace transaction_filter_test {
 namespace {
 
 Money eur(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
@@ -459,4 +460,5 @@ TEST(TransactionFilter, Meaning) {
 }
 
 }  // namespace
+}  // namespace transaction_filter_test
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace sharing_test {
 namespace {
 
 Uuid uuid(const char* text) { return Uuid::parse(text).value(); }
@@ -308,4 +309,5 @@ TEST(SharingError, ComparesCaseAndPayload) {
 }
 
 }  // namespace
+}  // namespace sharing_test
 }  // namespace coffer

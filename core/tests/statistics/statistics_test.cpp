@@ -11,6 +11,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace statistics_test {
 namespace {
 
 using testing::thrownFailure;
@@ -252,4 +253,5 @@ TEST(Evidence, CasesAndMeasuredMap) {
 }
 
 }  // namespace
+}  // namespace statistics_test
 }  // namespace coffer

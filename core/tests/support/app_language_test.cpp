@@ -11,6 +11,7 @@
 #include "core/support/interface_texts.h"
 
 namespace coffer {
+namespace app_language_test {
 namespace {
 
 // Puts the published language back after a test that changes it.
@@ -120,4 +121,5 @@ TEST(InterfaceTextsTest, EveryTranslationReadsAndTakesTheArgumentsOfItsKey) {
 }
 
 }  // namespace
+}  // namespace app_language_test
 }  // namespace coffer

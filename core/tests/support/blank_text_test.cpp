@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace coffer {
+namespace blank_text_test {
 namespace {
 
 TEST(BlankText, TrimsBlanksAndKeepsLineBreaks) {
@@ -13,4 +14,5 @@ TEST(BlankText, TrimsBlanksAndKeepsLineBreaks) {
 }
 
 }  // namespace
+}  // namespace blank_text_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace checked_int_test {
 namespace {
 
 constexpr __int128 kWide = static_cast<__int128>(1) << 100;
@@ -100,4 +101,5 @@ TEST(CheckedInt, SumsAreExactWhateverTheOrder) {
 }
 
 }  // namespace
+}  // namespace checked_int_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include <string_view>
 
 namespace coffer {
+namespace hex_test {
 namespace {
 
 TEST(Hex, DigitValuesInEitherCase) {
@@ -23,4 +24,5 @@ TEST(Hex, DigitValuesInEitherCase) {
 }
 
 }  // namespace
+}  // namespace hex_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace json_support_test {
 namespace {
 
 TEST(JsonSupport, EveryUnreadableTextIsADecodingError) {
@@ -43,4 +44,5 @@ TEST(JsonSupport, AFaultKeepsItsCaseUnderTheKeysItIsReadUnder) {
 }
 
 }  // namespace
+}  // namespace json_support_test
 }  // namespace coffer

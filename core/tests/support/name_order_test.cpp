@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace coffer {
+namespace name_order_test {
 namespace {
 
 TEST(NameOrder, DigitsByValueCaseIgnoredAccentsKept) {
@@ -68,4 +69,5 @@ TEST(NameOrder, CurrentIgnoresThePosixVariant) {
 }
 
 }  // namespace
+}  // namespace name_order_test
 }  // namespace coffer

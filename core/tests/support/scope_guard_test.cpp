@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 namespace coffer {
+namespace scope_guard_test {
 namespace {
 
 TEST(ScopeGuard, CleansUpOnReturnAndOnExceptionUnlessDismissed) {
@@ -30,4 +31,5 @@ TEST(ScopeGuard, CleansUpOnReturnAndOnExceptionUnlessDismissed) {
 }
 
 }  // namespace
+}  // namespace scope_guard_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include "core/support/unicode_text.h"
 
 namespace coffer {
+namespace search_words_test {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -65,4 +66,5 @@ TEST(CanonicalText, EqualityAndHashFollowNfc) {
 }
 
 }  // namespace
+}  // namespace search_words_test
 }  // namespace coffer

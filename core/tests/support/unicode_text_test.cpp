@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace unicode_text_test {
 namespace {
 
 TEST(UnicodeText, TrimFoldAndCount) {
@@ -78,6 +79,7 @@ TEST(UnicodeText, SplitIntoWords) {
 }
 
 }  // namespace
+}  // namespace unicode_text_test
 TEST(UnicodeText, Utf8ValidityAndRepair) {
   using namespace std::string_literals;
   struct Case {

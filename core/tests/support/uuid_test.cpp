@@ -14,6 +14,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace uuid_test {
 namespace {
 
 TEST(Uuid, TextFormRoundTripsUpperCase) {
@@ -100,4 +101,5 @@ TEST(Uuid, OrderFollowsText) {
 }
 
 }  // namespace
+}  // namespace uuid_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 namespace coffer {
+namespace tax_outlook_test {
 namespace {
 
 using Instalment = TaxRules::Instalment;
@@ -210,4 +211,5 @@ TEST(TaxOutlook, BuiltFromAWorkedOutYear) {
 }
 
 }  // namespace
+}  // namespace tax_outlook_test
 }  // namespace coffer

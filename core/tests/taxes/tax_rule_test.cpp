@@ -8,6 +8,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace tax_rule_test {
 namespace {
 
 using Period = TaxRules::Period;
@@ -185,4 +186,5 @@ TEST(TaxRules, DefaultsDeductOnlyForSimplifiedEuros) {
 }
 
 }  // namespace
+}  // namespace tax_rule_test
 }  // namespace coffer

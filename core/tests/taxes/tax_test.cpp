@@ -9,6 +9,7 @@
 #include "core/support/json_support.h"
 
 namespace coffer {
+namespace tax_test {
 namespace {
 
 Uuid uuid(const char* text) { return Uuid::parse(text).value(); }
@@ -267,4 +268,5 @@ TEST(TaxError, ComparesCaseAndPayload) {
 }
 
 }  // namespace
+}  // namespace tax_test
 }  // namespace coffer

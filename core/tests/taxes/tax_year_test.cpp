@@ -9,6 +9,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace tax_year_test {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -425,4 +426,5 @@ TEST(TaxYearFigures, EmptyYearIsZero) {
 }
 
 }  // namespace
+}  // namespace tax_year_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace app_database_test {
 namespace {
 
 using testing::TempFolder;
@@ -215,4 +216,5 @@ TEST(AppDatabase, FittingThePageCacheFollowsTheGrownFileAndNeverNarrows) {
 }
 
 }  // namespace
+}  // namespace app_database_test
 }  // namespace coffer

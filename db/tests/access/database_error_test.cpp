@@ -14,6 +14,7 @@
 #include "db/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace database_error_test {
 namespace {
 
 using testing::TempFolder;
@@ -232,4 +233,5 @@ TEST(CofferDBError, ADamagedLedgerIsDamagedAndNeverAWrongKey) {
 }
 
 }  // namespace
+}  // namespace database_error_test
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include "platform/tests/file_modes.h"
 
 namespace coffer {
+namespace database_pool_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -338,4 +339,5 @@ TEST(DatabasePool, NeverCreatesTheFileThroughALink) {
 }
 
 }  // namespace
+}  // namespace database_pool_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "db/access/database_pool.h"
 
 namespace coffer {
+namespace migrator_test {
 namespace {
 
 void createA(Connection& db) { db.exec("CREATE TABLE a (id TEXT PRIMARY KEY)"); }
@@ -58,4 +59,5 @@ TEST(Migrator, AppliesAPrefix) {
 }
 
 }  // namespace
+}  // namespace migrator_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+namespace sqlite_capabilities_test {
 namespace {
 
 struct CloseDatabase {
@@ -78,3 +79,4 @@ TEST(SqliteCapabilities, Fts5WithDiacriticFolding) {
 }
 
 }  // namespace
+}  // namespace sqlite_capabilities_test

@@ -14,6 +14,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace statement_cache_test {
 namespace {
 
 bool anyStatementBusy(sqlite3* db) {
@@ -136,4 +137,5 @@ TEST(StatementCache, TransactionControlAndPragmasAreNotKept) {
 }
 
 }  // namespace
+}  // namespace statement_cache_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "db/access/database_pool.h"
 
 namespace coffer {
+namespace stored_time_test {
 namespace {
 
 TEST(StoredTime, TextMatchesSQLiteAndRoundTrips) {
@@ -31,4 +32,5 @@ TEST(StoredTime, TextMatchesSQLiteAndRoundTrips) {
 }
 
 }  // namespace
+}  // namespace stored_time_test
 }  // namespace coffer

@@ -20,6 +20,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace cipher_crash_test {
 namespace {
 
 using namespace coffer::testing;
@@ -201,4 +202,5 @@ TEST(CipherCrashTest, HotJournalWaitsForTheRightKey) {
 }
 
 }  // namespace
+}  // namespace cipher_crash_test
 }  // namespace coffer

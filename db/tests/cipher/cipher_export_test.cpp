@@ -15,6 +15,7 @@
 #include "db/tests/support/foreign_sql_support.h"
 
 namespace coffer {
+namespace cipher_export_test {
 namespace {
 
 using namespace coffer::testing;
@@ -324,4 +325,5 @@ TEST(CipherExportTest, RunsNothingThatFollowsAStoredStatement) {
 }
 
 }  // namespace
+}  // namespace cipher_export_test
 }  // namespace coffer

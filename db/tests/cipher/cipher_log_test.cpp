@@ -22,6 +22,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace cipher_log_test {
 namespace {
 
 using namespace coffer::testing;
@@ -647,4 +648,5 @@ TEST(CipherLogTest, ForeignHotJournalRollsBack) {
 }
 
 }  // namespace
+}  // namespace cipher_log_test
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace cipher_page_codec_test {
 namespace {
 
 using Page = std::array<std::uint8_t, kCipherPageSize>;
@@ -204,4 +205,5 @@ TEST(PageCodecTest, RefusesPageOneWithoutTheReservedSpace) {
 }
 
 }  // namespace
+}  // namespace cipher_page_codec_test
 }  // namespace coffer

@@ -12,6 +12,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace cipher_vfs_test {
 namespace {
 
 using namespace coffer::testing;
@@ -426,4 +427,5 @@ TEST(CipherVfsTest, FilesMatchAnIndependentPageCipherBothWays) {
 }
 
 }  // namespace
+}  // namespace cipher_vfs_test
 }  // namespace coffer

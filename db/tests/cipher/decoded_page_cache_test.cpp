@@ -13,6 +13,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace decoded_page_cache_test {
 namespace {
 
 using namespace coffer::testing;
@@ -268,4 +269,5 @@ TEST(DecodedPageCacheTest, ReadsStayRightUnderASmallBound) {
 }
 
 }  // namespace
+}  // namespace decoded_page_cache_test
 }  // namespace coffer

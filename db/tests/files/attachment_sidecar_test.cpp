@@ -20,6 +20,7 @@
 #include "platform/tests/file_modes.h"
 
 namespace coffer {
+namespace attachment_sidecar_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -350,4 +351,5 @@ TEST_F(AttachmentSidecarTest, ListingHelpers) {
 }
 
 }  // namespace
+}  // namespace attachment_sidecar_test
 }  // namespace coffer

@@ -20,6 +20,7 @@
 #include "platform/tests/file_modes.h"
 
 namespace coffer {
+namespace backup_rotation_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -384,4 +385,5 @@ TEST_F(BackupRotationTest, AKillDuringABackupLosesNothing) {
 }
 
 }  // namespace
+}  // namespace backup_rotation_test
 }  // namespace coffer

@@ -17,6 +17,7 @@
 #include "db/tests/support/foreign_sql_support.h"
 
 namespace coffer {
+namespace database_encryption_migrator_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -262,4 +263,5 @@ TEST(DatabaseEncryptionMigrator, AForeignSchemaIsRefusedBeforeAnythingOfItRuns) 
 }
 
 }  // namespace
+}  // namespace database_encryption_migrator_test
 }  // namespace coffer

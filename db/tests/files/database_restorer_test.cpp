@@ -26,6 +26,7 @@
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
+namespace database_restorer_test {
 namespace {
 
 using namespace coffer::testing;
@@ -624,4 +625,5 @@ TEST_F(DatabaseRestorerTest, ACraftedBackupRunsNoSqlOfItsOwn) {
 }
 
 }  // namespace
+}  // namespace database_restorer_test
 }  // namespace coffer

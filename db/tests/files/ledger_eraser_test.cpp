@@ -24,6 +24,7 @@ void PrintTo(const LedgerEraser::Failure& failure, std::ostream* out) {
   }
 }
 
+namespace ledger_eraser_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -210,4 +211,5 @@ TEST(LedgerEraser, AnItemThatCannotBeReachedIsNamed) {
 }
 
 }  // namespace
+}  // namespace ledger_eraser_test
 }  // namespace coffer

@@ -24,6 +24,7 @@
 #include "platform/tests/file_modes.h"
 
 namespace coffer {
+namespace portable_backup_test {
 namespace {
 
 using namespace coffer::testing;
@@ -608,4 +609,5 @@ TEST_F(PortableBackupTest, AFullDiskIsReportedAsSuch) {
 }
 
 }  // namespace
+}  // namespace portable_backup_test
 }  // namespace coffer

@@ -27,6 +27,7 @@
 
 namespace coffer {
 
+namespace bank_key_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -369,4 +370,5 @@ TEST(BankKey, WorksAgainstTheSecretService) {
 }
 
 }  // namespace
+}  // namespace bank_key_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 
 namespace coffer {
 
+namespace bank_panel_keychain_test {
 namespace {
 
 using Failure = BankPanelKeychain::Failure;
@@ -142,4 +143,5 @@ TEST(BankPanelKeychain, WorksAgainstTheSecretService) {
 }
 
 }  // namespace
+}  // namespace bank_panel_keychain_test
 }  // namespace coffer

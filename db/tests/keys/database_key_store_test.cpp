@@ -16,6 +16,7 @@
 
 namespace coffer {
 
+namespace database_key_store_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -233,4 +234,5 @@ TEST(DatabaseKeyStore, WorksAgainstTheSecretService) {
 }
 
 }  // namespace
+}  // namespace database_key_store_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace database_key_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -58,4 +59,5 @@ TEST(DatabaseKey, LocationsAreEqualAndHashedOnBothFields) {
 }
 
 }  // namespace
+}  // namespace database_key_test
 }  // namespace coffer

@@ -18,6 +18,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace account_record_test {
 namespace {
 
 using testing::at;
@@ -259,4 +260,5 @@ TEST_F(AccountRecordTest, CorruptAccountTypeValuesNameTheirColumn) {
 }
 
 }  // namespace
+}  // namespace account_record_test
 }  // namespace coffer

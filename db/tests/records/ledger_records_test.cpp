@@ -25,6 +25,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace ledger_records_test {
 namespace {
 
 using testing::at;
@@ -505,4 +506,5 @@ TEST(LedgerRecordsFile, ATransactionSurvivesReopeningTheEncryptedFile) {
 }
 
 }  // namespace
+}  // namespace ledger_records_test
 }  // namespace coffer

@@ -24,6 +24,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace record_columns_test {
 namespace {
 
 struct ColumnShape {
@@ -123,4 +124,5 @@ TEST(RecordColumns, EveryRecordListsItsTablesColumnsWithTheirTypes) {
 }
 
 }  // namespace
+}  // namespace record_columns_test
 }  // namespace coffer

@@ -22,6 +22,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace reference_records_test {
 namespace {
 
 using testing::at;
@@ -605,4 +606,5 @@ TEST(ReferenceRecordFile, RowsWrittenToAnEncryptedFileReadBackAfterReopening) {
 }
 
 }  // namespace
+}  // namespace reference_records_test
 }  // namespace coffer

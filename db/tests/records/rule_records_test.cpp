@@ -22,6 +22,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace rule_records_test {
 namespace {
 
 using testing::at;
@@ -312,4 +313,5 @@ TEST(RuleRecordFile, RulesAndCommitmentsWrittenToAnEncryptedFileReadBackAfterReo
 }
 
 }  // namespace
+}  // namespace rule_records_test
 }  // namespace coffer

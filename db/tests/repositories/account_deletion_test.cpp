@@ -23,6 +23,7 @@
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
+namespace account_deletion_test {
 namespace {
 
 using testing::makeAccount;
@@ -499,4 +500,5 @@ TEST(AccountDeletionFile, DeletionAndMoveWorkOnAnEncryptedFile) {
 }
 
 }  // namespace
+}  // namespace account_deletion_test
 }  // namespace coffer

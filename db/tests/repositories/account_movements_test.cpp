@@ -16,6 +16,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace account_movements_test {
 namespace {
 
 using testing::makeEntry;
@@ -255,4 +256,5 @@ TEST(SqlAccountMovements, ColumnsTheMovementsDoNotNeedAreNotRead) {
 }
 
 }  // namespace
+}  // namespace account_movements_test
 }  // namespace coffer

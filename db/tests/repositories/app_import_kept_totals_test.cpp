@@ -13,6 +13,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace app_import_kept_totals_test {
 namespace {
 
 using app_import_test::everyRowOf;
@@ -607,4 +608,5 @@ TEST(SqlAppImportRepository, KeptTotalsOfRowsInAnyOrderAreThoseTheRowsGive) {
 }
 
 }  // namespace
+}  // namespace app_import_kept_totals_test
 }  // namespace coffer

@@ -17,6 +17,7 @@
 #include "db/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace app_import_large_write_test {
 namespace {
 
 std::string lowerText(std::string text) {
@@ -415,4 +416,5 @@ TEST(SqlAppImportRepository, AFailingLargeBatchIsMetAsOneByOneWouldMeetIt) {
 }
 
 }  // namespace
+}  // namespace app_import_large_write_test
 }  // namespace coffer

@@ -21,6 +21,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace budget_month_figures_test {
 namespace {
 
 const CurrencyCode EUR("EUR");
@@ -739,4 +740,5 @@ TEST(BudgetFiguresAndTotal, ReadTogetherGiveWhatEachReadAloneGives) {
 }
 
 }  // namespace
+}  // namespace budget_month_figures_test
 }  // namespace coffer

@@ -23,6 +23,7 @@
 #include "db/tests/support/seeded_rates.h"
 
 namespace coffer {
+namespace budgetable_totals_test {
 namespace {
 
 using testing::makeAccount;
@@ -298,4 +299,5 @@ TEST(BudgetableTotalsFile, TotalsReadFromAnEncryptedFile) {
 }
 
 }  // namespace
+}  // namespace budgetable_totals_test
 }  // namespace coffer

@@ -17,6 +17,7 @@
 #include "db/tests/support/seeded_rates.h"
 
 namespace coffer {
+namespace currency_rollup_test {
 namespace {
 
 const CurrencyCode kEUR = CurrencyCode::eur();
@@ -400,4 +401,5 @@ TEST(CurrencyRollup, AnEmptyReachOrOneOfTheBaseAloneLoadsNothing) {
 }
 
 }  // namespace
+}  // namespace currency_rollup_test
 }  // namespace coffer

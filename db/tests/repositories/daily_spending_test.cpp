@@ -11,6 +11,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace daily_spending_test {
 namespace {
 
 using namespace testing;
@@ -118,4 +119,5 @@ TEST(DailySpending, ADaySumOutsideTheIntegerRangeFailsInsteadOfWrapping) {
 }
 
 }  // namespace
+}  // namespace daily_spending_test
 }  // namespace coffer

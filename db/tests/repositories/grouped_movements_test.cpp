@@ -18,6 +18,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer::detail {
+namespace grouped_movements_test {
 namespace {
 
 using testing::makeAccount;
@@ -355,4 +356,5 @@ TEST_F(GroupedMovementsTest, MovementsGatheredByGroupAreTheirObservations) {
 }
 
 }  // namespace
+}  // namespace grouped_movements_test
 }  // namespace coffer::detail

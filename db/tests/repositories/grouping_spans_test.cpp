@@ -26,6 +26,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace grouping_spans_test {
 namespace {
 
 using grouping_test::comparable;
@@ -575,4 +576,5 @@ TEST(NumberedProductsTest, TheFlatLookUpFindsWhatTheMapFinds) {
 }
 
 }  // namespace
+}  // namespace grouping_spans_test
 }  // namespace coffer

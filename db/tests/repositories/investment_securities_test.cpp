@@ -13,6 +13,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace investment_securities_test {
 namespace {
 
 using testing::thrownFailure;
@@ -221,4 +222,5 @@ TEST(InvestmentSecurities, DeletingASecurityWithAReconciledTradeTransactionIsRef
 }
 
 }  // namespace
+}  // namespace investment_securities_test
 }  // namespace coffer

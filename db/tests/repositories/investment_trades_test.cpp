@@ -14,6 +14,7 @@
 #include "db/tests/support/investment_space.h"
 
 namespace coffer {
+namespace investment_trades_test {
 namespace {
 
 using testing::thrownFailure;
@@ -339,4 +340,5 @@ TEST(InvestmentTrades, ATransactionStoredInLowerCaseIsEditedAndRemovedInPlace) {
 }
 
 }  // namespace
+}  // namespace investment_trades_test
 }  // namespace coffer

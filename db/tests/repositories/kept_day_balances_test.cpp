@@ -26,6 +26,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace kept_day_balances_test {
 namespace {
 
 const CurrencyCode EUR("EUR");
@@ -418,4 +419,5 @@ TEST(KeptDayBalances, NetWorthBeyondTheRangeAcrossAccountsFailsAsTheEntriesDo) {
 }
 
 }  // namespace
+}  // namespace kept_day_balances_test
 }  // namespace coffer

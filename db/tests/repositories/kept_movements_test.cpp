@@ -22,6 +22,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer::detail {
+namespace kept_movements_test {
 namespace {
 
 using testing::makeAccount;
@@ -480,4 +481,5 @@ TEST_F(KeptMovementsTest, MovementCountsAgreeWithTheWalkAndTheStatement) {
 }
 
 }  // namespace
+}  // namespace kept_movements_test
 }  // namespace coffer::detail

@@ -30,6 +30,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace kept_product_lines_test {
 namespace {
 
 using testing::makeAccount;
@@ -777,4 +778,5 @@ TEST_F(KeptProductLines, LinesNotInStoredFormMoveInBulkAsOneByOne) {
 }
 
 }  // namespace
+}  // namespace kept_product_lines_test
 }  // namespace coffer

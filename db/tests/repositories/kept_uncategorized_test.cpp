@@ -14,6 +14,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace kept_uncategorized_test {
 namespace {
 
 using testing::makeAccount;
@@ -210,4 +211,5 @@ TEST_F(KeptUncategorizedTest, WithoutAnyOfItsTriggersTheCountIsTheStatements) {
 }
 
 }  // namespace
+}  // namespace kept_uncategorized_test
 }  // namespace coffer

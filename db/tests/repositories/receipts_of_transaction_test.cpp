@@ -11,6 +11,7 @@
 #include "db/tests/support/receipt_space.h"
 
 namespace coffer {
+namespace receipts_of_transaction_test {
 namespace {
 
 using testing::ReceiptSpace;
@@ -222,4 +223,5 @@ TEST(SqlReceiptRepository, AnUnreadableReceiptFailsTheRead) {
 }
 
 }  // namespace
+}  // namespace receipts_of_transaction_test
 }  // namespace coffer

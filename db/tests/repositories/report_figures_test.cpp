@@ -17,6 +17,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace report_figures_test {
 namespace {
 
 using testing::thrownFailure;
@@ -629,4 +630,5 @@ TEST(ReportFigures, CategorySumOutOfRangeFailsBothWays) {
 }
 
 }  // namespace
+}  // namespace report_figures_test
 }  // namespace coffer

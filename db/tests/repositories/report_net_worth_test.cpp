@@ -21,6 +21,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace report_net_worth_test {
 namespace {
 
 using testing::thrownFailure;
@@ -577,4 +578,5 @@ TEST(ReportRecurrence, OutflowsWrittenBeforeTheyWereKeptAreKept) {
 }
 
 }  // namespace
+}  // namespace report_net_worth_test
 }  // namespace coffer

@@ -30,6 +30,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_account_repository_test {
 namespace {
 
 using testing::makeAccount;
@@ -337,9 +338,11 @@ TEST_F(SqlAccountRepositoryTest, UpsertFailureRollsBackTheCallersWrite) {
 }
 
 }  // namespace
+}  // namespace sql_account_repository_test
 }  // namespace coffer
 
 namespace coffer {
+namespace sql_account_repository_test {
 namespace {
 
 // The balances through the kept account sums, and through the entries
@@ -479,4 +482,5 @@ TEST(SqlAccountRepositoryKeptSums, LedgersWrittenBeforeGetTheirSums) {
 }
 
 }  // namespace
+}  // namespace sql_account_repository_test
 }  // namespace coffer

@@ -11,6 +11,7 @@
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
+namespace sql_account_type_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -165,4 +166,5 @@ TEST(SqlAccountTypeRepository, AnUnreadableIdFailsTheWholeList) {
 }
 
 }  // namespace
+}  // namespace sql_account_type_repository_test
 }  // namespace coffer

@@ -12,6 +12,7 @@
 #include "db/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace sql_app_import_repository_test {
 namespace {
 
 using app_import_test::kImportTime;
@@ -311,4 +312,5 @@ TEST(SqlAppImportRepository, AnImportWithNothingLeftIsNoLongerOffered) {
 }
 
 }  // namespace
+}  // namespace sql_app_import_repository_test
 }  // namespace coffer

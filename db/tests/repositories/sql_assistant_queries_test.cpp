@@ -16,6 +16,7 @@
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
+namespace sql_assistant_queries_test {
 namespace {
 
 using testing::makeAccount;
@@ -407,4 +408,5 @@ TEST(AssistantQueries, AnUnreadableDateFailsMovementsButOnlyDropsLineRows) {
 }
 
 }  // namespace
+}  // namespace sql_assistant_queries_test
 }  // namespace coffer

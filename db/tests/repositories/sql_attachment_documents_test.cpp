@@ -21,6 +21,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_attachment_documents_test {
 namespace {
 
 const CalendarDate kToday{2025, 6, 10};
@@ -524,4 +525,5 @@ TEST(SqlAttachmentDocuments, KeptSumsNotSureLeaveTheListToTheLookups) {
 }
 
 }  // namespace
+}  // namespace sql_attachment_documents_test
 }  // namespace coffer

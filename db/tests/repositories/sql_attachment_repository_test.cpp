@@ -16,6 +16,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_attachment_repository_test {
 namespace {
 
 using testing::thrownFailure;
@@ -279,4 +280,5 @@ TEST(SqlAttachmentRepository, AnUnreadableRowFailsTheWholeRead) {
 }
 
 }  // namespace
+}  // namespace sql_attachment_repository_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_bank_repository_test {
 namespace {
 
 using testing::thrownFailure;
@@ -348,4 +349,5 @@ TEST(SqlBankRepository, StoredRowsAreReadAsThePartsAllow) {
 }
 
 }  // namespace
+}  // namespace sql_bank_repository_test
 }  // namespace coffer

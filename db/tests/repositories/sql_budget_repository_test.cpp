@@ -15,6 +15,7 @@
 #include "db/tests/support/seeded_rates.h"
 
 namespace coffer {
+namespace sql_budget_repository_test {
 namespace {
 
 using testing::makeAccount;
@@ -351,4 +352,5 @@ TEST(SqlBudgetRepository, EarliestMonthIsTheFirstLiveTransactionOrAssignment) {
 }
 
 }  // namespace
+}  // namespace sql_budget_repository_test
 }  // namespace coffer

@@ -18,6 +18,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_category_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -299,4 +300,5 @@ TEST(SqlCategoryRepository, FindOrCreateLooksUpTheGivenKind) {
 }
 
 }  // namespace
+}  // namespace sql_category_repository_test
 }  // namespace coffer

@@ -11,6 +11,7 @@
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
+namespace sql_category_target_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -145,4 +146,5 @@ TEST(SqlCategoryTargetRepository, AnUnreadableRowFailsTheRead) {
 }
 
 }  // namespace
+}  // namespace sql_category_target_repository_test
 }  // namespace coffer

@@ -20,6 +20,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace sql_currency_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -295,4 +296,5 @@ TEST(SqlCurrencyRepository, TheListIsOrderedByUpperCasedCodeAndSkipsDeletedRows)
 }
 
 }  // namespace
+}  // namespace sql_currency_repository_test
 }  // namespace coffer

@@ -15,6 +15,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_debt_repository_test {
 namespace {
 
 using testing::thrownFailure;
@@ -271,4 +272,5 @@ TEST(SqlDebtRepository, RecordPaymentRefusals) {
 }
 
 }  // namespace
+}  // namespace sql_debt_repository_test
 }  // namespace coffer

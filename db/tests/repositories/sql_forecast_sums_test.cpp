@@ -15,6 +15,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_forecast_sums_test {
 namespace {
 
 using testing::makeAccount;
@@ -268,4 +269,5 @@ TEST(JsonIDListTest, UpperCaseTextsInTextOrder) {
 }
 
 }  // namespace
+}  // namespace sql_forecast_sums_test
 }  // namespace coffer

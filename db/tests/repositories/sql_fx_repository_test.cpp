@@ -14,6 +14,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace sql_fx_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -195,4 +196,5 @@ TEST(SqlFXRepository, AnUnreadableRowFailsTheListAndTheChoice) {
 }
 
 }  // namespace
+}  // namespace sql_fx_repository_test
 }  // namespace coffer

@@ -26,6 +26,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_grouping_repository_test {
 namespace {
 
 using grouping_test::comparable;
@@ -321,4 +322,5 @@ TEST(GroupingSnapshotTest, BothGroupingsOfADerivedUniverseShareOneSnapshot) {
 }
 
 }  // namespace
+}  // namespace sql_grouping_repository_test
 }  // namespace coffer

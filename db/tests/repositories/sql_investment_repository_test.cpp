@@ -17,6 +17,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_investment_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -409,4 +410,5 @@ TEST(SqlInvestmentRepository, RefusesInvestmentOwnedTransactions) {
 }
 
 }  // namespace
+}  // namespace sql_investment_repository_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace sql_ledger_observer_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -152,4 +153,5 @@ TEST(SqlLedgerObserverTables, EveryObservedTableIsAnOrdinaryTableOfTheSchema) {
 }
 
 }  // namespace
+}  // namespace sql_ledger_observer_test
 }  // namespace coffer

@@ -18,6 +18,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace sql_ledger_settings_test {
 namespace {
 
 using testing::TempFolder;
@@ -252,4 +253,5 @@ TEST_F(SqlLedgerSettingsTest, ReadsDoNotWaitBehindALongWrite) {
 }
 
 }  // namespace
+}  // namespace sql_ledger_settings_test
 }  // namespace coffer

@@ -23,6 +23,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_payee_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -411,4 +412,5 @@ TEST(SqlPayeeRepository, AnUnreadableAliasFailsTheList) {
 }
 
 }  // namespace
+}  // namespace sql_payee_repository_test
 }  // namespace coffer

@@ -18,6 +18,7 @@
 #include "db/tests/support/receipt_space.h"
 
 namespace coffer {
+namespace sql_product_linking_test {
 namespace {
 
 using testing::ReceiptSpace;
@@ -420,4 +421,5 @@ TEST(SqlProductLinking, TheFirstBadLineInLineOrderFailsTheRead) {
 }
 
 }  // namespace
+}  // namespace sql_product_linking_test
 }  // namespace coffer

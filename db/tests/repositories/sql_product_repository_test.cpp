@@ -15,6 +15,7 @@
 #include "db/tests/support/receipt_space.h"
 
 namespace coffer {
+namespace sql_product_repository_test {
 namespace {
 
 using testing::ReceiptSpace;
@@ -346,4 +347,5 @@ TEST(SqlReportRepository, ProductSummariesTakeEachProductsLatestLine) {
 }
 
 }  // namespace
+}  // namespace sql_product_repository_test
 }  // namespace coffer

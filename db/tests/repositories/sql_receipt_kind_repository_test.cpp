@@ -12,6 +12,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_receipt_kind_repository_test {
 namespace {
 
 using testing::thrownFailure;
@@ -92,4 +93,5 @@ TEST(SqlReceiptKindRepository, BlankTextsWriteNothingAndAnUnknownPayeeChangesNot
 }
 
 }  // namespace
+}  // namespace sql_receipt_kind_repository_test
 }  // namespace coffer

@@ -15,6 +15,7 @@
 #include "db/tests/support/receipt_space.h"
 
 namespace coffer {
+namespace sql_receipt_line_repository_test {
 namespace {
 
 using testing::ReceiptSpace;
@@ -157,4 +158,5 @@ TEST(SqlReceiptLineRepository, SaveLinesChecksBeforeWritingAndKeepsOldLinesOnRef
 }
 
 }  // namespace
+}  // namespace sql_receipt_line_repository_test
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include "db/tests/support/receipt_space.h"
 
 namespace coffer {
+namespace sql_receipt_repository_test {
 namespace {
 
 using testing::ReceiptSpace;
@@ -201,4 +202,5 @@ TEST(SqlReceiptRepository, PackageUnitFillTakesTheFirstMeasuredUnitAndKeepsIt) {
 }
 
 }  // namespace
+}  // namespace sql_receipt_repository_test
 }  // namespace coffer

@@ -16,6 +16,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_reconciliation_repository_test {
 namespace {
 
 using testing::thrownFailure;
@@ -219,4 +220,5 @@ TEST(SqlReconciliationRepositoryTest, ARefusedRecordStoresNothing) {
 }
 
 }  // namespace
+}  // namespace sql_reconciliation_repository_test
 }  // namespace coffer

@@ -17,6 +17,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_rule_repository_test {
 namespace {
 
 using Field = RuleCondition::Field;
@@ -169,4 +170,5 @@ TEST(SqlRuleRepository, AnUnreadableRuleFailsTheList) {
 }
 
 }  // namespace
+}  // namespace sql_rule_repository_test
 }  // namespace coffer

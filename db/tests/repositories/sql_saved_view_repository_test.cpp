@@ -10,6 +10,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_saved_view_repository_test {
 namespace {
 
 using testing::thrownFailure;
@@ -150,4 +151,5 @@ TEST(SqlSavedViewRepository, AmountBoundsKeepTheirCurrencyAcrossBaseChanges) {
 }
 
 }  // namespace
+}  // namespace sql_saved_view_repository_test
 }  // namespace coffer

@@ -18,6 +18,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_schedule_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -178,4 +179,5 @@ TEST(SqlScheduleRepository, RecordOccurrenceOnAMissingAccountWritesNothing) {
 }
 
 }  // namespace
+}  // namespace sql_schedule_repository_test
 }  // namespace coffer

@@ -10,6 +10,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_search_history_repository_test {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -106,4 +107,5 @@ TEST(SqlSearchHistoryRepository, ClearingRemovesEveryRow) {
 }
 
 }  // namespace
+}  // namespace sql_search_history_repository_test
 }  // namespace coffer

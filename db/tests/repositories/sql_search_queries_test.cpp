@@ -10,6 +10,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_search_queries_test {
 namespace {
 
 using namespace testing;
@@ -229,4 +230,5 @@ TEST(SqlSearchQueries, MemoWordCountsAgreeWithTheListedTransactions) {
 }
 
 }  // namespace
+}  // namespace sql_search_queries_test
 }  // namespace coffer

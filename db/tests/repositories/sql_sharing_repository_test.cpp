@@ -17,6 +17,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_sharing_repository_test {
 namespace {
 
 using testing::thrownFailure;
@@ -401,4 +402,5 @@ TEST(SqlSharingRepositoryTest, GroupsKeepEachPersonOnceAndListByNameIgnoringCase
 }
 
 }  // namespace
+}  // namespace sql_sharing_repository_test
 }  // namespace coffer

@@ -18,6 +18,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_statement_import_repository_test {
 namespace {
 
 using testing::thrownFailure;
@@ -242,4 +243,5 @@ TEST(SqlStatementImportRepositoryTest, StoredRowsOfOtherWriters) {
 }
 
 }  // namespace
+}  // namespace sql_statement_import_repository_test
 }  // namespace coffer

@@ -17,6 +17,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_suggestion_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -164,4 +165,5 @@ TEST(SqlSuggestionRepository, NextSequenceIsReadFromItsIndex) {
 }
 
 }  // namespace
+}  // namespace sql_suggestion_repository_test
 }  // namespace coffer

@@ -25,6 +25,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_tag_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -364,4 +365,5 @@ TEST(SqlTagRepository, DeletingATagRemovesItsNameFromRulesAndItsLinks) {
 }
 
 }  // namespace
+}  // namespace sql_tag_repository_test
 }  // namespace coffer

@@ -16,6 +16,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_tax_repository_test {
 namespace {
 
 using testing::thrownFailure;
@@ -259,4 +260,5 @@ TEST(SqlTaxRepositoryTest, TaxableReadsFindTheirRangeThroughTheTaxDateIndex) {
 }
 
 }  // namespace
+}  // namespace sql_tax_repository_test
 }  // namespace coffer

@@ -23,6 +23,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_transaction_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -562,4 +563,5 @@ TEST(SqlTransactionRepositoryTest, PurgeFinishesOldTrashingsAndLeavesMergedRows)
 }
 
 }  // namespace
+}  // namespace sql_transaction_repository_test
 }  // namespace coffer

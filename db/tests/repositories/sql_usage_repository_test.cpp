@@ -15,6 +15,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_usage_repository_test {
 namespace {
 
 using testing::TempFolder;
@@ -221,4 +222,5 @@ TEST(SqlUsageRepositoryTest, AnIdThatIsNotAUuidIsACorruptRow) {
 }
 
 }  // namespace
+}  // namespace sql_usage_repository_test
 }  // namespace coffer

@@ -18,6 +18,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace transaction_filter_sql_test {
 namespace {
 
 using testing::makeAccount;
@@ -804,4 +805,5 @@ TEST(TransactionFilterSql, HostileSearchTextIsBoundAndMatchedLiterally) {
 }
 
 }  // namespace
+}  // namespace transaction_filter_sql_test
 }  // namespace coffer

@@ -19,6 +19,7 @@
 #include "db/tests/support/receipt_space.h"
 
 namespace coffer {
+namespace transaction_merge_test {
 namespace {
 
 using testing::thrownFailure;
@@ -375,4 +376,5 @@ TEST(TransactionMergeTest, FingerprintListsEachPartInIdOrder) {
 }
 
 }  // namespace
+}  // namespace transaction_merge_test
 }  // namespace coffer

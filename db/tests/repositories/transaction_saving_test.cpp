@@ -22,6 +22,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace transaction_saving_test {
 namespace {
 
 using testing::thrownFailure;
@@ -555,4 +556,5 @@ TEST(TransactionSavingTest, AnEditLeavesTheRowsAsARewriteWould) {
 }
 
 }  // namespace
+}  // namespace transaction_saving_test
 }  // namespace coffer

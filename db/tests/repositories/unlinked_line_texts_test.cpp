@@ -14,6 +14,7 @@
 #include "db/tests/support/receipt_space.h"
 
 namespace coffer {
+namespace unlinked_line_texts_test {
 namespace {
 
 using testing::SeedLine;
@@ -169,4 +170,5 @@ TEST(UnlinkedLineTexts, RowsTheCompactReadCannotTrustGoToTheFullRead) {
 }
 
 }  // namespace
+}  // namespace unlinked_line_texts_test
 }  // namespace coffer

@@ -11,6 +11,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace schema_base_test {
 namespace {
 
 std::int64_t count(const AppDatabase& db, const char* sql) {
@@ -151,4 +152,5 @@ TEST(SchemaBase, SearchRowsAreFoundByTheirKeyBeforeAndAfterTheKeysExist) {
 }
 
 }  // namespace
+}  // namespace schema_base_test
 }  // namespace coffer

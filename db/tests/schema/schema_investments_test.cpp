@@ -15,6 +15,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace schema_investments_test {
 namespace {
 
 constexpr std::size_t kBeforeDocuments = 33;
@@ -531,4 +532,5 @@ TEST_F(SchemaInvestmentsTest, BankTablesFollowTheirReferences) {
 }
 
 }  // namespace
+}  // namespace schema_investments_test
 }  // namespace coffer

@@ -15,6 +15,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace schema_planning_test {
 namespace {
 
 // Migrations 1 to 11 of the registered sequence.
@@ -385,4 +386,5 @@ INSERT INTO entry VALUES ('E1', 'T1', 'A1', NULL, -1000, 'EUR', 't', 't');
 }
 
 }  // namespace
+}  // namespace schema_planning_test
 }  // namespace coffer

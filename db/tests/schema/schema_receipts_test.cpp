@@ -15,6 +15,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace schema_receipts_test {
 namespace {
 
 using Step = void (*)(Connection&);
@@ -394,4 +395,5 @@ TEST_F(SchemaReceiptsTest, LedgerWrittenBeforeTheseStepsUpgradesIntact) {
 }
 
 }  // namespace
+}  // namespace schema_receipts_test
 }  // namespace coffer

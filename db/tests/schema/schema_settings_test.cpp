@@ -11,6 +11,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace schema_settings_test {
 namespace {
 
 constexpr const char* kStamp = "2024-03-05 14:07:09.250";
@@ -360,4 +361,5 @@ TEST_F(SettingsSchemaTest, StatementImportsGoWithTheirAccountAndTransactions) {
 }
 
 }  // namespace
+}  // namespace schema_settings_test
 }  // namespace coffer

@@ -16,6 +16,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace schema_sync_test {
 namespace {
 
 using OutboxRow = std::tuple<std::string, std::string, int>;  // recordType, recordID, isDeletion
@@ -367,4 +368,5 @@ TEST_F(SyncTriggersTest, InstallRefusesNamesThatAreNotPlainIdentifiers) {
 }
 
 }  // namespace
+}  // namespace schema_sync_test
 }  // namespace coffer

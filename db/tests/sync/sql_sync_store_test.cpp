@@ -13,6 +13,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sql_sync_store_test {
 namespace {
 
 using Pending = SqlSyncStore::PendingChange;
@@ -188,4 +189,5 @@ TEST_F(SqlSyncStoreTest, RequeueForgetsNotedFieldsAndQueuesEverythingAtOnce) {
 }
 
 }  // namespace
+}  // namespace sql_sync_store_test
 }  // namespace coffer

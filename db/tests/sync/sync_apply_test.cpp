@@ -16,6 +16,7 @@
 #include "db/tests/sync/sync_apply_support.h"
 
 namespace coffer {
+namespace sync_apply_test {
 namespace {
 
 using Outcome = SqlSyncStore::Outcome;
@@ -536,4 +537,5 @@ TEST(SyncApplyInvestments, AnIncomingTradeRevaluesItsAccount) {
 }
 
 }  // namespace
+}  // namespace sync_apply_test
 }  // namespace coffer

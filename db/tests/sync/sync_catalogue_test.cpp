@@ -9,6 +9,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace sync_catalogue_test {
 namespace {
 
 TEST(SyncCatalogue, LooksUpRecordTypesByExactName) {
@@ -49,4 +50,5 @@ TEST(SyncCatalogue, MatchesTheOutboxTriggersOfTheMigratedSchema) {
 }
 
 }  // namespace
+}  // namespace sync_catalogue_test
 }  // namespace coffer

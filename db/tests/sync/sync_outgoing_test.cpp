@@ -10,6 +10,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sync_outgoing_test {
 namespace {
 
 class SyncOutgoingTest : public ::testing::Test {
@@ -94,4 +95,5 @@ TEST_F(SyncOutgoingTest, FileRecordsAndUnknownTypesAreNotCatalogueRecords) {
 }
 
 }  // namespace
+}  // namespace sync_outgoing_test
 }  // namespace coffer

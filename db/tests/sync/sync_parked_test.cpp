@@ -9,6 +9,7 @@
 #include "db/tests/sync/sync_apply_support.h"
 
 namespace coffer {
+namespace sync_parked_test {
 namespace {
 
 using Outcome = SqlSyncStore::Outcome;
@@ -154,4 +155,5 @@ TEST_F(SyncParkedTest, ALongParkedGroupArrivesWithoutItsMissingMembers) {
 }
 
 }  // namespace
+}  // namespace sync_parked_test
 }  // namespace coffer

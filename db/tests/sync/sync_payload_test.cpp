@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace coffer {
+namespace sync_payload_test {
 namespace {
 
 SyncPayload tagPayload() {
@@ -113,4 +114,5 @@ TEST(SyncChange, IsADeletionOnlyWithoutPayload) {
 }
 
 }  // namespace
+}  // namespace sync_payload_test
 }  // namespace coffer

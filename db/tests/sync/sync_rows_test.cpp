@@ -11,6 +11,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sync_rows_test {
 namespace {
 
 constexpr const char* kStamp = "2024-03-05 14:07:09.250";
@@ -226,4 +227,5 @@ TEST_F(SyncRowsTest, QueueForSendingTurnsADeletionIntoAFreshUpsert) {
 }
 
 }  // namespace
+}  // namespace sync_rows_test
 }  // namespace coffer

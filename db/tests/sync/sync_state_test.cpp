@@ -11,6 +11,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sync_state_test {
 namespace {
 
 using File = SqlSyncStore::FileToSend;
@@ -138,4 +139,5 @@ TEST_F(SyncStateTest, DownloadsWaitForTheirAttachmentThenBecomeHeld) {
 }
 
 }  // namespace
+}  // namespace sync_state_test
 }  // namespace coffer

@@ -12,6 +12,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace sync_twins_test {
 namespace {
 
 constexpr const char* kOld = "2024-03-01 10:00:00.000";
@@ -197,4 +198,5 @@ DELETE FROM syncOutbox;
 }
 
 }  // namespace
+}  // namespace sync_twins_test
 }  // namespace coffer

@@ -12,6 +12,7 @@
 #include "services/tests/assistant/facts_test_support.h"
 
 namespace coffer {
+namespace alerts_facts_test {
 namespace {
 
 using testing::eur;
@@ -126,4 +127,5 @@ TEST(AlertsFacts, NoAlertsGiveAnEmptyList) {
 }
 
 }  // namespace
+}  // namespace alerts_facts_test
 }  // namespace coffer

@@ -18,6 +18,7 @@
 #include "services/tests/assistant/small_grouping.h"
 
 namespace coffer {
+namespace assistant_answerer_space_test {
 namespace {
 
 using testing::planOf;
@@ -254,4 +255,5 @@ TEST(AssistantAnswererSpace, EveryKindOfRequestIsAnswered) {
 }
 
 }  // namespace
+}  // namespace assistant_answerer_space_test
 }  // namespace coffer

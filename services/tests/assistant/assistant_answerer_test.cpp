@@ -9,6 +9,7 @@
 #include "services/tests/assistant/small_grouping.h"
 
 namespace coffer {
+namespace assistant_answerer_test {
 namespace {
 
 using testing::planOf;
@@ -152,4 +153,5 @@ TEST(AssistantAnswerer, TheFilterOfARowNarrowsTheAnswersQuery) {
 }
 
 }  // namespace
+}  // namespace assistant_answerer_test
 }  // namespace coffer

@@ -20,6 +20,7 @@
 #include "services/assistant/assistant_catalogue_loader.h"
 
 namespace coffer {
+namespace assistant_catalogue_cache_test {
 namespace {
 
 using K = AssistantNameKind;
@@ -151,4 +152,5 @@ TEST_F(AssistantCatalogueCacheTest, AFailedLoadKeepsNothing) {
 }
 
 }  // namespace
+}  // namespace assistant_catalogue_cache_test
 }  // namespace coffer

@@ -16,6 +16,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace assistant_catalogue_loader_test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -104,4 +105,5 @@ TEST(AssistantCatalogueLoader, EmptySpace) {
 }
 
 }  // namespace
+}  // namespace assistant_catalogue_loader_test
 }  // namespace coffer

@@ -12,6 +12,7 @@
 #include "services/tests/assistant/facts_test_support.h"
 
 namespace coffer {
+namespace balances_facts_test {
 namespace {
 
 using testing::eur;
@@ -236,4 +237,5 @@ TEST(BalancesFacts, CardFiguresBeyondInt64AreAbsent) {
 }
 
 }  // namespace
+}  // namespace balances_facts_test
 }  // namespace coffer

@@ -10,6 +10,7 @@
 #include "services/tests/assistant/receipt_fact_space.h"
 
 namespace coffer {
+namespace basket_facts_test {
 namespace {
 
 using testing::kEUR;
@@ -114,4 +115,5 @@ TEST(BasketFacts, CheaperCountsWeighOneCurrencyOnly) {
 }
 
 }  // namespace
+}  // namespace basket_facts_test
 }  // namespace coffer

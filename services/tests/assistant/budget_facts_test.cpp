@@ -12,6 +12,7 @@
 #include "services/tests/assistant/facts_test_support.h"
 
 namespace coffer {
+namespace budget_facts_test {
 namespace {
 
 using testing::eur;
@@ -174,4 +175,5 @@ TEST(BudgetFacts, CurrenciesTheEngineLeftOutAreNamed) {
 }
 
 }  // namespace
+}  // namespace budget_facts_test
 }  // namespace coffer

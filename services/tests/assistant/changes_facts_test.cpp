@@ -9,6 +9,7 @@
 #include "services/tests/assistant/small_grouping.h"
 
 namespace coffer {
+namespace changes_facts_test {
 namespace {
 
 using testing::Moved;
@@ -180,4 +181,5 @@ TEST(ChangesFacts, AFailingRunEndsTheAnswer) {
 }
 
 }  // namespace
+}  // namespace changes_facts_test
 }  // namespace coffer

@@ -16,6 +16,7 @@
 #include "services/tests/assistant/facts_test_support.h"
 
 namespace coffer {
+namespace commitments_facts_test {
 namespace {
 
 using testing::eur;
@@ -236,4 +237,5 @@ TEST(CommitmentsFacts, NothingCommittedGivesZeroes) {
 }
 
 }  // namespace
+}  // namespace commitments_facts_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "services/tests/assistant/receipt_fact_space.h"
 
 namespace coffer {
+namespace flow_facts_test {
 namespace {
 
 using testing::kEUR;
@@ -139,4 +140,5 @@ TEST(FlowFacts, ThePeriodCounted) {
 }
 
 }  // namespace
+}  // namespace flow_facts_test
 }  // namespace coffer

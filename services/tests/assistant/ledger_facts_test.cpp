@@ -7,6 +7,7 @@
 #include "services/tests/assistant/receipt_fact_space.h"
 
 namespace coffer {
+namespace ledger_facts_test {
 namespace {
 
 using testing::kEUR;
@@ -73,4 +74,5 @@ TEST(LedgerFacts, CountsLiveMovementsProductsAndLines) {
 }
 
 }  // namespace
+}  // namespace ledger_facts_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "services/tests/assistant/small_grouping.h"
 
 namespace coffer {
+namespace per_day_facts_test {
 namespace {
 
 using testing::planOf;
@@ -110,4 +111,5 @@ TEST(PerDayFacts, ANamedTagBreaksTheTotalDownByCategory) {
 }
 
 }  // namespace
+}  // namespace per_day_facts_test
 }  // namespace coffer

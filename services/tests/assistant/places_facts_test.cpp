@@ -8,6 +8,7 @@
 #include "services/tests/assistant/small_grouping.h"
 
 namespace coffer {
+namespace places_facts_test {
 namespace {
 
 using testing::Moved;
@@ -96,4 +97,5 @@ TEST(PlacesFacts, AnAllTimeQuestionIsAnsweredOverTheWholeHistory) {
 }
 
 }  // namespace
+}  // namespace places_facts_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "services/tests/assistant/receipt_fact_space.h"
 
 namespace coffer {
+namespace price_facts_test {
 namespace {
 
 using testing::kEUR;
@@ -162,4 +163,5 @@ TEST(PriceFacts, NoPurchasesAndAMissingProduct) {
 }
 
 }  // namespace
+}  // namespace price_facts_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "services/tests/assistant/receipt_fact_space.h"
 
 namespace coffer {
+namespace product_changes_facts_test {
 namespace {
 
 using testing::kEUR;
@@ -122,4 +123,5 @@ TEST(ProductChanges, RisesFromTheLedgerLargestFirst) {
 }
 
 }  // namespace
+}  // namespace product_changes_facts_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "services/tests/assistant/receipt_fact_space.h"
 
 namespace coffer {
+namespace quantity_facts_test {
 namespace {
 
 using testing::kEUR;
@@ -80,4 +81,5 @@ TEST(QuantityFacts, MonthsOfTheWindow) {
 }
 
 }  // namespace
+}  // namespace quantity_facts_test
 }  // namespace coffer

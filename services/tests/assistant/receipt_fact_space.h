@@ -14,6 +14,7 @@
 #include "db/tests/support/test_space.h"
 #include "services/assistant/assistant_answer.h"
 #include "services/assistant/assistant_answerer.h"
+#include "services/tests/assistant/facts_test_support.h"
 
 namespace coffer::testing {
 
@@ -69,14 +70,6 @@ struct ReceiptFactSpace : TestSpace {
 
   AssistantAnswerer answerer() const { return AssistantAnswerer(database); }
 };
-
-// A copy of the answer's facts of this kind; throws when it carries another.
-template <class Facts>
-Facts factsOf(const AssistantAnswer& answer) {
-  const Facts* facts = answer.facts.get<Facts>();
-  if (facts == nullptr) throw std::logic_error("the answer carries other facts");
-  return *facts;
-}
 
 // A plan over receipt lines (or movements) of this window, in EUR.
 inline AssistantPlan factPlan(TransactionFilter filter, CalendarDate today, std::int64_t top = 10,

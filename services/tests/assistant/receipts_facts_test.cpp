@@ -6,6 +6,7 @@
 #include "services/tests/assistant/receipt_fact_space.h"
 
 namespace coffer {
+namespace receipts_facts_test {
 namespace {
 
 using testing::kEUR;
@@ -84,4 +85,5 @@ TEST(ReceiptsFacts, AQueryTheStatisticsRefuseFails) {
 }
 
 }  // namespace
+}  // namespace receipts_facts_test
 }  // namespace coffer

@@ -15,6 +15,7 @@
 #include "services/tests/assistant/facts_test_support.h"
 
 namespace coffer {
+namespace search_facts_test {
 namespace {
 
 using testing::eur;
@@ -156,4 +157,5 @@ TEST(SearchFacts, HostileTextNeverChangesTheStatement) {
 }
 
 }  // namespace
+}  // namespace search_facts_test
 }  // namespace coffer

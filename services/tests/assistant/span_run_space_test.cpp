@@ -16,6 +16,7 @@
 #include "services/tests/assistant/small_grouping.h"
 
 namespace coffer {
+namespace span_run_space_test {
 namespace {
 
 using testing::planOf;
@@ -176,4 +177,5 @@ TEST(SpanRunSpaceTest, PlacesAndTypicalMonthsAnswerAsTheObservationsDo) {
 }
 
 }  // namespace
+}  // namespace span_run_space_test
 }  // namespace coffer

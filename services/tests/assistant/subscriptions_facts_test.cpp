@@ -11,6 +11,7 @@
 #include "services/tests/assistant/facts_test_support.h"
 
 namespace coffer {
+namespace subscriptions_facts_test {
 namespace {
 
 using testing::eur;
@@ -163,4 +164,5 @@ TEST(SubscriptionsFacts, NoRecurringPaymentsGiveAZeroYearlyTotal) {
 }
 
 }  // namespace
+}  // namespace subscriptions_facts_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "services/tests/assistant/small_grouping.h"
 
 namespace coffer {
+namespace typical_month_facts_test {
 namespace {
 
 using testing::planOf;
@@ -78,4 +79,5 @@ TEST(TypicalMonthFacts, NoMonthsIsNotARequest) {
 }
 
 }  // namespace
+}  // namespace typical_month_facts_test
 }  // namespace coffer

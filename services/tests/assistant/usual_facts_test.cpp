@@ -9,6 +9,7 @@
 #include "services/tests/assistant/facts_test_support.h"
 
 namespace coffer {
+namespace usual_facts_test {
 namespace {
 
 using testing::eur;
@@ -88,4 +89,5 @@ TEST(UsualFacts, FewChargesOrAnotherCurrencyAreNotEnough) {
 }
 
 }  // namespace
+}  // namespace usual_facts_test
 }  // namespace coffer

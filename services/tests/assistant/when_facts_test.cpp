@@ -8,6 +8,7 @@
 #include "services/tests/assistant/facts_test_support.h"
 
 namespace coffer {
+namespace when_facts_test {
 namespace {
 
 using testing::eur;
@@ -79,4 +80,5 @@ TEST(WhenFacts, NothingSeenIsNoFailure) {
 }
 
 }  // namespace
+}  // namespace when_facts_test
 }  // namespace coffer

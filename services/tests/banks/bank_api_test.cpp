@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 namespace coffer::BankAPI {
+namespace bank_api_test {
 namespace {
 
 std::string readError(auto read) {
@@ -187,4 +188,5 @@ TEST(BankApiTest, EqualityAndHashingOverEveryField) {
 }
 
 }  // namespace
+}  // namespace bank_api_test
 }  // namespace coffer::BankAPI

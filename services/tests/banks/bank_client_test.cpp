@@ -14,6 +14,7 @@
 #include "services/tests/support/loopback_http_server.h"
 
 namespace coffer {
+namespace bank_client_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -311,4 +312,5 @@ TEST(BankClientTest, InternetDateTimeIsUtcWithWholeSeconds) {
 }
 
 }  // namespace
+}  // namespace bank_client_test
 }  // namespace coffer

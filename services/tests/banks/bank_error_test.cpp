@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace coffer {
+namespace bank_error_test {
 namespace {
 
 TEST(BankErrorTest, MapBankFailure) {
@@ -42,4 +43,5 @@ TEST(BankErrorTest, RefusedComparesStatusAndCode) {
 }
 
 }  // namespace
+}  // namespace bank_error_test
 }  // namespace coffer

@@ -9,6 +9,7 @@
 #include "db/access/stored_time.h"
 
 namespace coffer {
+namespace bank_import_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -237,4 +238,5 @@ TEST(BankImportTest, TheIndexedPlanFindsTheSameDuplicates) {
 }
 
 }  // namespace
+}  // namespace bank_import_test
 }  // namespace coffer

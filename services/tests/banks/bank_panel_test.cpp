@@ -7,6 +7,7 @@
 #include "services/tests/support/loopback_http_server.h"
 
 namespace coffer {
+namespace bank_panel_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -176,4 +177,5 @@ TEST(BankPanelTest, UnreachablePanelAndSessionRecord) {
 }
 
 }  // namespace
+}  // namespace bank_panel_test
 }  // namespace coffer

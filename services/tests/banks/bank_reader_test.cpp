@@ -16,6 +16,7 @@
 #include "services/tests/support/loopback_http_server.h"
 
 namespace coffer {
+namespace bank_reader_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -553,4 +554,5 @@ TEST(BankReaderTest, DisconnectingAlwaysRemovesAndHandsBackSessionsLeftOpen) {
 }
 
 }  // namespace
+}  // namespace bank_reader_test
 }  // namespace coffer

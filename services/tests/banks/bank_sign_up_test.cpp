@@ -10,6 +10,7 @@
 #include "services/tests/support/loopback_http_server.h"
 
 namespace coffer {
+namespace bank_sign_up_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -169,4 +170,5 @@ TEST(BankSignUpTest, BankOperationsNeedAStoredApplication) {
 }
 
 }  // namespace
+}  // namespace bank_sign_up_test
 }  // namespace coffer

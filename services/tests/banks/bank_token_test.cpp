@@ -13,6 +13,7 @@
 #include "platform/memory_secret_store.h"
 
 namespace coffer {
+namespace bank_token_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -151,4 +152,5 @@ TEST(BankTokenTest, IsApplicationID) {
 }
 
 }  // namespace
+}  // namespace bank_token_test
 }  // namespace coffer

@@ -20,6 +20,7 @@
 #include "services/budget/budget_engine.h"
 
 namespace coffer {
+namespace alert_loader_test {
 namespace {
 
 const CurrencyCode kEUR("EUR");
@@ -153,4 +154,5 @@ TEST(AlertLoader, UnreadableDeclinedKeysFailTheLoad) {
 }
 
 }  // namespace
+}  // namespace alert_loader_test
 }  // namespace coffer

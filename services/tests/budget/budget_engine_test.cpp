@@ -19,6 +19,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace budget_engine_test {
 namespace {
 
 const CurrencyCode EUR("EUR");
@@ -530,4 +531,5 @@ TEST(BudgetEngine, CopyWritesEveryAssignmentOfTheSourceMonth) {
 }
 
 }  // namespace
+}  // namespace budget_engine_test
 }  // namespace coffer

@@ -18,6 +18,7 @@
 #include "services/tests/demo/demo_ledger_text.h"
 
 namespace coffer {
+namespace demo_additions_test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -251,4 +252,5 @@ TEST_F(DemoAdditionsTest, SharedExpensesInTheFirstCheckingAccountsCurrency) {
 }
 
 }  // namespace
+}  // namespace demo_additions_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include "services/tests/demo/demo_ledger_text.h"
 
 namespace coffer {
+namespace demo_data_test {
 namespace {
 
 const DemoData kAppExample{
@@ -130,4 +131,5 @@ TEST_F(DemoDataTest, FailingThirdAccountStopsTheBuild) {
 }
 
 }  // namespace
+}  // namespace demo_data_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace ledger_start_test {
 namespace {
 
 using Choice = LedgerStart::Choice;
@@ -147,4 +148,5 @@ TEST(LedgerStart, FailingAccountLeavesTheLedgerFreshForARetry) {
 }
 
 }  // namespace
+}  // namespace ledger_start_test
 }  // namespace coffer

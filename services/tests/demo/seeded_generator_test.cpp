@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace seeded_generator_test {
 namespace {
 
 const std::vector<std::uint64_t> kBounds{28, 61, 10, 50001, 1};
@@ -95,4 +96,5 @@ TEST(NameTables, ExactNamesAndLastEntryWins) {
 }
 
 }  // namespace
+}  // namespace seeded_generator_test
 }  // namespace coffer

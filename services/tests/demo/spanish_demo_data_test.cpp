@@ -13,6 +13,7 @@
 #include "services/tests/demo/demo_ledger_text.h"
 
 namespace coffer {
+namespace spanish_demo_data_test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -320,4 +321,5 @@ TEST_F(SpanishRoutinesTest, ExistingOrNewPayee) {
 }
 
 }  // namespace
+}  // namespace spanish_demo_data_test
 }  // namespace coffer

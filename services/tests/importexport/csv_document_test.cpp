@@ -5,6 +5,7 @@
 #include <string>
 
 namespace coffer {
+namespace csv_document_test {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -116,4 +117,5 @@ TEST(CSVDocument, RefusesBlankTextsAndNonTables) {
 }
 
 }  // namespace
+}  // namespace csv_document_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include "services/importexport/import_duplicates.h"
 
 namespace coffer {
+namespace csv_importer_test {
 namespace {
 
 const CalendarDate kToday{2026, 12, 29};
@@ -53,7 +54,7 @@ TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CSVImporter::readAmount(c.row, c.mapping, CurrencyCode::eur()), c.expected)
-        << testing::PrintToString(c.row);
+        << ::testing::PrintToString(c.row);
   }
   // A currency code beside the amount: dropped when it is the account's.
   const Case codes[] = {
@@ -70,7 +71,7 @@ TEST(CSVImporter, ReadsAmountsFromOneColumnOrFromDebitAndCredit) {
   };
   for (const auto& c : codes) {
     EXPECT_EQ(CSVImporter::readAmount(c.row, c.mapping, CurrencyCode::eur()), c.expected)
-        << testing::PrintToString(c.row);
+        << ::testing::PrintToString(c.row);
   }
   ImportMapping creditOnly;
   creditOnly.creditColumn = 5;
@@ -223,4 +224,5 @@ TEST(ImportDuplicates, MatchesSameAmountAndCurrencyWithinThreeDays) {
 }
 
 }  // namespace
+}  // namespace csv_importer_test
 }  // namespace coffer

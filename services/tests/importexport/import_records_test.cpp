@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace coffer {
+namespace import_records_test {
 namespace {
 
 Money eur(std::int64_t minor) { return {minor, CurrencyCode::eur()}; }
@@ -69,4 +70,5 @@ TEST(ImportRecords, NonEmptyTrimmedAndColumnNumbers) {
 }
 
 }  // namespace
+}  // namespace import_records_test
 }  // namespace coffer

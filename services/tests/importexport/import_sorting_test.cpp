@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace import_sorting_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -180,4 +181,5 @@ TEST(ImportSorting, RulesSeePayeeNamesAndApplyTheirAction) {
 }
 
 }  // namespace
+}  // namespace import_sorting_test
 }  // namespace coffer

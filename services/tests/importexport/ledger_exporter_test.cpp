@@ -10,6 +10,7 @@
 #include "services/tests/support/file_oracle.h"
 
 namespace coffer {
+namespace ledger_exporter_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -318,4 +319,5 @@ TEST(LedgerExporter, JsonRefusesTextThatIsNotUtf8) {
 }
 
 }  // namespace
+}  // namespace ledger_exporter_test
 }  // namespace coffer

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace norma43_reader_test {
 namespace {
 
 const CalendarDate kToday{2026, 12, 29};
@@ -179,4 +180,5 @@ TEST(Norma43Parser, TwoAccountHeadersAreTwoAccountsToChooseFrom) {
 }
 
 }  // namespace
+}  // namespace norma43_reader_test
 }  // namespace coffer

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace ofx_reader_test {
 namespace {
 
 // An OFX 1.0.2 statement in SGML: value tags are never closed.
@@ -223,4 +224,5 @@ TEST(OFXParser, InvestmentStatementsAreLeftOutAndCounted) {
 }
 
 }  // namespace
+}  // namespace ofx_reader_test
 }  // namespace coffer

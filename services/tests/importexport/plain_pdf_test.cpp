@@ -10,6 +10,7 @@
 #include "services/tests/support/file_oracle.h"
 
 namespace coffer {
+namespace plain_pdf_test {
 namespace {
 
 using Style = PlainPDF::Style;
@@ -213,4 +214,5 @@ TEST(PlainPDF, StylesReadFromTheirText) {
 }
 
 }  // namespace
+}  // namespace plain_pdf_test
 }  // namespace coffer

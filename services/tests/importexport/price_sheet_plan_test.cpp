@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace coffer {
+namespace price_sheet_plan_test {
 namespace {
 
 using Plan = PriceSheetPlan;
@@ -165,4 +166,5 @@ TEST(PriceSheetPlan, MatchesNamesBySymbolThenIsinThenFoldedName) {
 }
 
 }  // namespace
+}  // namespace price_sheet_plan_test
 }  // namespace coffer

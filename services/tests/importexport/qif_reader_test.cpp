@@ -5,6 +5,7 @@
 #include <string>
 
 namespace coffer {
+namespace qif_reader_test {
 namespace {
 
 constexpr const char* kBank =
@@ -153,4 +154,5 @@ TEST(QIFParser, InvestmentSectionsAreCountedNotRead) {
 }
 
 }  // namespace
+}  // namespace qif_reader_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include "services/tests/support/stored_zip.h"
 
 namespace coffer {
+namespace spreadsheet_writer_test {
 namespace {
 
 using Cell = Spreadsheet::Cell;
@@ -271,4 +272,5 @@ TEST(Spreadsheet, JsonFormNamesEachCase) {
 }
 
 }  // namespace
+}  // namespace spreadsheet_writer_test
 }  // namespace coffer

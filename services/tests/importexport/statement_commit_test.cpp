@@ -22,6 +22,7 @@
 #include "services/importexport/qif_reader.h"
 
 namespace coffer {
+namespace statement_commit_test {
 namespace {
 
 const CurrencyCode kEur("EUR");
@@ -290,4 +291,5 @@ TEST(StatementCommit, MatcherReadsPayeesAliasesAndDeclinedKeys) {
 }
 
 }  // namespace
+}  // namespace statement_commit_test
 }  // namespace coffer

@@ -5,6 +5,7 @@
 #include <set>
 
 namespace coffer {
+namespace statement_file_test {
 namespace {
 
 const CalendarDate kToday{2026, 12, 29};
@@ -92,9 +93,11 @@ TEST(StatementFormat, TextForms) {
 }
 
 }  // namespace
+}  // namespace statement_file_test
 }  // namespace coffer
 
 namespace coffer {
+namespace statement_file_test {
 namespace {
 
 TEST(StatementImporter, GivesEveryRowItsOwnFreshIdentifier) {
@@ -114,4 +117,5 @@ TEST(StatementImporter, GivesEveryRowItsOwnFreshIdentifier) {
 }
 
 }  // namespace
+}  // namespace statement_file_test
 }  // namespace coffer

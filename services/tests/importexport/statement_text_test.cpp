@@ -5,6 +5,7 @@
 #include <string>
 
 namespace coffer {
+namespace statement_text_test {
 namespace {
 
 TEST(StatementText, DecodesUtf8ElseWindows1252) {
@@ -45,4 +46,5 @@ TEST(StatementText, WholeCharacters) {
 }
 
 }  // namespace
+}  // namespace statement_text_test
 }  // namespace coffer

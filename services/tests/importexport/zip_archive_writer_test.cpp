@@ -8,6 +8,7 @@
 #include "services/tests/support/file_oracle.h"
 
 namespace coffer {
+namespace zip_archive_writer_test {
 namespace {
 
 std::uint32_t read16(const std::string& bytes, std::size_t at) {
@@ -140,4 +141,5 @@ TEST(ZipArchiveWriter, RefusesEntriesBeyondTheLimitsOfTheFormat) {
 }
 
 }  // namespace
+}  // namespace zip_archive_writer_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "core/support/unicode_text.h"
 
 namespace coffer {
+namespace app_export_test {
 namespace {
 
 using Amount = AppExportRow::Amount;
@@ -297,4 +298,5 @@ TEST(AppExportFacts, SplitsAtDateSeparators) {
 }
 
 }  // namespace
+}  // namespace app_export_test
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #include "services/tests/otherapps/import_plan_support.h"
 
 namespace coffer {
+namespace app_importer_test {
 namespace {
 
 using testing::ledgerAccount;
@@ -178,4 +179,5 @@ TEST(AppImportSurvey, SummarisesTheExport) {
 }
 
 }  // namespace
+}  // namespace app_importer_test
 }  // namespace coffer

@@ -3,6 +3,7 @@
 #include "services/tests/otherapps/import_plan_support.h"
 
 namespace coffer {
+namespace extra_file_test {
 namespace {
 
 using testing::ledgerAccount;
@@ -179,4 +180,5 @@ TEST(AppImportExtras, CardBalancesFollowTheFilesSignConvention) {
 }
 
 }  // namespace
+}  // namespace extra_file_test
 }  // namespace coffer

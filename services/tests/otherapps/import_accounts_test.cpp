@@ -3,6 +3,7 @@
 #include "services/tests/otherapps/import_plan_support.h"
 
 namespace coffer {
+namespace import_accounts_test {
 namespace {
 
 using testing::ledgerAccount;
@@ -110,4 +111,5 @@ TEST(AppImportAccounts, TargetsAreUsedOnlyInTheStatedCurrency) {
 }
 
 }  // namespace
+}  // namespace import_accounts_test
 }  // namespace coffer

@@ -3,6 +3,7 @@
 #include "services/tests/otherapps/import_plan_support.h"
 
 namespace coffer {
+namespace import_movements_test {
 namespace {
 
 using testing::ledgerAccount;
@@ -109,4 +110,5 @@ TEST(AppImportMovements, SplitSumBeyondRangeFailsEveryPart) {
 }
 
 }  // namespace
+}  // namespace import_movements_test
 }  // namespace coffer

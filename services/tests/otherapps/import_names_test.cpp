@@ -3,6 +3,7 @@
 #include "services/otherapps/import_state.h"
 
 namespace coffer {
+namespace import_names_test {
 namespace {
 
 Category category(std::string name, CategoryKind kind, std::int64_t sortOrder,
@@ -175,4 +176,5 @@ TEST(AppImportState, RecordKeepsEachFoldedTagOnce) {
 }
 
 }  // namespace
+}  // namespace import_names_test
 }  // namespace coffer

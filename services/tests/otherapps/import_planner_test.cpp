@@ -7,6 +7,7 @@
 #include "services/tests/otherapps/import_plan_support.h"
 
 namespace coffer {
+namespace import_planner_test {
 namespace {
 
 using testing::ledgerAccount;
@@ -144,4 +145,5 @@ TEST(AppImportPlanner, IdsAscendInWriteOrderAndTagsFollowTheirTransactions) {
 }
 
 }  // namespace
+}  // namespace import_planner_test
 }  // namespace coffer

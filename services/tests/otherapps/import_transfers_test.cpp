@@ -3,6 +3,7 @@
 #include "services/tests/otherapps/import_plan_support.h"
 
 namespace coffer {
+namespace import_transfers_test {
 namespace {
 
 using testing::ledgerAccount;
@@ -140,4 +141,5 @@ TEST(AppImportTransfers, MentionsNeedTheWholeRunOfWords) {
 }
 
 }  // namespace
+}  // namespace import_transfers_test
 }  // namespace coffer

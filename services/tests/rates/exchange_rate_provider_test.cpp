@@ -10,6 +10,7 @@
 #include "services/tests/support/loopback_http_server.h"
 
 namespace coffer {
+namespace exchange_rate_provider_test {
 namespace {
 
 using testing::LoopbackHttpServer;
@@ -130,4 +131,5 @@ TEST(FrankfurterRateProvider, NoAnswerIsUnreachable) {
 }
 
 }  // namespace
+}  // namespace exchange_rate_provider_test
 }  // namespace coffer

@@ -10,6 +10,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace rate_refresher_test {
 namespace {
 
 using Source = FXRate::Source;
@@ -136,4 +137,5 @@ TEST_F(Refresh, AFailedWriteKeepsWhatWasStoredBefore) {
 }
 
 }  // namespace
+}  // namespace rate_refresher_test
 }  // namespace coffer

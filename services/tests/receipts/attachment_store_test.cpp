@@ -13,6 +13,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace attachment_store_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -239,4 +240,5 @@ TEST_F(AttachmentStoreTest, SweepRemovesOnlyUnusedGeneratedFiles) {
 }
 
 }  // namespace
+}  // namespace attachment_store_test
 }  // namespace coffer

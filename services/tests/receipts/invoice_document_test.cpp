@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace coffer {
+namespace invoice_document_test {
 namespace {
 
 // Pages of recognised text held in memory; a page may be made to fail.
@@ -52,4 +53,5 @@ TEST(InvoiceDocument, APageThatFailsFailsTheReading) {
 }
 
 }  // namespace
+}  // namespace invoice_document_test
 }  // namespace coffer

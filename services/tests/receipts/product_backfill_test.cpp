@@ -17,6 +17,7 @@
 #include "db/tests/support/receipt_space.h"
 
 namespace coffer {
+namespace product_backfill_test {
 namespace {
 
 struct BackfillSpace : testing::ReceiptSpace {
@@ -239,4 +240,5 @@ TEST(ProductBackfillTest, AwkwardTextsLinkAsEachLineMatchedAlone) {
 }
 
 }  // namespace
+}  // namespace product_backfill_test
 }  // namespace coffer

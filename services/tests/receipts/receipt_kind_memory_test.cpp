@@ -11,6 +11,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace receipt_kind_memory_test {
 namespace {
 
 ReceiptLineItem taught(std::string text, ReceiptLineKind kind) {
@@ -49,4 +50,5 @@ TEST(ReceiptKindMemory, KindsTaughtForOneShopApplyToItsReceiptsOnly) {
 }
 
 }  // namespace
+}  // namespace receipt_kind_memory_test
 }  // namespace coffer

@@ -18,6 +18,7 @@
 #include "platform/vision_text_recognizer.h"
 
 namespace coffer {
+namespace receipt_pages_test {
 namespace {
 
 // Gives fixed readings per turn and remembers what it was asked.
@@ -294,4 +295,5 @@ TEST(ReceiptPages, ThePriceColumnIsReadWithItsRows) {
 }
 
 }  // namespace
+}  // namespace receipt_pages_test
 }  // namespace coffer

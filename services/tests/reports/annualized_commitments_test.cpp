@@ -11,6 +11,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace annualized_commitments_test {
 namespace {
 
 using F = Recurrence::Frequency;
@@ -117,4 +118,5 @@ TEST(AnnualizedCommitments, AnAnnualAmountBeyondRangeFails) {
 }
 
 }  // namespace
+}  // namespace annualized_commitments_test
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include "services/reports/forecast_loader_internal.h"
 
 namespace coffer {
+namespace forecast_loader_test {
 namespace {
 
 const CurrencyCode kEUR("EUR");
@@ -270,4 +271,5 @@ TEST(ForecastStreamsTest, SubscriptionsAndTaxItems) {
 }
 
 }  // namespace
+}  // namespace forecast_loader_test
 }  // namespace coffer

@@ -22,6 +22,7 @@
 #include "services/reports/grouped_statistics.h"
 
 namespace coffer {
+namespace grouped_statistics_space_test {
 namespace {
 
 using U = StatisticsUniverse;
@@ -299,4 +300,5 @@ TEST(GroupedStatisticsSpace, TagAndProductAnswersReadWithTheirUniverseAreTheSame
 }
 
 }  // namespace
+}  // namespace grouped_statistics_space_test
 }  // namespace coffer

@@ -14,6 +14,7 @@
 #include "core/tests/support/failure_test_support.h"
 
 namespace coffer {
+namespace grouped_statistics_test {
 namespace {
 
 using U = StatisticsUniverse;
@@ -408,4 +409,5 @@ TEST(GroupedStatistics, AFailedReadFailsTheAnswer) {
 }
 
 }  // namespace
+}  // namespace grouped_statistics_test
 }  // namespace coffer

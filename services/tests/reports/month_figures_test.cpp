@@ -18,6 +18,7 @@
 #include "services/reports/until_payday_loader.h"
 
 namespace coffer {
+namespace month_figures_test {
 namespace {
 
 using testing::thrownFailure;
@@ -437,4 +438,5 @@ TEST(OverviewDetailsLoaderTest, EmptyMonthAndForeignSpending) {
 }
 
 }  // namespace
+}  // namespace month_figures_test
 }  // namespace coffer

@@ -16,6 +16,7 @@
 #include "services/reports/tax_summary_loader.h"
 
 namespace coffer {
+namespace tax_report_test {
 namespace {
 
 const Uuid kOffice = *Uuid::parse("20000000-0000-4000-8000-000000000001");
@@ -168,4 +169,5 @@ TEST(TaxReportTest, FileFromTheStoredLedger) {
 }
 
 }  // namespace
+}  // namespace tax_report_test
 }  // namespace coffer

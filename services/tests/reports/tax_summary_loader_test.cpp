@@ -7,6 +7,7 @@
 #include "db/tests/support/investment_space.h"
 
 namespace coffer {
+namespace tax_summary_loader_test {
 namespace {
 
 const CurrencyCode kEUR("EUR");
@@ -107,4 +108,5 @@ TEST(TaxSummaryLoaderTest, PeriodReviewWindowCarriesPastDecember) {
 }
 
 }  // namespace
+}  // namespace tax_summary_loader_test
 }  // namespace coffer

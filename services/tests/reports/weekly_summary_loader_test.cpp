@@ -7,6 +7,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace weekly_summary_loader_test {
 namespace {
 
 const CurrencyCode kEUR("EUR");
@@ -99,4 +100,5 @@ TEST(WeeklySummaryLoaderTest, EmptyLedger) {
 }
 
 }  // namespace
+}  // namespace weekly_summary_loader_test
 }  // namespace coffer

@@ -15,6 +15,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace day_notice_loader_test {
 namespace {
 
 const CurrencyCode kEUR("EUR");
@@ -98,4 +99,5 @@ TEST(DayNoticeLoaderTest, AFailingReadEndsTheLoad) {
 }
 
 }  // namespace
+}  // namespace day_notice_loader_test
 }  // namespace coffer

@@ -16,6 +16,7 @@
 #include "services/tests/support/recording_repositories.h"
 
 namespace coffer {
+namespace recurrence_loaders_test {
 namespace {
 
 using testing::CountingSchedules;
@@ -150,4 +151,5 @@ TEST(RecurrenceLoaders, ReadAStoredSpace) {
 }
 
 }  // namespace
+}  // namespace recurrence_loaders_test
 }  // namespace coffer

@@ -13,6 +13,7 @@
 #include "db/tests/support/receipt_space.h"
 
 namespace coffer {
+namespace rule_backfill_test {
 namespace {
 
 using Outcome = RuleBackfill::Outcome;
@@ -211,4 +212,5 @@ TEST(RuleBackfillTest, TagsThatCannotBeSetLeaveTheStoredChangeCounted) {
 }
 
 }  // namespace
+}  // namespace rule_backfill_test
 }  // namespace coffer

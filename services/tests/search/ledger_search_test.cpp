@@ -10,6 +10,7 @@
 #include "db/tests/support/test_space.h"
 
 namespace coffer {
+namespace ledger_search_test {
 namespace {
 
 const CalendarDate kToday{2026, 3, 10};
@@ -130,4 +131,5 @@ TEST(LedgerSearchTest, GroupsAreCutButCounted) {
 }
 
 }  // namespace
+}  // namespace ledger_search_test
 }  // namespace coffer

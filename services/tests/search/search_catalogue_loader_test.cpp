@@ -14,6 +14,7 @@
 #include "services/search/ledger_filter_text.h"
 
 namespace coffer {
+namespace search_catalogue_loader_test {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -93,4 +94,5 @@ TEST(LedgerFilterText, ReadsTheQueryAgainstTheSpace) {
 }
 
 }  // namespace
+}  // namespace search_catalogue_loader_test
 }  // namespace coffer

@@ -12,6 +12,7 @@
 #include "db/tests/support/cipher_test_support.h"
 
 namespace coffer {
+namespace interface_settings_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,4 +113,5 @@ TEST_F(InterfaceSettingsTest, AChoiceThatCannotBeStoredStillTakesEffectAndIsRepo
 }
 
 }  // namespace
+}  // namespace interface_settings_test
 }  // namespace coffer

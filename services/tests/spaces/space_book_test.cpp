@@ -23,6 +23,7 @@
 #include "platform/system_log.h"
 
 namespace coffer {
+namespace space_book_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -357,4 +358,5 @@ TEST_F(SpaceBookTest, ForgettingAllDeletesTheListAndTheSpaceFolders) {
 }
 
 }  // namespace
+}  // namespace space_book_test
 }  // namespace coffer
