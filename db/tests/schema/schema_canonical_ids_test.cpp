@@ -12,6 +12,7 @@
 #include "db/tests/support/record_test_support.h"
 
 namespace coffer {
+namespace schema_canonical_ids_test {
 namespace {
 
 using namespace testing;
@@ -122,4 +123,5 @@ TEST(CanonicalIdsMigration, LowerCaseTwinJoinsTheCanonicalRowAndNothingIsSent) {
 }
 
 }  // namespace
+}  // namespace schema_canonical_ids_test
 }  // namespace coffer

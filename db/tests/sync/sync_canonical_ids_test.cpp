@@ -10,6 +10,7 @@
 #include "db/tests/sync/sync_apply_support.h"
 
 namespace coffer {
+namespace sync_canonical_ids_test {
 namespace {
 
 using namespace testing;
@@ -49,4 +50,5 @@ TEST(SyncCanonicalIds, IdsSentInLowerCaseAreStoredAndMatchedInUpperCase) {
 }
 
 }  // namespace
+}  // namespace sync_canonical_ids_test
 }  // namespace coffer
