@@ -117,6 +117,11 @@ std::string Uuid::uuidString() const {
   return text;
 }
 
+std::string canonicalUuidText(std::string_view text) {
+  const auto id = Uuid::parse(text);
+  return id ? id->uuidString() : std::string(text);
+}
+
 nlohmann::json Uuid::toJson() const { return uuidString(); }
 
 Uuid Uuid::fromJson(const nlohmann::json& j) {

@@ -39,6 +39,10 @@ struct Uuid {
   friend bool operator==(const Uuid&, const Uuid&) = default;
 };
 
+// The text form of a UUID written in either letter case; any other text as
+// it is. For ids that arrive from outside, before they are stored or looked up.
+std::string canonicalUuidText(std::string_view text);
+
 }  // namespace coffer
 
 template <>

@@ -149,6 +149,7 @@ const Migrator& AppDatabase::migrator() {
       {"v058_productLineTotals", v058_productLineTotals},
       {"v059_trashedTransactions", v059_trashedTransactions},
       {"v060_productLineDays", v060_productLineDays},
+      {"v061_canonicalIds", v061_canonicalIds},
   });
   return m;
 }

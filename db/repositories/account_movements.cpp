@@ -27,15 +27,6 @@ constexpr const char* kAccountSides =
     "SELECT transactionId, currency, amountMinor FROM entry INDEXED BY "
     "idx_entry_accountTransaction\n"
     "WHERE categoryId IS NULL AND accountId = ?";
-// The next account id text of the account sides after ?1, up to ?2: one
-// seek of the index a text (without the index named, the engine walks every
-// account side through the index on categoryId). Every other stored case of
-// an id's text sorts after its canonical (upper-case) text and no later than
-// its lower-case one.
-constexpr const char* kNextAccountText =
-    "SELECT accountId FROM entry INDEXED BY idx_entry_accountTransaction\n"
-    "WHERE categoryId IS NULL AND accountId > ?1 AND accountId <= ?2\n"
-    "ORDER BY accountId LIMIT 1";
 
 // The listed rows' ids and dates, in no set order.
 constexpr const char* kListedHead = "SELECT t.id, t.date FROM ledgerTransaction t\nWHERE ";
@@ -58,24 +49,9 @@ Movements movementsOf(const std::vector<LedgerTransaction>& listed,
 // The light read, or none where it cannot answer as the whole read would.
 std::optional<Movements> lightMovements(Connection& db, const TransactionFilter& filter,
                                         const CalendarDate& today) {
-  // An account side whose account id reads as one of the accounts in
-  // another text: the whole read counts it.
-  for (const Uuid& account : filter.accountIDs) {
-    std::string after = account.uuidString();
-    const std::string last = detail::idLowerText(after);
-    while (true) {
-      Statement next = db.prepare(kNextAccountText);
-      next.bindAll(after, last);
-      if (!next.step() || sqlite3_column_type(next.handle(), 0) != SQLITE_TEXT) break;
-      after = next.text(0);
-      if (Uuid::parse(after) == account) return std::nullopt;
-    }
-  }
-
   // The listed rows' ids and dates, from the index that holds them
   // (idx_transaction_state), newest date text first as the list orders
-  // them. Entries are looked up by the id's canonical and lower-case text,
-  // so only canonical listed ids are taken here.
+  // them.
   struct Listed {
     std::string id;
     std::string dateText;
@@ -90,7 +66,7 @@ std::optional<Movements> lightMovements(Connection& db, const TransactionFilter&
         return std::nullopt;
       Listed row{found.text(0), found.text(1), {}};
       const std::optional<CalendarDate> date = CalendarDate::fromISOString(row.dateText);
-      if (!date || !Uuid::parse(row.id) || detail::idKey(row.id) != row.id) return std::nullopt;
+      if (!date || !Uuid::parse(row.id)) return std::nullopt;
       row.date = *date;
       rows.push_back(std::move(row));
     }
@@ -108,16 +84,13 @@ std::optional<Movements> lightMovements(Connection& db, const TransactionFilter&
   if (listed.empty()) return movementsOf(listed, filter.accountIDs);
 
   // Each account's side entries, given to their listed transaction as the
-  // entries loader would: by the canonical or the lower-case text of its id.
+  // entries loader would: by its id's text.
   for (const Uuid& account : filter.accountIDs) {
     Statement sides = db.prepare(kAccountSides);
     sides.bind(1, account.uuidString());
     while (sides.step()) {
       if (sqlite3_column_type(sides.handle(), 0) != SQLITE_TEXT) continue;
-      const std::string_view text = sides.textView(0);
-      std::string key = detail::idKey(text);
-      if (text != key && text != detail::idLowerText(text)) continue;
-      const auto owner = positions.find(key);
+      const auto owner = positions.find(sides.text(0));
       if (owner == positions.end()) continue;
       if (sqlite3_column_type(sides.handle(), 1) != SQLITE_TEXT ||
           sqlite3_column_type(sides.handle(), 2) != SQLITE_INTEGER)

@@ -25,8 +25,7 @@ constexpr const char* kTradeSecurityCurrency = "SELECT currency FROM security WH
 constexpr const char* kAccountCurrency = "SELECT currency FROM account WHERE id = ?";
 constexpr const char* kSecurityName = "SELECT name FROM security WHERE id = ?";
 constexpr const char* kStoredTransaction =
-    "SELECT id, payeeId, status, deletedAt FROM ledgerTransaction "
-    "WHERE id IN (?1, lower(?1)) ORDER BY id = ?1 DESC LIMIT 1";
+    "SELECT id, payeeId, status, deletedAt FROM ledgerTransaction WHERE id = ?1";
 constexpr const char* kStoreTrade =
     "INSERT INTO trade (id, accountId, securityId, kind, date, quantityUnits, amountMinor, "
     "currency, counterAccountId, categoryId, transactionId, memo, createdAt, updatedAt) "

@@ -17,13 +17,10 @@ namespace coffer {
 
 namespace {
 
-// The row is found under its canonical or its all-lower-case id text.
-constexpr const char* kTransactionStatus =
-    "SELECT id, status FROM ledgerTransaction WHERE id IN (?1, lower(?1))";
+constexpr const char* kTransactionStatus = "SELECT id, status FROM ledgerTransaction WHERE id = ?1";
 constexpr const char* kEntries =
     "SELECT accountId, categoryId, currency, amountMinor FROM entry WHERE transactionId = ?1";
-constexpr const char* kReceiptsOf =
-    " WHERE transactionId IN (?1, lower(?1)) ORDER BY sortOrder, id";
+constexpr const char* kReceiptsOf = " WHERE transactionId = ?1 ORDER BY sortOrder, id";
 constexpr const char* kLinesOfReceipt = " WHERE receiptId = ?1 ORDER BY sortOrder, id";
 constexpr const char* kLinesOfTransaction = " WHERE transactionId = ?1";
 constexpr const char* kLinesLeft =

@@ -36,10 +36,9 @@ constexpr const char* kInsertImport =
 constexpr const char* kInsertMade =
     "INSERT INTO appImportMade (importId, kind, rowId, createdAt, updatedAt) VALUES (?, ?, ?, ?, "
     "?)";
-// A stored row keeps the id text it had, in either case. Only a change of
-// memo touches the full-text index, so this leaves it alone.
+// Only a change of memo touches the full-text index, so this leaves it alone.
 constexpr const char* kMarkTransaction =
-    "UPDATE ledgerTransaction SET appImportId = ?1 WHERE id IN (?2, ?3)";
+    "UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2";
 constexpr const char* kLastTransactionRowid =
     "SELECT coalesce(max(rowid), 0) FROM ledgerTransaction";
 constexpr const char* kStoredIDs = "SELECT id FROM ledgerTransaction";
@@ -68,8 +67,7 @@ constexpr const char* kSummary =
     "FROM appImport WHERE id = ?";
 constexpr const char* kIsUndone = "SELECT undoneAt IS NOT NULL FROM appImport WHERE id = ?";
 // The canonical text first when both forms are stored.
-constexpr const char* kStoredImport =
-    "SELECT id, undoneAt FROM appImport WHERE id IN (?1, ?2) ORDER BY id <> ?1 LIMIT 1";
+constexpr const char* kStoredImport = "SELECT id, undoneAt FROM appImport WHERE id = ?1";
 constexpr const char* kRemovedCount =
     "SELECT COUNT(*) FROM ledgerTransaction AS t\n"
     "WHERE t.appImportId = ? AND t.deletedAt IS NULL\n"
@@ -408,8 +406,7 @@ class ImportedTransactions {
   }
 
   // Every id detail::rowExists finds, in order, by one pass over the
-  // stored ids: a row whose id is the text of a UUID in upper or in lower
-  // case. None when the rows outnumber `importing` so far that a look-up
+  // stored ids. None when the rows outnumber `importing` so far that a look-up
   // each costs less.
   std::optional<std::vector<Uuid>> storedAtOnce(std::size_t importing) {
     const std::int64_t last = db_.queryInt64(kLastTransactionRowid).value_or(0);
@@ -420,9 +417,7 @@ class ImportedTransactions {
       if (sqlite3_column_type(rows.handle(), 0) != SQLITE_TEXT) continue;
       const std::string text = rows.text(0);
       const std::optional<Uuid> id = Uuid::parse(text);
-      if (!id) continue;
-      const std::string canonical = id->uuidString();
-      if (text == canonical || text == detail::idLowerText(canonical)) found.push_back(*id);
+      if (id && text == id->uuidString()) found.push_back(*id);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -450,7 +445,7 @@ class ImportedTransactions {
     SqlTransactionRepository::upsert(db_, transaction);
     const std::string transactionText = transaction.id.uuidString();
     mark_.reset();
-    mark_.bindAll(importID_, transactionText, detail::idLowerText(transactionText));
+    mark_.bindAll(importID_, transactionText);
     mark_.run();
     setTags(transaction);
   }
@@ -567,7 +562,7 @@ std::int64_t SqlAppImportRepository::undo(const Uuid& importID) {
   const std::string canonical = importID.uuidString();
   return database.writer().write([&](Connection& db) {
     Statement stored = db.prepare(kStoredImport);
-    stored.bindAll(canonical, detail::idLowerText(canonical));
+    stored.bind(1, canonical);
     if (!stored.step()) throw StatementImportError(StatementImportError::Unknown{importID});
     if (!stored.isNull(1))
       throw StatementImportError(StatementImportError::AlreadyUndone{importID});

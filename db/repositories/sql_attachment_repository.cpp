@@ -27,10 +27,8 @@ namespace coffer {
 namespace {
 
 constexpr const char* kOrder = " ORDER BY createdAt, id";
-// The row of an id in its canonical text (?1), else in its lower-case text.
-constexpr const char* kStoredRowTail = " WHERE id IN (?1, ?2) ORDER BY id = ?1 DESC LIMIT 1";
-constexpr const char* kStoredTransactionID =
-    "SELECT id FROM ledgerTransaction WHERE id IN (?1, ?2) ORDER BY id = ?1 DESC LIMIT 1";
+constexpr const char* kStoredRowTail = " WHERE id = ?1";
+constexpr const char* kStoredTransactionID = "SELECT id FROM ledgerTransaction WHERE id = ?1";
 constexpr const char* kTouchTransaction = "UPDATE ledgerTransaction SET updatedAt = ? WHERE id = ?";
 constexpr const char* kDeleteAttachment = "DELETE FROM transactionAttachment WHERE id = ?";
 constexpr const char* kFileNames = "SELECT fileName FROM transactionAttachment";
@@ -54,12 +52,6 @@ constexpr const char* kTransactionTotals =
     "WHERE transactionId = ?1 AND categoryId IS NOT NULL\n"
     "GROUP BY currency";
 
-std::string lowerText(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 const std::string& documentListing() {
   static const std::string sql =
       "SELECT " + qualifiedColumns<AttachmentRecord>("a") + kDocumentListingTail;
@@ -77,7 +69,7 @@ const std::string& keptDocumentListing() {
 std::optional<AttachmentRecord> storedAttachment(Connection& db, const Uuid& id) {
   const std::string canonical = id.uuidString();
   Statement row = db.prepare(AttachmentRecord::selectAllSQL() + kStoredRowTail);
-  row.bindAll(canonical, lowerText(canonical));
+  row.bind(1, canonical);
   if (!row.step()) return std::nullopt;
   return AttachmentRecord::fromRow(row);
 }
@@ -86,7 +78,7 @@ std::optional<AttachmentRecord> storedAttachment(Connection& db, const Uuid& id)
 std::optional<std::string> storedTransactionID(Connection& db, const Uuid& id) {
   const std::string canonical = id.uuidString();
   Statement row = db.prepare(kStoredTransactionID);
-  row.bindAll(canonical, lowerText(canonical));
+  row.bind(1, canonical);
   if (!row.step()) return std::nullopt;
   return row.text(0);
 }
@@ -107,8 +99,8 @@ std::vector<TransactionAttachment> SqlAttachmentRepository::attachments(const Uu
   const std::string canonical = transactionID.uuidString();
   return database.writer().read([&](Connection& db) {
     Statement rows =
-        db.prepare(AttachmentRecord::selectAllSQL() + " WHERE transactionId IN (?1, ?2)" + kOrder);
-    rows.bindAll(canonical, lowerText(canonical));
+        db.prepare(AttachmentRecord::selectAllSQL() + " WHERE transactionId = ?1" + kOrder);
+    rows.bind(1, canonical);
     return readAttachments(rows);
   });
 }
@@ -117,15 +109,11 @@ std::unordered_map<Uuid, std::vector<TransactionAttachment>> SqlAttachmentReposi
     const std::vector<Uuid>& transactionIDs) {
   std::unordered_map<Uuid, std::vector<TransactionAttachment>> byTransaction;
   if (transactionIDs.empty()) return byTransaction;
-  // Each id in both stored cases, side by side, so a batch never splits one
-  // transaction's rows and every list keeps its query's order.
+  // Each id once, so every list keeps its query's order.
   const std::set<Uuid> distinct(transactionIDs.begin(), transactionIDs.end());
   std::vector<std::string> texts;
-  texts.reserve(distinct.size() * 2);
-  for (const Uuid& id : distinct) {
-    texts.push_back(id.uuidString());
-    texts.push_back(lowerText(texts.back()));
-  }
+  texts.reserve(distinct.size());
+  for (const Uuid& id : distinct) texts.push_back(id.uuidString());
   database.writer().read([&](Connection& db) {
     forEachInListBatch(texts, [&](std::span<const std::string> batch) {
       Statement rows = db.prepare(AttachmentRecord::selectAllSQL() + " WHERE " +

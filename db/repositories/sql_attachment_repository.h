@@ -4,8 +4,7 @@
 //
 // Every change to a transaction's attachments renews that transaction's
 // updatedAt in the same write. Identifiers are written as canonical
-// upper-case text; rows stored in all-lower-case text are found as well,
-// and a change to such a row keeps its stored text.
+// upper-case text.
 #pragma once
 
 #include <optional>

@@ -23,35 +23,32 @@ constexpr const char* kSetApplicationID =
     "    updatedAt = excluded.updatedAt";
 constexpr const char* kDeleteConnections = "DELETE FROM bankConnection";
 constexpr const char* kDeleteApplication = "DELETE FROM bankApplication";
-// The canonical text first when both forms are stored.
-constexpr const char* kConnectionWhere = " WHERE id IN (?1, ?2) ORDER BY id <> ?1 LIMIT 1";
+constexpr const char* kConnectionWhere = " WHERE id = ?1";
 constexpr const char* kConnectionsOrder = " ORDER BY createdAt, rowid";
 constexpr const char* kLinks =
     "SELECT bankAccountId, name, currency, numberEnding, accountId FROM bankAccountLink\n"
     "WHERE connectionId = ? ORDER BY createdAt, bankAccountId";
-constexpr const char* kAccount =
-    "SELECT id, currency FROM account WHERE id IN (?1, ?2) ORDER BY id <> ?1 LIMIT 1";
-constexpr const char* kCategoryText =
-    "SELECT id FROM category WHERE id IN (?1, ?2) ORDER BY id <> ?1 LIMIT 1";
+constexpr const char* kAccount = "SELECT id, currency FROM account WHERE id = ?1";
+constexpr const char* kCategoryText = "SELECT id FROM category WHERE id = ?1";
 constexpr const char* kLinkedElsewhere =
-    "SELECT EXISTS (SELECT 1 FROM bankAccountLink WHERE accountId IN (?1, ?2)\n"
-    "    AND connectionId <> ?3)";
+    "SELECT EXISTS (SELECT 1 FROM bankAccountLink WHERE accountId = ?1\n"
+    "    AND connectionId <> ?2)";
 constexpr const char* kDeleteLinks = "DELETE FROM bankAccountLink WHERE connectionId = ?";
 constexpr const char* kInsertLink =
     "INSERT INTO bankAccountLink (connectionId, bankAccountId, name, currency, numberEnding,\n"
     "    accountId, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)";
 constexpr const char* kMarkRead =
-    "UPDATE bankConnection SET lastReadAt = ?1, updatedAt = ?1 WHERE id IN (?2, ?3)";
-constexpr const char* kDeleteConnection = "DELETE FROM bankConnection WHERE id IN (?, ?)";
-constexpr const char* kReferences = "SELECT reference FROM bankReference WHERE accountId IN (?, ?)";
+    "UPDATE bankConnection SET lastReadAt = ?1, updatedAt = ?1 WHERE id = ?2";
+constexpr const char* kDeleteConnection = "DELETE FROM bankConnection WHERE id = ?";
+constexpr const char* kReferences = "SELECT reference FROM bankReference WHERE accountId = ?";
 constexpr const char* kReferencedMovements =
     "SELECT r.reference, r.transactionId, t.date, e.amountMinor, e.currency\n"
     "FROM bankReference r JOIN ledgerTransaction t ON t.id = r.transactionId\n"
     "JOIN entry e ON e.transactionId = r.transactionId AND e.accountId = r.accountId\n"
-    "WHERE r.accountId IN (?, ?) AND e.categoryId IS NULL\n"
+    "WHERE r.accountId = ? AND e.categoryId IS NULL\n"
     "ORDER BY r.reference, r.transactionId";
 constexpr const char* kImportedTransactions =
-    "SELECT transactionId FROM bankReference WHERE accountId IN (?, ?)";
+    "SELECT transactionId FROM bankReference WHERE accountId = ?";
 
 // A stored connection with the id text its row and links carry.
 struct StoredConnection {
@@ -92,7 +89,7 @@ StoredConnection decodeConnection(Connection& db, const Statement& row) {
 std::optional<StoredConnection> storedConnection(Connection& db, const Uuid& connectionID) {
   const std::string id = connectionID.uuidString();
   Statement row = db.prepare(BankConnectionRecord::selectAllSQL() + kConnectionWhere);
-  row.bindAll(id, detail::idLowerText(id));
+  row.bindAll(id);
   if (!row.step()) return std::nullopt;
   return decodeConnection(db, row);
 }
@@ -134,7 +131,7 @@ std::map<Uuid, std::string> checkLinks(Connection& db, const BankConnection& con
   auto accountCurrency = [&](const Uuid& account) {
     const std::string id = account.uuidString();
     Statement row = db.prepare(kAccount);
-    row.bindAll(id, detail::idLowerText(id));
+    row.bindAll(id);
     if (!row.step()) throw CofferDBError(CofferDBError::UnknownAccount{account});
     accountTexts[account] = row.text(0);
     return CurrencyCode(row.text(1));
@@ -142,7 +139,7 @@ std::map<Uuid, std::string> checkLinks(Connection& db, const BankConnection& con
   auto linkedElsewhere = [&](const Uuid& account) {
     const std::string id = account.uuidString();
     Statement row = db.prepare(kLinkedElsewhere);
-    row.bindAll(id, detail::idLowerText(id), connectionText);
+    row.bindAll(id, connectionText);
     return row.step() && row.int64(0) != 0;
   };
   if (auto refusal = connection.linkRefusal(accountCurrency, linkedElsewhere)) throw *refusal;
@@ -153,7 +150,7 @@ std::map<Uuid, std::string> checkLinks(Connection& db, const BankConnection& con
 std::string categoryText(Connection& db, const Uuid& category) {
   const std::string id = category.uuidString();
   Statement row = db.prepare(kCategoryText);
-  row.bindAll(id, detail::idLowerText(id));
+  row.bindAll(id);
   return row.step() ? row.text(0) : id;
 }
 
@@ -252,16 +249,12 @@ void SqlBankRepository::setSpendingCategory(const std::optional<Uuid>& categoryI
 void SqlBankRepository::markRead(const Uuid& connectionID, Timestamp at) {
   const std::string id = connectionID.uuidString();
   const std::string stamp = storedTimestampText(at);
-  database.writer().write([&](Connection& db) {
-    db.prepare(kMarkRead).bindAll(stamp, id, detail::idLowerText(id)).run();
-  });
+  database.writer().write([&](Connection& db) { db.prepare(kMarkRead).bindAll(stamp, id).run(); });
 }
 
 void SqlBankRepository::deleteConnection(const Uuid& connectionID) {
   const std::string id = connectionID.uuidString();
-  database.writer().write([&](Connection& db) {
-    db.prepare(kDeleteConnection).bindAll(id, detail::idLowerText(id)).run();
-  });
+  database.writer().write([&](Connection& db) { db.prepare(kDeleteConnection).bindAll(id).run(); });
 }
 
 std::unordered_set<std::string> SqlBankRepository::references(const Uuid& accountID) {
@@ -269,7 +262,7 @@ std::unordered_set<std::string> SqlBankRepository::references(const Uuid& accoun
   return database.writer().read([&](Connection& db) {
     std::unordered_set<std::string> found;
     Statement rows = db.prepare(kReferences);
-    rows.bindAll(id, detail::idLowerText(id));
+    rows.bindAll(id);
     while (rows.step()) found.insert(rows.text(0));
     return found;
   });
@@ -281,7 +274,7 @@ SqlBankRepository::referencedMovements(const Uuid& accountID) {
   return database.writer().read([&](Connection& db) {
     std::unordered_map<std::string, std::vector<ReferencedMovement>> found;
     Statement rows = db.prepare(kReferencedMovements);
-    rows.bindAll(id, detail::idLowerText(id));
+    rows.bindAll(id);
     // Rows come grouped by reference and transaction; one movement each.
     std::string reference, transaction;
     ReferencedMovement movement;
@@ -322,7 +315,7 @@ std::unordered_set<Uuid> SqlBankRepository::importedTransactionIDs(const Uuid& a
   return database.writer().read([&](Connection& db) {
     std::unordered_set<Uuid> found;
     Statement rows = db.prepare(kImportedTransactions);
-    rows.bindAll(id, detail::idLowerText(id));
+    rows.bindAll(id);
     while (rows.step())
       if (auto transaction = Uuid::parse(rows.text(0))) found.insert(*transaction);
     return found;

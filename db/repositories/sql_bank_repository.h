@@ -9,8 +9,7 @@
 // here. A connection's session identifier is kept in the encrypted ledger
 // only; no error or log carries it.
 //
-// Identifiers are written as the canonical upper-case UUID text; rows stored
-// with all-lower-case ids are found as well.
+// Identifiers are written as the canonical upper-case UUID text.
 #pragma once
 
 #include <optional>

@@ -17,14 +17,13 @@ constexpr std::string_view kDebtTable = "debtTerms";
 constexpr const char* kTerms =
     "SELECT accountId AS id, annualRate, paymentMinor, currency, paymentDay, interestCategoryId "
     "FROM debtTerms";
-constexpr const char* kCustomTypeIsLiability =
-    "SELECT isLiability FROM accountType WHERE id IN (?1, ?2, ?3) ORDER BY id = ?1 DESC LIMIT 1";
+constexpr const char* kCustomTypeIsLiability = "SELECT isLiability FROM accountType WHERE id = ?1";
 constexpr const char* kAccountBalance =
     "SELECT a.openingBalanceMinor + COALESCE((\n"
     "    SELECT SUM(e.amountMinor) FROM entry e\n"
     "    JOIN ledgerTransaction t ON t.id = e.transactionId\n"
     "    WHERE e.accountId = a.id AND e.categoryId IS NULL AND t.deletedAt IS NULL), 0)\n"
-    "FROM account a WHERE a.id IN (?1, ?2) ORDER BY a.id = ?1 DESC LIMIT 1";
+    "FROM account a WHERE a.id = ?1";
 constexpr const char* kUpsertTerms =
     "INSERT INTO debtTerms (accountId, annualRate, paymentMinor, currency, paymentDay,\n"
     "    interestCategoryId, createdAt, updatedAt)\n"
@@ -33,26 +32,7 @@ constexpr const char* kUpsertTerms =
     "    paymentMinor = excluded.paymentMinor, currency = excluded.currency,\n"
     "    paymentDay = excluded.paymentDay, interestCategoryId = excluded.interestCategoryId,\n"
     "    updatedAt = excluded.updatedAt";
-constexpr const char* kDeleteTerms = "DELETE FROM debtTerms WHERE accountId IN (?1, ?2)";
-
-std::string lowerDebtText(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-std::string upperText(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-// The account row of the id in its canonical text, else its lower-case text.
-std::optional<AccountRecord> storedAccount(Connection& db, const Uuid& id) {
-  const std::string canonical = id.uuidString();
-  if (auto found = AccountRecord::fetchOne(db, canonical)) return found;
-  return AccountRecord::fetchOne(db, lowerDebtText(canonical));
-}
+constexpr const char* kDeleteTerms = "DELETE FROM debtTerms WHERE accountId = ?1";
 
 std::optional<DebtTerms> termsOf(Connection& db, const Uuid& accountID) {
   for (DebtTerms& terms : SqlDebtRepository::fetchTerms(db))
@@ -87,9 +67,8 @@ std::vector<DebtTerms> SqlDebtRepository::fetchTerms(Connection& db) {
 
 bool SqlDebtRepository::isLiability(Connection& db, std::string_view typeText) {
   if (auto builtIn = builtInAccountTypeFromText(typeText)) return coffer::isLiability(*builtIn);
-  const std::string stored(typeText);
   Statement row = db.prepare(kCustomTypeIsLiability);
-  row.bindAll(stored, upperText(stored), lowerDebtText(stored));
+  row.bind(1, typeText);
   return row.step() && row.int64(0) != 0;
 }
 
@@ -97,7 +76,7 @@ Money SqlDebtRepository::owedAmount(Connection& db, const Uuid& accountID,
                                     const CurrencyCode& currency) {
   const std::string canonical = accountID.uuidString();
   Statement row = db.prepare(kAccountBalance);
-  row.bindAll(canonical, lowerDebtText(canonical));
+  row.bind(1, canonical);
   const std::int64_t balance = row.step() ? row.int64(0) : 0;
   const auto owed = checkedNegate(balance);
   if (!owed) throw MoneyError(MoneyError::AmountOutOfBounds{std::to_string(balance)});
@@ -111,7 +90,7 @@ std::vector<DebtTerms> SqlDebtRepository::allTerms() {
 void SqlDebtRepository::saveTerms(const DebtTerms& terms) {
   if (auto error = terms.validationError()) throw *error;
   database.writer().write([&](Connection& db) {
-    const auto account = storedAccount(db, terms.accountID);
+    const auto account = AccountRecord::fetchOne(db, terms.accountID.uuidString());
     if (!account) throw CofferDBError(CofferDBError::UnknownAccount{terms.accountID});
     if (!isLiability(db, account->type)) throw DebtError(DebtError::NotADebt{terms.accountID});
     if (account->currency != terms.monthlyPayment.currency.code())
@@ -128,9 +107,8 @@ void SqlDebtRepository::saveTerms(const DebtTerms& terms) {
 
 void SqlDebtRepository::deleteTerms(const Uuid& accountID) {
   const std::string canonical = accountID.uuidString();
-  database.writer().write([&](Connection& db) {
-    db.prepare(kDeleteTerms).bindAll(canonical, lowerDebtText(canonical)).run();
-  });
+  database.writer().write(
+      [&](Connection& db) { db.prepare(kDeleteTerms).bind(1, canonical).run(); });
 }
 
 std::optional<DebtTerms::PaymentSplit> SqlDebtRepository::nextPayment(const Uuid& accountID) {
@@ -153,7 +131,7 @@ std::vector<LedgerTransaction> SqlDebtRepository::recordPayment(
     const CurrencyCode& currency = terms->monthlyPayment.currency;
 
     if (payingAccountID == debtAccountID) throw DebtError(DebtError::PayerInvalid{});
-    const auto payer = storedAccount(db, payingAccountID);
+    const auto payer = AccountRecord::fetchOne(db, payingAccountID.uuidString());
     if (!payer || payer->currency != currency.code()) throw DebtError(DebtError::PayerInvalid{});
 
     const Money owed = owedAmount(db, debtAccountID, currency);

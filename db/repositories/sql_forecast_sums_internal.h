@@ -3,8 +3,7 @@
 
 namespace coffer::detail {
 
-// Each id list is read twice: as given (upper case) and lower-cased, so an
-// id stored in lower case still matches. The period's transactions lead
+// The period's transactions lead
 // (CROSS JOIN keeps them outer, and the unary plus keeps the planner off the
 // schedule index, which holds nearly every transaction under NULL); the
 // entries come from the category-side index alone.
@@ -15,13 +14,10 @@ inline constexpr const char* kForecastSums =
     "JOIN category c ON c.id = e.categoryId\n"
     "WHERE t.deletedAt IS NULL AND c.kind = ?1 AND e.categoryId >= ''\n"
     "AND t.date >= ?2 AND t.date <= ?3\n"
-    "AND e.accountId IN (SELECT value FROM json_each(?4)\n"
-    "                    UNION ALL SELECT lower(value) FROM json_each(?4))\n"
+    "AND e.accountId IN (SELECT value FROM json_each(?4))\n"
     "AND +t.scheduleId IS NULL\n"
-    "AND (t.payeeId IS NULL OR t.payeeId NOT IN (SELECT value FROM json_each(?5)\n"
-    "                    UNION ALL SELECT lower(value) FROM json_each(?5)))\n"
-    "AND e.categoryId NOT IN (SELECT value FROM json_each(?6)\n"
-    "                    UNION ALL SELECT lower(value) FROM json_each(?6))\n"
+    "AND (t.payeeId IS NULL OR t.payeeId NOT IN (SELECT value FROM json_each(?5)))\n"
+    "AND e.categoryId NOT IN (SELECT value FROM json_each(?6))\n"
     "GROUP BY e.currency";
 
 // The entries of two asks of kForecastSums (kinds ?1 and ?2, each with its
@@ -36,18 +32,12 @@ inline constexpr const char* kForecastPeriodEntries =
     "AND t.date >= ?3 AND t.date <= ?4\n"
     "AND +t.scheduleId IS NULL\n"
     "AND ((c.kind = ?1\n"
-    "      AND e.accountId IN (SELECT value FROM json_each(?5)\n"
-    "                          UNION ALL SELECT lower(value) FROM json_each(?5))\n"
-    "      AND (t.payeeId IS NULL OR t.payeeId NOT IN (SELECT value FROM json_each(?6)\n"
-    "                          UNION ALL SELECT lower(value) FROM json_each(?6)))\n"
-    "      AND e.categoryId NOT IN (SELECT value FROM json_each(?7)\n"
-    "                          UNION ALL SELECT lower(value) FROM json_each(?7)))\n"
+    "      AND e.accountId IN (SELECT value FROM json_each(?5))\n"
+    "      AND (t.payeeId IS NULL OR t.payeeId NOT IN (SELECT value FROM json_each(?6)))\n"
+    "      AND e.categoryId NOT IN (SELECT value FROM json_each(?7)))\n"
     "  OR (c.kind = ?2\n"
-    "      AND e.accountId IN (SELECT value FROM json_each(?8)\n"
-    "                          UNION ALL SELECT lower(value) FROM json_each(?8))\n"
-    "      AND (t.payeeId IS NULL OR t.payeeId NOT IN (SELECT value FROM json_each(?9)\n"
-    "                          UNION ALL SELECT lower(value) FROM json_each(?9)))\n"
-    "      AND e.categoryId NOT IN (SELECT value FROM json_each(?10)\n"
-    "                          UNION ALL SELECT lower(value) FROM json_each(?10))))";
+    "      AND e.accountId IN (SELECT value FROM json_each(?8))\n"
+    "      AND (t.payeeId IS NULL OR t.payeeId NOT IN (SELECT value FROM json_each(?9)))\n"
+    "      AND e.categoryId NOT IN (SELECT value FROM json_each(?10))))";
 
 }  // namespace coffer::detail

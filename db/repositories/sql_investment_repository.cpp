@@ -14,23 +14,15 @@ bool sameCurrencyText(std::string_view a, std::string_view b) {
 }
 
 void deleteInvestmentTransaction(Connection& db, std::string_view idText) {
-  // The id as stored by this writer, and in the other letter case.
-  Statement rows = db.prepare(
-      "SELECT id, status, deletedAt FROM ledgerTransaction WHERE id IN (?1, upper(?1), lower(?1))");
-  rows.bind(1, idText);
-  std::vector<std::string> found;
-  while (rows.step()) {
-    if (rows.text(1) == "reconciled" && rows.isNull(2)) {
+  {
+    Statement row = db.prepare("SELECT status, deletedAt FROM ledgerTransaction WHERE id = ?1");
+    row.bind(1, idText);
+    if (!row.step()) return;
+    if (row.text(0) == "reconciled" && row.isNull(1)) {
       throw CofferDBError(CofferDBError::TransactionLocked{Uuid::parse(idText).value_or(Uuid())});
     }
-    found.push_back(rows.text(0));
   }
-  Statement remove = db.prepare("DELETE FROM ledgerTransaction WHERE id = ?");
-  for (const std::string& id : found) {
-    remove.reset();
-    remove.bind(1, id);
-    remove.run();
-  }
+  db.prepare("DELETE FROM ledgerTransaction WHERE id = ?1").bind(1, idText).run();
 }
 
 }  // namespace detail

@@ -17,13 +17,13 @@ namespace {
 // Newest first; of two made within one millisecond, the later stored.
 constexpr const char* kReconciliationOrder =
     " ORDER BY r.statementDate DESC, r.createdAt DESC, r.rowid DESC, r.id DESC";
-constexpr const char* kOfAccount = " FROM reconciliation r WHERE r.accountId IN (?1, ?2)";
+constexpr const char* kOfAccount = " FROM reconciliation r WHERE r.accountId = ?1";
 constexpr const char* kSummaryColumns =
     "SELECT r.*, (SELECT COUNT(*) FROM reconciliationItem i WHERE i.reconciliationId = r.id) "
     "AS locked, (SELECT SUM(e.amountMinor) FROM entry e WHERE e.transactionId = r.adjustmentId "
     "AND e.accountId = r.accountId AND e.categoryId IS NULL) AS moved";
 constexpr const char* kReconciliationLatest =
-    "SELECT id FROM reconciliation WHERE accountId IN (?1, ?2) "
+    "SELECT id FROM reconciliation WHERE accountId = ?1 "
     "ORDER BY createdAt DESC, rowid DESC LIMIT 1";
 constexpr const char* kRestoreStatuses =
     "UPDATE ledgerTransaction SET status = (SELECT i.previousStatus FROM reconciliationItem i "
@@ -32,43 +32,23 @@ constexpr const char* kRestoreStatuses =
     "reconciliationItem WHERE reconciliationId = :reconciliation)";
 constexpr const char* kDeleteReconciliation = "DELETE FROM reconciliation WHERE id = ?1";
 constexpr const char* kDeleteTransaction = "DELETE FROM ledgerTransaction WHERE id = ?1";
-// Then the listed ids; the account's id text in both cases is ?3 and ?4.
+// Then the listed ids; the account's id text is ?4.
 constexpr const char* kLockItems =
     "INSERT OR IGNORE INTO reconciliationItem "
     "(reconciliationId, transactionId, previousStatus, createdAt, updatedAt) "
     "SELECT ?, t.id, t.status, ?, ? FROM ledgerTransaction t WHERE t.deletedAt IS NULL "
-    "AND EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.accountId IN (?, ?)) "
+    "AND EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.accountId = ?) "
     "AND ";
 constexpr const char* kLockTransactions =
     "UPDATE ledgerTransaction SET status = 'reconciled', updatedAt = ?1 WHERE id IN "
     "(SELECT transactionId FROM reconciliationItem WHERE reconciliationId = ?2)";
 constexpr const char* kMarkCleared =
-    "UPDATE ledgerTransaction SET status = 'cleared', updatedAt = ?1 WHERE id IN (?2, ?3)";
-
-std::string reconciliationUpperText(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string lowerReconciliationText(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-// A stored id in its canonical text, else in all-lower-case text.
-template <class Record>
-std::optional<Record> fetchEitherCase(Connection& db, const Uuid& id) {
-  const std::string canonical = id.uuidString();
-  if (auto row = Record::fetchOne(db, canonical)) return row;
-  return Record::fetchOne(db, lowerReconciliationText(canonical));
-}
+    "UPDATE ledgerTransaction SET status = 'cleared', updatedAt = ?1 WHERE id = ?2";
 
 Statement ofAccount(Connection& db, const std::string& sql, const Uuid& accountID) {
   Statement rows = db.prepare(sql);
   const std::string canonical = accountID.uuidString();
-  rows.bindAll(canonical, lowerReconciliationText(canonical));
+  rows.bind(1, canonical);
   return rows;
 }
 
@@ -93,7 +73,7 @@ void store(AppDatabase& database, Reconciliation reconciliation,
 
   database.writer().write([&](Connection& db) {
     std::optional<AccountRecord> account =
-        fetchEitherCase<AccountRecord>(db, reconciliation.accountID);
+        AccountRecord::fetchOne(db, reconciliation.accountID.uuidString());
     if (!account) throw CofferDBError(CofferDBError::UnknownAccount{reconciliation.accountID});
 
     if (adjustment) SqlTransactionRepository::upsert(db, *adjustment);
@@ -106,15 +86,11 @@ void store(AppDatabase& database, Reconciliation reconciliation,
 
     const std::string at = storedTimestampText(now);
     std::vector<std::string> texts;
-    for (const Uuid& id : transactionIDs) {
-      texts.push_back(id.uuidString());
-      texts.push_back(lowerReconciliationText(id.uuidString()));
-    }
+    for (const Uuid& id : transactionIDs) texts.push_back(id.uuidString());
     forEachInListBatch(texts, [&](std::span<const std::string> batch) {
       Statement lock = db.prepare(kLockItems + sqlInList("t.id", batch.size()));
-      lock.bindAll(row.id, at, at, reconciliationUpperText(account->id),
-                   lowerReconciliationText(account->id));
-      int index = 5;
+      lock.bindAll(row.id, at, at, account->id);
+      int index = 4;
       for (const std::string& text : batch) lock.bind(++index, text);
       lock.run();
     });
@@ -154,8 +130,7 @@ std::vector<ReconciliationSummary> SqlReconciliationRepository::summaries(const 
     const std::optional<std::string> latest = latestID(db, accountID);
     for (ReconciliationSummary& summary : list)
       summary.isUndoable =
-          summary.isRecorded && latest &&
-          reconciliationUpperText(*latest) == summary.reconciliation.id.uuidString();
+          summary.isRecorded && latest && *latest == summary.reconciliation.id.uuidString();
     return list;
   });
 }
@@ -173,7 +148,7 @@ void SqlReconciliationRepository::undoLatest(const Uuid& accountID) {
 void SqlReconciliationRepository::undo(const Uuid& reconciliationID) {
   database.writer().write([&](Connection& db) {
     std::optional<ReconciliationRecord> row =
-        fetchEitherCase<ReconciliationRecord>(db, reconciliationID);
+        ReconciliationRecord::fetchOne(db, reconciliationID.uuidString());
     if (!row)
       throw ReconciliationError(ReconciliationError::UnknownReconciliation{reconciliationID});
     std::optional<std::string> latest;
@@ -204,9 +179,7 @@ Reconciliation SqlReconciliationRepository::record(
 void SqlReconciliationRepository::markCleared(const Uuid& transactionID) {
   const std::string canonical = transactionID.uuidString();
   database.writer().write([&](Connection& db) {
-    db.prepare(kMarkCleared)
-        .bindAll(storedTimestampNow(), canonical, lowerReconciliationText(canonical))
-        .run();
+    db.prepare(kMarkCleared).bindAll(storedTimestampNow(), canonical).run();
   });
 }
 

@@ -43,7 +43,7 @@ constexpr const char* kGroupRows =
     "SELECT id, name FROM sharingGroup ORDER BY name COLLATE NOCASE, id";
 constexpr const char* kGroupMembers =
     "SELECT personId FROM sharingGroupMember WHERE groupId = ?1 ORDER BY position, personId";
-constexpr const char* kStoredGroupID = "SELECT id FROM sharingGroup WHERE id IN (?1, ?2) LIMIT 1";
+constexpr const char* kStoredGroupID = "SELECT id FROM sharingGroup WHERE id = ?1";
 constexpr const char* kUpsertGroup =
     "INSERT INTO sharingGroup (id, name, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?3) "
     "ON CONFLICT (id) DO UPDATE SET name = excluded.name, updatedAt = excluded.updatedAt";
@@ -51,13 +51,7 @@ constexpr const char* kDeleteMembers = "DELETE FROM sharingGroupMember WHERE gro
 constexpr const char* kInsertMember =
     "INSERT INTO sharingGroupMember (groupId, personId, position, createdAt, updatedAt) "
     "VALUES (?1, ?2, ?3, ?4, ?4)";
-constexpr const char* kDeleteGroup = "DELETE FROM sharingGroup WHERE id IN (?1, ?2)";
-
-std::string lowerShareText(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
+constexpr const char* kDeleteGroup = "DELETE FROM sharingGroup WHERE id = ?1";
 
 // One live person account as stored (its id text kept for the statements
 // and references that must match it) and as the model reads it.
@@ -194,7 +188,6 @@ bool hasEntries(Connection& db, const std::string& accountID) {
 void keepInvoiceFields(Connection& db, LedgerTransaction& transaction) {
   const std::string id = transaction.id.uuidString();
   std::optional<TransactionRecord> stored = TransactionRecord::fetchOne(db, id);
-  if (!stored) stored = TransactionRecord::fetchOne(db, lowerShareText(id));
   if (!stored || stored->deletedAt) return;
   LedgerTransaction previous = stored->toModel({});
   transaction.invoiceDate = previous.invoiceDate;
@@ -367,7 +360,7 @@ void SqlSharingRepository::saveGroup(const SharingGroup& group, Timestamp now) {
 
     const std::string canonical = group.id.uuidString();
     Statement stored = db.prepare(kStoredGroupID);
-    stored.bindAll(canonical, lowerShareText(canonical));
+    stored.bind(1, canonical);
     const std::string groupID = stored.step() ? stored.text(0) : canonical;
 
     db.prepare(kUpsertGroup).bindAll(groupID, name, at).run();
@@ -384,9 +377,8 @@ void SqlSharingRepository::saveGroup(const SharingGroup& group, Timestamp now) {
 
 void SqlSharingRepository::deleteGroup(const Uuid& groupID) {
   const std::string canonical = groupID.uuidString();
-  database.writer().write([&](Connection& db) {
-    db.prepare(kDeleteGroup).bindAll(canonical, lowerShareText(canonical)).run();
-  });
+  database.writer().write(
+      [&](Connection& db) { db.prepare(kDeleteGroup).bind(1, canonical).run(); });
 }
 
 std::vector<Account> SqlSharingRepository::personAccountsOf(const Uuid& personID) {

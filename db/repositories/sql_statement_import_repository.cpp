@@ -37,9 +37,7 @@ constexpr const char* kStatementImportSummary =
     "LEFT JOIN statementImportItem i ON i.importId = s.id\n"
     "LEFT JOIN ledgerTransaction t ON t.id = i.transactionId AND t.deletedAt IS NULL\n"
     "WHERE s.id = ? GROUP BY s.id";
-// Other writers may have stored the id in lower case.
-constexpr const char* kUndoneAt =
-    "SELECT id, undoneAt FROM statementImport WHERE id IN (?1, lower(?1)) LIMIT 1";
+constexpr const char* kUndoneAt = "SELECT id, undoneAt FROM statementImport WHERE id = ?1";
 constexpr const char* kLiveTransactions =
     "SELECT t.id FROM statementImportItem i JOIN ledgerTransaction t ON t.id = i.transactionId\n"
     "WHERE i.importId = ? AND t.deletedAt IS NULL";

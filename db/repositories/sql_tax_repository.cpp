@@ -20,20 +20,15 @@ namespace {
 constexpr const char* kStoredProfiles =
     "SELECT categoryId, deductiblePercent, vatRate, withholdingRate FROM taxProfile";
 constexpr const char* kParents = "SELECT id, parentId FROM category WHERE parentId IS NOT NULL";
-// Ids stored in lower case by other writers are found as well; the
-// canonical text wins when both are stored.
-constexpr const char* kCategoryKind =
-    "SELECT id, kind FROM category WHERE id IN (?1, lower(?1)) ORDER BY id = ?1 DESC LIMIT 1";
+constexpr const char* kCategoryKind = "SELECT id, kind FROM category WHERE id = ?1";
 constexpr const char* kUpsertProfile =
     "INSERT INTO taxProfile (categoryId, deductiblePercent, vatRate, withholdingRate, createdAt,\n"
     "  updatedAt) VALUES (?1, ?2, ?3, ?4, ?5, ?5)\n"
     "ON CONFLICT (categoryId) DO UPDATE SET deductiblePercent = excluded.deductiblePercent,\n"
     "  vatRate = excluded.vatRate, withholdingRate = excluded.withholdingRate,\n"
     "  updatedAt = excluded.updatedAt";
-constexpr const char* kDeleteProfile = "DELETE FROM taxProfile WHERE categoryId IN (?1, lower(?1))";
-constexpr const char* kTransactionRow =
-    "SELECT id, deletedAt FROM ledgerTransaction WHERE id IN (?1, lower(?1))\n"
-    "ORDER BY id = ?1 DESC LIMIT 1";
+constexpr const char* kDeleteProfile = "DELETE FROM taxProfile WHERE categoryId = ?1";
+constexpr const char* kTransactionRow = "SELECT id, deletedAt FROM ledgerTransaction WHERE id = ?1";
 constexpr const char* kSetInvoice =
     "UPDATE ledgerTransaction SET invoiceDate = ?1, vatRate = ?2, updatedAt = ?3 WHERE id = ?4";
 

@@ -23,15 +23,12 @@ namespace {
 
 constexpr const char* kFilteredHead = "SELECT t.* FROM ledgerTransaction t\nWHERE ";
 constexpr const char* kFilteredOrder = "\nORDER BY t.date DESC, t.createdAt DESC";
-constexpr const char* kTransactionStoredRowTail =
-    " WHERE id IN (?1, ?2) ORDER BY id = ?1 DESC LIMIT 1";
+constexpr const char* kTransactionStoredRowTail = " WHERE id = ?1";
 constexpr const char* kPayeeTexts =
     "SELECT p.id, p.name, a.rawText FROM payee p\n"
     "LEFT JOIN payeeAlias a ON a.payeeId = p.id\n"
     "WHERE p.deletedAt IS NULL";
-constexpr const char* kScheduleID =
-    "SELECT id, scheduleId FROM ledgerTransaction WHERE id IN (?1, ?2) ORDER BY id = ?1 DESC "
-    "LIMIT 1";
+constexpr const char* kScheduleID = "SELECT id, scheduleId FROM ledgerTransaction WHERE id = ?1";
 
 constexpr const char* kMatchCount =
     "SELECT count(*) FROM transactionSearch WHERE transactionSearch MATCH ?";
@@ -105,35 +102,18 @@ bool holdsEveryWord(const std::string& text, const std::vector<std::string>& wor
 std::vector<std::vector<Entry>> entriesOf(Connection& db,
                                           const std::vector<std::string>& transactionIDs) {
   std::vector<std::vector<Entry>> owned(transactionIDs.size());
-  // Every stored form of each id, the canonical and the lower-case text, with
-  // the position of its transaction, the texts side by side in one buffer.
-  std::string texts;
+  // Each id's text with the position of its transaction.
   struct Form {
     std::string_view text;
     std::size_t owner;
   };
   std::vector<Form> forms;
-  {
-    std::size_t length = 0;
-    for (const std::string& id : transactionIDs) length += id.size();
-    texts.reserve(length * 2);
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    spans.reserve(transactionIDs.size() * 2);
-    for (std::size_t at = 0; at < transactionIDs.size(); ++at) {
-      const std::string& id = transactionIDs[at];
-      for (const std::string& form : {detail::idKey(id), detail::idLowerText(id)}) {
-        spans.emplace_back(texts.size(), at);
-        texts += form;
-      }
-    }
-    forms.reserve(spans.size());
-    for (const auto& [offset, owner] : spans)
-      forms.push_back(
-          {std::string_view(texts).substr(offset, transactionIDs[owner].size()), owner});
-  }
+  forms.reserve(transactionIDs.size());
+  for (std::size_t at = 0; at < transactionIDs.size(); ++at)
+    forms.push_back({transactionIDs[at], at});
   // In text order the index's pages are read front to back. A text met
-  // twice (an id without letters, or ids of one key) is looked up once, for
-  // the earliest id: later ids of a key get nothing.
+  // twice is looked up once, for the earliest id: later ids of it get
+  // nothing.
   std::sort(forms.begin(), forms.end(), [](const Form& a, const Form& b) {
     return a.text != b.text ? a.text < b.text : a.owner < b.owner;
   });
@@ -201,26 +181,12 @@ std::vector<std::vector<Entry>> entriesOf(Connection& db,
 
 namespace detail {
 
-std::string idKey(std::string_view text) {
-  std::string key(text);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return key;
-}
-
-std::string idLowerText(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
-
 std::map<std::string, std::vector<Entry>, std::less<>> loadEntries(
     Connection& db, const std::vector<std::string>& transactionIDs) {
   std::vector<std::vector<Entry>> owned = entriesOf(db, transactionIDs);
   std::map<std::string, std::vector<Entry>, std::less<>> byTransaction;
   for (std::size_t at = 0; at < owned.size(); ++at)
-    if (!owned[at].empty()) byTransaction.emplace(idKey(transactionIDs[at]), std::move(owned[at]));
+    if (!owned[at].empty()) byTransaction.emplace(transactionIDs[at], std::move(owned[at]));
   return byTransaction;
 }
 
@@ -256,20 +222,16 @@ Statement filteredSelect(Connection& db, const TransactionFilter& filter, const 
 std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id) {
   const std::string canonical = id.uuidString();
   Statement row = db.prepare(TransactionRecord::selectAllSQL() + kTransactionStoredRowTail);
-  row.bindAll(canonical, idLowerText(canonical));
+  row.bind(1, canonical);
   if (!row.step()) return std::nullopt;
   return TransactionRecord::fromRow(row);
 }
 
 std::map<std::string, StoredTransaction, std::less<>> storedTransactions(
     Connection& db, const std::vector<Uuid>& ids) {
-  // Both stored forms of each id; the canonical one wins, as in storedRow.
   std::vector<std::string> forms;
-  forms.reserve(ids.size() * 2);
-  for (const Uuid& id : ids) {
-    forms.push_back(id.uuidString());
-    forms.push_back(idLowerText(forms.back()));
-  }
+  forms.reserve(ids.size());
+  for (const Uuid& id : ids) forms.push_back(id.uuidString());
   std::sort(forms.begin(), forms.end());
   forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
 
@@ -281,10 +243,8 @@ std::map<std::string, StoredTransaction, std::less<>> storedTransactions(
     for (std::size_t i = 0; i < count; ++i) rows.bind(static_cast<int>(i + 1), forms[done + i]);
     while (rows.step()) {
       TransactionRecord row = TransactionRecord::fromRow(rows);
-      std::string key = idKey(row.id);
-      const bool canonical = row.id == key;
-      auto [at, added] = stored.try_emplace(std::move(key));
-      if (added || canonical) at->second.row = std::move(row);
+      std::string key = row.id;
+      stored[std::move(key)].row = std::move(row);
     }
   }
   std::vector<std::string> storedIDs;
@@ -379,7 +339,7 @@ std::optional<Uuid> SqlTransactionRepository::scheduleID(const Uuid& transaction
   const std::string canonical = transactionID.uuidString();
   return database.writer().read([&](Connection& db) -> std::optional<Uuid> {
     Statement row = db.prepare(kScheduleID);
-    row.bindAll(canonical, detail::idLowerText(canonical));
+    row.bind(1, canonical);
     if (!row.step()) return std::nullopt;
     std::optional<std::string> text = row.optionalText(1);
     if (!text) return std::nullopt;

@@ -5,9 +5,7 @@
 // A row is live while its deletedAt is NULL, trashed when deletedAt alone
 // is set, merged away when deletedAt equals updatedAt. Reads see live rows
 // only. Identifiers are written as the canonical upper-case text of the
-// UUID; a row or reference stored in all-lower-case text (older files,
-// other devices) is found as well, and a save over such a row keeps its
-// stored text for the row and its entries.
+// UUID.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Internals of SqlTransactionRepository shared by its files: the filtered
 // list's statement, the entries loader, the strict loads, the lookup of a
-// row by id in either stored case, stored stamps, the merge's snapshot,
+// row by id, stored stamps, the merge's snapshot,
 // fingerprint and receipt check, and the text search's words and payees.
 // Each runs inside the caller's open access.
 #pragma once
@@ -23,16 +23,9 @@
 
 namespace coffer::detail {
 
-// The key of a stored id text in maps of the loader: its ASCII upper case,
-// so the canonical and the lower-case form of one id meet.
-std::string idKey(std::string_view text);
-// The all-lower-case form of a stored id text, as other writers stored ids.
-std::string idLowerText(std::string_view text);
-
-// Each transaction's entries in row order, keyed by idKey of its id text.
-// A transaction without entries has no key. Ids stored in either case are
-// found; the list is read in batches of at most kMaximumInListSize ids.
-// CofferDBError CorruptRow("entry", ...) for a row that does not read.
+// Each transaction's entries in row order, keyed by its id text. A
+// transaction without entries has no key; the list is read in batches of at most kMaximumInListSize
+// ids. CofferDBError CorruptRow("entry", ...) for a row that does not read.
 std::map<std::string, std::vector<Entry>, std::less<>> loadEntries(
     Connection& db, const std::vector<std::string>& transactionIDs);
 
@@ -48,10 +41,9 @@ Statement filteredRows(Connection& db, const TransactionFilter& filter, const Ca
 Statement filteredSelect(Connection& db, const TransactionFilter& filter, const CalendarDate& today,
                          std::string_view head, std::string_view order);
 
-// The row of the id, live or not: its canonical text first, else its
-// lower-case text.
+// The row of the id, live or not.
 std::optional<TransactionRecord> storedRow(Connection& db, const Uuid& id);
-// Whether a row, live or not, has the id in either text.
+// Whether a row, live or not, has the id.
 bool rowExists(Connection& db, const Uuid& id);
 
 // A transaction's stored row and entries, as storedRow and loadEntries read
@@ -60,8 +52,8 @@ struct StoredTransaction {
   TransactionRecord row;
   std::vector<Entry> entries;
 };
-// The stored rows and entries of many distinct ids at once, keyed by idKey
-// of the canonical id text; an id without a row has no key. The reads fail
+// The stored rows and entries of many distinct ids at once, keyed by the id
+// text; an id without a row has no key. The reads fail
 // as storedRow and loadEntries would for some id of the list.
 std::map<std::string, StoredTransaction, std::less<>> storedTransactions(
     Connection& db, const std::vector<Uuid>& ids);

@@ -80,7 +80,7 @@ void settleAppImport(Connection& db, const std::string& survivor,
 void detail::checkReceiptLines(Connection& db, const LedgerTransaction& transaction) {
   const std::string id = transaction.id.uuidString();
   const std::vector<ReceiptLineItem> lines =
-      SqlReceiptLineRepository::linesOfTransactions(db, {id, detail::idLowerText(id)});
+      SqlReceiptLineRepository::linesOfTransactions(db, {id});
   if (lines.empty()) return;
   CategoryAmounts totals;
   for (const Entry& entry : transaction.entries) {

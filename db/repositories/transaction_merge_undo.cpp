@@ -1,7 +1,6 @@
 // SqlTransactionRepository: what a merge records before it changes anything,
 // the fingerprint of a survivor's stored state, and the undo of a merge.
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,13 +49,13 @@ constexpr const char* kFingerprintQueries[] = {
 constexpr const char* kMergedAway = "SELECT id FROM ledgerTransaction WHERE deletedAt = ?";
 constexpr const char* kAttachmentBack =
     "UPDATE transactionAttachment SET transactionId = ?, updatedAt = ?\n"
-    "WHERE id IN (?, ?) AND transactionId = ?";
+    "WHERE id = ? AND transactionId = ?";
 constexpr const char* kReceiptBack =
     "UPDATE receipt SET transactionId = ?, sortOrder = ?, updatedAt = ?\n"
-    "WHERE id IN (?, ?) AND transactionId = ?";
+    "WHERE id = ? AND transactionId = ?";
 constexpr const char* kLineBack =
     "UPDATE receiptLineItem SET transactionId = ?, sortOrder = ?, updatedAt = ?\n"
-    "WHERE id IN (?, ?) AND transactionId = ?";
+    "WHERE id = ? AND transactionId = ?";
 constexpr const char* kDeleteUndoneEntries = "DELETE FROM entry WHERE transactionId = ?";
 constexpr const char* kBringBack =
     "UPDATE ledgerTransaction SET deletedAt = NULL, updatedAt = ? WHERE id = ?";
@@ -84,20 +83,13 @@ std::vector<Moved> movedRows(Connection& db, const char* sql, const std::string&
 // Moves the recorded rows still on the survivor back to the transactions
 // they came from, and drops the tags the survivor gained.
 void reverseMergeMoves(Connection& db, const TransactionMergeUndo& undo,
-                       const std::string& survivorText,
-                       const std::map<std::string, std::string, std::less<>>& consumedTexts,
-                       const std::string& nowText) {
-  auto fromText = [&](const Uuid& from) {
-    const std::string canonical = from.uuidString();
-    auto found = consumedTexts.find(detail::idKey(canonical));
-    return found == consumedTexts.end() ? canonical : found->second;
-  };
+                       const std::string& survivorText, const std::string& nowText) {
+  auto fromText = [](const Uuid& from) { return from.uuidString(); };
   Statement attachment = db.prepare(kAttachmentBack);
   for (const Moved& moved : undo.attachments) {
     const std::string id = moved.id.uuidString();
     attachment.reset();
-    attachment.bindAll(fromText(moved.from), nowText, id, detail::idLowerText(id), survivorText)
-        .run();
+    attachment.bindAll(fromText(moved.from), nowText, id, survivorText).run();
   }
   for (const auto& [sql, list] :
        {std::pair{kReceiptBack, &undo.receipts}, std::pair{kLineBack, &undo.lines}}) {
@@ -105,18 +97,13 @@ void reverseMergeMoves(Connection& db, const TransactionMergeUndo& undo,
     for (const Moved& moved : *list) {
       const std::string id = moved.id.uuidString();
       back.reset();
-      back.bindAll(fromText(moved.from), moved.sortOrder, nowText, id, detail::idLowerText(id),
-                   survivorText)
-          .run();
+      back.bindAll(fromText(moved.from), moved.sortOrder, nowText, id, survivorText).run();
     }
   }
 
-  // Both stored forms of each former tag id stay.
+  // The former tags stay.
   std::vector<std::string> kept;
-  for (const Uuid& tag : undo.survivorTags) {
-    kept.push_back(tag.uuidString());
-    kept.push_back(detail::idLowerText(kept.back()));
-  }
+  for (const Uuid& tag : undo.survivorTags) kept.push_back(tag.uuidString());
   Statement drop = db.prepare("DELETE FROM transactionTag WHERE transactionId = ? AND " +
                               sqlNotInList("tagId", kept.size()));
   drop.bind(1, survivorText);
@@ -174,26 +161,23 @@ void SqlTransactionRepository::undoMerge(const TransactionMergeUndo& undo) {
     if (detail::mergeFingerprint(db, survivorText) != undo.survivorState) throw changed;
 
     // The rows merged away with this stamp must be exactly the recorded ones.
-    std::map<std::string, std::string, std::less<>> consumedTexts;
     std::set<std::string> found;
     std::size_t rows = 0;
     Statement mergedAway = db.prepare(kMergedAway);
     mergedAway.bind(1, undo.stamp);
     while (mergedAway.step()) {
-      const std::string text = mergedAway.text(0);
-      consumedTexts.emplace(detail::idKey(text), text);
-      found.insert(detail::idKey(text));
+      found.insert(mergedAway.text(0));
       ++rows;
     }
     std::set<std::string> recorded;
-    for (const Uuid& id : undo.consumed) recorded.insert(detail::idKey(id.uuidString()));
+    for (const Uuid& id : undo.consumed) recorded.insert(id.uuidString());
     if (recorded.empty() || recorded != found || rows != found.size()) throw changed;
 
     checkAccountCurrencies(db, undo.survivor);
 
     const Timestamp now = timestampNow();
     const std::string nowText = storedTimestampText(now);
-    reverseMergeMoves(db, undo, survivorText, consumedTexts, nowText);
+    reverseMergeMoves(db, undo, survivorText, nowText);
 
     TransactionRecord row = TransactionRecord::fromTransaction(undo.survivor, now);
     row.id = survivorText;
@@ -208,7 +192,7 @@ void SqlTransactionRepository::undoMerge(const TransactionMergeUndo& undo) {
     Statement bringBack = db.prepare(kBringBack);
     for (const Uuid& id : undo.consumed) {
       bringBack.reset();
-      bringBack.bindAll(nowText, consumedTexts.find(detail::idKey(id.uuidString()))->second).run();
+      bringBack.bindAll(nowText, id.uuidString()).run();
     }
 
     std::vector<Uuid> restored{survivorID};

@@ -25,8 +25,7 @@ namespace coffer {
 
 namespace {
 
-constexpr const char* kRowExists =
-    "SELECT EXISTS (SELECT 1 FROM ledgerTransaction WHERE id IN (?1, ?2))";
+constexpr const char* kRowExists = "SELECT EXISTS (SELECT 1 FROM ledgerTransaction WHERE id = ?1)";
 constexpr const char* kDeleteSavedEntries = "DELETE FROM entry WHERE transactionId = ?";
 constexpr const char* kEntryIDs = "SELECT id FROM entry WHERE transactionId = ? ORDER BY rowid";
 constexpr const char* kMoveSavedLines =
@@ -69,17 +68,12 @@ bool sameEntryRows(Connection& db, const std::string& rowID, std::size_t storedC
   return at == records.size();
 }
 
-bool sameIDText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-  if (!a || !b) return !a && !b;
-  return detail::idKey(*a) == detail::idKey(*b);
-}
-
 // A reconciled transaction saved as reconciled keeps what was reconciled.
 bool keepsReconciled(const TransactionRecord& stored, const TransactionRecord& row,
                      const std::vector<Entry>& storedEntries,
                      const std::vector<Entry>& newEntries) {
-  return row.date == stored.date && sameIDText(row.payeeId, stored.payeeId) &&
-         row.memo == stored.memo && newEntries == storedEntries;
+  return row.date == stored.date && row.payeeId == stored.payeeId && row.memo == stored.memo &&
+         newEntries == storedEntries;
 }
 
 void refuseReconciledAndOwned(Connection& db, const LedgerTransaction& transaction) {
@@ -125,7 +119,7 @@ Found readStored(Connection& db, const Uuid& id) {
   Found found{detail::storedRow(db, id), {}};
   if (found.row) {
     auto loaded = detail::loadEntries(db, {found.row->id});
-    if (auto it = loaded.find(detail::idKey(found.row->id)); it != loaded.end())
+    if (auto it = loaded.find(found.row->id); it != loaded.end())
       found.entries = std::move(it->second);
   }
   return found;
@@ -176,7 +170,7 @@ void store(Connection& db, const LedgerTransaction& transaction, std::optional<F
 bool detail::rowExists(Connection& db, const Uuid& id) {
   const std::string text = id.uuidString();
   Statement exists = db.prepare(kRowExists);
-  exists.bindAll(text, detail::idLowerText(text));
+  exists.bind(1, text);
   exists.step();
   return exists.int64(0) != 0;
 }
@@ -203,9 +197,6 @@ void store(Connection& db, const LedgerTransaction& transaction, std::optional<F
   const std::optional<TransactionRecord>& stored = found.row;
   const std::vector<Entry>& storedEntries = found.entries;
   if (stored) {
-    // A row stored in lower-case text keeps its text, and its entries follow it.
-    row.id = stored->id;
-
     if (stored->deletedAt) throw CofferDBError(CofferDBError::UnknownTransaction{transaction.id});
     if (stored->status == toText(TransactionStatus::reconciled) &&
         transaction.status == TransactionStatus::reconciled &&

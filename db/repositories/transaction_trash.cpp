@@ -19,9 +19,9 @@ constexpr const char* kStamps = "SELECT updatedAt, deletedAt FROM ledgerTransact
 constexpr const char* kTrash = "UPDATE ledgerTransaction SET deletedAt = ? WHERE id = ?";
 constexpr const char* kRestore =
     "UPDATE ledgerTransaction SET deletedAt = NULL, updatedAt = ?\n"
-    "WHERE id IN (?, ?) AND deletedAt = ?";
+    "WHERE id = ? AND deletedAt = ?";
 constexpr const char* kPurgeTrashed =
-    "DELETE FROM ledgerTransaction WHERE id IN (?, ?) AND deletedAt = ?";
+    "DELETE FROM ledgerTransaction WHERE id = ? AND deletedAt = ?";
 constexpr const char* kFinishAbandoned =
     "DELETE FROM ledgerTransaction\n"
     "WHERE deletedAt IS NOT NULL AND deletedAt <> updatedAt AND deletedAt < ?";
@@ -52,9 +52,7 @@ TrashedTransaction SqlTransactionRepository::trashTransaction(const Uuid& transa
 void SqlTransactionRepository::restoreTrashed(const TrashedTransaction& trashed) {
   const std::string id = trashed.id.uuidString();
   database.writer().write([&](Connection& db) {
-    db.prepare(kRestore)
-        .bindAll(storedTimestampNow(), id, detail::idLowerText(id), trashed.stamp)
-        .run();
+    db.prepare(kRestore).bindAll(storedTimestampNow(), id, trashed.stamp).run();
     if (db.changes() != 1) throw TransactionUndoError(TransactionUndoError::NotTrashed{trashed.id});
   });
 }
@@ -62,7 +60,7 @@ void SqlTransactionRepository::restoreTrashed(const TrashedTransaction& trashed)
 bool SqlTransactionRepository::purgeTrashed(const TrashedTransaction& trashed) {
   const std::string id = trashed.id.uuidString();
   return database.writer().write([&](Connection& db) {
-    db.prepare(kPurgeTrashed).bindAll(id, detail::idLowerText(id), trashed.stamp).run();
+    db.prepare(kPurgeTrashed).bindAll(id, trashed.stamp).run();
     return db.changes() == 1;
   });
 }

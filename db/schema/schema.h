@@ -70,6 +70,7 @@ void v057_budgetAssignmentAmounts(Connection& db);
 void v058_productLineTotals(Connection& db);
 void v059_trashedTransactions(Connection& db);
 void v060_productLineDays(Connection& db);
+void v061_canonicalIds(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();

@@ -148,4 +148,10 @@ void park(const SyncChange& change, Connection& db);
 // Retries the parked changes in passes until a pass applies nothing.
 void retryParked(Connection& db, SqlSyncStore::Outcome& outcome, SyncColumnCache& columns);
 
+// The change with every id in the form stored ids take: its record's id and
+// each text of a column that holds ids (`id`, or a name ending in `Id` or
+// `ID`) that is a UUID in another letter case. Changes already in that form
+// give none, so a batch is copied only when it must be.
+std::optional<SyncChange> withCanonicalIds(const SyncChange& change);
+
 }  // namespace coffer::detail

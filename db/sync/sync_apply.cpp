@@ -4,6 +4,7 @@
 // refused change is kept under "refused." in the sync state.
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -386,6 +387,7 @@ void retryParked(Connection& db, SqlSyncStore::Outcome& outcome, SyncColumnCache
             continue;
           }
         }
+        if (auto canonical = withCanonicalIds(item.change)) item.change = std::move(*canonical);
         const auto parkedAt = rows.optionalText(4);
         item.longParked = parkedAt && *parkedAt < limit;
         parked.push_back(std::move(item));
@@ -604,7 +606,11 @@ SqlSyncStore::Outcome applyInWrite(const std::vector<SyncChange>& changes, Conne
   try {
     std::vector<const SyncChange*> sorted;
     sorted.reserve(changes.size());
-    for (const auto& change : changes) sorted.push_back(&change);
+    std::deque<SyncChange> rewritten;  // the changes that named ids in another case
+    for (const auto& change : changes) {
+      auto canonical = detail::withCanonicalIds(change);
+      sorted.push_back(canonical ? &rewritten.emplace_back(std::move(*canonical)) : &change);
+    }
     sortByCatalogue(
         sorted, [](const SyncChange* change) -> const std::string& { return change->recordType; });
     detail::applyChanges(sorted, db, outcome, columns, freshRuns);

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/support/json_support.h"
@@ -31,6 +32,18 @@ TEST(Uuid, TextFormRoundTripsUpperCase) {
     EXPECT_EQ(Uuid::parse(bad), std::nullopt) << bad;
   }
   EXPECT_THROW((void)json::parse(R"("not-a-uuid")").get<Uuid>(), DecodingError);
+}
+
+TEST(Uuid, CanonicalTextUpperCasesIdsAndLeavesOtherTextAlone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3", "0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3"},
+      {"0A1b2C3d-4E5F-4A6B-8C7D-8E9FA0B1C2D3", "0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3"},
+      {"0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3", "0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3"},
+      {"budget.start", "budget.start"},
+      {"0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3-e0", "0a1b2c3d-4e5f-4a6b-8c7d-8e9fa0b1c2d3-e0"},
+      {"", ""},
+  };
+  for (const auto& [text, canonical] : cases) EXPECT_EQ(canonicalUuidText(text), canonical) << text;
 }
 
 TEST(Uuid, RandomIdentifiersAreVersionFourAndDistinct) {

@@ -94,7 +94,12 @@ Movements byDateThenAmount(Movements movements) {
   }
   return movements;
 }
-std::string lowerText(const Uuid& id) { return quoted(detail::idLowerText(id.uuidString())); }
+std::string lowerText(const Uuid& id) {
+  std::string text = id.uuidString();
+  for (char& c : text)
+    if (c >= 'A' && c <= 'F') c = static_cast<char>(c + 32);
+  return quoted(text);
+}
 
 // Transactions that move the accounts in every way the list meets: the light
 // read gives each account's movements, in the same order, as the whole one.
@@ -130,29 +135,19 @@ TEST(SqlAccountMovements, AwkwardTransactionsMoveTheAccountsAsTheWholeReadSays) 
   space.raw(
       "UPDATE ledgerTransaction SET createdAt = '2024-03-14 00:00:00.000' "
       "WHERE date = '2024-03-14'");
-  // Account sides whose transaction id is stored in lower case, or in mixed
-  // case (which the whole read does not take), and a currency in lower case.
+  // An account side with its currency in lower case.
   LedgerTransaction forms =
       testing::makeCategorised(space.main.id, space.food.id, -100, {2024, 3, 15});
-  const Entry lowerSide = makeEntry(space.main.id, -20, "EUR");
-  const Entry mixedSide = makeEntry(space.main.id, -3, "EUR");
   const Entry lowerCurrency = makeEntry(space.main.id, -4, "EUR");
-  forms.entries.insert(forms.entries.end(), {lowerSide, mixedSide, lowerCurrency});
+  forms.entries.push_back(lowerCurrency);
   space.seed(forms);
-  space.raw("UPDATE entry SET transactionId = " + lowerText(forms.id) +
-            " WHERE id = " + text(lowerSide.id));
-  std::string mixedID = forms.id.uuidString();
-  for (std::size_t at = 0; at < mixedID.size(); at += 2)
-    if (mixedID[at] >= 'A' && mixedID[at] <= 'F') mixedID[at] = static_cast<char>(mixedID[at] + 32);
-  space.raw("UPDATE entry SET transactionId = " + quoted(mixedID) +
-            " WHERE id = " + text(mixedSide.id));
   space.raw("UPDATE entry SET currency = 'eur' WHERE id = " + text(lowerCurrency.id));
 
   const Movements mainAlone = space.repository.accountMovements({space.main.id});
   EXPECT_EQ(byDateThenAmount(mainAlone), byDateThenAmount(space.whole({space.main.id})));
   ASSERT_EQ(mainAlone.at(space.main.id).size(), 8u);
   EXPECT_EQ(mainAlone.at(space.main.id).front(),
-            (AccountMovement{{2024, 3, 15}, Money(-124, CurrencyCode::eur())}));
+            (AccountMovement{{2024, 3, 15}, Money(-104, CurrencyCode::eur())}));
   for (const std::set<Uuid>& accounts :
        std::vector<std::set<Uuid>>{{space.main.id, space.savings.id},
                                    {space.dollars.id},
@@ -162,8 +157,9 @@ TEST(SqlAccountMovements, AwkwardTransactionsMoveTheAccountsAsTheWholeReadSays) 
   EXPECT_TRUE(space.repository.accountMovements({}).empty());
 }
 
-// Ids stored in forms the light read does not take: the whole read answers.
-TEST(SqlAccountMovements, IdsInOtherStoredFormsAreAnsweredByTheWholeRead) {
+// Ids another writer stored in lower case read as the same ids once the
+// file has been through the step that stores them in upper case.
+TEST(SqlAccountMovements, IdsStoredInLowerCaseReadAsTheSameIdsOnceCanonical) {
   struct Case {
     const char* name;
     std::string (*change)(const Space&, const LedgerTransaction&);
@@ -203,7 +199,7 @@ TEST(SqlAccountMovements, IdsInOtherStoredFormsAreAnsweredByTheWholeRead) {
     space.seed(t);
     const Movements stored = space.whole({space.main.id});
     space.raw(c.change(space, t));
-    // The forms read as the same ids.
+    space.canonicalIdsAgain();
     EXPECT_EQ(space.whole({space.main.id}), stored);
     EXPECT_EQ(space.repository.accountMovements({space.main.id}), stored);
   }

@@ -20,6 +20,12 @@ namespace coffer {
 namespace app_import_large_write_test {
 namespace {
 
+std::string lowerText(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 using app_import_test::everyRowOf;
 using app_import_test::onlyInFirst;
 using app_import_test::Space;
@@ -67,10 +73,11 @@ TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
       testing::seedPayee(db, shop);
       SqlTransactionRepository::upsert(db, stored);
       db.exec("PRAGMA defer_foreign_keys = ON");
-      for (const char* sql : {"UPDATE entry SET transactionId = lower(?1) WHERE transactionId = ?1",
-                              "UPDATE ledgerTransaction SET id = lower(?1) WHERE id = ?1"})
-        db.prepare(sql).bind(1, stored.id.uuidString()).run();
+      for (const char* sql : {"UPDATE entry SET transactionId = ?2 WHERE transactionId = ?1",
+                              "UPDATE ledgerTransaction SET id = ?2 WHERE id = ?1"})
+        db.prepare(sql).bindAll(stored.id.uuidString(), lowerText(stored.id.uuidString())).run();
     });
+    space->canonicalIdsAgain();
   }
 
   AppImportWrite w{.source = "ynab"};
@@ -107,7 +114,7 @@ TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
   oneByOne.write([&](Connection& db) {
     for (const LedgerTransaction& t : w.transactions) {
       SqlTransactionRepository::upsert(db, t);
-      db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id IN (?2, lower(?2))")
+      db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
           .bindAll(id.uuidString(), t.id.uuidString())
           .run();
       if (auto tags = w.tags.find(t.id); tags != w.tags.end())
@@ -122,21 +129,21 @@ TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
                            "(ORDER BY rowid) AS early FROM ledgerTransaction WHERE rowid > 1) "
                            "WHERE early"),
             0);
-  // The stored row keeps its text and its creation time.
-  EXPECT_EQ(imported.text("SELECT memo FROM ledgerTransaction WHERE id = lower('" +
-                          stored.id.uuidString() + "')"),
+  // The stored row keeps its creation time.
+  EXPECT_EQ(imported.text("SELECT memo FROM ledgerTransaction WHERE id = '" +
+                          stored.id.uuidString() + "'"),
             "imported over the stored row");
   EXPECT_EQ(imported.count("SELECT createdAt = (SELECT MIN(createdAt) FROM ledgerTransaction) "
-                           "FROM ledgerTransaction WHERE id = lower('" +
-                           stored.id.uuidString() + "')"),
+                           "FROM ledgerTransaction WHERE id = '" +
+                           stored.id.uuidString() + "'"),
             1);
 }
 
 // Rows stored before the import are found whether the import is small
 // beside the ledger (a look-up each) or large (one pass over the stored
-// ids): a stored id in upper and in lower case is imported over, one in
-// mixed case is not the same id. Nothing fails to be redone the careful way,
-// and the rows come out as written one by one.
+// ids): a stored id in upper case is imported over, as are ids another
+// writer stored in lower or mixed case once stored in upper case. Nothing fails to be redone the
+// careful way, and the rows come out as written one by one.
 TEST(SqlAppImportRepository, RowsStoredBeforeAreFoundBesideAnySizeOfImport) {
   for (const int added : {0, 600}) {
     Space imported;
@@ -150,20 +157,21 @@ TEST(SqlAppImportRepository, RowsStoredBeforeAreFoundBesideAnySizeOfImport) {
       stored.push_back(testing::makeCategorised(imported.checking.id, imported.groceries.id,
                                                 -10 - i, CalendarDate{2024, 2, 1}));
     stored[2].id = *Uuid::parse("0A1B2C3D-4E5F-4A6B-8C7D-8E9FA0B1C2D3");
-    // The id of `t` stored as `form` gives it from ?1, its canonical text.
-    const auto storedAs = [&](Connection& db, const LedgerTransaction& t, const std::string& form) {
+    // The id of `t` stored as `text`.
+    const auto storedAs = [&](Connection& db, const LedgerTransaction& t, const std::string& text) {
       db.exec("PRAGMA defer_foreign_keys = ON");
-      for (const std::string& sql :
-           {"UPDATE entry SET transactionId = " + form + " WHERE transactionId = ?1",
-            "UPDATE ledgerTransaction SET id = " + form + " WHERE id = ?1"})
-        db.prepare(sql).bind(1, t.id.uuidString()).run();
+      for (const char* sql : {"UPDATE entry SET transactionId = ?2 WHERE transactionId = ?1",
+                              "UPDATE ledgerTransaction SET id = ?2 WHERE id = ?1"})
+        db.prepare(sql).bindAll(t.id.uuidString(), text).run();
     };
     for (Space* space : {&imported, &oneByOne}) {
       space->write([&](Connection& db) {
         for (const LedgerTransaction& t : stored) SqlTransactionRepository::upsert(db, t);
-        storedAs(db, stored[1], "lower(?1)");
-        storedAs(db, stored[2], "lower(substr(?1, 1, 2)) || substr(?1, 3)");
+        storedAs(db, stored[1], lowerText(stored[1].id.uuidString()));
+        const std::string second = stored[2].id.uuidString();
+        storedAs(db, stored[2], lowerText(second.substr(0, 2)) + second.substr(2));
       });
+      space->canonicalIdsAgain();
     }
 
     AppImportWrite w{.source = "ynab"};
@@ -184,13 +192,13 @@ TEST(SqlAppImportRepository, RowsStoredBeforeAreFoundBesideAnySizeOfImport) {
     oneByOne.write([&](Connection& db) {
       for (const LedgerTransaction& t : w.transactions) {
         SqlTransactionRepository::upsert(db, t);
-        db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id IN (?2, lower(?2))")
+        db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
             .bindAll(id.uuidString(), t.id.uuidString())
             .run();
       }
     });
     EXPECT_EQ(storedTransactions(imported), storedTransactions(oneByOne)) << added;
-    EXPECT_EQ(imported.count("SELECT COUNT(*) FROM ledgerTransaction"), 61 + added) << added;
+    EXPECT_EQ(imported.count("SELECT COUNT(*) FROM ledgerTransaction"), 60 + added) << added;
   }
 }
 

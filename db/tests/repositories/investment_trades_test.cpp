@@ -304,6 +304,8 @@ TEST(InvestmentTrades, WritesRevalueTheAccountsConcerned) {
   space.repository.deleteTrade(buy.id, kName);  // no row: nothing happens
 }
 
+// Another writer's lower-case ids, once stored in upper case, name the
+// trade's transaction as before.
 TEST(InvestmentTrades, ATransactionStoredInLowerCaseIsEditedAndRemovedInPlace) {
   Space space;
   Trade buy = space.trade(TradeKind::buy, 1, 10, 1000, space.checking.id);
@@ -317,14 +319,15 @@ TEST(InvestmentTrades, ATransactionStoredInLowerCaseIsEditedAndRemovedInPlace) {
       db.exec(sql);
     db.exec("PRAGMA foreign_keys = ON");
   });
-  const std::string lower = space.text("SELECT id FROM ledgerTransaction");
-  ASSERT_NE(lower, id.uuidString());
+  ASSERT_NE(space.text("SELECT id FROM ledgerTransaction"), id.uuidString());
+  space.canonicalIdsAgain();
+  const std::string stored = id.uuidString();
 
   buy.memo = "Edited";
   space.repository.saveTrade(buy, kName);
-  EXPECT_EQ(space.text("SELECT group_concat(id) FROM ledgerTransaction"), lower);
+  EXPECT_EQ(space.text("SELECT group_concat(id) FROM ledgerTransaction"), stored);
   EXPECT_EQ(space.text("SELECT memo FROM ledgerTransaction"), "Edited");
-  EXPECT_EQ(space.tradeRow(buy.id)->transactionId, lower);
+  EXPECT_EQ(space.tradeRow(buy.id)->transactionId, stored);
 
   space.write(
       [&](Connection& db) { db.exec("UPDATE ledgerTransaction SET status = 'reconciled'"); });

@@ -93,6 +93,8 @@ TEST(SqlAttachmentRepository, ReadsOldestFirstThenByIdAndGroupsByTransaction) {
   EXPECT_EQ(grouped[t2.id], std::vector{c});
 }
 
+// Rows another device wrote in lower case are found once the file stores
+// their ids in upper case.
 TEST(SqlAttachmentRepository, FindsRowsStoredInLowerCaseText) {
   Space space;
   auto t = space.transaction();
@@ -111,13 +113,14 @@ TEST(SqlAttachmentRepository, FindsRowsStoredInLowerCaseText) {
         .bindAll(lower(t.id.uuidString()), t.id.uuidString())
         .run();
   });
+  space.canonicalIdsAgain();
   space.repository.add(a);
-  EXPECT_EQ(space.text("SELECT transactionId FROM transactionAttachment"),
-            lower(t.id.uuidString()));
+  EXPECT_EQ(space.text("SELECT transactionId FROM transactionAttachment"), t.id.uuidString());
   EXPECT_NE(space.text("SELECT updatedAt FROM ledgerTransaction"), kOldStamp);
   space.write([&](Connection& db) {
     db.prepare("UPDATE transactionAttachment SET id = ?").bind(1, lower(a.id.uuidString())).run();
   });
+  space.canonicalIdsAgain();
 
   EXPECT_EQ(space.repository.attachment(a.id), a);
   EXPECT_EQ(space.repository.attachments(t.id), std::vector{a});
@@ -125,7 +128,7 @@ TEST(SqlAttachmentRepository, FindsRowsStoredInLowerCaseText) {
   a.fileName = "renamed.jpg";
   space.repository.add(a);
   EXPECT_EQ(space.rows(), 1);
-  EXPECT_EQ(space.text("SELECT id FROM transactionAttachment"), lower(a.id.uuidString()));
+  EXPECT_EQ(space.text("SELECT id FROM transactionAttachment"), a.id.uuidString());
   space.repository.remove(a.id);
   EXPECT_EQ(space.rows(), 0);
 }

@@ -325,12 +325,14 @@ TEST(SqlBankRepository, StoredRowsAreReadAsThePartsAllow) {
       [&](Connection& db) { db.exec("UPDATE bankAccountLink SET accountId = 'not-a-uuid'"); });
   EXPECT_EQ(space.repository.connection(c.id), c);
 
-  // A connection stored under its lower-case id is found and saved over.
+  // A connection another writer stored under its lower-case id is found
+  // and saved over once the file stores it in upper case.
   space.write([&](Connection& db) {
     db.exec("PRAGMA defer_foreign_keys = ON");
     db.exec("UPDATE bankConnection SET id = lower(id)");
     db.exec("UPDATE bankAccountLink SET connectionId = lower(connectionId)");
   });
+  space.canonicalIdsAgain();
   EXPECT_EQ(space.repository.connection(c.id)->bankName, "Bank");
   c.bankName = "Renamed";
   space.repository.saveConnection(c, testing::at(kSecondSave));

@@ -174,13 +174,15 @@ TEST(SqlBudgetRepository, TwoRowsOfOneCategoryInAMonthReadAsTheOneStoredLater) {
           "kind, createdAt, updatedAt FROM category WHERE id = ?1")
         .bind(1, ledger.food.id.uuidString())
         .run();
-    // ?4 whether the category's text is in small letters.
     const char* insert =
         "INSERT INTO budgetAssignment (id, month, categoryId, assignedMinor, currency, createdAt, "
-        "updatedAt) VALUES (?1, '2024-05', CASE WHEN ?4 THEN lower(?2) ELSE ?2 END, ?3, 'EUR', "
+        "updatedAt) VALUES (?1, '2024-05', ?2, ?3, 'EUR', "
         "'2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')";
-    db.prepare(insert).bindAll("A1", ledger.food.id.uuidString(), 5, 1).run();
-    db.prepare(insert).bindAll("A2", ledger.food.id.uuidString(), 6, 0).run();
+    std::string small = ledger.food.id.uuidString();
+    for (char& c : small)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    db.prepare(insert).bindAll("A1", small, 5).run();
+    db.prepare(insert).bindAll("A2", ledger.food.id.uuidString(), 6).run();
   });
   ASSERT_EQ(ledger.count("SELECT COUNT(DISTINCT categoryId) FROM budgetAssignment"), 2);
   EXPECT_EQ(ledger.repository.assignments(may),

@@ -103,7 +103,7 @@ TEST(SqlReconciliationRepositoryTest, OnlyLiveTransactionsOnTheAccountAreLockedE
   LedgerTransaction cleared = space.seeded(TransactionStatus::cleared);
   LedgerTransaction elsewhere = space.seeded(TransactionStatus::pending, &space.savings);
   LedgerTransaction trashed = space.seeded(TransactionStatus::pending, nullptr, true);
-  // Stored by another writer under all-lower-case ids.
+  // Stored by another writer under all-lower-case ids, then in upper case.
   LedgerTransaction lowerCase =
       testing::makeCategorised(space.account.id, space.fees.id, -700, CalendarDate{2025, 1, 11});
   space.write([&](Connection& db) {
@@ -116,6 +116,7 @@ TEST(SqlReconciliationRepositoryTest, OnlyLiveTransactionsOnTheAccountAreLockedE
       entry.insert(db);
     }
   });
+  space.canonicalIdsAgain();
 
   Reconciliation stored = space.record(
       {pending.id, Uuid::random(), cleared.id, pending.id, elsewhere.id, trashed.id, lowerCase.id});
@@ -123,9 +124,7 @@ TEST(SqlReconciliationRepositoryTest, OnlyLiveTransactionsOnTheAccountAreLockedE
   EXPECT_EQ(space.status(cleared), "reconciled");
   EXPECT_EQ(space.status(elsewhere), "pending");
   EXPECT_EQ(space.status(trashed), "pending");
-  EXPECT_EQ(space.text("SELECT status FROM ledgerTransaction WHERE id = '" +
-                       lowerCase.id.uuidString() + "' COLLATE NOCASE"),
-            "reconciled");
+  EXPECT_EQ(space.status(lowerCase), "reconciled");
   EXPECT_EQ(space.repository.summaries(space.account.id).front().transactions, 3);
 
   space.repository.undoLatest(space.account.id);

@@ -215,12 +215,14 @@ TEST(SqlStatementImportRepositoryTest, ReconciledTransactionsRefuseTheUndo) {
 TEST(SqlStatementImportRepositoryTest, StoredRowsOfOtherWriters) {
   Space space;
   const Uuid id = space.record(space.movements(2));
-  // An id stored in lower case is still found and undone.
+  // An id stored in lower case is found and undone once the file stores it
+  // in upper case.
   space.write([&](Connection& db) {
     db.exec("PRAGMA defer_foreign_keys = ON");
     db.exec("UPDATE statementImport SET id = lower(id)");
     db.exec("UPDATE statementImportItem SET importId = lower(importId)");
   });
+  space.canonicalIdsAgain();
   EXPECT_EQ(space.repository.latestImport()->id, id);
   EXPECT_EQ(space.repository.undoImport(id), 2);
 

@@ -32,7 +32,11 @@ using testing::thrownFailure;
 constexpr CalendarDate kToday{2025, 6, 30};
 constexpr const char* kStamp = "2025-01-01 00:00:00.000";
 
-std::string lower(std::string text) { return detail::idLowerText(text); }
+std::string lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
 
 struct Space : testing::TestSpace {
   SqlTransactionRepository repository{database};
@@ -51,7 +55,8 @@ struct Space : testing::TestSpace {
   }
 
   // Stored with the given createdAt (and deletedAt), ids in canonical text
-  // or, when asked, in lower case as other writers stored them.
+  // or, when asked, in lower case as other writers stored them and then
+  // through the step that stores them in upper case.
   LedgerTransaction seed(LedgerTransaction t, std::string createdAt = "2025-01-01 00:00:00.000",
                          std::optional<std::string> deletedAt = std::nullopt,
                          bool lowerCaseIDs = false) {
@@ -65,6 +70,7 @@ struct Space : testing::TestSpace {
         entry.insert(db);
       }
     });
+    if (lowerCaseIDs) canonicalIdsAgain();
     return t;
   }
 
@@ -256,7 +262,8 @@ TEST(SqlTransactionRepositoryTest, CorruptRowsFailTheWholeRead) {
 }
 
 // A list's entries are read for all its transactions at once; each must
-// still come back as its own read gives it: ids stored in either case, entry
+// still come back as its own read gives it: ids stored in lower case by
+// another writer (and then in upper case), entry
 // rows written interleaved across transactions, lists of several hundred.
 TEST(SqlTransactionRepositoryTest, AListReadsEachTransactionAsItsOwnReadDoes) {
   Space space;
@@ -284,6 +291,7 @@ TEST(SqlTransactionRepositoryTest, AListReadsEachTransactionAsItsOwnReadDoes) {
     for (std::size_t side : {0u, 1u})
       for (auto own = entries.rbegin(); own != entries.rend(); ++own) own->at(side).insert(db);
   });
+  space.canonicalIdsAgain();
 
   const auto listed = space.repository.filteredTransactionsAsOf({}, kToday);
   ASSERT_EQ(listed.size(), seeded.size());

@@ -349,40 +349,35 @@ TEST(TransactionSavingTest, ACorrectionThatCannotBeRecordedStopsTheSaveOnlyWhenT
   }
 }
 
-TEST(TransactionSavingTest, ARowStoredInLowerCaseIsSavedInPlace) {
-  Space space;
-  LedgerTransaction t = space.expense();
+// Stores a transaction as another writer did: its id in lower-case text;
+// then the file goes through the step that stores ids in upper case.
+void storeInLowerCase(Space& space, const LedgerTransaction& t) {
   space.write([&](Connection& db) {
     TransactionRecord row = TransactionRecord::fromTransaction(t, testing::seedTime());
-    row.id = detail::idLowerText(row.id);
+    for (char& c : row.id)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     row.insert(db);
     for (EntryRecord entry : EntryRecord::fromTransaction(t, testing::seedTime())) {
       entry.transactionId = row.id;
       entry.insert(db);
     }
   });
+  space.canonicalIdsAgain();
+}
+
+TEST(TransactionSavingTest, ARowStoredInLowerCaseIsSavedInPlace) {
+  Space space;
+  LedgerTransaction t = space.expense();
+  storeInLowerCase(space, t);
   t.memo = "edited";
   t.entries[0].amount = Money(-1300, CurrencyCode("EUR"));
   t.entries[1].amount = Money(1300, CurrencyCode("EUR"));
   space.repository.save(t);
   EXPECT_EQ(space.count("SELECT COUNT(*) FROM ledgerTransaction"), 1);
-  EXPECT_EQ(space.count("SELECT COUNT(*) FROM entry WHERE transactionId = '" +
-                        detail::idLowerText(t.id.uuidString()) + "'"),
-            2);
+  EXPECT_EQ(
+      space.count("SELECT COUNT(*) FROM entry WHERE transactionId = '" + t.id.uuidString() + "'"),
+      2);
   EXPECT_EQ(space.repository.transaction(t.id), t);
-}
-
-// Stores a transaction as another writer did: its id in lower-case text.
-void storeInLowerCase(Space& space, const LedgerTransaction& t) {
-  space.write([&](Connection& db) {
-    TransactionRecord row = TransactionRecord::fromTransaction(t, testing::seedTime());
-    row.id = detail::idLowerText(row.id);
-    row.insert(db);
-    for (EntryRecord entry : EntryRecord::fromTransaction(t, testing::seedTime())) {
-      entry.transactionId = row.id;
-      entry.insert(db);
-    }
-  });
 }
 
 // What a save leaves, stamps aside: rows, entries, corrections in order and
@@ -449,7 +444,7 @@ TEST(TransactionSavingTest, SavingAListStoresWhatSavingEachInTurnWould) {
   EXPECT_EQ(together.corrections(), 3);
   EXPECT_EQ(together.linesIn(together.fees), 1);
   EXPECT_EQ(together.count("SELECT COUNT(*) FROM ledgerTransaction WHERE id = '" +
-                           detail::idLowerText(lower.id.uuidString()) + "'"),
+                           lower.id.uuidString() + "'"),
             1);
   for (const LedgerTransaction& t : {list[0], list[1], list[3], list[4]})
     EXPECT_EQ(together.repository.transaction(t.id), t);

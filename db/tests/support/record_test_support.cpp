@@ -32,6 +32,11 @@ Connection migratedMemory() {
   return db;
 }
 
+void canonicalIdsAgain(Connection& db) {
+  db.exec("DELETE FROM migration WHERE identifier = 'v061_canonicalIds'");
+  AppDatabase::migrator().apply(db);
+}
+
 void expectCorruptRow(const std::function<void()>& read, const std::string& table,
                       const std::string& id, const std::string& field) {
   try {

@@ -25,6 +25,10 @@ Connection openMemory();
 // The same, brought through every migration.
 Connection migratedMemory();
 
+// Runs the step that stores every id in upper case once more, as a file
+// whose ids another writer stored in lower case meets it when it opens.
+void canonicalIdsAgain(Connection& db);
+
 // Fails unless `read` throws a corrupt row naming exactly `table`, `id` and
 // `field`.
 void expectCorruptRow(const std::function<void()>& read, const std::string& table,

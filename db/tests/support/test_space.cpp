@@ -1,6 +1,7 @@
 #include "db/tests/support/test_space.h"
 
 #include "db/keys/database_key.h"
+#include "db/tests/support/record_test_support.h"
 
 namespace coffer::testing {
 
@@ -14,6 +15,10 @@ std::int64_t TestSpace::count(const std::string& sql) {
 
 std::string TestSpace::text(const std::string& sql) {
   return read([&](Connection& db) { return db.queryText(sql).value_or("NULL"); });
+}
+
+void TestSpace::canonicalIdsAgain() {
+  database.writer().barrierWrite([](Connection& db) { testing::canonicalIdsAgain(db); });
 }
 
 }  // namespace coffer::testing

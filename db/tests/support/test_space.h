@@ -27,6 +27,8 @@ class TestSpace {
   // The first column of the first row; -1 (or "NULL") when there is none.
   std::int64_t count(const std::string& sql);
   std::string text(const std::string& sql);
+  // canonicalIdsAgain on this ledger.
+  void canonicalIdsAgain();
 
   TempFolder folder;
   AppDatabase database;

@@ -23,6 +23,8 @@ inline SyncValue textValue(const std::string& value) { return SyncValue::text(va
 // The id these tests give a short name (at most 16 characters): a UUID whose
 // digits are the name's bytes, so that a row reads as one the app wrote.
 inline std::string uid(const std::string& name) {
+  // An id that is a whole UUID already, in either case, stays as it is.
+  if (name.size() == 36 && name[8] == '-' && name[13] == '-') return name;
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string digits(32 - 2 * name.size(), '0');
   for (unsigned char c : name) {
