@@ -20,14 +20,19 @@ inline constexpr const char* kLate = "2024-03-02 10:00:00.000";
 
 inline SyncValue textValue(const std::string& value) { return SyncValue::text(value); }
 
-// The id these tests give a short name (at most 16 characters): a UUID whose
-// digits are the name's bytes, so that a row reads as one the app wrote.
+// The id these tests give a name: a UUID whose digits are the name's bytes
+// (up to 16 of them), so that a row reads as one the app wrote.
 inline std::string uid(const std::string& name) {
   // An id that is a whole UUID already, in either case, stays as it is.
   if (name.size() == 36 && name[8] == '-' && name[13] == '-') return name;
+  // A longer name (an entry's, made from a UUID) folds its bytes into 16.
+  unsigned char bytes[16] = {};
+  const std::size_t offset = name.size() < 16 ? 16 - name.size() : 0;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    bytes[(offset + i) % 16] ^= static_cast<unsigned char>(name[i]);
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string digits(32 - 2 * name.size(), '0');
-  for (unsigned char c : name) {
+  std::string digits;
+  for (unsigned char c : bytes) {
     digits += kDigits[c >> 4];
     digits += kDigits[c & 15];
   }
