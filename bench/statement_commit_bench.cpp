@@ -96,16 +96,17 @@ BENCHMARK(BM_StatementCommit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 constexpr int kRows = 10000;
 
-StatementFile statementFile(int round) {
+// `rows` card payments at `payees` shops; each round names its own shops.
+StatementFile statementFile(int round, int rows = kRows, int payees = 600) {
   StatementFile file;
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < rows; ++i) {
     StatementEntry entry;
     entry.line = i + 1;
     entry.rawDate = CalendarDate{2025, 1, 1}.addingDays(i % 300).isoString();
     const int cents = 100 + (i * 53) % 90000;
     entry.rawAmount = "-" + std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
                       std::to_string(cents % 100);
-    entry.payee = "SHOP " + std::to_string(i % 600) + " R" + std::to_string(round);
+    entry.payee = "SHOP " + std::to_string(i % payees) + " R" + std::to_string(round);
     entry.externalID = "F" + std::to_string(round) + "-" + std::to_string(i);
     file.entries.push_back(std::move(entry));
   }
@@ -215,18 +216,7 @@ void BM_StatementImport20kSteps(benchmark::State& state) {
   double fingerprints = 0, planning = 0, payees = 0, sorting = 0, rows = 0, commit = 0;
   int round = 0;
   for (auto _ : state) {
-    StatementFile file;
-    for (int i = 0; i < kLargeRows; ++i) {
-      StatementEntry entry;
-      entry.line = i + 1;
-      entry.rawDate = CalendarDate{2025, 1, 1}.addingDays(i % 300).isoString();
-      const int cents = 100 + (i * 53) % 90000;
-      entry.rawAmount = "-" + std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
-                        std::to_string(cents % 100);
-      entry.payee = "SHOP " + std::to_string(i % 1200) + " R" + std::to_string(round);
-      entry.externalID = "F" + std::to_string(round) + "-" + std::to_string(i);
-      file.entries.push_back(std::move(entry));
-    }
+    StatementFile file = statementFile(round, kLargeRows, 1200);
     ++round;
 
     const auto start = Clock::now();

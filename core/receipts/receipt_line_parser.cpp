@@ -551,15 +551,20 @@ LineReading lines(const std::vector<ReceiptRows::Row>& rows, std::optional<std::
     if (before && row.position >= *before) continue;
     out.roles[i] = RowRole::other;
 
+    // The waiting name and this row become one line: the name a product, the
+    // row its detail.
+    const auto joinPendingName = [&](auto&& line) {
+      if (!waiting.empty() && waiting.back().text == trimmed(rowText(pendingName->boxes)))
+        waiting.pop_back();
+      out.roles[pendingName->index] = RowRole::product;
+      out.roles[i] = RowRole::detail;
+      pendingDetail.reset();
+      pendingName.reset();
+      addLine(std::move(line), row.position);
+    };
     if (pendingName)
       if (auto line = namedDetailLine(pendingName->boxes, row.boxes, currency, leads)) {
-        if (!waiting.empty() && waiting.back().text == trimmed(rowText(pendingName->boxes)))
-          waiting.pop_back();
-        out.roles[pendingName->index] = RowRole::product;
-        out.roles[i] = RowRole::detail;
-        pendingDetail.reset();
-        pendingName.reset();
-        addLine(std::move(*line), row.position);
+        joinPendingName(std::move(*line));
         continue;
       }
     if (pendingName && !ReceiptRows::amounts(row.boxes, currency).empty() &&
@@ -567,13 +572,7 @@ LineReading lines(const std::vector<ReceiptRows::Row>& rows, std::optional<std::
       Boxes joinedBoxes = pendingName->boxes;
       joinedBoxes.insert(joinedBoxes.end(), row.boxes.begin(), row.boxes.end());
       if (auto line = candidate(joinedBoxes, currency, leads)) {
-        if (!waiting.empty() && waiting.back().text == trimmed(rowText(pendingName->boxes)))
-          waiting.pop_back();
-        out.roles[pendingName->index] = RowRole::product;
-        out.roles[i] = RowRole::detail;
-        pendingDetail.reset();
-        pendingName.reset();
-        addLine(std::move(*line), row.position);
+        joinPendingName(std::move(*line));
         continue;
       }
     }
