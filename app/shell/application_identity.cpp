@@ -1,0 +1,20 @@
+#include "app/shell/application_identity.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace coffer {
+
+QString ApplicationIdentity::applicationName() { return QStringLiteral("Tallyfern"); }
+
+QString ApplicationIdentity::desktopFileName() { return QStringLiteral("tallyfern"); }
+
+void ApplicationIdentity::apply(QCoreApplication& application) {
+  application.setApplicationName(applicationName());
+  application.setOrganizationName(QString());
+  if (qobject_cast<QGuiApplication*>(&application) != nullptr) {
+    QGuiApplication::setDesktopFileName(desktopFileName());
+  }
+}
+
+}  // namespace coffer

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QCoreApplication;
+
+namespace coffer {
+
+// The names the desktop knows the program by: the application name in window
+// titles and the desktop file that matches its windows.
+struct ApplicationIdentity {
+  static QString applicationName();
+  static QString desktopFileName();
+  // Sets both on the running application object.
+  static void apply(QCoreApplication& application);
+};
+
+}  // namespace coffer
