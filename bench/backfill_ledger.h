@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
-#include "db/repositories/kept_product_lines_internal.h"
+#include "db/kept/kept_product_lines_internal.h"
 
 namespace coffer::bench {
 

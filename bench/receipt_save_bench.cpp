@@ -51,7 +51,7 @@
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
 #include "bench/save_bench.h"
-#include "db/repositories/kept_product_lines_internal.h"
+#include "db/kept/kept_product_lines_internal.h"
 #include "db/repositories/sql_product_repository.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/support/error.h"
+#include "db/kept/kept_sums_internal.h"
 #include "db/repositories/currency_rollup.h"
-#include "db/repositories/kept_sums_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/row_values_internal.h"
 #include "db/repositories/sql_account_repository.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "db/kept/kept_sums_internal.h"
 #include "db/repositories/dated_balances_internal.h"
-#include "db/repositories/kept_sums_internal.h"
 
 namespace coffer::detail {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/support/checked_int.h"
+#include "db/kept/kept_movements_internal.h"
 #include "db/repositories/dated_entries_internal.h"
-#include "db/repositories/kept_movements_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 

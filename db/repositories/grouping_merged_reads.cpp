@@ -14,9 +14,9 @@
 
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
+#include "db/kept/kept_movements_internal.h"
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/grouping_internal.h"
-#include "db/repositories/kept_movements_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/text_numbers_internal.h"
 #include "db/repositories/transaction_filter_sql.h"

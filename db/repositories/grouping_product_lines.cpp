@@ -20,11 +20,11 @@
 #include "core/money/exchange_rate.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
+#include "db/kept/kept_line_days_internal.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/grouped_movements.h"
 #include "db/repositories/grouping_internal.h"
-#include "db/repositories/kept_line_days_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
 

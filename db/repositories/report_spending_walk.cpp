@@ -21,8 +21,8 @@
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/engine_failure.h"
+#include "db/kept/kept_sums_internal.h"
 #include "db/repositories/dated_entries_internal.h"
-#include "db/repositories/kept_sums_internal.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_report_repository.h"
 

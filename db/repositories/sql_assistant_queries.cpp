@@ -13,14 +13,14 @@
 #include "core/money/money.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
+#include "db/kept/kept_line_days_internal.h"
+#include "db/kept/kept_product_lines_internal.h"
+#include "db/kept/triggers_aside.h"
 #include "db/records/account_record.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/dated_entries_internal.h"
-#include "db/repositories/kept_line_days_internal.h"
-#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
-#include "db/repositories/triggers_aside.h"
 #include "db/schema/schema.h"
 
 namespace coffer {

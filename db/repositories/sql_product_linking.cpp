@@ -11,10 +11,10 @@
 
 #include "core/dates/timestamp.h"
 #include "db/access/stored_time.h"
+#include "db/kept/kept_line_days_internal.h"
+#include "db/kept/kept_product_lines_internal.h"
 #include "db/records/product_records.h"
 #include "db/records/receipt_records.h"
-#include "db/repositories/kept_line_days_internal.h"
-#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/product_names.h"
 #include "db/repositories/sql_receipt_repository.h"
 

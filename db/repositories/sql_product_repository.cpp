@@ -9,8 +9,8 @@
 #include "core/support/unicode_text.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
+#include "db/kept/kept_product_lines_internal.h"
 #include "db/records/product_records.h"
-#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/product_names.h"
 
 namespace coffer {

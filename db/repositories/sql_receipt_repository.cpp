@@ -7,8 +7,8 @@
 #include "core/money/money.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
+#include "db/kept/kept_product_lines_internal.h"
 #include "db/records/receipt_records.h"
-#include "db/repositories/kept_product_lines_internal.h"
 
 namespace coffer {
 

@@ -142,6 +142,14 @@ std::vector<std::string> productLineCountTaken();
 // keptTotalsOfNewEntries() that stand for it: the new transactions are
 // those of the entries after ?1.
 std::string_view productLineTransactionInsertTrigger();
+// Statements that write a kept table again from the ledger, as its
+// migration first filled it: the kept-totals check and rebuild run them.
+std::vector<std::string> budgetCategoryTotalsRebuilt();
+std::vector<std::string> accountDayTotalsRebuilt();
+std::vector<std::string> documentTransactionsRebuilt();
+std::vector<std::string> payeeMovementsRebuilt();
+std::vector<std::string> uncategorizedTransactionsRebuilt();
+std::vector<std::string> productLineDaysRebuilt();
 // Statements that write productLineTotal again from every line.
 std::vector<std::string> productLineTotalsRebuilt();
 // Whether the transaction day `day` (an SQL expression) is in the stored

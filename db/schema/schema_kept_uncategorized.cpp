@@ -51,6 +51,13 @@ std::string keptUncategorizedOfNewEntries() {
          uncategorizedCondition("t");
 }
 
+std::vector<std::string> uncategorizedTransactionsRebuilt() {
+  return {"DELETE FROM uncategorizedTransaction",
+          "INSERT INTO uncategorizedTransaction (transactionId)\n"
+          "SELECT t.id FROM ledgerTransaction AS t WHERE " +
+              uncategorizedCondition("t")};
+}
+
 const std::vector<std::string_view>& keptUncategorizedDeleteTriggers() {
   static const std::vector<std::string_view> names = {"uncategorizedTransaction_entryDelete",
                                                       "uncategorizedTransaction_transactionDelete"};

@@ -124,6 +124,13 @@ const std::vector<std::string_view>& productLineDayTriggers() {
 
 std::string_view productLineDayTransactionInsertTrigger() { return kTransactionInsert; }
 
+std::vector<std::string> productLineDaysRebuilt() {
+  return {"DELETE FROM productLineDay",
+          std::string("INSERT INTO productLineDay (") + kColumns + ")\nSELECT " + keptValues("l") +
+              "\nFROM receiptLineItem AS l JOIN ledgerTransaction AS t ON t.id = l.transactionId\n"
+              "WHERE t.deletedAt IS NULL AND l.kind = 'product'"};
+}
+
 std::string productLineDaysOfNewEntries() {
   return std::string("INSERT OR REPLACE INTO productLineDay (") + kColumns + ")\nSELECT " +
          keptValues("l") +

@@ -422,6 +422,36 @@ std::string keptTotalsOfGoneTransactionsCleared() {
          "; DELETE FROM " + kGoneDays;
 }
 
+namespace {
+
+constexpr const char* kCategorisedOfLive =
+    "SELECT t.date AS day, e.categoryId AS categoryId, e.currency AS currency, "
+    "e.amountMinor AS amount FROM ledgerTransaction AS t JOIN entry AS e "
+    "ON e.transactionId = t.id WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL";
+constexpr const char* kAccountSideOfLive =
+    "SELECT t.date AS day, e.accountId AS accountId, e.currency AS currency, "
+    "e.amountMinor AS amount FROM ledgerTransaction AS t JOIN entry AS e "
+    "ON e.transactionId = t.id WHERE t.deletedAt IS NULL AND e.categoryId IS NULL";
+constexpr const char* kMovementsOfLive =
+    "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, "
+    "e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount "
+    "FROM ledgerTransaction AS t JOIN entry AS e ON e.transactionId = t.id "
+    "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL";
+
+}  // namespace
+
+std::vector<std::string> budgetCategoryTotalsRebuilt() {
+  return {"DELETE FROM budgetCategoryTotal", applyRows(kCategorisedOfLive, "1")};
+}
+
+std::vector<std::string> accountDayTotalsRebuilt() {
+  return {"DELETE FROM accountDayTotal", applyAccountRows(kAccountSideOfLive, "1")};
+}
+
+std::vector<std::string> payeeMovementsRebuilt() {
+  return {"DELETE FROM payeeMovement", applyMovementRows(kMovementsOfLive, "1")};
+}
+
 // A transaction's entries are taken back before it is deleted: its entries
 // may go by the cascade before any trigger after the deletion runs, and
 // once it is gone their own triggers find no live transaction.
@@ -586,6 +616,28 @@ std::string documentBearing(const std::string& id) {
 }  // namespace
 
 std::string documentBearingTransaction(const std::string& id) { return documentBearing(id); }
+
+// Every row keptDocumentTransaction() writes, at once: a transaction's
+// entries found by a join, none counting as no entry.
+std::vector<std::string> documentTransactionsRebuilt() {
+  return {
+      "DELETE FROM documentTransaction",
+      "INSERT INTO documentTransaction\n"
+      "  (transactionId, date, memo, payeeId, live, currencies, currency, total, sure)\n"
+      "SELECT t.id, t.date, t.memo, t.payeeId, t.deletedAt IS NULL, s.currencies, s.currency,\n"
+      "  CASE WHEN s.sure THEN CAST(s.total AS INTEGER) END, s.sure\n"
+      "FROM ledgerTransaction AS t JOIN (\n"
+      "  SELECT d.transactionId AS id, COUNT(DISTINCT e.currency) AS currencies,\n"
+      "    MIN(e.currency) AS currency, total(e.amountMinor) AS total,\n"
+      "    COUNT(e.rowid) = total(typeof(e.amountMinor) = 'integer' AND typeof(e.currency) = "
+      "'text')\n"
+      "      AND total(CASE WHEN e.amountMinor < 0 THEN -1.0 * e.amountMinor\n"
+      "        ELSE 1.0 * e.amountMinor END) < 4503599627370496.0 AS sure\n"
+      "  FROM (SELECT DISTINCT transactionId FROM transactionAttachment WHERE kind = 'document')\n"
+      "    AS d\n"
+      "  LEFT JOIN entry AS e ON e.transactionId = d.transactionId AND e.categoryId IS NOT NULL\n"
+      "  GROUP BY d.transactionId) AS s ON t.id = s.id"};
+}
 
 // Each transaction that has a document, with what the documents list reads
 // of it: its date, memo, payee and whether it is out of the trash, and its

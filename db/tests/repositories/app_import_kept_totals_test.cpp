@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "db/kept/kept_totals_bulk_insert.h"
 #include "db/records/ledger_records.h"
-#include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/repositories/app_import_test_fixture.h"
@@ -46,59 +46,6 @@ std::vector<std::vector<std::string>> keptTotals(testing::TestSpace& space) {
         // Line ids differ between the spaces.
         "SELECT day, transactionId, productId, sortOrder, currency, lineTotalMinor, "
         "quantityMilli, quantityUnit FROM productLineDay ORDER BY 1, 2, 6"}) {
-    auto rows = rowsOf(space, sql);
-    all.push_back({"table " + std::to_string(all.size())});
-    all.insert(all.end(), rows.begin(), rows.end());
-  }
-  return all;
-}
-
-// The same tables as the ledger's rows give them, where every sum fits.
-std::vector<std::vector<std::string>> summedTotals(testing::TestSpace& space) {
-  std::vector<std::vector<std::string>> all;
-  for (const char* sql :
-       {"SELECT e.rowid, t.date, t.id, t.payeeId, e.accountId, e.amountMinor, e.currency, "
-        "(SELECT MIN(c.categoryId) FROM entry c WHERE c.transactionId = t.id AND "
-        "c.categoryId >= '') FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
-        "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL "
-        "AND t.deletedAt IS NULL ORDER BY e.rowid",
-        "SELECT a.accountId, 'integer:' || coalesce(SUM(e.amountMinor), 0), "
-        "'integer:' || coalesce(SUM(abs(e.amountMinor)), 0), 0 FROM accountSideTotal AS a "
-        "LEFT JOIN entry AS e ON e.accountId = a.accountId AND e.categoryId IS NULL "
-        "GROUP BY a.accountId ORDER BY a.accountId",
-        "SELECT 0, e.currency, substr(t.date, 1, 7), e.categoryId, "
-        "'integer:' || SUM(e.amountMinor), 'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
-        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
-        "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 UNION ALL "
-        "SELECT 1, e.currency, t.date, e.categoryId, 'integer:' || SUM(e.amountMinor), "
-        "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
-        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
-        "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
-        "ORDER BY 1, 2, 3, 4",
-        "SELECT 0, e.accountId, e.currency, t.date, 'integer:' || SUM(e.amountMinor), "
-        "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
-        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
-        "WHERE t.deletedAt IS NULL AND e.categoryId IS NULL GROUP BY 2, 3, 4 "
-        "ORDER BY 1, 2, 3, 4",
-        "SELECT 0, t.date, t.id, e.currency, typeof(t.payeeId) || ':' || t.payeeId, "
-        "'integer:' || SUM(e.amountMinor), 'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
-        "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
-        "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
-        "ORDER BY 1, 2, 3, 4",
-        "SELECT t.id FROM ledgerTransaction t WHERE t.deletedAt IS NULL AND NOT EXISTS "
-        "(SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS NOT NULL) "
-        "AND EXISTS (SELECT 1 FROM entry e WHERE e.transactionId = t.id AND e.categoryId IS "
-        "NULL) AND (SELECT COUNT(DISTINCT e.accountId) FROM entry e WHERE e.transactionId = "
-        "t.id) < 2 ORDER BY 1",
-        // The lines here have no product: counts per currency alone.
-        "SELECT 2, '', l.currency, 0, COUNT(*), NULL, NULL, NULL, NULL, NULL, 0 "
-        "FROM receiptLineItem l JOIN ledgerTransaction t ON t.id = l.transactionId "
-        "WHERE t.deletedAt IS NULL AND l.productId IS NULL AND l.kind = 'product' "
-        "GROUP BY l.currency ORDER BY 3",
-        "SELECT t.date, l.transactionId, l.productId, l.sortOrder, l.currency, "
-        "l.lineTotalMinor, l.quantityMilli, l.quantityUnit FROM receiptLineItem l "
-        "JOIN ledgerTransaction t ON t.id = l.transactionId "
-        "WHERE t.deletedAt IS NULL AND l.kind = 'product' ORDER BY 1, 2, 6"}) {
     auto rows = rowsOf(space, sql);
     all.push_back({"table " + std::to_string(all.size())});
     all.insert(all.end(), rows.begin(), rows.end());
@@ -205,7 +152,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
       testing::makeCategorised(dollars.id, fun.id, -40, CalendarDate{2024, 3, 3}, "USD");
   after.payeeID = shop.id;
   imported.write([&](Connection& db) { SqlTransactionRepository::upsert(db, after); });
-  EXPECT_EQ(keptTotals(imported), summedTotals(imported));
+  imported.expectKeptTotals();
 }
 
 // A large import's batch goes into each kept row at once only where that
@@ -375,7 +322,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
   }
   EXPECT_EQ(storedTransactions(undone), storedTransactions(oneByOne));
   EXPECT_EQ(keptTotals(undone), keptTotals(oneByOne));
-  EXPECT_EQ(keptTotals(undone), summedTotals(undone));
+  undone.expectKeptTotals();
   EXPECT_EQ(undone.count(triggers), oneByOne.count(triggers));
 
   // Sums the order of the deletions decides.
@@ -604,7 +551,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfRowsInAnyOrderAreThoseTheRowsGive) {
   });
   EXPECT_GT(space.count("SELECT COUNT(*) FROM payeeOutflow"), 0);
   EXPECT_GT(space.count("SELECT COUNT(*) FROM uncategorizedTransaction"), 0);
-  EXPECT_EQ(keptTotals(space), summedTotals(space));
+  space.expectKeptTotals();
 }
 
 }  // namespace

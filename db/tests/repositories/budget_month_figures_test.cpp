@@ -286,54 +286,12 @@ TEST(BudgetMonthFigures, CategoriesWhoseTextsBeginAlikeStayApart) {
   }
 }
 
-// The sums the triggers keep, and the same sums grouped from the entries
-// (every row of these ledgers is stored as a save stores it).
-constexpr const char* kStoredTotals =
-    "SELECT kind, currency, bucket, categoryId, typeof(total) || ':' || total, "
-    "typeof(magnitude) || ':' || magnitude, entries FROM budgetCategoryTotal ORDER BY 1, 2, 3, 4";
-constexpr const char* kGroupedTotals =
-    "SELECT 0, e.currency, substr(t.date, 1, 7), e.categoryId, 'integer:' || SUM(e.amountMinor), "
-    "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
-    "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
-    "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
-    "UNION ALL "
-    "SELECT 1, e.currency, t.date, e.categoryId, 'integer:' || SUM(e.amountMinor), "
-    "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
-    "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
-    "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 "
-    "ORDER BY 1, 2, 3, 4";
-
-std::vector<std::string> rowsOf(testing::TestSpace& space, const char* sql) {
-  return space.read([&](Connection& db) {
-    std::vector<std::string> rows;
-    Statement statement = db.prepare(sql);
-    while (statement.step()) {
-      std::string row;
-      for (int column = 0; column < sqlite3_column_count(statement.handle()); ++column)
-        row.append(statement.textView(column)).push_back('|');
-      rows.push_back(std::move(row));
-    }
-    return rows;
-  });
-}
-
 std::optional<std::vector<BudgetMonthFigures>> storedFigures(Ledger& ledger,
                                                              const CurrencyCode& base) {
   return ledger.space.read([&](Connection& db) {
     return detail::monthFigures(db, kFirst, kLast, base, detail::ActivityFrom::storedTotalsOnly);
   });
 }
-
-// The account-side sums kept per account and day, and the same grouped from
-// the entries.
-constexpr const char* kKeptAccountDays =
-    "SELECT kind, accountId, currency, day, typeof(total) || ':' || total, "
-    "typeof(magnitude) || ':' || magnitude, entries FROM accountDayTotal ORDER BY 1, 2, 3, 4";
-constexpr const char* kGroupedAccountDays =
-    "SELECT 0, e.accountId, e.currency, t.date, 'integer:' || SUM(e.amountMinor), "
-    "'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
-    "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
-    "WHERE t.deletedAt IS NULL AND e.categoryId IS NULL GROUP BY 2, 3, 4 ORDER BY 1, 2, 3, 4";
 
 std::optional<ConvertedTotal> budgetableTotal(Ledger& ledger, const CurrencyCode& base,
                                               const CalendarDate& asOf,
@@ -354,18 +312,17 @@ void expectBudgetableTotalsExact(Ledger& ledger) {
     }
 }
 
-// The stored sums are the grouped entries, and the months read from them
+// The stored sums are what the ledger gives, and the months read from them
 // alone are the monthly reads' in two base currencies; so for the kept
 // account days and the budgetable total.
 void expectStoredTotalsExact(Ledger& ledger) {
-  EXPECT_EQ(rowsOf(ledger.space, kStoredTotals), rowsOf(ledger.space, kGroupedTotals));
+  ledger.space.expectKeptTotals();
   for (const CurrencyCode& base : {EUR, USD}) {
     SCOPED_TRACE(base.code());
     auto stored = storedFigures(ledger, base);
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, ledger.monthByMonth(base));
   }
-  EXPECT_EQ(rowsOf(ledger.space, kKeptAccountDays), rowsOf(ledger.space, kGroupedAccountDays));
   expectBudgetableTotalsExact(ledger);
 }
 

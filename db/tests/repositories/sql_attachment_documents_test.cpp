@@ -308,35 +308,10 @@ TEST(SqlAttachmentDocuments, EachDocumentSummedAloneGivesWhatTheGroupedTotalsGiv
   EXPECT_EQ(listed(), damaged);
 }
 
-// The rows the triggers keep for the transactions with documents, and the
-// same rows made from the transactions and their entries.
-constexpr const char* kKeptRows =
-    "SELECT transactionId, typeof(date) || ':' || date, memo, payeeId, live, currencies, "
-    "currency, typeof(total) || ':' || total, sure FROM documentTransaction ORDER BY 1";
-constexpr const char* kMadeRows =
-    "SELECT t.id, typeof(t.date) || ':' || t.date, t.memo, t.payeeId, t.deletedAt IS NULL, "
-    "COUNT(DISTINCT e.currency), MIN(e.currency), 'integer:' || COALESCE(SUM(e.amountMinor), 0), "
-    "1 FROM ledgerTransaction t LEFT JOIN entry e ON e.transactionId = t.id AND "
-    "e.categoryId IS NOT NULL WHERE t.id IN (SELECT transactionId FROM transactionAttachment "
-    "WHERE kind = 'document') GROUP BY t.id ORDER BY 1";
-
-std::vector<std::string> rowsOf(Space& space, const char* sql) {
-  return space.read([&](Connection& db) {
-    std::vector<std::string> rows;
-    Statement statement = db.prepare(sql);
-    while (statement.step()) {
-      std::string row;
-      for (int column = 0; column < sqlite3_column_count(statement.handle()); ++column)
-        row.append(statement.optionalText(column).value_or("NULL")).push_back('|');
-      rows.push_back(std::move(row));
-    }
-    return rows;
-  });
-}
-
 // The list read with the kept rows doubted, so that each document's
 // transaction and entries are looked up.
 Outcome lookedUp(Space& space) {
+  space.checksKeptTotals = false;
   space.write([](Connection& db) {
     db.exec(
         "INSERT INTO documentTransaction VALUES ('~doubt', NULL, NULL, NULL, 0, 0, NULL, "
@@ -346,6 +321,7 @@ Outcome lookedUp(Space& space) {
   space.write([](Connection& db) {
     db.exec("DELETE FROM documentTransaction WHERE transactionId = '~doubt'");
   });
+  space.checksKeptTotals = true;
   return outcome;
 }
 
@@ -470,7 +446,7 @@ TEST(SqlAttachmentDocuments, KeptTransactionsFollowEveryKindOfChange) {
   for (const auto& [label, change] : steps) {
     SCOPED_TRACE(label);
     ASSERT_NO_THROW(change());
-    EXPECT_EQ(rowsOf(space, kKeptRows), rowsOf(space, kMadeRows));
+    space.expectKeptTotals();
     const Outcome expected = outcomeOf([&] { return space.read(documentsFromTheGroupedTotals); });
     EXPECT_EQ(outcomeOf([&] { return space.repository.documents(kToday); }), expected);
     EXPECT_EQ(lookedUp(space), expected);

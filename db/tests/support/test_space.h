@@ -1,10 +1,13 @@
 // A real encrypted ledger in a folder of its own, for repository tests: the
 // test keeps this handle on the database the repository under test uses,
-// and reads and writes beside it.
+// and reads and writes beside it. After each of its writes, and once more
+// when it goes (after the repositories' own writes), the kept tables are
+// checked against the ledger.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "db/access/app_database.h"
@@ -15,10 +18,22 @@ namespace coffer::testing {
 class TestSpace {
  public:
   explicit TestSpace(std::uint8_t keySeed = 23);
+  ~TestSpace();
+  TestSpace(const TestSpace&) = delete;
+  TestSpace& operator=(const TestSpace&) = delete;
 
   template <class Body>
   auto write(Body&& body) {
-    return database.writer().write(std::forward<Body>(body));
+    return database.writer().write([&](Connection& db) {
+      if constexpr (std::is_void_v<std::invoke_result_t<Body&, Connection&>>) {
+        body(db);
+        if (checksKeptTotals) expectKeptTotals(db);
+      } else {
+        auto result = body(db);
+        if (checksKeptTotals) expectKeptTotals(db);
+        return result;
+      }
+    });
   }
   template <class Body>
   auto read(Body&& body) {
@@ -29,6 +44,14 @@ class TestSpace {
   std::string text(const std::string& sql);
   // canonicalIdsAgain on this ledger.
   void canonicalIdsAgain();
+  // A failure of the test when a kept table differs from what the ledger
+  // gives (checkKeptTotals), on `db` or in a write of its own.
+  static void expectKeptTotals(Connection& db);
+  void expectKeptTotals();
+
+  // Whether writes and the end check the kept tables: off for a test that
+  // damages one on purpose.
+  bool checksKeptTotals = true;
 
   TempFolder folder;
   AppDatabase database;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "db/access/connection.h"
+#include "db/kept/triggers_aside.h"
 #include "db/records/ledger_records.h"
-#include "db/repositories/triggers_aside.h"
 
 namespace coffer {
 

@@ -1,4 +1,4 @@
-#include "db/repositories/bulk_insert_triggers_aside.h"
+#include "db/kept/bulk_insert_triggers_aside.h"
 
 #include <algorithm>
 #include <cctype>

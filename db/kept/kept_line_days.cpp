@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "db/repositories/kept_line_days_internal.h"
-#include "db/repositories/triggers_aside.h"
+#include "db/kept/kept_line_days_internal.h"
+#include "db/kept/triggers_aside.h"
 #include "db/schema/schema.h"
 
 namespace coffer::detail {

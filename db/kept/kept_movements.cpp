@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/repositories/kept_movements_internal.h"
+#include "db/kept/kept_movements_internal.h"
 #include "db/repositories/report_figures_internal.h"
 
 namespace coffer::detail {

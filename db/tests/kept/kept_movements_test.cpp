@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/money/exchange_rate.h"
+#include "db/kept/kept_movements_internal.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/grouping_internal.h"
-#include "db/repositories/kept_movements_internal.h"
 #include "db/repositories/sql_grouping_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/schema/schema.h"
@@ -29,31 +29,6 @@ using testing::makeAccount;
 using testing::makeCategory;
 using testing::makeEntry;
 using D = GroupDimension;
-
-// The kept movements, and the same grouped from the entries.
-constexpr const char* kKeptMovements =
-    "SELECT kind, day, transactionId, currency, typeof(payeeId) || ':' || payeeId, "
-    "typeof(total) || ':' || total, typeof(magnitude) || ':' || magnitude, entries "
-    "FROM payeeMovement ORDER BY 1, 2, 3, 4";
-constexpr const char* kGroupedMovements =
-    "SELECT 0, t.date, t.id, e.currency, typeof(t.payeeId) || ':' || t.payeeId, "
-    "'integer:' || SUM(e.amountMinor), 'integer:' || SUM(abs(e.amountMinor)), COUNT(*) "
-    "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id "
-    "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL GROUP BY 2, 3, 4 ORDER BY 1, 2, 3, 4";
-
-std::vector<std::string> rowsOf(testing::TestSpace& space, const char* sql) {
-  return space.read([&](Connection& db) {
-    std::vector<std::string> rows;
-    Statement statement = db.prepare(sql);
-    while (statement.step()) {
-      std::string row;
-      for (int column = 0; column < sqlite3_column_count(statement.handle()); ++column)
-        row.append(statement.textView(column)).push_back('|');
-      rows.push_back(std::move(row));
-    }
-    return rows;
-  });
-}
 
 // A real encrypted space with what groups movements by payee awkwardly:
 // several payees on one day, a payee that is gone, no payee, splits over
@@ -163,10 +138,10 @@ class KeptMovementsTest : public ::testing::Test {
             DateWindow::between(CalendarDate{2025, 6, 2}, std::nullopt)};
   }
 
-  // The kept rows are the grouped entries, and every read from them gives
+  // The kept rows are what the ledger gives, and every read from them gives
   // what the walks of the entries and the grouped statement give.
   void expectExact() {
-    EXPECT_EQ(rowsOf(space, kKeptMovements), rowsOf(space, kGroupedMovements));
+    space.expectKeptTotals();
     const std::vector<DateWindow> periods = windows();
     for (std::size_t w = 0; w < periods.size(); ++w)
       for (D dimension : {D::payee, D::month, D::none}) {

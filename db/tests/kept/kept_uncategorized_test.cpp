@@ -77,9 +77,9 @@ class KeptUncategorizedTest : public ::testing::Test {
   }
   // The kept rows are the ledger's, and the count read is theirs.
   void expectExact() {
-    const std::vector<std::string> plain = textsOf(space, kPlainIDs);
-    EXPECT_EQ(textsOf(space, kKeptIDs), plain);
-    EXPECT_EQ(queries.ledgerCounts().uncategorized, static_cast<std::int64_t>(plain.size()));
+    space.expectKeptTotals();
+    EXPECT_EQ(queries.ledgerCounts().uncategorized,
+              static_cast<std::int64_t>(textsOf(space, kKeptIDs).size()));
   }
 
   void SetUp() override {
@@ -203,8 +203,10 @@ TEST_F(KeptUncategorizedTest, WithoutAnyOfItsTriggersTheCountIsTheStatements) {
       return *db.queryText("SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = '" +
                            std::string(trigger) + "'");
     });
+    space.checksKeptTotals = false;
     sql("DROP TRIGGER " + std::string(trigger) + ";\nDELETE FROM uncategorizedTransaction");
     EXPECT_EQ(queries.ledgerCounts().uncategorized, 2);
+    space.checksKeptTotals = true;
     sql(text + ";\nINSERT INTO uncategorizedTransaction " + kPlainIDs);
     expectExact();
   }

@@ -1,4 +1,4 @@
-#include "db/repositories/triggers_aside.h"
+#include "db/kept/triggers_aside.h"
 
 #include <string>
 #include <utility>

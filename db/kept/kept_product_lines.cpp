@@ -13,9 +13,9 @@
 
 #include "core/receipts/product.h"
 #include "core/support/checked_int.h"
+#include "db/kept/kept_product_lines_internal.h"
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/grouping_internal.h"
-#include "db/repositories/kept_product_lines_internal.h"
 #include "db/schema/schema.h"
 
 namespace coffer::detail {

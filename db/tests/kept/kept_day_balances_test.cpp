@@ -118,10 +118,14 @@ struct Ledger {
   // `read` while the kept sums are doubted, so that it adds up the entries.
   template <class Read>
   auto fromEntries(Read&& read) {
+    space.checksKeptTotals = false;
     sql("INSERT INTO accountDayTotal VALUES (1, '', '', '', 0, 0, 1)");
     struct Trusted {
       Ledger& ledger;
-      ~Trusted() { ledger.sql("DELETE FROM accountDayTotal WHERE kind = 1 AND accountId = ''"); }
+      ~Trusted() {
+        ledger.sql("DELETE FROM accountDayTotal WHERE kind = 1 AND accountId = ''");
+        ledger.space.checksKeptTotals = true;
+      }
     } trusted{*this};
     return read();
   }

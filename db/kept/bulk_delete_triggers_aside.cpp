@@ -1,4 +1,4 @@
-#include "db/repositories/bulk_delete_triggers_aside.h"
+#include "db/kept/bulk_delete_triggers_aside.h"
 
 #include <string_view>
 #include <vector>

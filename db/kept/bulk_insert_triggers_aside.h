@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "db/access/connection.h"
-#include "db/repositories/triggers_aside.h"
+#include "db/kept/triggers_aside.h"
 
 namespace coffer {
 

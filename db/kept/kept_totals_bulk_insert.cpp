@@ -1,4 +1,4 @@
-#include "db/repositories/kept_totals_bulk_insert.h"
+#include "db/kept/kept_totals_bulk_insert.h"
 
 #include <sqlite3.h>
 

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "db/kept/kept_line_days_internal.h"
+#include "db/kept/kept_product_lines_internal.h"
 #include "db/keys/database_key.h"
 #include "db/records/ledger_records.h"
-#include "db/repositories/kept_line_days_internal.h"
-#include "db/repositories/kept_product_lines_internal.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_assistant_queries.h"
 #include "db/repositories/sql_grouping_repository.h"

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "db/access/connection.h"
-#include "db/repositories/triggers_aside.h"
+#include "db/kept/triggers_aside.h"
 
 namespace coffer {
 
