@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/schema/schema.h"
+#include "db/kept/kept_statements.h"
 
 namespace coffer {
 
@@ -17,11 +17,11 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
   const std::size_t before = aside_.size();
   const std::string listed = "(" + transactions + ")";
 
-  for (const std::string& sql : schema::keptMovementsOfGoneTransactionsFirst(transactions))
+  for (const std::string& sql : kept_sql::keptMovementsOfGoneTransactionsFirst(transactions))
     db_.exec(sql);
-  if (!anyOf(db_, schema::keptMovementsOfGoneTransactionsInDoubt()) &&
+  if (!anyOf(db_, kept_sql::keptMovementsOfGoneTransactionsInDoubt()) &&
       aside_.setAside({"payeeMovement_entryDelete", "payeeMovement_transactionDelete"}))
-    for (const std::string& sql : schema::keptMovementsOfGoneTransactions()) db_.exec(sql);
+    for (const std::string& sql : kept_sql::keptMovementsOfGoneTransactions()) db_.exec(sql);
   else
     db_.exec("DELETE FROM temp.keptMovementsGone");
 
@@ -33,7 +33,7 @@ std::size_t BulkDeleteTriggersAside::setAside(const std::string& transactions) {
     db_.exec("DELETE FROM documentTransaction WHERE transactionId IN " + listed);
 
   // Transactions that go with all their entries leave no kept row.
-  const std::vector<std::string_view>& uncategorized = schema::keptUncategorizedDeleteTriggers();
+  const std::vector<std::string_view>& uncategorized = kept_sql::keptUncategorizedDeleteTriggers();
   if (aside_.setAside(uncategorized))
     db_.exec("DELETE FROM uncategorizedTransaction WHERE transactionId IN " + listed);
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "db/schema/schema.h"
+#include "db/kept/kept_statements.h"
 
 namespace coffer {
 
@@ -71,7 +71,7 @@ bool BulkInsertTriggersAside::catchUp(const Mark& mark, std::size_t transactions
     return false;
   // The documents' triggers would have done something for these.
   Statement documents = db_.prepare("SELECT 1 FROM ledgerTransaction AS t WHERE t.rowid > ?1 AND " +
-                                    schema::documentBearingTransaction("t.id") + " LIMIT 1");
+                                    kept_sql::documentBearingTransaction("t.id") + " LIMIT 1");
   documents.bind(1, mark.transactionRowid);
   if (documents.step()) return false;
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "db/kept/kept_line_days_internal.h"
+#include "db/kept/kept_statements.h"
 #include "db/kept/triggers_aside.h"
-#include "db/schema/schema.h"
 
 namespace coffer::detail {
 
@@ -14,7 +14,7 @@ namespace {
 // The kept rows of the days `dates` takes, as `columns`, in key order.
 std::optional<Statement> keptRowsOfDates(Connection& db, const PlainDates& dates,
                                          const char* columns) {
-  if (!triggersStored(db, schema::productLineDayTriggers())) return std::nullopt;
+  if (!triggersStored(db, kept_sql::productLineDayTriggers())) return std::nullopt;
   std::string sql = std::string("SELECT ") + columns + "\nFROM productLineDay";
   std::vector<std::string> bounds;
   if (!dates.from.empty()) {

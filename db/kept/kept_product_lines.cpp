@@ -14,9 +14,9 @@
 #include "core/receipts/product.h"
 #include "core/support/checked_int.h"
 #include "db/kept/kept_product_lines_internal.h"
+#include "db/kept/kept_statements.h"
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/grouping_internal.h"
-#include "db/schema/schema.h"
 
 namespace coffer::detail {
 
@@ -32,7 +32,7 @@ bool allTimeAlone(const TransactionFilter& filter, const CalendarDate& today) {
 // an end left as a bound.
 bool keptDoubt(Connection& db) {
   Statement doubt = db.prepare("SELECT 1 FROM productLineTotal WHERE kind IN (1, 3) LIMIT 1");
-  return doubt.step() || db.prepare(schema::productLineEndsInDoubt()).step();
+  return doubt.step() || db.prepare(kept_sql::productLineEndsInDoubt()).step();
 }
 
 // The columns of a kept group of a product's lines in stored form.
@@ -255,8 +255,8 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> keptProductSpans(
 }
 
 void settleKeptProductLines(Connection& db) {
-  if (!db.prepare(schema::productLineEndsInDoubt()).step()) return;
-  for (const std::string& sql : schema::productLineEndsSettled()) db.exec(sql);
+  if (!db.prepare(kept_sql::productLineEndsInDoubt()).step()) return;
+  for (const std::string& sql : kept_sql::productLineEndsSettled()) db.exec(sql);
 }
 
 std::optional<std::int64_t> keptUnlinkedLineCount(Connection& db) {
@@ -301,7 +301,7 @@ struct KeptProductLinesAside::Gathered {
   };
 
   explicit Gathered(Connection& db)
-      : db(db), dayOf(db.prepare(schema::productLineTransactionDay())) {}
+      : db(db), dayOf(db.prepare(kept_sql::productLineTransactionDay())) {}
 
   // A key's text: kind and unit (each below 4) as one byte, the currency's
   // length in eight, then the currency and the key, so no two keys share one.
@@ -335,7 +335,7 @@ struct KeptProductLinesAside::Gathered {
   }
 
   void readEveryDay() {
-    Statement every = db.prepare(schema::productLineTransactionDays());
+    Statement every = db.prepare(kept_sql::productLineTransactionDays());
     while (every.step()) {
       Day& found = days[every.text(0)];
       found.day = every.text(1);
@@ -378,7 +378,7 @@ struct KeptProductLinesAside::Gathered {
 };
 
 KeptProductLinesAside::KeptProductLinesAside(Connection& db) : db_(db) {
-  const std::string name(schema::productLineUpdateTrigger());
+  const std::string name(kept_sql::productLineUpdateTrigger());
   Statement text =
       db_.prepare("SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = ?1");
   text.bind(1, name);
@@ -405,18 +405,18 @@ void KeptProductLinesAside::restore() {
 
 void KeptProductLinesAside::unlinking(const std::string& productsJson) {
   if (!isAside()) return;
-  db_.prepare(schema::productLinesUnlinking()).bind(1, productsJson).run();
+  db_.prepare(kept_sql::productLinesUnlinking()).bind(1, productsJson).run();
 }
 
 void KeptProductLinesAside::regrouped(const std::string& productsJson) {
   if (!isAside()) return;
-  for (const std::string& sql : schema::productLinesRegrouped())
+  for (const std::string& sql : kept_sql::productLinesRegrouped())
     db_.prepare(sql).bind(1, productsJson).run();
   restore();
   settleKeptProductLines(db_);
 }
 
-std::string KeptProductLinesAside::linkReturning() { return schema::productLineLinkReturning(); }
+std::string KeptProductLinesAside::linkReturning() { return kept_sql::productLineLinkReturning(); }
 
 // A line just linked, as the groups take it.
 struct KeptProductLinesAside::Linked {
@@ -543,7 +543,7 @@ void KeptProductLinesAside::gather(const Linked& line) {
 void KeptProductLinesAside::rebuilt() {
   if (!isAside()) return;
   gathered_.reset();
-  for (const std::string& sql : schema::productLineTotalsRebuilt()) db_.exec(sql);
+  for (const std::string& sql : kept_sql::productLineTotalsRebuilt()) db_.exec(sql);
   restore();
 }
 
@@ -561,7 +561,7 @@ void KeptProductLinesAside::linked() {
               [](const Gathered::Group& a, const Gathered::Group& b) { return a.key < b.key; });
     // A sum is kept only when exact: its magnitude below 2^53.
     constexpr __int128 kExact = static_cast<__int128>(1) << 53;
-    Statement merge = db_.prepare(schema::productLineGroupMerged());
+    Statement merge = db_.prepare(kept_sql::productLineGroupMerged());
     for (const Gathered::Group& group : g.groups) {
       merge.reset();
       merge.bindAll(group.key.kind, group.key.key, group.key.currency, group.key.unit, group.lines);
@@ -586,7 +586,7 @@ void KeptProductLinesAside::linked() {
     }
     // A count the lines empty goes, as the trigger takes it away when its
     // last line leaves; the others keep what is left.
-    const std::vector<std::string> taken = schema::productLineCountTaken();
+    const std::vector<std::string> taken = kept_sql::productLineCountTaken();
     Statement left = db_.prepare(taken[0]);
     for (const Gathered::Count& count : g.counts) {
       left.reset();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "db/schema/schema.h"
+#include "db/kept/kept_statements.h"
 
 namespace coffer {
 
@@ -59,30 +59,34 @@ const std::vector<KeptTable>& keptTableList() {
       {"budgetCategoryTotal",
        {"kind", "currency", "bucket", "categoryId"},
        true,
-       schema::budgetCategoryTotalsRebuilt,
+       kept_sql::budgetCategoryTotalsRebuilt,
        {}},
       {"accountDayTotal",
        {"kind", "accountId", "currency", "day"},
        true,
-       schema::accountDayTotalsRebuilt,
+       kept_sql::accountDayTotalsRebuilt,
        {}},
-      {"documentTransaction", {"transactionId"}, false, schema::documentTransactionsRebuilt, {}},
+      {"documentTransaction", {"transactionId"}, false, kept_sql::documentTransactionsRebuilt, {}},
       {"payeeMovement",
        {"kind", "day", "transactionId", "currency"},
        true,
-       schema::payeeMovementsRebuilt,
+       kept_sql::payeeMovementsRebuilt,
        {}},
       {"uncategorizedTransaction",
        {"transactionId"},
        false,
-       schema::uncategorizedTransactionsRebuilt,
+       kept_sql::uncategorizedTransactionsRebuilt,
        {}},
       {"productLineTotal",
        {"kind", "key", "currency", "unit"},
        false,
-       schema::productLineTotalsRebuilt,
-       schema::productLineEndsSettled},
-      {"productLineDay", {"day", "transactionId", "id"}, false, schema::productLineDaysRebuilt, {}},
+       kept_sql::productLineTotalsRebuilt,
+       kept_sql::productLineEndsSettled},
+      {"productLineDay",
+       {"day", "transactionId", "id"},
+       false,
+       kept_sql::productLineDaysRebuilt,
+       {}},
   };
   return tables;
 }

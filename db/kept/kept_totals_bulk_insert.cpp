@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "db/kept/kept_statements.h"
 #include "db/repositories/text_numbers_internal.h"
-#include "db/schema/schema.h"
 
 namespace coffer {
 
@@ -504,20 +504,20 @@ void KeptTotalsBulkInsert::restore() {
 }
 
 bool KeptTotalsBulkInsert::setAside() {
-  return isAside() || aside_.setAside(schema::keptTotalsInsertTriggers());
+  return isAside() || aside_.setAside(kept_sql::keptTotalsInsertTriggers());
 }
 
 bool KeptTotalsBulkDelete::takeBack(const std::string& transactions) {
   if (aside_.size() != 0) return false;
-  std::optional<TriggersAside::Found> found = aside_.find(schema::keptTotalsDeleteTriggers());
+  std::optional<TriggersAside::Found> found = aside_.find(kept_sql::keptTotalsDeleteTriggers());
   if (!found) return false;
-  for (const std::string& sql : schema::keptTotalsOfGoneTransactionsFirst(transactions))
+  for (const std::string& sql : kept_sql::keptTotalsOfGoneTransactionsFirst(transactions))
     db_.exec(sql);
-  if (db_.prepare(schema::keptTotalsOfGoneTransactionsInDoubt()).step()) {
-    db_.exec(schema::keptTotalsOfGoneTransactionsCleared());
+  if (db_.prepare(kept_sql::keptTotalsOfGoneTransactionsInDoubt()).step()) {
+    db_.exec(kept_sql::keptTotalsOfGoneTransactionsCleared());
     return false;
   }
-  for (const std::string& sql : schema::keptTotalsOfGoneTransactions(transactions)) db_.exec(sql);
+  for (const std::string& sql : kept_sql::keptTotalsOfGoneTransactions(transactions)) db_.exec(sql);
   aside_.drop(std::move(*found));
   return true;
 }
@@ -542,7 +542,7 @@ void KeptTotalsBulkInsert::addByStatements(const Mark& mark) {
   // The statements add to kept rows the pending shares may add to too, in
   // the order of the rows.
   if (pending_) pending_->apply(db_);
-  for (const std::string& sql : schema::keptTotalsOfNewEntries()) {
+  for (const std::string& sql : kept_sql::keptTotalsOfNewEntries()) {
     Statement statement = db_.prepare(sql);
     const int parameters = sqlite3_bind_parameter_count(statement.handle());
     if (parameters > 0) statement.bind(1, mark.entryRowid);

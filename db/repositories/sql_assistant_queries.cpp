@@ -15,13 +15,13 @@
 #include "db/access/coffer_db_error.h"
 #include "db/kept/kept_line_days_internal.h"
 #include "db/kept/kept_product_lines_internal.h"
+#include "db/kept/kept_statements.h"
 #include "db/kept/triggers_aside.h"
 #include "db/records/account_record.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/dated_balances_internal.h"
 #include "db/repositories/dated_entries_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
-#include "db/schema/schema.h"
 
 namespace coffer {
 
@@ -91,7 +91,7 @@ constexpr const char* kKeptUncategorized = "SELECT COUNT(*) FROM uncategorizedTr
 // Whether every trigger that keeps the uncategorised transactions is stored,
 // so that their kept rows can stand in for the statement.
 bool uncategorizedKept(Connection& db) {
-  return triggersStored(db, schema::keptUncategorizedTriggers());
+  return triggersStored(db, kept_sql::keptUncategorizedTriggers());
 }
 
 std::int64_t plus(std::int64_t total, std::int64_t more) {

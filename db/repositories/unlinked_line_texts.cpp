@@ -14,10 +14,10 @@
 #include "core/receipts/receipt.h"
 #include "core/support/error.h"
 #include "db/access/stored_time.h"
+#include "db/kept/kept_statements.h"
 #include "db/records/receipt_records.h"
 #include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_product_linking.h"
-#include "db/schema/schema.h"
 
 namespace coffer {
 
@@ -41,7 +41,7 @@ const std::string& unlinkedLineTextsUnlinkedByRowSQL() {
 // stored.
 const std::string& liveTransactionsSQL() {
   static const std::string sql = "SELECT j.key, t.payeeId, t.date, " +
-                                 schema::productLineStoredDay("t.date") +
+                                 kept_sql::productLineStoredDay("t.date") +
                                  " FROM json_each(?1) j\n"
                                  "JOIN ledgerTransaction t ON t.id = j.value\n"
                                  "WHERE t.deletedAt IS NULL";

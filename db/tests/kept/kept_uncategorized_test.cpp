@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "db/kept/kept_statements.h"
 #include "db/repositories/sql_assistant_queries.h"
 #include "db/repositories/sql_transaction_repository.h"
-#include "db/schema/schema.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 
@@ -197,7 +197,7 @@ TEST_F(KeptUncategorizedTest, StayExactThroughEveryKindOfChange) {
 TEST_F(KeptUncategorizedTest, WithoutAnyOfItsTriggersTheCountIsTheStatements) {
   seed(alone(-500, current));
   seed(alone(-20, savings));
-  for (std::string_view trigger : schema::keptUncategorizedTriggers()) {
+  for (std::string_view trigger : kept_sql::keptUncategorizedTriggers()) {
     SCOPED_TRACE(trigger);
     const std::string text = space.read([&](Connection& db) {
       return *db.queryText("SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = '" +

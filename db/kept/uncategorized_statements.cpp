@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "db/schema/schema.h"
+#include "db/kept/kept_statements.h"
 
-namespace coffer::schema {
+namespace coffer::kept_sql {
 
 namespace {
 
@@ -24,16 +24,6 @@ std::string uncategorizedCondition(const std::string& t) {
          ".id AND e.categoryId IS NULL)\n"
          "  AND (SELECT COUNT(DISTINCT e.accountId) FROM entry e WHERE e.transactionId = " +
          t + ".id) < 2";
-}
-
-// Works the kept row of the transaction whose id is `id` (an expression
-// over NEW or OLD) out again from its rows.
-std::string refreshed(const std::string& id) {
-  return "DELETE FROM uncategorizedTransaction WHERE transactionId = " + id +
-         ";\n"
-         "INSERT INTO uncategorizedTransaction (transactionId)\n"
-         "SELECT t.id FROM ledgerTransaction AS t WHERE t.id = " +
-         id + " AND " + uncategorizedCondition("t") + ";\n";
 }
 
 }  // namespace
@@ -72,40 +62,4 @@ const std::vector<std::string_view>& keptUncategorizedTriggers() {
   return names;
 }
 
-// A transaction counts as uncategorised when it is live, one account's, and
-// none of its entries carries a category; its row is here exactly then.
-// Every change to the rows that decide it works the touched transactions'
-// rows out again. Never synced.
-void v056_uncategorizedTransactions(Connection& db) {
-  db.exec(
-      "CREATE TABLE uncategorizedTransaction (\n"
-      "  transactionId TEXT NOT NULL PRIMARY KEY\n"
-      ") WITHOUT ROWID;");
-  db.exec(
-      "INSERT INTO uncategorizedTransaction (transactionId)\n"
-      "SELECT t.id FROM ledgerTransaction AS t WHERE " +
-      uncategorizedCondition("t"));
-
-  const std::string onTransaction = "CREATE TRIGGER uncategorizedTransaction_transaction";
-  db.exec(onTransaction + "Insert AFTER INSERT ON ledgerTransaction\n" +
-          "WHEN NEW.deletedAt IS NULL BEGIN\n" + refreshed("NEW.id") + "END;");
-  db.exec(onTransaction + "Update AFTER UPDATE OF id, deletedAt ON ledgerTransaction\n" +
-          "WHEN OLD.id IS NOT NEW.id OR (OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL) "
-          "BEGIN\n" +
-          refreshed("OLD.id") + refreshed("NEW.id") + "END;");
-  db.exec(onTransaction + "Delete AFTER DELETE ON ledgerTransaction BEGIN\n" +
-          "DELETE FROM uncategorizedTransaction WHERE transactionId = OLD.id;\nEND;");
-
-  const std::string onEntry = "CREATE TRIGGER uncategorizedTransaction_entry";
-  db.exec(onEntry + "Insert AFTER INSERT ON entry BEGIN\n" + refreshed("NEW.transactionId") +
-          "END;");
-  db.exec(onEntry + "Update AFTER UPDATE OF transactionId, accountId, categoryId ON entry\n" +
-          "WHEN OLD.transactionId IS NOT NEW.transactionId OR OLD.accountId IS NOT "
-          "NEW.accountId\n"
-          "  OR OLD.categoryId IS NOT NEW.categoryId BEGIN\n" +
-          refreshed("OLD.transactionId") + refreshed("NEW.transactionId") + "END;");
-  db.exec(onEntry + "Delete AFTER DELETE ON entry BEGIN\n" + refreshed("OLD.transactionId") +
-          "END;");
-}
-
-}  // namespace coffer::schema
+}  // namespace coffer::kept_sql

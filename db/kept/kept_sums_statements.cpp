@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "db/schema/schema.h"
+#include "db/kept/kept_statements.h"
 
-namespace coffer::schema {
+namespace coffer::kept_sql {
 
 namespace {
 
@@ -57,24 +57,6 @@ std::string applyRows(const std::string& rows, const std::string& sign) {
          "  entries = entries + excluded.entries;\n";
 }
 
-// The categorised entry `row` ("NEW" or "OLD") with its transaction's day,
-// when the transaction is live.
-std::string entryRow(const std::string& row) {
-  return "SELECT t.date AS day, " + row + ".categoryId AS categoryId, " + row +
-         ".currency AS currency, " + row +
-         ".amountMinor AS amount FROM ledgerTransaction AS t WHERE t.id = " + row +
-         ".transactionId AND t.deletedAt IS NULL AND " + row + ".categoryId IS NOT NULL";
-}
-
-// The categorised entries of the transaction `row` ("NEW" or "OLD") with its
-// day, when it is live.
-std::string transactionRows(const std::string& row) {
-  return "SELECT " + row +
-         ".date AS day, e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS "
-         "amount FROM entry AS e WHERE e.transactionId = " +
-         row + ".id AND e.categoryId IS NOT NULL AND " + row + ".deletedAt IS NULL";
-}
-
 // Adds (sign "1") or takes back (sign "-1") the rows of `rows`, a select of
 // (day, accountId, currency, amount) of account-side entries of live
 // transactions: each row in stored form counts in its group (kind 0) of
@@ -98,24 +80,6 @@ std::string applyAccountRows(const std::string& rows, const std::string& sign) {
          "ON CONFLICT (kind, accountId, currency, day) DO UPDATE SET\n"
          "  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,\n"
          "  entries = entries + excluded.entries;\n";
-}
-
-// The account-side entry `row` ("NEW" or "OLD") with its transaction's day,
-// when the transaction is live.
-std::string accountEntryRow(const std::string& row) {
-  return "SELECT t.date AS day, " + row + ".accountId AS accountId, " + row +
-         ".currency AS currency, " + row +
-         ".amountMinor AS amount FROM ledgerTransaction AS t WHERE t.id = " + row +
-         ".transactionId AND t.deletedAt IS NULL AND " + row + ".categoryId IS NULL";
-}
-
-// The account-side entries of the transaction `row` with its day, when it is
-// live.
-std::string accountTransactionRows(const std::string& row) {
-  return "SELECT " + row +
-         ".date AS day, e.accountId AS accountId, e.currency AS currency, e.amountMinor AS "
-         "amount FROM entry AS e WHERE e.transactionId = " +
-         row + ".id AND e.categoryId IS NULL AND " + row + ".deletedAt IS NULL";
 }
 
 // Whether a movement row `r` is in stored form, with a payee stored as text
@@ -150,24 +114,6 @@ std::string applyMovementRows(const std::string& rows, const std::string& sign) 
          "ON CONFLICT (kind, day, transactionId, currency) DO UPDATE SET\n"
          "  total = total + excluded.total, magnitude = magnitude + excluded.magnitude,\n"
          "  entries = entries + excluded.entries;\n";
-}
-
-// The categorised entry `row` ("NEW" or "OLD") with its transaction's day,
-// id and payee, when the transaction is live.
-std::string movementEntryRow(const std::string& row) {
-  return "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, " + row +
-         ".categoryId AS categoryId, " + row + ".currency AS currency, " + row +
-         ".amountMinor AS amount FROM ledgerTransaction AS t WHERE t.id = " + row +
-         ".transactionId AND t.deletedAt IS NULL AND " + row + ".categoryId IS NOT NULL";
-}
-
-// The categorised entries of the transaction `row` with its day, id and
-// payee, when it is live.
-std::string movementTransactionRows(const std::string& row) {
-  return "SELECT " + row + ".date AS day, " + row + ".id AS transactionId, " + row +
-         ".payeeId AS payeeId, e.categoryId AS categoryId, e.currency AS currency, "
-         "e.amountMinor AS amount FROM entry AS e WHERE e.transactionId = " +
-         row + ".id AND e.categoryId IS NOT NULL AND " + row + ".deletedAt IS NULL";
 }
 
 }  // namespace
@@ -452,158 +398,7 @@ std::vector<std::string> payeeMovementsRebuilt() {
   return {"DELETE FROM payeeMovement", applyMovementRows(kMovementsOfLive, "1")};
 }
 
-// A transaction's entries are taken back before it is deleted: its entries
-// may go by the cascade before any trigger after the deletion runs, and
-// once it is gone their own triggers find no live transaction.
-void v051_budgetCategoryTotals(Connection& db) {
-  db.exec(
-      "CREATE TABLE budgetCategoryTotal (\n"
-      "  kind INTEGER NOT NULL,\n"
-      "  currency TEXT NOT NULL,\n"
-      "  bucket TEXT NOT NULL,\n"
-      "  categoryId TEXT NOT NULL,\n"
-      "  total NOT NULL,\n"
-      "  magnitude NOT NULL,\n"
-      "  entries INTEGER NOT NULL,\n"
-      "  PRIMARY KEY (kind, currency, bucket, categoryId)\n"
-      ") WITHOUT ROWID;");
-  db.exec(
-      "CREATE TRIGGER budgetCategoryTotal_emptied AFTER UPDATE OF entries ON budgetCategoryTotal\n"
-      "WHEN NEW.entries = 0 BEGIN\n"
-      "DELETE FROM budgetCategoryTotal WHERE kind = NEW.kind AND currency = NEW.currency\n"
-      "  AND bucket = NEW.bucket AND categoryId = NEW.categoryId;\n"
-      "END;");
-  db.exec(
-      applyRows("SELECT t.date AS day, e.categoryId AS categoryId, e.currency AS currency, "
-                "e.amountMinor AS amount FROM ledgerTransaction AS t JOIN entry AS e "
-                "ON e.transactionId = t.id WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL",
-                "1"));
-
-  db.exec("CREATE TRIGGER budgetCategoryTotal_entryInsert AFTER INSERT ON entry BEGIN\n" +
-          applyRows(entryRow("NEW"), "1") + "END;");
-  db.exec("CREATE TRIGGER budgetCategoryTotal_entryDelete AFTER DELETE ON entry BEGIN\n" +
-          applyRows(entryRow("OLD"), "-1") + "END;");
-  db.exec(
-      "CREATE TRIGGER budgetCategoryTotal_entryUpdate\n"
-      "AFTER UPDATE OF transactionId, categoryId, currency, amountMinor ON entry\n"
-      "WHEN OLD.transactionId IS NOT NEW.transactionId OR OLD.categoryId IS NOT NEW.categoryId\n"
-      "  OR OLD.currency IS NOT NEW.currency OR OLD.amountMinor IS NOT NEW.amountMinor BEGIN\n" +
-      applyRows(entryRow("OLD"), "-1") + applyRows(entryRow("NEW"), "1") + "END;");
-
-  db.exec(
-      "CREATE TRIGGER budgetCategoryTotal_transactionInsert AFTER INSERT ON ledgerTransaction\n"
-      "WHEN NEW.deletedAt IS NULL BEGIN\n" +
-      applyRows(transactionRows("NEW"), "1") + "END;");
-  db.exec(
-      "CREATE TRIGGER budgetCategoryTotal_transactionDelete BEFORE DELETE ON ledgerTransaction\n"
-      "WHEN OLD.deletedAt IS NULL BEGIN\n" +
-      applyRows(transactionRows("OLD"), "-1") + "END;");
-  db.exec(
-      "CREATE TRIGGER budgetCategoryTotal_transactionUpdate\n"
-      "AFTER UPDATE OF id, date, deletedAt ON ledgerTransaction\n"
-      "WHEN (OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL)\n"
-      "  OR (NEW.deletedAt IS NULL AND (OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id)) "
-      "BEGIN\n" +
-      applyRows(transactionRows("OLD"), "-1") + applyRows(transactionRows("NEW"), "1") + "END;");
-}
-
-// The account-side entries of live transactions summed per account, currency
-// and day, kept exact by triggers as budgetCategoryTotal is: an account
-// converted at each day's rate reads its days' sums instead of every entry.
-// Never synced; a read that cannot trust it reads the entries.
-void v053_accountDayTotals(Connection& db) {
-  db.exec(
-      "CREATE TABLE accountDayTotal (\n"
-      "  kind INTEGER NOT NULL,\n"
-      "  accountId TEXT NOT NULL,\n"
-      "  currency TEXT NOT NULL,\n"
-      "  day TEXT NOT NULL,\n"
-      "  total NOT NULL,\n"
-      "  magnitude NOT NULL,\n"
-      "  entries INTEGER NOT NULL,\n"
-      "  PRIMARY KEY (kind, accountId, currency, day)\n"
-      ") WITHOUT ROWID;");
-  db.exec(
-      "CREATE TRIGGER accountDayTotal_emptied AFTER UPDATE OF entries ON accountDayTotal\n"
-      "WHEN NEW.entries = 0 BEGIN\n"
-      "DELETE FROM accountDayTotal WHERE kind = NEW.kind AND accountId = NEW.accountId\n"
-      "  AND currency = NEW.currency AND day = NEW.day;\n"
-      "END;");
-  db.exec(applyAccountRows(
-      "SELECT t.date AS day, e.accountId AS accountId, e.currency AS currency, "
-      "e.amountMinor AS amount FROM ledgerTransaction AS t JOIN entry AS e "
-      "ON e.transactionId = t.id WHERE t.deletedAt IS NULL AND e.categoryId IS NULL",
-      "1"));
-
-  db.exec(
-      "CREATE TRIGGER accountDayTotal_entryInsert AFTER INSERT ON entry\n"
-      "WHEN NEW.categoryId IS NULL BEGIN\n" +
-      applyAccountRows(accountEntryRow("NEW"), "1") + "END;");
-  db.exec(
-      "CREATE TRIGGER accountDayTotal_entryDelete AFTER DELETE ON entry\n"
-      "WHEN OLD.categoryId IS NULL BEGIN\n" +
-      applyAccountRows(accountEntryRow("OLD"), "-1") + "END;");
-  db.exec(
-      "CREATE TRIGGER accountDayTotal_entryUpdate\n"
-      "AFTER UPDATE OF transactionId, accountId, categoryId, currency, amountMinor ON entry\n"
-      "WHEN (OLD.categoryId IS NULL OR NEW.categoryId IS NULL) AND (\n"
-      "  OLD.transactionId IS NOT NEW.transactionId OR OLD.accountId IS NOT NEW.accountId\n"
-      "  OR OLD.categoryId IS NOT NEW.categoryId OR OLD.currency IS NOT NEW.currency\n"
-      "  OR OLD.amountMinor IS NOT NEW.amountMinor) BEGIN\n" +
-      applyAccountRows(accountEntryRow("OLD"), "-1") +
-      applyAccountRows(accountEntryRow("NEW"), "1") + "END;");
-
-  db.exec(
-      "CREATE TRIGGER accountDayTotal_transactionInsert AFTER INSERT ON ledgerTransaction\n"
-      "WHEN NEW.deletedAt IS NULL BEGIN\n" +
-      applyAccountRows(accountTransactionRows("NEW"), "1") + "END;");
-  db.exec(
-      "CREATE TRIGGER accountDayTotal_transactionDelete BEFORE DELETE ON ledgerTransaction\n"
-      "WHEN OLD.deletedAt IS NULL BEGIN\n" +
-      applyAccountRows(accountTransactionRows("OLD"), "-1") + "END;");
-  db.exec(
-      "CREATE TRIGGER accountDayTotal_transactionUpdate\n"
-      "AFTER UPDATE OF id, date, deletedAt ON ledgerTransaction\n"
-      "WHEN (OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL)\n"
-      "  OR (NEW.deletedAt IS NULL AND (OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id)) "
-      "BEGIN\n" +
-      applyAccountRows(accountTransactionRows("OLD"), "-1") +
-      applyAccountRows(accountTransactionRows("NEW"), "1") + "END;");
-}
-
 namespace {
-
-// Writes again the kept row of the transaction of id `id` (an expression
-// over NEW or OLD): its row as stored, and the distinct currencies of its
-// categorised entries, the least of them and their sum. The sum is kept only
-// when it is sure: every amount an integer and every currency a text, and
-// their magnitudes below 2^52, so that the real total() adds up exactly and
-// no order of adding them leaves the 64-bit range.
-std::string keptDocumentTransaction(const std::string& id) {
-  return "INSERT INTO documentTransaction\n"
-         "  (transactionId, date, memo, payeeId, live, currencies, currency, total, sure)\n"
-         "SELECT t.id, t.date, t.memo, t.payeeId, t.deletedAt IS NULL, s.currencies, s.currency,\n"
-         "  CASE WHEN s.sure THEN CAST(s.total AS INTEGER) END, s.sure\n"
-         "FROM ledgerTransaction AS t, (\n"
-         "  SELECT COUNT(DISTINCT e.currency) AS currencies, MIN(e.currency) AS currency,\n"
-         "    total(e.amountMinor) AS total,\n"
-         "    COUNT(*) = total(typeof(e.amountMinor) = 'integer' AND typeof(e.currency) = 'text')\n"
-         "      AND total(CASE WHEN e.amountMinor < 0 THEN -1.0 * e.amountMinor\n"
-         "        ELSE 1.0 * e.amountMinor END) < 4503599627370496.0 AS sure\n"
-         "  FROM entry AS e WHERE e.transactionId = " +
-         id +
-         " AND e.categoryId IS NOT NULL) AS s\n"
-         "WHERE t.id = " +
-         id +
-         " AND EXISTS (SELECT 1 FROM transactionAttachment AS a\n"
-         "  WHERE a.transactionId = " +
-         id + " AND a.kind = 'document');\n";
-}
-
-std::string refreshDocumentTransaction(const std::string& id) {
-  return "DELETE FROM documentTransaction WHERE transactionId = " + id + ";\n" +
-         keptDocumentTransaction(id);
-}
 
 // Whether the transaction of id `id` has a document, or a kept row.
 std::string documentBearing(const std::string& id) {
@@ -639,135 +434,4 @@ std::vector<std::string> documentTransactionsRebuilt() {
       "  GROUP BY d.transactionId) AS s ON t.id = s.id"};
 }
 
-// Each transaction that has a document, with what the documents list reads
-// of it: its date, memo, payee and whether it is out of the trash, and its
-// categorised entries' currencies and sum. Rewritten from the rows by every
-// change that touches one: the list then reads this table in one pass
-// instead of looking each document's transaction and entries up.
-void v054_documentTransactions(Connection& db) {
-  db.exec(
-      "CREATE TABLE documentTransaction (\n"
-      "  transactionId TEXT NOT NULL PRIMARY KEY,\n"
-      "  date, memo, payeeId,\n"
-      "  live INTEGER NOT NULL,\n"
-      "  currencies INTEGER NOT NULL,\n"
-      "  currency,\n"
-      "  total,\n"
-      "  sure INTEGER NOT NULL\n"
-      ") WITHOUT ROWID;");
-  {
-    // Each row written as the triggers write it.
-    std::vector<std::string> ids;
-    Statement rows = db.prepare(
-        "SELECT DISTINCT transactionId FROM transactionAttachment WHERE kind = 'document'");
-    while (rows.step()) ids.push_back(rows.text(0));
-    Statement kept = db.prepare(keptDocumentTransaction("?1"));
-    for (const std::string& id : ids) {
-      kept.reset();
-      kept.bind(1, id);
-      kept.run();
-    }
-  }
-  const std::string onAttachment = "CREATE TRIGGER documentTransaction_attachment";
-  db.exec(onAttachment + "Insert AFTER INSERT ON transactionAttachment BEGIN\n" +
-          refreshDocumentTransaction("NEW.transactionId") + "END;");
-  db.exec(onAttachment + "Delete AFTER DELETE ON transactionAttachment BEGIN\n" +
-          refreshDocumentTransaction("OLD.transactionId") + "END;");
-  db.exec(onAttachment +
-          "Update AFTER UPDATE OF transactionId, kind ON transactionAttachment BEGIN\n" +
-          refreshDocumentTransaction("OLD.transactionId") +
-          refreshDocumentTransaction("NEW.transactionId") + "END;");
-
-  const std::string onTransaction = "CREATE TRIGGER documentTransaction_transaction";
-  db.exec(onTransaction + "Insert AFTER INSERT ON ledgerTransaction\nWHEN " +
-          documentBearing("NEW.id") + " BEGIN\n" + refreshDocumentTransaction("NEW.id") + "END;");
-  db.exec(onTransaction + "Delete AFTER DELETE ON ledgerTransaction\nWHEN " +
-          documentBearing("OLD.id") + " BEGIN\n" + refreshDocumentTransaction("OLD.id") + "END;");
-  db.exec(onTransaction +
-          "Update AFTER UPDATE OF id, date, memo, payeeId, deletedAt ON ledgerTransaction\n"
-          "WHEN " +
-          documentBearing("OLD.id") + " OR " + documentBearing("NEW.id") + " BEGIN\n" +
-          refreshDocumentTransaction("OLD.id") + refreshDocumentTransaction("NEW.id") + "END;");
-
-  const std::string onEntry = "CREATE TRIGGER documentTransaction_entry";
-  db.exec(onEntry + "Insert AFTER INSERT ON entry\nWHEN NEW.categoryId IS NOT NULL AND " +
-          documentBearing("NEW.transactionId") + " BEGIN\n" +
-          refreshDocumentTransaction("NEW.transactionId") + "END;");
-  db.exec(onEntry + "Delete AFTER DELETE ON entry\nWHEN OLD.categoryId IS NOT NULL AND " +
-          documentBearing("OLD.transactionId") + " BEGIN\n" +
-          refreshDocumentTransaction("OLD.transactionId") + "END;");
-  db.exec(onEntry +
-          "Update AFTER UPDATE OF transactionId, categoryId, currency, amountMinor ON entry\n"
-          "WHEN (OLD.categoryId IS NOT NULL OR NEW.categoryId IS NOT NULL) AND (" +
-          documentBearing("OLD.transactionId") + " OR " + documentBearing("NEW.transactionId") +
-          ") BEGIN\n" + refreshDocumentTransaction("OLD.transactionId") +
-          refreshDocumentTransaction("NEW.transactionId") + "END;");
-}
-
-// The categorised entries of each live transaction summed per stored
-// currency, with the transaction's day and payee, kept exact by triggers as
-// budgetCategoryTotal is: a read of every movement by payee steps these rows
-// in day and transaction order instead of the transactions beside their
-// entries. Never synced; a read that cannot trust it reads the entries.
-void v055_payeeMovements(Connection& db) {
-  db.exec(
-      "CREATE TABLE payeeMovement (\n"
-      "  kind INTEGER NOT NULL,\n"
-      "  day TEXT NOT NULL,\n"
-      "  transactionId TEXT NOT NULL,\n"
-      "  currency TEXT NOT NULL,\n"
-      "  payeeId,\n"
-      "  total NOT NULL,\n"
-      "  magnitude NOT NULL,\n"
-      "  entries INTEGER NOT NULL,\n"
-      "  PRIMARY KEY (kind, day, transactionId, currency)\n"
-      ") WITHOUT ROWID;");
-  db.exec(
-      "CREATE TRIGGER payeeMovement_emptied AFTER UPDATE OF entries ON payeeMovement\n"
-      "WHEN NEW.entries = 0 BEGIN\n"
-      "DELETE FROM payeeMovement WHERE kind = NEW.kind AND day = NEW.day\n"
-      "  AND transactionId = NEW.transactionId AND currency = NEW.currency;\n"
-      "END;");
-  db.exec(applyMovementRows(
-      "SELECT t.date AS day, t.id AS transactionId, t.payeeId AS payeeId, "
-      "e.categoryId AS categoryId, e.currency AS currency, e.amountMinor AS amount "
-      "FROM ledgerTransaction AS t JOIN entry AS e ON e.transactionId = t.id "
-      "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL",
-      "1"));
-
-  db.exec(
-      "CREATE TRIGGER payeeMovement_entryInsert AFTER INSERT ON entry\n"
-      "WHEN NEW.categoryId IS NOT NULL BEGIN\n" +
-      applyMovementRows(movementEntryRow("NEW"), "1") + "END;");
-  db.exec(
-      "CREATE TRIGGER payeeMovement_entryDelete AFTER DELETE ON entry\n"
-      "WHEN OLD.categoryId IS NOT NULL BEGIN\n" +
-      applyMovementRows(movementEntryRow("OLD"), "-1") + "END;");
-  db.exec(
-      "CREATE TRIGGER payeeMovement_entryUpdate\n"
-      "AFTER UPDATE OF transactionId, categoryId, currency, amountMinor ON entry\n"
-      "WHEN (OLD.categoryId IS NOT NULL OR NEW.categoryId IS NOT NULL) AND (\n"
-      "  OLD.transactionId IS NOT NEW.transactionId OR OLD.categoryId IS NOT NEW.categoryId\n"
-      "  OR OLD.currency IS NOT NEW.currency OR OLD.amountMinor IS NOT NEW.amountMinor) BEGIN\n" +
-      applyMovementRows(movementEntryRow("OLD"), "-1") +
-      applyMovementRows(movementEntryRow("NEW"), "1") + "END;");
-
-  db.exec(
-      "CREATE TRIGGER payeeMovement_transactionInsert AFTER INSERT ON ledgerTransaction\n"
-      "WHEN NEW.deletedAt IS NULL BEGIN\n" +
-      applyMovementRows(movementTransactionRows("NEW"), "1") + "END;");
-  db.exec(
-      "CREATE TRIGGER payeeMovement_transactionDelete BEFORE DELETE ON ledgerTransaction\n"
-      "WHEN OLD.deletedAt IS NULL BEGIN\n" +
-      applyMovementRows(movementTransactionRows("OLD"), "-1") + "END;");
-  db.exec(
-      "CREATE TRIGGER payeeMovement_transactionUpdate\n"
-      "AFTER UPDATE OF id, date, payeeId, deletedAt ON ledgerTransaction\n"
-      "WHEN (OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL)\n"
-      "  OR (NEW.deletedAt IS NULL AND (OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id\n"
-      "    OR OLD.payeeId IS NOT NEW.payeeId)) BEGIN\n" +
-      applyMovementRows(movementTransactionRows("OLD"), "-1") +
-      applyMovementRows(movementTransactionRows("NEW"), "1") + "END;");
-}
-
-}  // namespace coffer::schema
+}  // namespace coffer::kept_sql

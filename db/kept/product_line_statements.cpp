@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "db/schema/schema.h"
+#include "db/kept/kept_statements.h"
 
-namespace coffer::schema {
+namespace coffer::kept_sql {
 
 namespace {
 
@@ -144,40 +144,8 @@ std::string writeUnnamedCounts() {
          ") AS r)\nGROUP BY 1, 3;\n";
 }
 
-// The counts the lines without a text product of the transaction of id
-// `id` take, with its day `day` and while `live` holds: kind, currency, n.
-std::string unnamedOfTransaction(const std::string& id, const std::string& day,
-                                 const std::string& live) {
-  const LineColumns l{"l.id",           "l.currency", "l.quantityMilli", "l.lineTotalMinor",
-                      "l.quantityUnit", "l.sortOrder"};
-  return "SELECT CASE WHEN ok THEN 2 ELSE 3 END AS kind, CASE WHEN ok THEN currency ELSE '' END\n"
-         "  AS currency, COUNT(*) AS n\nFROM (SELECT l.currency AS currency, " +
-         unnamedCounted(l, "l.productId", day) +
-         " AS ok\n  FROM receiptLineItem AS l INDEXED BY idx_receiptLine_transaction\n"
-         "  WHERE l.transactionId = " +
-         id +
-         " AND l.kind = 'product' AND typeof(l.transactionId) = 'text'\n"
-         "    AND typeof(l.productId) != 'text' AND " +
-         live + ")\nGROUP BY 1, 2";
-}
-
-// Adds to, or takes from, the counts what unnamedOfTransaction gives.
-std::string countsAdded(const std::string& counts) {
-  return "INSERT INTO productLineTotal (kind, key, currency, unit, lines)\n"
-         "SELECT kind, '', currency, 0, n FROM (" +
-         counts +
-         ") WHERE true\n"
-         "ON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + excluded.lines;\n";
-}
 const char* kEmptyCountsGone =
     "DELETE FROM productLineTotal WHERE kind IN (2, 3) AND key = '' AND lines <= 0;\n";
-std::string countsTaken(const std::string& counts) {
-  return "UPDATE productLineTotal SET lines = lines - g.n FROM (" + counts +
-         ") AS g\nWHERE productLineTotal.kind = g.kind AND productLineTotal.key = ''\n"
-         "  AND productLineTotal.currency = g.currency AND productLineTotal.unit = 0;\n" +
-         kEmptyCountsGone;
-}
-
 // Merges a group written by writeNamedGroups into the stored one of its
 // key: counts and sums added, the ends and the lead taken where the new
 // group's come before or after them (or reach them, where they are only
@@ -221,97 +189,6 @@ std::string mergeOnConflict() {
          " THEN 2 ELSE 0 END | CASE WHEN " + lead + " THEN 4 ELSE 0 END)";
 }
 
-LineColumns columnsOf(const std::string& row) {
-  return {row + ".id",           row + ".currency", row + ".quantityMilli", row + ".lineTotalMinor",
-          row + ".quantityUnit", row + ".sortOrder"};
-}
-
-// The live transaction of the product line `row` ("NEW" or "OLD"), found
-// in the index that holds its day, as a row of `columns`, which may name
-// t.date; no row when the line is not a product line of a live
-// transaction, or `when` does not hold.
-std::string lineTransaction(const std::string& row, const std::string& columns,
-                            const std::string& when) {
-  return "SELECT " + columns +
-         " FROM ledgerTransaction AS t INDEXED BY idx_transaction_state WHERE t.id = " + row +
-         ".transactionId AND t.deletedAt IS NULL AND typeof(" + row +
-         ".transactionId) = 'text' AND " + row + ".kind = 'product' AND " + when;
-}
-
-// The kind, key, currency and unit of the group of the line `row` under its
-// product, and whether it is in stored form (`ok`).
-std::string namedGroupOf(const std::string& row) {
-  const LineColumns c = columnsOf(row);
-  const std::string ok = "coalesce((" + storedDay("t.date") + " AND " + storedColumns(c) + "), 0)";
-  return lineTransaction(
-      row,
-      "CASE WHEN " + ok + " THEN 0 ELSE 1 END, " + row + ".productId, CASE WHEN " + ok + " THEN " +
-          c.currency + " ELSE '' END, CASE WHEN " + ok + " THEN " + measuredUnit(c) + " ELSE 0 END",
-      "typeof(" + row + ".productId) = 'text'");
-}
-
-// The same for the count of the line `row` without a text product.
-std::string unnamedCountOf(const std::string& row) {
-  const std::string ok = unnamedCounted(columnsOf(row), row + ".productId", "t.date");
-  return lineTransaction(row,
-                         "CASE WHEN " + ok + " THEN 2 ELSE 3 END, '', CASE WHEN " + ok + " THEN " +
-                             row + ".currency ELSE '' END, 0",
-                         "typeof(" + row + ".productId) != 'text'");
-}
-
-// Adds the line `row` under its product to its group, as writeNamedGroups
-// writes a group of one line merged into the stored one.
-std::string addNamed(const std::string& row) {
-  const LineColumns c = columnsOf(row);
-  const std::string ok = "coalesce((" + storedDay("t.date") + " AND " + storedColumns(c) + "), 0)";
-  auto kept = [](const std::string& value) { return "CASE WHEN r.ok THEN " + value + " END"; };
-  const std::string end = kept("r.day") + ", " + kept(c.id) + ", " + kept(c.amount) + ", " +
-                          kept(c.q) + ", " + kept(c.qu);
-  return "INSERT INTO productLineTotal (kind, key, currency, unit, lines, quantity, amount,\n"
-         "  quantityMagnitude, amountMagnitude, firstDay, firstId, firstAmount, firstQuantity,\n"
-         "  firstUnit, lastDay, lastId, lastAmount, lastQuantity, lastUnit, leadDay,\n"
-         "  leadTransaction, leadSortOrder, leadId)\n"
-         "SELECT CASE WHEN r.ok THEN 0 ELSE 1 END, " +
-         row + ".productId, CASE WHEN r.ok THEN " + c.currency +
-         " ELSE '' END,\n  CASE WHEN r.ok THEN " + measuredUnit(c) + " ELSE 0 END, 1, " +
-         kept(c.q) + ", " + kept(c.amount) + ", " + kept(c.q) + ", " +
-         kept("abs(" + c.amount + ")") + ",\n  " + end + ",\n  " + end + ",\n  " + kept("r.day") +
-         ", " + kept(row + ".transactionId") + ", " + kept(c.so) + ", " + kept(c.id) + "\nFROM (" +
-         lineTransaction(row, "t.date AS day, " + ok + " AS ok",
-                         "typeof(" + row + ".productId) = 'text'") +
-         ") AS r WHERE true" + mergeOnConflict() + ";\n";
-}
-
-// Adds the line `row` without a text product to its count.
-std::string addUnnamed(const std::string& row) {
-  return "INSERT INTO productLineTotal (kind, key, currency, unit, lines)\n"
-         "SELECT *, 1 FROM (" +
-         unnamedCountOf(row) +
-         ") WHERE true\n"
-         "ON CONFLICT (kind, key, currency, unit) DO UPDATE SET lines = lines + 1;\n";
-}
-
-// Takes the line OLD under its product out of its group in place. An end
-// it was stays as a bound until a line at or before it comes (as the same
-// line saved again does) or the ends are found again from the lines.
-std::string removeNamed() {
-  return "UPDATE productLineTotal SET lines = lines - 1,\n"
-         "  quantity = CASE WHEN kind = 0 THEN quantity - OLD.quantityMilli END,\n"
-         "  amount = CASE WHEN kind = 0 THEN amount - OLD.lineTotalMinor END,\n"
-         "  quantityMagnitude = CASE WHEN kind = 0 THEN quantityMagnitude - OLD.quantityMilli "
-         "END,\n"
-         "  amountMagnitude = CASE WHEN kind = 0 THEN amountMagnitude - abs(OLD.lineTotalMinor) "
-         "END,\n"
-         "  stale = CASE WHEN kind = 0 THEN stale | CASE WHEN firstId IS OLD.id THEN 1 ELSE 0 END\n"
-         "    | CASE WHEN lastId IS OLD.id THEN 2 ELSE 0 END\n"
-         "    | CASE WHEN leadId IS OLD.id THEN 4 ELSE 0 END ELSE stale END\n"
-         "WHERE (kind, key, currency, unit) = (" +
-         namedGroupOf("OLD") +
-         ");\n"
-         "DELETE FROM productLineTotal WHERE kind IN (0, 1) AND key = OLD.productId AND lines <= "
-         "0;\n";
-}
-
 // Finds again from their lines the ends of the groups where they are bounds,
 // reaching those groups through the index of bounds alone.
 std::vector<std::string> endsSettled() {
@@ -335,103 +212,7 @@ std::vector<std::string> endsSettled() {
           "UPDATE productLineTotal SET stale = 0 WHERE stale != 0"};
 }
 
-// Takes the line OLD without a text product out of its count.
-std::string removeUnnamed() {
-  return "UPDATE productLineTotal SET lines = lines - 1 WHERE (kind, key, currency, unit) = (" +
-         unnamedCountOf("OLD") + ");\n" + kEmptyCountsGone;
-}
-
-// Rewrites the groups of the products in `products` (a select of ids) from
-// their lines that meet `only`.
-std::string rewriteProducts(const std::string& products, const std::string& only = "") {
-  return "DELETE FROM productLineTotal WHERE kind IN (0, 1) AND key IN (" + products + ");\n" +
-         writeNamedGroups(products, only);
-}
-
-// The products of the lines of the transaction of id `id`.
-std::string productsOf(const std::string& id) {
-  return "SELECT productId FROM receiptLineItem WHERE transactionId = " + id;
-}
-
-std::string hasLines(const std::string& id) {
-  return "EXISTS (SELECT 1 FROM receiptLineItem WHERE transactionId = " + id + ")";
-}
-
 }  // namespace
-
-void v058_productLineTotals(Connection& db) {
-  db.exec(
-      "CREATE TABLE productLineTotal (\n"
-      "  kind INTEGER NOT NULL,\n"
-      "  key TEXT NOT NULL,\n"
-      "  currency TEXT NOT NULL,\n"
-      "  unit INTEGER NOT NULL,\n"
-      "  lines INTEGER NOT NULL,\n"
-      "  quantity, amount, quantityMagnitude, amountMagnitude,\n"
-      "  firstDay, firstId, firstAmount, firstQuantity, firstUnit,\n"
-      "  lastDay, lastId, lastAmount, lastQuantity, lastUnit,\n"
-      "  leadDay, leadTransaction, leadSortOrder, leadId,\n"
-      "  stale INTEGER NOT NULL DEFAULT 0,\n"
-      "  PRIMARY KEY (kind, key, currency, unit)\n"
-      ") WITHOUT ROWID;\n"
-      "CREATE INDEX productLineTotal_stale ON productLineTotal(stale) WHERE stale != 0;");
-  db.exec(writeNamedGroups("") + writeUnnamedCounts());
-
-  // A line is added to its group or count, or taken out of it in place.
-  const std::string onLine = "CREATE TRIGGER productLineTotal_line";
-  const std::string named = " WHEN NEW.kind = 'product' AND typeof(NEW.productId) = 'text'";
-  const std::string unnamed = " WHEN NEW.kind = 'product' AND typeof(NEW.productId) != 'text'";
-  auto ofOld = [](std::string when) {
-    for (std::size_t at = when.find("NEW"); at != std::string::npos; at = when.find("NEW", at))
-      when.replace(at, 3, "OLD");
-    return when;
-  };
-  db.exec(onLine + "Insert AFTER INSERT ON receiptLineItem" + named + " BEGIN\n" + addNamed("NEW") +
-          "END;");
-  db.exec(onLine + "InsertUnnamed AFTER INSERT ON receiptLineItem" + unnamed + " BEGIN\n" +
-          addUnnamed("NEW") + "END;");
-  db.exec(onLine + "Delete AFTER DELETE ON receiptLineItem" + ofOld(named) + " BEGIN\n" +
-          removeNamed() + "END;");
-  db.exec(onLine + "DeleteUnnamed AFTER DELETE ON receiptLineItem" + ofOld(unnamed) + " BEGIN\n" +
-          removeUnnamed() + "END;");
-  // The old line taken out, the new one added: a line that stays at the
-  // same place in its group takes back the ends it was.
-  db.exec(onLine +
-          "Update AFTER UPDATE OF id, transactionId, productId, quantityMilli, quantityUnit,\n"
-          "  lineTotalMinor, currency, kind, sortOrder ON receiptLineItem\n"
-          "WHEN (OLD.kind = 'product' OR NEW.kind = 'product') AND (OLD.id IS NOT NEW.id\n"
-          "  OR OLD.transactionId IS NOT NEW.transactionId OR OLD.productId IS NOT NEW.productId\n"
-          "  OR OLD.quantityMilli IS NOT NEW.quantityMilli\n"
-          "  OR OLD.quantityUnit IS NOT NEW.quantityUnit\n"
-          "  OR OLD.lineTotalMinor IS NOT NEW.lineTotalMinor OR OLD.currency IS NOT NEW.currency\n"
-          "  OR OLD.kind IS NOT NEW.kind OR OLD.sortOrder IS NOT NEW.sortOrder) BEGIN\n" +
-          removeNamed() + removeUnnamed() + addNamed("NEW") + addUnnamed("NEW") + "END;");
-
-  // A transaction's products have their groups rewritten from the lines,
-  // and the counts of its lines without a product go or come with it. A
-  // live transaction's lines are taken out before it goes, as the lines
-  // its delete takes with it find no transaction.
-  const std::string onTransaction = "CREATE TRIGGER productLineTotal_transaction";
-  db.exec(onTransaction + "Insert AFTER INSERT ON ledgerTransaction WHEN " + hasLines("NEW.id") +
-          " BEGIN\n" + rewriteProducts(productsOf("NEW.id")) +
-          countsAdded(unnamedOfTransaction("NEW.id", "NEW.date", "NEW.deletedAt IS NULL")) +
-          "END;");
-  db.exec(onTransaction +
-          "Delete BEFORE DELETE ON ledgerTransaction WHEN OLD.deletedAt IS NULL AND " +
-          hasLines("OLD.id") + " BEGIN\n" +
-          rewriteProducts(productsOf("OLD.id"), "l.transactionId IS NOT OLD.id") +
-          countsTaken(unnamedOfTransaction("OLD.id", "OLD.date", "1")) + "END;");
-  db.exec(onTransaction +
-          "Update AFTER UPDATE OF id, date, deletedAt ON ledgerTransaction\n"
-          "WHEN ((OLD.deletedAt IS NULL) <> (NEW.deletedAt IS NULL)\n"
-          "  OR (NEW.deletedAt IS NULL AND (OLD.date IS NOT NEW.date OR OLD.id IS NOT NEW.id)))\n"
-          "  AND (" +
-          hasLines("OLD.id") + " OR " + hasLines("NEW.id") + ") BEGIN\n" +
-          rewriteProducts(productsOf("OLD.id") + " UNION ALL " + productsOf("NEW.id")) +
-          countsTaken(unnamedOfTransaction("OLD.id", "OLD.date", "OLD.deletedAt IS NULL")) +
-          countsAdded(unnamedOfTransaction("NEW.id", "NEW.date", "NEW.deletedAt IS NULL")) +
-          "END;");
-}
 
 std::string_view productLineUpdateTrigger() { return "productLineTotal_lineUpdate"; }
 
@@ -534,4 +315,4 @@ std::vector<std::string> productLineCountTaken() {
       kEmptyCountsGone};
 }
 
-}  // namespace coffer::schema
+}  // namespace coffer::kept_sql

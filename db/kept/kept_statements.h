@@ -1,0 +1,131 @@
+// The kept tables' current statements, which the bulk writes, the fast
+// reads and the check and rebuild (kept_totals.h) run: the triggers'
+// names, the statements that stand for them over many rows at once, and
+// those that write a table again from the ledger. The migrations hold their
+// own copies as they shipped.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace coffer::kept_sql {
+
+// The kept totals' triggers on inserts into ledgerTransaction and entry.
+const std::vector<std::string_view>& keptTotalsInsertTriggers();
+// Statements that bring the kept totals to what those triggers leave after
+// new transactions and then their entries went in, for the entries whose
+// rowid is above ?1 (in those that have a parameter), when none of those
+// transactions had an entry or an outflow row before.
+std::vector<std::string> keptTotalsOfNewEntries();
+
+// The kept totals' triggers on deletions from entry and ledgerTransaction
+// that the statements below stand for.
+const std::vector<std::string_view>& keptTotalsDeleteTriggers();
+// For deleting the transactions of `transactions` (a select of their ids)
+// with all their entries, the entries first: statements that read what goes
+// and the groups of the kept sums it counts in, before anything goes.
+std::vector<std::string> keptTotalsOfGoneTransactionsFirst(const std::string& transactions);
+// Then a select that gives a row when the statements below may leave
+// anything but what those triggers would: a gone amount that is not an
+// integer, amounts too large together to sum exactly, a kept sum that is not
+// an integer or may leave 64 bits, or a kept row that would empty before its
+// last entry goes.
+std::string keptTotalsOfGoneTransactionsInDoubt();
+// Then statements that, run with those triggers aside before the rows go,
+// leave the kept totals as the triggers would, taking each group back at
+// once. The outflows' categories of a transaction that goes are left as its
+// deletion leaves them: gone.
+std::vector<std::string> keptTotalsOfGoneTransactions(const std::string& transactions);
+// Forgets what the first statements read; the last of those above does too.
+std::string keptTotalsOfGoneTransactionsCleared();
+
+// The trigger that keeps productLineTotal on updates of receiptLineItem,
+// which a bulk move of lines may set aside and catch up after.
+std::string_view productLineUpdateTrigger();
+// A line taken out of productLineTotal's group in place leaves each end it
+// was as a bound (a bit of the group's stale): a select that gives a row
+// while some end is one, and statements that find those ends again from
+// the lines.
+std::string productLineEndsInDoubt();
+std::vector<std::string> productLineEndsSettled();
+// Statements that bring productLineTotal to what that trigger leaves after
+// lines moved between the products in the JSON array ?1: their groups
+// rewritten.
+std::vector<std::string> productLinesRegrouped();
+// Run before the lines of the products in the JSON array ?1 are left
+// without a product: adds them to the counts of lines without a product.
+std::string productLinesUnlinking();
+// For lines that went from no product to one and nothing else changed: the
+// RETURNING clause of the update of receiptLineItem that links them, which
+// gives for each line whether the groups count it under its product at all
+// (when its transaction is live), whether its own columns are in stored
+// form, the unit it is measured in, then its product, transaction, id,
+// position, currency, amount, quantity and unit as stored.
+std::string productLineLinkReturning();
+// A select of the day of the live transaction of id ?1 and whether that day
+// is in stored form.
+std::string productLineTransactionDay();
+// The same for every live transaction with a text id: id, day, in stored form.
+std::string productLineTransactionDays();
+// An insert of one group of such lines, bound as ?1 to ?23 in the order of
+// productLineTotal's columns (kind, key, currency, unit, lines, quantity, ...,
+// leadId), that merges it into the stored group of its key as that trigger
+// would, line by line.
+std::string productLineGroupMerged();
+// For taking ?3 lines out of the count of lines without a product of kind
+// ?1 and currency ?2: an update, then a delete of the counts left empty.
+std::vector<std::string> productLineCountTaken();
+// The kept product line groups' trigger on inserts into ledgerTransaction,
+// which is among the kept totals' insert triggers, and the statements among
+// keptTotalsOfNewEntries() that stand for it: the new transactions are
+// those of the entries after ?1.
+std::string_view productLineTransactionInsertTrigger();
+// Statements that write a kept table again from the ledger, as its
+// migration first filled it: the kept-totals check and rebuild run them.
+std::vector<std::string> budgetCategoryTotalsRebuilt();
+std::vector<std::string> accountDayTotalsRebuilt();
+std::vector<std::string> documentTransactionsRebuilt();
+std::vector<std::string> payeeMovementsRebuilt();
+std::vector<std::string> uncategorizedTransactionsRebuilt();
+std::vector<std::string> productLineDaysRebuilt();
+// Statements that write productLineTotal again from every line.
+std::vector<std::string> productLineTotalsRebuilt();
+// Whether the transaction day `day` (an SQL expression) is in the stored
+// form productLineTotal keeps lines of: 1 or 0.
+std::string productLineStoredDay(const std::string& day);
+std::vector<std::string> productLinesOfNewEntries();
+// The same for the kept payee movements, whose delete triggers only count
+// down each group of a transaction's day and currency until it empties:
+// statements that read the groups the categorised entries of the
+// transactions of `transactions` count in, before anything goes; then a
+// select that gives a row when the groups are not each a kept row that
+// counts exactly those entries (or an entry is not in stored form); then
+// statements that, run with those triggers aside, delete those rows as the
+// triggers would.
+std::vector<std::string> keptMovementsOfGoneTransactionsFirst(const std::string& transactions);
+std::string keptMovementsOfGoneTransactionsInDoubt();
+std::vector<std::string> keptMovementsOfGoneTransactions();
+
+// The condition under which the documents' triggers on a transaction of id
+// `id` (an SQL expression) do anything: it has a document or a kept row.
+std::string documentBearingTransaction(const std::string& id);
+
+// The kept uncategorised transactions' triggers (every one, then those on
+// inserts, which are among the kept totals' insert triggers, and those on
+// deletions, which a bulk deletion of whole transactions may set aside),
+// and the statement among keptTotalsOfNewEntries() that stands for those on
+// inserts.
+const std::vector<std::string_view>& keptUncategorizedTriggers();
+const std::vector<std::string_view>& keptUncategorizedInsertTriggers();
+const std::vector<std::string_view>& keptUncategorizedDeleteTriggers();
+std::string keptUncategorizedOfNewEntries();
+
+// The triggers that keep productLineDay (every one); the one on inserts into
+// ledgerTransaction, which is among the kept totals' insert triggers; and
+// the statement among keptTotalsOfNewEntries() that stands for it.
+const std::vector<std::string_view>& productLineDayTriggers();
+std::string_view productLineDayTransactionInsertTrigger();
+std::string productLineDaysOfNewEntries();
+
+}  // namespace coffer::kept_sql
