@@ -9,6 +9,7 @@
 #include "db/access/bulk_page_cache.h"
 #include "db/access/database_files.h"
 #include "db/cipher/cipher_vfs.h"
+#include "db/kept/kept_totals.h"
 #include "db/repositories/sql_currency_repository_internal.h"
 #include "db/schema/schema.h"
 
@@ -63,7 +64,19 @@ AppDatabase AppDatabase::open(const std::string& path, const DatabaseKey& key) {
 AppDatabase AppDatabase::inMemory() { return fromWriter(DatabasePool::inMemory(configuration())); }
 
 AppDatabase AppDatabase::fromWriter(std::shared_ptr<DatabasePool> writer) {
-  writer->barrierWrite([](Connection& db) { migrator().apply(db); });
+  writer->barrierWrite([](Connection& db) {
+    const std::vector<std::string> before = Migrator::appliedIdentifiers(db);
+    migrator().apply(db);
+    // A kept table a migration made or filled on an existing ledger is
+    // checked against the ledger, and rebuilt when it differs.
+    const bool keptMigrated =
+        !before.empty() &&
+        std::any_of(keptTableMigrations().begin(), keptTableMigrations().end(),
+                    [&](std::string_view identifier) {
+                      return std::find(before.begin(), before.end(), identifier) == before.end();
+                    });
+    if (keptMigrated) withTransaction(db, [](Connection& c) { repairKeptTotals(c); });
+  });
   auto currencies =
       writer->barrierWrite([](Connection& db) { return detail::customCurrencies(db); });
   std::vector<std::pair<CurrencyCode, std::int64_t>> scales;

@@ -10,6 +10,7 @@
 #include "db/files/database_restorer.h"
 #include "db/files/files_internal.h"
 #include "db/files/ledger_rebuild_internal.h"
+#include "db/kept/kept_totals.h"
 #include "db/records/stored_row_checks.h"
 #include "platform/private_files.h"
 
@@ -17,14 +18,15 @@ namespace coffer::detail {
 
 namespace {
 
-// The tables the triggers keep from the ledger's rows; the search indexes,
-// virtual tables, are left out with their own tables by name.
-const std::set<std::string>& keptTables() {
-  static const std::set<std::string> tables = {
-      "accountDayTotal",      "accountSideTotal",        "budgetCategoryTotal",
-      "documentTransaction",  "payeeMovement",           "payeeOutflow",
-      "productLineDay",       "productLineTotal",        "receiptLineSearchKey",
-      "transactionSearchKey", "uncategorizedTransaction"};
+// The tables the triggers keep from the ledger's rows: the kept tables and
+// the search keys; the search indexes, virtual tables, are left out with
+// their own tables by name.
+const std::set<std::string>& triggerKeptTables() {
+  static const std::set<std::string> tables = [] {
+    std::set<std::string> all(coffer::keptTables().begin(), coffer::keptTables().end());
+    all.insert({"receiptLineSearchKey", "transactionSearchKey"});
+    return all;
+  }();
   return tables;
 }
 
@@ -67,7 +69,7 @@ std::vector<std::string> ledgerTables(Connection& db) {
         continue;
       }
       if (name.starts_with("sqlite_") || name == "migration" || name == "syncControl" ||
-          keptTables().contains(name))
+          triggerKeptTables().contains(name))
         continue;
       tables.push_back(name);
     }
@@ -158,7 +160,12 @@ void rebuildLedger(const std::string& candidate, const std::string& target,
   db.exec("PRAGMA foreign_keys = ON");
 
   AppDatabase::migrator().apply(db);
-  withTransaction(db, [](Connection& c) { checkLedger(c); });
+  // The kept tables the copy's rows filled through the triggers are checked
+  // against those rows, and rebuilt when they differ.
+  withTransaction(db, [](Connection& c) {
+    checkLedger(c);
+    repairKeptTotals(c);
+  });
   // Everything in the file itself: a log would not follow its rename.
   if (db.queryInt64("PRAGMA wal_checkpoint(TRUNCATE)") != std::optional<std::int64_t>(0))
     throw typedFailure(SQLITE_BUSY, "the rebuilt ledger could not be checkpointed");

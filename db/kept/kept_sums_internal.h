@@ -11,6 +11,7 @@
 
 #include "core/dates/calendar_date.h"
 #include "db/access/connection.h"
+#include "db/kept/stored_day.h"
 
 namespace coffer::detail {
 
@@ -47,11 +48,6 @@ inline constexpr const char* kLiveRefundDays =
 inline constexpr const char* kCategorisedEntriesOf =
     "SELECT categoryId, currency, amountMinor FROM entry INDEXED BY idx_entry_transactionCategory\n"
     "  WHERE transactionId = ?1 AND categoryId >= ''";
-
-// Whether `text` is a day as every save stores it, as the kept sums' days are.
-inline bool isStoredDay(std::string_view text) {
-  return CalendarDate::fromStoredString(text).has_value();
-}
 
 // A categorised entry of a live refund of a live purchase on another day:
 // the walk of the entries counts it on the purchase's day, not its own.

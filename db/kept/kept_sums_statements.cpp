@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/kept/kept_statements.h"
+#include "db/kept/stored_day.h"
 
 namespace coffer::kept_sql {
 
@@ -20,11 +21,7 @@ namespace {
 // is; a modifier makes it count the days), texts for the key and the
 // currency, an integer amount whose negation is one too.
 std::string storedForm(const char* key) {
-  return std::string(
-             "typeof(r.day) = 'text' AND r.day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
-             "AND r.day >= '0001-01-01' AND date(r.day, '+0 days') IS r.day "
-             "AND typeof(r.") +
-         key +
+  return storedDay("r.day") + " AND typeof(r." + key +
          ") = 'text' AND typeof(r.currency) = 'text' "
          "AND typeof(r.amount) = 'integer' AND r.amount >= -9223372036854775807";
 }

@@ -1,6 +1,5 @@
 #include "db/kept/kept_totals.h"
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,11 +36,11 @@ std::vector<std::string> accountSideTotalsRebuilt() {
           "  magnitude = magnitude + excluded.magnitude, odd = odd + excluded.odd"};
 }
 
-// The sums of the tables that keep them as the rows come: one that leaves
-// 64 bits turns into a real, whose value depends on the order the rows were
-// added and which no read trusts, so a real there compares by its type.
-const std::vector<std::string> kRunningSums = {"total", "magnitude"};
-
+// The tables that keep sums as the rows come (total and magnitude): a sum
+// that leaves 64 bits turns into a real, and its magnitude stays one as long
+// as the row lives, so a real's value depends on the order the rows came
+// and went. No read trusts a row whose magnitude is a real: where either
+// side's is one, the two sums are not compared.
 struct KeptTable {
   std::string_view name;
   // The primary key's columns, which order the rows.
@@ -105,19 +104,12 @@ std::vector<std::string> columnsOf(Connection& db, std::string_view table) {
   return columns;
 }
 
-// The quoted values of `columns` joined by ", ", as one text; a real in
-// one of `loose` as "real" alone.
-std::string quotedJoined(const std::vector<std::string>& columns,
-                         const std::vector<std::string>& loose = {}) {
+// The quoted values of `columns` of `row` joined by ", ", as one text.
+std::string quotedJoined(const std::vector<std::string>& columns, const std::string& row) {
   std::string sql;
-  for (const std::string& column : columns) {
-    const std::string value = "\"" + column + "\"";
-    const bool isLoose = std::find(loose.begin(), loose.end(), column) != loose.end();
-    sql += (sql.empty() ? "" : " || ', ' || ") +
-           (isLoose
-                ? "CASE typeof(" + value + ") WHEN 'real' THEN 'real' ELSE quote(" + value + ") END"
-                : "quote(" + value + ")");
-  }
+  for (const std::string& column : columns)
+    sql +=
+        (sql.empty() ? "" : " || ', ' || ") + std::string("quote(") + row + ".\"" + column + "\")";
   return sql;
 }
 
@@ -132,33 +124,51 @@ void runAll(Connection& db, const std::vector<std::string>& statements) {
 constexpr const char* kStoredCopy = "temp.keptTotalsStored";
 
 // With the stored rows copied to kStoredCopy and the table written again:
-// the first row by key where the two differ.
+// the first row by key where the two differ, each value compared with its
+// type.
 std::optional<KeptTotalsDifference> firstDifference(Connection& db, const KeptTable& table) {
-  const std::string name(table.name);
+  const std::string name = "\"" + std::string(table.name) + "\"";
   const std::vector<std::string> keys = keyColumns(table);
-  const std::string key = quotedJoined(keys);
-  const std::string row = quotedJoined(
-      columnsOf(db, table.name), table.runningSums ? kRunningSums : std::vector<std::string>{});
-  std::string order;
-  for (const std::string& column : keys) order += (order.empty() ? "\"" : ", \"") + column + "\"";
-  // Each side's rows the other lacks, the least key first.
-  const std::string rows = "SELECT " + key + " AS k, " + row + " AS r, * FROM ";
-  Statement differing = db.prepare("SELECT k FROM (SELECT * FROM (" + rows + kStoredCopy +
-                                   ") WHERE r NOT IN (SELECT " + row + " FROM \"" + name +
-                                   "\")\nUNION ALL\nSELECT * FROM (" + rows + "\"" + name +
-                                   "\") WHERE r NOT IN (SELECT " + row + " FROM " + kStoredCopy +
-                                   "))\nORDER BY " + order + " LIMIT 1");
+  const std::vector<std::string> columns = columnsOf(db, table.name);
+  std::string sameKey, order;
+  for (const std::string& column : keys) {
+    sameKey += (sameKey.empty() ? "" : " AND ") + std::string("s.\"") + column + "\" IS r.\"" +
+               column + "\"";
+    order += (order.empty() ? "\"" : ", \"") + column + "\"";
+  }
+  std::string differs;
+  for (const std::string& column : columns) {
+    if (table.runningSums && (column == "total" || column == "magnitude")) continue;
+    differs += (differs.empty() ? "" : " OR ") + std::string("quote(s.\"") + column +
+               "\") IS NOT quote(r.\"" + column + "\")";
+  }
+  if (table.runningSums)
+    differs +=
+        " OR (typeof(s.magnitude) <> 'real' AND typeof(r.magnitude) <> 'real' AND "
+        "(quote(s.total) IS NOT quote(r.total) OR quote(s.magnitude) IS NOT quote(r.magnitude)))";
+  const std::string first = "\"" + keys.front() + "\"";
+  // The stored rows that differ or should not be, then the rows missing.
+  std::string keyOf = "SELECT " + quotedJoined(keys, "s") + " AS k";
+  for (const std::string& column : keys) keyOf += ", s.\"" + column + "\"";
+  std::string keyOfMissing = "SELECT " + quotedJoined(keys, "r") + " AS k";
+  for (const std::string& column : keys) keyOfMissing += ", r.\"" + column + "\"";
+  Statement differing = db.prepare(
+      "SELECT k FROM (" + keyOf + " FROM " + kStoredCopy + " AS s LEFT JOIN " + name + " AS r ON " +
+      sameKey + " WHERE r." + first + " IS NULL OR " + differs + "\nUNION ALL\n" + keyOfMissing +
+      " FROM " + name + " AS r LEFT JOIN " + kStoredCopy + " AS s ON " + sameKey + " WHERE s." +
+      first + " IS NULL)\nORDER BY " + order + " LIMIT 1");
   if (!differing.step()) return std::nullopt;
-  KeptTotalsDifference difference{name, differing.text(0), std::nullopt, std::nullopt};
+  KeptTotalsDifference difference{std::string(table.name), differing.text(0), std::nullopt,
+                                  std::nullopt};
   auto rowOf = [&](const std::string& from) -> std::optional<std::string> {
-    Statement find =
-        db.prepare("SELECT " + row + " FROM " + from + " WHERE " + key + " = ?1 LIMIT 1");
+    Statement find = db.prepare("SELECT " + quotedJoined(columns, "t") + " FROM " + from +
+                                " AS t WHERE " + quotedJoined(keys, "t") + " = ?1 LIMIT 1");
     find.bind(1, difference.key);
     if (!find.step()) return std::nullopt;
     return find.text(0);
   };
   difference.kept = rowOf(kStoredCopy);
-  difference.expected = rowOf("\"" + name + "\"");
+  difference.expected = rowOf(name);
   return difference;
 }
 
@@ -187,6 +197,19 @@ const std::vector<std::string_view>& keptTables() {
     return all;
   }();
   return names;
+}
+
+const std::vector<std::string_view>& keptTableMigrations() {
+  static const std::vector<std::string_view> identifiers = {"v048_payeeOutflows",
+                                                            "v049_accountSideTotals",
+                                                            "v051_budgetCategoryTotals",
+                                                            "v053_accountDayTotals",
+                                                            "v054_documentTransactions",
+                                                            "v055_payeeMovements",
+                                                            "v056_uncategorizedTransactions",
+                                                            "v058_productLineTotals",
+                                                            "v060_productLineDays"};
+  return identifiers;
 }
 
 std::optional<KeptTotalsDifference> checkKeptTotals(Connection& db) {

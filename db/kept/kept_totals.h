@@ -76,6 +76,10 @@ void rebuildKeptTotals(Connection& db);
 // a stale kept table is never trusted. Returns the difference found.
 std::optional<KeptTotalsDifference> repairKeptTotals(Connection& db);
 
+// The migrations that made or filled a kept table: a file one of them ran
+// on when it opened has its kept tables checked (AppDatabase::open).
+const std::vector<std::string_view>& keptTableMigrations();
+
 // The difference in words, for a test's message: it holds ledger values, so
 // nothing in the program logs it.
 std::string describe(const KeptTotalsDifference& difference);

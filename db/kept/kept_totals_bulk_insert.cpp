@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "db/kept/kept_statements.h"
+#include "db/kept/stored_day.h"
 #include "db/repositories/text_numbers_internal.h"
 
 namespace coffer {
@@ -248,26 +249,6 @@ void applyShares(Connection& db, Shares<Key>& shares, const std::string& sql, in
   });
 }
 
-// Whether `day` is in the stored form the kept tables trust (storedForm()
-// in the schema): "YYYY-MM-DD", a date of years 1 to 9999.
-bool dayInStoredForm(std::string_view day) {
-  if (day.size() != 10 || day[4] != '-' || day[7] != '-') return false;
-  int value[3] = {0, 0, 0};
-  for (std::size_t at = 0, part = 0; at < day.size(); ++at) {
-    if (at == 4 || at == 7) {
-      ++part;
-      continue;
-    }
-    if (day[at] < '0' || day[at] > '9') return false;
-    value[part] = value[part] * 10 + (day[at] - '0');
-  }
-  const auto [year, month, dayOfMonth] = value;
-  if (year < 1 || month < 1 || month > 12 || dayOfMonth < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return dayOfMonth <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 using Text = std::string_view;
 
 // Texts held once each, found again by what they say (detail::TextNumbers);
@@ -391,7 +372,7 @@ struct BatchShares {
                            std::span<const EntryRecord> entries, Finder& finder) {
     constexpr std::int64_t kEdge = -std::numeric_limits<std::int64_t>::max();
     for (const TransactionRecord& row : rows)
-      if (!row.deletedAt && !dayInStoredForm(row.date)) return false;
+      if (!row.deletedAt && !detail::isStoredDay(row.date)) return false;
     return std::all_of(entries.begin(), entries.end(), [&](const EntryRecord& entry) {
       return entry.amountMinor > kEdge && finder.find(entry.transactionId).has_value();
     });

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/kept/kept_statements.h"
+#include "db/kept/stored_day.h"
 
 namespace coffer::kept_sql {
 
@@ -32,12 +33,6 @@ const LineColumns kRowColumns{"r.id", "r.currency", "r.q", "r.amount", "r.qu", "
 // integer position. The day's part, then the line's own. No IS NULL on a
 // column: the RETURNING clause of an UPDATE in this engine's version reads
 // it wrong.
-std::string storedDay(const std::string& day) {
-  return "typeof(" + day + ") = 'text' AND " + day +
-         " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
-         "AND " +
-         day + " >= '0001-01-01' AND date(" + day + ", '+0 days') IS " + day;
-}
 std::string storedColumns(const LineColumns& c) {
   return "typeof(" + c.id + ") = 'text' AND typeof(" + c.currency + ") = 'text' AND typeof(" + c.q +
          ") = 'integer' AND " + c.q + " > 0 AND " + c.q + " < 1099511627776 AND typeof(" +

@@ -14,6 +14,7 @@
 #include "db/access/stored_time.h"
 #include "db/kept/bulk_insert_triggers_aside.h"
 #include "db/kept/kept_product_lines_internal.h"
+#include "db/kept/kept_totals.h"
 #include "db/kept/kept_totals_bulk_insert.h"
 #include "db/records/ledger_records.h"
 #include "db/records/stored_row_checks.h"
@@ -596,6 +597,9 @@ void applyChanges(const std::vector<const SyncChange*>& changes, Connection& db,
 
 namespace {
 
+// The batches from this many changes on check the kept tables after them.
+constexpr std::size_t kKeptCheckLeast = 5000;
+
 SqlSyncStore::Outcome applyInWrite(const std::vector<SyncChange>& changes, Connection& db,
                                    detail::SyncColumnCache& columns, bool freshRuns) {
   // A first download grows the file from nothing: the cache follows it.
@@ -630,6 +634,10 @@ SqlSyncStore::Outcome applyInWrite(const std::vector<SyncChange>& changes, Conne
     }
     // Lines the rows written took out may have left kept ends as bounds.
     detail::settleKeptProductLines(db);
+    // A large batch, much of it written with the kept totals' triggers
+    // aside, has the kept tables checked against the ledger and rebuilt when
+    // they differ.
+    if (changes.size() >= kKeptCheckLeast) repairKeptTotals(db);
   } catch (...) {
     sqlite3_exec(db.handle(), "UPDATE syncControl SET applying = 0 WHERE id = 1", nullptr, nullptr,
                  nullptr);
