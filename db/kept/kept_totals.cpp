@@ -46,6 +46,9 @@ struct KeptTable {
   // The primary key's columns, which order the rows.
   std::vector<std::string_view> key;
   bool runningSums;
+  // A stored row that stands for none (a condition over its columns), or
+  // empty.
+  std::string_view empty;
   std::function<std::vector<std::string>()> rebuilt;
   // Run before a check: what the table holds pending that a read settles.
   std::function<std::vector<std::string>()> settled;
@@ -53,37 +56,49 @@ struct KeptTable {
 
 const std::vector<KeptTable>& keptTableList() {
   static const std::vector<KeptTable> tables = {
-      {"payeeOutflow", {"entryRowid"}, false, payeeOutflowsRebuilt, {}},
-      {"accountSideTotal", {"accountId"}, true, accountSideTotalsRebuilt, {}},
+      {"payeeOutflow", {"entryRowid"}, false, "", payeeOutflowsRebuilt, {}},
+      // An account whose entries all went keeps a row of nothing.
+      {"accountSideTotal",
+       {"accountId"},
+       true,
+       "quote(total) = '0' AND quote(magnitude) = '0' AND quote(odd) = '0'",
+       accountSideTotalsRebuilt,
+       {}},
       {"budgetCategoryTotal",
        {"kind", "currency", "bucket", "categoryId"},
        true,
+       "",
        kept_sql::budgetCategoryTotalsRebuilt,
        {}},
       {"accountDayTotal",
        {"kind", "accountId", "currency", "day"},
        true,
+       "",
        kept_sql::accountDayTotalsRebuilt,
        {}},
-      {"documentTransaction", {"transactionId"}, false, kept_sql::documentTransactionsRebuilt, {}},
+      {"documentTransaction", {"transactionId"}, false, "", kept_sql::documentTransactionsRebuilt, {}},
       {"payeeMovement",
        {"kind", "day", "transactionId", "currency"},
        true,
+       "",
        kept_sql::payeeMovementsRebuilt,
        {}},
       {"uncategorizedTransaction",
        {"transactionId"},
        false,
+       "",
        kept_sql::uncategorizedTransactionsRebuilt,
        {}},
       {"productLineTotal",
        {"kind", "key", "currency", "unit"},
        false,
+       "",
        kept_sql::productLineTotalsRebuilt,
        kept_sql::productLineEndsSettled},
       {"productLineDay",
        {"day", "transactionId", "id"},
        false,
+       "",
        kept_sql::productLineDaysRebuilt,
        {}},
   };
@@ -178,7 +193,8 @@ std::optional<KeptTotalsDifference> checkTable(Connection& db, const KeptTable& 
   return withSavepoint(db, "keptTotalsCheck", [&](Connection& c) {
     if (table.settled) runAll(c, table.settled());
     c.exec(std::string("DROP TABLE IF EXISTS ") + kStoredCopy);
-    c.exec(std::string("CREATE TEMP TABLE keptTotalsStored AS SELECT * FROM \"") + name + "\"");
+    c.exec(std::string("CREATE TEMP TABLE keptTotalsStored AS SELECT * FROM \"") + name + "\"" +
+           (table.empty.empty() ? "" : " WHERE NOT (" + std::string(table.empty) + ")"));
     runAll(c, table.rebuilt());
     std::optional<KeptTotalsDifference> difference = firstDifference(c, table);
     // Leaves the stored rows as they were.

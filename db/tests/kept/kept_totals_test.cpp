@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "db/kept/kept_statements.h"
+#include "db/keys/database_key.h"
+#include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
 
@@ -164,6 +167,50 @@ TEST(KeptTotalsCheck, TheFirstDifferenceIsTheLeastKeyOfTheFirstTable) {
         .value_or("");
   });
   EXPECT_EQ(found->key, least);
+}
+
+// Opening a ledger checks its kept tables only when a kept-table migration
+// ran on it: then a damaged table is rebuilt; otherwise opening stays fast
+// and leaves the tables as they are.
+TEST(KeptTotalsCheck, OpeningALedgerAKeptMigrationRanOnRebuildsWhatDiffers) {
+  testing::TempFolder folder;
+  const std::string path = folder.file("ledger.sqlite");
+  const DatabaseKey key = DatabaseKey::fromBytes(testing::keyBytes(29));
+  const Account account = makeAccount("Current");
+  const Category food = makeCategory("Food");
+  const char* kDamage = "UPDATE budgetCategoryTotal SET total = total + 1 WHERE kind = 0";
+  auto damagedRows = [&](AppDatabase& database) {
+    return database.writer().read([](Connection& db) {
+      return db
+          .queryInt64("SELECT COUNT(*) FROM budgetCategoryTotal WHERE kind = 0 AND total = -2499")
+          .value_or(-1);
+    });
+  };
+  {
+    AppDatabase database = AppDatabase::open(path, key);
+    database.writer().write([&](Connection& db) {
+      testing::seedAccount(db, account);
+      testing::seedCategory(db, food);
+      testing::seedTransaction(db,
+                               testing::makeCategorised(account.id, food.id, 2500, {2025, 3, 1}));
+      db.exec(kDamage);
+    });
+  }
+  {
+    AppDatabase database = AppDatabase::open(path, key);
+    EXPECT_EQ(damagedRows(database), 1);
+    // The last kept table's migration made to run again on the next open.
+    database.writer().write([](Connection& db) {
+      for (std::string_view trigger : kept_sql::productLineDayTriggers())
+        db.exec("DROP TRIGGER " + std::string(trigger));
+      db.exec("DROP TABLE productLineDay");
+      db.exec("DELETE FROM migration WHERE identifier = 'v060_productLineDays'");
+    });
+  }
+  AppDatabase database = AppDatabase::open(path, key);
+  EXPECT_EQ(damagedRows(database), 0);
+  EXPECT_EQ(database.writer().write([](Connection& db) { return checkKeptTotals(db); }),
+            std::nullopt);
 }
 
 }  // namespace

@@ -407,6 +407,8 @@ TEST(ReportFigures, SummaryAndMonthsFromKeptSumsAgreeWithTheReadsAlone) {
   const auto kept = [&] {
     return space.reports.periodSummaryAndMonthFlows({2023, 1, 1}, {2025, 6, 15}, {{2024, 3}}, kEUR);
   };
+  // Damaged on purpose from here on.
+  space.checksKeptTotals = false;
   space.sql("UPDATE budgetCategoryTotal SET total = total + 1000 WHERE kind = 0");
   EXPECT_NE(kept(), readsAlone({2023, 1, 1}, {2025, 6, 15}, {{2024, 3}}));
   space.sql("UPDATE budgetCategoryTotal SET total = total - 1000 WHERE kind = 0");
