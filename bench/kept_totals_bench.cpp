@@ -40,6 +40,16 @@ void BM_RebuildKeptTotals(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildKeptTotals)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Each table alone, in the order of keptTables().
+void BM_RebuildKeptTable(benchmark::State& state) {
+  auto& ledger = sharedLedger();
+  const std::string_view table = keptTables()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(table));
+  for (auto _ : state)
+    ledger.db().writer().write([&](Connection& db) { rebuildKeptTable(db, table); });
+}
+BENCHMARK(BM_RebuildKeptTable)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Runs `read` with the kept table trusted (range 1) or its reads sent to
 // the entries by `doubt`, taken back by `trust` after.
 template <class Read>

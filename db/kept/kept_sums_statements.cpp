@@ -381,18 +381,87 @@ constexpr const char* kMovementsOfLive =
     "FROM ledgerTransaction AS t JOIN entry AS e ON e.transactionId = t.id "
     "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL";
 
+// Writes `table` from `classified`, a select of its key columns `keys`,
+// `extra` columns and each row's amount (0 in a doubt group) in the order
+// the rows come: each group whose amounts' sizes stay below 2^53 at once
+// (the real sums of such integers are exact), the others row by row as the
+// triggers add them, so a sum that leaves 64 bits turns into the same real.
+std::vector<std::string> groupsFilled(const std::string& table, const std::string& keys,
+                                      const std::string& extra, const std::string& classified) {
+  const std::string columns = keys + (extra.empty() ? "" : ", " + extra);
+  return {"DELETE FROM " + table,
+          "DROP TABLE IF EXISTS temp.keptFill",
+          "CREATE TEMP TABLE keptFill AS " + classified,
+          "INSERT INTO " + table + " (" + columns +
+              ", total, magnitude, entries)\n"
+              "SELECT " +
+              columns +
+              ", CAST(total(amount) AS INTEGER), CAST(total(abs(amount)) AS INTEGER), COUNT(*)\n"
+              "FROM temp.keptFill GROUP BY " +
+              keys + " HAVING total(abs(amount)) < 9007199254740992.0",
+          "INSERT INTO " + table + " (" + columns +
+              ", total, magnitude, entries)\n"
+              "SELECT " +
+              columns + ", amount, abs(amount), 1 FROM temp.keptFill WHERE (" + keys +
+              ") IN (\n"
+              "  SELECT " +
+              keys + " FROM temp.keptFill GROUP BY " + keys +
+              " HAVING total(abs(amount)) >= 9007199254740992.0)\n"
+              "ORDER BY rowid\n"
+              "ON CONFLICT (" +
+              keys +
+              ") DO UPDATE SET total = total + excluded.total,\n"
+              "  magnitude = magnitude + excluded.magnitude, entries = entries + excluded.entries",
+          "DROP TABLE temp.keptFill"};
+}
+
 }  // namespace
 
+// The rows of applyRows() over every categorised entry of a live transaction.
 std::vector<std::string> budgetCategoryTotalsRebuilt() {
-  return {"DELETE FROM budgetCategoryTotal", applyRows(kCategorisedOfLive, "1")};
+  return groupsFilled(
+      "budgetCategoryTotal", "kind, currency, bucket, categoryId", "",
+      "SELECT k.kind AS kind, CASE k.kind WHEN 2 THEN '' ELSE r.currency END AS currency,\n"
+      "  CASE k.kind WHEN 0 THEN substr(r.day, 1, 7) WHEN 1 THEN r.day ELSE '' END AS bucket,\n"
+      "  CASE k.kind WHEN 2 THEN '' ELSE r.categoryId END AS categoryId,\n"
+      "  CASE k.kind WHEN 2 THEN 0 ELSE r.amount END AS amount\nFROM (" +
+          std::string(kCategorisedOfLive) +
+          ") AS r\n"
+          "JOIN (SELECT 0 AS kind UNION ALL SELECT 1 UNION ALL SELECT 2) AS k\n"
+          "  ON (k.kind = 2) = NOT coalesce((" +
+          storedForm("categoryId") + "), 0)");
 }
 
+// The rows of applyAccountRows() over every account-side entry of a live
+// transaction.
 std::vector<std::string> accountDayTotalsRebuilt() {
-  return {"DELETE FROM accountDayTotal", applyAccountRows(kAccountSideOfLive, "1")};
+  return groupsFilled(
+      "accountDayTotal", "kind, accountId, currency, day", "",
+      "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN r.accountId ELSE '' END AS accountId,\n"
+      "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END AS currency,\n"
+      "  CASE k.kind WHEN 0 THEN r.day ELSE '' END AS day,\n"
+      "  CASE k.kind WHEN 0 THEN r.amount ELSE 0 END AS amount\nFROM (" +
+          std::string(kAccountSideOfLive) +
+          ") AS r\n"
+          "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+          "  ON (k.kind = 1) = NOT coalesce((" +
+          storedForm("accountId") + "), 0)");
 }
 
+// The rows of applyMovementRows() over every categorised entry of a live
+// transaction; a group's rows are one transaction's, which has one payee.
 std::vector<std::string> payeeMovementsRebuilt() {
-  return {"DELETE FROM payeeMovement", applyMovementRows(kMovementsOfLive, "1")};
+  return groupsFilled("payeeMovement", "kind, day, transactionId, currency", "payeeId",
+                      "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN r.day ELSE '' END AS day,\n"
+                      "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END AS transactionId,\n"
+                      "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END AS currency,\n"
+                      "  CASE k.kind WHEN 0 THEN r.payeeId END AS payeeId,\n"
+                      "  CASE k.kind WHEN 0 THEN r.amount ELSE 0 END AS amount\nFROM (" +
+                          std::string(kMovementsOfLive) +
+                          ") AS r\n"
+                          "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+                          "  ON (k.kind = 1) = NOT coalesce((" +
+                          movementForm() + "), 0)");
 }
 
 namespace {

@@ -19,7 +19,7 @@ std::vector<std::string> payeeOutflowsRebuilt() {
           "   AND c.categoryId >= '')\n"
           "FROM ledgerTransaction t JOIN entry e ON e.transactionId = t.id\n"
           "WHERE e.categoryId IS NULL AND e.amountMinor < 0 AND t.payeeId IS NOT NULL\n"
-          "  AND t.deletedAt IS NULL"};
+          "  AND t.deletedAt IS NULL ORDER BY e.rowid"};
 }
 
 // Every account-side entry added in rowid order, as its insert trigger adds
@@ -76,7 +76,12 @@ const std::vector<KeptTable>& keptTableList() {
        "",
        kept_sql::accountDayTotalsRebuilt,
        {}},
-      {"documentTransaction", {"transactionId"}, false, "", kept_sql::documentTransactionsRebuilt, {}},
+      {"documentTransaction",
+       {"transactionId"},
+       false,
+       "",
+       kept_sql::documentTransactionsRebuilt,
+       {}},
       {"payeeMovement",
        {"kind", "day", "transactionId", "currency"},
        true,
@@ -147,7 +152,7 @@ std::optional<KeptTotalsDifference> firstDifference(Connection& db, const KeptTa
   const std::vector<std::string> columns = columnsOf(db, table.name);
   std::string sameKey, order;
   for (const std::string& column : keys) {
-    sameKey += (sameKey.empty() ? "" : " AND ") + std::string("s.\"") + column + "\" IS r.\"" +
+    sameKey += (sameKey.empty() ? "" : " AND ") + std::string("s.\"") + column + "\" = r.\"" +
                column + "\"";
     order += (order.empty() ? "\"" : ", \"") + column + "\"";
   }
@@ -195,7 +200,14 @@ std::optional<KeptTotalsDifference> checkTable(Connection& db, const KeptTable& 
     c.exec(std::string("DROP TABLE IF EXISTS ") + kStoredCopy);
     c.exec(std::string("CREATE TEMP TABLE keptTotalsStored AS SELECT * FROM \"") + name + "\"" +
            (table.empty.empty() ? "" : " WHERE NOT (" + std::string(table.empty) + ")"));
+    // Found by key from the table's side as the table's rows are from its.
+    std::string keys;
+    for (std::string_view column : table.key)
+      keys += (keys.empty() ? "\"" : ", \"") + std::string(column) + "\"";
+    c.exec("CREATE INDEX temp.keptTotalsStoredKey ON keptTotalsStored (" + keys + ")");
     runAll(c, table.rebuilt());
+    if (!table.empty.empty())
+      c.exec("DELETE FROM \"" + name + "\" WHERE " + std::string(table.empty));
     std::optional<KeptTotalsDifference> difference = firstDifference(c, table);
     // Leaves the stored rows as they were.
     c.exec("ROLLBACK TO keptTotalsCheck");
@@ -239,6 +251,12 @@ void rebuildKeptTotals(Connection& db) {
     for (const KeptTable& table : keptTableList())
       if (tableStored(c, table.name)) runAll(c, table.rebuilt());
   });
+}
+
+void rebuildKeptTable(Connection& db, std::string_view name) {
+  for (const KeptTable& table : keptTableList())
+    if (table.name == name && tableStored(db, name))
+      withSavepoint(db, "keptTotalsRebuild", [&](Connection& c) { runAll(c, table.rebuilt()); });
 }
 
 std::optional<KeptTotalsDifference> repairKeptTotals(Connection& db) {

@@ -72,6 +72,9 @@ std::optional<KeptTotalsDifference> checkKeptTotals(Connection& db);
 // check uses.
 void rebuildKeptTotals(Connection& db);
 
+// Writes the kept table `table` (one of keptTables()) again.
+void rebuildKeptTable(Connection& db, std::string_view table);
+
 // A check, then a rebuild when it found a difference, inside one savepoint:
 // a stale kept table is never trusted. Returns the difference found.
 std::optional<KeptTotalsDifference> repairKeptTotals(Connection& db);

@@ -336,10 +336,11 @@ class ImportedTransactions {
       }
       // With no insert trigger left, the rows are stored as bound and the
       // kept totals are worked out from them.
-      const bool caughtUp = eachRow ? totals_.catchUp(before, rows_, entries_)
-                                    : totals_.catchUp(before, rows_.size(), entries_.size());
-      written =
-          !aside || (caughtUp && (!othersAside || others_.catchUp(othersBefore, rows_.size())));
+      // Only rows written with the triggers aside are caught up: the
+      // triggers counted the others.
+      written = !aside || ((eachRow ? totals_.catchUp(before, rows_, entries_)
+                                    : totals_.catchUp(before, rows_.size(), entries_.size())) &&
+                           (!othersAside || others_.catchUp(othersBefore, rows_.size())));
     } catch (const CofferDBError&) {
       // Redone one by one below, which throws the error again.
     }

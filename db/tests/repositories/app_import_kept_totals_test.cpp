@@ -164,6 +164,8 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
 TEST(SqlAppImportRepository, KeptRowsInDoubtTakeALargeImportAsTheTriggersDo) {
   Space imported;
   Space oneByOne;
+  // Kept rows in doubt planted on purpose.
+  imported.checksKeptTotals = oneByOne.checksKeptTotals = false;
   Account dollars = testing::makeAccount("Dollars", "USD");
   Account huge = testing::makeAccount("Huge");
   Category fun = testing::makeCategory("Fun");
@@ -325,9 +327,10 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
   undone.expectKeptTotals();
   EXPECT_EQ(undone.count(triggers), oneByOne.count(triggers));
 
-  // Sums the order of the deletions decides.
+  // Sums the order of the deletions decides, in kept rows damaged on purpose.
   const AppImportWrite doubtful = importOf(300, 30);
   for (Space* space : {&undone, &oneByOne}) {
+    space->checksKeptTotals = false;
     const Uuid id = space->import(doubtful);
     space->write([&](Connection& db) {
       db.exec(
@@ -374,6 +377,8 @@ void deleteThroughTriggers(Space& space, const Uuid& importID) {
 TEST(SqlAppImportRepository, ALargeUndoLeavesEveryTableAsItsTriggersDo) {
   Space undone;
   Space throughTriggers;
+  // Stale document rows planted on purpose.
+  undone.checksKeptTotals = throughTriggers.checksKeptTotals = false;
   Account savings = testing::makeAccount("Savings");
   Account dollars = testing::makeAccount("Dollars", "USD");
   Category fun = testing::makeCategory("Fun");

@@ -40,10 +40,13 @@ std::vector<std::string> statementsStarted(testing::TestSpace& space,
     static_cast<std::vector<std::string>*>(context)->emplace_back(static_cast<const char*>(sql));
     return 0;
   };
+  // The fixture's own checks run no statement while the body's are traced.
+  space.checksKeptTotals = false;
   space.write(
       [&](Connection& db) { sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, trace, &started); });
   body();
   space.write([](Connection& db) { sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr); });
+  space.checksKeptTotals = true;
   return started;
 }
 
@@ -219,6 +222,8 @@ TEST(SqlAppImportRepository, ALargeImportLeavesEveryTableAsOneByOneDoes) {
                         Case{"stale document row", false, true}}) {
     Space imported;
     Space oneByOne;
+    // A stale document row planted on purpose stays, as the triggers leave it.
+    imported.checksKeptTotals = oneByOne.checksKeptTotals = !c.staleDocumentRow;
     oneByOne.write([&](Connection& db) {
       testing::seedAccount(db, imported.checking);
       testing::seedCategory(db, imported.groceries);

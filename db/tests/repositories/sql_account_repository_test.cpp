@@ -351,9 +351,11 @@ std::pair<std::vector<AccountBalance>, std::vector<AccountBalance>> keptAndSumme
     testing::TestSpace& space) {
   SqlAccountRepository repository(space.database);
   std::vector<AccountBalance> kept = repository.balances(true);
+  space.checksKeptTotals = false;
   space.write([](Connection& db) { db.exec("UPDATE accountSideTotal SET odd = odd + 1"); });
   std::vector<AccountBalance> summed = repository.balances(true);
   space.write([](Connection& db) { db.exec("UPDATE accountSideTotal SET odd = odd - 1"); });
+  space.checksKeptTotals = true;
   return {std::move(kept), std::move(summed)};
 }
 

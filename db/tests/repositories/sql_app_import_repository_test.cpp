@@ -8,6 +8,7 @@
 
 #include "core/ledger/ledger_error.h"
 #include "db/access/coffer_db_error.h"
+#include "db/repositories/sql_account_repository.h"
 #include "db/tests/repositories/app_import_test_fixture.h"
 #include "db/tests/support/failure_test_support.h"
 
@@ -213,6 +214,17 @@ TEST(SqlAppImportRepository, OnlyTheNewestUndoableImportIsUndone) {
   EXPECT_EQ(space.repository.undo(newer), 1);
   EXPECT_EQ(space.repository.latest()->id, older);
   EXPECT_EQ(space.repository.undo(older), 1);
+}
+
+// A first import, too small to set the triggers aside, into a ledger with
+// no transaction yet: each entry counts once in the balances.
+TEST(SqlAppImportRepository, ASmallFirstImportCountsEachEntryOnce) {
+  Space space;
+  space.importOne(kImportTime);
+  const std::vector<AccountBalance> balances = SqlAccountRepository(space.database).balances(false);
+  ASSERT_EQ(balances.size(), 1U);
+  EXPECT_EQ(balances.front().current.minorUnits, -100);
+  EXPECT_EQ(space.count("SELECT total FROM accountSideTotal"), -100);
 }
 
 TEST(SqlAppImportRepository, AReconciledTransactionKeepsTheImport) {

@@ -138,6 +138,7 @@ TEST_F(ForecastSumsTest, IdsStoredInLowerCaseStillMatch) {
 }
 
 TEST_F(ForecastSumsTest, NoAccountsReadsNothing) {
+  space.checksKeptTotals = false;  // no entry table to check them against
   space.write([](Connection& db) { db.exec("ALTER TABLE entry RENAME TO entryElsewhere"); });
   EXPECT_EQ(forecast.sums(CategoryKind::expense, kFirst, kLast, {}, {excluded}, {food.id}),
             CurrencySums{});
@@ -237,6 +238,7 @@ TEST_F(ForecastPeriodSumsTest, LeavesToTheReadsOneByOneWhatOneReadCannotAnswer) 
   change("UPDATE entry SET amountMinor = 25 WHERE amountMinor < -9223372036854775807");
   expectAgree(spending, income, "the least amount mended");
 
+  space.checksKeptTotals = false;  // no entry table to check them against
   space.write([](Connection& db) { db.exec("ALTER TABLE entry RENAME TO entryElsewhere"); });
   EXPECT_FALSE(forecast.sumsOfPeriods(periods, spending, income)) << "a failing read";
 }

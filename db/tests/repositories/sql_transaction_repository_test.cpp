@@ -86,6 +86,7 @@ struct Space : testing::TestSpace {
 
   // Every later read of the database fails.
   void breakDatabase() {
+    checksKeptTotals = false;  // no entry table to check them against
     write([](Connection& db) {
       db.exec("ALTER TABLE payee RENAME TO payeeGone");
       db.exec("ALTER TABLE entry RENAME TO entryGone");
@@ -176,6 +177,7 @@ TEST(SqlTransactionRepositoryTest, AFilterThatFindsNothingReadsNoEntries) {
   Space space;
   space.seed(space.expense(-1, {2025, 1, 10}));
   // Without the entry table any entries query would fail.
+  space.checksKeptTotals = false;  // no entry table to check them against
   space.write([](Connection& db) { db.exec("ALTER TABLE entry RENAME TO entryGone"); });
   TransactionFilter none;
   none.statuses = {TransactionStatus::reconciled};

@@ -67,6 +67,7 @@ struct Space : testing::TestSpace {
 
 TEST(SqlUsageRepositoryTest, LimitsBelowOneReadNothing) {
   Space space;
+  space.checksKeptTotals = false;  // no entry table to check them against
   space.write([](Connection& db) { db.exec("DROP TABLE entry"); });
   for (std::int64_t limit : {0, -3}) {
     EXPECT_EQ(space.repository.recentlyUsed(std::nullopt, limit), RecentlyUsed::empty());
