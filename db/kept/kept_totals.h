@@ -4,35 +4,49 @@
 // again from the ledger at any time, and a read that cannot trust one (a
 // row in its doubt group, a trigger missing) reads the rows instead.
 //
-// table (migration)         holds; read it serves; bench (Release, figure
-//                           with the table / without it)
+// Each table, the migration that made it, what it holds, the read it
+// serves and its bench; figures are CPU times on the ten-year ledger of
+// bench/ledger_fixture.h (100,000 transactions), Release, on a shared machine
+// (load average about 14 on 15 cores), kept_totals_bench, with the table
+// trusted / with the read sent to the rows. "-": not measured with and
+// without yet.
+//
 // payeeOutflow (v048)       each account-side outflow of a live transaction
-//                           with a payee, with its day and least category;
-//                           recurring payments over a long window;
-//                           recurrence_detection_bench
-// accountSideTotal (v049)   per account the sum of its account-side entries;
-//                           current balances; account_repository_bench
+//                           with a payee, its day and least category;
+//                           recurring payments over a long window
+//                           (report_repository_bench
+//                           BM_RecurrenceObservationsTwoYears 18 ms / -)
+// accountSideTotal (v049)   per account, its account-side entries' sum;
+//                           the balances (BM_BalancesKept 9.7 ms / 37 ms)
 // budgetCategoryTotal (v051) categorised entries of live transactions per
 //                           category, currency and month or day; budget
-//                           month figures and spending reports;
-//                           budget_repository_bench, report_repository_bench
+//                           activity and spending reports
+//                           (BM_BudgetActivityKept 5.3 ms / 6.2 ms,
+//                           BM_SpendingAllTimeKept 218 ms / 231 ms)
 // accountDayTotal (v053)    account-side entries per account, currency and
-//                           day; balances converted at each day's rate, net
-//                           worth history; account_repository_bench
+//                           day; balances converted at each day's rate
+//                           (BM_ConvertedBudgetableKept 31 ms / 40 ms)
 // documentTransaction (v054) each transaction with a document and what the
-//                           documents list reads of it; document_debt_bench
+//                           documents list reads of it (document_debt_bench
+//                           BM_DocumentsList 16 ms / -)
 // payeeMovement (v055)      categorised entries per live transaction and
-//                           currency with its day and payee; grouping by
-//                           payee; grouping_repository_bench
-// uncategorizedTransaction (v056) the live transactions with one account
-//                           and no category; the uncategorised count
+//                           currency, with its day and payee; grouping by
+//                           payee (grouping_repository_bench
+//                           BM_PayeesByCategoryAllTime 1.0 s / -)
+// uncategorizedTransaction (v056) the live transactions of one account with
+//                           no category; the uncategorised count (-)
 // productLineTotal (v058)   product lines per product, currency and unit
 //                           with their ends and lead; all-time quantities
-//                           and price spans; grouping_repository_bench
+//                           and price spans (grouping_repository_bench
+//                           BM_LinesByProductMaximum 0.6 s / -)
 // productLineDay (v060)     each product line of a live transaction by day;
-//                           a period's lines; grouping_repository_bench
+//                           a period's lines (the same bench, -)
 //
-// The figures are in docs/kept-totals.md.
+// A full check costs 43 s and a rebuild 41 s there, most of it
+// budgetCategoryTotal (15 s) and payeeMovement (14 s), then payeeOutflow
+// (7 s): the program checks only where a stale table can come from
+// (AppDatabase::open after a kept-table migration, a restore or a portable
+// import, a sync batch of kKeptCheckLeast changes), never on a plain open.
 #pragma once
 
 #include <optional>

@@ -597,8 +597,10 @@ void applyChanges(const std::vector<const SyncChange*>& changes, Connection& db,
 
 namespace {
 
-// The batches from this many changes on check the kept tables after them.
-constexpr std::size_t kKeptCheckLeast = 5000;
+// The batches from this many changes on check the kept tables after them:
+// a check costs about 45 s at 100,000 transactions, so only a batch the
+// size of a first download pays for one.
+constexpr std::size_t kKeptCheckLeast = 50000;
 
 SqlSyncStore::Outcome applyInWrite(const std::vector<SyncChange>& changes, Connection& db,
                                    detail::SyncColumnCache& columns, bool freshRuns) {
