@@ -101,6 +101,40 @@ void BM_ThemeSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_ThemeSwitch)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// Where a switch's time goes, with four windows open: the palette alone, the
+// style sheet alone (its re-polish of every widget), and drawing the windows
+// again afterwards.
+void BM_ThemeSwitchParts(benchmark::State& state) {
+  ThemeController theme;
+  theme.setChoice({AppAppearance::light});
+  std::vector<std::unique_ptr<QWidget>> windows;
+  for (int i = 0; i < 4; ++i) windows.push_back(kitWindow());
+  QApplication::processEvents();
+  const QPalette palettes[] = {generatedPalette({ColorScheme::light}),
+                               generatedPalette({ColorScheme::dark})};
+  const QString sheets[] = {generatedStyleSheet({ColorScheme::light}),
+                            generatedStyleSheet({ColorScheme::dark})};
+  int look = 0;
+  for (auto _ : state) {
+    look = 1 - look;
+    switch (state.range(0)) {
+      case 0:
+        QApplication::setPalette(palettes[look]);
+        break;
+      case 1:
+        qApp->setStyleSheet(sheets[look]);
+        break;
+      case 2:
+        for (const auto& window : windows) window->repaint();
+        break;
+    }
+  }
+}
+BENCHMARK(BM_ThemeSwitchParts)
+    ->ArgName("palette0_sheet1_paint2")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -14,7 +14,7 @@ namespace Motion {
 
 namespace {
 
-QEasingCurve bezier(double x1, double y1, double x2, double y2) {
+QEasingCurve cubicCurve(double x1, double y1, double x2, double y2) {
   QEasingCurve curve(QEasingCurve::BezierSpline);
   curve.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
   return curve;
@@ -93,7 +93,7 @@ double springResponse(Spring spring) noexcept {
 double springDamping(Spring spring) noexcept { return spring == Spring::bouncy ? 0.8 : 1.0; }
 
 const Animation& quickEase() {
-  static const Animation animation = Animation::timing(bezier(0.2, 0, 0, 1), 0.18);
+  static const Animation animation = Animation::timing(cubicCurve(0.2, 0, 0, 1), 0.18);
   return animation;
 }
 

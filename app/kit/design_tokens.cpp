@@ -12,54 +12,62 @@ struct TokenRow {
   std::array<TokenValue, 5> values;  // midnight, night, light, hc dark, hc light
 };
 
-constexpr TokenValue op(std::uint32_t rgb, std::uint8_t percent = 100) { return {rgb, percent}; }
+constexpr TokenValue rgbAt(std::uint32_t rgb, std::uint8_t percent = 100) { return {rgb, percent}; }
 
 // The high-contrast values repeat the midnight and light ones unless given.
-constexpr std::array<TokenValue, 5> tone(TokenValue midnight, TokenValue night, TokenValue light) {
+constexpr std::array<TokenValue, 5> byTone(TokenValue midnight, TokenValue night,
+                                           TokenValue light) {
   return {midnight, night, light, midnight, light};
 }
-constexpr std::array<TokenValue, 5> every(TokenValue value) {
+constexpr std::array<TokenValue, 5> sameEverywhere(TokenValue value) {
   return {value, value, value, value, value};
 }
 
 constexpr std::array<TokenRow, kColorTokenCount> kTokens{{
-    {ColorToken::ground, "ground", tone(op(0x0D1424), op(0x080C17), op(0xF3F5F8))},
-    {ColorToken::surface, "surface", tone(op(0x141C2F), op(0x0E1424), op(0xFFFFFF))},
-    {ColorToken::surface2, "surface2", tone(op(0x1B2439), op(0x151C2E), op(0xE9EDF2))},
-    {ColorToken::surface3, "surface3", tone(op(0x232D44), op(0x1D2539), op(0xDFE4EB))},
-    {ColorToken::surface4, "surface4", tone(op(0x2E3950), op(0x273148), op(0xCFD6E0))},
-    {ColorToken::surfaceRaised, "surfaceRaised", tone(op(0x1E2942), op(0x18213A), op(0xFFFFFF))},
-    {ColorToken::ink, "ink", tone(op(0xF1F2F4), op(0xEEF1F6), op(0x141C2F))},
-    {ColorToken::inkSecondary, "inkSecondary", tone(op(0x9AA6BA), op(0x8E9AB0), op(0x5B667C))},
+    {ColorToken::ground, "ground", byTone(rgbAt(0x0D1424), rgbAt(0x080C17), rgbAt(0xF3F5F8))},
+    {ColorToken::surface, "surface", byTone(rgbAt(0x141C2F), rgbAt(0x0E1424), rgbAt(0xFFFFFF))},
+    {ColorToken::surface2, "surface2", byTone(rgbAt(0x1B2439), rgbAt(0x151C2E), rgbAt(0xE9EDF2))},
+    {ColorToken::surface3, "surface3", byTone(rgbAt(0x232D44), rgbAt(0x1D2539), rgbAt(0xDFE4EB))},
+    {ColorToken::surface4, "surface4", byTone(rgbAt(0x2E3950), rgbAt(0x273148), rgbAt(0xCFD6E0))},
+    {ColorToken::surfaceRaised, "surfaceRaised",
+     byTone(rgbAt(0x1E2942), rgbAt(0x18213A), rgbAt(0xFFFFFF))},
+    {ColorToken::ink, "ink", byTone(rgbAt(0xF1F2F4), rgbAt(0xEEF1F6), rgbAt(0x141C2F))},
+    {ColorToken::inkSecondary, "inkSecondary",
+     byTone(rgbAt(0x9AA6BA), rgbAt(0x8E9AB0), rgbAt(0x5B667C))},
     {ColorToken::inkTertiary,
      "inkTertiary",
-     {op(0x808CA3), op(0x7A869C), op(0x636C80), op(0x9AA6BA), op(0x596275)}},
+     {rgbAt(0x808CA3), rgbAt(0x7A869C), rgbAt(0x636C80), rgbAt(0x9AA6BA), rgbAt(0x596275)}},
     {ColorToken::hairline,
      "hairline",
-     {op(0xFFFFFF, 4), op(0xFFFFFF, 4), op(0x000000, 5), op(0xFFFFFF, 24), op(0x000000, 20)}},
+     {rgbAt(0xFFFFFF, 4), rgbAt(0xFFFFFF, 4), rgbAt(0x000000, 5), rgbAt(0xFFFFFF, 24),
+      rgbAt(0x000000, 20)}},
     {ColorToken::separator,
      "separator",
-     {op(0xFFFFFF, 12), op(0xFFFFFF, 12), op(0x000000, 8), op(0xFFFFFF, 24), op(0x000000, 20)}},
-    {ColorToken::glassEdge, "glassEdge", tone(op(0xFFFFFF, 7), op(0xFFFFFF, 7), op(0x141C2F, 8))},
-    {ColorToken::scrim, "scrim", every(op(0x000000, 45))},
-    {ColorToken::shadow, "shadow", every(op(0x000000, 30))},
-    {ColorToken::accent, "accent", tone(op(0xC9B38A), op(0xC9B38A), op(0x141C2F))},
+     {rgbAt(0xFFFFFF, 12), rgbAt(0xFFFFFF, 12), rgbAt(0x000000, 8), rgbAt(0xFFFFFF, 24),
+      rgbAt(0x000000, 20)}},
+    {ColorToken::glassEdge, "glassEdge",
+     byTone(rgbAt(0xFFFFFF, 7), rgbAt(0xFFFFFF, 7), rgbAt(0x141C2F, 8))},
+    {ColorToken::scrim, "scrim", sameEverywhere(rgbAt(0x000000, 45))},
+    {ColorToken::shadow, "shadow", sameEverywhere(rgbAt(0x000000, 30))},
+    {ColorToken::accent, "accent", byTone(rgbAt(0xC9B38A), rgbAt(0xC9B38A), rgbAt(0x141C2F))},
     {ColorToken::accentWash, "accentWash",
-     tone(op(0xC9B38A, 14), op(0xC9B38A, 14), op(0x141C2F, 8))},
-    {ColorToken::onAccent, "onAccent", tone(op(0x141C2F), op(0x141C2F), op(0xFAFAFB))},
-    {ColorToken::accentInverse, "accentInverse", tone(op(0x141C2F), op(0x141C2F), op(0xC9B38A))},
-    {ColorToken::gold, "gold", every(op(0xC9B38A))},
-    {ColorToken::goldText, "goldText", tone(op(0xC9B38A), op(0xC9B38A), op(0x8A7449))},
-    {ColorToken::inkOnGold, "inkOnGold", every(op(0x141C2F))},
-    {ColorToken::positive, "positive", tone(op(0x7FE0C2), op(0x7FE0C2), op(0x0E7F63))},
-    {ColorToken::negative, "negative", tone(op(0xF09A8E), op(0xF09A8E), op(0xA63D35))},
-    {ColorToken::caution, "caution", tone(op(0xE2B867), op(0xE2B867), op(0x8A5F1B))},
-    {ColorToken::blue, "blue", tone(op(0x7FB4F0), op(0x7FB4F0), op(0x2F6FB0))},
-    {ColorToken::teal, "teal", tone(op(0x4FC3D9), op(0x4FC3D9), op(0x1592A8))},
-    {ColorToken::indigo, "indigo", tone(op(0x6E8BFF), op(0x6E8BFF), op(0x3D5BE0))},
-    {ColorToken::blueAccent, "blueAccent", tone(op(0x6E8BFF), op(0x6E8BFF), op(0x3D5BE0))},
-    {ColorToken::toast, "toast", tone(op(0x2E3950), op(0x273148), op(0x141C2F))},
-    {ColorToken::onToast, "onToast", every(op(0xF1F2F4))},
+     byTone(rgbAt(0xC9B38A, 14), rgbAt(0xC9B38A, 14), rgbAt(0x141C2F, 8))},
+    {ColorToken::onAccent, "onAccent", byTone(rgbAt(0x141C2F), rgbAt(0x141C2F), rgbAt(0xFAFAFB))},
+    {ColorToken::accentInverse, "accentInverse",
+     byTone(rgbAt(0x141C2F), rgbAt(0x141C2F), rgbAt(0xC9B38A))},
+    {ColorToken::gold, "gold", sameEverywhere(rgbAt(0xC9B38A))},
+    {ColorToken::goldText, "goldText", byTone(rgbAt(0xC9B38A), rgbAt(0xC9B38A), rgbAt(0x8A7449))},
+    {ColorToken::inkOnGold, "inkOnGold", sameEverywhere(rgbAt(0x141C2F))},
+    {ColorToken::positive, "positive", byTone(rgbAt(0x7FE0C2), rgbAt(0x7FE0C2), rgbAt(0x0E7F63))},
+    {ColorToken::negative, "negative", byTone(rgbAt(0xF09A8E), rgbAt(0xF09A8E), rgbAt(0xA63D35))},
+    {ColorToken::caution, "caution", byTone(rgbAt(0xE2B867), rgbAt(0xE2B867), rgbAt(0x8A5F1B))},
+    {ColorToken::blue, "blue", byTone(rgbAt(0x7FB4F0), rgbAt(0x7FB4F0), rgbAt(0x2F6FB0))},
+    {ColorToken::teal, "teal", byTone(rgbAt(0x4FC3D9), rgbAt(0x4FC3D9), rgbAt(0x1592A8))},
+    {ColorToken::indigo, "indigo", byTone(rgbAt(0x6E8BFF), rgbAt(0x6E8BFF), rgbAt(0x3D5BE0))},
+    {ColorToken::blueAccent, "blueAccent",
+     byTone(rgbAt(0x6E8BFF), rgbAt(0x6E8BFF), rgbAt(0x3D5BE0))},
+    {ColorToken::toast, "toast", byTone(rgbAt(0x2E3950), rgbAt(0x273148), rgbAt(0x141C2F))},
+    {ColorToken::onToast, "onToast", sameEverywhere(rgbAt(0xF1F2F4))},
 }};
 
 // The names the screens of other areas use for the same tokens.
@@ -124,7 +132,7 @@ constexpr std::array<PaletteRow, 10> kPalette{{
     {0x9AA6BA, 0x596275},
 }};
 
-QColor colorOf(TokenValue value) {
+QColor tokenValueColor(TokenValue value) {
   QColor color(static_cast<int>((value.rgb >> 16) & 0xFF),
                static_cast<int>((value.rgb >> 8) & 0xFF), static_cast<int>(value.rgb & 0xFF));
   color.setAlphaF(static_cast<float>(value.opacityPercent) / 100.0f);
@@ -146,7 +154,7 @@ TokenValue tokenValue(ColorToken token, const KitAppearance& appearance) noexcep
 }
 
 QColor tokenColor(ColorToken token, const KitAppearance& appearance) {
-  return colorOf(tokenValue(token, appearance));
+  return tokenValueColor(tokenValue(token, appearance));
 }
 
 std::string_view tokenName(ColorToken token) noexcept {
@@ -178,7 +186,7 @@ int paletteSlot(std::int64_t colorIndex) noexcept {
 
 QColor paletteColor(std::int64_t colorIndex, const KitAppearance& appearance) {
   const PaletteRow& row = kPalette[static_cast<std::size_t>(paletteSlot(colorIndex))];
-  return colorOf({appearance.isDark() ? row.dark : row.light, 100});
+  return tokenValueColor({appearance.isDark() ? row.dark : row.light, 100});
 }
 
 std::vector<int> distinctPaletteIndices(const std::vector<std::int64_t>& colorIndices) {

@@ -214,10 +214,7 @@ bool PillButton::hitButton(const QPoint& pos) const {
 
 void PillButton::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
-  if (event->type() == QEvent::StyleChange) {
-    setFont(TypeRamp::font(TypeRamp::Step::bodyStrong));
-    update();
-  }
+  if (event->type() == QEvent::StyleChange) update();
 }
 
 }  // namespace coffer::kit

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>

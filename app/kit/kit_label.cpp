@@ -79,16 +79,6 @@ void KitLabel::setHeading(bool heading) {
 
 QColor KitLabel::textColor() const { return tokenColor(token_, appearanceFor(this)); }
 
-int KitLabel::baseline() const {
-  const QFontMetrics metrics(font());
-  const int textHeight = metrics.height();
-  const QRect box = contentsRect();
-  int top = box.top();
-  if (alignment() & Qt::AlignVCenter) top += (box.height() - textHeight) / 2;
-  if (alignment() & Qt::AlignBottom) top = box.bottom() + 1 - textHeight;
-  return top + metrics.ascent();
-}
-
 QSize KitLabel::minimumSizeHint() const {
   if (!elided_) return QLabel::minimumSizeHint();
   const QFontMetrics metrics(font());
@@ -97,8 +87,7 @@ QSize KitLabel::minimumSizeHint() const {
 
 void KitLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
-  // A new look arrives as a new style sheet (and palette) for the application.
-  if (event->type() == QEvent::StyleChange || event->type() == QEvent::ParentChange) refreshLook();
+  if (event->type() == QEvent::ParentChange) refreshLook();
 }
 
 void KitLabel::showEvent(QShowEvent* event) {
@@ -106,29 +95,26 @@ void KitLabel::showEvent(QShowEvent* event) {
   QLabel::showEvent(event);
 }
 
-void KitLabel::paintEvent(QPaintEvent* event) {
-  if (!elided_) {
-    QLabel::paintEvent(event);
-    return;
-  }
+void KitLabel::paintEvent(QPaintEvent*) {
+  // The colour is resolved at each paint, so a new look costs no restyling.
   QPainter painter(this);
-  painter.setPen(palette().color(QPalette::WindowText));
+  painter.setPen(textColor());
   painter.setFont(font());
   const QRect box = contentsRect();
-  const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
-  painter.drawText(box, static_cast<int>(alignment()) | Qt::TextSingleLine, shown);
+  int flags = static_cast<int>(alignment());
+  if (elided_) {
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
+    painter.drawText(box, flags | Qt::TextSingleLine, shown);
+    return;
+  }
+  if (wordWrap()) flags |= Qt::TextWordWrap;
+  painter.drawText(box, flags, text());
 }
 
 void KitLabel::refreshLook() {
   const TypeRamp::Style style = TypeRamp::style(step_, density_);
   if (font() != style.font) setFont(style.font);
-  QPalette colours = palette();
-  const QColor colour = textColor();
-  if (colours.color(QPalette::WindowText) != colour) {
-    colours.setColor(QPalette::WindowText, colour);
-    colours.setColor(QPalette::Text, colour);
-    setPalette(colours);
-  }
+  update();
 }
 
 void installKitAccessibility() {

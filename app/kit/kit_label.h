@@ -27,11 +27,10 @@ class KitLabel : public QLabel {
   bool isHeading() const noexcept { return heading_; }
   // The colour the text is drawn in now.
   QColor textColor() const;
-  // The baseline's distance from the top of the label.
-  int baseline() const;
 
   QSize minimumSizeHint() const override;
-  // Resolves font and colour again (after a change of look or of parent).
+  // Resolves the font again (after a change of density or of parent); the
+  // colour is resolved at each paint.
   void refreshLook();
 
  protected:

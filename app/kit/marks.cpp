@@ -34,7 +34,7 @@ void addSplitDisc(QPainterPath& path, QPointF centre, double radius, double band
   addClosedArc(path, {centre.x(), y2}, radius, 0, M_PI);
 }
 
-double sideOf(const QRectF& rect) { return std::min(rect.width(), rect.height()); }
+double markSide(const QRectF& rect) { return std::min(rect.width(), rect.height()); }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ TallyfernMark::Proportions TallyfernMark::proportions(std::optional<Cut> cut,
 QPainterPath TallyfernMark::path(const QRectF& rect) const {
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);
-  const double s = sideOf(rect);
+  const double s = markSide(rect);
   if (!(s > 0)) return path;
   const Proportions p = proportions(cut, s);
   addSplitDisc(path, rect.center(), 0.4 * s, p.band * s, p.gap * s);
@@ -57,7 +57,7 @@ QPainterPath TallyfernMark::path(const QRectF& rect) const {
 QPainterPath AssistantMark::path(const QRectF& rect) const {
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);
-  const double s = sideOf(rect);
+  const double s = markSide(rect);
   if (!(s > 0)) return path;
   const double u = s / 100.0;
   const QPointF origin(rect.center().x() - 50 * u, rect.center().y() - 50 * u);
@@ -71,7 +71,7 @@ QPainterPath AssistantMark::path(const QRectF& rect) const {
 QPainterPath CalculatorGlyph::path(const QRectF& rect) const {
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);
-  const double s = sideOf(rect);
+  const double s = markSide(rect);
   if (!(s > 0)) return path;
   const QPointF origin(rect.center().x() - s / 2, rect.center().y() - s / 2);
   auto piece = [&](double x, double y, double w, double h, double radius) {

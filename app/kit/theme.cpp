@@ -28,7 +28,7 @@ QString cssColor(ColorToken token, const KitAppearance& appearance) {
 }
 
 // A token's colour laid over another, opaque: the palette has no opacity.
-QColor over(ColorToken top, ColorToken bottom, const KitAppearance& appearance) {
+QColor blendOver(ColorToken top, ColorToken bottom, const KitAppearance& appearance) {
   const QColor a = tokenColor(top, appearance);
   const QColor b = tokenColor(bottom, appearance);
   const double alpha = a.alphaF();
@@ -38,6 +38,10 @@ QColor over(ColorToken top, ColorToken bottom, const KitAppearance& appearance) 
 }
 
 }  // namespace
+
+AppearanceChoice appearanceChoice(const AppearanceSetting& setting) noexcept {
+  return {.appearance = setting.appearance(), .darkTone = setting.darkTone()};
+}
 
 KitLook resolveLook(const AppearanceChoice& choice, const DesktopAppearance& desktop) noexcept {
   ColorScheme scheme = ColorScheme::light;
@@ -74,7 +78,7 @@ QPalette generatedPalette(const KitAppearance& a) {
   set(QPalette::Midlight, tokenColor(ColorToken::surface2, a));
   set(QPalette::Mid, tokenColor(ColorToken::surface3, a));
   set(QPalette::Dark, tokenColor(ColorToken::surface4, a));
-  set(QPalette::Shadow, over(ColorToken::shadow, ColorToken::ground, a));
+  set(QPalette::Shadow, blendOver(ColorToken::shadow, ColorToken::ground, a));
   set(QPalette::Highlight, tokenColor(ColorToken::accent, a));
   set(QPalette::HighlightedText, tokenColor(ColorToken::onAccent, a));
   set(QPalette::Link, tokenColor(ColorToken::goldText, a));

@@ -10,6 +10,7 @@
 
 #include "app/kit/design_tokens.h"
 #include "core/support/app_language.h"
+#include "services/settings/interface_settings.h"
 
 class QWidget;
 
@@ -32,6 +33,9 @@ struct AppearanceChoice {
   std::optional<bool> reduceMotion;
   bool operator==(const AppearanceChoice&) const = default;
 };
+
+// The stored appearance and dark tone, without overrides.
+AppearanceChoice appearanceChoice(const AppearanceSetting& setting) noexcept;
 
 // The look in force: the appearance the tokens resolve for and whether
 // motion is reduced.

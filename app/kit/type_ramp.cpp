@@ -34,24 +34,24 @@ constexpr std::array<StepRow, 14> kSteps{{
     {13, 12, false, QFont::Medium, 0, 0},            // amountSmall
 }};
 
-const StepRow& rowOf(Step step) { return kSteps[static_cast<std::size_t>(step)]; }
+const StepRow& stepRowOf(Step step) { return kSteps[static_cast<std::size_t>(step)]; }
 
 constexpr double kSerifFactor = 1.14;
 
 }  // namespace
 
-bool isSerif(Step step) noexcept { return rowOf(step).serif; }
+bool isSerif(Step step) noexcept { return stepRowOf(step).serif; }
 
 bool isAmount(Step step) noexcept {
   return static_cast<int>(step) >= static_cast<int>(Step::amountHero);
 }
 
 double baseSize(Step step, Density density) noexcept {
-  const StepRow& row = rowOf(step);
+  const StepRow& row = stepRowOf(step);
   return density == Density::comfortable ? row.comfortable : row.compact;
 }
 
-QFont::Weight interfaceWeight(Step step) noexcept { return rowOf(step).weight; }
+QFont::Weight interfaceWeight(Step step) noexcept { return stepRowOf(step).weight; }
 
 double size(Step step, Density density, double scale, bool serifAvailable) noexcept {
   const double nominal = baseSize(step, density) * scale;
@@ -59,7 +59,7 @@ double size(Step step, Density density, double scale, bool serifAvailable) noexc
 }
 
 Style style(Step step, Density density, double scale, bool serifAvailable) {
-  const StepRow& row = rowOf(step);
+  const StepRow& row = stepRowOf(step);
   Style result;
   result.size = size(step, density, scale, serifAvailable);
   result.serif = row.serif && serifAvailable;

@@ -10,6 +10,8 @@
 #include "app/kit/desktop_appearance.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "db/tests/support/cipher_test_support.h"
+#include "platform/user_defaults.h"
 
 namespace theme_test {
 namespace {
@@ -41,6 +43,20 @@ TEST(ThemeTest, TheAppsSettingWinsAndSystemFollowsTheDesktop) {
        {{ColorScheme::light, true, DarkTone::midnight}, true}},
   };
   for (const Case& c : cases) EXPECT_EQ(resolveLook(c.choice, c.desktop), c.look);
+}
+
+TEST(ThemeTest, TheStoredSettingGivesTheChoice) {
+  coffer::testing::TempFolder folder;
+  UserDefaults defaults(folder.file("defaults.json"));
+  defaults.setText("interfaceAppearance", "dark");
+  defaults.setText("darkTone", "night");
+  const AppearanceSetting setting(defaults);
+  const AppearanceChoice choice = appearanceChoice(setting);
+  EXPECT_EQ(choice.appearance, AppAppearance::dark);
+  EXPECT_EQ(choice.darkTone, DarkTone::night);
+  EXPECT_EQ(resolveLook(choice, {}).appearance,
+            (KitAppearance{ColorScheme::dark, false, DarkTone::night}));
+  publishDarkTone(DarkTone::midnight);
 }
 
 TEST(ThemeTest, PortalValuesAreReadThroughTheirVariantWrapping) {
@@ -115,7 +131,7 @@ TEST_F(ThemeControllerTest, SwitchingRestylesOpenWindowsAndAGoldCardStaysLight) 
 
   const QColor lightInk = tokenColor(ColorToken::ink, {ColorScheme::light});
   const QColor darkInk = tokenColor(ColorToken::ink, {ColorScheme::dark});
-  EXPECT_EQ(outside->palette().color(QPalette::WindowText), lightInk);
+  EXPECT_EQ(outside->textColor(), lightInk);
 
   int looks = 0;
   QObject::connect(&controller, &ThemeController::lookChanged, [&] { ++looks; });
@@ -124,8 +140,28 @@ TEST_F(ThemeControllerTest, SwitchingRestylesOpenWindowsAndAGoldCardStaysLight) 
   EXPECT_TRUE(currentLook().appearance.isDark());
   EXPECT_EQ(QApplication::palette().color(QPalette::Window),
             tokenColor(ColorToken::ground, {ColorScheme::dark}));
-  EXPECT_EQ(outside->palette().color(QPalette::WindowText), darkInk);
-  EXPECT_EQ(inside->palette().color(QPalette::WindowText), lightInk);
+  EXPECT_EQ(outside->textColor(), darkInk);
+  EXPECT_EQ(inside->textColor(), lightInk);
+  // What is drawn: the label's ink is the dark look's, the card's the light one's.
+  auto drawsIn = [](KitLabel* label, const QColor& ink) {
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (pixel.alpha() > 128 && std::abs(pixel.red() - ink.red()) < 12 &&
+            std::abs(pixel.green() - ink.green()) < 12 &&
+            std::abs(pixel.blue() - ink.blue()) < 12) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(drawsIn(outside, darkInk));
+  EXPECT_FALSE(drawsIn(outside, lightInk));
+  EXPECT_TRUE(drawsIn(inside, lightInk));
   EXPECT_FALSE(appearanceFor(card).isDark());
   EXPECT_TRUE(appearanceFor(&window).isDark());
   // The card's own fill and border follow the window, not its content.
@@ -137,7 +173,7 @@ TEST_F(ThemeControllerTest, SwitchingRestylesOpenWindowsAndAGoldCardStaysLight) 
   EXPECT_EQ(looks, 1);
   controller.setChoice({AppAppearance::system});
   EXPECT_EQ(looks, 2);
-  EXPECT_EQ(outside->palette().color(QPalette::WindowText), lightInk);
+  EXPECT_EQ(outside->textColor(), lightInk);
 }
 
 }  // namespace
