@@ -26,6 +26,10 @@ find_file(KIT_MATERIAL_CODEPOINTS _variables.scss
 
 add_executable(symbol_svg_builder ${CMAKE_CURRENT_SOURCE_DIR}/kit/tools/symbol_svg_builder.cpp)
 target_link_libraries(symbol_svg_builder PRIVATE Qt6::Gui)
+# A build step, not code under test: without the sanitizers, whose leak
+# checker would fail the build on the toolkit's own allocations.
+target_compile_options(symbol_svg_builder PRIVATE -fno-sanitize=all)
+target_link_options(symbol_svg_builder PRIVATE -fno-sanitize=all)
 
 set(KIT_SYMBOL_TABLE ${CMAKE_CURRENT_SOURCE_DIR}/kit/symbols/symbol_table.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KIT_SYMBOL_TABLE})

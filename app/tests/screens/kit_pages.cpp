@@ -386,6 +386,47 @@ std::unique_ptr<QWidget> symbolsPage(GalleryLanguage language) {
   return pageWindow(pick(language, "Symbols", "Símbolos"), nullptr, content);
 }
 
+// One part of the catalogue at a size to read, each symbol over its display
+// name: `part` of four.
+std::unique_ptr<QWidget> symbolNamesPage(GalleryLanguage language, int part) {
+  const bool spanish = language == GalleryLanguage::spanish;
+  std::vector<kit::IconChoice> all;
+  for (const kit::IconGroup& group : kit::IconGroup::catalogue()) {
+    all.insert(all.end(), group.icons.begin(), group.icons.end());
+  }
+  constexpr int kColumns = 12;
+  constexpr int kPerPage = 96;
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(6);
+  const std::size_t first = static_cast<std::size_t>(part) * kPerPage;
+  for (std::size_t i = first; i < std::min(all.size(), first + kPerPage); ++i) {
+    const kit::IconChoice icon = all[i];
+    auto* cell = new QVBoxLayout;
+    cell->setSpacing(2);
+    const std::string symbol(icon.symbol);
+    cell->addWidget(new PaintBox(QSize(90, 34),
+                                 [symbol](QPainter& p, const QRectF& r, const QWidget* w) {
+                                   kit::SymbolCatalog::paint(
+                                       p, symbol, QRectF(r.center().x() - 15, r.top() + 2, 30, 30),
+                                       kit::tokenColor(ColorToken::ink, kit::appearanceFor(w)));
+                                 }),
+                    0, Qt::AlignHCenter);
+    auto* name = label(QString::fromStdString(icon.displayName(spanish)), Step::caption,
+                       ColorToken::inkSecondary);
+    name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    name->setElided(true);
+    name->setFixedWidth(94);
+    cell->addWidget(name, 0, Qt::AlignHCenter);
+    const int index = static_cast<int>(i - first);
+    grid->addLayout(cell, index / kColumns, index % kColumns);
+  }
+  auto* content = new QVBoxLayout;
+  content->addLayout(grid);
+  content->addStretch(1);
+  return pageWindow(pick(language, "Symbols by name", "Símbolos por nombre"), nullptr, content);
+}
+
 std::unique_ptr<QWidget> motionPage(GalleryLanguage language) {
   auto* content = new QVBoxLayout;
   content->setSpacing(12);
@@ -473,10 +514,17 @@ std::unique_ptr<QWidget> motionPage(GalleryLanguage language) {
 }  // namespace
 
 std::vector<GalleryPage> kitPages() {
-  return {
-      {QStringLiteral("kit-tokens"), tokensPage},     {QStringLiteral("kit-type"), typePage},
-      {QStringLiteral("kit-surfaces"), surfacesPage}, {QStringLiteral("kit-marks"), marksPage},
-      {QStringLiteral("kit-symbols"), symbolsPage},   {QStringLiteral("kit-motion"), motionPage}};
+  std::vector<GalleryPage> pages = {{QStringLiteral("kit-tokens"), tokensPage},
+                                    {QStringLiteral("kit-type"), typePage},
+                                    {QStringLiteral("kit-surfaces"), surfacesPage},
+                                    {QStringLiteral("kit-marks"), marksPage},
+                                    {QStringLiteral("kit-symbols"), symbolsPage}};
+  for (int part = 0; part < 4; ++part) {
+    pages.push_back({QStringLiteral("kit-symbol-names-%1").arg(part + 1),
+                     [part](GalleryLanguage language) { return symbolNamesPage(language, part); }});
+  }
+  pages.push_back({QStringLiteral("kit-motion"), motionPage});
+  return pages;
 }
 
 }  // namespace coffer::gallery
