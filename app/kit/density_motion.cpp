@@ -32,13 +32,11 @@ double springValue(double response, double damping, double t) {
 }
 
 double springSettleSeconds(double response, double damping) {
-  // The envelope falls under a thousandth of the travel.
+  // When the distance left falls under a thousandth of the travel: for a
+  // critically damped spring (1 + x) exp(-x) = 0.001 at x = omega t, about 9.2334; for an
+  // underdamped one its envelope's decay.
   const double omega = 2 * M_PI / response;
-  if (damping >= 1.0) {
-    double t = 0;
-    while (t < 10 && std::abs(1.0 - springValue(response, damping, t)) > 0.001) t += 0.001;
-    return t;
-  }
+  if (damping >= 1.0) return 9.233413476 / omega;
   return std::log(1000.0) / (damping * omega);
 }
 
