@@ -1,5 +1,6 @@
 #include "app/kit/density_motion.h"
 
+#include <QPointF>
 #include <algorithm>
 #include <cmath>
 
