@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "db/access/bulk_page_cache.h"
 #include "db/kept/kept_statements.h"
 
 namespace coffer {
@@ -241,12 +242,15 @@ const std::vector<std::string_view>& keptTableMigrations() {
 }
 
 std::optional<KeptTotalsDifference> checkKeptTotals(Connection& db) {
+  // Each table is written again whole: its pages stay in the cache.
+  const BulkPageCache cache(db, 0);
   for (const KeptTable& table : keptTableList())
     if (std::optional<KeptTotalsDifference> difference = checkTable(db, table)) return difference;
   return std::nullopt;
 }
 
 void rebuildKeptTotals(Connection& db) {
+  const BulkPageCache cache(db, 0);
   withSavepoint(db, "keptTotalsRebuild", [](Connection& c) {
     for (const KeptTable& table : keptTableList())
       if (tableStored(c, table.name)) runAll(c, table.rebuilt());
@@ -254,6 +258,7 @@ void rebuildKeptTotals(Connection& db) {
 }
 
 void rebuildKeptTable(Connection& db, std::string_view name) {
+  const BulkPageCache cache(db, 0);
   for (const KeptTable& table : keptTableList())
     if (table.name == name && tableStored(db, name))
       withSavepoint(db, "keptTotalsRebuild", [&](Connection& c) { runAll(c, table.rebuilt()); });

@@ -42,11 +42,12 @@
 // productLineDay (v060)     each product line of a live transaction by day;
 //                           a period's lines (the same bench, -)
 //
-// A full check costs 43 s and a rebuild 41 s there, most of it
-// budgetCategoryTotal (15 s) and payeeMovement (14 s), then payeeOutflow
-// (7 s): the program checks only where a stale table can come from
-// (AppDatabase::open after a kept-table migration, a restore or a portable
-// import, a sync batch of kKeptCheckLeast changes), never on a plain open.
+// A full check costs 12 s and a rebuild 10 s there (43 s and 41 s before
+// they widened the page cache), most of it budgetCategoryTotal (4.3 s) and
+// payeeMovement (3.4 s): the program checks only where a stale table can
+// come from (AppDatabase::open after a kept-table migration, a restore or a
+// portable import, a sync batch of kKeptCheckLeast changes), never on a
+// plain open.
 #pragma once
 
 #include <optional>

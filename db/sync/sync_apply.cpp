@@ -598,7 +598,7 @@ void applyChanges(const std::vector<const SyncChange*>& changes, Connection& db,
 namespace {
 
 // The batches from this many changes on check the kept tables after them:
-// a check costs about 45 s at 100,000 transactions, so only a batch the
+// a check costs about 12 s at 100,000 transactions, so only a batch the
 // size of a first download pays for one.
 constexpr std::size_t kKeptCheckLeast = 50000;
 
