@@ -249,6 +249,13 @@ std::optional<KeptTotalsDifference> checkKeptTotals(Connection& db) {
   return std::nullopt;
 }
 
+std::optional<KeptTotalsDifference> checkKeptTable(Connection& db, std::string_view name) {
+  const BulkPageCache cache(db, 0);
+  for (const KeptTable& table : keptTableList())
+    if (table.name == name) return checkTable(db, table);
+  return std::nullopt;
+}
+
 void rebuildKeptTotals(Connection& db) {
   const BulkPageCache cache(db, 0);
   withSavepoint(db, "keptTotalsRebuild", [](Connection& c) {

@@ -83,6 +83,9 @@ const std::vector<std::string_view>& keptTables();
 // write. A table the file does not have yet is skipped.
 std::optional<KeptTotalsDifference> checkKeptTotals(Connection& db);
 
+// The same for the kept table `table` (one of keptTables()) alone.
+std::optional<KeptTotalsDifference> checkKeptTable(Connection& db, std::string_view table);
+
 // Writes every kept table again from the ledger with the statements the
 // check uses.
 void rebuildKeptTotals(Connection& db);

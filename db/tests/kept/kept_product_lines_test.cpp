@@ -15,6 +15,7 @@
 
 #include "db/kept/kept_line_days_internal.h"
 #include "db/kept/kept_product_lines_internal.h"
+#include "db/kept/kept_totals.h"
 #include "db/keys/database_key.h"
 #include "db/records/ledger_records.h"
 #include "db/repositories/sql_app_import_repository.h"
@@ -23,7 +24,6 @@
 #include "db/repositories/sql_product_linking.h"
 #include "db/repositories/sql_product_repository.h"
 #include "db/repositories/unlinked_line_texts.h"
-#include "db/schema/schema.h"
 #include "db/sync/sql_sync_store.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"
@@ -51,37 +51,6 @@ LedgerTransaction purchase(CalendarDate date, const Account& account, const Cate
                makeEntry(account.id, 1000, "EUR", category.id)};
   return t;
 }
-
-// Every row `sql` gives, each value as its type and text.
-std::vector<std::string> rowsOf(Connection& db, const std::string& sql) {
-  std::vector<std::string> rows;
-  Statement read = db.prepare(sql);
-  while (read.step()) {
-    std::string row;
-    for (int c = 0; c < sqlite3_column_count(read.handle()); ++c) {
-      row += std::to_string(sqlite3_column_type(read.handle(), c)) + ":";
-      if (!read.isNull(c)) row += read.text(c);
-      row += "|";
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-// Every row of the kept table, as text, in key order.
-std::vector<std::string> keptRows(Connection& db) {
-  return rowsOf(db, "SELECT * FROM productLineTotal ORDER BY kind, key, currency, unit");
-}
-
-// The product lines of live transactions as the join of the two finds
-// them, with their day, in the kept copies' key order; and those copies.
-constexpr const char* kJoinedLineDays =
-    "SELECT t.date, l.transactionId, l.id, l.productId, l.sortOrder, l.currency,\n"
-    "  l.lineTotalMinor, l.quantityMilli, l.quantityUnit\n"
-    "FROM receiptLineItem l JOIN ledgerTransaction t ON t.id = l.transactionId\n"
-    "WHERE t.deletedAt IS NULL AND l.kind = 'product' ORDER BY 1, 2, 3";
-constexpr const char* kKeptLineDays =
-    "SELECT * FROM productLineDay ORDER BY day, transactionId, id";
 
 // What the reads of a short period by product answer, each read's error
 // in place of its answer.
@@ -178,22 +147,11 @@ class KeptProductLines : public ::testing::Test {
     }
     database.writer().write([&](Connection& db) {
       detail::settleKeptProductLines(db);
-      const std::vector<std::string> kept = keptRows(db);
       if (const std::optional<std::int64_t> count = detail::keptUnlinkedLineCount(db)) {
         EXPECT_EQ(*count, unlinkedLines(db));
       }
-      db.exec("SAVEPOINT rebuild");
-      std::vector<std::string> triggers;
-      Statement names = db.prepare(
-          "SELECT name FROM sqlite_schema WHERE type = 'trigger' AND name LIKE "
-          "'productLineTotal%'");
-      while (names.step()) triggers.push_back(names.text(0));
-      for (const std::string& name : triggers) db.exec("DROP TRIGGER " + name);
-      db.exec("DROP TABLE productLineTotal");
-      schema::v058_productLineTotals(db);
-      const std::vector<std::string> rebuilt = keptRows(db);
-      db.exec("ROLLBACK TO rebuild; RELEASE rebuild");
-      EXPECT_EQ(kept, rebuilt);
+      const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, "productLineTotal");
+      EXPECT_EQ(difference, std::nullopt) << describe(*difference);
     });
   }
 
@@ -244,8 +202,9 @@ class KeptProductLines : public ::testing::Test {
   // the reads of a short period answer from them as they do from the join,
   // which they read once a trigger of the copies is gone.
   PeriodReads expectLineDaysAgree() {
-    database.writer().read([&](Connection& db) {
-      EXPECT_EQ(rowsOf(db, kKeptLineDays), rowsOf(db, kJoinedLineDays));
+    database.writer().write([&](Connection& db) {
+      const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, "productLineDay");
+      EXPECT_EQ(difference, std::nullopt) << describe(*difference);
       EXPECT_TRUE(detail::keptLinesOfDates(db, {"2025-03-01", "2025-04-02"}));
     });
     const PeriodReads kept = periodReads();
@@ -690,8 +649,9 @@ TEST_F(KeptProductLines, LinesOfManyTransactionsLinkedAtOnce) {
     atRows.push_back({read.ids[k], read.rows[k], k % 3 ? milk : twin, k});
   EXPECT_EQ(linking.applyLineLinks({}, std::move(atRows), &*read.kept),
             static_cast<std::int64_t>(read.ids.size()));
-  database.writer().read([&](Connection& db) {
-    EXPECT_EQ(rowsOf(db, kKeptLineDays), rowsOf(db, kJoinedLineDays));
+  database.writer().write([&](Connection& db) {
+    const std::optional<KeptTotalsDifference> difference = checkKeptTable(db, "productLineDay");
+    EXPECT_EQ(difference, std::nullopt) << describe(*difference);
     EXPECT_EQ(db.queryInt64("SELECT COUNT(*) FROM sqlite_schema WHERE name = "
                             "'productLineDay_lineLinked'"),
               1);
