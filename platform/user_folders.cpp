@@ -34,7 +34,8 @@ std::optional<std::filesystem::path> configHome() {
 
 std::optional<std::filesystem::path> privateTemporaryFolder() {
   std::optional<std::filesystem::path> base;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+      runtime != nullptr && runtime[0] == '/') {
     base = std::filesystem::path(runtime);
   } else {
     base = fromEnvironment("XDG_CACHE_HOME", ".cache");

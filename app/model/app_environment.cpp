@@ -143,7 +143,8 @@ AppEnvironment AppEnvironment::live(const AppPlaces& places) {
                      "converted an existing database to encrypted storage");
   }
   AppDatabase database = AppDatabase::open(path.string(), key);
-  const CurrencyCode base = SqlLedgerSettings(database).baseCurrency().value_or(CurrencyCode::eur());
+  const CurrencyCode base =
+      SqlLedgerSettings(database).baseCurrency().value_or(CurrencyCode::eur());
   return AppEnvironment(database, base, true, folder / kAttachmentsName);
 }
 

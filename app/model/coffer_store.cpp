@@ -13,15 +13,24 @@ constexpr int kStoreThreads = 2;
 
 const char* builtInSymbol(BuiltInAccountType type) {
   switch (type) {
-    case BuiltInAccountType::checking: return "banknote";
-    case BuiltInAccountType::savings: return "building.columns";
-    case BuiltInAccountType::cash: return "wallet.bifold";
-    case BuiltInAccountType::creditCard: return "creditcard";
-    case BuiltInAccountType::investment: return "chart.line.uptrend.xyaxis";
-    case BuiltInAccountType::loan: return "doc.text";
-    case BuiltInAccountType::asset: return "house";
-    case BuiltInAccountType::other: return "circle.grid.2x2";
-    case BuiltInAccountType::person: return "person";
+    case BuiltInAccountType::checking:
+      return "banknote";
+    case BuiltInAccountType::savings:
+      return "building.columns";
+    case BuiltInAccountType::cash:
+      return "wallet.bifold";
+    case BuiltInAccountType::creditCard:
+      return "creditcard";
+    case BuiltInAccountType::investment:
+      return "chart.line.uptrend.xyaxis";
+    case BuiltInAccountType::loan:
+      return "doc.text";
+    case BuiltInAccountType::asset:
+      return "house";
+    case BuiltInAccountType::other:
+      return "circle.grid.2x2";
+    case BuiltInAccountType::person:
+      return "person";
   }
   return "circle.grid.2x2";
 }

@@ -12,7 +12,6 @@
 #include <QFuture>
 #include <QObject>
 #include <QThreadPool>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -118,12 +117,12 @@ struct AccountTypeAppearance {
 using TextMatchResult = std::variant<std::optional<TransactionTextMatch>, std::exception_ptr>;
 
 // Declares an observed field: its getter, its setter and its member.
-#define COFFER_STORE_FIELD(Type, name, Setter, ...)                            \
- public:                                                                       \
-  const Type& name() const noexcept { return name##_; }                        \
+#define COFFER_STORE_FIELD(Type, name, Setter, ...)                                \
+ public:                                                                           \
+  const Type& name() const noexcept { return name##_; }                            \
   void Setter(Type value) { assign(StoreField::name, name##_, std::move(value)); } \
-                                                                               \
- private:                                                                      \
+                                                                                   \
+ private:                                                                          \
   Type name##_ __VA_ARGS__;
 
 class CofferStore : public QObject {
@@ -232,8 +231,8 @@ class CofferStore : public QObject {
 
   // Reads that screens start. None without an environment, on failure and
   // when cancelled.
-  QFuture<std::optional<std::vector<TransactionRowItem>>> filteredRows(
-      TransactionFilter filter, ReadCancel cancel = nullptr);
+  QFuture<std::optional<std::vector<TransactionRowItem>>> filteredRows(TransactionFilter filter,
+                                                                       ReadCancel cancel = nullptr);
   QFuture<TextMatchResult> textMatch(std::string text, SearchChoice choice);
   // Every transaction on the account, newest first; a failed read is a
   // failure (none), not an empty ledger.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QtConcurrent/QtConcurrent>
-
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -43,9 +42,8 @@ auto attempt(Work& work) {
 // Runs `work` on the store's pool and gives its Attempt.
 template <class Work>
 auto inBackground(CofferStore& store, Work work) {
-  return QtConcurrent::run(&store.pool(), [work = std::move(work)]() mutable {
-    return attempt(work);
-  });
+  return QtConcurrent::run(&store.pool(),
+                           [work = std::move(work)]() mutable { return attempt(work); });
 }
 
 // A future that is already finished with `value`.

@@ -176,7 +176,8 @@ QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment) {
 
 QFuture<void> CofferStore::loadAccounts(AppEnvironment environment) {
   const CalendarDate day = today_;
-  return inBackground(*this, [environment, day]() mutable { return readAccounts(environment, day); })
+  return inBackground(*this,
+                      [environment, day]() mutable { return readAccounts(environment, day); })
       .then(this, [this](store_internal::Attempt<AccountReads> outcome) {
         AccountReads r = std::move(*outcome.value);
         if (r.balances) {
@@ -184,8 +185,7 @@ QFuture<void> CofferStore::loadAccounts(AppEnvironment environment) {
           std::vector<AccountBalance> persons;
           std::vector<Account> accounts;
           for (const auto& balance : *r.balances) {
-            const bool isPerson =
-                balance.account.type.rawValue() == AccountType::person.rawValue();
+            const bool isPerson = balance.account.type.rawValue() == AccountType::person.rawValue();
             (isPerson ? persons : ordinary).push_back(balance);
             accounts.push_back(balance.account);
           }
@@ -241,13 +241,13 @@ QFuture<void> CofferStore::loadRows(AppEnvironment environment) {
         static const std::vector<Tag> kNoTags;
         for (const auto& transaction : outcome.value->transactions) {
           auto found = tagsByTransaction_.find(transaction.id);
-          rows.push_back(rowItem(transaction, found == tagsByTransaction_.end() ? kNoTags
-                                                                                 : found->second));
+          rows.push_back(
+              rowItem(transaction, found == tagsByTransaction_.end() ? kNoTags : found->second));
         }
         setAllRows(std::move(rows));
         const std::size_t recentCount = std::min<std::size_t>(allRows_.size(), 8);
-        setRecent(std::vector<TransactionRowItem>(allRows_.begin(),
-                                                  allRows_.begin() + recentCount));
+        setRecent(
+            std::vector<TransactionRowItem>(allRows_.begin(), allRows_.begin() + recentCount));
       });
 }
 
@@ -279,8 +279,8 @@ QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRow
         rows.reserve(outcome.value->transactions.size());
         for (const auto& transaction : outcome.value->transactions) {
           auto found = outcome.value->tags.find(transaction.id);
-          rows.push_back(rowItem(transaction,
-                                 found == outcome.value->tags.end() ? kNoTags : found->second));
+          rows.push_back(
+              rowItem(transaction, found == outcome.value->tags.end() ? kNoTags : found->second));
         }
         return rows;
       });
@@ -292,12 +292,13 @@ QFuture<TextMatchResult> CofferStore::textMatch(std::string text, SearchChoice c
                       [database = environment_->database, text, choice, day = today_]() {
                         return LedgerSearch::filterText(database, text, choice, day);
                       })
-      .then(this, [this](store_internal::Attempt<std::optional<TransactionTextMatch>> outcome)
-                      -> TextMatchResult {
-        if (outcome.value) return *outcome.value;
-        logStoreFailure("search read failed");
-        return outcome.error;
-      });
+      .then(this,
+            [this](store_internal::Attempt<std::optional<TransactionTextMatch>> outcome)
+                -> TextMatchResult {
+              if (outcome.value) return *outcome.value;
+              logStoreFailure("search read failed");
+              return outcome.error;
+            });
 }
 
 QFuture<std::optional<std::vector<LedgerTransaction>>> CofferStore::wholeLedger(Uuid accountID) {
@@ -309,24 +310,25 @@ QFuture<std::optional<std::vector<LedgerTransaction>>> CofferStore::wholeLedger(
                         filter.accountIDs = {accountID};
                         return environment.transactions->filteredTransactions(filter);
                       })
-      .then(this, [this](store_internal::Attempt<std::vector<LedgerTransaction>> outcome) -> Result {
-        if (!outcome.value) {
-          // A failure, never an empty ledger: the import would find no
-          // duplicates in it.
-          logStoreFailure("whole ledger load failed");
-          return std::nullopt;
-        }
-        return std::move(*outcome.value);
-      });
+      .then(this,
+            [this](store_internal::Attempt<std::vector<LedgerTransaction>> outcome) -> Result {
+              if (!outcome.value) {
+                // A failure, never an empty ledger: the import would find no
+                // duplicates in it.
+                logStoreFailure("whole ledger load failed");
+                return std::nullopt;
+              }
+              return std::move(*outcome.value);
+            });
 }
 
 QFuture<void> CofferStore::loadAlerts(AppEnvironment environment) {
   const CalendarDate day = today_;
   return inBackground(*this,
                       [environment, day]() {
-                        const AlertLoader loader{environment.reports, environment.schedules,
+                        const AlertLoader loader{environment.reports,     environment.schedules,
                                                  environment.suggestions, environment.budgets,
-                                                 environment.accounts, environment.categories};
+                                                 environment.accounts,    environment.categories};
                         return loader.load(day, environment.baseCurrency);
                       })
       .then(this, [this](store_internal::Attempt<std::vector<LedgerAlert>> outcome) {
@@ -340,10 +342,8 @@ QFuture<void> CofferStore::loadAlerts(AppEnvironment environment) {
 
 QFuture<void> CofferStore::dismissAlert(LedgerAlert alert) {
   if (!environment_) return readyVoid();
-  return inBackground(*this,
-                      [suggestions = environment_->suggestions, key = alert.key]() {
-                        suggestions->decline(key);
-                      })
+  return inBackground(*this, [suggestions = environment_->suggestions,
+                              key = alert.key]() { suggestions->decline(key); })
       .then(this, [this](store_internal::Attempt<std::monostate> outcome) {
         if (outcome.error) reportWriteFailure(outcome.error);
       });
@@ -353,10 +353,8 @@ QFuture<std::optional<AccountBalanceHistory>> CofferStore::balanceHistory(Uuid a
                                                                           ReadCancel cancel) {
   using Result = std::optional<AccountBalanceHistory>;
   if (!environment_) return ready<Result>(std::nullopt);
-  return inBackground(*this,
-                      [accounts = environment_->accounts, accountID]() {
-                        return accounts->balanceHistory(accountID);
-                      })
+  return inBackground(*this, [accounts = environment_->accounts,
+                              accountID]() { return accounts->balanceHistory(accountID); })
       .then(this, [this, cancel](store_internal::Attempt<Result> outcome) -> Result {
         if (isCancelled(cancel)) return std::nullopt;
         if (!outcome.value) {

@@ -114,7 +114,8 @@ TransactionRowItem CofferStore::rowItem(const LedgerTransaction& t,
   row.tint = categoryColor(rowCategory);
   row.amount = rowAmount(t, accountSide, categoryEntry);
   for (const Uuid& account : row.accountIDs) {
-    if (auto movement = t.amountForAccount(account)) row.accountMovement.emplace(account, *movement);
+    if (auto movement = t.amountForAccount(account))
+      row.accountMovement.emplace(account, *movement);
   }
   return row;
 }

@@ -93,18 +93,18 @@ QFuture<void> CofferStore::acceptRuleSuggestion(RuleSuggestion suggestion) {
       .then(this,
             [this, environment, payeeID = suggestion.payeeID](bool saved) {
               if (!saved) return readyVoid();
-              return runWrite(*this, [suggestions = environment.suggestions, payeeID] {
-                       suggestions->forgetCorrections(payeeID);
-                     }).then([](bool) {});
+              return runWrite(*this, [suggestions = environment.suggestions,
+                                      payeeID] { suggestions->forgetCorrections(payeeID); })
+                  .then([](bool) {});
             })
       .unwrap();
 }
 
 QFuture<void> CofferStore::declineRuleSuggestion(RuleSuggestion suggestion) {
   if (!environment_) return readyVoid();
-  return runWrite(*this, [suggestions = environment_->suggestions, key = suggestion.key()] {
-           suggestions->decline(key);
-         }).then([](bool) {});
+  return runWrite(*this, [suggestions = environment_->suggestions,
+                          key = suggestion.key()] { suggestions->decline(key); })
+      .then([](bool) {});
 }
 
 void CofferStore::setFileTransfersRunning(bool running) { fileTransfersRunning_ = running; }

@@ -136,11 +136,11 @@ std::optional<std::string> weekdayName(std::int64_t index, const icu::Locale& lo
   icu::DateFormatSymbols symbols(locale, status);
   if (U_FAILURE(status)) return std::nullopt;
   int32_t count = 0;
-  const icu::UnicodeString* names = symbols.getWeekdays(
-      count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
+  const icu::UnicodeString* names =
+      symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
   if (names == nullptr || count == 0) {
-    names = symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT,
-                                icu::DateFormatSymbols::WIDE);
+    names =
+        symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
   }
   // ICU leaves the first slot empty: Sunday is UCAL_SUNDAY (1).
   if (names == nullptr || count != 8) return std::nullopt;
@@ -151,25 +151,38 @@ std::optional<std::string> weekdayName(std::int64_t index, const icu::Locale& lo
 
 std::string accountTypeTitle(BuiltInAccountType type) {
   switch (type) {
-    case BuiltInAccountType::checking: return localizedInAppLanguage("Checking");
-    case BuiltInAccountType::savings: return localizedInAppLanguage("Savings");
-    case BuiltInAccountType::cash: return localizedInAppLanguage("Cash");
-    case BuiltInAccountType::creditCard: return localizedInAppLanguage("Credit card");
-    case BuiltInAccountType::investment: return localizedInAppLanguage("Investment");
-    case BuiltInAccountType::loan: return localizedInAppLanguage("Loan");
-    case BuiltInAccountType::asset: return localizedInAppLanguage("Property");
-    case BuiltInAccountType::other: return localizedInAppLanguage("Other");
-    case BuiltInAccountType::person: return localizedInAppLanguage("Person");
+    case BuiltInAccountType::checking:
+      return localizedInAppLanguage("Checking");
+    case BuiltInAccountType::savings:
+      return localizedInAppLanguage("Savings");
+    case BuiltInAccountType::cash:
+      return localizedInAppLanguage("Cash");
+    case BuiltInAccountType::creditCard:
+      return localizedInAppLanguage("Credit card");
+    case BuiltInAccountType::investment:
+      return localizedInAppLanguage("Investment");
+    case BuiltInAccountType::loan:
+      return localizedInAppLanguage("Loan");
+    case BuiltInAccountType::asset:
+      return localizedInAppLanguage("Property");
+    case BuiltInAccountType::other:
+      return localizedInAppLanguage("Other");
+    case BuiltInAccountType::person:
+      return localizedInAppLanguage("Person");
   }
   return localizedInAppLanguage("Other");
 }
 
 std::string frequencyTitle(Recurrence::Frequency frequency) {
   switch (frequency) {
-    case Recurrence::Frequency::daily: return localizedInAppLanguage("Daily");
-    case Recurrence::Frequency::weekly: return localizedInAppLanguage("Weekly");
-    case Recurrence::Frequency::monthly: return localizedInAppLanguage("Monthly");
-    case Recurrence::Frequency::yearly: return localizedInAppLanguage("Yearly");
+    case Recurrence::Frequency::daily:
+      return localizedInAppLanguage("Daily");
+    case Recurrence::Frequency::weekly:
+      return localizedInAppLanguage("Weekly");
+    case Recurrence::Frequency::monthly:
+      return localizedInAppLanguage("Monthly");
+    case Recurrence::Frequency::yearly:
+      return localizedInAppLanguage("Yearly");
   }
   return localizedInAppLanguage("Monthly");
 }

@@ -155,7 +155,8 @@ std::string_view bankPanelKey(const BankPanelError& e) {
     return "That link was used already, has expired or belongs to another email. Ask for a new "
            "one.";
   }
-  if (e.is<C::Email>()) return "That is not an email Enable Banking accepts. Check it and try again.";
+  if (e.is<C::Email>())
+    return "That is not an email Enable Banking accepts. Check it and try again.";
   return "Your Enable Banking sign-in has ended. Enter your email again to continue.";
 }
 
@@ -197,7 +198,8 @@ std::string investmentErrorMessage(const InvestmentError& e) {
         "This investment is priced in another currency than the account. Choose an account in "
         "its currency.");
   }
-  if (e.is<C::SellsMoreThanHeld>()) return text("This sells more units than were held on that day.");
+  if (e.is<C::SellsMoreThanHeld>())
+    return text("This sells more units than were held on that day.");
   if (e.is<C::UnknownSecurity>()) return text("This investment is no longer there.");
   if (e.is<C::AmountNotPositive>()) return text("Type the amount, above zero.");
   if (e.is<C::DividendWithoutCategory>()) {
@@ -225,8 +227,10 @@ std::string debtErrorMessage(const DebtError& e) {
     return text("Type the yearly interest as a percentage, from 0 to 100.");
   }
   if (e.is<C::PaymentNotPositive>()) return text("Type the monthly payment, above zero.");
-  if (e.is<C::CurrencyMismatch>()) return text("The payment has to be in the debt\u2019s currency.");
-  if (e.is<C::NoInterestCategory>()) return text("Choose the category the interest is filed under.");
+  if (e.is<C::CurrencyMismatch>())
+    return text("The payment has to be in the debt\u2019s currency.");
+  if (e.is<C::NoInterestCategory>())
+    return text("Choose the category the interest is filed under.");
   if (e.is<C::PayerInvalid>()) return text("Pay it from another account in the same currency.");
   return text("This payment does not cover the interest, so nothing comes off the debt.");
 }
@@ -240,8 +244,7 @@ std::string sharingErrorMessage(const SharingError& e) {
   }
   if (e.is<C::NoOneToShareWith>()) return text("Choose somebody to share it with.");
   if (e.is<C::NoShareOfYours>()) {
-    return text(
-        "Type your part: what somebody else paid only counts here for what was yours.");
+    return text("Type your part: what somebody else paid only counts here for what was yours.");
   }
   if (e.is<C::EmptyName>()) return text("Give it a name.");
   if (e.is<C::StillOwed>()) return text("Settle up first: money is still owed.");
@@ -371,8 +374,10 @@ std::string errorTypeName(const std::exception& error) {
     bool (*matches)(const std::exception&);
     const char* name;
   };
-#define COFFER_NAMED(Type, Name) \
-  Named { [](const std::exception& e) { return dynamic_cast<const Type*>(&e) != nullptr; }, Name }
+#define COFFER_NAMED(Type, Name)                                                           \
+  Named {                                                                                  \
+    [](const std::exception& e) { return dynamic_cast<const Type*>(&e) != nullptr; }, Name \
+  }
   static const Named kNames[] = {
       COFFER_NAMED(LedgerError, "LedgerError"),
       COFFER_NAMED(RuleError, "RuleError"),
