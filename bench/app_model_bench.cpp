@@ -6,11 +6,23 @@
 // no key derivation is in it), the attachment sweep over 10,000 files and
 // the interface texts read from several threads.
 //
-// Figures: see the closing note of the change that added this file.
+// Measured (Release, shared machine at load average 12 to 15; medians of 3,
+// rough), 100,000 transactions:
+//   BM_FullReloadWarm                  1,010 ms   (target 100 ms: missed)
+//   BM_ReloadParts  reference data       836 ms   (the most-used categories:
+//                                                  ~800 ms grouping every
+//                                                  categorised entry)
+//                   accounts and balances 36 ms
+//                   rows                  14 ms   (161 ms before the row
+//                                                  labels shared their formats)
+//                   alerts                73 ms
+//   BM_FullReloadCold                  1,928 ms   (a fresh connection's cache)
+//   BM_SessionStart                    2,081 ms   (target 300 ms: missed)
+//   BM_SweepTenThousandFiles              26 ms
+//   BM_LocalizedInAppLanguage  1 thread   24 us a text; 4 threads 9.4 us
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +73,78 @@ void BM_FullReloadWarm(benchmark::State& state) {
   state.counters["categories"] = static_cast<double>(store->categories().size());
 }
 BENCHMARK(BM_FullReloadWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One loader of the reload at a time: 0 reference data, 1 accounts and
+// balances, 2 rows, 3 alerts.
+void BM_ReloadParts(benchmark::State& state) {
+  auto& ledger = bench::sharedLedger();
+  bench::useProgramPageCache(ledger);
+  auto store = storeOver(ledger.db(), ledger.folder.file("Attachments"));
+  const AppEnvironment environment = *store->environment();
+  await(store->reloadLoadedState());
+  const auto part = state.range(0);
+  for (auto _ : state) {
+    if (part == 0) await(store->loadReferenceData(environment));
+    if (part == 1) await(store->loadAccounts(environment));
+    if (part == 2) await(store->loadRows(environment));
+    if (part == 3) await(store->loadAlerts(environment));
+  }
+}
+BENCHMARK(BM_ReloadParts)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The thirteen reads of the reference data, one at a time, in call order.
+void BM_ReferenceReads(benchmark::State& state) {
+  auto& ledger = bench::sharedLedger();
+  bench::useProgramPageCache(ledger);
+  AppEnvironment env(ledger.db(), CurrencyCode::eur(), true, std::nullopt);
+  const auto call = state.range(0);
+  for (auto _ : state) {
+    switch (call) {
+      case 0:
+        benchmark::DoNotOptimize(env.categories->categories(true));
+        break;
+      case 1:
+        benchmark::DoNotOptimize(env.payees->payees());
+        break;
+      case 2:
+        benchmark::DoNotOptimize(env.payees->aliases());
+        break;
+      case 3:
+        benchmark::DoNotOptimize(env.suggestions->declinedSuggestions());
+        break;
+      case 4:
+        benchmark::DoNotOptimize(env.tags->tags());
+        break;
+      case 5:
+        benchmark::DoNotOptimize(env.rules->rules());
+        break;
+      case 6:
+        benchmark::DoNotOptimize(env.schedules->schedules());
+        break;
+      case 7:
+        benchmark::DoNotOptimize(env.fx->allRates());
+        break;
+      case 8:
+        benchmark::DoNotOptimize(env.categoryTargets->allTargets());
+        break;
+      case 9:
+        benchmark::DoNotOptimize(env.usage.frequentCategories(std::nullopt, 500));
+        break;
+      case 10:
+        benchmark::DoNotOptimize(env.accountTypes->types(false));
+        break;
+      case 11:
+        benchmark::DoNotOptimize(env.accountTypes->catalog());
+        break;
+      case 12:
+        benchmark::DoNotOptimize(env.currencies->customCurrencies());
+        break;
+      default:
+        break;
+    }
+  }
+}
+BENCHMARK(BM_ReferenceReads)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
 
 void BM_FullReloadCold(benchmark::State& state) {
   auto& ledger = bench::sharedLedger();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/model/app_environment.h"
+#include "app/model/display_labels.h"
 #include "app/model/transaction_row_item.h"
 #include "core/accounts/account.h"
 #include "core/accounts/account_type.h"
@@ -221,6 +222,9 @@ class CofferStore : public QObject {
   // The display row of a transaction with its tags.
   TransactionRowItem rowItem(const LedgerTransaction& transaction,
                              const std::vector<Tag>& tags) const;
+  // The same with the date labels of a batch of rows made once.
+  TransactionRowItem rowItem(const LedgerTransaction& transaction, const std::vector<Tag>& tags,
+                             const ShortDateLabeler& labels) const;
 
   // Loaders: each logs its first failed read and keeps what it had not
   // reached; none throws.

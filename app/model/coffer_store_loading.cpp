@@ -239,10 +239,11 @@ QFuture<void> CofferStore::loadRows(AppEnvironment environment) {
         std::vector<TransactionRowItem> rows;
         rows.reserve(outcome.value->transactions.size());
         static const std::vector<Tag> kNoTags;
+        const ShortDateLabeler labels(interfaceLocale(), today_.year);
         for (const auto& transaction : outcome.value->transactions) {
           auto found = tagsByTransaction_.find(transaction.id);
-          rows.push_back(
-              rowItem(transaction, found == tagsByTransaction_.end() ? kNoTags : found->second));
+          rows.push_back(rowItem(
+              transaction, found == tagsByTransaction_.end() ? kNoTags : found->second, labels));
         }
         setAllRows(std::move(rows));
         const std::size_t recentCount = std::min<std::size_t>(allRows_.size(), 8);
@@ -277,10 +278,11 @@ QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRow
         static const std::vector<Tag> kNoTags;
         std::vector<TransactionRowItem> rows;
         rows.reserve(outcome.value->transactions.size());
+        const ShortDateLabeler labels(interfaceLocale(), today_.year);
         for (const auto& transaction : outcome.value->transactions) {
           auto found = outcome.value->tags.find(transaction.id);
-          rows.push_back(
-              rowItem(transaction, found == outcome.value->tags.end() ? kNoTags : found->second));
+          rows.push_back(rowItem(
+              transaction, found == outcome.value->tags.end() ? kNoTags : found->second, labels));
         }
         return rows;
       });

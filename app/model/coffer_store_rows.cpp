@@ -48,6 +48,11 @@ Money rowAmount(const LedgerTransaction& t, const std::vector<const Entry*>& acc
 
 TransactionRowItem CofferStore::rowItem(const LedgerTransaction& t,
                                         const std::vector<Tag>& tags) const {
+  return rowItem(t, tags, ShortDateLabeler(interfaceLocale(), today_.year));
+}
+
+TransactionRowItem CofferStore::rowItem(const LedgerTransaction& t, const std::vector<Tag>& tags,
+                                        const ShortDateLabeler& labels) const {
   std::vector<const Entry*> accountSide;
   const Entry* categoryEntry = nullptr;
   TransactionRowItem row;
@@ -72,7 +77,7 @@ TransactionRowItem CofferStore::rowItem(const LedgerTransaction& t,
   row.memo = t.memo;
   row.isTransfer = transfer;
   for (const Tag& tag : tags) row.tags.push_back(tag.name);
-  row.dateLabel = shortLabel(t.date, interfaceLocale(), today_.year);
+  row.dateLabel = labels.label(t.date);
 
   if (transfer) {
     row.category = localizedInAppLanguage("Transfer");

@@ -48,22 +48,34 @@ std::optional<UDate> labelMoment(std::int64_t year, std::int64_t month, std::int
   return moment;
 }
 
-// The locale's best pattern for `skeleton`, applied to `moment`.
-std::optional<std::string> formatted(UDate moment, const char* skeleton,
-                                     const icu::Locale& locale) {
+// A format of the locale's best pattern for `skeleton` in the device's time
+// zone; none when ICU gives none.
+std::unique_ptr<icu::SimpleDateFormat> formatFor(const char* skeleton, const icu::Locale& locale) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status)) return std::nullopt;
+  if (U_FAILURE(status)) return nullptr;
   const icu::UnicodeString pattern =
       generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-  if (U_FAILURE(status)) return std::nullopt;
-  icu::SimpleDateFormat format(pattern, locale, status);
-  if (U_FAILURE(status)) return std::nullopt;
-  format.adoptTimeZone(icu::TimeZone::createDefault());
+  if (U_FAILURE(status)) return nullptr;
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+  if (U_FAILURE(status)) return nullptr;
+  format->adoptTimeZone(icu::TimeZone::createDefault());
+  return format;
+}
+
+std::string formattedWith(const icu::SimpleDateFormat& format, UDate moment) {
   icu::UnicodeString text;
   format.format(moment, text);
   return utf8Of(text);
+}
+
+// The locale's best pattern for `skeleton`, applied to `moment`.
+std::optional<std::string> formatted(UDate moment, const char* skeleton,
+                                     const icu::Locale& locale) {
+  const auto format = formatFor(skeleton, locale);
+  if (!format) return std::nullopt;
+  return formattedWith(*format, moment);
 }
 
 std::string dateLabel(const CalendarDate& date, const char* skeleton, const icu::Locale& locale) {
@@ -94,6 +106,25 @@ std::string dayMonthLabel(const CalendarDate& date) {
 
 std::string fullLabel(const CalendarDate& date) {
   return dateLabel(date, "EEEEdMMMMy", interfaceLocale());
+}
+
+struct ShortDateLabeler::Formats {
+  std::unique_ptr<icu::SimpleDateFormat> thisYear;
+  std::unique_ptr<icu::SimpleDateFormat> otherYear;
+};
+
+ShortDateLabeler::ShortDateLabeler(const icu::Locale& locale, std::int64_t currentYear)
+    : formats_(std::make_unique<Formats>(
+          Formats{formatFor("ddMMM", locale), formatFor("ddMMMyyyy", locale)})),
+      currentYear_(currentYear) {}
+
+ShortDateLabeler::~ShortDateLabeler() = default;
+
+std::string ShortDateLabeler::label(const CalendarDate& date) const {
+  const auto& format = date.year == currentYear_ ? formats_->thisYear : formats_->otherYear;
+  const auto moment = labelMoment(date.year, date.month, date.day);
+  if (!format || !moment) return date.isoString();
+  return formattedWith(*format, *moment);
 }
 
 std::string shortLabel(const CalendarDate& date, const icu::Locale& locale,

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,23 @@ std::string fullLabel(const CalendarDate& date);
 // Short day and month, with the year when it is not `currentYear`.
 std::string shortLabel(const CalendarDate& date, const icu::Locale& locale,
                        std::int64_t currentYear);
+// shortLabel for many dates of one locale and current year, with its two
+// formats built once.
+class ShortDateLabeler {
+ public:
+  ShortDateLabeler(const icu::Locale& locale, std::int64_t currentYear);
+  ~ShortDateLabeler();
+  ShortDateLabeler(const ShortDateLabeler&) = delete;
+  ShortDateLabeler& operator=(const ShortDateLabeler&) = delete;
+
+  std::string label(const CalendarDate& date) const;
+
+ private:
+  struct Formats;
+  std::unique_ptr<Formats> formats_;
+  std::int64_t currentYear_;
+};
+
 // Month name and year.
 std::string monthTitle(const YearMonth& month, const icu::Locale& locale);
 // The month's name alone, abbreviated when `abbreviated`.
