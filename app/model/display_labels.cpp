@@ -20,8 +20,6 @@ namespace coffer {
 
 namespace {
 
-constexpr double kMillisecondsPerSecond = 1000.0;
-
 std::string utf8Of(const icu::UnicodeString& text) {
   std::string out;
   text.toUTF8String(out);
@@ -92,7 +90,7 @@ std::string monthLabel(const YearMonth& month, const char* skeleton, const icu::
   return month.isoString();
 }
 
-std::string quoted(std::string_view key, const std::string& value) {
+std::string withValue(std::string_view key, const std::string& value) {
   return localizedInAppLanguage(key, {{"value", value}});
 }
 
@@ -223,26 +221,26 @@ std::string importFailureMessage(const ImportFailure& failure) {
   return std::visit(
       Overloaded{
           [](const F::UnreadableDate& c) {
-            return quoted("Could not read the date \"{value}\"", c.text);
+            return withValue("Could not read the date \"{value}\"", c.text);
           },
           [](const F::UnreadableAmount& c) {
-            return quoted("Could not read the amount \"{value}\"", c.text);
+            return withValue("Could not read the amount \"{value}\"", c.text);
           },
           [](const F::AmbiguousAmount& c) {
-            return quoted("\u201C{value}\u201D could mean two different amounts", c.text);
+            return withValue("\u201C{value}\u201D could mean two different amounts", c.text);
           },
           [](const F::MissingColumn& c) {
             return localizedInAppLanguage("The row is missing column {number,number,integer}",
                                           {{"number", c.columnNumber()}});
           },
           [](const F::OtherCurrency& c) {
-            return quoted("This row is in {value}, not in its account's currency", c.code);
+            return withValue("This row is in {value}, not in its account's currency", c.code);
           },
           [](const F::UnknownAccount& c) {
-            return quoted("The export has no account called \"{value}\"", c.name);
+            return withValue("The export has no account called \"{value}\"", c.name);
           },
           [](const F::BudgetCurrency& c) {
-            return quoted(
+            return withValue(
                 "This budget is in {value}, and yours counts in another currency, so it was "
                 "not brought in",
                 c.code);

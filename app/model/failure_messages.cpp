@@ -35,7 +35,7 @@ namespace {
 
 constexpr std::string_view kFallback = "Nothing was changed. Try again.";
 
-std::string text(std::string_view key) { return localizedInAppLanguage(key); }
+std::string sentenceOf(std::string_view key) { return localizedInAppLanguage(key); }
 
 std::string_view ledgerKey(const LedgerError& e) {
   using C = LedgerErrorCases;
@@ -83,8 +83,8 @@ std::string statementImportMessage(const StatementImportError& e) {
         "first.",
         {{"count", reconciled->count}});
   }
-  if (e.is<C::NotTheLatest>()) return text("Only the last import can be undone.");
-  return text("That import was undone already.");
+  if (e.is<C::NotTheLatest>()) return sentenceOf("Only the last import can be undone.");
+  return sentenceOf("That import was undone already.");
 }
 
 std::string_view attachmentKey(const AttachmentError& e) {
@@ -189,141 +189,145 @@ std::string_view databaseKey(const CofferDBError& e) {
 std::string investmentErrorMessage(const InvestmentError& e) {
   using C = InvestmentErrorCases;
   if (const auto* quantity = e.get<C::QuantityDoesNotFit>()) {
-    return text(quantity->kind == TradeKind::dividend
-                    ? "A dividend has no units. Leave the units empty."
-                    : "Type how many units.");
+    return sentenceOf(quantity->kind == TradeKind::dividend
+                          ? "A dividend has no units. Leave the units empty."
+                          : "Type how many units.");
   }
   if (e.is<C::CurrencyMismatch>() || e.is<C::PriceCurrencyMismatch>()) {
-    return text(
+    return sentenceOf(
         "This investment is priced in another currency than the account. Choose an account in "
         "its currency.");
   }
   if (e.is<C::SellsMoreThanHeld>())
-    return text("This sells more units than were held on that day.");
-  if (e.is<C::UnknownSecurity>()) return text("This investment is no longer there.");
-  if (e.is<C::AmountNotPositive>()) return text("Type the amount, above zero.");
+    return sentenceOf("This sells more units than were held on that day.");
+  if (e.is<C::UnknownSecurity>()) return sentenceOf("This investment is no longer there.");
+  if (e.is<C::AmountNotPositive>()) return sentenceOf("Type the amount, above zero.");
   if (e.is<C::DividendWithoutCategory>()) {
-    return text("Choose the income category for the dividend.");
+    return sentenceOf("Choose the income category for the dividend.");
   }
-  if (e.is<C::EmptyName>()) return text("Give it a name.");
+  if (e.is<C::EmptyName>()) return sentenceOf("Give it a name.");
   if (e.is<C::OwnedByInvestments>()) {
-    return text(
+    return sentenceOf(
         "This transaction belongs to your investments. Change the trade or the price in "
         "Investments.");
   }
   if (e.is<C::CurrencyInUse>()) {
-    return text(
+    return sentenceOf(
         "This investment already has prices or trades in its currency, so the currency cannot "
         "change.");
   }
-  return text(kFallback);
+  return sentenceOf(kFallback);
 }
 
 std::string debtErrorMessage(const DebtError& e) {
   using C = DebtErrorCases;
-  if (e.is<C::DayOutOfRange>()) return text("Choose a payment day from 1 to 31.");
-  if (e.is<C::NotADebt>()) return text("Only a loan or a card can have a payment plan.");
+  if (e.is<C::DayOutOfRange>()) return sentenceOf("Choose a payment day from 1 to 31.");
+  if (e.is<C::NotADebt>()) return sentenceOf("Only a loan or a card can have a payment plan.");
   if (e.is<C::RateOutOfRange>()) {
-    return text("Type the yearly interest as a percentage, from 0 to 100.");
+    return sentenceOf("Type the yearly interest as a percentage, from 0 to 100.");
   }
-  if (e.is<C::PaymentNotPositive>()) return text("Type the monthly payment, above zero.");
+  if (e.is<C::PaymentNotPositive>()) return sentenceOf("Type the monthly payment, above zero.");
   if (e.is<C::CurrencyMismatch>())
-    return text("The payment has to be in the debt\u2019s currency.");
+    return sentenceOf("The payment has to be in the debt\u2019s currency.");
   if (e.is<C::NoInterestCategory>())
-    return text("Choose the category the interest is filed under.");
-  if (e.is<C::PayerInvalid>()) return text("Pay it from another account in the same currency.");
-  return text("This payment does not cover the interest, so nothing comes off the debt.");
+    return sentenceOf("Choose the category the interest is filed under.");
+  if (e.is<C::PayerInvalid>())
+    return sentenceOf("Pay it from another account in the same currency.");
+  return sentenceOf("This payment does not cover the interest, so nothing comes off the debt.");
 }
 
 std::string sharingErrorMessage(const SharingError& e) {
   using C = SharingErrorCases;
-  if (e.is<C::AmountNotPositive>()) return text("Type the amount, above zero.");
-  if (e.is<C::NegativeShare>()) return text("No part can be below zero.");
+  if (e.is<C::AmountNotPositive>()) return sentenceOf("Type the amount, above zero.");
+  if (e.is<C::NegativeShare>()) return sentenceOf("No part can be below zero.");
   if (e.is<C::CurrencyMismatch>()) {
-    return text("Everybody has to be in the currency of the account that pays.");
+    return sentenceOf("Everybody has to be in the currency of the account that pays.");
   }
-  if (e.is<C::NoOneToShareWith>()) return text("Choose somebody to share it with.");
+  if (e.is<C::NoOneToShareWith>()) return sentenceOf("Choose somebody to share it with.");
   if (e.is<C::NoShareOfYours>()) {
-    return text("Type your part: what somebody else paid only counts here for what was yours.");
+    return sentenceOf(
+        "Type your part: what somebody else paid only counts here for what was yours.");
   }
-  if (e.is<C::EmptyName>()) return text("Give it a name.");
-  if (e.is<C::StillOwed>()) return text("Settle up first: money is still owed.");
-  if (e.is<C::NotAPerson>()) return text("That account is not a person's.");
+  if (e.is<C::EmptyName>()) return sentenceOf("Give it a name.");
+  if (e.is<C::StillOwed>()) return sentenceOf("Settle up first: money is still owed.");
+  if (e.is<C::NotAPerson>()) return sentenceOf("That account is not a person's.");
   if (e.is<C::PersonIsNotYours>()) {
-    return text("A person cannot pay from your side: choose one of your accounts.");
+    return sentenceOf("A person cannot pay from your side: choose one of your accounts.");
   }
-  if (e.is<C::NoCategory>()) return text("Choose the category.");
+  if (e.is<C::NoCategory>()) return sentenceOf("Choose the category.");
   if (e.is<C::PersonTypeFixed>()) {
-    return text("A person stays a person: add one in Shared expenses.");
+    return sentenceOf("A person stays a person: add one in Shared expenses.");
   }
-  if (e.is<C::NameTaken>()) return text("Somebody on the list already has that name.");
-  return text("The parts have to add up to the amount.");
+  if (e.is<C::NameTaken>()) return sentenceOf("Somebody on the list already has that name.");
+  return sentenceOf("The parts have to add up to the amount.");
 }
 
 std::string currencyErrorMessage(const CurrencyError& e) {
   using C = CurrencyErrorCases;
   if (e.is<C::MalformedCode>()) {
-    return text("A code is three to five letters or digits, starting with a letter.");
+    return sentenceOf("A code is three to five letters or digits, starting with a letter.");
   }
   if (e.is<C::IsoCode>()) {
-    return text("That code is already an official currency. Look for it in the list.");
+    return sentenceOf("That code is already an official currency. Look for it in the list.");
   }
-  if (e.is<C::CodeTaken>()) return text("You already made a currency with that code.");
-  if (e.is<C::ScaleOutOfRange>()) return text("Choose between 0 and 8 decimal places.");
+  if (e.is<C::CodeTaken>()) return sentenceOf("You already made a currency with that code.");
+  if (e.is<C::ScaleOutOfRange>()) return sentenceOf("Choose between 0 and 8 decimal places.");
   if (e.is<C::InUse>()) {
-    return text("This currency is in use, so its code and decimals stay as they are.");
+    return sentenceOf("This currency is in use, so its code and decimals stay as they are.");
   }
-  return text("Give the currency a name.");
+  return sentenceOf("Give the currency a name.");
 }
 
 std::string bankErrorMessage(const BankError& e) {
   using C = BankErrorCases;
   if (e.is<C::Unreachable>()) {
-    return text("Your bank did not answer. Check the connection and try again.");
+    return sentenceOf("Your bank did not answer. Check the connection and try again.");
   }
   if (e.is<C::Signature>()) {
-    return text(
+    return sentenceOf(
         "Enable Banking did not accept this device\u2019s key. Check that the application ID "
         "is the one registered with the key from this device.");
   }
   if (e.is<C::Expired>()) {
-    return text("The bank\u2019s authorization has ended. Authorize again to keep reading it.");
+    return sentenceOf(
+        "The bank\u2019s authorization has ended. Authorize again to keep reading it.");
   }
   if (e.is<C::RateLimited>()) {
-    return text("Your bank allows only a few reads a day. Try again later.");
+    return sentenceOf("Your bank allows only a few reads a day. Try again later.");
   }
-  return text("Enable Banking did not accept the request. Try again in a moment.");
+  return sentenceOf("Enable Banking did not accept the request. Try again in a moment.");
 }
 
 std::string bankConnectionErrorMessage(const BankConnectionError& e) {
   using C = BankConnectionErrorCases;
-  if (e.is<C::Unknown>()) return text("That connection is no longer on this device.");
+  if (e.is<C::Unknown>()) return sentenceOf("That connection is no longer on this device.");
   if (e.is<C::OtherCurrency>()) {
-    return text(
+    return sentenceOf(
         "That account is in another currency. Choose one in the bank account\u2019s currency.");
   }
   if (e.is<C::AccountTaken>()) {
-    return text("That account already reads another bank account. Choose a different one.");
+    return sentenceOf("That account already reads another bank account. Choose a different one.");
   }
-  if (e.is<C::NoApplication>()) return text("Set up your Enable Banking application first.");
+  if (e.is<C::NoApplication>()) return sentenceOf("Set up your Enable Banking application first.");
   if (e.is<C::NotAnApplicationID>()) {
-    return text(
+    return sentenceOf(
         "That is not an application ID. It looks like 3f2a9c1e-7b4d-4e8a-9c21-0d5e6f7a8b9c.");
   }
-  return text("Choose where charges go before reading.");
+  return sentenceOf("Choose where charges go before reading.");
 }
 
 std::string failureMessage(const std::exception& error) {
-  if (const auto* e = dynamic_cast<const LedgerError*>(&error)) return text(ledgerKey(*e));
-  if (const auto* e = dynamic_cast<const RuleError*>(&error)) return text(ruleKey(*e));
-  if (const auto* e = dynamic_cast<const CategoryTargetError*>(&error)) return text(targetKey(*e));
+  if (const auto* e = dynamic_cast<const LedgerError*>(&error)) return sentenceOf(ledgerKey(*e));
+  if (const auto* e = dynamic_cast<const RuleError*>(&error)) return sentenceOf(ruleKey(*e));
+  if (const auto* e = dynamic_cast<const CategoryTargetError*>(&error))
+    return sentenceOf(targetKey(*e));
   if (dynamic_cast<const AccountMoveError*>(&error) != nullptr) {
-    return text("Pick a different account to move the transactions to.");
+    return sentenceOf("Pick a different account to move the transactions to.");
   }
   if (const auto* e = dynamic_cast<const ReconciliationError*>(&error)) {
-    return text(reconciliationKey(*e));
+    return sentenceOf(reconciliationKey(*e));
   }
-  if (dynamic_cast<const TagError*>(&error) != nullptr) return text("Give it a name.");
+  if (dynamic_cast<const TagError*>(&error) != nullptr) return sentenceOf("Give it a name.");
   if (const auto* e = dynamic_cast<const CurrencyError*>(&error)) return currencyErrorMessage(*e);
   if (const auto* e = dynamic_cast<const StatementImportError*>(&error)) {
     return statementImportMessage(*e);
@@ -334,29 +338,33 @@ std::string failureMessage(const std::exception& error) {
   if (const auto* e = dynamic_cast<const DebtError*>(&error)) return debtErrorMessage(*e);
   if (const auto* e = dynamic_cast<const SharingError*>(&error)) return sharingErrorMessage(*e);
   if (const auto* e = dynamic_cast<const AttachmentError*>(&error)) {
-    return text(attachmentKey(*e));
+    return sentenceOf(attachmentKey(*e));
   }
-  if (const auto* e = dynamic_cast<const TaxError*>(&error)) return text(taxKey(*e));
-  if (const auto* e = dynamic_cast<const SavedViewError*>(&error)) return text(savedViewKey(*e));
-  if (const auto* e = dynamic_cast<const TransactionUndoError*>(&error)) return text(undoKey(*e));
-  if (const auto* e = dynamic_cast<const MoneyError*>(&error)) return text(moneyKey(*e));
+  if (const auto* e = dynamic_cast<const TaxError*>(&error)) return sentenceOf(taxKey(*e));
+  if (const auto* e = dynamic_cast<const SavedViewError*>(&error))
+    return sentenceOf(savedViewKey(*e));
+  if (const auto* e = dynamic_cast<const TransactionUndoError*>(&error))
+    return sentenceOf(undoKey(*e));
+  if (const auto* e = dynamic_cast<const MoneyError*>(&error)) return sentenceOf(moneyKey(*e));
   if (const auto* e = dynamic_cast<const ReceiptLineError*>(&error)) {
-    return text(receiptLineKey(*e));
+    return sentenceOf(receiptLineKey(*e));
   }
   if (const auto* e = dynamic_cast<const BankError*>(&error)) return bankErrorMessage(*e);
   if (const auto* e = dynamic_cast<const BankConnectionError*>(&error)) {
     return bankConnectionErrorMessage(*e);
   }
-  if (const auto* e = dynamic_cast<const BankPanelError*>(&error)) return text(bankPanelKey(*e));
+  if (const auto* e = dynamic_cast<const BankPanelError*>(&error))
+    return sentenceOf(bankPanelKey(*e));
   if (dynamic_cast<const BankPanelKeychain::Failure*>(&error) != nullptr) {
-    return text("This device could not keep your Enable Banking sign-in. Try again.");
+    return sentenceOf("This device could not keep your Enable Banking sign-in. Try again.");
   }
   if (dynamic_cast<const BankKey::Failure*>(&error) != nullptr) {
-    return text(
+    return sentenceOf(
         "This device could not use its bank key. Try again, or set up the application again.");
   }
-  if (const auto* e = dynamic_cast<const CofferDBError*>(&error)) return text(databaseKey(*e));
-  return text(kFallback);
+  if (const auto* e = dynamic_cast<const CofferDBError*>(&error))
+    return sentenceOf(databaseKey(*e));
+  return sentenceOf(kFallback);
 }
 
 std::string failureMessage(const std::exception_ptr& error) {
@@ -366,7 +374,7 @@ std::string failureMessage(const std::exception_ptr& error) {
     return failureMessage(e);
   } catch (...) {
   }
-  return text(kFallback);
+  return sentenceOf(kFallback);
 }
 
 std::string errorTypeName(const std::exception& error) {
