@@ -134,8 +134,8 @@ class CofferStore : public QObject {
   static constexpr const char* kWritesLogCategory = "writes";
   // The fixed tints of the kit for categories without a palette index and
   // for built-in (and unknown custom) account types.
-  static constexpr const char* kCategoryFallbackToken = "inkTertiary";
-  static constexpr const char* kAccountTypeToken = "inkSecondary";
+  static constexpr kit::ColorToken kCategoryFallbackToken = kit::ColorToken::inkTertiary;
+  static constexpr kit::ColorToken kAccountTypeToken = kit::ColorToken::inkSecondary;
 
   // `defaults` (may be null) answers "exampleLedger"; the clock gives today
   // once, now.
@@ -147,6 +147,7 @@ class CofferStore : public QObject {
   COFFER_STORE_FIELD(std::vector<AccountBalance>, people, setPeople)
   COFFER_STORE_FIELD(Money, netWorth, setNetWorth, {0, CurrencyCode::eur()})
   COFFER_STORE_FIELD(std::vector<TransactionRowItem>, recent, setRecent)
+  // The 400 newest transactions' rows, newest first.
   COFFER_STORE_FIELD(std::vector<TransactionRowItem>, allRows, setAllRows)
   using TargetMap = std::unordered_map<Uuid, CategoryTarget>;
   COFFER_STORE_FIELD(TargetMap, categoryTargets, setCategoryTargets)
@@ -170,6 +171,8 @@ class CofferStore : public QObject {
   COFFER_STORE_FIELD(std::vector<LedgerAlert>, alerts, setAlerts)
   COFFER_STORE_FIELD(std::optional<PeriodSummary>, todaySummary, setTodaySummary)
   COFFER_STORE_FIELD(std::vector<FXRate>, rates, setRates)
+  // Month ends by the trend's own rule for rates, so its last point can
+  // differ from netWorth, which rolls today's balances up at today's rates.
   COFFER_STORE_FIELD(std::vector<NetWorthPoint>, netWorthTrend, setNetWorthTrend)
   COFFER_STORE_FIELD(CurrencyCodeSet, unconvertibleCurrencies, setUnconvertibleCurrencies)
   COFFER_STORE_FIELD(CurrencyCodeSet, unconvertibleInTrend, setUnconvertibleInTrend)

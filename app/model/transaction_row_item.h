@@ -1,6 +1,6 @@
 // The display row of one transaction, as every list of transactions shows
-// it, and the colour reference rows and lookups carry: a palette slot or a
-// named token of the design kit, resolved by the screens.
+// it, and the colour rows and lookups carry: a palette slot or a colour
+// token of the design kit, resolved by the screens in their appearance.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/kit/design_tokens.h"
 #include "core/dates/calendar_date.h"
 #include "core/ledger/entry.h"
 #include "core/money/money.h"
@@ -18,13 +19,14 @@
 namespace coffer {
 
 struct KitColor {
-  // A palette slot (0...9), or, when none, the named token.
-  std::optional<std::int64_t> paletteSlot;
-  std::string token;
+  // A palette slot (0...9), or, when none, the token.
+  std::optional<int> paletteSlot;
+  kit::ColorToken token = kit::ColorToken::ink;
 
-  // Any index wraps onto the ten colours of the palette, negative ones too.
-  static KitColor palette(std::int64_t index) { return {((index % 10) + 10) % 10, {}}; }
-  static KitColor named(std::string token) { return {std::nullopt, std::move(token)}; }
+  static KitColor palette(std::int64_t index) {
+    return {kit::paletteSlot(index), kit::ColorToken::ink};
+  }
+  static KitColor named(kit::ColorToken token) { return {std::nullopt, token}; }
 
   friend bool operator==(const KitColor&, const KitColor&) = default;
 };
