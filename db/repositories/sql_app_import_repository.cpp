@@ -15,6 +15,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/access/engine_failure.h"
 #include "db/access/stored_time.h"
+#include "db/ledger/transaction_account_check.h"
 #include "db/records/account_record.h"
 #include "db/records/ledger_records.h"
 #include "db/records/reference_records.h"
@@ -25,7 +26,6 @@
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
-#include "db/repositories/transaction_account_check.h"
 
 namespace coffer {
 

@@ -6,9 +6,9 @@
 #include "core/dates/timestamp.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
+#include "db/ledger/transaction_account_check.h"
 #include "db/records/ledger_records.h"
 #include "db/records/rule_records.h"
-#include "db/repositories/transaction_account_check.h"
 
 namespace coffer {
 

@@ -11,6 +11,7 @@
 #include "core/ledger/ledger_transaction.h"
 #include "core/receipts/receipt.h"
 #include "db/access/coffer_db_error.h"
+#include "db/ledger/transaction_account_check.h"
 #include "db/records/ledger_records.h"
 #include "db/records/receipt_records.h"
 #include "db/repositories/sql_investment_repository.h"
@@ -19,7 +20,6 @@
 #include "db/repositories/sql_suggestion_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
-#include "db/repositories/transaction_account_check.h"
 
 namespace coffer {
 

@@ -10,7 +10,7 @@
 
 #include "core/money/dated_money.h"
 #include "core/support/checked_int.h"
-#include "db/repositories/sql_grouping_repository.h"
+#include "db/figures/sql_grouping_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "services/reports/annualized_commitments.h"
 
