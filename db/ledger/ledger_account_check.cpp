@@ -1,10 +1,10 @@
-#include "db/ledger/transaction_account_check.h"
-
+// LedgerWrites: the check of the accounts a transaction's entries name.
 #include <map>
 
 #include "core/ledger/ledger_error.h"
 #include "core/money/currency_code.h"
 #include "db/access/coffer_db_error.h"
+#include "db/ledger/ledger_writes.h"
 
 namespace coffer {
 
@@ -15,13 +15,13 @@ constexpr const char* kTransactionAccountCheckAccountCurrency =
 
 }  // namespace
 
-void checkTransactionAccounts(Connection& db, const LedgerTransaction& transaction) {
+void LedgerWrites::checkAccountCurrencies(Connection& db, const LedgerTransaction& transaction) {
   std::map<Uuid, CurrencyCode> currencies;
-  checkTransactionAccounts(db, transaction, currencies);
+  checkAccountCurrencies(db, transaction, currencies);
 }
 
-void checkTransactionAccounts(Connection& db, const LedgerTransaction& transaction,
-                              std::map<Uuid, CurrencyCode>& currencies) {
+void LedgerWrites::checkAccountCurrencies(Connection& db, const LedgerTransaction& transaction,
+                                          std::map<Uuid, CurrencyCode>& currencies) {
   for (const Entry& entry : transaction.entries) {
     if (currencies.contains(entry.accountID)) continue;
     Statement row = db.prepare(kTransactionAccountCheckAccountCurrency);
