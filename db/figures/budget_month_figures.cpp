@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/support/error.h"
+#include "db/access/coffer_db_error.h"
 #include "db/figures/currency_rollup.h"
 #include "db/figures/report_figures_internal.h"
 #include "db/figures/row_values_internal.h"
@@ -637,6 +638,7 @@ detail::FiguresAndBudgetable detail::monthFiguresAndBudgetable(Connection& db,
   try {
     shared.emplace(CurrencyRollup::load(db, base, reach));
   } catch (...) {
+    rethrowOutsideFailure();
     shared.reset();
   }
 

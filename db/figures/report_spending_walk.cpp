@@ -413,7 +413,9 @@ std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::sp
             merchantBuckets.outcome(totals.data() + merchantFirst, base, merchants->limit);
       return out;
     } catch (const std::exception&) {
-      // The reads one by one give their own first error.
+      // The reads one by one give their own first error; a failure of the
+      // file or the engine passes.
+      rethrowOutsideFailure();
       return std::nullopt;
     }
   });

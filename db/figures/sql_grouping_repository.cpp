@@ -627,13 +627,15 @@ std::optional<GatheredObservations> SqlGroupingRepository::gatheredWithUniverse(
   if (!movements &&
       (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product))
     return std::nullopt;
-  // Any error is left to the ordered reads, which meet the rows in the
-  // order that decides which error they report.
+  // A failure of a row, a rate or a sum is left to the ordered reads, which
+  // meet the rows in the order that decides which failure they report; a
+  // failure of the file or the engine passes.
   try {
     return database.writer().read([&](Connection& db) {
       return movements ? gatheredMovements(db, query) : gatheredProductLines(db, query);
     });
-  } catch (const MoneyError&) {
+  } catch (const Error&) {
+    rethrowOutsideFailure();
     return std::nullopt;
   }
 }
@@ -649,7 +651,8 @@ std::optional<GatheredChange> SqlGroupingRepository::gatheredWithPrevious(
   try {
     return database.writer().read(
         [&](Connection& db) { return gatheredMovementsWithPrevious(db, query, earlier); });
-  } catch (const MoneyError&) {
+  } catch (const Error&) {
+    rethrowOutsideFailure();
     return std::nullopt;
   }
 }

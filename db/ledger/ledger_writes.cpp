@@ -96,7 +96,8 @@ Found readStored(Connection& db, const Uuid& id) {
 // handed out once, to its first transaction: a later one with that id reads
 // what the earlier one wrote. When the pass fails, every transaction reads
 // its own, so failures come as and when the one-by-one reads give them; a
-// failure that ended the write ends the save.
+// failure that ended the write, or one of the file or the engine, ends the
+// save.
 class KnownStates {
  public:
   KnownStates(Connection& db, const std::vector<LedgerTransaction>& transactions) {
@@ -108,6 +109,7 @@ class KnownStates {
       read_ = true;
     } catch (const std::exception&) {
       if (!db.inTransaction()) throw;
+      rethrowOutsideFailure();
       read_ = false;
     }
   }

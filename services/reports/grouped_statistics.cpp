@@ -111,17 +111,6 @@ Evidence<std::int64_t> changeOf(const GroupedRow& row, const PreviousPeriod& pre
   return row.statistics.change(found->second, GroupedRow::kNeeded);
 }
 
-// What `read` gives, or nothing when it fails: for a read tried before
-// its turn, whose failure the reads in their own order then report.
-template <class Read>
-auto attempted(Read&& read) -> decltype(read()) {
-  try {
-    return read();
-  } catch (const Error&) {
-    return std::nullopt;
-  }
-}
-
 // The previous period's statistics by group id, gathered where the
 // repository can, else from its observations; its currencies left out are
 // added to `unconvertible`.
@@ -130,9 +119,8 @@ PreviousPeriod gatheredPrevious(GroupingRepository& repository, const GroupedQue
   PreviousPeriod previous;
   previous.emplace();
   // Gathered, it also reads its universe, which may fail where its
-  // observations do not.
-  if (std::optional<GatheredObservations> before =
-          attempted([&] { return repository.gatheredWithUniverse(earlier); })) {
+  // observations do not: then it gives nothing and the observations are read.
+  if (std::optional<GatheredObservations> before = repository.gatheredWithUniverse(earlier)) {
     groupedStatisticsAddAll(unconvertible, before->groups.unconvertible);
     for (Group& group : groupsOf(std::move(before->groups.value), currency))
       previous->emplace(std::move(group.key.id), std::move(group.statistics));
@@ -278,13 +266,13 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
     if (!earlier) {
       gathered = repository->gatheredWithUniverse(query);
     } else if (std::optional<GatheredChange> change =
-                   attempted([&] { return repository->gatheredWithPrevious(query, *earlier); })) {
+                   repository->gatheredWithPrevious(query, *earlier)) {
       gathered = std::move(change->current);
       groupedStatisticsAddAll(unconvertible, change->previous.unconvertible);
       previous.emplace();
       for (Group& group : groupsOf(std::move(change->previous.value), currency))
         previous->emplace(std::move(group.key.id), std::move(group.statistics));
-    } else if ((gathered = attempted([&] { return repository->gatheredWithUniverse(query); }))) {
+    } else if ((gathered = repository->gatheredWithUniverse(query))) {
       previous = gatheredPrevious(*repository, *earlier, currency, unconvertible);
     }
   }
