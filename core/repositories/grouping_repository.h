@@ -92,16 +92,14 @@ class GroupingRepository {
   // What observationsWithUniverse(query) gives, gathered by group, for a
   // grouped query whose sums cannot leave the 64-bit range, added in any
   // order; nothing when the repository cannot tell so without reading every
-  // observation, or when a row, a rate or a sum on the way fails (then the
-  // caller reads them, in the order that decides which failure it reports).
-  // A failure of the storage itself passes.
+  // observation (then the caller reads them). Throws as observations().
   virtual std::optional<GatheredObservations> gatheredWithUniverse(const GroupedQuery&) {
     return std::nullopt;
   }
   // gatheredWithUniverse(query) and the groups gatheredWithUniverse(earlier)
   // gives, for the period just before the query's, from one read; nothing
-  // when the repository reads them one after the other, or fails on the way
-  // as gatheredWithUniverse does.
+  // when the repository reads them one after the other. Throws as
+  // observations().
   virtual std::optional<GatheredChange> gatheredWithPrevious(const GroupedQuery& /*query*/,
                                                              const GroupedQuery& /*earlier*/) {
     return std::nullopt;

@@ -627,15 +627,13 @@ std::optional<GatheredObservations> SqlGroupingRepository::gatheredWithUniverse(
   if (!movements &&
       (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product))
     return std::nullopt;
-  // A failure of a row, a rate or a sum is left to the ordered reads, which
-  // meet the rows in the order that decides which failure they report; a
-  // failure of the file or the engine passes.
+  // Any error is left to the ordered reads, which meet the rows in the
+  // order that decides which error they report.
   try {
     return database.writer().read([&](Connection& db) {
       return movements ? gatheredMovements(db, query) : gatheredProductLines(db, query);
     });
-  } catch (const Error&) {
-    rethrowOutsideFailure();
+  } catch (const MoneyError&) {
     return std::nullopt;
   }
 }
@@ -651,8 +649,7 @@ std::optional<GatheredChange> SqlGroupingRepository::gatheredWithPrevious(
   try {
     return database.writer().read(
         [&](Connection& db) { return gatheredMovementsWithPrevious(db, query, earlier); });
-  } catch (const Error&) {
-    rethrowOutsideFailure();
+  } catch (const MoneyError&) {
     return std::nullopt;
   }
 }

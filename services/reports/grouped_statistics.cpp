@@ -10,6 +10,7 @@
 
 #include "core/money/dated_money.h"
 #include "core/support/checked_int.h"
+#include "db/access/coffer_db_error.h"
 #include "db/figures/sql_grouping_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "services/reports/annualized_commitments.h"
@@ -111,6 +112,20 @@ Evidence<std::int64_t> changeOf(const GroupedRow& row, const PreviousPeriod& pre
   return row.statistics.change(found->second, GroupedRow::kNeeded);
 }
 
+// What `read` gives, or nothing when it fails on a row, a rate or a sum: for
+// a read tried before its turn, whose failure the reads in their own order
+// then report. A failure of the file or the engine (busy, disk full, ...) is
+// not read around: it fails the answer.
+template <class Read>
+auto attempted(Read&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const Error&) {
+    rethrowOutsideFailure();
+    return std::nullopt;
+  }
+}
+
 // The previous period's statistics by group id, gathered where the
 // repository can, else from its observations; its currencies left out are
 // added to `unconvertible`.
@@ -119,8 +134,9 @@ PreviousPeriod gatheredPrevious(GroupingRepository& repository, const GroupedQue
   PreviousPeriod previous;
   previous.emplace();
   // Gathered, it also reads its universe, which may fail where its
-  // observations do not: then it gives nothing and the observations are read.
-  if (std::optional<GatheredObservations> before = repository.gatheredWithUniverse(earlier)) {
+  // observations do not.
+  if (std::optional<GatheredObservations> before =
+          attempted([&] { return repository.gatheredWithUniverse(earlier); })) {
     groupedStatisticsAddAll(unconvertible, before->groups.unconvertible);
     for (Group& group : groupsOf(std::move(before->groups.value), currency))
       previous->emplace(std::move(group.key.id), std::move(group.statistics));
@@ -266,13 +282,13 @@ GroupedAnswer GroupedStatistics::answer(const GroupedQuery& query) const {
     if (!earlier) {
       gathered = repository->gatheredWithUniverse(query);
     } else if (std::optional<GatheredChange> change =
-                   repository->gatheredWithPrevious(query, *earlier)) {
+                   attempted([&] { return repository->gatheredWithPrevious(query, *earlier); })) {
       gathered = std::move(change->current);
       groupedStatisticsAddAll(unconvertible, change->previous.unconvertible);
       previous.emplace();
       for (Group& group : groupsOf(std::move(change->previous.value), currency))
         previous->emplace(std::move(group.key.id), std::move(group.statistics));
-    } else if ((gathered = repository->gatheredWithUniverse(query))) {
+    } else if ((gathered = attempted([&] { return repository->gatheredWithUniverse(query); }))) {
       previous = gatheredPrevious(*repository, *earlier, currency, unconvertible);
     }
   }

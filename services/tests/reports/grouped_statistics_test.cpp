@@ -422,8 +422,8 @@ class BusyGathering final : public GroupingRepository {
   }
 };
 
-// Only a gathered read's own "nothing" sends the engine to the observations:
-// a busy storage fails the answer rather than being read around.
+// A gathered read tried before its turn that finds the storage busy fails
+// the answer rather than being read around.
 TEST(GroupedStatistics, AStorageFailureOfAGatheredReadFailsTheAnswer) {
   GroupedStatistics engine{std::make_shared<BusyGathering>(), std::make_shared<FakeSchedules>()};
   const GroupedQuery query{
