@@ -22,6 +22,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/repositories/currency_rollup.h"
 #include "db/repositories/dated_entries_internal.h"
+#include "db/repositories/flow_transactions_internal.h"
 #include "db/repositories/grouped_movements.h"
 #include "db/repositories/grouping_internal.h"
 #include "db/repositories/kept_line_days_internal.h"
@@ -156,9 +157,19 @@ template <class Visit>
 bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& visit, bool& stopped) {
   stopped = false;
   if (query.dimension != GroupDimension::product) return false;
-  const std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
-  if (!dates) return false;
-  const std::optional<detail::PlainDates> plain = detail::plainDates(query.filter, query.today);
+  std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
+  std::optional<detail::PlainDates> plain;
+  // A filter of its dates and flows alone over a long period: the line table
+  // read whole, with the flows of every transaction read once from its
+  // entries in place of the flow condition on each.
+  std::optional<detail::PlainFlows> flows;
+  if (dates) {
+    plain = detail::plainDates(query.filter, query.today);
+  } else if ((flows = detail::plainFlows(db, query.filter, query.today))) {
+    dates = plain = flows->dates;
+  } else {
+    return false;
+  }
   const detail::NumberedProducts products(db);
   const std::size_t unnamed = products.byNumber.size();
   StatementLine line;
@@ -188,13 +199,17 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
         sqlite3_value_type(unit) == SQLITE_NULL ? std::nullopt : std::optional(valueText(unit));
   };
   if (plain) {
+    std::function<bool(std::string_view)> keep;
+    if (flows) keep = flows->keep();
     stopped = !detail::eachStoredProductLine(
-        db, *plain, [&](Statement& lines, const detail::TransactionDays::Day& day) {
+        db, *plain,
+        [&](Statement& lines, const detail::TransactionDays::Day& day) {
           fill(lines);
           line.dateText = day.text;
           line.date = &day.date;
           return visit(line);
-        });
+        },
+        keep);
     return true;
   }
   if (std::optional<Statement> kept = detail::keptLinesOfDates(db, *dates)) {
@@ -401,8 +416,15 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
   const std::optional<detail::PlainDates> dates =
       query.dimension == GroupDimension::product ? detail::datesAlone(query.filter, query.today)
                                                  : std::nullopt;
+  // Or, over a long period, its dates and flows alone (as eachPlainProductLine).
+  const std::optional<detail::PlainFlows> flows =
+      query.dimension == GroupDimension::product && !dates
+          ? detail::plainFlows(db, query.filter, query.today)
+          : std::nullopt;
   const std::optional<detail::PlainDates> plain =
-      dates ? detail::plainDates(query.filter, query.today) : std::nullopt;
+      flows   ? std::optional(flows->dates)
+      : dates ? detail::plainDates(query.filter, query.today)
+              : std::nullopt;
   // Over a short period, the lines of linesStatement from their kept
   // copies by day.
   std::optional<Statement> kept =
@@ -443,7 +465,9 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
       detail::KeptLineDay day;
       while (kept->step())
         if (!lineTaken(*kept, day.of(*kept))) return std::nullopt;
-    } else if (!detail::eachStoredProductLine(db, *plain, lineTaken)) {
+    } else if (!detail::eachStoredProductLine(
+                   db, *plain, lineTaken,
+                   flows ? flows->keep() : std::function<bool(std::string_view)>())) {
       return std::nullopt;
     }
   } else {
