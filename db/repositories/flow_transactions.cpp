@@ -22,6 +22,19 @@ constexpr const char* kFlowEntries =
     "SELECT transactionId, categoryId, amountMinor\n"
     "FROM entry INDEXED BY idx_entry_transactionCategory\n"
     "  WHERE categoryId >= '' ORDER BY transactionId";
+// The same for the transactions of a period, ?1 to ?2 (or on from ?1).
+constexpr const char* kFlowEntriesOfDays =
+    "SELECT e.transactionId, e.categoryId, e.amountMinor\n"
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
+    "JOIN entry e INDEXED BY idx_entry_transactionCategory\n"
+    "  ON e.transactionId = t.id AND e.categoryId >= ''\n"
+    "WHERE t.date >= ?1 AND t.date <= ?2 ORDER BY e.transactionId";
+constexpr const char* kFlowEntriesFromDay =
+    "SELECT e.transactionId, e.categoryId, e.amountMinor\n"
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
+    "JOIN entry e INDEXED BY idx_entry_transactionCategory\n"
+    "  ON e.transactionId = t.id AND e.categoryId >= ''\n"
+    "WHERE t.date >= ?1 ORDER BY e.transactionId";
 // A category id that is no text, which the index above leaves out.
 constexpr const char* kUntextedCategory =
     "SELECT 1 FROM entry WHERE categoryId < '' OR categoryId >= x'' LIMIT 1";
@@ -44,7 +57,8 @@ std::uint8_t flowBit(LedgerFlow flow) {
 
 }  // namespace
 
-std::optional<FlowTransactions> FlowTransactions::read(Connection& db, std::set<LedgerFlow> flows) {
+std::optional<FlowTransactions> FlowTransactions::read(Connection& db, std::set<LedgerFlow> flows,
+                                                       const PlainDates* within) {
   if (db.queryInt64(kUntextedCategory)) return std::nullopt;
   // Each category's flow bit by its id, as `c.id = e.categoryId` compares.
   std::unordered_map<std::string, std::uint8_t> kinds;
@@ -67,7 +81,13 @@ std::optional<FlowTransactions> FlowTransactions::read(Connection& db, std::set<
   std::vector<std::pair<std::size_t, std::uint8_t>> ends;
   std::string last;
   std::string category;
-  Statement entries = db.prepare(kFlowEntries);
+  Statement entries = db.prepare(within == nullptr ? kFlowEntries
+                                 : within->through ? kFlowEntriesOfDays
+                                                   : kFlowEntriesFromDay);
+  if (within != nullptr) {
+    entries.bind(1, within->from);
+    if (within->through) entries.bind(2, *within->through);
+  }
   while (entries.step()) {
     sqlite3_stmt* row = entries.handle();
     if (sqlite3_column_type(row, 0) != SQLITE_TEXT || sqlite3_column_type(row, 2) != SQLITE_INTEGER)
@@ -114,11 +134,13 @@ std::optional<PlainFlows> plainFlows(Connection& db, const TransactionFilter& fi
   if (!filter.restrictsFlows()) return std::nullopt;
   TransactionFilter dated = filter;
   dated.flows.clear();
-  std::optional<PlainDates> dates = plainDates(dated, today);
+  std::optional<PlainDates> dates = datesAlone(dated, today);
   if (!dates) return std::nullopt;
-  std::optional<FlowTransactions> transactions = FlowTransactions::read(db, filter.flows);
+  const bool whole = plainDates(dated, today).has_value();
+  std::optional<FlowTransactions> transactions =
+      FlowTransactions::read(db, filter.flows, whole ? nullptr : &*dates);
   if (!transactions) return std::nullopt;
-  return PlainFlows{std::move(*dates), std::move(*transactions)};
+  return PlainFlows{std::move(*dates), std::move(*transactions), whole};
 }
 
 }  // namespace coffer::detail

@@ -22,10 +22,13 @@ namespace coffer::detail {
 class FlowTransactions {
  public:
   // The flows of every transaction from its categorised entries, as the
-  // filter's SQL condition finds them. Nothing when an entry is not stored
-  // as a save stores it (an id that is no text, an amount that is no
-  // integer), where the condition's comparisons could differ.
-  static std::optional<FlowTransactions> read(Connection& db, std::set<LedgerFlow> flows);
+  // filter's SQL condition finds them; with `within`, only of the
+  // transactions whose day it contains (the others are not told apart).
+  // Nothing when an entry is not stored as a save stores it (an id that is
+  // no text, an amount that is no integer), where the condition's
+  // comparisons could differ.
+  static std::optional<FlowTransactions> read(Connection& db, std::set<LedgerFlow> flows,
+                                              const PlainDates* within = nullptr);
 
   // Whether the transaction `id` makes one of the flows.
   bool contains(std::string_view id) const;
@@ -37,12 +40,14 @@ class FlowTransactions {
   std::vector<std::pair<std::string_view, std::uint8_t>> byID_;
 };
 
-// A filter of its dates and flows alone, over a period long enough that
-// every live transaction is read (plainDates): its dates and the
-// transactions of its flows.
+// A filter of its dates and flows alone: its dates and the transactions of
+// its flows within them.
 struct PlainFlows {
   PlainDates dates;
   FlowTransactions transactions;
+  // Whether the period is long enough that every live transaction is read
+  // (plainDates); else the reads take the period's kept rows.
+  bool whole = false;
 
   // What the reads that take a transaction id keep.
   std::function<bool(std::string_view)> keep() const {

@@ -473,9 +473,8 @@ std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& que
   // The kept movements serve any period; the walk only a long one.
   std::optional<detail::PlainDates> anyDates = detail::datesAlone(query.filter, query.today);
   std::optional<detail::PlainDates> dates;
-  // Over a long period a filter may restrict the flows too: the kept
-  // movements are then taken by the flows of their transactions, read once
-  // from the entries.
+  // A filter may restrict the flows too: the kept movements are then taken
+  // by the flows of their transactions, read once from their entries.
   std::optional<detail::PlainFlows> flows;
   if (anyDates) {
     dates = detail::plainDates(query.filter, query.today);

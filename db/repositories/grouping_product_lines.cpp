@@ -159,14 +159,15 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
   if (query.dimension != GroupDimension::product) return false;
   std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
   std::optional<detail::PlainDates> plain;
-  // A filter of its dates and flows alone over a long period: the line table
-  // read whole, with the flows of every transaction read once from its
-  // entries in place of the flow condition on each.
+  // A filter of its dates and flows alone: the lines read as for its dates,
+  // with the flows of the transactions read once from their entries in
+  // place of the flow condition on each.
   std::optional<detail::PlainFlows> flows;
   if (dates) {
     plain = detail::plainDates(query.filter, query.today);
   } else if ((flows = detail::plainFlows(db, query.filter, query.today))) {
-    dates = plain = flows->dates;
+    dates = flows->dates;
+    if (flows->whole) plain = flows->dates;
   } else {
     return false;
   }
@@ -215,6 +216,9 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
   if (std::optional<Statement> kept = detail::keptLinesOfDates(db, *dates)) {
     detail::KeptLineDay day;
     while (kept->step()) {
+      if (flows &&
+          !flows->transactions.contains(detail::columnText(*kept, detail::keptTransaction)))
+        continue;
       const detail::TransactionDays::Day& read = day.of(*kept);
       fill(*kept);
       line.dateText = read.text;
@@ -416,19 +420,20 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
   const std::optional<detail::PlainDates> dates =
       query.dimension == GroupDimension::product ? detail::datesAlone(query.filter, query.today)
                                                  : std::nullopt;
-  // Or, over a long period, its dates and flows alone (as eachPlainProductLine).
+  // Or its dates and flows alone, read as eachPlainProductLine reads them.
   const std::optional<detail::PlainFlows> flows =
       query.dimension == GroupDimension::product && !dates
           ? detail::plainFlows(db, query.filter, query.today)
           : std::nullopt;
   const std::optional<detail::PlainDates> plain =
-      flows   ? std::optional(flows->dates)
+      flows   ? (flows->whole ? std::optional(flows->dates) : std::nullopt)
       : dates ? detail::plainDates(query.filter, query.today)
               : std::nullopt;
   // Over a short period, the lines of linesStatement from their kept
   // copies by day.
-  std::optional<Statement> kept =
-      dates && !plain ? detail::keptLinesOfDates(db, *dates) : std::nullopt;
+  std::optional<Statement> kept = (dates || flows) && !plain
+                                      ? detail::keptLinesOfDates(db, dates ? *dates : flows->dates)
+                                      : std::nullopt;
   if (plain || kept) {
     // The product lines of linesStatement by product, each line's span found
     // by its product's number, rather than each line looked up. Columns 0
@@ -463,8 +468,12 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
     };
     if (kept) {
       detail::KeptLineDay day;
-      while (kept->step())
+      while (kept->step()) {
+        if (flows &&
+            !flows->transactions.contains(detail::columnText(*kept, detail::keptTransaction)))
+          continue;
         if (!lineTaken(*kept, day.of(*kept))) return std::nullopt;
+      }
     } else if (!detail::eachStoredProductLine(
                    db, *plain, lineTaken,
                    flows ? flows->keep() : std::function<bool(std::string_view)>())) {

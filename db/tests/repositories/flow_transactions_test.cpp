@@ -54,8 +54,11 @@ const std::vector<std::set<F>> kFlowSets = {{F::expense, F::refund},
                                             {F::income, F::valuation},
                                             {F::expense, F::transfer}};
 
-const std::vector<DateWindow> kLongWindows = {
-    DateWindow::allTime(), DateWindow::between(std::nullopt, CalendarDate{2025, 4, 30})};
+// Long periods read every transaction, short ones their days' kept rows.
+const std::vector<DateWindow> kWindows = {
+    DateWindow::allTime(), DateWindow::between(std::nullopt, CalendarDate{2025, 4, 30}),
+    DateWindow::between(CalendarDate{2025, 3, 4}, CalendarDate{2025, 5, 2}),
+    DateWindow::month({2025, 5})};
 
 std::string flowsText(const std::set<F>& flows) {
   std::string text;
@@ -101,11 +104,11 @@ TEST_F(FlowReadsTest, TransactionsOfFlowsAreThoseTheirEntriesMake) {
 
 TEST_F(FlowReadsTest, ProductLinesOfFlowsMatchTheFlowCondition) {
   for (const std::set<F>& flows : kFlowSets) {
-    for (std::size_t w = 0; w < kLongWindows.size(); ++w) {
+    for (std::size_t w = 0; w < kWindows.size(); ++w) {
       for (S statistic : {S::total, S::maximum}) {
         GroupedQuery query = question(U::lines, D::product, statistic);
         query.filter.flows = flows;
-        query.filter.dates = kLongWindows[w];
+        query.filter.dates = kWindows[w];
         SCOPED_TRACE(flowsText(flows) + "window " + std::to_string(w) + " " +
                      std::string(toText(statistic)));
         const GroupedQuery oracle = throughStatement(query);
@@ -131,11 +134,11 @@ TEST_F(FlowReadsTest, ProductLinesOfFlowsMatchTheFlowCondition) {
 
 TEST_F(FlowReadsTest, SpansOfFlowsMatchTheFlowCondition) {
   for (const std::set<F>& flows : kFlowSets) {
-    for (std::size_t w = 0; w < kLongWindows.size(); ++w) {
+    for (std::size_t w = 0; w < kWindows.size(); ++w) {
       for (D dimension : {D::payee, D::month, D::none}) {
         GroupedQuery query = question(U::movements, dimension);
         query.filter.flows = flows;
-        query.filter.dates = kLongWindows[w];
+        query.filter.dates = kWindows[w];
         SCOPED_TRACE(flowsText(flows) + "window " + std::to_string(w) + " " +
                      std::string(toText(dimension)));
         const auto spans = grouping.spans(query);
