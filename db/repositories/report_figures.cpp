@@ -412,6 +412,11 @@ class MonthFlowSums {
 
 }  // namespace
 
+namespace {
+std::optional<MonthFlowSums> monthFlowsKept(Connection& db, const std::vector<YearMonth>& months,
+                                            const CurrencyCode& base);
+}  // namespace
+
 AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
     const std::vector<YearMonth>& months, const CurrencyCode& base) {
   if (months.empty()) return {};
@@ -426,6 +431,8 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
       rows.bind(1, firstText).bind(2, lastText);
       while (rows.step())
         sums.add(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3));
+    } else if (std::optional<MonthFlowSums> kept = monthFlowsKept(db, months, base)) {
+      return kept->flows(db, months);
     } else {
       detail::ByText<std::string> kinds;
       Statement categories = db.prepare("SELECT id, kind FROM category");
@@ -486,6 +493,41 @@ CategoryKinds categoryKinds(Connection& db) {
                            static_cast<std::size_t>(known - out.texts.begin()));
   }
   return out;
+}
+
+// The sums monthFlows adds up over many months, from the kept sums instead
+// of every entry: `base` by month, every other currency by day, each entry
+// on its own day. Nothing where the walk must decide: a kept row unlike what
+// the triggers write, or sums whose amounts' sizes together could leave the
+// 64-bit range in some order.
+std::optional<MonthFlowSums> monthFlowsKept(Connection& db, const std::vector<YearMonth>& months,
+                                            const CurrencyCode& base) {
+  if (db.prepare(detail::kKeptCategoryDoubt).step()) return std::nullopt;
+  const CategoryKinds kinds = categoryKinds(db);
+  MonthFlowSums sums(base);
+  __int128 magnitude = 0;
+  auto read = [&](const char* sql, const std::string& first, const std::string& last) {
+    Statement rows = db.prepare(sql);
+    rows.bindAll(base.code(), first, last);
+    auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+    while (rows.step()) {
+      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
+          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
+          rows.int64(4) < 0 || rows.int64(5) < 1)
+        return false;
+      magnitude += rows.int64(4);
+      if (magnitude > INT64_MAX) return false;
+      auto kind = kinds.ofCategory.find(rows.textView(1));
+      if (kind == kinds.ofCategory.end()) continue;
+      sums.add(kinds.texts[kind->second], rows.textView(2), rows.textView(0), rows.int64(3));
+    }
+    return true;
+  };
+  if (!read(detail::kKeptCategoryMonths, months.front().isoString(), months.back().isoString()) ||
+      !read(detail::kKeptCategoryOtherDays, months.front().firstDay().isoString(),
+            months.back().lastDay().isoString()))
+    return std::nullopt;
+  return sums;
 }
 
 std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const CalendarDate& from,

@@ -494,6 +494,44 @@ TEST(ReportFigures, CategoryTotalsFromKeptSumsAgreeWithTheStatement) {
   agree("a kept sum stored as a real");
 }
 
+// Month flows over many months, read from the kept sums, give what each
+// month read on its own gives, in other currencies and after edits; a
+// damaged kept row leaves them to the entries.
+TEST(ReportFigures, ManyMonthFlowsFromKeptSumsAgreeWithEachMonthAlone) {
+  ReportSpace space;
+  seedAwkwardLedger(space);
+  space.rate({2022, 12, 1}, 2);
+  auto early = space.spend({2022, 12, 31}, 40, space.food);
+  space.refund({2023, 1, 2}, 15, space.food, early);
+  space.spend({2023, 3, 10}, 12, space.food, "USD");
+  space.spend({2025, 6, 30}, -900, space.salary);
+  space.spend({2023, 1, 5}, 9, space.food, "GBP");
+  std::vector<YearMonth> many;
+  for (YearMonth m{2022, 12}; m <= YearMonth{2025, 6}; m = m.next()) many.push_back(m);
+  auto agree = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const auto flows = space.reports.monthFlows(many, kEUR);
+    ASSERT_EQ(flows.value.size(), many.size());
+    CurrencyCodeSet unconvertible;
+    for (std::size_t m = 0; m < many.size(); ++m) {
+      const auto alone = space.reports.monthFlows({many[m]}, kEUR);
+      EXPECT_EQ(flows.value[m], alone.value.at(0)) << many[m].isoString();
+      unconvertible.insert(alone.unconvertible.begin(), alone.unconvertible.end());
+    }
+    EXPECT_EQ(flows.unconvertible, unconvertible);
+  };
+  agree("as seeded");
+  space.sql("UPDATE ledgerTransaction SET date = '2024-02-29' WHERE id = '" +
+            early.id.uuidString() + "'");
+  agree("a purchase moved");
+  space.sql("UPDATE budgetCategoryTotal SET total = total + 1000 WHERE kind = 0");
+  EXPECT_NE(space.reports.monthFlows(many, kEUR).value.back(),
+            space.reports.monthFlows({many.back()}, kEUR).value.at(0));
+  space.sql("UPDATE budgetCategoryTotal SET total = total - 1000 WHERE kind = 0");
+  space.sql("UPDATE budgetCategoryTotal SET total = total + 0.5 WHERE kind = 1");
+  agree("a kept sum stored as a real");
+}
+
 // Spending over this month so far and earlier months cut short, summaries
 // of whole months and of everything.
 const Periods kSpendingPeriods{{{2024, 5, 1}, {2024, 5, 2}},  {{2024, 4, 1}, {2024, 4, 2}},
