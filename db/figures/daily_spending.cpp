@@ -20,7 +20,7 @@ constexpr const char* kDailySpendingSQL =
     "WHERE c.kind = ? AND t.deletedAt IS NULL AND t.date BETWEEN ? AND ?\n"
     "GROUP BY day, curr, rateBucket";
 
-struct Row {
+struct DaySpendRow {
   std::string day;
   Money total;
   std::optional<CalendarDate> on;
@@ -35,7 +35,7 @@ AggregateOutcome<std::vector<DaySpend>> SqlDebtRepository::dailySpending(const C
   const std::string firstText = first.isoString();
   const std::string lastText = last.isoString();
   return database.writer().read([&](Connection& db) {
-    std::vector<Row> rows;
+    std::vector<DaySpendRow> rows;
     CurrencyRollup::Reach reach;
     Statement statement = db.prepare(kDailySpendingSQL);
     statement.bindAll(base.code(), "expense", firstText, lastText);
@@ -57,7 +57,7 @@ AggregateOutcome<std::vector<DaySpend>> SqlDebtRepository::dailySpending(const C
     const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
     std::map<std::string, CurrencyRollup::Accumulator> days;
     AggregateOutcome<std::vector<DaySpend>> outcome;
-    for (const Row& row : rows) {
+    for (const DaySpendRow& row : rows) {
       CurrencyRollup::Accumulator& day = days[row.day];
       rollup.add(row.total, row.on, day);
       outcome.unconvertible.insert(day.unconvertible.begin(), day.unconvertible.end());

@@ -80,7 +80,9 @@ class TransactionDays {
     std::optional<CalendarDate> date;
   };
 
-  TransactionDays(Connection& db, const PlainDates& dates) {
+  // With `keep`, only the transactions whose id it takes.
+  TransactionDays(Connection& db, const PlainDates& dates,
+                  const std::function<bool(std::string_view)>& keep = {}) {
     Statement transactions = db.prepare(kLiveTransactionsById);
     ByText<std::int32_t> dayIndex;
     // Each kept id's end in ids_ and its day.
@@ -88,6 +90,7 @@ class TransactionDays {
     while (transactions.step()) {
       const std::string_view day = transactions.textView(1);
       if (!dates.contains(day)) continue;
+      if (keep && !keep(transactions.textView(0))) continue;
       auto at = dayIndex.find(day);
       if (at == dayIndex.end()) {
         at = dayIndex.emplace(day, static_cast<std::int32_t>(days_.size())).first;

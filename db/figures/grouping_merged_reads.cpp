@@ -15,6 +15,7 @@
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/figures/dated_entries_internal.h"
+#include "db/figures/flow_transactions_internal.h"
 #include "db/figures/grouping_internal.h"
 #include "db/figures/report_figures_internal.h"
 #include "db/figures/text_numbers_internal.h"
@@ -470,9 +471,18 @@ std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& que
                                          Currencies& currencies) {
   using D = GroupDimension;
   // The kept movements serve any period; the walk only a long one.
-  const std::optional<detail::PlainDates> anyDates = detail::datesAlone(query.filter, query.today);
-  if (!anyDates) return std::nullopt;
-  const std::optional<detail::PlainDates> dates = detail::plainDates(query.filter, query.today);
+  std::optional<detail::PlainDates> anyDates = detail::datesAlone(query.filter, query.today);
+  std::optional<detail::PlainDates> dates;
+  // A filter may restrict the flows too: the kept movements are then taken
+  // by the flows of their transactions, read once from their entries.
+  std::optional<detail::PlainFlows> flows;
+  if (anyDates) {
+    dates = detail::plainDates(query.filter, query.today);
+  } else if ((flows = detail::plainFlows(db, query.filter, query.today))) {
+    anyDates = flows->dates;
+  } else {
+    return std::nullopt;
+  }
   const bool byPayee = query.dimension == D::payee, byMonth = query.dimension == D::month;
   const std::string& base = query.currency.code();
 
@@ -542,6 +552,7 @@ std::optional<SpanParts> mergedSpanParts(Connection& db, const GroupedQuery& que
     std::string lastPayee;
     std::int32_t lastGroup = -1;
     kept = detail::eachKeptMovement(db, *anyDates, [&](const detail::KeptMovement& m) {
+      if (flows && !flows->transactions.contains(m.transactionID)) return;
       // Kept days are in their stored form.
       const std::int32_t day = *shapedDay(m.day);
       std::int32_t group = 0;

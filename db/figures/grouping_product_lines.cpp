@@ -22,6 +22,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/figures/currency_rollup.h"
 #include "db/figures/dated_entries_internal.h"
+#include "db/figures/flow_transactions_internal.h"
 #include "db/figures/grouped_movements.h"
 #include "db/figures/grouping_internal.h"
 #include "db/figures/report_figures_internal.h"
@@ -156,9 +157,20 @@ template <class Visit>
 bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& visit, bool& stopped) {
   stopped = false;
   if (query.dimension != GroupDimension::product) return false;
-  const std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
-  if (!dates) return false;
-  const std::optional<detail::PlainDates> plain = detail::plainDates(query.filter, query.today);
+  std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
+  std::optional<detail::PlainDates> plain;
+  // A filter of its dates and flows alone: the lines read as for its dates,
+  // with the flows of the transactions read once from their entries in
+  // place of the flow condition on each.
+  std::optional<detail::PlainFlows> flows;
+  if (dates) {
+    plain = detail::plainDates(query.filter, query.today);
+  } else if ((flows = detail::plainFlows(db, query.filter, query.today))) {
+    dates = flows->dates;
+    if (flows->whole) plain = flows->dates;
+  } else {
+    return false;
+  }
   const detail::NumberedProducts products(db);
   const std::size_t unnamed = products.byNumber.size();
   StatementLine line;
@@ -188,18 +200,25 @@ bool eachPlainProductLine(Connection& db, const GroupedQuery& query, Visit&& vis
         sqlite3_value_type(unit) == SQLITE_NULL ? std::nullopt : std::optional(valueText(unit));
   };
   if (plain) {
+    std::function<bool(std::string_view)> keep;
+    if (flows) keep = flows->keep();
     stopped = !detail::eachStoredProductLine(
-        db, *plain, [&](Statement& lines, const detail::TransactionDays::Day& day) {
+        db, *plain,
+        [&](Statement& lines, const detail::TransactionDays::Day& day) {
           fill(lines);
           line.dateText = day.text;
           line.date = &day.date;
           return visit(line);
-        });
+        },
+        keep);
     return true;
   }
   if (std::optional<Statement> kept = detail::keptLinesOfDates(db, *dates)) {
     detail::KeptLineDay day;
     while (kept->step()) {
+      if (flows &&
+          !flows->transactions.contains(detail::columnText(*kept, detail::keptTransaction)))
+        continue;
       const detail::TransactionDays::Day& read = day.of(*kept);
       fill(*kept);
       line.dateText = read.text;
@@ -401,12 +420,20 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
   const std::optional<detail::PlainDates> dates =
       query.dimension == GroupDimension::product ? detail::datesAlone(query.filter, query.today)
                                                  : std::nullopt;
+  // Or its dates and flows alone, read as eachPlainProductLine reads them.
+  const std::optional<detail::PlainFlows> flows =
+      query.dimension == GroupDimension::product && !dates
+          ? detail::plainFlows(db, query.filter, query.today)
+          : std::nullopt;
   const std::optional<detail::PlainDates> plain =
-      dates ? detail::plainDates(query.filter, query.today) : std::nullopt;
+      flows   ? (flows->whole ? std::optional(flows->dates) : std::nullopt)
+      : dates ? detail::plainDates(query.filter, query.today)
+              : std::nullopt;
   // Over a short period, the lines of linesStatement from their kept
   // copies by day.
-  std::optional<Statement> kept =
-      dates && !plain ? detail::keptLinesOfDates(db, *dates) : std::nullopt;
+  std::optional<Statement> kept = (dates || flows) && !plain
+                                      ? detail::keptLinesOfDates(db, dates ? *dates : flows->dates)
+                                      : std::nullopt;
   if (plain || kept) {
     // The product lines of linesStatement by product, each line's span found
     // by its product's number, rather than each line looked up. Columns 0
@@ -441,9 +468,15 @@ std::optional<AggregateOutcome<std::vector<ObservationSpan>>> lineSpans(Connecti
     };
     if (kept) {
       detail::KeptLineDay day;
-      while (kept->step())
+      while (kept->step()) {
+        if (flows &&
+            !flows->transactions.contains(detail::columnText(*kept, detail::keptTransaction)))
+          continue;
         if (!lineTaken(*kept, day.of(*kept))) return std::nullopt;
-    } else if (!detail::eachStoredProductLine(db, *plain, lineTaken)) {
+      }
+    } else if (!detail::eachStoredProductLine(
+                   db, *plain, lineTaken,
+                   flows ? flows->keep() : std::function<bool(std::string_view)>())) {
       return std::nullopt;
     }
   } else {

@@ -176,6 +176,88 @@ CategoryRows rowsMerged(Connection& db, CategoryKind kind, const CalendarDate& f
   return out;
 }
 
+// The same rows as rowsMerged from the kept sums instead of every entry:
+// whole months in `base` from the month sums, the days at the period's
+// ends and every other currency from the day sums, and for spending each
+// refund of a live purchase moved from its own day to the purchase's.
+// Nothing where the walk must decide: a kept row unlike what the triggers
+// write, an entry or a purchase's day not in stored form, or sums whose
+// amounts' sizes together could leave the 64-bit range in some order.
+std::optional<CategoryRows> rowsKept(Connection& db, CategoryKind kind, const CalendarDate& from,
+                                     const CalendarDate& to, const CurrencyCode& base) {
+  if (from > to || db.prepare(detail::kKeptCategoryDoubt).step()) return std::nullopt;
+  CategoryGroups groups;
+  Statement stored = db.prepare("SELECT id, name, colorIndex FROM category WHERE kind = ?1");
+  stored.bind(1, std::string(toText(kind)));
+  while (stored.step()) groups.category(stored.textView(0), stored.textView(1), stored.int64(2));
+
+  __int128 magnitude = 0;
+  // Columns as kKeptCategoryMonths gives them; month rows of the base
+  // currency go to its one bucket, day rows elsewhere to their day's.
+  auto read = [&](const char* sql, const std::string& first, const std::string& last) {
+    if (first > last) return true;
+    Statement rows = db.prepare(sql);
+    rows.bindAll(base.code(), first, last);
+    auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+    while (rows.step()) {
+      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
+          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
+          rows.int64(4) < 0 || rows.int64(5) < 1)
+        return false;
+      magnitude += rows.int64(4);
+      if (magnitude > INT64_MAX) return false;
+      const std::optional<std::size_t> category = groups.find(rows.textView(1));
+      if (!category) continue;
+      const std::string_view currency = rows.textView(2);
+      groups.add(*category, currency,
+                 currency == base.code() ? std::string_view() : rows.textView(0), rows.int64(3),
+                 rows.int64(5));
+    }
+    return true;
+  };
+
+  const std::string first = from.isoString(), last = to.isoString();
+  const YearMonth firstWhole = from.day == 1 ? YearMonth::of(from) : YearMonth::of(from).next();
+  const YearMonth lastWhole =
+      to == YearMonth::of(to).lastDay() ? YearMonth::of(to) : YearMonth::of(to).previous();
+  if (firstWhole <= lastWhole) {
+    const std::string wholeFirst = firstWhole.firstDay().isoString(),
+                      wholeLast = lastWhole.lastDay().isoString();
+    if (!read(detail::kKeptCategoryMonths, firstWhole.isoString(), lastWhole.isoString()) ||
+        (first < wholeFirst && !read(detail::kKeptCategoryDays, first,
+                                     firstWhole.firstDay().addingDays(-1).isoString())) ||
+        (wholeLast < last &&
+         !read(detail::kKeptCategoryDays, lastWhole.lastDay().addingDays(1).isoString(), last)))
+      return std::nullopt;
+  } else if (!read(detail::kKeptCategoryDays, first, last)) {
+    return std::nullopt;
+  }
+  if (!read(detail::kKeptCategoryOtherDays, first, last)) return std::nullopt;
+
+  // Spending counts a refund on its purchase's day.
+  if (kind == CategoryKind::expense &&
+      !detail::eachMovedRefundEntry(db, first, last, [&](const detail::MovedRefundEntry& entry) {
+        const std::optional<std::size_t> category = groups.find(entry.categoryID);
+        if (!category) return true;
+        const bool isBase = entry.currency == base.code();
+        if (entry.own >= first && entry.own <= last)
+          groups.add(*category, entry.currency, isBase ? std::string_view() : entry.own,
+                     -entry.amount, -1);
+        if (entry.purchase >= first && entry.purchase <= last) {
+          magnitude += entry.amount < 0 ? -static_cast<__int128>(entry.amount) : entry.amount;
+          if (magnitude > INT64_MAX) return false;
+          groups.add(*category, entry.currency, isBase ? std::string_view() : entry.purchase,
+                     entry.amount, 1);
+        }
+        return true;
+      }))
+    return std::nullopt;
+
+  CategoryRows out{{}, detail::BucketedSums(base, "category")};
+  groups.emit(out.categories, out.sums, 0);
+  return out;
+}
+
 }  // namespace
 
 void detail::addToSum(std::int64_t& total, std::int64_t amount) {
@@ -220,8 +302,11 @@ AggregateOutcome<std::vector<CategorySpend>> detail::categoryOutcome(
 AggregateOutcome<std::vector<CategorySpend>> detail::categoryTotals(
     Connection& db, CategoryKind kind, const CalendarDate& from, const CalendarDate& to,
     const CurrencyCode& base, TotalsRead read) {
-  CategoryRows rows = read == TotalsRead::byDate ? rowsByDate(db, kind, from, to, base)
-                                                 : rowsMerged(db, kind, from, to, base);
+  std::optional<CategoryRows> kept;
+  if (read == TotalsRead::merged) kept = rowsKept(db, kind, from, to, base);
+  CategoryRows rows = kept                         ? std::move(*kept)
+                      : read == TotalsRead::byDate ? rowsByDate(db, kind, from, to, base)
+                                                   : rowsMerged(db, kind, from, to, base);
   const std::vector<CurrencyRollup::Accumulator> totals =
       rows.sums.fold(db, rows.categories.size());
   return categoryOutcome(rows.categories, totals.data(), kind == CategoryKind::expense, base);
@@ -328,6 +413,11 @@ class MonthFlowSums {
 
 }  // namespace
 
+namespace {
+std::optional<MonthFlowSums> monthFlowsKept(Connection& db, const std::vector<YearMonth>& months,
+                                            const CurrencyCode& base);
+}  // namespace
+
 AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
     const std::vector<YearMonth>& months, const CurrencyCode& base) {
   if (months.empty()) return {};
@@ -342,6 +432,8 @@ AggregateOutcome<std::vector<MonthFlow>> SqlReportRepository::monthFlows(
       rows.bind(1, firstText).bind(2, lastText);
       while (rows.step())
         sums.add(rows.textView(0), rows.textView(1), rows.textView(2), rows.int64(3));
+    } else if (std::optional<MonthFlowSums> kept = monthFlowsKept(db, months, base)) {
+      return kept->flows(db, months);
     } else {
       detail::ByText<std::string> kinds;
       Statement categories = db.prepare("SELECT id, kind FROM category");
@@ -402,6 +494,41 @@ CategoryKinds categoryKinds(Connection& db) {
                            static_cast<std::size_t>(known - out.texts.begin()));
   }
   return out;
+}
+
+// The sums monthFlows adds up over many months, from the kept sums instead
+// of every entry: `base` by month, every other currency by day, each entry
+// on its own day. Nothing where the walk must decide: a kept row unlike what
+// the triggers write, or sums whose amounts' sizes together could leave the
+// 64-bit range in some order.
+std::optional<MonthFlowSums> monthFlowsKept(Connection& db, const std::vector<YearMonth>& months,
+                                            const CurrencyCode& base) {
+  if (db.prepare(detail::kKeptCategoryDoubt).step()) return std::nullopt;
+  const CategoryKinds kinds = categoryKinds(db);
+  MonthFlowSums sums(base);
+  __int128 magnitude = 0;
+  auto read = [&](const char* sql, const std::string& first, const std::string& last) {
+    Statement rows = db.prepare(sql);
+    rows.bindAll(base.code(), first, last);
+    auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+    while (rows.step()) {
+      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_TEXT ||
+          type(3) != SQLITE_INTEGER || type(4) != SQLITE_INTEGER || type(5) != SQLITE_INTEGER ||
+          rows.int64(4) < 0 || rows.int64(5) < 1)
+        return false;
+      magnitude += rows.int64(4);
+      if (magnitude > INT64_MAX) return false;
+      auto kind = kinds.ofCategory.find(rows.textView(1));
+      if (kind == kinds.ofCategory.end()) continue;
+      sums.add(kinds.texts[kind->second], rows.textView(2), rows.textView(0), rows.int64(3));
+    }
+    return true;
+  };
+  if (!read(detail::kKeptCategoryMonths, months.front().isoString(), months.back().isoString()) ||
+      !read(detail::kKeptCategoryOtherDays, months.front().firstDay().isoString(),
+            months.back().lastDay().isoString()))
+    return std::nullopt;
+  return sums;
 }
 
 std::optional<std::vector<SummaryRow>> summaryRowsMerged(Connection& db, const CalendarDate& from,

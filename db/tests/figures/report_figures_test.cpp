@@ -431,6 +431,107 @@ TEST(ReportFigures, SummaryAndMonthsFromKeptSumsAgreeWithTheReadsAlone) {
   }
 }
 
+// Spending and income by category over long periods, read from the kept
+// sums, give what the statement gives by date: months cut short at both
+// ends, refunds moved across an end and in other currencies, after changes
+// that move them; a damaged kept row leaves it to the entries.
+TEST(ReportFigures, CategoryTotalsFromKeptSumsAgreeWithTheStatement) {
+  ReportSpace space;
+  seedAwkwardLedger(space);
+  space.rate({2022, 12, 1}, 2);
+  auto early = space.spend({2022, 12, 31}, 40, space.food);
+  auto back = space.refund({2023, 1, 2}, 15, space.food, early);
+  auto late = space.spend({2025, 6, 15}, 25, space.rent);
+  space.refund({2025, 6, 16}, 5, space.rent, late);
+  auto dollars = space.spend({2023, 3, 10}, 12, space.food, "USD");
+  auto dollarsBack = space.spend({2024, 3, 9}, -12, space.food, "USD", false, dollars.id);
+  space.spend({2025, 6, 30}, -900, space.salary);
+  auto pounds = space.spend({2022, 12, 31}, 9, space.food, "GBP");
+  space.spend({2023, 1, 5}, -9, space.food, "GBP", false, pounds.id);
+
+  const Periods periods{{{2023, 1, 1}, {2025, 6, 15}},
+                        {{2022, 12, 31}, {2025, 6, 30}},
+                        {{2023, 1, 2}, {2025, 6, 16}},
+                        {{2023, 1, 15}, {2025, 2, 14}},
+                        {{1990, 1, 1}, {2040, 1, 1}}};
+  auto read = [&](CategoryKind kind, CalendarDate from, CalendarDate to, detail::TotalsRead how) {
+    return space.read(
+        [&](Connection& db) { return detail::categoryTotals(db, kind, from, to, kEUR, how); });
+  };
+  auto agree = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const auto& [from, to] : periods)
+      for (CategoryKind kind : {CategoryKind::expense, CategoryKind::income}) {
+        SCOPED_TRACE(from.isoString() + " to " + to.isoString());
+        ASSERT_EQ(detail::totalsReadFor(from, to), detail::TotalsRead::merged);
+        EXPECT_EQ(read(kind, from, to, detail::TotalsRead::merged),
+                  read(kind, from, to, detail::TotalsRead::byDate));
+      }
+  };
+  agree("as seeded");
+  const std::string dollarsID = dollars.id.uuidString(), backID = back.id.uuidString();
+  space.sql("UPDATE ledgerTransaction SET deletedAt = '2024-01-01T00:00:00Z' WHERE id = '" +
+            dollarsID + "'");
+  agree("a refund's purchase trashed");
+  space.sql("UPDATE ledgerTransaction SET deletedAt = NULL WHERE id = '" + dollarsID + "'");
+  space.sql("UPDATE ledgerTransaction SET date = '2023-02-01' WHERE id = '" + backID + "'");
+  space.sql("UPDATE entry SET currency = 'GBP' WHERE transactionId = '" +
+            dollarsBack.id.uuidString() + "'");
+  agree("a refund moved, another in a currency without rates");
+  space.sql("DELETE FROM ledgerTransaction WHERE id = '" + early.id.uuidString() + "'");
+  agree("a purchase deleted");
+
+  // The kept sums are what is read, unless a row is not as the triggers
+  // write it.
+  const auto spending = [&] {
+    return read(CategoryKind::expense, {2023, 1, 1}, {2025, 6, 15}, detail::TotalsRead::merged);
+  };
+  space.sql("UPDATE budgetCategoryTotal SET total = total + 1000 WHERE kind = 0");
+  EXPECT_NE(spending(),
+            read(CategoryKind::expense, {2023, 1, 1}, {2025, 6, 15}, detail::TotalsRead::byDate));
+  space.sql("UPDATE budgetCategoryTotal SET total = total - 1000 WHERE kind = 0");
+  space.sql("UPDATE budgetCategoryTotal SET total = total + 0.5 WHERE kind = 1");
+  agree("a kept sum stored as a real");
+}
+
+// Month flows over many months, read from the kept sums, give what each
+// month read on its own gives, in other currencies and after edits; a
+// damaged kept row leaves them to the entries.
+TEST(ReportFigures, ManyMonthFlowsFromKeptSumsAgreeWithEachMonthAlone) {
+  ReportSpace space;
+  seedAwkwardLedger(space);
+  space.rate({2022, 12, 1}, 2);
+  auto early = space.spend({2022, 12, 31}, 40, space.food);
+  space.refund({2023, 1, 2}, 15, space.food, early);
+  space.spend({2023, 3, 10}, 12, space.food, "USD");
+  space.spend({2025, 6, 30}, -900, space.salary);
+  space.spend({2023, 1, 5}, 9, space.food, "GBP");
+  std::vector<YearMonth> many;
+  for (YearMonth m{2022, 12}; m <= YearMonth{2025, 6}; m = m.next()) many.push_back(m);
+  auto agree = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const auto flows = space.reports.monthFlows(many, kEUR);
+    ASSERT_EQ(flows.value.size(), many.size());
+    CurrencyCodeSet unconvertible;
+    for (std::size_t m = 0; m < many.size(); ++m) {
+      const auto alone = space.reports.monthFlows({many[m]}, kEUR);
+      EXPECT_EQ(flows.value[m], alone.value.at(0)) << many[m].isoString();
+      unconvertible.insert(alone.unconvertible.begin(), alone.unconvertible.end());
+    }
+    EXPECT_EQ(flows.unconvertible, unconvertible);
+  };
+  agree("as seeded");
+  space.sql("UPDATE ledgerTransaction SET date = '2024-02-29' WHERE id = '" +
+            early.id.uuidString() + "'");
+  agree("a purchase moved");
+  space.sql("UPDATE budgetCategoryTotal SET total = total + 1000 WHERE kind = 0");
+  EXPECT_NE(space.reports.monthFlows(many, kEUR).value.back(),
+            space.reports.monthFlows({many.back()}, kEUR).value.at(0));
+  space.sql("UPDATE budgetCategoryTotal SET total = total - 1000 WHERE kind = 0");
+  space.sql("UPDATE budgetCategoryTotal SET total = total + 0.5 WHERE kind = 1");
+  agree("a kept sum stored as a real");
+}
+
 // Spending over this month so far and earlier months cut short, summaries
 // of whole months and of everything.
 const Periods kSpendingPeriods{{{2024, 5, 1}, {2024, 5, 2}},  {{2024, 4, 1}, {2024, 4, 2}},
