@@ -14,10 +14,10 @@
 
 #include "bench/ledger_fixture.h"
 #include "core/dates/calendar_date.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/kept/kept_totals.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_budget_repository.h"
-#include "db/repositories/sql_report_repository.h"
 
 namespace {
 

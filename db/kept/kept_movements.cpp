@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "db/figures/report_figures_internal.h"
 #include "db/kept/kept_movements_internal.h"
-#include "db/repositories/report_figures_internal.h"
 
 namespace coffer::detail {
 

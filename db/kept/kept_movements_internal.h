@@ -12,8 +12,8 @@
 
 #include "core/reports/grouped_query.h"
 #include "db/access/connection.h"
-#include "db/repositories/dated_entries_internal.h"
-#include "db/repositories/grouped_movements.h"
+#include "db/figures/dated_entries_internal.h"
+#include "db/figures/grouped_movements.h"
 
 namespace coffer::detail {
 

@@ -13,10 +13,10 @@
 
 #include "core/receipts/product.h"
 #include "core/support/checked_int.h"
+#include "db/figures/dated_entries_internal.h"
+#include "db/figures/grouping_internal.h"
 #include "db/kept/kept_product_lines_internal.h"
 #include "db/kept/kept_statements.h"
-#include "db/repositories/dated_entries_internal.h"
-#include "db/repositories/grouping_internal.h"
 
 namespace coffer::detail {
 

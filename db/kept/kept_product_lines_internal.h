@@ -16,9 +16,9 @@
 #include "core/reports/grouped_query.h"
 #include "core/search/transaction_filter.h"
 #include "db/access/connection.h"
+#include "db/figures/sql_assistant_queries.h"
+#include "db/figures/sql_grouping_repository.h"
 #include "db/repositories/read_product_lines.h"
-#include "db/repositories/sql_assistant_queries.h"
-#include "db/repositories/sql_grouping_repository.h"
 
 namespace coffer::detail {
 

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "db/figures/text_numbers_internal.h"
 #include "db/kept/kept_statements.h"
 #include "db/kept/stored_day.h"
-#include "db/repositories/text_numbers_internal.h"
 
 namespace coffer {
 

@@ -19,13 +19,13 @@
 #include "db/kept/bulk_insert_triggers_aside.h"
 #include "db/kept/kept_product_lines_internal.h"
 #include "db/kept/kept_totals_bulk_insert.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/records/account_record.h"
 #include "db/records/ledger_records.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
-#include "db/repositories/transaction_account_check.h"
 
 namespace coffer {
 
@@ -284,7 +284,7 @@ class ImportedTransactions {
       return;
     }
     try {
-      checkTransactionAccounts(db_, transaction, currencies_);
+      LedgerWrites::checkAccountCurrencies(db_, transaction, currencies_);
     } catch (...) {
       writeGathered();
       throw;
@@ -443,7 +443,7 @@ class ImportedTransactions {
 
   void writeOne(const LedgerTransaction& transaction) {
     restoreTriggers();
-    SqlTransactionRepository::upsert(db_, transaction);
+    LedgerWrites::upsert(db_, transaction);
     const std::string transactionText = transaction.id.uuidString();
     mark_.reset();
     mark_.bindAll(importID_, transactionText);

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "db/access/engine_failure.h"
-#include "db/repositories/dated_balances_internal.h"
-#include "db/repositories/sql_assistant_queries.h"
-#include "db/repositories/sql_report_repository.h"
+#include "db/figures/dated_balances_internal.h"
+#include "db/figures/sql_assistant_queries.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/schema/schema.h"
 #include "db/tests/support/ledger_seed.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/money/exchange_rate.h"
+#include "db/figures/grouping_internal.h"
+#include "db/figures/sql_grouping_repository.h"
 #include "db/kept/kept_movements_internal.h"
 #include "db/records/reference_records.h"
-#include "db/repositories/grouping_internal.h"
-#include "db/repositories/sql_grouping_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/schema/schema.h"
 #include "db/tests/support/ledger_seed.h"

@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "db/figures/sql_assistant_queries.h"
+#include "db/figures/sql_grouping_repository.h"
 #include "db/kept/kept_line_days_internal.h"
 #include "db/kept/kept_product_lines_internal.h"
 #include "db/kept/kept_totals.h"
 #include "db/keys/database_key.h"
 #include "db/records/ledger_records.h"
 #include "db/repositories/sql_app_import_repository.h"
-#include "db/repositories/sql_assistant_queries.h"
-#include "db/repositories/sql_grouping_repository.h"
 #include "db/repositories/sql_product_linking.h"
 #include "db/repositories/sql_product_repository.h"
 #include "db/repositories/unlinked_line_texts.h"

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "db/figures/sql_assistant_queries.h"
 #include "db/kept/kept_statements.h"
-#include "db/repositories/sql_assistant_queries.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
