@@ -488,6 +488,8 @@ TEST(ReportFigures, CategoryTotalsFromKeptSumsAgreeWithTheStatement) {
   const auto spending = [&] {
     return read(CategoryKind::expense, {2023, 1, 1}, {2025, 6, 15}, detail::TotalsRead::merged);
   };
+  // Damaged on purpose from here on.
+  space.checksKeptTotals = false;
   space.sql("UPDATE budgetCategoryTotal SET total = total + 1000 WHERE kind = 0");
   EXPECT_NE(spending(),
             read(CategoryKind::expense, {2023, 1, 1}, {2025, 6, 15}, detail::TotalsRead::byDate));
@@ -526,6 +528,8 @@ TEST(ReportFigures, ManyMonthFlowsFromKeptSumsAgreeWithEachMonthAlone) {
   space.sql("UPDATE ledgerTransaction SET date = '2024-02-29' WHERE id = '" +
             early.id.uuidString() + "'");
   agree("a purchase moved");
+  // Damaged on purpose from here on.
+  space.checksKeptTotals = false;
   space.sql("UPDATE budgetCategoryTotal SET total = total + 1000 WHERE kind = 0");
   EXPECT_NE(space.reports.monthFlows(many, kEUR).value.back(),
             space.reports.monthFlows({many.back()}, kEUR).value.at(0));
