@@ -77,7 +77,9 @@ TEST_F(AccountOperations, WithoutASpaceEveryOperationGivesItsNeutralResultSilent
   const Uuid id = Uuid::random();
   EXPECT_EQ(waitFor(closed.saveAccountType(AccountTypeDefinition{})), nullptr);
   EXPECT_EQ(waitFor(closed.deleteAccountType(id)), nullptr);
-  EXPECT_EQ(waitFor(closed.saveCustomCurrency(CustomCurrency{id, CurrencyCode("PTS"), "Points", 0})), nullptr);
+  EXPECT_EQ(
+      waitFor(closed.saveCustomCurrency(CustomCurrency{id, CurrencyCode("PTS"), "Points", 0})),
+      nullptr);
   EXPECT_FALSE(waitFor(closed.currencyUsage("EUR")));
   EXPECT_FALSE(waitFor(closed.deleteCustomCurrency(id)));
   const auto impact = waitFor(closed.accountDeletionImpact(id));
