@@ -147,6 +147,13 @@ TEST_F(AccountDeletion, TheDeletedAccountsReceiptFilesGoAndOthersStay) {
   EXPECT_TRUE(fs::exists(keptFile));
 }
 
+TEST_F(AccountDeletion, WhileSyncMovesFilesTheFilesStayForTheNextSweep) {
+  s.store.setFileTransfersRunning(true);
+  EXPECT_EQ(waitFor(s.store.deleteAccount(gone.id)), nullptr);
+  EXPECT_EQ(s.environment.accounts->accounts(true).size(), 1u);
+  EXPECT_TRUE(fs::exists(goneFile));
+}
+
 TEST_F(AccountDeletion, AFailedSweepIsLoggedAndTheDeletionStillSucceeds) {
   AppEnvironment broken = s.environment;
   broken.attachments = std::make_shared<testing::FailingAttachments>();
