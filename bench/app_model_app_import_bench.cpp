@@ -7,6 +7,13 @@
 // space's import ledger loaded and the export surveyed), extra_s (the plan's
 // file read), import_s (the import with the plan), undo_s, movements and
 // duplicates.
+//
+// Measured (Release, scale 1, shared machine at load average 14 to 21 on 15
+// cores, one round): 74,834 rows written, 25,166 duplicates skipped
+//   read_s 0.37   extra_s 0.005   import_s 8.4   undo_s 10.0
+// Reading, decoding, surveying and the second file are under half a second;
+// the import's one write of 74,834 transactions and the undo's removal of
+// them are the rest (the repository's write, see other_app_import_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
