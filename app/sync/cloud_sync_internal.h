@@ -1,0 +1,31 @@
+// What the files of CloudSync share: reading zone and record names, and the
+// fixed names of errors for the log.
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/support/uuid.h"
+
+namespace coffer::cloud_sync_detail {
+
+// A zone names a space only when it is a UUID's text.
+inline std::optional<Uuid> zoneSpace(std::string_view zoneName) { return Uuid::parse(zoneName); }
+
+// The record type and id of a record name, split at its first full stop;
+// none without one.
+inline std::optional<std::pair<std::string, std::string>> splitRecordName(std::string_view name) {
+  const auto dot = name.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  return std::make_pair(std::string(name.substr(0, dot)), std::string(name.substr(dot + 1)));
+}
+
+// The error's type, by a fixed name: never its text.
+const char* errorTypeName(const std::exception& error) noexcept;
+
+void logSyncError(std::string_view message, std::string_view detail);
+
+}  // namespace coffer::cloud_sync_detail
