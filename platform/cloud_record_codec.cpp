@@ -26,12 +26,31 @@ CipherContext newCipherContext() {
   return context;
 }
 
-std::string sealContext(const CloudRecordID& id, const std::string& field) {
+// What a sealed value is bound to: its zone, record, record type and field,
+// and a digest of the record's assets, so none of them can be swapped.
+std::string sealContext(const CloudRecord& record, const std::string& field) {
   std::string context = "tallyfern sync value";
-  for (const std::string* part : {&id.zoneName, &id.recordName, &field}) {
+  for (const std::string* part :
+       {&record.id.zoneName, &record.id.recordName, &record.recordType, &field}) {
     context += '\0';
     context += *part;
   }
+  EVP_MD_CTX* digest = EVP_MD_CTX_new();
+  unsigned char sum[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  bool ok = digest != nullptr && EVP_DigestInit_ex(digest, EVP_sha256(), nullptr) == 1;
+  for (const auto& [name, bytes] : record.assets) {
+    const std::uint64_t size = bytes.size();
+    ok = ok && EVP_DigestUpdate(digest, name.data(), name.size()) == 1 &&
+         EVP_DigestUpdate(digest, "\0", 1) == 1 &&
+         EVP_DigestUpdate(digest, &size, sizeof size) == 1 &&
+         EVP_DigestUpdate(digest, bytes.data(), bytes.size()) == 1;
+  }
+  ok = ok && EVP_DigestFinal_ex(digest, sum, &length) == 1;
+  EVP_MD_CTX_free(digest);
+  if (!ok) throw CloudError(CloudErrorCode::internalError);
+  context += '\0';
+  context.append(reinterpret_cast<const char*>(sum), length);
   return context;
 }
 
@@ -176,7 +195,7 @@ std::string CloudRecordCodec::encode(const CloudRecord& record, const SyncKey& k
     if (!isStorableName(field)) throw Failure(Failure::BadName{});
     if (const auto* text = std::get_if<std::string>(&value); text && !text::isValidUtf8(*text))
       throw EncodingError("encrypted text");
-    encrypted[field] = seal(value, sealContext(record.id, field), key);
+    encrypted[field] = seal(value, sealContext(record, field), key);
   }
   json::Json assets = json::Json::object();
   for (const auto& [field, bytes] : record.assets) {
@@ -208,11 +227,6 @@ CloudRecord CloudRecordCodec::decode(std::string_view stored, const CloudRecordI
   if (record.id != id) throw Failure(Failure::Misplaced{});
   record.recordType = text("type");
   if (!isStorableName(record.recordType)) throw Failure(Failure::Malformed{});
-  for (const auto& [field, value] : object("encrypted").items()) {
-    if (!value.is_string() || !isStorableName(field)) throw Failure(Failure::Malformed{});
-    record.encryptedValues[field] =
-        open(value.get_ref<const std::string&>(), sealContext(id, field), key);
-  }
   for (const auto& [field, value] : object("assets").items()) {
     if (!value.is_string() || !isStorableName(field)) throw Failure(Failure::Malformed{});
     try {
@@ -220,6 +234,11 @@ CloudRecord CloudRecordCodec::decode(std::string_view stored, const CloudRecordI
     } catch (const DecodingError&) {
       throw Failure(Failure::Malformed{});
     }
+  }
+  for (const auto& [field, value] : object("encrypted").items()) {
+    if (!value.is_string() || !isStorableName(field)) throw Failure(Failure::Malformed{});
+    record.encryptedValues[field] =
+        open(value.get_ref<const std::string&>(), sealContext(record, field), key);
   }
   return record;
 }

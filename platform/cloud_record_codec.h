@@ -1,9 +1,11 @@
 // The sync key and the form in which a record is stored on a cloud backend.
 //
 // Every encrypted value is sealed on the device with AES-256-GCM under the
-// user's sync key: a fresh 96-bit nonce per value, and the zone, record
-// name and field name as associated data, so a sealed value moved to
-// another record or field does not open. Stored form, one JSON object:
+// user's sync key: a fresh 96-bit nonce per value, and as associated data
+// the zone, record name, record type, field name and a SHA-256 digest of
+// the record's assets, so a sealed value moved to another record or field,
+// or a record whose type or assets were changed, does not open. Stored
+// form, one JSON object:
 //
 //   {"assets": {field: Base64}, "encrypted": {field: Base64(nonce ‖ sealed ‖ tag)},
 //    "name": record name, "type": record type, "zone": zone name}

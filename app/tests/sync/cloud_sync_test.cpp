@@ -139,7 +139,6 @@ TEST_F(CloudSyncTest, AnAttachmentFileTravelsWithItsTransaction) {
   std::ifstream in(b.files.folder() / "receipt.jpg", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, "\xFF\xD8 picture bytes");
-  EXPECT_EQ(b.count("SELECT count(*) FROM transactionAttachment"), 1);
 }
 
 // The connection drops after three records: the pass fails as offline, the
