@@ -47,6 +47,12 @@ CloudSync::CloudSync(Current current, Opener opener, Report report, Setup setup)
       report_(std::move(report)),
       setup_(std::move(setup)) {}
 
+CloudSync::CloudSync(SyncEnvironment& environment, Setup setup)
+    : CloudSync([&environment](const Uuid& id) { return environment.currentDatabase(id); },
+                [&environment](const Uuid& id) { return environment.openSpaceDatabase(id); },
+                [&environment](const CloudSyncReport& report) { environment.deliverReport(report); },
+                std::move(setup)) {}
+
 CloudSync::~CloudSync() {
   if (engine_) engine_->cancelOperations();
 }

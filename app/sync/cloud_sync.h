@@ -22,6 +22,7 @@
 
 #include "app/sync/cloud_sync_report.h"
 #include "app/sync/sync_engine.h"
+#include "app/sync/sync_environment.h"
 #include "app/sync/sync_files.h"
 #include "core/ledger/ledger_space.h"
 #include "core/support/uuid.h"
@@ -61,6 +62,8 @@ class CloudSync final : public SyncEngineDelegate {
   };
 
   CloudSync(Current current, Opener opener, Report report, Setup setup);
+  // The same callbacks taken from the app environment, which outlives this.
+  CloudSync(SyncEnvironment& environment, Setup setup);
   ~CloudSync() override;
 
   // Starts the engine for the spaces (nothing when one runs): saves their
