@@ -65,7 +65,8 @@ Bytes plainBytes(const CloudFieldValue& value) {
   } else {
     const auto n = static_cast<std::uint64_t>(std::get<std::int64_t>(value));
     plain.push_back('i');
-    for (int shift = 56; shift >= 0; shift -= 8) plain.push_back(static_cast<std::uint8_t>(n >> shift));
+    for (int shift = 56; shift >= 0; shift -= 8)
+      plain.push_back(static_cast<std::uint8_t>(n >> shift));
   }
   return plain;
 }
@@ -136,17 +137,18 @@ std::string CloudRecordCodec::seal(const CloudFieldValue& value, std::string_vie
   if (RAND_bytes(box.data(), kNonceBytes) != 1) throw CloudError(CloudErrorCode::internalError);
   CipherContext cipher = newCipherContext();
   int length = 0;
-  bool ok = EVP_EncryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-            EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-            EVP_EncryptInit_ex(cipher.get(), nullptr, nullptr, key.bytes().data(), box.data()) == 1 &&
-            EVP_EncryptUpdate(cipher.get(), nullptr, &length,
-                              reinterpret_cast<const unsigned char*>(context.data()),
-                              static_cast<int>(context.size())) == 1 &&
-            EVP_EncryptUpdate(cipher.get(), box.data() + kNonceBytes, &length, plain.data(),
-                              static_cast<int>(plain.size())) == 1 &&
-            EVP_EncryptFinal_ex(cipher.get(), box.data() + kNonceBytes + length, &length) == 1 &&
-            EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes,
-                                box.data() + kNonceBytes + plain.size()) == 1;
+  bool ok =
+      EVP_EncryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
+      EVP_EncryptInit_ex(cipher.get(), nullptr, nullptr, key.bytes().data(), box.data()) == 1 &&
+      EVP_EncryptUpdate(cipher.get(), nullptr, &length,
+                        reinterpret_cast<const unsigned char*>(context.data()),
+                        static_cast<int>(context.size())) == 1 &&
+      EVP_EncryptUpdate(cipher.get(), box.data() + kNonceBytes, &length, plain.data(),
+                        static_cast<int>(plain.size())) == 1 &&
+      EVP_EncryptFinal_ex(cipher.get(), box.data() + kNonceBytes + length, &length) == 1 &&
+      EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes,
+                          box.data() + kNonceBytes + plain.size()) == 1;
   if (!ok) throw CloudError(CloudErrorCode::internalError);
   return base64::encode(box);
 }
@@ -165,17 +167,18 @@ CloudFieldValue CloudRecordCodec::open(std::string_view sealed, std::string_view
   Bytes plain(plainSize);
   CipherContext cipher = newCipherContext();
   int length = 0;
-  bool ok = EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-            EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-            EVP_DecryptInit_ex(cipher.get(), nullptr, nullptr, key.bytes().data(), box.data()) == 1 &&
-            EVP_DecryptUpdate(cipher.get(), nullptr, &length,
-                              reinterpret_cast<const unsigned char*>(context.data()),
-                              static_cast<int>(context.size())) == 1 &&
-            EVP_DecryptUpdate(cipher.get(), plain.data(), &length, box.data() + kNonceBytes,
-                              static_cast<int>(plainSize)) == 1 &&
-            EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes,
-                                box.data() + kNonceBytes + plainSize) == 1 &&
-            EVP_DecryptFinal_ex(cipher.get(), plain.data() + length, &length) == 1;
+  bool ok =
+      EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
+      EVP_DecryptInit_ex(cipher.get(), nullptr, nullptr, key.bytes().data(), box.data()) == 1 &&
+      EVP_DecryptUpdate(cipher.get(), nullptr, &length,
+                        reinterpret_cast<const unsigned char*>(context.data()),
+                        static_cast<int>(context.size())) == 1 &&
+      EVP_DecryptUpdate(cipher.get(), plain.data(), &length, box.data() + kNonceBytes,
+                        static_cast<int>(plainSize)) == 1 &&
+      EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes,
+                          box.data() + kNonceBytes + plainSize) == 1 &&
+      EVP_DecryptFinal_ex(cipher.get(), plain.data() + length, &length) == 1;
   if (!ok) {
     OPENSSL_cleanse(plain.data(), plain.size());
     throw Failure(Failure::SealBroken{});
@@ -250,17 +253,28 @@ bool CloudError::isTransient() const noexcept {
 
 const char* CloudError::what() const noexcept {
   switch (code_) {
-    case CloudErrorCode::networkUnavailable: return "network unavailable";
-    case CloudErrorCode::networkFailure: return "network failure";
-    case CloudErrorCode::serviceUnavailable: return "service unavailable";
-    case CloudErrorCode::notAuthenticated: return "not authenticated";
-    case CloudErrorCode::unknownItem: return "unknown item";
-    case CloudErrorCode::invalidArguments: return "invalid arguments";
-    case CloudErrorCode::serverRecordChanged: return "server record changed";
-    case CloudErrorCode::serverRejectedRequest: return "server rejected request";
-    case CloudErrorCode::quotaExceeded: return "quota exceeded";
-    case CloudErrorCode::zoneNotFound: return "zone not found";
-    default: return "cloud failure";
+    case CloudErrorCode::networkUnavailable:
+      return "network unavailable";
+    case CloudErrorCode::networkFailure:
+      return "network failure";
+    case CloudErrorCode::serviceUnavailable:
+      return "service unavailable";
+    case CloudErrorCode::notAuthenticated:
+      return "not authenticated";
+    case CloudErrorCode::unknownItem:
+      return "unknown item";
+    case CloudErrorCode::invalidArguments:
+      return "invalid arguments";
+    case CloudErrorCode::serverRecordChanged:
+      return "server record changed";
+    case CloudErrorCode::serverRejectedRequest:
+      return "server rejected request";
+    case CloudErrorCode::quotaExceeded:
+      return "quota exceeded";
+    case CloudErrorCode::zoneNotFound:
+      return "zone not found";
+    default:
+      return "cloud failure";
   }
 }
 

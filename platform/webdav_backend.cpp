@@ -142,9 +142,9 @@ std::vector<std::string> WebDavBackend::childNames(std::string_view multistatus,
   return names;
 }
 
-WebDavBackend::Answer WebDavBackend::request(const std::string& method, const std::string& path,
-                                             std::vector<std::pair<std::string, std::string>> headers,
-                                             std::optional<std::string> body) {
+WebDavBackend::Answer WebDavBackend::request(
+    const std::string& method, const std::string& path,
+    std::vector<std::pair<std::string, std::string>> headers, std::optional<std::string> body) {
   HttpRequest request;
   request.method = method;
   request.address = base_ + path;
@@ -196,8 +196,8 @@ void WebDavBackend::saveZones(const std::vector<std::string>& zoneNames) {
   for (const auto& zone : zoneNames) {
     if (!CloudRecordCodec::isStorableName(zone)) throw CloudError(CloudErrorCode::invalidArguments);
     if (zoneGeneration(zone)) continue;
-    for (const std::string& folder : {std::string("zones/"), zonePath(zone), zonePath(zone) + "records/",
-                                      zonePath(zone) + "log/"}) {
+    for (const std::string& folder : {std::string("zones/"), zonePath(zone),
+                                      zonePath(zone) + "records/", zonePath(zone) + "log/"}) {
       const Answer answer = request("MKCOL", folder);
       if (!made(answer.status)) throw answerError(answer.status);
     }
@@ -316,7 +316,8 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
     // If-Match never meets: when it is the very copy asked for, wait the
     // second out and ask again.
     const bool weak = current.entityTag->rfind("W/", 0) == 0;
-    if (attempt == 0 && weak && record.changeTag && strongTag(*current.entityTag) == *record.changeTag) {
+    if (attempt == 0 && weak && record.changeTag &&
+        strongTag(*current.entityTag) == *record.changeTag) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1100));
       continue;
     }
@@ -339,7 +340,8 @@ std::uint64_t WebDavBackend::logHead(const std::string& zone) {
   const Answer listing = request("PROPFIND", folder, {{"Depth", "1"}},
                                  R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
                                  R"(<resourcetype/></prop></propfind>)");
-  if (listing.status == 404 || listing.status == 409) throw CloudError(CloudErrorCode::zoneNotFound);
+  if (listing.status == 404 || listing.status == 409)
+    throw CloudError(CloudErrorCode::zoneNotFound);
   if (listing.status != 207) throw answerError(listing.status);
   std::uint64_t last = 0;
   for (const auto& name : childNames(listing.body, basePath_ + folder)) {

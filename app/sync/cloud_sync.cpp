@@ -48,10 +48,11 @@ CloudSync::CloudSync(Current current, Opener opener, Report report, Setup setup)
       setup_(std::move(setup)) {}
 
 CloudSync::CloudSync(SyncEnvironment& environment, Setup setup)
-    : CloudSync([&environment](const Uuid& id) { return environment.currentDatabase(id); },
-                [&environment](const Uuid& id) { return environment.openSpaceDatabase(id); },
-                [&environment](const CloudSyncReport& report) { environment.deliverReport(report); },
-                std::move(setup)) {}
+    : CloudSync(
+          [&environment](const Uuid& id) { return environment.currentDatabase(id); },
+          [&environment](const Uuid& id) { return environment.openSpaceDatabase(id); },
+          [&environment](const CloudSyncReport& report) { environment.deliverReport(report); },
+          std::move(setup)) {}
 
 CloudSync::~CloudSync() {
   if (engine_) engine_->cancelOperations();
@@ -148,8 +149,8 @@ void CloudSync::syncNow() {
 
 void CloudSync::addSpace(const LedgerSpace& space) {
   if (!engine_) return;
-  engine_->state().add(
-      std::vector{PendingDatabaseChange{PendingDatabaseChange::Kind::saveZone, space.id.uuidString()}});
+  engine_->state().add(std::vector{
+      PendingDatabaseChange{PendingDatabaseChange::Kind::saveZone, space.id.uuidString()}});
   queueSpaceRecord(space);
 }
 
@@ -169,8 +170,8 @@ void CloudSync::removeSpace(const Uuid& spaceID) {
 
 void CloudSync::queueSpaceRecord(const LedgerSpace& space) {
   if (!engine_ || !space.name) return;
-  engine_->state().add(std::vector{
-      PendingRecordZoneChange::save({space.id.uuidString(), kSpaceRecordName})});
+  engine_->state().add(
+      std::vector{PendingRecordZoneChange::save({space.id.uuidString(), kSpaceRecordName})});
 }
 
 SqlSyncStore& CloudSync::storeOf(const AppDatabase& database) {

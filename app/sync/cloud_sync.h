@@ -96,8 +96,7 @@ class CloudSync final : public SyncEngineDelegate {
   // Keeps the record's server fields for its next save; a failure is dropped.
   void noteSystemFields(const CloudRecord& record, const AppDatabase& database);
 
-  void handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& changes,
-                         SyncEngine& engine);
+  void handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& changes, SyncEngine& engine);
   void applyFetchedChanges(const SyncEngineEvent::FetchedRecordZoneChanges& changes);
   void applyZoneChanges(const std::vector<CloudRecord>& records,
                         const std::vector<CloudRecordID>& deletions, const std::string& zoneName);

@@ -69,8 +69,9 @@ std::optional<RecordZoneChangeBatch> CloudSync::nextRecordZoneChangeBatch(
     const SendContext& context, SyncEngine& engine) {
   const auto pending = engine.state().nextPending(context, RecordZoneChangeBatch::kMaxChanges);
   if (pending.empty()) return std::nullopt;
-  return RecordZoneChangeBatch::make(
-      context, pending, [this, &engine](const CloudRecordID& id) { return outgoingRecord(id, engine); });
+  return RecordZoneChangeBatch::make(context, pending, [this, &engine](const CloudRecordID& id) {
+    return outgoingRecord(id, engine);
+  });
 }
 
 std::optional<CloudRecord> CloudSync::outgoingRecord(const CloudRecordID& id, SyncEngine& engine) {
@@ -140,9 +141,8 @@ CloudRecord CloudSync::makeRecord(const CloudRecordID& id, const std::string& re
 }
 
 void CloudSync::noteSystemFields(const CloudRecord& record, const AppDatabase& database) {
-  nlohmann::json fields = {{"zone", record.id.zoneName},
-                           {"name", record.id.recordName},
-                           {"type", record.recordType}};
+  nlohmann::json fields = {
+      {"zone", record.id.zoneName}, {"name", record.id.recordName}, {"type", record.recordType}};
   if (record.changeTag) fields["changeTag"] = *record.changeTag;
   const std::string text = fields.dump();
   try {

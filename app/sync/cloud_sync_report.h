@@ -52,9 +52,8 @@ struct CloudSyncReport {
     bool operator==(const RecordsHeldBack&) const = default;
   };
 
-  using Value =
-      std::variant<UpToDate, Failed, SpaceArrived, Syncing, AccountGone, RemovedFromCloud,
-                   RecordsHeldBack>;
+  using Value = std::variant<UpToDate, Failed, SpaceArrived, Syncing, AccountGone, RemovedFromCloud,
+                             RecordsHeldBack>;
   Value value;
 
   template <class Case>

@@ -114,7 +114,8 @@ void CloudSync::holdBack(const CloudRecordID& id) {
   HeldBack& held = heldBack_[id];
   ++held.refusals;
   auto wait = std::chrono::duration_cast<SerialExecutor::Clock::duration>(setup_.firstHoldBack);
-  const auto longest = std::chrono::duration_cast<SerialExecutor::Clock::duration>(std::chrono::hours(24));
+  const auto longest =
+      std::chrono::duration_cast<SerialExecutor::Clock::duration>(std::chrono::hours(24));
   for (int i = 1; i < held.refusals && wait < longest; ++i) wait *= 2;
   held.retryAt = setup_.executor->now() + std::min(wait, longest);
   if (engine_) engine_->state().remove(std::vector{PendingRecordZoneChange::save(id)});

@@ -51,7 +51,9 @@ void SyncEngine::deliver(SyncEngineEvent::Value event) {
   configuration_.delegate->handleEvent(SyncEngineEvent{std::move(event)}, *this);
 }
 
-void SyncEngine::emitStateUpdate() { deliver(SyncEngineEvent::StateUpdate{state_.serialization()}); }
+void SyncEngine::emitStateUpdate() {
+  deliver(SyncEngineEvent::StateUpdate{state_.serialization()});
+}
 
 void SyncEngine::scheduleSend(std::chrono::milliseconds delay) {
   const std::uint64_t generation = ++sendGeneration_;
@@ -96,8 +98,8 @@ void SyncEngine::sendDatabaseChanges() {
   if (pending.empty()) return;
   SyncEngineEvent::SentDatabaseChanges sent;
   for (const auto& change : pending) {
-    auto& list = change.kind == PendingDatabaseChange::Kind::saveZone ? sent.savedZones
-                                                                     : sent.deletedZones;
+    auto& list =
+        change.kind == PendingDatabaseChange::Kind::saveZone ? sent.savedZones : sent.deletedZones;
     if (std::find(list.begin(), list.end(), change.zoneName) == list.end())
       list.push_back(change.zoneName);
   }
@@ -184,13 +186,12 @@ void SyncEngine::fetchZone(const std::string& zone) {
   bool more = true;
   while (more && !cancelled_) {
     std::optional<std::string> token;
-    if (auto it = state_.zoneTokens_.find(zone); it != state_.zoneTokens_.end())
-      token = it->second;
+    if (auto it = state_.zoneTokens_.find(zone); it != state_.zoneTokens_.end()) token = it->second;
     ZoneChanges changes = backend().fetchZoneChanges(zone, token);
     more = changes.moreComing;
     if (!changes.modified.empty() || !changes.deleted.empty())
       deliver(SyncEngineEvent::FetchedRecordZoneChanges{std::move(changes.modified),
-                                                     std::move(changes.deleted)});
+                                                        std::move(changes.deleted)});
     if (cancelled_) return;
     state_.zoneTokens_[zone] = changes.token;
   }

@@ -46,7 +46,9 @@ struct PendingRecordZoneChange {
   Kind kind = Kind::saveRecord;
   CloudRecordID id;
 
-  static PendingRecordZoneChange save(CloudRecordID id) { return {Kind::saveRecord, std::move(id)}; }
+  static PendingRecordZoneChange save(CloudRecordID id) {
+    return {Kind::saveRecord, std::move(id)};
+  }
   static PendingRecordZoneChange remove(CloudRecordID id) {
     return {Kind::deleteRecord, std::move(id)};
   }
@@ -166,8 +168,8 @@ class SyncEngineDelegate {
  public:
   virtual ~SyncEngineDelegate() = default;
   virtual void handleEvent(const SyncEngineEvent& event, SyncEngine& engine) = 0;
-  virtual std::optional<RecordZoneChangeBatch> nextRecordZoneChangeBatch(
-      const SendContext& context, SyncEngine& engine) = 0;
+  virtual std::optional<RecordZoneChangeBatch> nextRecordZoneChangeBatch(const SendContext& context,
+                                                                         SyncEngine& engine) = 0;
 };
 
 struct SyncEngineConfiguration {

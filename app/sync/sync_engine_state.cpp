@@ -88,7 +88,7 @@ std::vector<PendingRecordZoneChange> SyncEngineState::pendingRecordZoneChanges()
 }
 
 std::vector<PendingRecordZoneChange> SyncEngineState::nextPending(const SendContext& context,
-                                                                 std::size_t limit) const {
+                                                                  std::size_t limit) const {
   std::vector<PendingRecordZoneChange> out;
   for (const auto& [sequence, change] : records_) {
     if (out.size() == limit) break;
@@ -118,8 +118,7 @@ std::string SyncEngineState::serialization() const {
   j["pendingDatabaseChanges"] = std::move(database);
   Json records = Json::array();
   for (const auto& [sequence, change] : records_)
-    records.push_back(
-        {recordKindName(change.kind), change.id.zoneName, change.id.recordName});
+    records.push_back({recordKindName(change.kind), change.id.zoneName, change.id.recordName});
   j["pendingRecordZoneChanges"] = std::move(records);
   return j.dump();
 }

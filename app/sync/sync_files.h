@@ -41,8 +41,7 @@ class SyncFiles {
   // Removes the staged upload of a sent or failed record; never fails.
   virtual void discardStagedFile(const CloudRecord& record) = 0;
   // Fetches the files the cloud holds and the spaces' folders lack.
-  virtual void fetchMissingFiles(const std::vector<LedgerSpace>& spaces,
-                                 CloudBackend& backend) = 0;
+  virtual void fetchMissingFiles(const std::vector<LedgerSpace>& spaces, CloudBackend& backend) = 0;
   virtual void removeStagingFolder() = 0;
 };
 

@@ -53,7 +53,8 @@ void MemoryCloudBackend::saveZones(const std::vector<std::string>& zoneNames) {
 void MemoryCloudBackend::deleteZones(const std::vector<std::string>& zoneNames) {
   reachable();
   for (const auto& zone : zoneNames)
-    if (cloud_->zones.count(zone) > 0) cloud_->dropZone(zone, MemoryCloud::ZoneEvent::Kind::deleted);
+    if (cloud_->zones.count(zone) > 0)
+      cloud_->dropZone(zone, MemoryCloud::ZoneEvent::Kind::deleted);
 }
 
 DatabaseChanges MemoryCloudBackend::fetchDatabaseChanges(const std::optional<std::string>& token) {
@@ -108,9 +109,9 @@ std::vector<RecordSaveResult> MemoryCloudBackend::saveRecords(
     }
     auto existing = zone->second.records.find(record.id.recordName);
     if (existing != zone->second.records.end() && record.changeTag != existing->second.tag) {
-      results.emplace_back(CloudError(
-          CloudErrorCode::serverRecordChanged,
-          opened(record.id.zoneName, record.id.recordName, existing->second)));
+      results.emplace_back(
+          CloudError(CloudErrorCode::serverRecordChanged,
+                     opened(record.id.zoneName, record.id.recordName, existing->second)));
       continue;
     }
     if (existing == zone->second.records.end() && record.changeTag) {
@@ -129,7 +130,8 @@ std::vector<RecordSaveResult> MemoryCloudBackend::saveRecords(
   return results;
 }
 
-std::vector<CloudRecordID> MemoryCloudBackend::deleteRecords(const std::vector<CloudRecordID>& ids) {
+std::vector<CloudRecordID> MemoryCloudBackend::deleteRecords(
+    const std::vector<CloudRecordID>& ids) {
   reachable();
   std::vector<CloudRecordID> deleted;
   for (const auto& id : ids) {

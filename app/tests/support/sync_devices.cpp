@@ -103,8 +103,8 @@ void FolderSyncFiles::queueFileWork(const Uuid& spaceID, const AppDatabase& data
 }
 
 std::optional<CloudRecord> FolderSyncFiles::fileRecord(const CloudRecordID& id,
-                                                       const std::string& attachmentID,
-                                                       const Uuid&, const AppDatabase& database) {
+                                                       const std::string& attachmentID, const Uuid&,
+                                                       const AppDatabase& database) {
   const auto name = SqlSyncStore(database).attachmentFileName(attachmentID);
   if (!name) return std::nullopt;
   std::ifstream in(folder_ / *name, std::ios::binary);

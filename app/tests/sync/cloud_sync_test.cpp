@@ -125,13 +125,15 @@ TEST_F(CloudSyncTest, AnAttachmentFileTravelsWithItsTransaction) {
     std::ofstream out(a.files.folder() / "receipt.jpg", std::ios::binary);
     out << "\xFF\xD8 picture bytes";
   }
+  a.exec("INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt) VALUES ('" + tx +
+         "', "
+         "'2024-01-02', 'cleared', '2024-01-02 10:00:00.000', '2024-01-02 10:00:00.000')");
   a.exec(
-      "INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt) VALUES ('" + tx + "', "
-      "'2024-01-02', 'cleared', '2024-01-02 10:00:00.000', '2024-01-02 10:00:00.000')");
-  a.exec("INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
-         "updatedAt) VALUES ('" +
-         id + "', '" + tx + "', 'receipt.jpg', 'receipt', '2024-01-02 10:00:00.000', '2024-01-02 "
-              "10:00:00.000')");
+      "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+      "updatedAt) VALUES ('" +
+      id + "', '" + tx +
+      "', 'receipt.jpg', 'receipt', '2024-01-02 10:00:00.000', '2024-01-02 "
+      "10:00:00.000')");
   a.start();
   ASSERT_TRUE(endsUpToDate(a));
   EXPECT_NE(cloud->stored(kZone, "attachmentFile." + id), nullptr);
@@ -204,7 +206,8 @@ TEST_F(CloudSyncTest, AZoneDeletedInTheCloudStopsSync) {
   b.sync->syncNow();
   EXPECT_FALSE(b.sync->engine());
   bool removed = false;
-  for (const auto& report : b.reports) removed |= report.get<CloudSyncReport::RemovedFromCloud>() != nullptr;
+  for (const auto& report : b.reports)
+    removed |= report.get<CloudSyncReport::RemovedFromCloud>() != nullptr;
   EXPECT_TRUE(removed);
   EXPECT_FALSE(std::filesystem::exists(b.sync->stateFile()));
 }
@@ -235,13 +238,12 @@ TEST_F(CloudSyncTest, ARemovedSpaceDoesNotComeBack) {
   setup.dataHome = a.home.path();
   setup.automaticallySync = false;
   std::vector<CloudSyncReport> reports;
-  CloudSync sync(
-      [](const Uuid&) { return std::optional<AppDatabase>(); },
-      [&](const Uuid&) -> AppDatabase {
-        ++opened;
-        throw std::runtime_error("no folder");
-      },
-      [&](const CloudSyncReport& report) { reports.push_back(report); }, setup);
+  CloudSync sync([](const Uuid&) { return std::optional<AppDatabase>(); },
+                 [&](const Uuid&) -> AppDatabase {
+                   ++opened;
+                   throw std::runtime_error("no folder");
+                 },
+                 [&](const CloudSyncReport& report) { reports.push_back(report); }, setup);
   a.sync->stopEngine();
   sync.startEngine({LedgerSpace{other, "Old"}});
   SpaceList list({LedgerSpace{LedgerSpace::defaultID(), std::nullopt}, LedgerSpace{other, "Old"}},

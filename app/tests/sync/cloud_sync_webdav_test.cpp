@@ -63,8 +63,7 @@ class CloudSyncWebDavTest : public ::testing::Test {
     b = std::make_unique<SyncDevice>(executor, backend(httpB));
   }
   std::shared_ptr<WebDavBackend> backend(const std::shared_ptr<WatchedHttp>& http) {
-    return std::make_shared<WebDavBackend>(http, server->address(),
-                                           coffer::testing::testSyncKey());
+    return std::make_shared<WebDavBackend>(http, server->address(), coffer::testing::testSyncKey());
   }
   static bool upToDate(const SyncDevice& device) {
     return !device.reports.empty() && device.reports.back().get<CloudSyncReport::UpToDate>();
@@ -90,10 +89,12 @@ TEST_F(CloudSyncWebDavTest, FirstUploadEditsOnBothSidesAndADeletion) {
   ASSERT_TRUE(upToDate(*b));
   EXPECT_EQ(b->tagNames(), (std::vector<std::string>{"groceries", "rent"}));
 
-  a->exec("UPDATE tag SET name = 'food', updatedAt = '2024-02-01 10:00:00.000' WHERE name = "
-          "'groceries'");
-  b->exec("UPDATE tag SET name = 'housing', updatedAt = '2024-02-01 10:00:00.000' WHERE name = "
-          "'rent'");
+  a->exec(
+      "UPDATE tag SET name = 'food', updatedAt = '2024-02-01 10:00:00.000' WHERE name = "
+      "'groceries'");
+  b->exec(
+      "UPDATE tag SET name = 'housing', updatedAt = '2024-02-01 10:00:00.000' WHERE name = "
+      "'rent'");
   b->exec(insertTag(3, "travel"));
   pass(*a);
   pass(*b);
@@ -132,13 +133,15 @@ TEST_F(CloudSyncWebDavTest, AnAttachmentFileArrives) {
     std::ofstream out(a->files.folder() / "scan.pdf", std::ios::binary);
     out << "%PDF-1.4 pretend";
   }
-  a->exec("INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt) VALUES "
-          "('00000000-0000-4000-8000-000000000500', '2024-01-02', 'cleared', '2024-01-02 "
-          "10:00:00.000', '2024-01-02 10:00:00.000')");
-  a->exec("INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
-          "updatedAt) VALUES ('00000000-0000-4000-8000-000000000501', "
-          "'00000000-0000-4000-8000-000000000500', 'scan.pdf', 'document', '2024-01-02 "
-          "10:00:00.000', '2024-01-02 10:00:00.000')");
+  a->exec(
+      "INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt) VALUES "
+      "('00000000-0000-4000-8000-000000000500', '2024-01-02', 'cleared', '2024-01-02 "
+      "10:00:00.000', '2024-01-02 10:00:00.000')");
+  a->exec(
+      "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+      "updatedAt) VALUES ('00000000-0000-4000-8000-000000000501', "
+      "'00000000-0000-4000-8000-000000000500', 'scan.pdf', 'document', '2024-01-02 "
+      "10:00:00.000', '2024-01-02 10:00:00.000')");
   a->start();
   ASSERT_TRUE(upToDate(*a));
   b->start();

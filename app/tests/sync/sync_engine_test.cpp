@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/tests/support/memory_cloud.h"
 #include "app/tests/support/sync_devices.h"
 #include "core/support/json_support.h"
@@ -20,7 +22,8 @@ PendingRecordZoneChange save(const std::string& name) {
 
 TEST(SyncEngineState, KeepsOrderDropsRepeatsAndRoundTrips) {
   SyncEngineState state;
-  state.add(std::vector{save("b"), save("a"), save("b"), PendingRecordZoneChange::remove({"Z", "b"})});
+  state.add(
+      std::vector{save("b"), save("a"), save("b"), PendingRecordZoneChange::remove({"Z", "b"})});
   state.add(std::vector{PendingDatabaseChange{PendingDatabaseChange::Kind::saveZone, "Z"}});
   const std::vector<PendingRecordZoneChange> expected{save("b"), save("a"),
                                                       PendingRecordZoneChange::remove({"Z", "b"})};
@@ -33,9 +36,10 @@ TEST(SyncEngineState, KeepsOrderDropsRepeatsAndRoundTrips) {
 }
 
 TEST(SyncEngineState, RefusesWhatIsNotASerialization) {
-  for (const char* text : {"", "[]", "{}", "{\"version\":2}", "not json",
-                           "{\"version\":1,\"zoneTokens\":{},\"zones\":[],"
-                           "\"pendingDatabaseChanges\":[],\"pendingRecordZoneChanges\":[[\"x\",\"Z\",\"a\"]]}"})
+  for (const char* text :
+       {"", "[]", "{}", "{\"version\":2}", "not json",
+        "{\"version\":1,\"zoneTokens\":{},\"zones\":[],"
+        "\"pendingDatabaseChanges\":[],\"pendingRecordZoneChanges\":[[\"x\",\"Z\",\"a\"]]}"})
     EXPECT_THROW(SyncEngineState::fromSerialization(text), DecodingError) << text;
 }
 
@@ -72,7 +76,8 @@ TEST(SyncEngine, DebouncesAutomaticSends) {
   configuration.sendDelay = std::chrono::milliseconds(1000);
   configuration.fetchInterval = std::chrono::minutes(5);
   auto engine = SyncEngine::make(configuration);
-  engine->state().add(std::vector{PendingDatabaseChange{PendingDatabaseChange::Kind::saveZone, "Z"}});
+  engine->state().add(
+      std::vector{PendingDatabaseChange{PendingDatabaseChange::Kind::saveZone, "Z"}});
   executor.advance(std::chrono::milliseconds(600));
   engine->state().add(std::vector{save("a")});
   executor.advance(std::chrono::milliseconds(600));
@@ -99,6 +104,19 @@ TEST(SyncEngine, DebouncesAutomaticSends) {
   engine->state().add(std::vector{save("c")});
   executor.advance(std::chrono::minutes(10));
   EXPECT_EQ(cloud->saveCalls, 1);
+}
+
+// Tasks run one at a time in the order they fall due, whoever posts them.
+TEST(ThreadExecutor, RunsTasksInTheOrderTheyFallDue) {
+  ThreadExecutor executor;
+  std::vector<int> order;
+  executor.post([&] { order.push_back(3); }, std::chrono::milliseconds(30));
+  executor.post([&] { order.push_back(1); });
+  executor.post([&] { order.push_back(2); }, std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(executor.call([&] { return order; }), (std::vector<int>{1, 2, 3}));
+  EXPECT_THROW(executor.call([]() -> int { throw std::runtime_error("inside"); }),
+               std::runtime_error);
 }
 
 }  // namespace
