@@ -149,7 +149,9 @@ WebDavBackend::Answer WebDavBackend::request(
   request.method = method;
   request.address = base_ + path;
   if (authorization_) headers.emplace_back("Authorization", *authorization_);
-  if (body) headers.emplace_back("Content-Type", "application/json");
+  const bool typed = std::any_of(headers.begin(), headers.end(),
+                                 [](const auto& field) { return field.first == "Content-Type"; });
+  if (body && !typed) headers.emplace_back("Content-Type", "application/json");
   request.headers = std::move(headers);
   request.body = std::move(body);
   HttpResponse response;
@@ -162,7 +164,7 @@ WebDavBackend::Answer WebDavBackend::request(
   if (response.bodyTooLarge) throw CloudError(CloudErrorCode::serverRejectedRequest);
   const long status = response.status;
   if (status == 401 || status == 403 || status == 507 || status >= 500) throw answerError(status);
-  return {status, std::move(response.body), response.header("etag")};
+  return {status, std::move(response.body), response.header("etag"), response.header("lock-token")};
 }
 
 std::string WebDavBackend::recordPath(const CloudRecordID& id) const {
@@ -353,19 +355,54 @@ std::uint64_t WebDavBackend::logHead(const std::string& zone) {
   return last + 1;
 }
 
+bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
+                                  const std::string& body) {
+  // An exclusive lock on the unmapped number claims it: If-None-Match
+  // refuses a number already written, the lock one another device is
+  // writing. A plain conditional PUT would not do: the server checks and
+  // writes in two steps, so two devices could both take one number.
+  static const std::string lockInfo =
+      R"(<?xml version="1.0"?><D:lockinfo xmlns:D="DAV:"><D:lockscope><D:exclusive/>)"
+      R"(</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>)";
+  const std::string path = zonePath(zone) + "log/" + logName(n);
+  const Answer locked = request(
+      "LOCK", path,
+      {{"If-None-Match", "*"}, {"Timeout", "Second-60"}, {"Content-Type", "application/xml"}},
+      lockInfo);
+  if (locked.status == 412 || locked.status == 423) return false;
+  if (locked.status == 409) throw CloudError(CloudErrorCode::zoneNotFound);
+  if ((locked.status != 200 && locked.status != 201) || !locked.lockToken)
+    throw answerError(locked.status);
+  const std::string token = *locked.lockToken;
+  Answer put;
+  try {
+    put = request("PUT", path, {{"If", "(" + token + ")"}, {"If-None-Match", "*"}}, body);
+  } catch (const CloudError&) {
+    try {
+      request("UNLOCK", path, {{"Lock-Token", token}});
+    } catch (const CloudError&) {
+    }
+    throw;
+  }
+  try {
+    request("UNLOCK", path, {{"Lock-Token", token}});
+  } catch (const CloudError&) {
+    // The lock runs out by itself.
+  }
+  if (put.status == 201 || put.status == 204) return true;
+  if (put.status == 412) return false;
+  throw answerError(put.status);
+}
+
 void WebDavBackend::appendLog(const std::string& zone, const std::vector<std::string>& names) {
   if (names.empty()) return;
   const std::string body = Json{{"names", names}}.dump();
   std::uint64_t n = logHead(zone);
   for (int tries = 0; tries < 10000; ++tries, ++n) {
-    const Answer put =
-        request("PUT", zonePath(zone) + "log/" + logName(n), {{"If-None-Match", "*"}}, body);
-    if (put.status == 201 || put.status == 204) {
+    if (writeLogEntry(zone, n, body)) {
       nextLog_[zone] = n + 1;
       return;
     }
-    if (put.status == 409) throw CloudError(CloudErrorCode::zoneNotFound);
-    if (put.status != 412) throw answerError(put.status);
   }
   throw CloudError(CloudErrorCode::serviceUnavailable);
 }
@@ -454,7 +491,17 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
   bool more = true;
   for (std::size_t entries = 0; entries < kLogEntriesPerPage && names.size() < kNamesPerPage;
        ++entries) {
-    const Answer entry = request("GET", zonePath(zoneName) + "log/" + logName(read + 1));
+    Answer entry = request("GET", zonePath(zoneName) + "log/" + logName(read + 1));
+    if (entry.status == 404) {
+      // A number missing below a written one was claimed by a device that
+      // never wrote it: it is filled with an empty entry. One being written
+      // now (locked) is waited for.
+      const Answer next = request("GET", zonePath(zoneName) + "log/" + logName(read + 2));
+      if (next.status == 200) {
+        writeLogEntry(zoneName, read + 1, Json{{"names", Json::array()}}.dump());
+        entry = request("GET", zonePath(zoneName) + "log/" + logName(read + 1));
+      }
+    }
     if (entry.status == 404) {
       more = false;
       break;

@@ -11,10 +11,10 @@
 // A record's change tag is the server's entity tag. Saves are conditional
 // PUTs: If-Match with the tag the record was made from, If-None-Match: * for
 // a new one, so a stale tag is answered 412 and the server's copy comes back.
-// Log entries are created with If-None-Match: *, so two devices never take
-// the same number; a reader walks the log from its token and fetches each
-// named record (one gone is a deletion). A log entry follows the records it
-// names, so a reader never sees a name before its record.
+// A log entry's number is claimed with an exclusive WebDAV lock before it is
+// written, so two devices never take the same number; a reader walks the log
+// from its token and fetches each named record (one gone is a deletion). A log entry follows the
+// records it names, so a reader never sees a name before its record.
 //
 // A zone whose generation changed was emptied and made again: it is reported
 // as an encrypted-data reset of that zone. A changed account.json is another
@@ -69,6 +69,7 @@ class WebDavBackend final : public CloudBackend {
     long status = 0;
     std::string body;
     std::optional<std::string> entityTag;
+    std::optional<std::string> lockToken;
   };
   // Throws CloudError for a transport failure (networkFailure) and for the
   // answers every call treats alike (401/403, 507, 5xx).
@@ -80,6 +81,8 @@ class WebDavBackend final : public CloudBackend {
   // The record stored at its path with its tag, or none when there is none.
   std::optional<CloudRecord> readRecord(const CloudRecordID& id);
   RecordSaveResult saveOne(const CloudRecord& record);
+  // Writes entry `n` when that number is free: false when it is taken.
+  bool writeLogEntry(const std::string& zone, std::uint64_t n, const std::string& body);
   // Appends a log entry naming `names`; throws CloudError when it cannot.
   void appendLog(const std::string& zone, const std::vector<std::string>& names);
   std::uint64_t logHead(const std::string& zone);

@@ -61,6 +61,7 @@ void CloudSync::applyZoneChanges(const std::vector<CloudRecord>& records,
   }
 
   std::vector<SyncChange> changes;
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> noted;
   for (const auto& record : records) {
     if (record.recordType == kSpaceRecordType || record.recordType == SqlSyncStore::fileRecordType)
       continue;
@@ -77,8 +78,15 @@ void CloudSync::applyZoneChanges(const std::vector<CloudRecord>& records,
     } catch (const DecodingError&) {
       continue;
     }
-    noteSystemFields(record, *db);
+    noted.emplace_back(cloud_sync_detail::fieldsKey(record.id.recordName),
+                       cloud_sync_detail::archivedFields(record));
     changes.push_back({parts->first, parts->second, std::move(payload)});
+  }
+  // The fields of every decoded record are kept, in one write, before the
+  // rows are applied, and stay when the apply fails.
+  try {
+    storeOf(*db).setStates(noted);
+  } catch (const std::exception&) {
   }
 
   for (const auto& id : deletions) {

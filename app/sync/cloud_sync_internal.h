@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/support/uuid.h"
+#include "platform/cloud_backend.h"
 
 namespace coffer::cloud_sync_detail {
 
@@ -22,6 +24,10 @@ inline std::optional<std::pair<std::string, std::string>> splitRecordName(std::s
   if (dot == std::string_view::npos) return std::nullopt;
   return std::make_pair(std::string(name.substr(0, dot)), std::string(name.substr(dot + 1)));
 }
+
+// A record's server fields as kept under "fields." and its name.
+std::vector<std::uint8_t> archivedFields(const CloudRecord& record);
+inline std::string fieldsKey(const std::string& recordName) { return "fields." + recordName; }
 
 // The error's type, by a fixed name: never its text.
 const char* errorTypeName(const std::exception& error) noexcept;

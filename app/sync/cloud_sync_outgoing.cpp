@@ -12,9 +12,21 @@ using cloud_sync_detail::logSyncError;
 using cloud_sync_detail::splitRecordName;
 using cloud_sync_detail::zoneSpace;
 
-namespace {
+using cloud_sync_detail::fieldsKey;
 
-std::string fieldsKey(const std::string& recordName) { return "fields." + recordName; }
+namespace cloud_sync_detail {
+
+std::vector<std::uint8_t> archivedFields(const CloudRecord& record) {
+  nlohmann::json fields = {
+      {"zone", record.id.zoneName}, {"name", record.id.recordName}, {"type", record.recordType}};
+  if (record.changeTag) fields["changeTag"] = *record.changeTag;
+  const std::string text = fields.dump();
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace cloud_sync_detail
+
+namespace {
 
 std::optional<CloudRecord> unarchivedRecord(const std::vector<std::uint8_t>& bytes) {
   const auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);

@@ -2,6 +2,7 @@
 // the server's fields of every saved record are kept, and each failed save
 // is repaired and tried again, answered with the server's copy, or held back.
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "app/sync/cloud_sync.h"
@@ -16,29 +17,56 @@ using cloud_sync_detail::zoneSpace;
 void CloudSync::handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& changes,
                                   SyncEngine& engine) {
   std::set<Uuid> touched;
+  // The saved records of each space, noted and cleared in one write.
+  struct SpaceSaves {
+    AppDatabase database;
+    std::vector<const CloudRecord*> records;
+    std::vector<SqlSyncStore::SavedRecord> bookkeeping;
+  };
+  std::map<Uuid, SpaceSaves> saves;
   for (const auto& record : changes.savedRecords) {
     const auto space = zoneSpace(record.id.zoneName);
     if (!space) continue;
     const auto db = database(*space);
     if (!db) continue;
     touched.insert(*space);
-    noteSystemFields(record, *db);
+    SqlSyncStore::SavedRecord saved{cloud_sync_detail::fieldsKey(record.id.recordName),
+                                    cloud_sync_detail::archivedFields(record), "", "",
+                                    std::nullopt};
     if (const auto parts = splitRecordName(record.id.recordName)) {
-      try {
-        if (parts->first == SqlSyncStore::fileRecordType) {
-          if (setup_.files) setup_.files->discardStagedFile(record);
-          storeOf(*db).markFileHeld(parts->second);
-        } else {
-          std::optional<std::string> noted;
-          if (auto it = noted_.find(record.id); it != noted_.end()) noted = it->second;
-          storeOf(*db).markSent(parts->first, parts->second, noted);
-        }
-      } catch (const std::exception&) {
-        logSyncError("sent record not marked: ", parts->first);
+      saved.recordType = parts->first;
+      saved.recordID = parts->second;
+      if (parts->first == SqlSyncStore::fileRecordType) {
+        if (setup_.files) setup_.files->discardStagedFile(record);
+      } else if (auto it = noted_.find(record.id); it != noted_.end()) {
+        saved.noted = it->second;
       }
     }
+    auto& space_saves = saves.try_emplace(*space, SpaceSaves{*db, {}, {}}).first->second;
+    space_saves.records.push_back(&record);
+    space_saves.bookkeeping.push_back(std::move(saved));
     noted_.erase(record.id);
     heldBack_.erase(record.id);
+  }
+  for (auto& [space, batch] : saves) {
+    try {
+      storeOf(batch.database).noteSaved(batch.bookkeeping);
+      continue;
+    } catch (const std::exception&) {
+    }
+    // One at a time, so one failing write costs only its own record.
+    for (std::size_t i = 0; i < batch.records.size(); ++i) {
+      const auto& saved = batch.bookkeeping[i];
+      noteSystemFields(*batch.records[i], batch.database);
+      if (saved.recordType.empty()) continue;
+      try {
+        storeOf(batch.database)
+            .noteSaved(
+                {{saved.fieldsKey, saved.fields, saved.recordType, saved.recordID, saved.noted}});
+      } catch (const std::exception&) {
+        logSyncError("sent record not marked: ", saved.recordType);
+      }
+    }
   }
 
   for (const auto& id : changes.deletedRecordIDs) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/libsecret_store.h"
 #include "platform/memory_secret_store.h"
+#include "platform/tests/private_keyring.h"
 
 namespace cloud_record_codec_test {
 namespace {
@@ -77,6 +79,24 @@ TEST(SyncKey, IsMadeOnceAndKept) {
   const std::uint8_t shortKey[3] = {1, 2, 3};
   store.store(SyncKey::kService, SyncKey::kAccount, shortKey);
   EXPECT_THROW(SyncKey::loadOrCreate(store), Failure);
+}
+
+// The key every device seals with is kept in the Secret Service, and one
+// made there is the one read back, by this process or the next.
+TEST(SyncKey, LivesInTheSecretService) {
+  ASSERT_TRUE(coffer::testing::privateKeyringRunning());
+  LibsecretStore store;
+  store.remove(SyncKey::kService, SyncKey::kAccount);
+  const SyncKey made = SyncKey::loadOrCreate(store);
+  LibsecretStore again;
+  const auto stored = again.lookup(SyncKey::kService, SyncKey::kAccount);
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), SyncKey::kSize);
+  EXPECT_TRUE(std::equal(made.bytes().begin(), made.bytes().end(), stored->data()));
+  const std::string sealed = CloudRecordCodec::seal(std::string("x"), "c", made);
+  EXPECT_EQ(CloudRecordCodec::open(sealed, "c", SyncKey::loadOrCreate(again)),
+            CloudFieldValue(std::string("x")));
+  store.remove(SyncKey::kService, SyncKey::kAccount);
 }
 
 }  // namespace

@@ -152,6 +152,47 @@ TEST_F(WebDavBackendTest, AServerThatIsGoneIsATransientFailure) {
   EXPECT_TRUE(std::holds_alternative<CloudRecord>(a->saveRecords({tagRecord("tag.A", "1")})[0]));
 }
 
+// A device that claimed a log number and went away holds up nobody: writers
+// take the next number, and readers wait while the claim stands, then fill
+// the hole and read on.
+TEST_F(WebDavBackendTest, AClaimedLogNumberThatIsNeverWrittenIsPassedOver) {
+  auto a = device();
+  auto b = device();
+  a->saveZones({kZone});
+  a->saveRecords({tagRecord("tag.T1", "one")});
+  const auto first = b->fetchZoneChanges(kZone, std::nullopt);
+  ASSERT_EQ(first.modified.size(), 1u);
+
+  HttpClientOptions options;
+  options.httpsOnly = false;
+  CurlHttpClient raw(options);
+  const std::string entry = server->address() + "zones/" + kZone + "/log/000000000002.json";
+  HttpRequest lock;
+  lock.method = "LOCK";
+  lock.address = entry;
+  lock.headers = {
+      {"If-None-Match", "*"}, {"Timeout", "Second-600"}, {"Content-Type", "application/xml"}};
+  lock.body = R"(<?xml version="1.0"?><D:lockinfo xmlns:D="DAV:"><D:lockscope><D:exclusive/>)"
+              R"(</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>)";
+  const HttpResponse claimed = raw.send(lock);
+  ASSERT_EQ(claimed.status, 200);
+  const auto token = claimed.header("lock-token");
+  ASSERT_TRUE(token);
+
+  auto c = device();  // learns the log's head afresh
+  ASSERT_TRUE(std::holds_alternative<CloudRecord>(c->saveRecords({tagRecord("tag.T2", "two")})[0]));
+  EXPECT_TRUE(b->fetchZoneChanges(kZone, first.token).modified.empty());
+
+  HttpRequest unlock;
+  unlock.method = "UNLOCK";
+  unlock.address = entry;
+  unlock.headers = {{"Lock-Token", *token}};
+  ASSERT_EQ(raw.send(unlock).status, 204);
+  const auto later = b->fetchZoneChanges(kZone, first.token);
+  ASSERT_EQ(later.modified.size(), 1u);
+  EXPECT_EQ(later.modified[0].id.recordName, "tag.T2");
+}
+
 TEST(WebDavListing, TakesOnlyChildrenOfTheFolder) {
   const std::string answer =
       "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/dav/zones/</D:href></D:response>"
