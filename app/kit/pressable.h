@@ -1,0 +1,36 @@
+// Rows and tiles that act as buttons without looking like one: the content
+// is shown unchanged, the whole rectangle takes the pointer, and it dims to
+// 60 % while pressed (easing out over 60 ms on press, 150 ms on release;
+// reduced motion does not change it).
+#pragma once
+
+#include <QAbstractButton>
+#include <QVariantAnimation>
+
+class QGraphicsOpacityEffect;
+
+namespace coffer::kit {
+
+class PressableArea : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  explicit PressableArea(QWidget* parent = nullptr);
+
+  // The opacity drawn now.
+  double drawnOpacity() const noexcept;
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool hitButton(const QPoint& pos) const override;
+
+ private:
+  void animateTo(double opacity, int milliseconds);
+
+  QGraphicsOpacityEffect* effect_;
+  QVariantAnimation fade_;
+};
+
+}  // namespace coffer::kit

@@ -1,0 +1,95 @@
+#include "app/kit/desktop_appearance.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QSignalSpy>
+
+namespace desktop_appearance_test {
+namespace {
+
+using namespace coffer::kit;
+
+// A settings portal on the session bus that answers as the real one does:
+// every value a variant inside a variant.
+class FakeSettingsPortal : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+ public:
+  QVariantMap values;
+
+ public slots:
+  QDBusVariant Read(const QString& nameSpace, const QString& key) {
+    const QString name = nameSpace + QLatin1Char(' ') + key;
+    if (!values.contains(name)) {
+      // Unknown settings answer an error, as the portal does.
+      sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                     QStringLiteral("not found"));
+      return {};
+    }
+    return QDBusVariant(QVariant::fromValue(QDBusVariant(values.value(name))));
+  }
+
+ signals:
+  void SettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+};
+
+TEST(DesktopAppearanceTest, ReadsThePortalAtStartAndFollowsItsChanges) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) GTEST_SKIP() << "no session bus (run through scripts/with-keyring)";
+  FakeSettingsPortal portal;
+  portal.values.insert(QStringLiteral("org.freedesktop.appearance color-scheme"), 1u);
+  portal.values.insert(QStringLiteral("org.gnome.desktop.interface enable-animations"), false);
+  const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+  const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
+  if (!bus.registerService(service)) GTEST_SKIP() << "a settings portal already runs";
+  ASSERT_TRUE(bus.registerObject(
+      path, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+
+  DesktopAppearanceWatcher watcher;
+  QSignalSpy changes(&watcher, &DesktopAppearanceWatcher::changed);
+  watcher.start();
+  // The answers arrive asynchronously: the scheme, then the animations.
+  for (int i = 0;
+       i < 50 && watcher.appearance() != DesktopAppearance{ColorScheme::dark, false, false}; ++i) {
+    changes.wait(100);
+  }
+  EXPECT_EQ(watcher.appearance(), (DesktopAppearance{ColorScheme::dark, false, false}));
+
+  // A change the portal announces arrives once; a repeat of it changes nothing.
+  const int before = static_cast<int>(changes.count());
+  emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+                             QStringLiteral("color-scheme"), QDBusVariant(QVariant(2u)));
+  ASSERT_TRUE(changes.wait(2000));
+  EXPECT_EQ(watcher.appearance().colorScheme, ColorScheme::light);
+  emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+                             QStringLiteral("color-scheme"), QDBusVariant(QVariant(2u)));
+  changes.wait(200);
+  EXPECT_EQ(changes.count(), before + 1);
+
+  bus.unregisterObject(path);
+  bus.unregisterService(service);
+}
+
+TEST(DesktopAppearanceTest, WithoutAPortalTheDesktopHasNoPreference) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected() &&
+      bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"))) {
+    GTEST_SKIP() << "a settings portal runs";
+  }
+  DesktopAppearanceWatcher watcher;
+  QSignalSpy changes(&watcher, &DesktopAppearanceWatcher::changed);
+  watcher.start();
+  changes.wait(300);
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_EQ(watcher.appearance(), DesktopAppearance{});
+  EXPECT_EQ(resolveLook({}, watcher.appearance()).appearance.scheme, ColorScheme::light);
+}
+
+}  // namespace
+}  // namespace desktop_appearance_test
+
+#include "desktop_appearance_test.moc"

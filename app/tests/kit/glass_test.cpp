@@ -1,0 +1,137 @@
+#include "app/kit/glass.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "app/kit/theme.h"
+#include "app/kit/type_ramp.h"
+
+namespace glass_test {
+namespace {
+
+using namespace coffer;
+using namespace coffer::kit;
+
+constexpr KitAppearance kDark{ColorScheme::dark};
+constexpr KitAppearance kLight{ColorScheme::light};
+
+QColor atOpacity(QColor color, double opacity) {
+  color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+  return color;
+}
+
+TEST(GlassTest, CardTonesFillAndEdgeByTheScheme) {
+  EXPECT_EQ(cardFill(GlassTone::clear, kDark), tokenColor(ColorToken::surface, kDark));
+  EXPECT_EQ(cardFill(GlassTone::ink, kLight), tokenColor(ColorToken::surfaceRaised, kLight));
+  EXPECT_EQ(cardFill(GlassTone::highlight, kDark), cardFill(GlassTone::highlight, kLight));
+  EXPECT_EQ(cardBorder(GlassTone::clear, kLight), tokenColor(ColorToken::glassEdge, kLight));
+  EXPECT_EQ(cardBorder(GlassTone::ink, kDark),
+            atOpacity(tokenColor(ColorToken::gold, kDark), 0.35));
+  EXPECT_EQ(cardBorder(GlassTone::ink, kLight),
+            atOpacity(tokenColor(ColorToken::accent, kLight), 0.22));
+  EXPECT_EQ(cardBorder(GlassTone::highlight, kDark), std::nullopt);
+}
+
+TEST(GlassTest, APaddedCardIsItsContentPlusPaddingWithTheBorderInside) {
+  GlassCard card(GlassTone::clear, 20);
+  auto* layout = new QHBoxLayout;
+  auto* content = new QWidget;
+  content->setFixedSize(100, 40);
+  layout->addWidget(content);
+  card.setContentLayout(layout);
+  card.adjustSize();
+  EXPECT_EQ(card.size(), QSize(140, 80));
+
+  // Drawn: the border's ink stays inside the card, on its outermost pixels.
+  QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  EXPECT_GT(image.pixelColor(70, 0).alpha(), 0);
+  EXPECT_GT(image.pixelColor(0, 40).alpha(), 0);
+  EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);  // the rounded corner
+}
+
+TEST(GlassTest, PillsAreThirtyTwoHighAndTwentyFourWiderThanTheirLabel) {
+  const std::pair<PillButton::Kind, std::optional<ColorToken>> kinds[] = {
+      {PillButton::Kind::ink, std::nullopt},
+      {PillButton::Kind::gold, std::nullopt},
+      {PillButton::Kind::glass, ColorToken::glassEdge}};
+  for (const auto& [kind, border] : kinds) {
+    PillButton pill(QStringLiteral("Save"), kind);
+    const QFontMetrics metrics(TypeRamp::font(TypeRamp::Step::bodyStrong));
+    EXPECT_EQ(pill.sizeHint(), QSize(metrics.horizontalAdvance(QStringLiteral("Save")) + 24, 32));
+    EXPECT_EQ(pill.borderColor().has_value(), border.has_value());
+  }
+  PillButton gold(QStringLiteral("Save"), PillButton::Kind::gold);
+  EXPECT_EQ(gold.labelColor(), tokenColor(ColorToken::inkOnGold, currentLook().appearance));
+  EXPECT_EQ(gold.fillColor(), tokenColor(ColorToken::gold, currentLook().appearance));
+}
+
+TEST(GlassTest, APressedPillShrinksAboutItsCentreUnlessMotionIsReduced) {
+  ThemeController theme;
+  for (bool reduce : {false, true}) {
+    theme.setChoice({.appearance = AppAppearance::light, .reduceMotion = reduce});
+    PillButton pill(QStringLiteral("Save"), PillButton::Kind::ink);
+    pill.resize(pill.sizeHint());
+    pill.show();
+    QTest::mousePress(&pill, Qt::LeftButton, {}, pill.rect().center());
+    QTest::qWait(120);
+    EXPECT_DOUBLE_EQ(pill.drawnScale(), reduce ? 1.0 : 0.97);
+    QTest::mouseRelease(&pill, Qt::LeftButton, {}, pill.rect().center());
+    QTest::qWait(220);
+    EXPECT_DOUBLE_EQ(pill.drawnScale(), 1.0);
+  }
+  theme.setChoice({.appearance = AppAppearance::light});
+}
+
+TEST(GlassTest, ThePillsHitAreaIsItsCapsule) {
+  PillButton pill(QStringLiteral("Save"), PillButton::Kind::glass);
+  pill.resize(100, 32);
+  int clicks = 0;
+  QObject::connect(&pill, &QAbstractButton::clicked, [&] { ++clicks; });
+  QTest::mouseClick(&pill, Qt::LeftButton, {}, QPoint(1, 1));  // outside the rounded end
+  QTest::mouseClick(&pill, Qt::LeftButton, {}, QPoint(50, 16));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(GlassTest, ADisabledPillKeepsItsColoursAtFortyFivePercent) {
+  PillButton enabled(QStringLiteral("Save"), PillButton::Kind::ink);
+  PillButton disabled(QStringLiteral("Save"), PillButton::Kind::ink);
+  disabled.setEnabled(false);
+  for (PillButton* pill : {&enabled, &disabled}) pill->resize(pill->sizeHint());
+  auto sample = [](PillButton& pill) {
+    QImage image(pill.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    pill.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image.pixelColor(pill.width() / 2, 2);  // fill above the label
+  };
+  const QColor full = sample(enabled);
+  const QColor faded = sample(disabled);
+  EXPECT_EQ(full.alpha(), 255);
+  EXPECT_NEAR(faded.alpha(), 0.45 * 255, 2);
+  EXPECT_NEAR(faded.red(), full.red(), 2);
+  EXPECT_NEAR(faded.blue(), full.blue(), 2);
+}
+
+TEST(GlassTest, TheGroundIsPlainColourThatAssistiveTechnologiesSkip) {
+  installKit();
+  QWidget window;
+  auto* ground = new GlassGround(&window);
+  ground->resize(40, 30);
+  window.show();
+  QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(ground);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_TRUE(seen->state().invisible);
+  EXPECT_TRUE(ground->testAttribute(Qt::WA_TransparentForMouseEvents));
+  QImage image(ground->size(), QImage::Format_ARGB32);
+  ground->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  EXPECT_EQ(image.pixelColor(20, 15), tokenColor(ColorToken::ground, currentLook().appearance));
+}
+
+}  // namespace
+}  // namespace glass_test

@@ -1,0 +1,34 @@
+#include "app/kit/pressable.h"
+
+#include <gtest/gtest.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
+
+namespace pressable_test {
+namespace {
+
+using namespace coffer::kit;
+
+TEST(PressableTest, ARowDimsWhilePressedAndTakesPressesAnywhereInItsRectangle) {
+  PressableArea row;
+  auto* layout = new QHBoxLayout(&row);
+  layout->addWidget(new QLabel(QStringLiteral("Groceries")));
+  layout->addStretch(1);
+  row.resize(300, 44);
+  row.show();
+  int clicks = 0;
+  QObject::connect(&row, &QAbstractButton::clicked, [&] { ++clicks; });
+
+  QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(290, 40));  // empty part of the row
+  QTest::qWait(100);
+  EXPECT_NEAR(row.drawnOpacity(), 0.6, 1e-9);
+  QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(290, 40));
+  QTest::qWait(220);
+  EXPECT_NEAR(row.drawnOpacity(), 1.0, 1e-9);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace pressable_test

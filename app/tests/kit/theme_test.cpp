@@ -1,0 +1,180 @@
+#include "app/kit/theme.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusVariant>
+#include <QVBoxLayout>
+
+#include "app/kit/desktop_appearance.h"
+#include "app/kit/glass.h"
+#include "app/kit/kit_label.h"
+#include "db/tests/support/cipher_test_support.h"
+#include "platform/user_defaults.h"
+
+namespace theme_test {
+namespace {
+
+using namespace coffer;
+using namespace coffer::kit;
+
+TEST(ThemeTest, TheAppsSettingWinsAndSystemFollowsTheDesktop) {
+  const DesktopAppearance none;  // no portal, or no preference
+  const DesktopAppearance darkDesktop{ColorScheme::dark, true, false};
+  struct Case {
+    AppearanceChoice choice;
+    DesktopAppearance desktop;
+    KitLook look;
+  };
+  const Case cases[] = {
+      {{AppAppearance::system}, none, {{ColorScheme::light, false, DarkTone::midnight}, false}},
+      {{AppAppearance::system, DarkTone::night},
+       darkDesktop,
+       {{ColorScheme::dark, true, DarkTone::night}, true}},
+      {{AppAppearance::light}, darkDesktop, {{ColorScheme::light, true, DarkTone::midnight}, true}},
+      {{AppAppearance::dark}, none, {{ColorScheme::dark, false, DarkTone::midnight}, false}},
+      // The in-app overrides of contrast and motion beat the desktop's.
+      {{AppAppearance::system, DarkTone::midnight, false, false},
+       darkDesktop,
+       {{ColorScheme::dark, false, DarkTone::midnight}, false}},
+      {{AppAppearance::light, DarkTone::midnight, true, true},
+       none,
+       {{ColorScheme::light, true, DarkTone::midnight}, true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolveLook(c.choice, c.desktop), c.look);
+}
+
+TEST(ThemeTest, TheStoredSettingGivesTheChoice) {
+  coffer::testing::TempFolder folder;
+  UserDefaults defaults(folder.file("defaults.json"));
+  defaults.setText("interfaceAppearance", "dark");
+  defaults.setText("darkTone", "night");
+  const AppearanceSetting setting(defaults);
+  const AppearanceChoice choice = appearanceChoice(setting);
+  EXPECT_EQ(choice.appearance, AppAppearance::dark);
+  EXPECT_EQ(choice.darkTone, DarkTone::night);
+  EXPECT_EQ(resolveLook(choice, {}).appearance,
+            (KitAppearance{ColorScheme::dark, false, DarkTone::night}));
+  publishDarkTone(DarkTone::midnight);
+}
+
+TEST(ThemeTest, PortalValuesAreReadThroughTheirVariantWrapping) {
+  // The portal's Read answers a variant inside a variant.
+  const QVariant twice =
+      QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(1u)))));
+  EXPECT_EQ(unwrapPortalValue(twice), QVariant(1u));
+  const QString appearance = QStringLiteral("org.freedesktop.appearance");
+  const QString interface = QStringLiteral("org.gnome.desktop.interface");
+  struct Case {
+    QString nameSpace, key;
+    QVariant value;
+    DesktopAppearance expected;
+  };
+  const DesktopAppearance start;
+  const Case cases[] = {
+      {appearance, QStringLiteral("color-scheme"), twice, {ColorScheme::dark, false, true}},
+      {appearance, QStringLiteral("color-scheme"), QVariant(2u), {ColorScheme::light, false, true}},
+      {appearance, QStringLiteral("color-scheme"), QVariant(0u), start},
+      {appearance, QStringLiteral("contrast"), QVariant(1u), {std::nullopt, true, true}},
+      {interface,
+       QStringLiteral("enable-animations"),
+       QVariant(false),
+       {std::nullopt, false, false}},
+      // Values of the wrong kind, or other settings, change nothing.
+      {appearance, QStringLiteral("color-scheme"), QVariant(QStringLiteral("dark")), start},
+      {interface, QStringLiteral("enable-animations"), QVariant(0u), start},
+      {appearance, QStringLiteral("accent-color"), QVariant(1u), start},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(withPortalSetting(start, c.nameSpace, c.key, c.value), c.expected)
+        << c.key.toStdString();
+  }
+}
+
+TEST(ThemeTest, ThePaletteAndStyleSheetAreMadeFromTheTokens) {
+  const KitAppearance night{ColorScheme::dark, false, DarkTone::night};
+  const QPalette palette = generatedPalette(night);
+  EXPECT_EQ(palette.color(QPalette::Window), tokenColor(ColorToken::ground, night));
+  EXPECT_EQ(palette.color(QPalette::WindowText), tokenColor(ColorToken::ink, night));
+  EXPECT_EQ(palette.color(QPalette::Highlight), tokenColor(ColorToken::accent, night));
+  EXPECT_EQ(palette.color(QPalette::PlaceholderText), tokenColor(ColorToken::inkTertiary, night));
+  EXPECT_EQ(palette.color(QPalette::Shadow).alpha(), 255);
+  const QString sheet = generatedStyleSheet(night);
+  EXPECT_TRUE(sheet.contains(QStringLiteral("background: rgba(8, 12, 23, 1)")));  // ground
+  EXPECT_NE(sheet, generatedStyleSheet({ColorScheme::dark, false, DarkTone::midnight}));
+  EXPECT_NE(sheet, generatedStyleSheet({ColorScheme::dark, true, DarkTone::night}));
+}
+
+class ThemeControllerTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    controller.setChoice({AppAppearance::light});
+    qApp->setStyleSheet(QString());
+  }
+  ThemeController controller;
+};
+
+TEST_F(ThemeControllerTest, SwitchingRestylesOpenWindowsAndAGoldCardStaysLight) {
+  controller.setChoice({AppAppearance::light});
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* outside = new KitLabel(QStringLiteral("Outside"), TypeRamp::Step::body, ColorToken::ink);
+  column->addWidget(outside);
+  auto* card = new GlassCard(GlassTone::highlight, 12);
+  auto* inside = new KitLabel(QStringLiteral("Inside"), TypeRamp::Step::body, ColorToken::ink);
+  auto* cardColumn = new QVBoxLayout;
+  cardColumn->addWidget(inside);
+  card->setContentLayout(cardColumn);
+  column->addWidget(card);
+  window.show();
+
+  const QColor lightInk = tokenColor(ColorToken::ink, {ColorScheme::light});
+  const QColor darkInk = tokenColor(ColorToken::ink, {ColorScheme::dark});
+  EXPECT_EQ(outside->textColor(), lightInk);
+
+  int looks = 0;
+  QObject::connect(&controller, &ThemeController::lookChanged, [&] { ++looks; });
+  controller.setChoice({AppAppearance::dark});
+  EXPECT_EQ(looks, 1);
+  EXPECT_TRUE(currentLook().appearance.isDark());
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+            tokenColor(ColorToken::ground, {ColorScheme::dark}));
+  EXPECT_EQ(outside->textColor(), darkInk);
+  EXPECT_EQ(inside->textColor(), lightInk);
+  // What is drawn: the label's ink is the dark look's, the card's the light one's.
+  auto drawsIn = [](KitLabel* label, const QColor& ink) {
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (pixel.alpha() > 128 && std::abs(pixel.red() - ink.red()) < 12 &&
+            std::abs(pixel.green() - ink.green()) < 12 &&
+            std::abs(pixel.blue() - ink.blue()) < 12) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(drawsIn(outside, darkInk));
+  EXPECT_FALSE(drawsIn(outside, lightInk));
+  EXPECT_TRUE(drawsIn(inside, lightInk));
+  EXPECT_FALSE(appearanceFor(card).isDark());
+  EXPECT_TRUE(appearanceFor(&window).isDark());
+  // The card's own fill and border follow the window, not its content.
+  EXPECT_EQ(cardBorder(GlassTone::highlight, appearanceFor(&window)), std::nullopt);
+
+  // The same look again applies nothing.
+  controller.setChoice({AppAppearance::dark});
+  controller.setDesktop({ColorScheme::light, false, true});
+  EXPECT_EQ(looks, 1);
+  controller.setChoice({AppAppearance::system});
+  EXPECT_EQ(looks, 2);
+  EXPECT_EQ(outside->textColor(), lightInk);
+}
+
+}  // namespace
+}  // namespace theme_test

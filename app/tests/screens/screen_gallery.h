@@ -1,0 +1,24 @@
+// The screen gallery: every component of the kit (and, later, every screen)
+// drawn offscreen at the default window size, for looking at.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace coffer::gallery {
+
+// The language of a gallery picture's sample texts.
+enum class GalleryLanguage { english, spanish };
+
+struct GalleryPage {
+  QString name;  // file-name part: lower case, dashes
+  std::function<std::unique_ptr<QWidget>(GalleryLanguage)> build;
+};
+
+// The kit's pages.
+std::vector<GalleryPage> kitPages();
+
+}  // namespace coffer::gallery

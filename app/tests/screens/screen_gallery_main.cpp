@@ -1,0 +1,60 @@
+// Draws every gallery page in light and dark, English and Spanish, at the
+// default window size into a folder of PNG files:
+//   screen_gallery OUT_DIR
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <cstdio>
+
+#include "app/kit/theme.h"
+#include "app/shell/application_identity.h"
+#include "screen_gallery.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  coffer::ApplicationIdentity::apply(application);
+  if (argc != 2) {
+    std::fputs("usage: screen_gallery OUT_DIR\n", stderr);
+    return 2;
+  }
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  if (!out.mkpath(QStringLiteral("."))) return 1;
+  coffer::kit::installKit();
+  coffer::kit::ThemeController theme;
+
+  using coffer::AppAppearance;
+  using coffer::gallery::GalleryLanguage;
+  const std::vector<std::pair<const char*, AppAppearance>> looks = {{"light", AppAppearance::light},
+                                                                    {"dark", AppAppearance::dark}};
+  const std::vector<std::pair<const char*, GalleryLanguage>> languages = {
+      {"en", GalleryLanguage::english}, {"es", GalleryLanguage::spanish}};
+  int written = 0;
+  for (const auto& page : coffer::gallery::kitPages()) {
+    for (const auto& [lookName, appearance] : looks) {
+      theme.setChoice({.appearance = appearance});
+      for (const auto& [languageName, language] : languages) {
+        std::unique_ptr<QWidget> window = page.build(language);
+        window->resize(1240, 820);
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->show();
+        QApplication::processEvents();
+        if (window->size() != QSize(1240, 820)) {
+          std::fprintf(stderr, "%s does not fit the window: %dx%d\n",
+                       page.name.toLocal8Bit().constData(), window->width(), window->height());
+          return 1;
+        }
+        const QString file =
+            out.filePath(QStringLiteral("%1-%2-%3.png")
+                             .arg(page.name, QLatin1String(lookName), QLatin1String(languageName)));
+        if (!window->grab().save(file)) {
+          std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());
+          return 1;
+        }
+        ++written;
+      }
+    }
+  }
+  std::printf("screen_gallery: %d pictures in %s\n", written, argv[1]);
+  return 0;
+}
