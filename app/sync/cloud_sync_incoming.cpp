@@ -71,6 +71,8 @@ void CloudSync::applyZoneChanges(const std::vector<CloudRecord>& records,
     if (field == record.encryptedValues.end()) continue;
     const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&field->second);
     if (bytes == nullptr) continue;
+    auto fields = cloud_sync_detail::archivedFields(record);
+    if (!fields) continue;
     SyncPayload payload;
     try {
       payload = SyncPayload::decoded(
@@ -78,8 +80,7 @@ void CloudSync::applyZoneChanges(const std::vector<CloudRecord>& records,
     } catch (const DecodingError&) {
       continue;
     }
-    noted.emplace_back(cloud_sync_detail::fieldsKey(record.id.recordName),
-                       cloud_sync_detail::archivedFields(record));
+    noted.emplace_back(cloud_sync_detail::fieldsKey(record.id.recordName), std::move(*fields));
     changes.push_back({parts->first, parts->second, std::move(payload)});
   }
   // The fields of every decoded record are kept, in one write, before the

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/support/unicode_text.h"
 #include "core/support/uuid.h"
 #include "platform/cloud_backend.h"
 
@@ -18,15 +19,17 @@ namespace coffer::cloud_sync_detail {
 inline std::optional<Uuid> zoneSpace(std::string_view zoneName) { return Uuid::parse(zoneName); }
 
 // The record type and id of a record name, split at its first full stop;
-// none without one.
+// none without one, or for a name that is not UTF-8 (no row has such an id).
 inline std::optional<std::pair<std::string, std::string>> splitRecordName(std::string_view name) {
+  if (!text::isValidUtf8(name)) return std::nullopt;
   const auto dot = name.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
   return std::make_pair(std::string(name.substr(0, dot)), std::string(name.substr(dot + 1)));
 }
 
-// A record's server fields as kept under "fields." and its name.
-std::vector<std::uint8_t> archivedFields(const CloudRecord& record);
+// A record's server fields as kept under "fields." and its name; none when
+// one of its texts is not UTF-8 (no record of ours has such a one).
+std::optional<std::vector<std::uint8_t>> archivedFields(const CloudRecord& record);
 inline std::string fieldsKey(const std::string& recordName) { return "fields." + recordName; }
 
 // The error's type, by a fixed name: never its text.

@@ -16,7 +16,10 @@ using cloud_sync_detail::fieldsKey;
 
 namespace cloud_sync_detail {
 
-std::vector<std::uint8_t> archivedFields(const CloudRecord& record) {
+std::optional<std::vector<std::uint8_t>> archivedFields(const CloudRecord& record) {
+  for (const std::string* text : {&record.id.zoneName, &record.id.recordName, &record.recordType})
+    if (!text::isValidUtf8(*text)) return std::nullopt;
+  if (record.changeTag && !text::isValidUtf8(*record.changeTag)) return std::nullopt;
   nlohmann::json fields = {
       {"zone", record.id.zoneName}, {"name", record.id.recordName}, {"type", record.recordType}};
   if (record.changeTag) fields["changeTag"] = *record.changeTag;

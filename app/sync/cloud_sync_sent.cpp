@@ -30,9 +30,10 @@ void CloudSync::handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& 
     const auto db = database(*space);
     if (!db) continue;
     touched.insert(*space);
+    auto fields = cloud_sync_detail::archivedFields(record);
+    if (!fields) continue;
     SqlSyncStore::SavedRecord saved{cloud_sync_detail::fieldsKey(record.id.recordName),
-                                    cloud_sync_detail::archivedFields(record), "", "",
-                                    std::nullopt};
+                                    std::move(*fields), "", "", std::nullopt};
     if (const auto parts = splitRecordName(record.id.recordName)) {
       saved.recordType = parts->first;
       saved.recordID = parts->second;

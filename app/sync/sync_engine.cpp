@@ -130,6 +130,8 @@ bool SyncEngine::sendOneBatch(const SendContext& context) {
       }
       if (auto* saved = std::get_if<CloudRecord>(&results[i])) {
         done.push_back(PendingRecordZoneChange::save(asked.id));
+        if (saved->changeTag) sentTags_[saved->id] = *saved->changeTag;
+        sentDeletions_.erase(saved->id);
         sent.savedRecords.push_back(std::move(*saved));
         continue;
       }
@@ -147,7 +149,11 @@ bool SyncEngine::sendOneBatch(const SendContext& context) {
     auto deleted = backend().deleteRecords(batch->recordIDsToDelete);
     if (deleted.size() < batch->recordIDsToDelete.size()) cutOff = true;
     std::vector<PendingRecordZoneChange> done;
-    for (const auto& id : deleted) done.push_back(PendingRecordZoneChange::remove(id));
+    for (const auto& id : deleted) {
+      done.push_back(PendingRecordZoneChange::remove(id));
+      sentTags_.erase(id);
+      sentDeletions_.insert(id);
+    }
     state_.remove(done);
     sent.deletedRecordIDs = std::move(deleted);
   }
@@ -189,6 +195,15 @@ void SyncEngine::fetchZone(const std::string& zone) {
     if (auto it = state_.zoneTokens_.find(zone); it != state_.zoneTokens_.end()) token = it->second;
     ZoneChanges changes = backend().fetchZoneChanges(zone, token);
     more = changes.moreComing;
+    std::erase_if(changes.modified, [&](const CloudRecord& record) {
+      auto it = sentTags_.find(record.id);
+      if (it == sentTags_.end()) return false;
+      const bool own = record.changeTag == it->second;
+      sentTags_.erase(it);
+      return own;
+    });
+    std::erase_if(changes.deleted,
+                  [&](const CloudRecordID& id) { return sentDeletions_.erase(id) > 0; });
     if (!changes.modified.empty() || !changes.deleted.empty())
       deliver(SyncEngineEvent::FetchedRecordZoneChanges{std::move(changes.modified),
                                                         std::move(changes.deleted)});
@@ -241,6 +256,11 @@ void SyncEngine::fetchChanges() {
       // A zone deleted since the listing is seen as such by the next fetch.
       if (error.code() != CloudErrorCode::zoneNotFound) throw;
     }
+  }
+  // Every zone was read to its end: what was not seen again will not be.
+  if (!cancelled_) {
+    sentTags_.clear();
+    sentDeletions_.clear();
   }
   emitStateUpdate();
 }

@@ -10,6 +10,9 @@
 // the next batch, and the batch's record provider for each record. Everything
 // it learns is handed to the delegate as events.
 //
+// A fetch passes over the records this engine saved (with the tag they were
+// saved under) and deleted itself, so a first upload is not fetched back.
+//
 // Every call, and every call to the delegate, runs on the executor given at
 // creation. An engine whose operations were cancelled does nothing more; a
 // send or fetch in flight stops at its next step.
@@ -214,6 +217,10 @@ class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
   std::atomic<bool> cancelled_{false};
   bool sending_ = false;
   bool fetching_ = false;
+  // What this engine saved and deleted since the zones were last fetched:
+  // a fetch passes over its own changes coming back.
+  std::map<CloudRecordID, std::string> sentTags_;
+  std::set<CloudRecordID> sentDeletions_;
   // Automatic sends: only the latest scheduled one runs.
   std::uint64_t sendGeneration_ = 0;
   std::uint64_t fetchGeneration_ = 0;

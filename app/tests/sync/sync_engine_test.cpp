@@ -88,22 +88,28 @@ TEST(SyncEngine, DebouncesAutomaticSends) {
   EXPECT_EQ(cloud->recordsSaved, 2);
   EXPECT_EQ(engine->state().pendingRecordZoneChangeCount(), 0u);
 
-  // The fetch at start saw nothing; the next one, five minutes on, sees the
-  // two records.
+  // The periodic fetch, five minutes on, passes over the engine's own two
+  // records and brings the one another device saved.
   const auto fetched = [&] {
-    int n = 0;
+    std::vector<std::string> names;
     for (const auto& event : delegate.events)
-      n += std::holds_alternative<SyncEngineEvent::FetchedRecordZoneChanges>(event);
-    return n;
+      if (const auto* changes = std::get_if<SyncEngineEvent::FetchedRecordZoneChanges>(&event))
+        for (const auto& record : changes->modifications) names.push_back(record.id.recordName);
+    return names;
   };
-  EXPECT_EQ(fetched(), 0);
+  MemoryCloudBackend other(cloud, coffer::testing::testSyncKey());
+  CloudRecord theirs;
+  theirs.id = {"Z", "c"};
+  theirs.recordType = "tag";
+  other.saveRecords({theirs});
   executor.advance(std::chrono::minutes(5));
-  EXPECT_EQ(fetched(), 1);
+  EXPECT_EQ(fetched(), std::vector<std::string>{"c"});
 
+  const auto calls = cloud->saveCalls;
   engine->cancelOperations();
-  engine->state().add(std::vector{save("c")});
+  engine->state().add(std::vector{save("d")});
   executor.advance(std::chrono::minutes(10));
-  EXPECT_EQ(cloud->saveCalls, 1);
+  EXPECT_EQ(cloud->saveCalls, calls);
 }
 
 // Tasks run one at a time in the order they fall due, whoever posts them.
