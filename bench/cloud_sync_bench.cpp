@@ -14,6 +14,29 @@
 //   same ledger.
 //
 // Target: 150,000 records through the in-memory cloud in < 60 s.
+//
+// Measured (Release, 15 cores shared with other builds at a load of 11 to
+// 14, so rough; wall time, then CPU time):
+//   BM_FirstUploadMemory        362 s (250 s CPU) -> 44.8 s (38.2 s CPU),
+//                               3,345 records/s - target met. Before, every
+//                               saved record was noted and cleared in two
+//                               write transactions of its own (300,000
+//                               commits, each flushed), and the engine then
+//                               fetched its own 150,000 records back and
+//                               applied them; now one write per batch of
+//                               200 and its own changes are passed over
+//   BM_QueueOutboxDuringUpload  49.8 ms -> 3.6 ms per commit: the 500 oldest
+//                               outbox rows were sorted out of 150,000 at
+//                               every call; now read through an index on
+//                               their stamps (migration v062_outboxOrder)
+//   BM_FirstDownloadMemory      148 s (107 s CPU), 1,016 records/s: the
+//                               apply of the sync store takes most of it
+//                               (bench/sync_apply_bench.cpp: row writes,
+//                               kept totals, page encryption and commits)
+//   BM_FirstUploadWebDav        10,000 records in 25.8 s (11.8 s CPU),
+//                               387 records/s: a PUT and a GET (the new
+//                               entity tag read back with the body) per
+//                               record, each on a new connection
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -171,7 +194,7 @@ void BM_FirstUploadWebDav(benchmark::State& state) {
       Statement insert =
           db.prepare("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?3)");
       for (std::int64_t n = 0; n < records; ++n) {
-        char id[40];
+        char id[64];
         std::snprintf(id, sizeof id, "7A600000-0000-4000-8000-%012lld", static_cast<long long>(n));
         insert.bindAll(std::string(id), "dav tag " + std::to_string(n), "2024-01-01 10:00:00.000");
         insert.run();

@@ -111,7 +111,7 @@ inline std::int64_t growToSyncedRecords(const Ledger& ledger, std::int64_t recor
     Statement insert =
         db.prepare("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?3)");
     for (std::int64_t n = 0; count < records; ++n, ++count) {
-      char id[40];
+      char id[64];
       std::snprintf(id, sizeof id, "7A600000-0000-4000-8000-%012lld", static_cast<long long>(n));
       insert.bindAll(std::string(id), "bench tag " + std::to_string(n), now);
       insert.run();
