@@ -34,9 +34,11 @@
 //                               (bench/sync_apply_bench.cpp: row writes,
 //                               kept totals, page encryption and commits)
 //   BM_FirstUploadWebDav        10,000 records in 25.8 s (11.8 s CPU),
-//                               387 records/s: a PUT and a GET (the new
-//                               entity tag read back with the body) per
-//                               record, each on a new connection
+//                               387 records/s; 150,000 records
+//                               (COFFER_BENCH_DAV_RECORDS=150000) in 322 s
+//                               (147 s CPU), 466 records/s: a PUT and a GET
+//                               (the new entity tag read back with the body)
+//                               per record, each on a new connection
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
