@@ -64,6 +64,7 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       {"interfaceAppearance", std::string_view("system")},
       {"darkTone", std::string_view("midnight")},
       {"interfaceLanguage", std::string_view("system")},
+      {"exampleLedger", false},
   };
   return keys;
 }

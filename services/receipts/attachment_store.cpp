@@ -156,6 +156,11 @@ void AttachmentStore::deleteFile(const TransactionAttachment& attachment) const 
 }
 
 std::int64_t AttachmentStore::sweep(const std::set<std::string>& namesInUse) const {
+  return sweep(namesInUse, fs::file_time_type::max());
+}
+
+std::int64_t AttachmentStore::sweep(const std::set<std::string>& namesInUse,
+                                    fs::file_time_type sparedFrom) const {
   std::error_code error;
   const fs::file_status status = fs::status(folder_, error);
   if (status.type() == fs::file_type::not_found) return 0;
@@ -171,6 +176,11 @@ std::int64_t AttachmentStore::sweep(const std::set<std::string>& namesInUse) con
     if (!isGeneratedFileName(name) || namesInUse.contains(name)) continue;
     std::error_code typeError;
     if (entries->symlink_status(typeError).type() != fs::file_type::regular) continue;
+    if (sparedFrom != fs::file_time_type::max()) {
+      std::error_code timeError;
+      const auto written = entries->last_write_time(timeError);
+      if (timeError || written >= sparedFrom) continue;
+    }
     doomed.push_back(entries->path());
   }
   if (error) fail("cannot list the attachments folder", folder_, error);

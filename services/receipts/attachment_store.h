@@ -70,6 +70,10 @@ class AttachmentStore {
   // folders, links and every other entry stay. 0 when the folder does not
   // exist.
   std::int64_t sweep(const std::set<std::string>& namesInUse) const;
+  // The same, sparing besides every file last written at or after
+  // `sparedFrom` (a file whose row may not be written yet).
+  std::int64_t sweep(const std::set<std::string>& namesInUse,
+                     std::filesystem::file_time_type sparedFrom) const;
 
  private:
   std::filesystem::path resolved(const std::string& fileName) const;

@@ -1,0 +1,298 @@
+// The app model: one observable object on the user-interface thread, shared
+// by every window, holding the environment of the open space and the state
+// the screens draw from. Every observed field is written through its setter,
+// which stores the value and signals `changed` only when it differs.
+//
+// Operations and loads return a QFuture: their reads and writes run on the
+// store's thread pool, and their results are stored on the user-interface
+// thread, where the future then finishes. Operations never throw to their
+// caller: a failed write goes to reportWriteFailure.
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QThreadPool>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/model/app_environment.h"
+#include "app/model/display_labels.h"
+#include "app/model/transaction_row_item.h"
+#include "core/accounts/account.h"
+#include "core/accounts/account_type.h"
+#include "core/budget/category_target.h"
+#include "core/budget/ledger_alert.h"
+#include "core/categories/category.h"
+#include "core/categories/payee.h"
+#include "core/categories/suggestion_key.h"
+#include "core/categories/tag.h"
+#include "core/dates/clock.h"
+#include "core/ledger/ledger_flow.h"
+#include "core/money/custom_currency.h"
+#include "core/money/exchange_rate.h"
+#include "core/rules/rule.h"
+#include "core/rules/rule_suggestion.h"
+#include "core/rules/scheduled_transaction.h"
+#include "core/rules/subscription_candidate.h"
+#include "core/search/search_results.h"
+#include "core/search/text_match.h"
+#include "core/search/transaction_filter.h"
+#include "services/rules/rule_backfill.h"
+
+namespace coffer {
+
+class UserDefaults;
+
+// The observed fields, named in `changed`.
+enum class StoreField {
+  balances,
+  people,
+  netWorth,
+  recent,
+  allRows,
+  categoryTargets,
+  accounts,
+  accountTypes,
+  accountTypeCatalog,
+  customCurrencies,
+  categories,
+  archivedCategories,
+  archivedAccounts,
+  payees,
+  payeeAliases,
+  declinedSuggestions,
+  tags,
+  rules,
+  ruleSuggestions,
+  schedules,
+  subscriptions,
+  recurrentPayees,
+  alerts,
+  todaySummary,
+  rates,
+  netWorthTrend,
+  unconvertibleCurrencies,
+  unconvertibleInTrend,
+  unconvertibleToday,
+  tagsByTransaction,
+  categorySymbols,
+  categoryColorIndex,
+  mostUsedCategoryIDs,
+  didFailToLoad,
+  isLoading,
+  isFresh,
+  revision,
+  writeFailure,
+  alertHosts,
+  environment,
+  payeeNames,
+  categoryNames,
+  valuationCategoryIDs,
+  generation,
+};
+
+// How a screen gives up a read it started: set the flag, and the read gives
+// none without a log line.
+using ReadCancel = std::shared_ptr<std::atomic<bool>>;
+
+// The name, symbol and tint an account type is shown with.
+struct AccountTypeAppearance {
+  std::string name;
+  std::string symbolName;
+  KitColor tint;
+  friend bool operator==(const AccountTypeAppearance&, const AccountTypeAppearance&) = default;
+};
+
+// A text search read into a filter clause, or the error of a failed read.
+using TextMatchResult = std::variant<std::optional<TransactionTextMatch>, std::exception_ptr>;
+
+// Declares an observed field: its getter, its setter and its member.
+#define COFFER_STORE_FIELD(Type, name, Setter, ...)                                \
+ public:                                                                           \
+  const Type& name() const noexcept { return name##_; }                            \
+  void Setter(Type value) { assign(StoreField::name, name##_, std::move(value)); } \
+                                                                                   \
+ private:                                                                          \
+  Type name##_ __VA_ARGS__;
+
+class CofferStore : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kLogCategory = "store";
+  static constexpr const char* kWritesLogCategory = "writes";
+  // The fixed tints of the kit for categories without a palette index and
+  // for built-in (and unknown custom) account types.
+  static constexpr kit::ColorToken kCategoryFallbackToken = kit::ColorToken::inkTertiary;
+  static constexpr kit::ColorToken kAccountTypeToken = kit::ColorToken::inkSecondary;
+
+  // `defaults` (may be null) answers "exampleLedger"; the clock gives today
+  // once, now.
+  CofferStore(std::shared_ptr<const CofferClock> clock, std::optional<YearMonth> month,
+              UserDefaults* defaults, QObject* parent = nullptr);
+  ~CofferStore() override;
+
+  COFFER_STORE_FIELD(std::vector<AccountBalance>, balances, setBalances)
+  COFFER_STORE_FIELD(std::vector<AccountBalance>, people, setPeople)
+  COFFER_STORE_FIELD(Money, netWorth, setNetWorth, {0, CurrencyCode::eur()})
+  COFFER_STORE_FIELD(std::vector<TransactionRowItem>, recent, setRecent)
+  // The 400 newest transactions' rows, newest first.
+  COFFER_STORE_FIELD(std::vector<TransactionRowItem>, allRows, setAllRows)
+  using TargetMap = std::unordered_map<Uuid, CategoryTarget>;
+  COFFER_STORE_FIELD(TargetMap, categoryTargets, setCategoryTargets)
+  COFFER_STORE_FIELD(std::vector<Account>, accounts, setAccounts)
+  COFFER_STORE_FIELD(std::vector<AccountTypeDefinition>, accountTypes, setAccountTypes)
+  COFFER_STORE_FIELD(AccountTypeCatalog, accountTypeCatalog, setAccountTypeCatalog)
+  COFFER_STORE_FIELD(std::vector<CustomCurrency>, customCurrencies, setCustomCurrencies)
+  COFFER_STORE_FIELD(std::vector<Category>, categories, setCategories)
+  COFFER_STORE_FIELD(std::vector<Category>, archivedCategories, setArchivedCategories)
+  COFFER_STORE_FIELD(std::vector<Account>, archivedAccounts, setArchivedAccounts)
+  COFFER_STORE_FIELD(std::vector<Payee>, payees, setPayees)
+  COFFER_STORE_FIELD(std::vector<PayeeAlias>, payeeAliases, setPayeeAliases)
+  using KeySet = std::unordered_set<SuggestionKey>;
+  COFFER_STORE_FIELD(KeySet, declinedSuggestions, setDeclinedSuggestions)
+  COFFER_STORE_FIELD(std::vector<Tag>, tags, setTags)
+  COFFER_STORE_FIELD(std::vector<Rule>, rules, setRules)
+  COFFER_STORE_FIELD(std::vector<RuleSuggestion>, ruleSuggestions, setRuleSuggestions)
+  COFFER_STORE_FIELD(std::vector<ScheduledTransaction>, schedules, setSchedules)
+  COFFER_STORE_FIELD(std::vector<SubscriptionCandidate>, subscriptions, setSubscriptions)
+  COFFER_STORE_FIELD(std::set<Uuid>, recurrentPayees, setRecurrentPayees)
+  COFFER_STORE_FIELD(std::vector<LedgerAlert>, alerts, setAlerts)
+  COFFER_STORE_FIELD(std::optional<PeriodSummary>, todaySummary, setTodaySummary)
+  COFFER_STORE_FIELD(std::vector<FXRate>, rates, setRates)
+  // Month ends by the trend's own rule for rates, so its last point can
+  // differ from netWorth, which rolls today's balances up at today's rates.
+  COFFER_STORE_FIELD(std::vector<NetWorthPoint>, netWorthTrend, setNetWorthTrend)
+  COFFER_STORE_FIELD(CurrencyCodeSet, unconvertibleCurrencies, setUnconvertibleCurrencies)
+  COFFER_STORE_FIELD(CurrencyCodeSet, unconvertibleInTrend, setUnconvertibleInTrend)
+  COFFER_STORE_FIELD(CurrencyCodeSet, unconvertibleToday, setUnconvertibleToday)
+  using TagMap = std::unordered_map<Uuid, std::vector<Tag>>;
+  COFFER_STORE_FIELD(TagMap, tagsByTransaction, setTagsByTransaction)
+  using NameMap = std::unordered_map<Uuid, std::string>;
+  COFFER_STORE_FIELD(NameMap, categorySymbols, setCategorySymbols)
+  using IndexMap = std::unordered_map<Uuid, std::int64_t>;
+  COFFER_STORE_FIELD(IndexMap, categoryColorIndex, setCategoryColorIndex)
+  COFFER_STORE_FIELD(std::vector<Uuid>, mostUsedCategoryIDs, setMostUsedCategoryIDs)
+  COFFER_STORE_FIELD(bool, didFailToLoad, setDidFailToLoad, = false)
+  COFFER_STORE_FIELD(bool, isLoading, setIsLoading, = true)
+  COFFER_STORE_FIELD(bool, isFresh, setIsFresh, = false)
+  COFFER_STORE_FIELD(std::optional<std::string>, writeFailure, setWriteFailure)
+  COFFER_STORE_FIELD(std::vector<Uuid>, alertHosts, setAlertHosts)
+  COFFER_STORE_FIELD(NameMap, payeeNames, setPayeeNames)
+  COFFER_STORE_FIELD(NameMap, categoryNames, setCategoryNames)
+  COFFER_STORE_FIELD(std::set<Uuid>, valuationCategoryIDs, setValuationCategoryIDs)
+
+ public:
+  const std::optional<AppEnvironment>& environment() const noexcept { return environment_; }
+  // Installs (or, before the first load, leaves out) the open space's
+  // environment; every assignment of a new one is announced.
+  void setEnvironment(std::optional<AppEnvironment> environment);
+  std::int64_t revision() const noexcept { return revision_; }
+  std::int64_t generation() const noexcept { return generation_; }
+  void advanceRevision();
+  void advanceGeneration();
+
+  const CalendarDate& today() const noexcept { return today_; }
+  const YearMonth& defaultMonth() const noexcept { return defaultMonth_; }
+  const CofferClock& clock() const noexcept { return *clock_; }
+  QThreadPool& pool() noexcept { return pool_; }
+
+  // Lookups over the loaded state.
+  std::optional<std::string> categoryName(const std::optional<Uuid>& id) const;
+  std::optional<std::string> payeeName(const std::optional<Uuid>& id) const;
+  std::optional<std::string> accountName(const Uuid& id) const;
+  KitColor categoryColor(const std::optional<Uuid>& id) const;
+  AccountTypeAppearance accountTypeStyle(const AccountType& type) const;
+  std::vector<ScheduledTransaction> dueSchedules() const;
+  bool isShowingExample() const;
+
+  // The failure frame: one log line naming the error's type, one sentence in
+  // writeFailure.
+  void reportWriteFailure(const std::exception_ptr& error);
+  void reportWriteFailure(const std::exception& error);
+
+  // The display row of a transaction with its tags.
+  TransactionRowItem rowItem(const LedgerTransaction& transaction,
+                             const std::vector<Tag>& tags) const;
+  // The same with the date labels of a batch of rows made once.
+  TransactionRowItem rowItem(const LedgerTransaction& transaction, const std::vector<Tag>& tags,
+                             const ShortDateLabeler& labels) const;
+
+  // Loaders: each logs its first failed read and keeps what it had not
+  // reached; none throws.
+  QFuture<void> loadReferenceData(AppEnvironment environment);
+  QFuture<void> loadAccounts(AppEnvironment environment);
+  QFuture<void> loadRows(AppEnvironment environment);
+  QFuture<void> loadAlerts(AppEnvironment environment);
+
+  // Reads that screens start. None without an environment, on failure and
+  // when cancelled.
+  QFuture<std::optional<std::vector<TransactionRowItem>>> filteredRows(TransactionFilter filter,
+                                                                       ReadCancel cancel = nullptr);
+  QFuture<TextMatchResult> textMatch(std::string text, SearchChoice choice);
+  // Every transaction on the account, newest first; a failed read is a
+  // failure (none), not an empty ledger.
+  QFuture<std::optional<std::vector<LedgerTransaction>>> wholeLedger(Uuid accountID);
+  QFuture<std::optional<AccountBalanceHistory>> balanceHistory(Uuid accountID,
+                                                               ReadCancel cancel = nullptr);
+  QFuture<void> dismissAlert(LedgerAlert alert);
+
+  // Rules and rule suggestions.
+  QFuture<void> saveRule(Rule rule);
+  QFuture<void> deleteRule(Uuid ruleID);
+  QFuture<RuleBackfill::Outcome> applyRulesToExistingTransactions();
+  QFuture<void> loadRuleSuggestions(AppEnvironment environment, NameMap payeeNames);
+  std::optional<Rule> ruleForSuggestion(const RuleSuggestion& suggestion) const;
+  QFuture<void> acceptRuleSuggestion(RuleSuggestion suggestion);
+  QFuture<void> declineRuleSuggestion(RuleSuggestion suggestion);
+
+  // Removes the attachment files no row names, none that sync still has to
+  // send, none younger than the grace period (a file written just before
+  // its row); never reports to the user.
+  static constexpr std::chrono::minutes kSweepGrace{10};
+  QFuture<void> sweepAttachmentFiles();
+  // While sync moves attachment files, the sweep does nothing.
+  void setFileTransfersRunning(bool running);
+
+  // The reference data, accounts, rows and alerts of the open environment,
+  // in that order, then the revision advances. (The bootstrap's reload adds
+  // the steps of its own.)
+  QFuture<void> reloadLoadedState();
+
+ signals:
+  void changed(coffer::StoreField field);
+
+ private:
+  template <class T>
+  void assign(StoreField field, T& member, T value) {
+    const bool differs = !(member == value);
+    member = std::move(value);
+    if (differs) emit changed(field);
+  }
+  void logStoreFailure(const char* message) const;
+
+  std::optional<AppEnvironment> environment_;
+  std::int64_t revision_ = 0;
+  std::int64_t generation_ = 0;
+  std::shared_ptr<const CofferClock> clock_;
+  CalendarDate today_;
+  YearMonth defaultMonth_;
+  UserDefaults* defaults_;
+  bool fileTransfersRunning_ = false;
+  QThreadPool pool_;
+};
+
+#undef COFFER_STORE_FIELD
+
+}  // namespace coffer

@@ -1,0 +1,58 @@
+// What the files of the app model share: a background step's outcome, and
+// running one on the store's pool with its continuation on the store's
+// thread.
+#pragma once
+
+#include <QtConcurrent/QtConcurrent>
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "app/model/coffer_store.h"
+
+namespace coffer::store_internal {
+
+// The value a step gave, or the error it threw.
+template <class T>
+struct Attempt {
+  std::optional<T> value;
+  std::exception_ptr error;
+};
+
+template <class Work>
+auto attempt(Work& work) {
+  using Result = std::invoke_result_t<Work&>;
+  using Value = std::conditional_t<std::is_void_v<Result>, std::monostate, Result>;
+  Attempt<Value> outcome;
+  try {
+    if constexpr (std::is_void_v<Result>) {
+      work();
+      outcome.value.emplace();
+    } else {
+      outcome.value.emplace(work());
+    }
+  } catch (...) {
+    outcome.error = std::current_exception();
+  }
+  return outcome;
+}
+
+// Runs `work` on the store's pool and gives its Attempt.
+template <class Work>
+auto inBackground(CofferStore& store, Work work) {
+  return QtConcurrent::run(&store.pool(),
+                           [work = std::move(work)]() mutable { return attempt(work); });
+}
+
+// A future that is already finished with `value`.
+template <class T>
+QFuture<T> ready(T value) {
+  return QtFuture::makeReadyFuture(std::move(value));
+}
+inline QFuture<void> readyVoid() { return QtFuture::makeReadyFuture(); }
+
+inline bool isCancelled(const ReadCancel& cancel) { return cancel && cancel->load(); }
+
+}  // namespace coffer::store_internal

@@ -1,0 +1,383 @@
+#include <algorithm>
+
+#include "app/model/coffer_store_internal.h"
+#include "core/support/interface_texts.h"
+#include "core/support/unicode_text.h"
+#include "services/budget/alert_loader.h"
+#include "services/search/ledger_filter_text.h"
+
+namespace coffer {
+
+using store_internal::inBackground;
+using store_internal::isCancelled;
+using store_internal::ready;
+using store_internal::readyVoid;
+
+namespace {
+
+// By name as plain text in its canonical form; equal names keep their order.
+template <class T>
+void sortByName(std::vector<T>& items) {
+  std::vector<std::pair<std::string, T>> keyed;
+  keyed.reserve(items.size());
+  for (auto& item : items) keyed.emplace_back(text::nfc(item.name), std::move(item));
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  items.clear();
+  for (auto& [key, item] : keyed) items.push_back(std::move(item));
+}
+
+// The reads of the reference load, in call order; a read not reached (or
+// failed) stays empty.
+struct ReferenceReads {
+  std::optional<std::vector<Category>> categories;
+  std::optional<std::vector<Payee>> payees;
+  std::optional<std::vector<PayeeAlias>> aliases;
+  std::optional<std::unordered_set<SuggestionKey>> declined;
+  std::optional<std::vector<Tag>> tags;
+  std::optional<std::vector<Rule>> rules;
+  std::optional<std::vector<ScheduledTransaction>> schedules;
+  std::optional<std::vector<FXRate>> rates;
+  std::optional<std::unordered_map<Uuid, CategoryTarget>> targets;
+  std::optional<std::vector<Uuid>> mostUsed;
+  std::optional<std::vector<AccountTypeDefinition>> accountTypes;
+  std::optional<AccountTypeCatalog> catalog;
+  std::optional<std::vector<CustomCurrency>> customCurrencies;
+  bool failed = false;
+};
+
+ReferenceReads readReference(AppEnvironment& env) {
+  ReferenceReads r;
+  try {
+    r.categories = env.categories->categories(true);
+    r.payees = env.payees->payees();
+    r.aliases = env.payees->aliases();
+    r.declined = env.suggestions->declinedSuggestions();
+    r.tags = env.tags->tags();
+    r.rules = env.rules->rules();
+    r.schedules = env.schedules->schedules();
+    r.rates = env.fx->allRates();
+    r.targets = env.categoryTargets->allTargets();
+    r.mostUsed = env.usage.frequentCategories(std::nullopt, 500);
+    r.accountTypes = env.accountTypes->types(false);
+    r.catalog = env.accountTypes->catalog();
+    r.customCurrencies = env.currencies->customCurrencies();
+  } catch (...) {
+    r.failed = true;
+  }
+  return r;
+}
+
+struct AccountReads {
+  std::optional<std::vector<AccountBalance>> balances;
+  std::optional<std::vector<Account>> allAccounts;
+  std::optional<CurrencyConverter::Rollup> rollup;
+  std::optional<AggregateOutcome<std::vector<NetWorthPoint>>> trend;
+  std::optional<AggregateOutcome<PeriodSummary>> today;
+  bool failed = false;
+};
+
+std::vector<YearMonth> trendMonths(const CalendarDate& today) {
+  std::vector<YearMonth> months;
+  const CalendarDate first = YearMonth::of(today).firstDay();
+  for (std::int64_t back = 11; back >= 0; --back) {
+    months.push_back(YearMonth::of(first.addingMonths(-back)));
+  }
+  return months;
+}
+
+AccountReads readAccounts(AppEnvironment& env, const CalendarDate& today) {
+  AccountReads r;
+  try {
+    r.balances = env.accounts->balances(false);
+    r.allAccounts = env.accounts->accounts(true);
+    std::vector<Money> currents;
+    for (const auto& balance : *r.balances) currents.push_back(balance.current);
+    r.rollup = env.converter.rollUp(currents, today);
+    r.trend = env.reports->netWorthHistory(trendMonths(today), env.baseCurrency);
+    r.today = env.reports->periodSummary(today, today, env.baseCurrency);
+  } catch (...) {
+    r.failed = true;
+  }
+  return r;
+}
+
+TransactionFilter allTimeFilter() {
+  TransactionFilter filter;
+  filter.dates = DateWindow::allTime();
+  return filter;
+}
+
+std::unordered_set<Uuid> idsOf(const std::vector<LedgerTransaction>& transactions) {
+  std::unordered_set<Uuid> ids;
+  for (const auto& t : transactions) ids.insert(t.id);
+  return ids;
+}
+
+}  // namespace
+
+QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment) {
+  return inBackground(*this, [environment]() mutable { return readReference(environment); })
+      .then(this,
+            [this, environment](store_internal::Attempt<ReferenceReads> outcome) {
+              ReferenceReads r = std::move(*outcome.value);
+              if (r.aliases) setPayeeAliases(std::move(*r.aliases));
+              if (r.declined) setDeclinedSuggestions(std::move(*r.declined));
+              if (r.tags) setTags(std::move(*r.tags));
+              if (r.rules) setRules(std::move(*r.rules));
+              if (r.schedules) setSchedules(std::move(*r.schedules));
+              if (r.rates) setRates(std::move(*r.rates));
+              if (r.targets) setCategoryTargets(std::move(*r.targets));
+              if (r.mostUsed) setMostUsedCategoryIDs(std::move(*r.mostUsed));
+              if (r.accountTypes) setAccountTypes(std::move(*r.accountTypes));
+              if (r.catalog) setAccountTypeCatalog(std::move(*r.catalog));
+              if (r.failed) {
+                logStoreFailure("reference load failed");
+                return readyVoid();
+              }
+              setCustomCurrencies(std::move(*r.customCurrencies));
+              std::set<Uuid> valuation;
+              std::vector<Category> active;
+              std::vector<Category> archived;
+              NameMap names;
+              NameMap symbols;
+              IndexMap colors;
+              const std::string marketChange = localizedInAppLanguage("Market change");
+              for (const Category& category : *r.categories) {
+                const bool isValuation = category.kind == CategoryKind::valuation;
+                names[category.id] = isValuation ? marketChange : category.name;
+                symbols[category.id] = category.symbolName;
+                colors[category.id] = category.colorIndex;
+                if (isValuation) {
+                  valuation.insert(category.id);
+                } else if (category.isArchived) {
+                  archived.push_back(category);
+                } else {
+                  active.push_back(category);
+                }
+              }
+              sortByName(archived);
+              std::vector<Payee> payees = std::move(*r.payees);
+              NameMap payeeNames;
+              for (const Payee& payee : payees) payeeNames[payee.id] = payee.name;
+              sortByName(payees);
+              setValuationCategoryIDs(std::move(valuation));
+              setCategories(std::move(active));
+              setArchivedCategories(std::move(archived));
+              setPayees(std::move(payees));
+              setCategoryNames(std::move(names));
+              setCategorySymbols(std::move(symbols));
+              setCategoryColorIndex(std::move(colors));
+              setPayeeNames(std::move(payeeNames));
+              return loadRuleSuggestions(environment, this->payeeNames());
+            })
+      .unwrap();
+}
+
+QFuture<void> CofferStore::loadAccounts(AppEnvironment environment) {
+  const CalendarDate day = today_;
+  return inBackground(*this,
+                      [environment, day]() mutable { return readAccounts(environment, day); })
+      .then(this, [this](store_internal::Attempt<AccountReads> outcome) {
+        AccountReads r = std::move(*outcome.value);
+        if (r.balances) {
+          std::vector<AccountBalance> ordinary;
+          std::vector<AccountBalance> persons;
+          std::vector<Account> accounts;
+          for (const auto& balance : *r.balances) {
+            const bool isPerson = balance.account.type.rawValue() == AccountType::person.rawValue();
+            (isPerson ? persons : ordinary).push_back(balance);
+            accounts.push_back(balance.account);
+          }
+          setBalances(std::move(ordinary));
+          setPeople(std::move(persons));
+          setAccounts(std::move(accounts));
+        }
+        if (r.allAccounts) {
+          std::vector<Account> archived;
+          for (const auto& account : *r.allAccounts) {
+            if (account.isArchived) archived.push_back(account);
+          }
+          setArchivedAccounts(std::move(archived));
+        }
+        if (r.rollup) {
+          setNetWorth(r.rollup->total);
+          setUnconvertibleCurrencies(r.rollup->unconvertible);
+        }
+        if (r.trend) {
+          setNetWorthTrend(r.trend->value);
+          setUnconvertibleInTrend(r.trend->unconvertible);
+        }
+        if (r.today) {
+          setTodaySummary(r.today->value);
+          setUnconvertibleToday(r.today->unconvertible);
+        }
+        if (r.failed) logStoreFailure("account load failed");
+      });
+}
+
+QFuture<void> CofferStore::loadRows(AppEnvironment environment) {
+  struct RowsRead {
+    std::vector<LedgerTransaction> transactions;
+    TagMap tags;
+  };
+  return inBackground(*this,
+                      [environment]() {
+                        TransactionFilter filter = allTimeFilter();
+                        filter.limit = 400;
+                        RowsRead read;
+                        read.transactions = environment.transactions->filteredTransactions(filter);
+                        read.tags = environment.tags->tagsByTransaction(idsOf(read.transactions));
+                        return read;
+                      })
+      .then(this, [this](store_internal::Attempt<RowsRead> outcome) {
+        if (!outcome.value) {
+          logStoreFailure("transaction load failed");
+          return;
+        }
+        setTagsByTransaction(std::move(outcome.value->tags));
+        std::vector<TransactionRowItem> rows;
+        rows.reserve(outcome.value->transactions.size());
+        static const std::vector<Tag> kNoTags;
+        const ShortDateLabeler labels(interfaceLocale(), today_.year);
+        for (const auto& transaction : outcome.value->transactions) {
+          auto found = tagsByTransaction_.find(transaction.id);
+          rows.push_back(rowItem(
+              transaction, found == tagsByTransaction_.end() ? kNoTags : found->second, labels));
+        }
+        setAllRows(std::move(rows));
+        const std::size_t recentCount = std::min<std::size_t>(allRows_.size(), 8);
+        setRecent(
+            std::vector<TransactionRowItem>(allRows_.begin(), allRows_.begin() + recentCount));
+      });
+}
+
+QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRows(
+    TransactionFilter filter, ReadCancel cancel) {
+  using Result = std::optional<std::vector<TransactionRowItem>>;
+  if (!environment_) return ready<Result>(std::nullopt);
+  filter.recurrentPayeeIDs = recurrentPayees_;
+  struct Read {
+    std::vector<LedgerTransaction> transactions;
+    TagMap tags;
+  };
+  return inBackground(*this,
+                      [environment = *environment_, filter, day = today_]() {
+                        Read read;
+                        read.transactions =
+                            environment.transactions->filteredTransactionsAsOf(filter, day);
+                        read.tags = environment.tags->tagsByTransaction(idsOf(read.transactions));
+                        return read;
+                      })
+      .then(this, [this, cancel](store_internal::Attempt<Read> outcome) -> Result {
+        if (isCancelled(cancel)) return std::nullopt;
+        if (!outcome.value) {
+          logStoreFailure("filtered ledger load failed");
+          return std::nullopt;
+        }
+        static const std::vector<Tag> kNoTags;
+        std::vector<TransactionRowItem> rows;
+        rows.reserve(outcome.value->transactions.size());
+        const ShortDateLabeler labels(interfaceLocale(), today_.year);
+        for (const auto& transaction : outcome.value->transactions) {
+          auto found = outcome.value->tags.find(transaction.id);
+          rows.push_back(rowItem(
+              transaction, found == outcome.value->tags.end() ? kNoTags : found->second, labels));
+        }
+        return rows;
+      });
+}
+
+QFuture<TextMatchResult> CofferStore::textMatch(std::string text, SearchChoice choice) {
+  if (!environment_) return ready<TextMatchResult>(std::optional<TransactionTextMatch>());
+  return inBackground(*this,
+                      [database = environment_->database, text, choice, day = today_]() {
+                        return LedgerSearch::filterText(database, text, choice, day);
+                      })
+      .then(this,
+            [this](store_internal::Attempt<std::optional<TransactionTextMatch>> outcome)
+                -> TextMatchResult {
+              if (outcome.value) return *outcome.value;
+              logStoreFailure("search read failed");
+              return outcome.error;
+            });
+}
+
+QFuture<std::optional<std::vector<LedgerTransaction>>> CofferStore::wholeLedger(Uuid accountID) {
+  using Result = std::optional<std::vector<LedgerTransaction>>;
+  if (!environment_) return ready<Result>(std::vector<LedgerTransaction>());
+  return inBackground(*this,
+                      [environment = *environment_, accountID]() {
+                        TransactionFilter filter = allTimeFilter();
+                        filter.accountIDs = {accountID};
+                        return environment.transactions->filteredTransactions(filter);
+                      })
+      .then(this,
+            [this](store_internal::Attempt<std::vector<LedgerTransaction>> outcome) -> Result {
+              if (!outcome.value) {
+                // A failure, never an empty ledger: the import would find no
+                // duplicates in it.
+                logStoreFailure("whole ledger load failed");
+                return std::nullopt;
+              }
+              return std::move(*outcome.value);
+            });
+}
+
+QFuture<void> CofferStore::loadAlerts(AppEnvironment environment) {
+  const CalendarDate day = today_;
+  return inBackground(*this,
+                      [environment, day]() {
+                        const AlertLoader loader{environment.reports,     environment.schedules,
+                                                 environment.suggestions, environment.budgets,
+                                                 environment.accounts,    environment.categories};
+                        return loader.load(day, environment.baseCurrency);
+                      })
+      .then(this, [this](store_internal::Attempt<std::vector<LedgerAlert>> outcome) {
+        if (!outcome.value) {
+          logStoreFailure("alert detection failed");
+          return;
+        }
+        setAlerts(std::move(*outcome.value));
+      });
+}
+
+QFuture<void> CofferStore::dismissAlert(LedgerAlert alert) {
+  if (!environment_) return readyVoid();
+  return inBackground(*this, [suggestions = environment_->suggestions,
+                              key = alert.key]() { suggestions->decline(key); })
+      .then(this, [this](store_internal::Attempt<std::monostate> outcome) {
+        if (outcome.error) reportWriteFailure(outcome.error);
+      });
+}
+
+QFuture<std::optional<AccountBalanceHistory>> CofferStore::balanceHistory(Uuid accountID,
+                                                                          ReadCancel cancel) {
+  using Result = std::optional<AccountBalanceHistory>;
+  if (!environment_) return ready<Result>(std::nullopt);
+  return inBackground(*this, [accounts = environment_->accounts,
+                              accountID]() { return accounts->balanceHistory(accountID); })
+      .then(this, [this, cancel](store_internal::Attempt<Result> outcome) -> Result {
+        if (isCancelled(cancel)) return std::nullopt;
+        if (!outcome.value) {
+          logStoreFailure("balance history load failed");
+          return std::nullopt;
+        }
+        return std::move(*outcome.value);
+      });
+}
+
+QFuture<void> CofferStore::reloadLoadedState() {
+  if (!environment_) return readyVoid();
+  const AppEnvironment environment = *environment_;
+  return loadReferenceData(environment)
+      .then(this, [this, environment] { return loadAccounts(environment); })
+      .unwrap()
+      .then(this, [this, environment] { return loadRows(environment); })
+      .unwrap()
+      .then(this, [this, environment] { return loadAlerts(environment); })
+      .unwrap()
+      .then(this, [this] { advanceRevision(); });
+}
+
+}  // namespace coffer

@@ -1,0 +1,134 @@
+#include "app/model/coffer_store_internal.h"
+#include "core/support/interface_texts.h"
+#include "db/sync/sql_sync_store.h"
+
+namespace coffer {
+
+using store_internal::Attempt;
+using store_internal::inBackground;
+using store_internal::ready;
+using store_internal::readyVoid;
+
+namespace {
+
+// The frame of a write: run off the user-interface thread, report a failure.
+template <class Work>
+QFuture<bool> runWrite(CofferStore& store, Work work) {
+  return inBackground(store, std::move(work))
+      .then(&store, [&store](Attempt<std::monostate> outcome) {
+        if (outcome.error) store.reportWriteFailure(outcome.error);
+        return !outcome.error;
+      });
+}
+
+}  // namespace
+
+QFuture<void> CofferStore::saveRule(Rule rule) {
+  if (!environment_) return readyVoid();
+  return runWrite(*this, [rules = environment_->rules, rule] { rules->saveRule(rule); })
+      .then([](bool) {});
+}
+
+QFuture<void> CofferStore::deleteRule(Uuid ruleID) {
+  if (!environment_) return readyVoid();
+  return runWrite(*this, [rules = environment_->rules, ruleID] { rules->deleteRule(ruleID); })
+      .then([](bool) {});
+}
+
+QFuture<RuleBackfill::Outcome> CofferStore::applyRulesToExistingTransactions() {
+  if (!environment_) return ready(RuleBackfill::Outcome{});
+  return inBackground(*this,
+                      [environment = *environment_, rules = rules_, names = payeeNames_]() {
+                        return RuleBackfill::run(rules, *environment.transactions,
+                                                 *environment.receiptLines, *environment.tags,
+                                                 names);
+                      })
+      .then(this,
+            [this](Attempt<RuleBackfill::Outcome> outcome) {
+              const RuleBackfill::Outcome result = outcome.value.value_or(RuleBackfill::Outcome{});
+              return reloadLoadedState().then([result] { return result; });
+            })
+      .unwrap();
+}
+
+QFuture<void> CofferStore::loadRuleSuggestions(AppEnvironment environment, NameMap payeeNames) {
+  struct Read {
+    std::vector<CategoryCorrection> corrections;
+    std::unordered_set<SuggestionKey> declined;
+  };
+  return inBackground(*this,
+                      [suggestions = environment.suggestions]() {
+                        Read read;
+                        read.corrections = suggestions->corrections();
+                        read.declined = suggestions->declinedSuggestions();
+                        return read;
+                      })
+      .then(this, [this, payeeNames = std::move(payeeNames)](Attempt<Read> outcome) {
+        if (!outcome.value) {
+          logStoreFailure("rule suggestion load failed");
+          return;
+        }
+        setRuleSuggestions(SuggestionEngine::suggestions(
+            outcome.value->corrections, outcome.value->declined, rules_, payeeNames, 2));
+      });
+}
+
+std::optional<Rule> CofferStore::ruleForSuggestion(const RuleSuggestion& suggestion) const {
+  const auto payee = payeeName(suggestion.payeeID);
+  if (!payee) return std::nullopt;
+  const auto category = categoryName(suggestion.categoryID);
+  if (!category) return std::nullopt;
+  return suggestion.makeRule(*payee, *category);
+}
+
+QFuture<void> CofferStore::acceptRuleSuggestion(RuleSuggestion suggestion) {
+  const auto rule = ruleForSuggestion(suggestion);
+  if (!rule) {
+    setWriteFailure(localizedInAppLanguage("That payee or category no longer exists."));
+    return readyVoid();
+  }
+  if (!environment_) return readyVoid();
+  const AppEnvironment environment = *environment_;
+  return runWrite(*this, [rules = environment.rules, rule = *rule] { rules->saveRule(rule); })
+      .then(this,
+            [this, environment, payeeID = suggestion.payeeID](bool saved) {
+              if (!saved) return readyVoid();
+              return runWrite(*this, [suggestions = environment.suggestions,
+                                      payeeID] { suggestions->forgetCorrections(payeeID); })
+                  .then([](bool) {});
+            })
+      .unwrap();
+}
+
+QFuture<void> CofferStore::declineRuleSuggestion(RuleSuggestion suggestion) {
+  if (!environment_) return readyVoid();
+  return runWrite(*this, [suggestions = environment_->suggestions,
+                          key = suggestion.key()] { suggestions->decline(key); })
+      .then([](bool) {});
+}
+
+void CofferStore::setFileTransfersRunning(bool running) { fileTransfersRunning_ = running; }
+
+QFuture<void> CofferStore::sweepAttachmentFiles() {
+  if (!environment_ || !environment_->receipts || fileTransfersRunning_) return readyVoid();
+  return inBackground(*this,
+                      [environment = *environment_]() mutable {
+                        std::set<std::string> keep;
+                        if (environment.isOnDisk) {
+                          const SqlSyncStore sync(environment.database);
+                          keep = sync.waitingFileNames();
+                          for (const auto& file : sync.heldFiles()) keep.insert(file.fileName);
+                        }
+                        keep.merge(environment.documents.attachedFileNames());
+                        // A file written moments ago may belong to a row that is
+                        // not committed yet.
+                        const auto sparedFrom = std::filesystem::file_time_type::clock::now() -
+                                                CofferStore::kSweepGrace;
+                        environment.receipts->sweep(keep, sparedFrom);
+                      })
+      .then(this, [this](Attempt<std::monostate> outcome) {
+        if (outcome.error) logStoreFailure("file sweep failed");
+      });
+}
+
+}  // namespace coffer

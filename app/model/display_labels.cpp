@@ -1,0 +1,269 @@
+#include "app/model/display_labels.h"
+
+#include <unicode/calendar.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/ucasemap.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <variant>
+
+#include "core/support/app_language.h"
+#include "core/support/interface_texts.h"
+#include "core/support/overloaded.h"
+
+namespace coffer {
+
+namespace {
+
+std::string utf8Of(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+bool formsDate(std::int64_t year, std::int64_t month, std::int64_t day) {
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= CalendarDate::daysInMonth(year, month);
+}
+
+// The start (or `hour`) of the day in the device's time zone.
+std::optional<UDate> labelMoment(std::int64_t year, std::int64_t month, std::int64_t day,
+                                 int hour = 0) {
+  if (!formsDate(year, month, day)) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::GregorianCalendar calendar(icu::TimeZone::createDefault(), status);
+  if (U_FAILURE(status)) return std::nullopt;
+  calendar.clear();
+  calendar.set(static_cast<int32_t>(year), static_cast<int32_t>(month - 1),
+               static_cast<int32_t>(day), hour, 0, 0);
+  const UDate moment = calendar.getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return moment;
+}
+
+// A format of the locale's best pattern for `skeleton` in the device's time
+// zone; none when ICU gives none.
+std::unique_ptr<icu::SimpleDateFormat> formatFor(const char* skeleton, const icu::Locale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(locale, status));
+  if (U_FAILURE(status)) return nullptr;
+  const icu::UnicodeString pattern =
+      generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+  if (U_FAILURE(status)) return nullptr;
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+  if (U_FAILURE(status)) return nullptr;
+  format->adoptTimeZone(icu::TimeZone::createDefault());
+  return format;
+}
+
+std::string formattedWith(const icu::SimpleDateFormat& format, UDate moment) {
+  icu::UnicodeString text;
+  format.format(moment, text);
+  return utf8Of(text);
+}
+
+// The locale's best pattern for `skeleton`, applied to `moment`.
+std::optional<std::string> formatted(UDate moment, const char* skeleton,
+                                     const icu::Locale& locale) {
+  const auto format = formatFor(skeleton, locale);
+  if (!format) return std::nullopt;
+  return formattedWith(*format, moment);
+}
+
+std::string dateLabel(const CalendarDate& date, const char* skeleton, const icu::Locale& locale) {
+  if (auto moment = labelMoment(date.year, date.month, date.day)) {
+    if (auto text = formatted(*moment, skeleton, locale)) return *text;
+  }
+  return date.isoString();
+}
+
+std::string monthLabel(const YearMonth& month, const char* skeleton, const icu::Locale& locale) {
+  if (auto moment = labelMoment(month.year, month.month, 1)) {
+    if (auto text = formatted(*moment, skeleton, locale)) return *text;
+  }
+  return month.isoString();
+}
+
+std::string withValue(std::string_view key, const std::string& value) {
+  return localizedInAppLanguage(key, {{"value", value}});
+}
+
+}  // namespace
+
+icu::Locale interfaceLocale() { return appLanguageLocale(publishedLanguage(), systemLocale()); }
+
+std::string dayMonthLabel(const CalendarDate& date) {
+  return dateLabel(date, "dMMMM", interfaceLocale());
+}
+
+std::string fullLabel(const CalendarDate& date) {
+  return dateLabel(date, "EEEEdMMMMy", interfaceLocale());
+}
+
+struct ShortDateLabeler::Formats {
+  std::unique_ptr<icu::SimpleDateFormat> thisYear;
+  std::unique_ptr<icu::SimpleDateFormat> otherYear;
+};
+
+ShortDateLabeler::ShortDateLabeler(const icu::Locale& locale, std::int64_t currentYear)
+    : formats_(std::make_unique<Formats>(
+          Formats{formatFor("ddMMM", locale), formatFor("ddMMMyyyy", locale)})),
+      currentYear_(currentYear) {}
+
+ShortDateLabeler::~ShortDateLabeler() = default;
+
+std::string ShortDateLabeler::label(const CalendarDate& date) const {
+  const auto& format = date.year == currentYear_ ? formats_->thisYear : formats_->otherYear;
+  const auto moment = labelMoment(date.year, date.month, date.day);
+  if (!format || !moment) return date.isoString();
+  return formattedWith(*format, *moment);
+}
+
+std::string shortLabel(const CalendarDate& date, const icu::Locale& locale,
+                       std::int64_t currentYear) {
+  return dateLabel(date, date.year == currentYear ? "ddMMM" : "ddMMMyyyy", locale);
+}
+
+std::string monthTitle(const YearMonth& month, const icu::Locale& locale) {
+  return monthLabel(month, "MMMMyyyy", locale);
+}
+
+std::string monthName(const YearMonth& month, bool abbreviated, const icu::Locale& locale) {
+  return monthLabel(month, abbreviated ? "MMM" : "MMMM", locale);
+}
+
+Moment noonDate(const CalendarDate& date) {
+  const auto moment = labelMoment(date.year, date.month, date.day, 12);
+  if (!moment) return std::chrono::system_clock::now();
+  const auto milliseconds = std::chrono::milliseconds(static_cast<std::int64_t>(*moment));
+  return Moment(std::chrono::duration_cast<Moment::duration>(milliseconds));
+}
+
+CalendarDate calendarDateOf(Moment moment) {
+  const auto milliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
+  UErrorCode status = U_ZERO_ERROR;
+  icu::GregorianCalendar calendar(icu::TimeZone::createDefault(), status);
+  if (U_SUCCESS(status)) calendar.setTime(static_cast<UDate>(milliseconds), status);
+  auto field = [&](UCalendarDateFields which, std::int64_t fallback, std::int64_t offset) {
+    UErrorCode fieldStatus = U_ZERO_ERROR;
+    const int32_t value = calendar.get(which, fieldStatus);
+    return U_SUCCESS(status) && U_SUCCESS(fieldStatus) ? value + offset : fallback;
+  };
+  return CalendarDate{field(UCAL_YEAR, 1970, 0), field(UCAL_MONTH, 1, 1), field(UCAL_DATE, 1, 0)};
+}
+
+std::optional<std::string> weekdayName(std::int64_t index, const icu::Locale& locale) {
+  if (index < 0 || index > 6) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::DateFormatSymbols symbols(locale, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  int32_t count = 0;
+  const icu::UnicodeString* names =
+      symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
+  if (names == nullptr || count == 0) {
+    names =
+        symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
+  }
+  // ICU leaves the first slot empty: Sunday is UCAL_SUNDAY (1).
+  if (names == nullptr || count != 8) return std::nullopt;
+  icu::UnicodeString name = names[index + UCAL_SUNDAY];
+  name.toTitle(nullptr, locale, U_TITLECASE_NO_LOWERCASE | U_TITLECASE_NO_BREAK_ADJUSTMENT);
+  return utf8Of(name);
+}
+
+std::string accountTypeTitle(BuiltInAccountType type) {
+  switch (type) {
+    case BuiltInAccountType::checking:
+      return localizedInAppLanguage("Checking");
+    case BuiltInAccountType::savings:
+      return localizedInAppLanguage("Savings");
+    case BuiltInAccountType::cash:
+      return localizedInAppLanguage("Cash");
+    case BuiltInAccountType::creditCard:
+      return localizedInAppLanguage("Credit card");
+    case BuiltInAccountType::investment:
+      return localizedInAppLanguage("Investment");
+    case BuiltInAccountType::loan:
+      return localizedInAppLanguage("Loan");
+    case BuiltInAccountType::asset:
+      return localizedInAppLanguage("Property");
+    case BuiltInAccountType::other:
+      return localizedInAppLanguage("Other");
+    case BuiltInAccountType::person:
+      return localizedInAppLanguage("Person");
+  }
+  return localizedInAppLanguage("Other");
+}
+
+std::string frequencyTitle(Recurrence::Frequency frequency) {
+  switch (frequency) {
+    case Recurrence::Frequency::daily:
+      return localizedInAppLanguage("Daily");
+    case Recurrence::Frequency::weekly:
+      return localizedInAppLanguage("Weekly");
+    case Recurrence::Frequency::monthly:
+      return localizedInAppLanguage("Monthly");
+    case Recurrence::Frequency::yearly:
+      return localizedInAppLanguage("Yearly");
+  }
+  return localizedInAppLanguage("Monthly");
+}
+
+std::string importFailureMessage(const ImportFailure& failure) {
+  using F = ImportFailure;
+  return std::visit(
+      Overloaded{
+          [](const F::UnreadableDate& c) {
+            return withValue("Could not read the date \"{value}\"", c.text);
+          },
+          [](const F::UnreadableAmount& c) {
+            return withValue("Could not read the amount \"{value}\"", c.text);
+          },
+          [](const F::AmbiguousAmount& c) {
+            return withValue("\u201C{value}\u201D could mean two different amounts", c.text);
+          },
+          [](const F::MissingColumn& c) {
+            return localizedInAppLanguage("The row is missing column {number,number,integer}",
+                                          {{"number", c.columnNumber()}});
+          },
+          [](const F::OtherCurrency& c) {
+            return withValue("This row is in {value}, not in its account's currency", c.code);
+          },
+          [](const F::UnknownAccount& c) {
+            return withValue("The export has no account called \"{value}\"", c.name);
+          },
+          [](const F::BudgetCurrency& c) {
+            return withValue(
+                "This budget is in {value}, and yours counts in another currency, so it was "
+                "not brought in",
+                c.code);
+          },
+          [](const F::NoAmountColumn&) {
+            return localizedInAppLanguage("No amount column is chosen");
+          },
+          [](const F::MissingAmount&) { return localizedInAppLanguage("This row has no amount"); },
+          [](const F::MissingAccount&) {
+            return localizedInAppLanguage("This row has an amount and no account");
+          },
+          [](const F::SameAccount&) {
+            return localizedInAppLanguage(
+                "This transfer goes from an account to itself, so nothing moves");
+          },
+          [](const F::MissingCategory&) {
+            return localizedInAppLanguage("This row has no category");
+          },
+          [](const F::ReferenceTooLong&) {
+            return localizedInAppLanguage("The bank's reference for this row is too long to keep");
+          },
+      },
+      failure.reason);
+}
+
+}  // namespace coffer

@@ -1,0 +1,35 @@
+// The one table that turns an error met by a write of the app model into a
+// plain sentence for the user, in the interface language. Screens that catch
+// errors of their own call failureMessage too.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace coffer {
+
+class BankConnectionError;
+class BankError;
+class CurrencyError;
+class DebtError;
+class InvestmentError;
+class SharingError;
+
+// Never fails: an error the table does not know gives "Nothing was changed.
+// Try again.".
+std::string failureMessage(const std::exception& error);
+std::string failureMessage(const std::exception_ptr& error);
+
+// The tables of the errors that carry their own sentences.
+std::string debtErrorMessage(const DebtError& error);
+std::string investmentErrorMessage(const InvestmentError& error);
+std::string sharingErrorMessage(const SharingError& error);
+std::string currencyErrorMessage(const CurrencyError& error);
+std::string bankErrorMessage(const BankError& error);
+std::string bankConnectionErrorMessage(const BankConnectionError& error);
+
+// The plain name of an error's dynamic type, without namespace or enclosing
+// type ("LedgerError", "Failure"), for log lines.
+std::string errorTypeName(const std::exception& error);
+
+}  // namespace coffer

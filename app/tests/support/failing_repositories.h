@@ -1,0 +1,75 @@
+// Repositories whose every call fails as a broken database would, to drive
+// the app model's failure paths.
+#pragma once
+
+#include "core/repositories/report_repository.h"
+#include "core/repositories/rule_repository.h"
+#include "db/access/coffer_db_error.h"
+
+namespace coffer::testing {
+
+[[noreturn]] inline void failAsStorage() {
+  throw CofferDBError(CofferDBErrorCases::StorageFailure{});
+}
+
+class FailingTags final : public TagRepository {
+ public:
+  std::vector<Tag> tags() override { failAsStorage(); }
+  void saveTag(const Tag&) override { failAsStorage(); }
+  void deleteTag(const Uuid&) override { failAsStorage(); }
+  std::unordered_map<Uuid, std::vector<Tag>> tagsByTransaction(
+      const std::unordered_set<Uuid>&) override {
+    failAsStorage();
+  }
+  void setTags(const std::vector<std::string>&, const Uuid&) override { failAsStorage(); }
+  std::unordered_map<Uuid, std::int64_t> tagUses() override { failAsStorage(); }
+  Uuid renameTag(const Tag&) override { failAsStorage(); }
+};
+
+class FailingSuggestions final : public SuggestionRepository {
+ public:
+  std::vector<CategoryCorrection> corrections() override { failAsStorage(); }
+  std::unordered_set<SuggestionKey> declinedSuggestions() override { failAsStorage(); }
+  void decline(const SuggestionKey&) override { failAsStorage(); }
+  void forgetCorrections(const Uuid&) override { failAsStorage(); }
+};
+
+class FailingReports final : public ReportRepository {
+ public:
+  AggregateOutcome<std::vector<CategorySpend>> spendingByCategory(const CalendarDate&,
+                                                                  const CalendarDate&,
+                                                                  const CurrencyCode&) override {
+    failAsStorage();
+  }
+  AggregateOutcome<std::vector<CategorySpend>> incomeByCategory(const CalendarDate&,
+                                                                const CalendarDate&,
+                                                                const CurrencyCode&) override {
+    failAsStorage();
+  }
+  AggregateOutcome<std::vector<MonthFlow>> monthFlows(const std::vector<YearMonth>&,
+                                                      const CurrencyCode&) override {
+    failAsStorage();
+  }
+  AggregateOutcome<PeriodSummary> periodSummary(const CalendarDate&, const CalendarDate&,
+                                                const CurrencyCode&) override {
+    failAsStorage();
+  }
+  AggregateOutcome<std::vector<NetWorthPoint>> netWorthHistory(const std::vector<YearMonth>&,
+                                                               const CurrencyCode&) override {
+    failAsStorage();
+  }
+  std::vector<ProductPricePoint> pricePoints(const Uuid&) override { failAsStorage(); }
+  std::vector<ProductSummary> productSummaries() override { failAsStorage(); }
+  AggregateOutcome<std::vector<MerchantSpend>> topMerchants(const CalendarDate&,
+                                                            const CalendarDate&,
+                                                            const CurrencyCode&,
+                                                            std::size_t) override {
+    failAsStorage();
+  }
+  AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
+      const CalendarDate&, const CalendarDate&, const CurrencyCode&) override {
+    failAsStorage();
+  }
+};
+
+}  // namespace coffer::testing

@@ -1,0 +1,76 @@
+// The app model over a real encrypted space, with a fixed today, and the
+// small helpers its tests share: waiting for a future while the
+// user-interface thread runs, and recording the system log.
+#pragma once
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/model/coffer_store.h"
+#include "core/dates/clock.h"
+#include "db/tests/support/test_space.h"
+#include "platform/system_log.h"
+
+namespace coffer::testing {
+
+// Runs the event loop until the future is done, so its continuations on
+// this thread run.
+template <class T>
+T waitFor(QFuture<T> future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if constexpr (!std::is_void_v<T>) return future.result();
+}
+
+// Every system log line while it lives.
+class LogRecorder {
+ public:
+  struct Line {
+    SystemLog::Level level;
+    std::string category;
+    std::string message;
+  };
+  LogRecorder() {
+    SystemLog::setSink(
+        [this](SystemLog::Level level, std::string_view category, std::string_view message) {
+          std::lock_guard lock(mutex_);
+          lines_.push_back({level, std::string(category), std::string(message)});
+        });
+  }
+  ~LogRecorder() { SystemLog::setSink({}); }
+  LogRecorder(const LogRecorder&) = delete;
+  LogRecorder& operator=(const LogRecorder&) = delete;
+
+  std::vector<std::string> messages(const std::string& category) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> found;
+    for (const auto& line : lines_) {
+      if (line.category == category) found.push_back(line.message);
+    }
+    return found;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Line> lines_;
+};
+
+// The store, and the environment over a real encrypted ledger installed in it.
+class StoreSpace {
+ public:
+  explicit StoreSpace(CalendarDate today = {2026, 3, 15})
+      : environment(space.database, CurrencyCode::eur(), true,
+                    std::filesystem::path(space.folder.file("Attachments"))),
+        store(std::make_shared<FixedClock>(today), std::nullopt, nullptr) {
+    store.setEnvironment(environment);
+  }
+
+  TestSpace space;
+  AppEnvironment environment;
+  CofferStore store;
+};
+
+}  // namespace coffer::testing
