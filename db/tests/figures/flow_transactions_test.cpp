@@ -7,7 +7,7 @@
 
 #include "db/figures/flow_transactions_internal.h"
 #include "db/figures/sql_grouping_repository.h"
-#include "db/tests/repositories/grouping_repository_fixture.h"
+#include "db/tests/figures/grouping_repository_fixture.h"
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
