@@ -71,6 +71,8 @@ void v058_productLineTotals(Connection& db);
 void v059_trashedTransactions(Connection& db);
 void v060_productLineDays(Connection& db);
 void v061_canonicalIds(Connection& db);
+// The outbox read oldest first, 500 at a time, without sorting all of it.
+void v062_outboxOrder(Connection& db);
 
 // The kept totals' triggers on inserts into ledgerTransaction and entry.
 const std::vector<std::string_view>& keptTotalsInsertTriggers();
