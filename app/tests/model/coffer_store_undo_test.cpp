@@ -60,7 +60,8 @@ class UndoOffers : public ::testing::Test {
 
   UndoOffer::Deleted trash(StoreSpace& space, std::initializer_list<Uuid> ids) {
     UndoOffer::Deleted trashed;
-    for (const auto& id : ids) trashed.push_back(space.environment.transactions->trashTransaction(id));
+    for (const auto& id : ids)
+      trashed.push_back(space.environment.transactions->trashTransaction(id));
     return trashed;
   }
 
@@ -70,7 +71,9 @@ class UndoOffers : public ::testing::Test {
 };
 
 TEST_F(UndoOffers, TitlesNameTheKindAndTheCount) {
-  const auto title = [](UndoOffer::Kind kind) { return UndoOffer{Uuid::random(), kind, {}}.title(); };
+  const auto title = [](UndoOffer::Kind kind) {
+    return UndoOffer{Uuid::random(), kind, {}}.title();
+  };
   const TrashedTransaction one{Uuid::random(), "stamp"};
   EXPECT_EQ(title(UndoOffer::Deleted{one}), "Transaction deleted");
   EXPECT_EQ(title(UndoOffer::Deleted{one, one, one}), "3 transactions deleted");
