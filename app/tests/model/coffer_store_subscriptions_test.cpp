@@ -26,8 +26,8 @@ class Subscriptions : public ::testing::Test {
       testing::seedPayee(db, music);
       // Four monthly charges up to this month.
       for (int month : {12, 1, 2, 3}) {
-        LedgerTransaction charge = testing::makeCategorised(
-            account.id, streaming.id, -999, {month == 12 ? 2025 : 2026, month, 1});
+        LedgerTransaction charge = testing::makeCategorised(account.id, streaming.id, -999,
+                                                            {month == 12 ? 2025 : 2026, month, 1});
         charge.payeeID = music.id;
         testing::seedTransaction(db, charge);
       }

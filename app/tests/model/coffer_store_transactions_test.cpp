@@ -115,8 +115,8 @@ TEST_F(TransactionOperations, RefundCandidatesAreSpendingRowsFilteredByCategoryE
     return item;
   };
   const std::vector<TransactionRowItem> rows = {
-      row(-100, {account.id}, {food.id}),         row(200, {account.id}, {food.id}),
-      row(-300, {account.id}, {}, true),          row(-400, {other}, {food.id}),
+      row(-100, {account.id}, {food.id}),   row(200, {account.id}, {food.id}),
+      row(-300, {account.id}, {}, true),    row(-400, {other}, {food.id}),
       row(-500, {account.id}, {travel.id}),
   };
   s.store.setAllRows(rows);
