@@ -145,6 +145,8 @@ TEST_F(Lifecycle, SelfRecordingCommitmentsAreRecordedUpToTheLimitAndShown) {
   EXPECT_EQ(store.revision(), 2);
   EXPECT_FALSE(store.writeFailure());
 
+  // The next start of the program, with this one gone.
+  store.stopObserving();
   CofferStore next(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
   next.setEnvironmentMaker([environment = environment] { return environment; });
   waitFor(next.bootstrap());
@@ -184,7 +186,11 @@ TEST_F(Lifecycle, ABurstOfCommitsIsOneReloadAndCommitsDuringAReloadOneMore) {
   for (int i = 0; i < 100; ++i) add();
   ASSERT_TRUE(spinUntilDone([&] { return store.allRows().size() == 100; }));
   settle();
-  EXPECT_EQ(store.revision(), before + 1);
+  // One reload for what was pending at the first wake-up, at most one more
+  // for what came in while it ran.
+  EXPECT_GE(store.revision(), before + 1);
+  EXPECT_LE(store.revision(), before + 2);
+  const std::int64_t afterBurst = store.revision();
 
   // Asked for while one runs: the asks share one further run, which sees
   // what was written before them.
@@ -197,7 +203,7 @@ TEST_F(Lifecycle, ABurstOfCommitsIsOneReloadAndCommitsDuringAReloadOneMore) {
   EXPECT_TRUE(second.isFinished());
   EXPECT_EQ(store.allRows().size(), 101u);
   settle();
-  EXPECT_LE(store.revision(), before + 4);
+  EXPECT_LE(store.revision(), afterBurst + 3);
 }
 
 TEST_F(Lifecycle, AFailedRebuildKeepsTheOldEnvironmentUnobserved) {
