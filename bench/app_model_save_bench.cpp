@@ -85,15 +85,17 @@ void BM_SaveReceiptTransaction(benchmark::State& state) {
   auto& ledger = bench::sharedLedger();
   bench::useProgramPageCache(ledger);
   auto store = saveStoreOver(ledger.db());
-  const Uuid shop = Uuid::random();
+  const Payee shop{Uuid::random(), "Bench shop", std::nullopt};
+  store->environment()->payees->save(shop);
   int serial = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ReceiptSave save = receiptSave(ledger, serial++);
     state.ResumeTiming();
     if (!awaitResult(
-            store->saveTransaction(save.transaction, save.lines, save.products, {}, {}, shop))) {
-      state.SkipWithError("save failed");
+            store->saveTransaction(save.transaction, save.lines, save.products, {}, {}, shop.id))) {
+      state.SkipWithError(store->writeFailure().value_or("save failed").c_str());
+      break;
     }
   }
 }
