@@ -35,7 +35,7 @@
 #include "core/accounts/account_type.h"
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
-#include "db/repositories/currency_rollup.h"
+#include "db/figures/currency_rollup.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_account_repository_internal.h"
 #include "db/repositories/sql_account_type_repository.h"

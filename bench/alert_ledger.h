@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
-#include "db/repositories/sql_report_repository.h"
+#include "db/figures/sql_report_repository.h"
 
 namespace coffer::bench {
 

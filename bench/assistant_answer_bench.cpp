@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/receipt_ledger.h"
-#include "db/repositories/sql_grouping_repository.h"
+#include "db/figures/sql_grouping_repository.h"
 #include "services/assistant/assistant_answerer.h"
 
 namespace {

@@ -147,10 +147,10 @@
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
-#include "db/repositories/sql_assistant_queries.h"
-#include "db/repositories/sql_grouping_repository.h"
+#include "db/figures/sql_assistant_queries.h"
+#include "db/figures/sql_grouping_repository.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_product_linking.h"
-#include "db/repositories/sql_report_repository.h"
 #include "services/assistant/assistant_answerer.h"
 #include "services/assistant/basket_facts.h"
 #include "services/assistant/flow_facts.h"

@@ -124,7 +124,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
-#include "db/repositories/currency_rollup.h"
+#include "db/figures/currency_rollup.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_budget_repository.h"
 #include "db/repositories/sql_category_repository.h"

@@ -24,9 +24,9 @@
 #include "core/money/money.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/figures/currency_rollup.h"
 #include "db/keys/database_key.h"
 #include "db/records/reference_records.h"
-#include "db/repositories/currency_rollup.h"
 
 namespace {
 

@@ -59,7 +59,7 @@
 #include <vector>
 
 #include "bench/forecast_ledger.h"
-#include "db/repositories/sql_report_repository.h"
+#include "db/figures/sql_report_repository.h"
 #include "services/reports/category_pace_loader.h"
 #include "services/reports/forecast_loader.h"
 #include "services/reports/month_so_far_loader.h"

@@ -120,7 +120,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/statistics_ledger.h"
-#include "db/repositories/sql_grouping_repository.h"
+#include "db/figures/sql_grouping_repository.h"
 #include "services/reports/grouped_statistics.h"
 
 namespace {

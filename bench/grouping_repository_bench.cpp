@@ -24,7 +24,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
-#include "db/repositories/sql_grouping_repository.h"
+#include "db/figures/sql_grouping_repository.h"
 
 namespace {
 

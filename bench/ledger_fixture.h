@@ -12,9 +12,9 @@
 // - a budget assignment for each of the 120 months and 40 expense categories;
 // - one exchange rate a day, EUR to each foreign currency, for the ten years.
 //
-// COFFER_BENCH_LEDGER_SCALE=N (1 to 10) multiplies the transactions and
-// their entries by N over the same ten years; accounts, categories, payees,
-// rates and assignments stay as they are.
+// COFFER_BENCH_LEDGER_SCALE=N (1 to 10, or a tenth: 0.1 to 0.9) multiplies
+// the transactions and their entries by N over the same ten years; accounts,
+// categories, payees, rates and assignments stay as they are.
 //
 // Everything comes from one seeded generator (identifiers included), so two
 // runs of one scale build the same ledger. It is written in one write transaction with
@@ -73,21 +73,25 @@ struct LedgerShape {
   static_assert(2 * (categorised + transfers) + 3 * splits3 + 4 * splits4 + 5 * splits5 == entries);
 };
 
-// The scale of COFFER_BENCH_LEDGER_SCALE, 1 when unset. Throws for any
-// other value than 1 to 10.
-inline int ledgerScale() {
+// The scale of COFFER_BENCH_LEDGER_SCALE in tenths, 10 when unset. Throws
+// for any other value than 1 to 10 or 0.1 to 0.9.
+inline int ledgerScaleTenths() {
   const char* text = std::getenv("COFFER_BENCH_LEDGER_SCALE");
-  if (text == nullptr || *text == '\0') return 1;
+  if (text == nullptr || *text == '\0') return 10;
+  const std::string value(text);
+  if (value.size() == 3 && value[0] == '0' && value[1] == '.' && value[2] >= '1' && value[2] <= '9')
+    return value[2] - '0';
   char* end = nullptr;
   long scale = std::strtol(text, &end, 10);
   if (*end != '\0' || scale < 1 || scale > 10)
-    throw std::invalid_argument("COFFER_BENCH_LEDGER_SCALE is a whole number from 1 to 10");
-  return static_cast<int>(scale);
+    throw std::invalid_argument(
+        "COFFER_BENCH_LEDGER_SCALE is a whole number from 1 to 10 or a tenth from 0.1 to 0.9");
+  return static_cast<int>(scale) * 10;
 }
 
 struct Ledger {
   PrivateFolder folder;
-  int scale = ledgerScale();
+  int scaleTenths = ledgerScaleTenths();
   std::optional<AppDatabase> database;
   CurrencyCode base = CurrencyCode::eur();
   std::vector<CurrencyCode> foreign;
@@ -326,13 +330,14 @@ inline void build(Ledger& ledger) {
   // The kinds of the 100,000 transactions, shuffled: 2 categorised, 1
   // transfer, 3..5 a split into that many entries.
   std::vector<std::uint8_t> kinds;
-  const int transactions = ledger.scale * LedgerShape::transactions;
+  const auto scaled = [&](int count) { return count / 10 * ledger.scaleTenths; };
+  const int transactions = scaled(LedgerShape::transactions);
   kinds.reserve(static_cast<std::size_t>(transactions));
-  kinds.insert(kinds.end(), ledger.scale * LedgerShape::categorised, 2);
-  kinds.insert(kinds.end(), ledger.scale * LedgerShape::transfers, 1);
-  kinds.insert(kinds.end(), ledger.scale * LedgerShape::splits3, 3);
-  kinds.insert(kinds.end(), ledger.scale * LedgerShape::splits4, 4);
-  kinds.insert(kinds.end(), ledger.scale * LedgerShape::splits5, 5);
+  kinds.insert(kinds.end(), scaled(LedgerShape::categorised), 2);
+  kinds.insert(kinds.end(), scaled(LedgerShape::transfers), 1);
+  kinds.insert(kinds.end(), scaled(LedgerShape::splits3), 3);
+  kinds.insert(kinds.end(), scaled(LedgerShape::splits4), 4);
+  kinds.insert(kinds.end(), scaled(LedgerShape::splits5), 5);
   std::shuffle(kinds.begin(), kinds.end(), random);
 
   std::discrete_distribution<std::size_t> pickAccount(weights.begin(), weights.end());

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "bench/ledger_fixture.h"
-#include "db/repositories/sql_grouping_repository.h"
+#include "db/figures/sql_grouping_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "services/assistant/places_facts.h"
 

@@ -19,7 +19,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
-#include "db/repositories/sql_report_repository.h"
+#include "db/figures/sql_report_repository.h"
 
 namespace {
 

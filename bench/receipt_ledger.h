@@ -6,6 +6,11 @@
 // in ten are product lines, of which nine in ten name a product; the rest
 // are adjustments. Its own seeded
 // generator keeps the shared ledger unchanged.
+//
+// tenYearReceiptLedger() grows it instead by 300,000 lines (scaled with the
+// ledger, COFFER_BENCH_LEDGER_SCALE), four on each of a quarter as many
+// category entries spread evenly over the whole ten years. A program uses
+// one of the two.
 #pragma once
 
 #include "bench/ledger_fixture.h"
@@ -15,11 +20,13 @@ namespace coffer::bench {
 struct ReceiptLineShape {
   static constexpr int products = 2000;
   static constexpr int lines = 200000;
+  static constexpr int tenYearLines = 300000;
 };
 
 namespace detail {
 
-inline void growReceiptLines(Ledger& ledger) {
+// `lines` lines, on the first entries or spread over all of them.
+inline void growReceiptLines(Ledger& ledger, int lines, bool spread) {
   Random random(20250303);
   const std::string now = storedTimestampText(timestampNow());
   ledger.database->writer().write([&](Connection& db) {
@@ -45,10 +52,12 @@ inline void growReceiptLines(Ledger& ledger) {
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'EUR', ?8, ?9, ?10, ?10)");
     std::string previous;
     std::int64_t position = 0;
-    for (int l = 0; l < ReceiptLineShape::lines; ++l) {
+    const auto groups = static_cast<std::size_t>(lines / 4);
+    for (int l = 0; l < lines; ++l) {
       // Consecutive lines share an entry, so each itemised transaction has several.
+      const auto group = static_cast<std::size_t>(l / 4);
       const auto& [transaction, category] =
-          entries[static_cast<std::size_t>(l / 4) % entries.size()];
+          entries[spread ? group * entries.size() / groups : group % entries.size()];
       position = transaction == previous ? position + 1 : 0;
       previous = transaction;
       const bool adjustment = uniform(random, 0, 9) == 0;
@@ -71,7 +80,17 @@ inline void growReceiptLines(Ledger& ledger) {
 inline Ledger& receiptLedger() {
   static Ledger& ledger = []() -> Ledger& {
     Ledger& shared = sharedLedger();
-    detail::growReceiptLines(shared);
+    detail::growReceiptLines(shared, ReceiptLineShape::lines, false);
+    return shared;
+  }();
+  return ledger;
+}
+
+inline Ledger& tenYearReceiptLedger() {
+  static Ledger& ledger = []() -> Ledger& {
+    Ledger& shared = sharedLedger();
+    detail::growReceiptLines(shared, ReceiptLineShape::tenYearLines / 10 * shared.scaleTenths,
+                             true);
     return shared;
   }();
   return ledger;

@@ -19,7 +19,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "core/rules/recurrence_detector.h"
-#include "db/repositories/sql_report_repository.h"
+#include "db/figures/sql_report_repository.h"
 #include "services/rules/recurrent_payees.h"
 
 namespace {

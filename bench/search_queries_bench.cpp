@@ -23,7 +23,7 @@
 
 #include "bench/ledger_fixture.h"
 #include "bench/receipt_ledger.h"
-#include "db/repositories/sql_search_queries.h"
+#include "db/figures/sql_search_queries.h"
 
 namespace {
 

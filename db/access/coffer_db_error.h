@@ -130,6 +130,26 @@ class CofferDBError final
     return refused ? std::optional(refused->kind) : std::nullopt;
   }
   bool isConstraint(ConstraintKind kind) const noexcept { return constraintKind() == kind; }
+
+  // A failure of the file or the engine rather than of the rows and values
+  // read or written: busy, disk full, out of memory, wrong key, damaged,
+  // read-only, storage failure. Reading or writing another way mends none of
+  // them, so no fallback takes their place.
+  bool isOutsideFailure() const noexcept {
+    return is<Busy>() || is<DiskFull>() || is<OutOfMemory>() || is<WrongKey>() || is<Damaged>() ||
+           is<ReadOnly>() || is<StorageFailure>();
+  }
 };
+
+// Inside a catch block of a fallback: rethrows the exception in flight when
+// it is an outside failure (CofferDBError::isOutsideFailure), else returns.
+inline void rethrowOutsideFailure() {
+  try {
+    throw;
+  } catch (const CofferDBError& error) {
+    if (error.isOutsideFailure()) throw;
+  } catch (...) {
+  }
+}
 
 }  // namespace coffer

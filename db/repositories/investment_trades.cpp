@@ -11,6 +11,7 @@
 #include "core/support/unicode_text.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/records/investment_records.h"
 #include "db/records/ledger_records.h"
 #include "db/repositories/sql_investment_repository.h"
@@ -145,7 +146,7 @@ std::optional<std::string> writeTradeTransaction(Connection& db, const Trade& tr
              : TransactionStatus::pending;
   transaction.entries = std::move(*entries);
   transaction.validate();
-  SqlTransactionRepository::upsert(db, transaction);
+  LedgerWrites::upsert(db, transaction);
   return stored ? stored->id : transaction.id.uuidString();
 }
 

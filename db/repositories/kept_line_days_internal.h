@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,9 +87,11 @@ class KeptLineDay {
 // line table in stored order, each with its transaction's day found among
 // those transactions read before, as the columns above up to the sort
 // order. Stops at the first line `each` refuses; whether none was refused.
+// With `keep`, only the lines of the transactions whose id it takes.
 template <typename Each>
-bool eachStoredProductLine(Connection& db, const PlainDates& plain, Each&& each) {
-  TransactionDays days(db, plain);
+bool eachStoredProductLine(Connection& db, const PlainDates& plain, Each&& each,
+                           const std::function<bool(std::string_view)>& keep = {}) {
+  TransactionDays days(db, plain, keep);
   Statement lines = db.prepare(
       "SELECT productId, id, currency, lineTotalMinor, quantityMilli, quantityUnit,\n"
       "       transactionId, sortOrder\n"

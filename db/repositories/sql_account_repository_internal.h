@@ -14,8 +14,8 @@
 #include "core/repositories/account_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/connection.h"
+#include "db/figures/currency_rollup.h"
 #include "db/records/rule_records.h"
-#include "db/repositories/currency_rollup.h"
 
 namespace coffer::detail {
 

@@ -15,6 +15,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/access/engine_failure.h"
 #include "db/access/stored_time.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/records/account_record.h"
 #include "db/records/ledger_records.h"
 #include "db/records/reference_records.h"
@@ -25,7 +26,6 @@
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
-#include "db/repositories/transaction_account_check.h"
 
 namespace coffer {
 
@@ -284,7 +284,7 @@ class ImportedTransactions {
       return;
     }
     try {
-      checkTransactionAccounts(db_, transaction, currencies_);
+      LedgerWrites::checkAccountCurrencies(db_, transaction, currencies_);
     } catch (...) {
       writeGathered();
       throw;
@@ -442,7 +442,7 @@ class ImportedTransactions {
 
   void writeOne(const LedgerTransaction& transaction) {
     restoreTriggers();
-    SqlTransactionRepository::upsert(db_, transaction);
+    LedgerWrites::upsert(db_, transaction);
     const std::string transactionText = transaction.id.uuidString();
     mark_.reset();
     mark_.bindAll(importID_, transactionText);

@@ -99,7 +99,7 @@ class SqlAppImportRepository {
   // written). Without transactions, accounts and assignments nothing is
   // written: no id and 0. Otherwise, in one write: the import row, the
   // accounts, categories and payees (plain inserts, each recorded as made),
-  // the transactions (SqlTransactionRepository::upsert, marked with the
+  // the transactions (LedgerWrites::upsert, marked with the
   // import and given their tags) and the non-zero budget amounts where the
   // month and category hold none yet (each recorded as made). A budget amount
   // in another currency than the stored base currency is AppImportError

@@ -6,8 +6,8 @@
 
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
+#include "db/figures/currency_rollup.h"
 #include "db/records/row_reader.h"
-#include "db/repositories/currency_rollup.h"
 #include "db/repositories/sql_budget_repository_internal.h"
 
 namespace coffer {

@@ -5,6 +5,7 @@
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/records/account_record.h"
 #include "db/records/row_reader.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -158,7 +159,7 @@ std::vector<LedgerTransaction> SqlDebtRepository::recordPayment(
                                                  TransactionStatus::pending));
     for (const LedgerTransaction& transaction : stored) {
       transaction.validate();
-      SqlTransactionRepository::upsert(db, transaction);
+      LedgerWrites::upsert(db, transaction);
     }
     return stored;
   });

@@ -12,7 +12,7 @@
 #include "core/repositories/currency_repository.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
-#include "db/repositories/currency_rollup.h"
+#include "db/figures/currency_rollup.h"
 
 namespace coffer {
 

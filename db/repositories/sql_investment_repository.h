@@ -59,7 +59,7 @@ class SqlInvestmentRepository final {
   // UnknownAccount, CurrencyMismatch (currencies compared upper-cased),
   // OwnedByInvestments when the stored transaction was marked deleted,
   // TransactionLocked when it is reconciled, the transaction's LedgerError
-  // and the refusals of SqlTransactionRepository::upsert, SellsMoreThanHeld
+  // and the refusals of LedgerWrites::upsert, SellsMoreThanHeld
   // for the first sale anywhere that sells more than held, and the errors
   // of revalueAccount (for the trade's account and a previous one).
   void saveTrade(const Trade& trade, const std::string& valuationName);

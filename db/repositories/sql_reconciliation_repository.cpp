@@ -5,6 +5,7 @@
 
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/records/account_record.h"
 #include "db/records/reconciliation_record.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -76,7 +77,7 @@ void store(AppDatabase& database, Reconciliation reconciliation,
         AccountRecord::fetchOne(db, reconciliation.accountID.uuidString());
     if (!account) throw CofferDBError(CofferDBError::UnknownAccount{reconciliation.accountID});
 
-    if (adjustment) SqlTransactionRepository::upsert(db, *adjustment);
+    if (adjustment) LedgerWrites::upsert(db, *adjustment);
 
     const Timestamp now = timestampNow();
     ReconciliationRecord row = ReconciliationRecord::fromReconciliation(reconciliation, now);

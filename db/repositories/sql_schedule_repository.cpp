@@ -6,9 +6,9 @@
 #include "core/dates/timestamp.h"
 #include "core/support/checked_int.h"
 #include "db/access/coffer_db_error.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/records/ledger_records.h"
 #include "db/records/rule_records.h"
-#include "db/repositories/transaction_account_check.h"
 
 namespace coffer {
 
@@ -60,7 +60,7 @@ std::vector<ScheduledTransaction> SqlScheduleRepository::schedules() {
 void SqlScheduleRepository::save(const ScheduledTransaction& schedule) {
   schedule.template_.validate();
   database.writer().write([&](Connection& db) {
-    checkTransactionAccounts(db, schedule.template_);
+    LedgerWrites::checkAccountCurrencies(db, schedule.template_);
     const Timestamp now = timestampNow();
     auto record = ScheduledTransactionRecord::fromSchedule(schedule, now, now);
     if (auto stored = ScheduledTransactionRecord::fetchOne(db, record.id)) {
@@ -94,7 +94,7 @@ LedgerTransaction SqlScheduleRepository::recordOccurrence(const ScheduledTransac
   ScheduledTransactionRecord record = advancedRecord(schedule, schedule.postedCount, now, now);
 
   database.writer().write([&](Connection& db) {
-    checkTransactionAccounts(db, transaction);
+    LedgerWrites::checkAccountCurrencies(db, transaction);
     TransactionRecord row = TransactionRecord::fromTransaction(transaction, now);
     row.scheduleId = record.id;
     row.insert(db);

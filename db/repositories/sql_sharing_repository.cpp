@@ -13,6 +13,7 @@
 #include "core/support/unicode_text.h"
 #include "db/access/connection.h"
 #include "db/access/stored_time.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/records/account_record.h"
 #include "db/records/ledger_records.h"
 #include "db/records/row_reader.h"
@@ -263,7 +264,7 @@ void SqlSharingRepository::saveExpense(const SharedExpense& expense, const Uuid&
     keepInvoiceFields(db, transaction);
     transaction.validate();
     SqlInvestmentRepository::checkNotInvestmentOwned(db, transaction);
-    SqlTransactionRepository::upsert(db, transaction);
+    LedgerWrites::upsert(db, transaction);
   });
 }
 
@@ -278,7 +279,7 @@ void SqlSharingRepository::settleUp(const Uuid& personID, const Uuid& ownAccount
         SharedExpense::settlement(date, person.id, ownAccountID, amount, theyPaid, std::nullopt);
     transfer.validate();
     SqlInvestmentRepository::checkNotInvestmentOwned(db, transfer);
-    SqlTransactionRepository::upsert(db, transfer);
+    LedgerWrites::upsert(db, transfer);
   });
 }
 

@@ -48,7 +48,7 @@ class SqlSharingRepository final {
   // account, PersonIsNotYours for a paying account of the user's that is
   // missing, deleted or a person's. A live stored transaction with the id
   // keeps its invoice date and VAT rate. InvestmentError OwnedByInvestments
-  // and the errors of SqlTransactionRepository::upsert pass on.
+  // and the errors of LedgerWrites::upsert pass on.
   void saveExpense(const SharedExpense& expense, const Uuid& transactionID);
   // A pending transfer between the person's account in the amount's
   // currency and the user's account: from the person when `theyPaid`.

@@ -5,6 +5,7 @@
 #include "db/access/coffer_db_error.h"
 #include "db/access/connection.h"
 #include "db/access/stored_time.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/records/row_reader.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -86,7 +87,7 @@ Uuid SqlStatementImportRepository::recordImport(
   Statement item = db.prepare(kInsertItem);
   Statement reference = db.prepare(kInsertReference);
   for (const LedgerTransaction& transaction : transactions) {
-    SqlTransactionRepository::upsert(db, transaction);
+    LedgerWrites::upsert(db, transaction);
     const std::string transactionText = transaction.id.uuidString();
     item.bindAll(importText, transactionText, at).run();
     item.reset();
@@ -144,7 +145,7 @@ std::int64_t SqlStatementImportRepository::undoImport(const Uuid& importID) {
       rows.bind(1, stored);
       while (rows.step()) live.push_back(rows.text(0));
     }
-    const std::int64_t deleted = SqlTransactionRepository::deleteLiveRows(db, live);
+    const std::int64_t deleted = LedgerWrites::deleteLiveRows(db, live);
     db.prepare(kStatementImportMarkUndone).bindAll(storedTimestampNow(), stored).run();
     return deleted;
   });

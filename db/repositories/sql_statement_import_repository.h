@@ -75,7 +75,7 @@ class SqlStatementImportRepository {
   // Validates every transaction first (the first failure is thrown, nothing
   // written). Then, in one write, the import row (a new random id, the
   // account, `now` as createdAt and updatedAt) and, per transaction in list
-  // order: the transaction through SqlTransactionRepository::upsert, its
+  // order: the transaction through LedgerWrites::upsert, its
   // item, its tags by name when the map has a non-empty list for it, and its
   // bank reference on the import's account when the map has one. Any failure
   // rolls the whole import back: a transaction the save refuses, an unknown

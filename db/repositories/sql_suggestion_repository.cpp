@@ -1,5 +1,6 @@
 #include "db/repositories/sql_suggestion_repository.h"
 
+#include "db/access/coffer_db_error.h"
 #include "db/records/suggestion_records.h"
 
 namespace coffer {
@@ -57,6 +58,7 @@ void SqlSuggestionRepository::recordCorrectionIfPossible(Connection& db, const U
     recordCorrection(db, payeeID, categoryID, transactionID);
   } catch (...) {
     if (!db.inTransaction()) throw;
+    rethrowOutsideFailure();
   }
 }
 

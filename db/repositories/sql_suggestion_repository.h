@@ -36,10 +36,10 @@ class SqlSuggestionRepository final : public SuggestionRepository {
   static void recordCorrection(Connection& db, const Uuid& payeeID, const Uuid& categoryID,
                                const Uuid& transactionID);
   // The transaction save's step: records the correction and drops a failure
-  // that leaves the caller's write open. A failure that ended the write
-  // (the engine rolled it back: disk full, I/O error, out of memory) is
-  // thrown, so that the save stops instead of going on outside a
-  // transaction.
+  // of the rows that leaves the caller's write open. A failure that ended
+  // the write (the engine rolled it back) or one of the file or the engine
+  // (CofferDBError::isOutsideFailure: disk full, I/O error, out of memory) is
+  // thrown, so that the save stops instead of going on without it.
   static void recordCorrectionIfPossible(Connection& db, const Uuid& payeeID,
                                          const Uuid& categoryID, const Uuid& transactionID);
 

@@ -61,7 +61,7 @@ class SqlTransactionRepository final : public TransactionRepository {
 
   // Each save validates its values before touching the database, then in
   // one write refuses a transaction that investments own (InvestmentError
-  // OwnedByInvestments) and stores it with upsert.
+  // OwnedByInvestments) and stores it with LedgerWrites::upsert.
   void save(const LedgerTransaction& transaction) override;
   // The lines become the transaction's complete list of line items. Lines
   // are checked first (ReceiptLineError, or CofferDBError UnknownTransaction
@@ -79,26 +79,6 @@ class SqlTransactionRepository final : public TransactionRepository {
   // a line naming a receipt not given CofferDBError NotFound("receipt").
   void save(const LedgerTransaction& transaction, const std::vector<ReceiptLineItem>& lines,
             const std::vector<Receipt>& receipts) override;
-
-  // Inside the caller's write: stores the transaction row and replaces its
-  // entries, without validating the value or checking investments. Refuses
-  // unknown accounts or currencies (checkAccountCurrencies), a refunded
-  // transaction without a row (CofferDBError UnknownTransaction with its
-  // id), a trashed or merged-away stored row (UnknownTransaction with the
-  // id), and a change of date, payee, memo or entries of a transaction that
-  // is and stays reconciled (TransactionLocked). A stored row keeps its
-  // createdAt and scheduleId. When the only category changes to another
-  // single one, the receipt lines follow it and, for a payee's transaction
-  // that is no transfer, the correction is remembered.
-  static void upsert(Connection& db, const LedgerTransaction& transaction);
-  // Inside the caller's access: every account the entries name exists
-  // (CofferDBError UnknownAccount) and holds the currency of its entries
-  // (LedgerError AccountCurrencyMismatch).
-  static void checkAccountCurrencies(Connection& db, const LedgerTransaction& transaction);
-  // Inside the caller's write: deletes for good the rows among the stored id
-  // texts that are neither trashed nor merged away, with what the schema ties
-  // to them. The number of rows deleted.
-  static std::int64_t deleteLiveRows(Connection& db, const std::vector<std::string>& storedIDs);
 
   // Removes the row in any state, with what the schema ties to it; whether
   // there was one. InvestmentError OwnedByInvestments, deleting nothing,

@@ -11,6 +11,7 @@
 #include "core/ledger/trash.h"
 #include "db/access/coffer_db_error.h"
 #include "db/access/stored_time.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/repositories/sql_investment_repository.h"
 #include "db/repositories/sql_receipt_line_repository.h"
 #include "db/repositories/sql_receipt_repository.h"
@@ -116,7 +117,7 @@ TransactionMergeOutcome SqlTransactionRepository::mergeWithUndo(
     const std::vector<LedgerTransaction> loaded = detail::requireTransactions(db, transactionIDs);
     const TransactionMergeHeader chosen = header ? *header : TransactionMerge::proposal(loaded);
     const LedgerTransaction merged = TransactionMerge::merge(loaded, chosen);
-    checkAccountCurrencies(db, merged);
+    LedgerWrites::checkAccountCurrencies(db, merged);
 
     // The model refused fewer than two and repeated ids.
     const std::string survivorText = idTexts.front();

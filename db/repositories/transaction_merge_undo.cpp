@@ -8,6 +8,7 @@
 
 #include "core/ledger/trash.h"
 #include "db/access/stored_time.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "db/repositories/sql_transaction_repository_internal.h"
 #include "db/repositories/transaction_filter_sql.h"
@@ -173,7 +174,7 @@ void SqlTransactionRepository::undoMerge(const TransactionMergeUndo& undo) {
     for (const Uuid& id : undo.consumed) recorded.insert(id.uuidString());
     if (recorded.empty() || recorded != found || rows != found.size()) throw changed;
 
-    checkAccountCurrencies(db, undo.survivor);
+    LedgerWrites::checkAccountCurrencies(db, undo.survivor);
 
     const Timestamp now = timestampNow();
     const std::string nowText = storedTimestampText(now);

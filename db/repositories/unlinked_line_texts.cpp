@@ -14,8 +14,8 @@
 #include "core/receipts/receipt.h"
 #include "core/support/error.h"
 #include "db/access/stored_time.h"
+#include "db/figures/report_figures_internal.h"
 #include "db/records/receipt_records.h"
-#include "db/repositories/report_figures_internal.h"
 #include "db/repositories/sql_product_linking.h"
 #include "db/schema/schema.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/assistant/price_facts.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_budget_repository.h"
 #include "db/repositories/sql_category_repository.h"
 #include "db/repositories/sql_payee_repository.h"
-#include "db/repositories/sql_report_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "db/repositories/sql_suggestion_repository.h"
 #include "services/assistant/facts_internal.h"

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "db/repositories/sql_report_repository.h"
+#include "db/figures/sql_report_repository.h"
 #include "services/assistant/alerts_facts.h"
 #include "services/assistant/balances_facts.h"
 #include "services/assistant/basket_facts.h"

@@ -8,8 +8,8 @@
 
 #include "core/assistant/ledger_facts.h"
 #include "core/support/checked_int.h"
-#include "db/repositories/sql_assistant_queries.h"
-#include "db/repositories/sql_report_repository.h"
+#include "db/figures/sql_assistant_queries.h"
+#include "db/figures/sql_report_repository.h"
 
 namespace coffer {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/assistant/ledger_facts.h"
-#include "db/repositories/sql_assistant_queries.h"
+#include "db/figures/sql_assistant_queries.h"
 #include "db/repositories/sql_fx_repository.h"
 #include "db/repositories/sql_product_linking.h"
 #include "db/repositories/sql_product_repository.h"

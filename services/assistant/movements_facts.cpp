@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/repositories/sql_assistant_queries.h"
+#include "db/figures/sql_assistant_queries.h"
 #include "services/assistant/fact_loading_internal.h"
 
 namespace coffer {

@@ -13,9 +13,9 @@
 #include "core/money/dated_money.h"
 #include "core/receipts/price_history.h"
 #include "core/statistics/statistics.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_payee_repository.h"
 #include "db/repositories/sql_product_repository.h"
-#include "db/repositories/sql_report_repository.h"
 
 namespace coffer {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/support/checked_int.h"
-#include "db/repositories/sql_assistant_queries.h"
-#include "db/repositories/sql_grouping_repository.h"
+#include "db/figures/sql_assistant_queries.h"
+#include "db/figures/sql_grouping_repository.h"
 
 namespace coffer {
 

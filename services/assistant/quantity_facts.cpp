@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/assistant/price_facts.h"
-#include "db/repositories/sql_assistant_queries.h"
+#include "db/figures/sql_assistant_queries.h"
 
 namespace coffer {
 

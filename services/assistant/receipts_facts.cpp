@@ -7,8 +7,8 @@
 
 #include "core/assistant/ledger_facts.h"
 #include "core/wording/question_words.h"
-#include "db/repositories/sql_assistant_queries.h"
-#include "db/repositories/sql_grouping_repository.h"
+#include "db/figures/sql_assistant_queries.h"
+#include "db/figures/sql_grouping_repository.h"
 
 namespace coffer {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/assistant/price_facts.h"
 #include "core/budget/charge_alerts.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_payee_repository.h"
-#include "db/repositories/sql_report_repository.h"
 
 namespace coffer {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/assistant/movement_facts.h"
-#include "db/repositories/sql_assistant_queries.h"
+#include "db/figures/sql_assistant_queries.h"
 
 namespace coffer {
 

@@ -8,7 +8,7 @@
 #include "core/money/exchange_rate.h"
 #include "core/money/money.h"
 #include "core/rules/scheduled_transaction.h"
-#include "db/repositories/sql_assistant_queries.h"
+#include "db/figures/sql_assistant_queries.h"
 #include "db/repositories/sql_budget_repository.h"
 #include "db/repositories/sql_category_target_repository.h"
 #include "db/repositories/sql_fx_repository.h"

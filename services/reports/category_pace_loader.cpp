@@ -7,8 +7,8 @@
 
 #include "core/money/dated_money.h"
 #include "core/statistics/statistics.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_category_repository.h"
-#include "db/repositories/sql_report_repository.h"
 
 namespace coffer {
 namespace {

@@ -8,7 +8,7 @@
 #include "core/statistics/statistics.h"
 #include "core/support/checked_int.h"
 #include "db/access/connection.h"
-#include "db/repositories/sql_forecast_sums.h"
+#include "db/figures/sql_forecast_sums.h"
 #include "services/reports/forecast_loader_internal.h"
 
 namespace coffer {

@@ -10,7 +10,8 @@
 
 #include "core/money/dated_money.h"
 #include "core/support/checked_int.h"
-#include "db/repositories/sql_grouping_repository.h"
+#include "db/access/coffer_db_error.h"
+#include "db/figures/sql_grouping_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "services/reports/annualized_commitments.h"
 
@@ -111,13 +112,16 @@ Evidence<std::int64_t> changeOf(const GroupedRow& row, const PreviousPeriod& pre
   return row.statistics.change(found->second, GroupedRow::kNeeded);
 }
 
-// What `read` gives, or nothing when it fails: for a read tried before
-// its turn, whose failure the reads in their own order then report.
+// What `read` gives, or nothing when it fails on a row, a rate or a sum: for
+// a read tried before its turn, whose failure the reads in their own order
+// then report. A failure of the file or the engine (busy, disk full, ...) is
+// not read around: it fails the answer.
 template <class Read>
 auto attempted(Read&& read) -> decltype(read()) {
   try {
     return read();
   } catch (const Error&) {
+    rethrowOutsideFailure();
     return std::nullopt;
   }
 }

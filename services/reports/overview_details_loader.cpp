@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_reconciliation_repository.h"
-#include "db/repositories/sql_report_repository.h"
 #include "services/reports/category_pace_loader.h"
 #include "services/reports/until_payday_loader.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/repositories/sql_report_repository.h"
+#include "db/figures/sql_report_repository.h"
 
 namespace coffer {
 

@@ -6,7 +6,7 @@
 
 #include "core/rules/recurrence_detector.h"
 #include "core/support/uuid.h"
-#include "db/repositories/sql_report_repository.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 
 namespace coffer {

@@ -7,6 +7,7 @@
 
 #include "core/rules/rules_engine.h"
 #include "core/support/unicode_text.h"
+#include "db/access/coffer_db_error.h"
 
 namespace coffer {
 
@@ -61,6 +62,23 @@ bool carriesTags(const std::vector<Tag>& current, const std::vector<std::string>
   return true;
 }
 
+// How one of the backfill's reads or writes ended: done, or failed on the
+// ledger's side (a locked or investment-owned transaction, a row or value it
+// does not take), which the counts take. A failure of the storage itself
+// (busy, disk full, ...) is neither: it passes to the caller.
+enum class BackfillStep { done, failed };
+
+template <class Step>
+BackfillStep backfillStep(Step&& step) {
+  try {
+    step();
+    return BackfillStep::done;
+  } catch (const std::exception&) {
+    rethrowOutsideFailure();
+    return BackfillStep::failed;
+  }
+}
+
 // A transaction some rule would change.
 struct Candidate {
   const LedgerTransaction* stored;
@@ -87,11 +105,11 @@ class Run {
     for (auto* c : live)
       if (!c->outcome.tagNames.empty()) tagged.insert(c->stored->id);
     if (!tagged.empty()) {
-      try {
-        auto found = tags.tagsByTransaction(tagged);
+      std::unordered_map<Uuid, std::vector<Tag>> found;
+      if (backfillStep([&] { found = tags.tagsByTransaction(tagged); }) == BackfillStep::done) {
         for (auto* c : live)
           if (auto it = found.find(c->stored->id); it != found.end()) c->tags = it->second;
-      } catch (const std::exception&) {
+      } else {
         live = dropping(live, [&](Candidate* c) { return tagged.contains(c->stored->id); });
       }
     }
@@ -106,11 +124,9 @@ class Run {
         recategorised.insert(c->stored->id);
     std::unordered_map<Uuid, std::vector<ReceiptLineItem>> lines;
     if (!recategorised.empty()) {
-      try {
-        lines = receiptLines.linesByTransaction(recategorised);
-      } catch (const std::exception&) {
+      if (backfillStep([&] { lines = receiptLines.linesByTransaction(recategorised); }) ==
+          BackfillStep::failed)
         live = dropping(live, [&](Candidate* c) { return recategorised.contains(c->stored->id); });
-      }
     }
     live = dropping(live, [&](Candidate* c) {
       return c->stored->status == TransactionStatus::reconciled ||
@@ -119,27 +135,20 @@ class Run {
 
     std::vector<LedgerTransaction> toStore;
     for (auto* c : live) toStore.push_back(c->outcome.transaction);
-    try {
-      if (!toStore.empty()) transactions.saveAll(toStore);
-    } catch (const std::exception&) {
+    // A refused chunk is stored one by one, leaving out those refused alone.
+    if (!toStore.empty() &&
+        backfillStep([&] { transactions.saveAll(toStore); }) == BackfillStep::failed)
       live = dropping(live, [&](Candidate* c) {
-        try {
-          transactions.save(c->outcome.transaction);
-          return false;
-        } catch (const std::exception&) {
-          return true;
-        }
+        return backfillStep([&] { transactions.save(c->outcome.transaction); }) ==
+               BackfillStep::failed;
       });
-    }
 
     for (auto* c : live) {
       if (!c->outcome.tagNames.empty()) {
-        try {
-          std::vector<std::string> names;
-          for (const auto& tag : c->tags) names.push_back(tag.name);
-          names.insert(names.end(), c->outcome.tagNames.begin(), c->outcome.tagNames.end());
-          tags.setTags(names, c->stored->id);
-        } catch (const std::exception&) {
+        std::vector<std::string> names;
+        for (const auto& tag : c->tags) names.push_back(tag.name);
+        names.insert(names.end(), c->outcome.tagNames.begin(), c->outcome.tagNames.end());
+        if (backfillStep([&] { tags.setTags(names, c->stored->id); }) == BackfillStep::failed) {
           // A stored change of the transaction itself stays counted as such.
           if (!c->changesTransaction) {
             ++outcome.skipped;
@@ -179,11 +188,9 @@ RuleBackfill::Outcome RuleBackfill::run(const std::vector<Rule>& rules,
                                         const std::unordered_map<Uuid, std::string>& payeeNames) {
   Run run(transactions, receiptLines, tags);
   std::vector<LedgerTransaction> ledger;
-  try {
-    ledger = transactions.filteredTransactions(TransactionFilter{});
-  } catch (const std::exception&) {
+  if (backfillStep([&] { ledger = transactions.filteredTransactions(TransactionFilter{}); }) ==
+      BackfillStep::failed)
     return run.outcome;
-  }
 
   const RuleMatcher matcher(rules);
   std::vector<Candidate> chunk;

@@ -35,8 +35,10 @@ struct RuleBackfill {
   // what the first matching rule changes. A transaction that already
   // carries the rule's effect (its tags compared ignoring case) is not
   // written or counted. Reconciled and itemised transactions whose
-  // categories a rule would change are skipped. Never throws: failures are
-  // counted; a failed read of the ledger gives zero counts. Transactions
+  // categories a rule would change are skipped. Refusals and failed reads
+  // are counted, a failed read of the ledger giving zero counts; a failure of
+  // the storage itself (CofferDBError::isOutsideFailure: busy, disk full,
+  // ...) throws, and what was stored before it stays. Transactions
   // are read and stored in chunks: one read of tags and of receipt lines and
   // one write per chunk, each transaction stored on its own only when the
   // chunk's write is refused; tags are set one transaction at a time.

@@ -11,7 +11,7 @@
 #include "core/search/search_reading.h"
 #include "core/search/transaction_filter.h"
 #include "core/support/unicode_text.h"
-#include "db/repositories/sql_search_queries.h"
+#include "db/figures/sql_search_queries.h"
 #include "db/repositories/sql_transaction_repository.h"
 #include "services/search/search_catalogue_loader.h"
 

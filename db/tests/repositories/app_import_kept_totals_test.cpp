@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/ledger/ledger_writes.h"
 #include "db/records/ledger_records.h"
 #include "db/repositories/kept_totals_bulk_insert.h"
 #include "db/repositories/sql_app_import_repository.h"
@@ -133,7 +134,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
       testing::seedAccount(db, huge);
       testing::seedCategory(db, fun);
       testing::seedPayee(db, shop);
-      SqlTransactionRepository::upsert(db, before);
+      LedgerWrites::upsert(db, before);
       // Lines kept before the import, which its catch-up leaves as they are.
       testing::seedReceiptLine(db, before.id, imported.groceries.id, {{}, "BAG", 1000, {}, 10});
       testing::seedReceiptLine(db, before.id, imported.groceries.id, {{}, "BOX", 1000, {}, 20});
@@ -181,7 +182,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
   const Uuid id = imported.import(w);
   oneByOne.write([&](Connection& db) {
     for (const LedgerTransaction& t : w.transactions) {
-      SqlTransactionRepository::upsert(db, t);
+      LedgerWrites::upsert(db, t);
       db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
           .bindAll(id.uuidString(), t.id.uuidString())
           .run();
@@ -204,7 +205,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeImportAreThoseTheTriggersLeave) {
   LedgerTransaction after =
       testing::makeCategorised(dollars.id, fun.id, -40, CalendarDate{2024, 3, 3}, "USD");
   after.payeeID = shop.id;
-  imported.write([&](Connection& db) { SqlTransactionRepository::upsert(db, after); });
+  imported.write([&](Connection& db) { LedgerWrites::upsert(db, after); });
   EXPECT_EQ(keptTotals(imported), summedTotals(imported));
 }
 
@@ -272,7 +273,7 @@ TEST(SqlAppImportRepository, KeptRowsInDoubtTakeALargeImportAsTheTriggersDo) {
   const Uuid id = imported.import(w);
   oneByOne.write([&](Connection& db) {
     for (const LedgerTransaction& t : w.transactions) {
-      SqlTransactionRepository::upsert(db, t);
+      LedgerWrites::upsert(db, t);
       db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
           .bindAll(id.uuidString(), t.id.uuidString())
           .run();
@@ -329,7 +330,7 @@ TEST(SqlAppImportRepository, KeptTotalsOfALargeUndoAreThoseTheTriggersLeave) {
       testing::seedAccount(db, dollars);
       testing::seedCategory(db, fun);
       testing::seedPayee(db, shop);
-      for (const LedgerTransaction& t : kept) SqlTransactionRepository::upsert(db, t);
+      for (const LedgerTransaction& t : kept) LedgerWrites::upsert(db, t);
     });
   }
   auto importOf = [&](int count, int firstDay) {
@@ -493,7 +494,7 @@ TEST(SqlAppImportRepository, ALargeUndoLeavesEveryTableAsItsTriggersDo) {
       space->attach(w.transactions[20]);
       space->addReceipt(w.transactions[21]);
       space->write([&](Connection& db) {
-        if (referredTo) SqlTransactionRepository::upsert(db, refund);
+        if (referredTo) LedgerWrites::upsert(db, refund);
         const std::string at = std::string("'") + kLaterTime + "'";
         const std::string r = std::to_string(round);
         const auto text = [](const Uuid& u) { return "'" + u.uuidString() + "'"; };

@@ -10,6 +10,7 @@
 
 #include "db/access/coffer_db_error.h"
 #include "db/access/engine_failure.h"
+#include "db/ledger/ledger_writes.h"
 #include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -71,7 +72,7 @@ TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
   for (Space* space : {&imported, &oneByOne}) {
     space->write([&](Connection& db) {
       testing::seedPayee(db, shop);
-      SqlTransactionRepository::upsert(db, stored);
+      LedgerWrites::upsert(db, stored);
       db.exec("PRAGMA defer_foreign_keys = ON");
       for (const char* sql : {"UPDATE entry SET transactionId = ?2 WHERE transactionId = ?1",
                               "UPDATE ledgerTransaction SET id = ?2 WHERE id = ?1"})
@@ -113,7 +114,7 @@ TEST(SqlAppImportRepository, ManyTransactionsEndAsWrittenOneByOne) {
   EXPECT_EQ(countStarting(started, "SAVEPOINT"), 0);
   oneByOne.write([&](Connection& db) {
     for (const LedgerTransaction& t : w.transactions) {
-      SqlTransactionRepository::upsert(db, t);
+      LedgerWrites::upsert(db, t);
       db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
           .bindAll(id.uuidString(), t.id.uuidString())
           .run();
@@ -166,7 +167,7 @@ TEST(SqlAppImportRepository, RowsStoredBeforeAreFoundBesideAnySizeOfImport) {
     };
     for (Space* space : {&imported, &oneByOne}) {
       space->write([&](Connection& db) {
-        for (const LedgerTransaction& t : stored) SqlTransactionRepository::upsert(db, t);
+        for (const LedgerTransaction& t : stored) LedgerWrites::upsert(db, t);
         storedAs(db, stored[1], lowerText(stored[1].id.uuidString()));
         const std::string second = stored[2].id.uuidString();
         storedAs(db, stored[2], lowerText(second.substr(0, 2)) + second.substr(2));
@@ -191,7 +192,7 @@ TEST(SqlAppImportRepository, RowsStoredBeforeAreFoundBesideAnySizeOfImport) {
     EXPECT_EQ(countStarting(started, "SAVEPOINT"), 0) << added;
     oneByOne.write([&](Connection& db) {
       for (const LedgerTransaction& t : w.transactions) {
-        SqlTransactionRepository::upsert(db, t);
+        LedgerWrites::upsert(db, t);
         db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
             .bindAll(id.uuidString(), t.id.uuidString())
             .run();
@@ -277,7 +278,7 @@ TEST(SqlAppImportRepository, ALargeImportLeavesEveryTableAsOneByOneDoes) {
         testing::seedAccount(db, savings);
         testing::seedCategory(db, fun);
         testing::seedPayee(db, shop);
-        SqlTransactionRepository::upsert(db, stored);
+        LedgerWrites::upsert(db, stored);
         db.exec("INSERT INTO transactionSearchKey (transactionId, searchRowid) VALUES ('" +
                 staleKey + "', 999999)");
         if (c.staleDocumentRow)
@@ -295,7 +296,7 @@ TEST(SqlAppImportRepository, ALargeImportLeavesEveryTableAsOneByOneDoes) {
           .bindAll(id.uuidString(), w.source, app_import_test::kImportTime)
           .run();
       for (const LedgerTransaction& t : w.transactions) {
-        SqlTransactionRepository::upsert(db, t);
+        LedgerWrites::upsert(db, t);
         db.prepare("UPDATE ledgerTransaction SET appImportId = ?1 WHERE id = ?2")
             .bindAll(id.uuidString(), t.id.uuidString())
             .run();

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "db/access/coffer_db_error.h"
+#include "db/figures/currency_rollup.h"
 #include "db/records/reference_records.h"
-#include "db/repositories/currency_rollup.h"
 #include "db/repositories/sql_budget_repository_internal.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "db/tests/support/ledger_seed.h"

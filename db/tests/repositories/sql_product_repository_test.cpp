@@ -9,8 +9,8 @@
 
 #include "db/access/coffer_db_error.h"
 #include "db/access/engine_failure.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/records/reference_records.h"
-#include "db/repositories/sql_report_repository.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/receipt_space.h"
 

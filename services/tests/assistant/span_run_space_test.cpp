@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/repositories/sql_grouping_repository.h"
+#include "db/figures/sql_grouping_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "services/assistant/places_facts.h"
 #include "services/assistant/typical_month_facts.h"

@@ -9,10 +9,10 @@
 
 #include "core/categories/payee.h"
 #include "core/rules/recurrence.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_budget_repository.h"
 #include "db/repositories/sql_category_repository.h"
-#include "db/repositories/sql_report_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "db/repositories/sql_suggestion_repository.h"
 #include "db/tests/support/ledger_seed.h"

@@ -12,6 +12,7 @@
 
 #include "core/support/checked_int.h"
 #include "core/tests/support/failure_test_support.h"
+#include "db/access/coffer_db_error.h"
 
 namespace coffer {
 namespace grouped_statistics_test {
@@ -406,6 +407,31 @@ TEST(GroupedStatistics, AFailedReadFailsTheAnswer) {
     return {{seen("a", 1, {2023, 1, 1})}, {}};
   };
   EXPECT_THROW(e.answer(U::movements, D::payee, S::total), std::runtime_error);
+}
+
+// Reads its observations; its gathered read with the previous period finds
+// the storage busy.
+class BusyGathering final : public GroupingRepository {
+ public:
+  AggregateOutcome<Observations> observations(const GroupedQuery&) override {
+    return {{seen("a", 1, {2023, 2, 1})}, {}};
+  }
+  std::optional<GatheredChange> gatheredWithPrevious(const GroupedQuery&,
+                                                     const GroupedQuery&) override {
+    throw CofferDBError(CofferDBError::Busy{});
+  }
+};
+
+// A gathered read tried before its turn that finds the storage busy fails
+// the answer rather than being read around.
+TEST(GroupedStatistics, AStorageFailureOfAGatheredReadFailsTheAnswer) {
+  GroupedStatistics engine{std::make_shared<BusyGathering>(), std::make_shared<FakeSchedules>()};
+  const GroupedQuery query{
+      U::movements, TransactionFilter::fromThrough({2023, 2, 1}, {2023, 2, 28}),
+      D::category,  S::change,
+      kEUR,         {2023, 3, 15}};
+  EXPECT_EQ(testing::thrownFailure<CofferDBError>([&] { engine.answer(query); }),
+            CofferDBError(CofferDBError::Busy{}));
 }
 
 }  // namespace

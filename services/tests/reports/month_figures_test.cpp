@@ -4,10 +4,10 @@
 
 #include "core/categories/payee.h"
 #include "db/access/coffer_db_error.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_account_repository.h"
 #include "db/repositories/sql_fx_repository.h"
 #include "db/repositories/sql_reconciliation_repository.h"
-#include "db/repositories/sql_report_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "db/tests/support/failure_test_support.h"
 #include "db/tests/support/ledger_seed.h"

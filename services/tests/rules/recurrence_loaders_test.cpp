@@ -7,7 +7,7 @@
 
 #include "core/categories/payee.h"
 #include "core/rules/recurrence.h"
-#include "db/repositories/sql_report_repository.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/support/failure_test_support.h"
+#include "db/access/coffer_db_error.h"
 #include "db/repositories/sql_receipt_line_repository.h"
 #include "db/repositories/sql_tag_repository.h"
 #include "db/repositories/sql_transaction_repository.h"
@@ -37,6 +39,8 @@ class FailingTags final : public TagRepository {
  public:
   explicit FailingTags(TagRepository& inner) : inner(inner) {}
   bool failSet = false;
+  // Setting them finds the disk full.
+  bool diskFull = false;
 
   std::vector<Tag> tags() override { return inner.tags(); }
   void saveTag(const Tag& tag) override { inner.saveTag(tag); }
@@ -47,6 +51,7 @@ class FailingTags final : public TagRepository {
   }
   void setTags(const std::vector<std::string>& names, const Uuid& id) override {
     if (failSet) throw std::runtime_error("disk full");
+    if (diskFull) throw CofferDBError(CofferDBError::DiskFull{});
     inner.setTags(names, id);
   }
   std::unordered_map<Uuid, std::int64_t> tagUses() override { return inner.tagUses(); }
@@ -217,6 +222,19 @@ TEST(RuleBackfillTest, TagsThatCannotBeSetLeaveTheStoredChangeCounted) {
   // Tags only: nothing of the transaction changed, so it was left as it was.
   auto second = space.run({rule({payeeIs("Shop")}, {.tagNames = {"X"}})});
   EXPECT_EQ(second, (Outcome{.skipped = 1}));
+}
+
+// A full disk is no refusal to count: the run fails with it, and the change
+// stored before it stays.
+TEST(RuleBackfillTest, AStorageFailureEndsTheRun) {
+  BackfillSpace space;
+  auto t = space.seeded(space.a.id, space.shop.id);
+  space.tags.diskFull = true;
+
+  const auto failure = testing::thrownFailure<CofferDBError>(
+      [&] { space.run({rule({payeeIs("Shop")}, {.categoryID = space.b.id, .tagNames = {"X"}})}); });
+  EXPECT_EQ(failure, CofferDBError(CofferDBError::DiskFull{}));
+  EXPECT_EQ(space.categoryOf(t), space.b.id);
 }
 
 }  // namespace

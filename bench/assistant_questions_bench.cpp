@@ -1,0 +1,395 @@
+// The whole assistant road, from the typed question to the answer, on the
+// ten-year ledger of bench/ledger_fixture.h (100,000 transactions) grown by
+// 300,000 receipt lines over the ten years (tenYearReceiptLedger()), in EUR.
+//
+// BM_Questions asks a fixed list of questions, English and Spanish, of every
+// kind of plan, as a user types them: the catalogue kept between questions
+// (loaded once before the timing), the question resolved against it and the
+// plan answered. Each question is asked three times and its median kept; the
+// counters give the median and the 95th percentile over the questions and
+// the slowest, and the slowest ten are printed with their plans.
+// COFFER_BENCH_QUESTIONS=all prints every question; any other text asks only
+// the questions holding it (to profile one).
+//
+// BM_AllTime: the all-time figures the reports and the assistant share, and
+// the balances of the account list.
+//
+// COFFER_BENCH_LEDGER_SCALE=0.1 or 3 runs them on 10,000 or 300,000
+// transactions (the receipt lines scale with them).
+//
+// Measured (Release, shared machine at load average 9 to 14, one run each,
+// so rough), 147 questions, before and after spending filters (the flows
+// expense and refund) read the flows of the transactions once and the
+// category totals and month flows of long periods came from the kept sums:
+//   questions  median 17 ms / 14 ms, 95th percentile 1,612 ms / 213 ms,
+//              slowest 4,560 ms / 4,698 ms (new places of a named product)
+//   the most expensive things bought, all time   4,336 ms / 1,880 ms
+//   which products went up in price              1,782 ms /   570 ms
+//   new places this month                        1,657 ms /   229 ms
+//   spending by product this year                  245 ms /  < 130 ms
+// BM_AllTime at 100,000 transactions, before / after, and after at
+// 10,000 / 300,000:
+//   spendingByCategory      226 / 85 ms;  16 / 361 ms
+//   monthFlows              156 / 47 ms;  14 / 160 ms
+//   movementsByCategory     230 / 246 ms; 37 / 2,427 ms
+//   payeesByCategory      1,452 / 1,371 ms; 141 / 8,291 ms
+//   linesByProductMaximum 1,576 / 1,570 ms; 71 / 5,183 ms
+//   balances                4.3 / 6.1 ms; 0.6 / 19 ms
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/receipt_ledger.h"
+#include "core/assistant/question_resolving.h"
+#include "db/figures/sql_grouping_repository.h"
+#include "db/figures/sql_report_repository.h"
+#include "db/repositories/sql_account_repository.h"
+#include "services/assistant/assistant_answerer.h"
+#include "services/assistant/assistant_catalogue_cache.h"
+#include "services/reports/grouped_statistics.h"
+
+namespace coffer::bench {
+namespace {
+
+constexpr CalendarDate kToday{2024, 12, 20};
+
+// Names of the fixture: categories "Food", "Food 1", payees "Payee 17",
+// products "Product 42", accounts "Main checking".
+const std::vector<std::string>& questionTexts() {
+  static const std::vector<std::string> texts = {
+      // Totals and statistics.
+      "how much did I spend this month",
+      "how much did I spend on Food this month",
+      "how much did I spend on Food last month",
+      "how much did I spend on Transport this year",
+      "how much did I spend on Housing 2 in 2023",
+      "how much have I spent on Leisure in total",
+      "how much did I spend at Payee 17",
+      "how much did I spend at Payee 42 last year",
+      "spending by category this month",
+      "spending by category last year",
+      "spending by category",
+      "spending by payee this year",
+      "how much did I earn this year",
+      "how much did I earn in total",
+      "average spending on Food per month",
+      "median spending at Payee 8",
+      "how many times did I pay at Payee 33",
+      "how often do I go to Payee 12",
+      "spending in March",
+      "cuanto gaste este mes",
+      "cuanto gaste en Food el mes pasado",
+      "cuanto gaste en Payee 17 este ano",
+      "gastos por categoria el mes pasado",
+      "gastos por categoria",
+      "gastos por comercio este ano",
+      "cuanto he ganado este ano",
+      "gasto medio en Travel",
+      "cuantas veces pague en Payee 21",
+      "cuanto gaste en Shopping en 2022",
+      "cuanto gaste en marzo",
+      // Shares.
+      "what share of my spending is Food",
+      "what part of my spending went to Housing this year",
+      "que porcentaje de mis gastos es Transport",
+      "que parte de mis ingresos gasto en Leisure",
+      // Per day, typical month.
+      "how much do I spend per day",
+      "daily spending on Food this month",
+      "gasto diario",
+      "gasto diario en Travel este mes",
+      "what does a typical month look like",
+      "typical month of spending on Food",
+      "mes tipico",
+      "como es un mes normal",
+      // Changes.
+      "what went up this month",
+      "what went down against last month",
+      "what is above usual this month",
+      "what rose same time last year",
+      "que ha subido este mes",
+      "que ha bajado respecto al mes pasado",
+      "que esta por encima de lo normal",
+      // Places.
+      "new places this month",
+      "which places did I stop going to",
+      "sitios nuevos este ano",
+      "que sitios he dejado",
+      // Movements.
+      "biggest expenses this month",
+      "biggest expenses since March",
+      "largest purchases this year",
+      "smallest expenses this month",
+      "what was my largest purchase at Payee 17",
+      "my biggest expense ever",
+      "mayores gastos este mes",
+      "gastos mas grandes desde marzo",
+      "mayor gasto en Payee 5",
+      "los gastos mas pequenos del mes",
+      // Search and when.
+      "find Receipt 1234",
+      "busca Receipt 4321",
+      "when did I last pay at Payee 17",
+      "when did I first buy Product 42",
+      "when did I last buy Product 7",
+      "cuando pague por ultima vez a Payee 3",
+      "cuando compre Product 42 por primera vez",
+      // Balances.
+      "what is my net worth",
+      "how much money do I have",
+      "balance of Main checking",
+      "how much is in Visa card",
+      "net worth change since January",
+      "patrimonio",
+      "saldo en enero",
+      "cuanto dinero tengo",
+      "saldo de Joint checking",
+      // Budget.
+      "how much is left in my budget this month",
+      "how is my Food budget",
+      "budget for Transport this month",
+      "cuanto me queda del presupuesto",
+      "como va el presupuesto de Food",
+      // Commitments and subscriptions.
+      "what payments do I have next week",
+      "upcoming payments this month",
+      "overdue payments",
+      "how much do I pay every year in bills",
+      "que pagos tengo la semana que viene",
+      "pagos pendientes",
+      "what subscriptions do I have",
+      "which subscriptions did I stop",
+      "next subscription payment",
+      "how much do subscriptions cost a year",
+      "did any subscription change price",
+      "que suscripciones tengo",
+      "cuanto pago al ano en suscripciones",
+      // Products, prices, baskets, quantities.
+      "the most expensive things I bought",
+      "most expensive thing I bought this year",
+      "cheapest thing I bought",
+      "lo mas caro que he comprado",
+      "lo mas barato que compre este ano",
+      "how much does Product 42 cost",
+      "where is Product 42 cheapest",
+      "price of Product 7 at Payee 17",
+      "cuanto cuesta Product 42",
+      "donde es mas barato Product 9",
+      "compare prices at Payee 17 and Payee 21",
+      "compara Payee 3 y Payee 5",
+      "which products went up in price",
+      "which products got cheaper",
+      "que productos han subido",
+      "que productos han bajado de precio",
+      "how much Product 42 do I buy per month",
+      "how many Product 7 did I buy",
+      "cuanto Product 42 compro al mes",
+      "spending by product this year",
+      "gastos por producto",
+      "how much did I spend on Product 42",
+      // Flow, projection, alerts, usual, receipts, ledger.
+      "money in and out over the last 6 months",
+      "monthly flow",
+      "cash flow this year",
+      "flujo de los ultimos 6 meses",
+      "flujo mensual",
+      "how much will I have at the end of the month",
+      "if I keep going like this and spend 200",
+      "cuanto me quedara hasta el dia 25",
+      "si sigo asi y gasto 200",
+      "any duplicate charges",
+      "unusual charges this month",
+      "alertas",
+      "cargos duplicados",
+      "is 60 usual at Payee 17",
+      "es normal 40 en Payee 3",
+      "receipts this month",
+      "tickets de este mes",
+      "how many transactions do I have",
+      "how many uncategorized transactions",
+      "what is the dollar rate",
+      "cuanto esta el dolar",
+      "cuantas transacciones sin categoria",
+      // Help and refusals.
+      "what can you do",
+      "how do I add an account",
+      "que puedes hacer",
+      "como anado una cuenta",
+      "what time is it",
+      "tell me a joke",
+  };
+  return texts;
+}
+
+const char* const kRequestNames[] = {
+    "statistics",    "share",  "perDay", "typicalMonth",   "changes",  "places",
+    "movements",     "search", "when",   "balances",       "budget",   "commitments",
+    "subscriptions", "price",  "basket", "productChanges", "quantity", "flow",
+    "projection",    "alerts", "usual",  "receipts",       "ledger",   "help"};
+static_assert(std::size(kRequestNames) == std::variant_size_v<AssistantRequest::Case>);
+
+std::string windowText(const AssistantInterpretation& in) {
+  const auto day = [](const std::optional<CalendarDate>& d) {
+    return d ? d->isoString() : std::string("…");
+  };
+  return day(in.earliest) + ".." + day(in.latest);
+}
+
+// What the plan asks: the function and figure, the request's kind, the
+// grouped question and its period.
+std::string planText(const AssistantOutcome& outcome) {
+  const auto* planned = outcome.get<AssistantOutcome::Plan>();
+  if (planned == nullptr) {
+    if (outcome.is<AssistantOutcome::HowTo>()) return "how-to";
+    if (outcome.is<AssistantOutcome::NotAboutLedger>()) return "not about the ledger";
+    if (outcome.is<AssistantOutcome::NotUnderstood>()) return "not understood";
+    if (outcome.is<AssistantOutcome::AccountBalance>()) return "account balance";
+    if (outcome.is<AssistantOutcome::UnknownName>()) return "unknown name";
+    if (outcome.is<AssistantOutcome::AmbiguousName>()) return "ambiguous name";
+    return "unsupported";
+  }
+  const AssistantPlan& plan = planned->plan;
+  std::string text = std::string(toText(plan.function)) + "/" + plan.figure + " " +
+                     kRequestNames[plan.request.caseIndex()] + " " +
+                     std::string(toText(plan.query.universe)) + " by " +
+                     std::string(toText(plan.query.dimension)) + " " +
+                     std::string(toText(plan.query.statistic)) + " " +
+                     windowText(plan.interpretation) + " top " + std::to_string(plan.top);
+  if (plan.smallestFirst) text += " smallest first";
+  return text;
+}
+
+struct Asked {
+  std::string question;
+  std::string plan;
+  double millis = 0;
+};
+
+double quantile(const std::vector<Asked>& sorted, double q) {
+  const auto at = static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
+  return sorted[at].millis;
+}
+
+void BM_Questions(benchmark::State& state) {
+  Ledger& ledger = tenYearReceiptLedger();
+  AssistantCatalogueCache cache(ledger.db());
+  cache.catalogue();
+  const AssistantAnswerer answerer(ledger.db());
+  const char* only = std::getenv("COFFER_BENCH_QUESTIONS");
+  const std::string chosen = only == nullptr ? "" : only;
+  const bool printAll = chosen == "all";
+
+  std::vector<Asked> asked;
+  for (auto _ : state) {
+    asked.clear();
+    for (const std::string& question : questionTexts()) {
+      if (!chosen.empty() && !printAll && question.find(chosen) == std::string::npos) continue;
+      std::vector<double> times;
+      std::string plan;
+      for (int time = 0; time < 3; ++time) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto catalogue = cache.catalogue();
+        const AssistantOutcome outcome =
+            resolveQuestion({}, question, std::nullopt, *catalogue, {}, ledger.base, kToday);
+        if (const auto* planned = outcome.get<AssistantOutcome::Plan>())
+          benchmark::DoNotOptimize(answerer.answer(planned->plan));
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count());
+        plan = planText(outcome);
+      }
+      std::sort(times.begin(), times.end());
+      asked.push_back({question, plan, times[1]});
+    }
+  }
+  if (asked.empty()) {
+    state.SkipWithError("no question asked");
+    return;
+  }
+  if (printAll)
+    for (const Asked& a : asked)
+      std::fprintf(stderr, "%9.2f ms  %s  [%s]\n", a.millis, a.question.c_str(), a.plan.c_str());
+  std::map<std::string, int> kinds;
+  for (const Asked& a : asked) ++kinds[a.plan.substr(0, a.plan.find(' '))];
+  std::sort(asked.begin(), asked.end(),
+            [](const Asked& a, const Asked& b) { return a.millis < b.millis; });
+  std::fprintf(stderr, "%zu questions, %zu functions; the slowest:\n", asked.size(), kinds.size());
+  for (std::size_t i = asked.size(); i-- > asked.size() - std::min<std::size_t>(10, asked.size());)
+    std::fprintf(stderr, "%9.2f ms  %s  [%s]\n", asked[i].millis, asked[i].question.c_str(),
+                 asked[i].plan.c_str());
+  state.counters["questions"] = static_cast<double>(asked.size());
+  state.counters["p50_ms"] = quantile(asked, 0.5);
+  state.counters["p95_ms"] = quantile(asked, 0.95);
+  state.counters["max_ms"] = asked.back().millis;
+}
+BENCHMARK(BM_Questions)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+enum class Figure {
+  spendingByCategory,
+  monthFlows,
+  movementsByCategory,
+  payeesByCategory,
+  linesByProductMaximum,
+  balances
+};
+
+GroupedQuery allTimeQuery(StatisticsUniverse universe, GroupDimension dimension,
+                          GroupStatistic statistic) {
+  return GroupedQuery{universe, {}, dimension, statistic, CurrencyCode::eur(), kToday};
+}
+
+void BM_AllTime(benchmark::State& state, Figure figure) {
+  Ledger& ledger = tenYearReceiptLedger();
+  SqlReportRepository reports(ledger.db());
+  SqlAccountRepository accounts(ledger.db());
+  const GroupedStatistics statistics(ledger.db());
+  std::vector<YearMonth> months;
+  for (YearMonth m = ledger.firstMonth; m <= ledger.lastMonth; m = m.next()) months.push_back(m);
+  using U = StatisticsUniverse;
+  using D = GroupDimension;
+  using S = GroupStatistic;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    switch (figure) {
+      case Figure::spendingByCategory:
+        rows =
+            reports.spendingByCategory(ledger.firstDay, ledger.lastDay, ledger.base).value.size();
+        break;
+      case Figure::monthFlows:
+        rows = reports.monthFlows(months, ledger.base).value.size();
+        break;
+      case Figure::movementsByCategory:
+        rows = statistics.answer(allTimeQuery(U::movements, D::category, S::total)).rows.size();
+        break;
+      case Figure::payeesByCategory:
+        rows = statistics.answer(allTimeQuery(U::payees, D::category, S::total)).rows.size();
+        break;
+      case Figure::linesByProductMaximum:
+        rows = statistics.answer(allTimeQuery(U::lines, D::product, S::maximum)).rows.size();
+        break;
+      case Figure::balances:
+        rows = accounts.balances(false).size();
+        break;
+    }
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  if (rows == 0) state.SkipWithError("no rows");
+}
+#define ALL_TIME(figure) \
+  BENCHMARK_CAPTURE(BM_AllTime, figure, Figure::figure)->Unit(benchmark::kMillisecond)
+ALL_TIME(spendingByCategory);
+ALL_TIME(monthFlows);
+ALL_TIME(movementsByCategory);
+ALL_TIME(payeesByCategory);
+ALL_TIME(linesByProductMaximum);
+ALL_TIME(balances);
+
+}  // namespace
+}  // namespace coffer::bench

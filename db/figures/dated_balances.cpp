@@ -1,0 +1,82 @@
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/figures/dated_balances_internal.h"
+#include "db/repositories/kept_sums_internal.h"
+
+namespace coffer::detail {
+
+namespace {
+
+constexpr const char* kFirstDate = "SELECT MIN(date) FROM ledgerTransaction";
+constexpr const char* kLastDate = "SELECT MAX(date) FROM ledgerTransaction";
+
+// Led by the date index; each transaction's account side is one range of the
+// transaction-side index.
+constexpr const char* kUpToDay =
+    "SELECT e.accountId, e.amountMinor "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_date "
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
+    "WHERE t.date <= ?1 AND t.deletedAt IS NULL AND e.categoryId IS NULL";
+constexpr const char* kAfterDayAndTrash =
+    "SELECT e.accountId, e.amountMinor "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_date "
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
+    "WHERE t.date > ?1 AND t.deletedAt IS NULL AND e.categoryId IS NULL "
+    "UNION ALL "
+    "SELECT e.accountId, e.amountMinor "
+    "FROM ledgerTransaction t INDEXED BY idx_transaction_trashed "
+    "CROSS JOIN entry e INDEXED BY idx_entry_transactionSide ON e.transactionId = t.id "
+    "WHERE t.deletedAt IS NOT NULL AND e.categoryId IS NULL";
+
+// The sums the triggers keep per account, currency and day.
+constexpr const char* kKeptDaysThrough =
+    "SELECT currency, day, total, magnitude FROM accountDayTotal "
+    "WHERE kind = 0 AND accountId = ?1 AND day <= ?2";
+
+std::optional<CalendarDate> storedDate(Connection& db, const char* sql) {
+  std::optional<std::string> text = db.queryText(sql);
+  if (!text) return std::nullopt;
+  return CalendarDate::fromISOString(*text);
+}
+
+}  // namespace
+
+bool inLaterHalf(Connection& db, const CalendarDate& day) {
+  std::optional<CalendarDate> first = storedDate(db, kFirstDate);
+  std::optional<CalendarDate> last = storedDate(db, kLastDate);
+  if (!first || !last || *last < *first) return false;
+  return !(day < first->addingDays(first->days(*last) / 2));
+}
+
+void eachAccountSideEntry(Connection& db, std::string_view dayText, bool afterDay,
+                          const std::function<void(std::string_view, std::int64_t)>& each) {
+  Statement rows = db.prepare(afterDay ? kAfterDayAndTrash : kUpToDay);
+  rows.bind(1, dayText);
+  while (rows.step()) each(rows.textView(0), rows.int64(1));
+}
+
+bool eachKeptAccountDay(Connection& db, const std::vector<std::string>& accounts,
+                        std::string_view dayText, const KeptAccountDayVisit& each) {
+  if (db.prepare(detail::kKeptAccountDayDoubt).step()) return false;
+  Statement rows = db.prepare(kKeptDaysThrough);
+  auto type = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  for (std::size_t account = 0; account < accounts.size(); ++account) {
+    rows.reset();
+    rows.bind(1, accounts[account]).bind(2, dayText);
+    while (rows.step()) {
+      // A sum that left the 64-bit range is kept as a real.
+      if (type(0) != SQLITE_TEXT || type(1) != SQLITE_TEXT || type(2) != SQLITE_INTEGER ||
+          type(3) != SQLITE_INTEGER || rows.int64(3) < 0)
+        return false;
+      each(account, rows.textView(0), rows.textView(1), rows.int64(2), rows.int64(3));
+    }
+  }
+  return true;
+}
+
+}  // namespace coffer::detail

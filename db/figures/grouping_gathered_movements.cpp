@@ -1,0 +1,179 @@
+// Movements gathered by group for the grouped statistics: each
+// transaction's sums per currency and group, as the movement reader makes
+// them, handed to the engine by group without becoming observations first.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/dates/date_window.h"
+#include "db/figures/currency_rollup.h"
+#include "db/figures/dated_entries_internal.h"
+#include "db/figures/grouped_movements.h"
+#include "db/figures/grouping_internal.h"
+
+namespace coffer::detail::grouping {
+
+namespace {
+
+using Part = detail::MovementParts::Part;
+
+// Where a part stands among the rows the parts make: by transaction,
+// currency rank and group rank.
+using RowPlace = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
+
+// The currencies and days that the parts reach, as the rows they make
+// would add them one by one: each currency with its first and last day.
+CurrencyRollup::Reach reachOf(const std::vector<Part>& parts, const detail::MovementParts& read,
+                              const std::vector<CurrencyCode>& codes) {
+  std::vector<std::optional<std::pair<std::uint32_t, std::uint32_t>>> spans(codes.size());
+  for (const Part& part : parts) {
+    auto& span = spans[part.currency];
+    if (!span)
+      span.emplace(part.transaction, part.transaction);
+    else
+      span.emplace(std::min(span->first, part.transaction),
+                   std::max(span->second, part.transaction));
+  }
+  // Transactions are in date order, so their first and last are the days'.
+  CurrencyRollup::Reach reach;
+  for (std::size_t at = 0; at < spans.size(); ++at) {
+    if (!spans[at]) continue;
+    reach.include(codes[at], read.days[spans[at]->first]);
+    reach.include(codes[at], read.days[spans[at]->second]);
+  }
+  return reach;
+}
+
+// The parts of `read` whose transactions `keep` (by their number) keeps.
+template <class Keep>
+std::vector<Part> partsOf(const std::vector<Part>& parts, Keep&& keep) {
+  std::vector<Part> kept;
+  kept.reserve(parts.size());
+  for (const Part& part : parts)
+    if (keep(part.transaction)) kept.push_back(part);
+  return kept;
+}
+
+// The parts gathered by group as observationsWithUniverse's observations and
+// universe would give them, its rates loaded as it loads them; the universe
+// only with `whole`. Nothing when a sum could leave 64 bits.
+std::optional<GatheredObservations> gathered(Connection& db, const GroupedQuery& query,
+                                             const detail::MovementParts& read,
+                                             const std::vector<Part>& grouped,
+                                             const std::vector<Part>* whole) {
+  const CurrencyCode& base = query.currency;
+  std::vector<CurrencyCode> codes;
+  codes.reserve(read.currencies.size());
+  for (const std::string& text : read.currencies) codes.emplace_back(text);
+
+  const CurrencyRollup::Reach reach = reachOf(grouped, read, codes);
+  const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+  std::optional<CurrencyRollup> wholeRollup;
+  if (whole) {
+    const CurrencyRollup::Reach wholeReach = reachOf(*whole, read, codes);
+    if (reach != wholeReach) wholeRollup.emplace(CurrencyRollup::load(db, base, wholeReach));
+  }
+
+  GatheredObservations result;
+  struct Gathering {
+    ObservationGroup group;
+    RowPlace first;
+  };
+  std::vector<Gathering> groups;
+  // Each group number's place among the groups, once a part of it converts.
+  std::vector<std::int64_t> groupAt(read.keys.size(), -1);
+  // Within these bounds no sum of the totals, in any order, leaves 64 bits.
+  constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
+  __int128 magnitudes = 0;
+  {
+    const Converter convert(rollup, result.groups.unconvertible);
+    for (const Part& part : grouped) {
+      const CalendarDate& day = read.days[part.transaction];
+      const std::optional<Money> total = convert(Money(part.sum, codes[part.currency]), day);
+      if (!total) continue;
+      const RowPlace place{part.transaction, read.currencyRanks[part.currency],
+                           read.groupRanks[part.group]};
+      std::int64_t& at = groupAt[part.group];
+      if (at < 0) {
+        at = static_cast<std::int64_t>(groups.size());
+        groups.push_back(
+            {ObservationGroup{read.keys[part.group], {}, 0, std::nullopt, true}, place});
+      }
+      magnitudes += magnitude(total->minorUnits);
+      if (magnitudes > kMost) return std::nullopt;
+      Gathering& g = groups[static_cast<std::size_t>(at)];
+      g.first = std::min(g.first, place);
+      g.group.sightings.push_back({*total, day});
+      g.group.total += total->minorUnits;
+    }
+  }
+  if (whole) {
+    __int128 wholeMagnitudes = 0;
+    std::int64_t sum = 0, n = 0;
+    const Converter convert(wholeRollup ? *wholeRollup : rollup, result.universe.unconvertible);
+    for (const Part& part : *whole) {
+      const std::optional<Money> total =
+          convert(Money(part.sum, codes[part.currency]), read.days[part.transaction]);
+      if (!total) continue;
+      wholeMagnitudes += magnitude(total->minorUnits);
+      if (wholeMagnitudes > kMost) return std::nullopt;
+      sum += total->minorUnits;
+      ++n;
+    }
+    result.universe.value = {sum, n};
+  }
+
+  std::sort(groups.begin(), groups.end(),
+            [](const Gathering& a, const Gathering& b) { return a.first < b.first; });
+  result.groups.value.reserve(groups.size());
+  for (Gathering& g : groups) result.groups.value.push_back(std::move(g.group));
+  return result;
+}
+
+}  // namespace
+
+std::optional<GatheredObservations> gatheredMovements(Connection& db, const GroupedQuery& query) {
+  std::optional<detail::MovementParts> read = detail::movementPartsWithWhole(db, query);
+  if (!read) return std::nullopt;
+  return gathered(db, query, *read, read->grouped, &read->whole);
+}
+
+std::optional<GatheredChange> gatheredMovementsWithPrevious(Connection& db,
+                                                            const GroupedQuery& query,
+                                                            const GroupedQuery& earlier) {
+  // Periods of dates alone, the earlier ending the day before the other.
+  if (earlier.universe != query.universe || earlier.dimension != query.dimension ||
+      !detail::datesAlone(query.filter, query.today) ||
+      !detail::datesAlone(earlier.filter, earlier.today))
+    return std::nullopt;
+  const DateRange range = query.filter.dateRange(query.today);
+  const DateRange before = earlier.filter.dateRange(earlier.today);
+  if (!range.first || !range.last || !before.first || !before.last ||
+      before.last->addingDays(1) != *range.first || *before.first > *before.last ||
+      *range.first > *range.last)
+    return std::nullopt;
+  GroupedQuery both = query;
+  both.filter.dates = DateWindow::between(*before.first, *range.last);
+  const DateRange bothRange = both.filter.dateRange(both.today);
+  if (bothRange.first != before.first || bothRange.last != range.last) return std::nullopt;
+  std::optional<detail::MovementParts> read = detail::movementPartsWithWhole(db, both);
+  if (!read) return std::nullopt;
+  // Each transaction's day is in one period or the other.
+  auto current = [&](std::uint32_t transaction) { return read->days[transaction] >= *range.first; };
+  auto previous = [&](std::uint32_t transaction) { return !current(transaction); };
+  const std::vector<Part> grouped = partsOf(read->grouped, current);
+  const std::vector<Part> whole = partsOf(read->whole, current);
+  std::optional<GatheredObservations> now = gathered(db, query, *read, grouped, &whole);
+  if (!now) return std::nullopt;
+  std::optional<GatheredObservations> then =
+      gathered(db, earlier, *read, partsOf(read->grouped, previous), nullptr);
+  if (!then) return std::nullopt;
+  return GatheredChange{std::move(*now), std::move(then->groups)};
+}
+
+}  // namespace coffer::detail::grouping

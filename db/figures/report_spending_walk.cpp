@@ -1,0 +1,424 @@
+// SqlReportRepository: the spending, summaries and top merchants of many
+// periods from one read of the kept sums or one walk of the entries.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/categories/category.h"
+#include "core/money/money.h"
+#include "core/support/checked_int.h"
+#include "db/access/coffer_db_error.h"
+#include "db/access/engine_failure.h"
+#include "db/figures/dated_entries_internal.h"
+#include "db/figures/report_figures_internal.h"
+#include "db/figures/sql_report_repository.h"
+#include "db/repositories/kept_sums_internal.h"
+
+namespace coffer {
+
+namespace {
+
+using detail::CategoryGroups;
+using detail::categoryOutcome;
+using detail::CategoryRow;
+using detail::eachMovedRefundEntry;
+using detail::MovedRefundEntry;
+using detail::summaryOutcome;
+
+// Each categorised entry of the live transactions that count in a range
+// (refunds on their live purchase's date), with its transaction's id and
+// payee id: ?2 and ?3 the range, as
+// kPurchaseDatedTransactions binds them. A text column holds no number, so
+// the entries of any stored category are those at or after ''.
+std::string entriesOfRangeSQL() {
+  return std::string(
+             "SELECT x.day, e.categoryId, e.currency, e.amountMinor, x.tid, x.payee\nFROM (") +
+         detail::kPurchaseDatedTransactionsWithPayee +
+         ") x\n"
+         "JOIN entry e INDEXED BY idx_entry_transactionCategory ON e.transactionId = x.tid\n"
+         "WHERE e.categoryId >= ''";
+}
+
+// A category as the figures' join meets it.
+struct StoredCategory {
+  std::string kind;
+  bool kindIsText = false;
+  std::string name;
+  std::int64_t colorIndex = 0;
+};
+
+// Every category whose id is text (no entry's text id meets another).
+detail::ByText<StoredCategory> storedCategories(Connection& db) {
+  detail::ByText<StoredCategory> out;
+  Statement rows = db.prepare("SELECT id, kind, name, colorIndex FROM category");
+  while (rows.step()) {
+    if (sqlite3_column_type(rows.handle(), 0) != SQLITE_TEXT) continue;
+    out.emplace(rows.textView(0),
+                StoredCategory{std::string(rows.textView(1)),
+                               sqlite3_column_type(rows.handle(), 1) == SQLITE_TEXT,
+                               std::string(rows.textView(2)), rows.int64(3)});
+  }
+  return out;
+}
+
+// A period being added up, its bounds as stored dates compare.
+struct PeriodTexts {
+  std::string first;
+  std::string last;
+
+  explicit PeriodTexts(const std::pair<CalendarDate, CalendarDate>& period)
+      : first(period.first.isoString()), last(period.second.isoString()) {}
+  bool contains(std::string_view day) const { return day >= first && day <= last; }
+};
+
+// What went to each merchant of a range, by the transactions' payee id as
+// stored (none first), before the payees are looked up.
+class MerchantSpending {
+ public:
+  void add(const std::optional<std::string_view>& payeeID, std::string_view transactionID,
+           std::string_view currency, std::string_view bucket, std::int64_t amount) {
+    if (!last_ || last_->first != payeeID)
+      last_ = &*byPayee_.try_emplace(payeeID ? std::optional<std::string>(*payeeID) : std::nullopt)
+                    .first;
+    Spent& spent = last_->second;
+    spent.transactions.emplace(transactionID);
+    key_.first.assign(currency);
+    key_.second.assign(bucket);
+    auto sum = spent.sums.find(key_);
+    if (sum == spent.sums.end()) sum = spent.sums.emplace(key_, 0).first;
+    detail::addToSum(sum->second, amount);
+  }
+
+  // The rows topMerchants' grouped statements would give, into `merchants`
+  // (its sums from group firstGroup on); nothing for a payee whose name is
+  // not stored as text.
+  bool emit(Connection& db, detail::MerchantBuckets& merchants, detail::BucketedSums& sums,
+            std::size_t firstGroup) {
+    // By the payee id met (none for a payee id not found), as its join
+    // meets it.
+    struct Merchant {
+      std::string name;
+      std::map<std::pair<std::string, std::string>, std::int64_t> sums;
+    };
+    std::map<std::optional<std::string>, Merchant> met;
+    std::map<std::string, std::int64_t> counts;
+    // The names of the payees found, in one statement (an id that is not
+    // valid UTF-8 fails the walk).
+    nlohmann::json ids = nlohmann::json::array();
+    for (const auto& [stored, spent] : byPayee_)
+      if (stored) ids.push_back(*stored);
+    detail::ByText<std::string> names;
+    if (!ids.empty()) {
+      Statement payees =
+          db.prepare("SELECT p.id, p.name FROM json_each(?1) j JOIN payee p ON p.id = j.value");
+      payees.bind(1, ids.dump());
+      while (payees.step()) {
+        if (sqlite3_column_type(payees.handle(), 1) != SQLITE_TEXT) return false;
+        names.emplace(payees.textView(0), payees.text(1));
+      }
+    }
+    for (auto& [stored, spent] : byPayee_) {
+      std::optional<std::string> id;
+      std::string name;
+      if (stored)
+        if (auto found = names.find(*stored); found != names.end()) {
+          id = found->first;
+          name = found->second;
+        }
+      auto [merchant, fresh] = met.try_emplace(id);
+      if (fresh) merchant->second.name = std::move(name);
+      for (const auto& [key, total] : spent.sums)
+        detail::addToSum(merchant->second.sums[key], total);
+      counts[id.value_or("-")] += static_cast<std::int64_t>(spent.transactions.size());
+    }
+    for (const auto& [id, merchant] : met)
+      for (const auto& [key, total] : merchant.sums)
+        merchants.add(id ? std::optional<std::string_view>(*id) : std::nullopt, merchant.name,
+                      key.first, key.second, total, sums, firstGroup);
+    for (const auto& [key, count] : counts) merchants.count(key, count);
+    return true;
+  }
+
+ private:
+  struct Spent {
+    std::map<std::pair<std::string, std::string>, std::int64_t> sums;
+    std::set<std::string, std::less<>> transactions;
+  };
+  std::map<std::optional<std::string>, Spent> byPayee_;
+  std::pair<const std::optional<std::string>, Spent>* last_ = nullptr;
+  std::pair<std::string, std::string> key_;
+};
+
+// The spending per category and the summaries of many periods being added
+// up, from entries or from the kept day sums of their categories.
+class PeriodFigures {
+ public:
+  PeriodFigures(const std::vector<std::pair<CalendarDate, CalendarDate>>& spending,
+                const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries,
+                const detail::ByText<StoredCategory>& stored, const CurrencyCode& base)
+      : spendTexts_(spending.begin(), spending.end()),
+        summaryTexts_(summaries.begin(), summaries.end()),
+        spent_(spending.size()),
+        summed_(summaries.size()),
+        stored_(stored),
+        base_(base) {}
+
+  // Adds `entries` entries of the category on `day`, summing `amount`, the
+  // sum of their sizes `magnitude` (entries below zero take them back).
+  // False where the sums could differ from the engine's: a kind not stored
+  // as text, sizes that could leave the 64-bit range.
+  bool add(std::string_view day, std::string_view categoryID, std::string_view currency,
+           std::int64_t amount, __int128 magnitude, std::int64_t entries) {
+    auto category = stored_.find(categoryID);
+    if (category == stored_.end()) return true;
+    if (!category->second.kindIsText) return false;
+    sizes_ += magnitude;
+    if (sizes_ > INT64_MAX) return false;
+    const std::string_view kind = category->second.kind;
+    const std::string_view bucket = currency == base_.code() ? std::string_view() : day;
+    if (kind == expenseText_)
+      for (std::size_t i = 0; i < spendTexts_.size(); ++i) {
+        if (!spendTexts_[i].contains(day)) continue;
+        std::size_t number =
+            spent_[i].category(categoryID, category->second.name, category->second.colorIndex);
+        spent_[i].add(number, currency, bucket, amount, entries);
+      }
+    for (std::size_t i = 0; i < summaryTexts_.size(); ++i) {
+      if (!summaryTexts_[i].contains(day)) continue;
+      std::get<0>(key_).assign(kind);
+      std::get<1>(key_).assign(currency);
+      std::get<2>(key_).assign(bucket);
+      auto found = summed_[i].find(key_);
+      if (found == summed_[i].end()) found = summed_[i].emplace(key_, Sum{}).first;
+      detail::addToSum(found->second.total, amount);
+      found->second.entries += entries;
+    }
+    return true;
+  }
+
+  // Every figure's rows into `sums` from group `groups` on, which it
+  // advances.
+  void emit(detail::BucketedSums& sums, std::size_t& groups) {
+    categories_.assign(spent_.size(), {});
+    for (std::size_t i = 0; i < spent_.size(); ++i) {
+      spendFirst_.push_back(groups);
+      spent_[i].emit(categories_[i], sums, groups);
+      groups += categories_[i].size();
+    }
+    kinds_.assign(summed_.size(), {});
+    for (std::size_t i = 0; i < summed_.size(); ++i) {
+      summaryFirst_.push_back(groups);
+      for (const auto& [row, sum] : summed_[i]) {
+        if (sum.entries == 0) continue;
+        const std::string& kind = std::get<0>(row);
+        auto found = std::find(kinds_[i].begin(), kinds_[i].end(), kind);
+        if (found == kinds_[i].end()) found = kinds_[i].emplace(kinds_[i].end(), kind);
+        sums.add(groups + static_cast<std::size_t>(found - kinds_[i].begin()), std::get<1>(row),
+                 std::get<2>(row), sum.total);
+      }
+      groups += kinds_[i].size();
+    }
+  }
+
+  // The figures, once their sums are folded into `totals`.
+  void outcomes(const std::vector<CurrencyRollup::Accumulator>& totals,
+                const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries,
+                SqlReportRepository::SpendingAndSummaries& out) {
+    for (std::size_t i = 0; i < spent_.size(); ++i)
+      out.spending.push_back(
+          categoryOutcome(categories_[i], totals.data() + spendFirst_[i], true, base_));
+    for (std::size_t i = 0; i < summed_.size(); ++i)
+      out.summaries.push_back(summaryOutcome(kinds_[i], totals.data() + summaryFirst_[i],
+                                             summaries[i].first, summaries[i].second, base_));
+  }
+
+ private:
+  struct Sum {
+    std::int64_t total = 0;
+    std::int64_t entries = 0;
+  };
+  // By kind, currency as stored and rate bucket.
+  using SummaryKey = std::tuple<std::string, std::string, std::string>;
+
+  const std::string expenseText_{toText(CategoryKind::expense)};
+  std::vector<PeriodTexts> spendTexts_;
+  std::vector<PeriodTexts> summaryTexts_;
+  std::vector<CategoryGroups> spent_;
+  std::vector<std::map<SummaryKey, Sum, std::less<>>> summed_;
+  const detail::ByText<StoredCategory>& stored_;
+  const CurrencyCode& base_;
+  // Every amount's size added up: below the 64-bit bound no sum can leave
+  // the range, whatever order the engine adds in.
+  __int128 sizes_ = 0;
+  SummaryKey key_;
+  std::vector<std::vector<CategoryRow>> categories_;
+  std::vector<std::vector<std::string>> kinds_;
+  std::vector<std::size_t> spendFirst_, summaryFirst_;
+};
+
+// The first currency of the day sums, and the one after ?1.
+constexpr const char* kStoredFirstDayCurrency =
+    "SELECT MIN(currency) FROM budgetCategoryTotal WHERE kind = 1";
+constexpr const char* kStoredDayCurrency =
+    "SELECT MIN(currency) FROM budgetCategoryTotal WHERE kind = 1 AND currency > ?1";
+
+// Adds the periods' entries from the kept day sums, each refund of a live
+// purchase moved from its own day to the purchase's. False where the sums
+// are not kept as a save keeps them, or a row is not stored as the walk of
+// the entries would take it: the entries then answer.
+bool fromKeptSums(Connection& db, const std::string& first, const std::string& last,
+                  PeriodFigures& figures) {
+  if (db.prepare(detail::kKeptCategoryDoubt).step()) return false;
+  auto typeOf = [](const Statement& row, int column) {
+    return sqlite3_column_type(row.handle(), column);
+  };
+  Statement sums = db.prepare(detail::kKeptCategoryDays);
+  std::optional<Statement> next(db.prepare(kStoredFirstDayCurrency));
+  std::string currency;
+  while (next->step() && !next->isNull(0)) {
+    if (typeOf(*next, 0) != SQLITE_TEXT) return false;
+    currency = next->text(0);
+    next.reset();
+    next.emplace(db.prepare(kStoredDayCurrency));
+    next->bind(1, currency);
+    sums.reset();
+    sums.bind(1, currency).bind(2, first).bind(3, last);
+    while (sums.step()) {
+      if (typeOf(sums, 0) != SQLITE_TEXT || typeOf(sums, 1) != SQLITE_TEXT ||
+          typeOf(sums, 2) != SQLITE_TEXT || typeOf(sums, 3) != SQLITE_INTEGER ||
+          typeOf(sums, 4) != SQLITE_INTEGER || typeOf(sums, 5) != SQLITE_INTEGER ||
+          sums.int64(4) < 0 || sums.int64(5) < 1)
+        return false;
+      if (!figures.add(sums.textView(0), sums.textView(1), sums.textView(2), sums.int64(3),
+                       sums.int64(4), sums.int64(5)))
+        return false;
+    }
+  }
+
+  return eachMovedRefundEntry(db, first, last, [&](const MovedRefundEntry& entry) {
+    const std::int64_t size = entry.amount < 0 ? -entry.amount : entry.amount;
+    return figures.add(entry.own, entry.categoryID, entry.currency, -entry.amount, size, -1) &&
+           figures.add(entry.purchase, entry.categoryID, entry.currency, entry.amount, size, 1);
+  });
+}
+
+// Walks the categorised entries of the live transactions that count from
+// `first` to `last` (texts) into `figures`, when given, and into
+// `merchants` the merchants' entries from `merchantTexts`. False where the
+// walk cannot promise the grouped statements' answers.
+bool walkEntries(Connection& db, const std::string& first, const std::string& last,
+                 const detail::ByText<StoredCategory>& stored, PeriodFigures* figures,
+                 const std::optional<PeriodTexts>& merchantTexts, MerchantSpending& merchants,
+                 const CurrencyCode& base) {
+  const std::string valuationText(toText(CategoryKind::valuation));
+  Statement rows = db.prepare(entriesOfRangeSQL());
+  rows.bind(2, first).bind(3, last);
+  auto typeOf = [&](int column) { return sqlite3_column_type(rows.handle(), column); };
+  auto isText = [&](int column) { return typeOf(column) == SQLITE_TEXT; };
+  __int128 merchantSizes = 0;
+  while (rows.step()) {
+    // Values of another type are compared and summed as only the engine
+    // does.
+    if (!isText(0) || !isText(1) || !isText(2) || typeOf(3) != SQLITE_INTEGER) return false;
+    const std::string_view day = rows.textView(0), categoryID = rows.textView(1);
+    const std::string_view currency = rows.textView(2);
+    const std::int64_t amount = rows.int64(3);
+    const __int128 size = amount < 0 ? -static_cast<__int128>(amount) : amount;
+    if (figures && !figures->add(day, categoryID, currency, amount, size, 1)) return false;
+    if (!merchantTexts || !merchantTexts->contains(day)) continue;
+    // The merchants leave out valuations only: an entry of a category not
+    // stored counts for them.
+    auto category = stored.find(categoryID);
+    if (category != stored.end()) {
+      if (!category->second.kindIsText) return false;
+      if (category->second.kind == valuationText) continue;
+    }
+    if (!isText(4) || !(isText(5) || typeOf(5) == SQLITE_NULL)) return false;
+    merchantSizes += size;
+    if (merchantSizes > INT64_MAX) return false;
+    merchants.add(isText(5) ? std::optional(rows.textView(5)) : std::nullopt, rows.textView(4),
+                  currency, currency == base.code() ? std::string_view() : day, amount);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<SqlReportRepository::SpendingAndSummaries> SqlReportRepository::spendingAndSummaries(
+    const std::vector<std::pair<CalendarDate, CalendarDate>>& spending,
+    const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries, const CurrencyCode& base,
+    const std::optional<MerchantsAsked>& merchants) {
+  if (spending.empty() && summaries.empty() && !merchants) return SpendingAndSummaries{};
+  std::optional<CalendarDate> first, last;
+  auto reach = [&](const std::pair<CalendarDate, CalendarDate>& period) {
+    if (!first || period.first < *first) first = period.first;
+    if (!last || period.second > *last) last = period.second;
+  };
+  for (const auto* periods : {&spending, &summaries})
+    for (const auto& period : *periods) reach(period);
+  if (merchants) reach(merchants->period);
+  return database.writer().read([&](Connection& db) -> std::optional<SpendingAndSummaries> {
+    try {
+      const detail::ByText<StoredCategory> stored = storedCategories(db);
+      std::optional<PeriodTexts> merchantTexts;
+      if (merchants) merchantTexts.emplace(merchants->period);
+      const std::string firstText = first->isoString(), lastText = last->isoString();
+
+      // The periods from the kept sums and the merchants from their own
+      // walk; else one walk of every entry for all.
+      std::optional<PeriodFigures> figures;
+      figures.emplace(spending, summaries, stored, base);
+      MerchantSpending merchantSpending;
+      bool walked = false;
+      if (fromKeptSums(db, firstText, lastText, *figures)) {
+        walked = !merchants || walkEntries(db, merchantTexts->first, merchantTexts->last, stored,
+                                           nullptr, merchantTexts, merchantSpending, base);
+      }
+      if (!walked) {
+        figures.emplace(spending, summaries, stored, base);
+        merchantSpending = MerchantSpending();
+        if (!walkEntries(db, firstText, lastText, stored, &*figures, merchantTexts,
+                         merchantSpending, base))
+          return std::nullopt;
+      }
+
+      // Every figure's rows in one set of sums, for one load of the rates.
+      detail::BucketedSums sums(base, "category");
+      std::size_t groups = 0;
+      figures->emit(sums, groups);
+      detail::MerchantBuckets merchantBuckets;
+      const std::size_t merchantFirst = groups;
+      if (merchants) {
+        if (!merchantSpending.emit(db, merchantBuckets, sums, merchantFirst)) return std::nullopt;
+        groups += merchantBuckets.size();
+      }
+      const std::vector<CurrencyRollup::Accumulator> totals = sums.fold(db, groups);
+
+      SpendingAndSummaries out;
+      figures->outcomes(totals, summaries, out);
+      if (merchants)
+        out.merchants =
+            merchantBuckets.outcome(totals.data() + merchantFirst, base, merchants->limit);
+      return out;
+    } catch (const std::exception&) {
+      // The reads one by one give their own first error; a failure of the
+      // file or the engine passes.
+      rethrowOutsideFailure();
+      return std::nullopt;
+    }
+  });
+}
+
+}  // namespace coffer
