@@ -94,7 +94,13 @@ void BM_SaveReceiptTransaction(benchmark::State& state) {
     state.ResumeTiming();
     if (!awaitResult(
             store->saveTransaction(save.transaction, save.lines, save.products, {}, {}, shop.id))) {
-      state.SkipWithError(store->writeFailure().value_or("save failed").c_str());
+      std::string reason = store->writeFailure().value_or("save failed");
+      try {
+        store->environment()->transactions->save(save.transaction, save.lines);
+      } catch (const std::exception& e) {
+        reason += std::string(" (") + e.what() + ")";
+      }
+      state.SkipWithError(reason.c_str());
       break;
     }
   }

@@ -193,6 +193,19 @@ TEST_F(SavingTransactions, FailingSideStepsStillSucceedSilently) {
                                       "receipt kinds not recorded: CofferDBError"}));
 }
 
+TEST_F(SavingTransactions, ASecondReceiptOfTheSameShopRelearnsItsPrintedNames) {
+  for (int round = 0; round < 2; ++round) {
+    LedgerTransaction t = testing::makeCategorised(account.id, food.id, -1000, {2026, 3, 2});
+    const Product milk = product("Milk " + std::to_string(round));
+    auto milkLine = line("MILK", milk.id, 1000);
+    milkLine.transactionID = t.id;
+    EXPECT_TRUE(waitFor(s.store.saveTransaction(t, std::vector{milkLine}, {milk}, {}, {},
+                                                bakery.id)))
+        << s.store.writeFailure().value_or("");
+  }
+  ASSERT_EQ(s.environment.products->aliases().size(), 1u);
+}
+
 TEST(FillingPaperAccounts, OneAccountSideFillsPapersWithoutOneAndSeveralLeaveThem) {
   const Uuid everyday = Uuid::random();
   const Uuid savings = Uuid::random();
