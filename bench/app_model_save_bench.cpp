@@ -4,8 +4,15 @@
 // reloads that 100 single commits in a burst cause, against one commit of
 // 100 transactions.
 //
-// Measured: see the closing note (figures move with the machine's
-// load); the reload dominates every save with its reload.
+// Measured (Release, shared machine at load average 15 to 20; rough),
+// 100,000 transactions:
+//   BM_SaveReceiptTransaction          19.7 ms   (40 lines, 5 new products)
+//   BM_SaveWithItsReload              1,364 ms   (target 50 ms: missed; the
+//                                                 reload is all of it, its
+//                                                 reference data ~800 ms in
+//                                                 the most-used categories)
+//   BM_CommitBurstReloads  100 single commits   1 reload (target: at most 2)
+//                          one commit of 100    1 reload
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -87,7 +94,9 @@ void BM_SaveReceiptTransaction(benchmark::State& state) {
   auto store = saveStoreOver(ledger.db());
   const Payee shop{Uuid::random(), "Bench shop", std::nullopt};
   store->environment()->payees->save(shop);
-  int serial = 0;
+  // Product names are unique: the count goes on across the runs the
+  // library makes of this function.
+  static int serial = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ReceiptSave save = receiptSave(ledger, serial++);
@@ -113,7 +122,7 @@ void BM_SaveWithItsReload(benchmark::State& state) {
   bench::useProgramPageCache(ledger);
   auto store = saveStoreOver(ledger.db());
   store->startObserving(*store->environment());
-  int serial = 1000;
+  static int serial = 1000;
   for (auto _ : state) {
     state.PauseTiming();
     ReceiptSave save = receiptSave(ledger, serial++);
@@ -138,7 +147,7 @@ void BM_CommitBurstReloads(benchmark::State& state) {
   store->startObserving(*store->environment());
   const auto& env = *store->environment();
   std::int64_t reloads = 0;
-  int serial = 5000;
+  static int serial = 5000;
   for (auto _ : state) {
     std::vector<LedgerTransaction> batch;
     for (int i = 0; i < 100; ++i) batch.push_back(receiptSave(ledger, serial++).transaction);
