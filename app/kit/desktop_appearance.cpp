@@ -7,12 +7,12 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <utility>
 
 namespace coffer::kit {
 
 namespace {
 
-const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearanceNamespace = QStringLiteral("org.freedesktop.appearance");
@@ -57,23 +57,24 @@ DesktopAppearance withPortalSetting(DesktopAppearance appearance, const QString&
   return appearance;
 }
 
-DesktopAppearanceWatcher::DesktopAppearanceWatcher(QObject* parent) : QObject(parent) {
+DesktopAppearanceWatcher::DesktopAppearanceWatcher(QObject* parent, QString service)
+    : QObject(parent), service_(std::move(service)) {
   qRegisterMetaType<QDBusVariant>();
 }
 
 void DesktopAppearanceWatcher::start() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
-  bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
-              this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+  bus.connect(service_, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
+              SLOT(settingChanged(QString, QString, QDBusVariant)));
   read(kAppearanceNamespace, QStringLiteral("color-scheme"));
   read(kAppearanceNamespace, QStringLiteral("contrast"));
   read(kInterfaceNamespace, QStringLiteral("enable-animations"));
 }
 
 void DesktopAppearanceWatcher::read(const QString& nameSpace, const QString& key) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                     kSettingsInterface, QStringLiteral("Read"));
+  QDBusMessage call = QDBusMessage::createMethodCall(service_, kPortalPath, kSettingsInterface,
+                                                     QStringLiteral("Read"));
   call << nameSpace << key;
   auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,

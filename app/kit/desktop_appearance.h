@@ -24,7 +24,10 @@ class DesktopAppearanceWatcher : public QObject {
   Q_OBJECT
 
  public:
-  explicit DesktopAppearanceWatcher(QObject* parent = nullptr);
+  // `service` is the portal's bus name (tests name a portal of their own).
+  explicit DesktopAppearanceWatcher(
+      QObject* parent = nullptr,
+      QString service = QStringLiteral("org.freedesktop.portal.Desktop"));
 
   // Asks the session bus for the three settings and listens for changes.
   void start();
@@ -40,6 +43,7 @@ class DesktopAppearanceWatcher : public QObject {
   void read(const QString& nameSpace, const QString& key);
   void take(const QString& nameSpace, const QString& key, const QVariant& value);
 
+  QString service_;
   DesktopAppearance appearance_;
 };
 

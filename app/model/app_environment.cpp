@@ -136,7 +136,7 @@ fs::path AppEnvironment::backupsFolder(const AppPlaces& places) {
 AppEnvironment AppEnvironment::live(const AppPlaces& places) {
   const fs::path folder = spaceFolder(places);
   const fs::path path = folder / kLedgerName;
-  const DatabaseKey key = DatabaseKeyStore::loadOrCreate(secretsOf(places));
+  const DatabaseKey key = DatabaseKeyStore::loadOrCreate(secretsOf(places), places.keyLocation);
   if (DatabaseEncryptionMigrator::migrateIfNeeded(path, key) ==
       DatabaseEncryptionMigrator::Outcome::migrated) {
     SystemLog::write(SystemLog::Level::info, kLogCategory,
@@ -182,7 +182,7 @@ AppEnvironment AppEnvironment::example(const AppPlaces& places, bool spanish,
 
 AppDatabase AppEnvironment::openSpaceDatabase(const AppPlaces& places, const Uuid& spaceID) {
   const fs::path folder = SpaceBook::spaceFolder(places.dataHome, spaceID);
-  const DatabaseKey key = DatabaseKeyStore::loadOrCreate(secretsOf(places));
+  const DatabaseKey key = DatabaseKeyStore::loadOrCreate(secretsOf(places), places.keyLocation);
   return AppDatabase::open((folder / kLedgerName).string(), key);
 }
 
@@ -190,7 +190,7 @@ BackupRotation::Backup AppEnvironment::takeBackup(const AppPlaces& places, int k
                                                   Timestamp at) const {
   using Failure = BackupRotation::Failure;
   if (!isOnDisk) throw Failure(Failure::CouldNotWrite{});
-  const auto key = DatabaseKeyStore::load(secretsOf(places));
+  const auto key = DatabaseKeyStore::load(secretsOf(places), places.keyLocation);
   if (!key) throw Failure(Failure::CouldNotWrite{});
   const fs::path folder = backupsFolder(places);
   const std::optional<fs::path> attachmentsAt =
@@ -221,7 +221,7 @@ void AppEnvironment::eraseEverything(const AppPlaces& places) {
   };
   step([&] {
     LedgerEraser::eraseEverything(SpaceBook::appFolder(places.dataHome),
-                                  [&] { DatabaseKeyStore::remove(secrets); });
+                                  [&] { DatabaseKeyStore::remove(secrets, places.keyLocation); });
   });
   step([&] { removeStaleTemporaryFiles(places); });
   step([&] { BankKey::remove(secrets); });

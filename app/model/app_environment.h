@@ -33,6 +33,7 @@
 #include "db/access/app_database.h"
 #include "db/files/backup_rotation.h"
 #include "db/files/portable_backup.h"
+#include "db/keys/database_key.h"
 #include "db/repositories/sql_attachment_repository.h"
 #include "db/repositories/sql_debt_repository.h"
 #include "db/repositories/sql_investment_repository.h"
@@ -61,6 +62,8 @@ class UserDefaults;
 struct AppPlaces {
   std::filesystem::path dataHome;
   SecretStore* secrets = nullptr;
+  // Where the ledger's key is kept in `secrets`.
+  DatabaseKey::Location keyLocation = DatabaseKey::Location::standard();
   std::optional<std::filesystem::path> temporaryFolder;
   std::function<void()> removeAllPendingNotifications;
 };

@@ -17,12 +17,14 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "app/model/app_environment.h"
+#include "app/model/coffer_store_operations.h"
 #include "app/model/display_labels.h"
 #include "app/model/transaction_row_item.h"
 #include "app/model/undo_offer.h"
@@ -46,6 +49,7 @@
 #include "core/money/custom_currency.h"
 #include "core/money/exchange_rate.h"
 #include "core/receipts/pending_itemization.h"
+#include "core/repositories/usage_records.h"
 #include "core/rules/rule.h"
 #include "core/rules/rule_suggestion.h"
 #include "core/rules/scheduled_transaction.h"
@@ -58,6 +62,7 @@
 namespace coffer {
 
 class BootClockTimer;
+class SecretStore;
 class UserDefaults;
 
 // The observed fields, named in `changed`.
@@ -338,6 +343,65 @@ class CofferStore : public QObject {
   // Failures come back as the future's exception.
   QFuture<void> rebuildEnvironment();
   QFuture<void> reopenForSpaceChange();
+  // Account types, custom currencies and account deletion
+  // (coffer_store_accounts.cpp). A ScreenFailure is null when the operation
+  // was done; otherwise the screen words the error itself.
+  QFuture<ScreenFailure> saveAccountType(AccountTypeDefinition definition);
+  QFuture<ScreenFailure> deleteAccountType(Uuid typeID);
+  QFuture<ScreenFailure> saveCustomCurrency(CustomCurrency currency);
+  QFuture<std::optional<CurrencyUsage>> currencyUsage(std::string code);
+  QFuture<bool> deleteCustomCurrency(Uuid currencyID);
+  QFuture<ScreenResult<AccountDeletionImpact>> accountDeletionImpact(Uuid accountID);
+  QFuture<ScreenResult<AccountMoveSummary>> moveTransactions(Uuid from, Uuid to);
+  QFuture<ScreenFailure> deleteAccount(Uuid accountID);
+
+  // The income category money coming in is filed under when none was
+  // chosen, made when missing (coffer_store_categories.cpp).
+  QFuture<std::optional<Category>> defaultIncomeCategory();
+
+  // Banks (coffer_store_banks.cpp, coffer_store_bank_setup.cpp). None of
+  // them throws: a failure is reported and gives the empty result.
+  void setBankService(BankService service);
+  const BankService& bankService() const noexcept { return bankService_; }
+  static std::string bankRedirectURL();
+  // The bearer token of one request, signed with the device's key for the
+  // application stored in `database`; throws.
+  BankTokenProvider bankToken(AppDatabase database) const;
+  QFuture<std::optional<BankState>> bankState();
+  QFuture<std::optional<std::vector<BankAPI::Institution>>> bankInstitutions(std::string country);
+  QFuture<std::optional<QUrl>> bankAuthorizationURL(BankAPI::Institution institution,
+                                                    std::string state);
+  QFuture<std::optional<BankConnection>> connectBank(std::string code, std::string bank,
+                                                     std::string country,
+                                                     std::optional<Uuid> renewing);
+  QFuture<bool> setBankSpendingCategory(std::optional<Uuid> categoryID, BankConnection connection);
+  QFuture<std::optional<std::vector<BankReader::AccountRead>>> readBankConnection(Uuid connection);
+  QFuture<std::optional<BankReader::Summary>> importBankReads(
+      std::vector<BankReader::AccountRead> reads, Uuid connection);
+  QFuture<void> disconnectBank(Uuid connection);
+
+  QFuture<std::optional<std::string>> storedBankEmail();
+  QFuture<bool> sendBankSignInLink(std::string email, std::string continueAddress);
+  QFuture<bool> finishBankSignIn(std::string email, std::string link);
+  QFuture<std::optional<bool>> continueBankSignIn();
+  QFuture<std::optional<std::string>> bankPublicKey();
+  QFuture<bool> setBankApplicationID(std::string text);
+  QFuture<std::optional<BankAPI::Application>> checkBankApplication();
+  QFuture<std::optional<bool>> bankNeedsActivation(std::string bank, std::string country);
+  QFuture<std::optional<QUrl>> bankActivationURL(std::string bank, std::string country);
+  QFuture<void> forgetBankApplication();
+  QFuture<void> forgetBankSignIn();
+  void reportBankPanelFailure(const BankPanelError& error);
+
+  // Imports from other apps (coffer_store_app_import.cpp).
+  QFuture<AppExportRead> readAppExport(std::filesystem::path file, std::string currency);
+  QFuture<std::optional<AppImportSurvey>> surveyAppExport(AppExport exported, std::string currency);
+  QFuture<AppExtraFileRead> readAppExtraFile(std::filesystem::path file);
+  QFuture<std::optional<AppImportOutcome>> importFromApp(AppExport exported,
+                                                         AppImportOptions options);
+  QFuture<std::optional<AppImport>> latestAppImport();
+  QFuture<std::optional<std::int64_t>> undoAppImport(Uuid importID);
+  static std::string appImportSourceName(std::string_view source);
 
  signals:
   void changed(coffer::StoreField field);
@@ -385,6 +449,7 @@ class CofferStore : public QObject {
   std::shared_ptr<QPromise<void>> queuedReload_;
   std::optional<QFuture<void>> bootstrapRun_;
 
+  BankService bankService_;
   QThreadPool pool_;
 };
 

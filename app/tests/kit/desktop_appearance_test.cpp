@@ -37,19 +37,25 @@ class FakeSettingsPortal : public QObject, protected QDBusContext {
   void SettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
 };
 
+QString ownPortalName() {
+  return QStringLiteral("org.freedesktop.portal.Desktop.test%1")
+      .arg(QCoreApplication::applicationPid());
+}
+
 TEST(DesktopAppearanceTest, ReadsThePortalAtStartAndFollowsItsChanges) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) GTEST_SKIP() << "no session bus (run through scripts/with-keyring)";
   FakeSettingsPortal portal;
   portal.values.insert(QStringLiteral("org.freedesktop.appearance color-scheme"), 1u);
   portal.values.insert(QStringLiteral("org.gnome.desktop.interface enable-animations"), false);
-  const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+  // A bus name of this process's own: other tests run beside it on one bus.
+  const QString service = ownPortalName();
   const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
-  if (!bus.registerService(service)) GTEST_SKIP() << "a settings portal already runs";
+  ASSERT_TRUE(bus.registerService(service));
   ASSERT_TRUE(bus.registerObject(
       path, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
 
-  DesktopAppearanceWatcher watcher;
+  DesktopAppearanceWatcher watcher(nullptr, service);
   QSignalSpy changes(&watcher, &DesktopAppearanceWatcher::changed);
   watcher.start();
   // The answers arrive asynchronously: the scheme, then the animations.
@@ -75,12 +81,8 @@ TEST(DesktopAppearanceTest, ReadsThePortalAtStartAndFollowsItsChanges) {
 }
 
 TEST(DesktopAppearanceTest, WithoutAPortalTheDesktopHasNoPreference) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (bus.isConnected() &&
-      bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"))) {
-    GTEST_SKIP() << "a settings portal runs";
-  }
-  DesktopAppearanceWatcher watcher;
+  // A portal name nobody owns.
+  DesktopAppearanceWatcher watcher(nullptr, ownPortalName());
   QSignalSpy changes(&watcher, &DesktopAppearanceWatcher::changed);
   watcher.start();
   changes.wait(300);

@@ -35,12 +35,15 @@ class EnvironmentTest : public ::testing::Test {
     ASSERT_TRUE(testing::privateKeyringRunning());
     places.dataHome = fs::path(data.file("data"));
     places.secrets = &secrets;
+    // A key of this test's own: the tests run side by side in one keyring.
+    places.keyLocation = {"com.mireval.coffer.database.test",
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name()};
     places.temporaryFolder = fs::path(temporary.file("tallyfern"));
     fs::create_directories(*places.temporaryFolder);
     places.removeAllPendingNotifications = [this] { ++notificationsRemoved; };
-    DatabaseKeyStore::remove(secrets);
+    DatabaseKeyStore::remove(secrets, places.keyLocation);
   }
-  void TearDown() override { DatabaseKeyStore::remove(secrets); }
+  void TearDown() override { DatabaseKeyStore::remove(secrets, places.keyLocation); }
 
   fs::path appFolder() const { return places.dataHome / SpaceBook::kAppFolderName; }
 
@@ -60,7 +63,7 @@ TEST_F(EnvironmentTest, LiveMakesTheSpaceFolderAndAnEmptyEncryptedLedgerInEuros)
   EXPECT_TRUE(environment.accounts->accounts(true).empty());
   ASSERT_TRUE(environment.receipts);
   EXPECT_EQ(environment.receipts->folder(), appFolder() / "Attachments");
-  EXPECT_TRUE(DatabaseKeyStore::load(secrets));
+  EXPECT_TRUE(DatabaseKeyStore::load(secrets, places.keyLocation));
 }
 
 TEST_F(EnvironmentTest, APlainLedgerIsConvertedOnceAndKeepsItsBaseCurrency) {
@@ -104,7 +107,7 @@ TEST_F(EnvironmentTest, TheExampleCannotBeBackedUpAndItsCopyHasNoAttachments) {
 TEST_F(EnvironmentTest, ABackupNeedsAStoredKey) {
   const AppEnvironment live = AppEnvironment::live(places);
   EXPECT_TRUE(fs::exists(live.takeBackup(places, 3, timestampNow()).path));
-  DatabaseKeyStore::remove(secrets);
+  DatabaseKeyStore::remove(secrets, places.keyLocation);
   EXPECT_THROW((void)live.takeBackup(places, 3, timestampNow()), BackupRotation::Failure);
 }
 
@@ -131,7 +134,7 @@ TEST_F(EnvironmentTest, ErasingRemovesEverySpaceAndWhatLiesBesideItAndCanRunAgai
     EXPECT_FALSE(fs::exists(appFolder() / gone)) << gone;
   }
   EXPECT_FALSE(fs::exists(*places.temporaryFolder / "Tallyfern-2026-03-01.tallyfern"));
-  EXPECT_FALSE(DatabaseKeyStore::load(secrets));
+  EXPECT_FALSE(DatabaseKeyStore::load(secrets, places.keyLocation));
   EXPECT_FALSE(BankPanelKeychain::load(secrets));
   EXPECT_EQ(notificationsRemoved, 1);
 

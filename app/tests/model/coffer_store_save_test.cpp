@@ -199,8 +199,8 @@ TEST_F(SavingTransactions, ASecondReceiptOfTheSameShopRelearnsItsPrintedNames) {
     const Product milk = product("Milk " + std::to_string(round));
     auto milkLine = line("MILK", milk.id, 1000);
     milkLine.transactionID = t.id;
-    EXPECT_TRUE(waitFor(s.store.saveTransaction(t, std::vector{milkLine}, {milk}, {}, {},
-                                                bakery.id)))
+    EXPECT_TRUE(
+        waitFor(s.store.saveTransaction(t, std::vector{milkLine}, {milk}, {}, {}, bakery.id)))
         << s.store.writeFailure().value_or("");
   }
   ASSERT_EQ(s.environment.products->aliases().size(), 1u);
