@@ -11,12 +11,15 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QThreadPool>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,6 +35,7 @@
 #include "app/model/coffer_store_operations.h"
 #include "app/model/display_labels.h"
 #include "app/model/transaction_row_item.h"
+#include "app/model/undo_offer.h"
 #include "core/accounts/account.h"
 #include "core/accounts/account_type.h"
 #include "core/budget/category_target.h"
@@ -44,6 +48,7 @@
 #include "core/ledger/ledger_flow.h"
 #include "core/money/custom_currency.h"
 #include "core/money/exchange_rate.h"
+#include "core/receipts/pending_itemization.h"
 #include "core/repositories/usage_records.h"
 #include "core/rules/rule.h"
 #include "core/rules/rule_suggestion.h"
@@ -56,6 +61,7 @@
 
 namespace coffer {
 
+class BootClockTimer;
 class SecretStore;
 class UserDefaults;
 
@@ -105,6 +111,7 @@ enum class StoreField {
   categoryNames,
   valuationCategoryIDs,
   generation,
+  undoOffer,
 };
 
 // How a screen gives up a read it started: set the flag, and the read gives
@@ -270,11 +277,72 @@ class CofferStore : public QObject {
   // While sync moves attachment files, the sweep does nothing.
   void setFileTransfersRunning(bool running);
 
-  // The reference data, accounts, rows and alerts of the open environment,
-  // in that order, then the revision advances. (The bootstrap's reload adds
-  // the steps of its own.)
+  // The same as reload().
   QFuture<void> reloadLoadedState();
 
+  // Undo offers (coffer_store_undo.cpp). Taking back and ending write to the
+  // space the offer was made in.
+  const std::optional<UndoOffer>& undoOffer() const noexcept { return undoOffer_; }
+  void setUndoOffer(std::optional<UndoOffer> offer);
+  // Whether a timer will end the pending offer.
+  bool hasUndoExpiry() const noexcept;
+  void offerUndo(UndoOffer::Kind kind);
+  QFuture<void> undo();
+  QFuture<void> dismissUndoOffer();
+  void dropUndoOffer(const Uuid& transactionID);
+  // How long each kind of offer lasts (the kinds' lifetimes unless set).
+  void setUndoLifetimes(std::chrono::milliseconds deleted, std::chrono::milliseconds merged);
+
+  // Saving a transaction and the transaction operations
+  // (coffer_store_transactions.cpp). `paperShops` names the shop of each
+  // paper matched to another shop than `receiptPayeeID`.
+  QFuture<bool> saveTransaction(LedgerTransaction transaction,
+                                std::optional<std::vector<ReceiptLineItem>> lines,
+                                std::vector<Product> newProducts,
+                                std::vector<SuggestionKey> declines, std::vector<Receipt> papers,
+                                std::optional<Uuid> receiptPayeeID,
+                                std::map<Uuid, Uuid> paperShops = {});
+  QFuture<void> recordDeclinedSuggestions(std::vector<SuggestionKey> keys);
+  static std::vector<Receipt> fillPaperAccounts(std::vector<Receipt> papers,
+                                                const LedgerTransaction& transaction);
+  QFuture<void> duplicateTransaction(Uuid transactionID);
+  QFuture<std::optional<Uuid>> findOrCreatePayee(std::string name,
+                                                 std::optional<Uuid> defaultCategoryID);
+  // Replaces the transaction's tags with these names.
+  QFuture<void> setTags(std::vector<std::string> names, Uuid transactionID);
+  std::string tagNames(const Uuid& transactionID) const;
+  std::vector<TransactionRowItem> refundCandidates(const std::optional<Uuid>& categoryID,
+                                                   const std::optional<Uuid>& accountID,
+                                                   std::size_t limit) const;
+
+  // Subscriptions (coffer_store_subscriptions.cpp).
+  QFuture<void> refreshSubscriptions(AppEnvironment environment);
+  std::vector<SubscriptionCandidate> liveSubscriptions() const;
+  std::vector<SubscriptionCandidate> dormantSubscriptions() const;
+  std::int64_t subscriptionCount() const;
+  std::optional<Money> subscriptionMonthlyCost() const;
+  QFuture<void> commitSubscription(SubscriptionCandidate candidate, std::string name);
+
+  // Bootstrap, the reload loop and replacing the environment
+  // (coffer_store_lifecycle.cpp). The maker runs on the store's pool.
+  using EnvironmentMaker = std::function<AppEnvironment()>;
+  static constexpr std::int64_t kAutoRecordLimit = 64;
+  static constexpr std::chrono::seconds kAbandonedDeletionAge{60};
+  // The live space or the example, as "exampleLedger" says.
+  static AppEnvironment makeEnvironment(const AppPlaces& places, const UserDefaults* defaults,
+                                        const CalendarDate& today);
+  void setPlaces(AppPlaces places);
+  void setEnvironmentMaker(EnvironmentMaker maker);
+  QFuture<void> bootstrap();
+  // Every loaded field in order, then the revision advances. A reload that
+  // a later one overtook stores nothing more once the later one began.
+  QFuture<void> reload();
+  void startObserving(AppEnvironment environment);
+  void stopObserving();
+  bool isObserving() const noexcept;
+  // Failures come back as the future's exception.
+  QFuture<void> rebuildEnvironment();
+  QFuture<void> reopenForSpaceChange();
   // Account types, custom currencies and account deletion
   // (coffer_store_accounts.cpp). A ScreenFailure is null when the operation
   // was done; otherwise the screen words the error itself.
@@ -355,6 +423,32 @@ class CofferStore : public QObject {
   YearMonth defaultMonth_;
   UserDefaults* defaults_;
   bool fileTransfersRunning_ = false;
+
+  // Undo offers.
+  void expireUndoOffer(const Uuid& offerID);
+  void clearUndoExpiry();
+  std::optional<UndoOffer> undoOffer_;
+  std::unique_ptr<BootClockTimer> undoExpiry_;
+  std::chrono::milliseconds deletedLifetime_ = UndoOffer::kDeletedLifetime;
+  std::chrono::milliseconds mergedLifetime_ = UndoOffer::kMergedLifetime;
+
+  // The lifecycle. One reload runs at a time; the reloads asked for while it
+  // runs are one further run.
+  struct Observation;
+  QFuture<void> runReload(std::shared_ptr<QPromise<void>> promise);
+  QFuture<void> reloadSteps(AppEnvironment environment, std::uint64_t sequence);
+  bool isSuperseded(const AppEnvironment& environment, std::uint64_t sequence) const;
+  QFuture<std::int64_t> recordDueOccurrences();
+  void onLedgerChanged(std::uint64_t observationID);
+  std::optional<AppPlaces> places_;
+  EnvironmentMaker maker_;
+  std::shared_ptr<Observation> observationTask_;
+  std::uint64_t observationCount_ = 0;
+  std::uint64_t reloadSequence_ = 0;
+  bool reloadRunning_ = false;
+  std::shared_ptr<QPromise<void>> queuedReload_;
+  std::optional<QFuture<void>> bootstrapRun_;
+
   BankService bankService_;
   QThreadPool pool_;
 };

@@ -16,6 +16,7 @@
 #include "core/money/custom_currency.h"
 #include "core/money/money.h"
 #include "core/receipts/attachment.h"
+#include "core/receipts/product.h"
 #include "core/receipts/receipt.h"
 #include "core/reports/saved_view.h"
 #include "core/repositories/usage_records.h"
@@ -404,6 +405,7 @@ std::string errorTypeName(const std::exception& error) {
       COFFER_NAMED(TransactionUndoError, "TransactionUndoError"),
       COFFER_NAMED(MoneyError, "MoneyError"),
       COFFER_NAMED(ReceiptLineError, "ReceiptLineError"),
+      COFFER_NAMED(ProductError, "ProductError"),
       COFFER_NAMED(BankError, "BankError"),
       COFFER_NAMED(BankConnectionError, "BankConnectionError"),
       COFFER_NAMED(BankPanelError, "BankPanelError"),

@@ -254,6 +254,13 @@ constexpr Translation kSpanish[] = {
     {"Uncategorized", "Sin categoría"},
     {"Unknown", "Desconocido"},
     {"Market change", "Cambio de mercado"},
+    // Undo offers and commitments.
+    {"Transactions joined", "Movimientos unidos"},
+    {"Transaction deleted", "Movimiento eliminado"},
+    {"{count, plural, one {# transaction deleted} other {# transactions deleted}}",
+     "{count, plural, one {# movimiento eliminado} other {# movimientos eliminados}}"},
+    {"That charge has no category yet. Give it one in Transactions, then come back.",
+     "Ese cargo aún no tiene categoría. Dale una en Movimientos y vuelve."},
 };
 
 // Made once, on first use, and only read afterwards.
