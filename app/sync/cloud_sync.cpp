@@ -17,18 +17,6 @@ namespace coffer {
 
 namespace cloud_sync_detail {
 
-const char* errorTypeName(const std::exception& error) noexcept {
-  if (dynamic_cast<const CloudError*>(&error)) return "CloudError";
-  if (dynamic_cast<const CofferDBError*>(&error)) return "CofferDBError";
-  if (dynamic_cast<const SqlSyncStore::Failure*>(&error)) return "SqlSyncStore.Failure";
-  if (dynamic_cast<const CipherError*>(&error)) return "CipherError";
-  if (dynamic_cast<const DecodingError*>(&error)) return "DecodingError";
-  if (dynamic_cast<const EncodingError*>(&error)) return "EncodingError";
-  if (dynamic_cast<const CloudRecordCodec::Failure*>(&error)) return "CloudRecordCodec.Failure";
-  if (dynamic_cast<const std::bad_alloc*>(&error)) return "bad_alloc";
-  return "Error";
-}
-
 void logSyncError(std::string_view message, std::string_view detail) {
   std::string line(message);
   line += detail;
@@ -37,7 +25,6 @@ void logSyncError(std::string_view message, std::string_view detail) {
 
 }  // namespace cloud_sync_detail
 
-using cloud_sync_detail::errorTypeName;
 using cloud_sync_detail::logSyncError;
 using cloud_sync_detail::zoneSpace;
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/support/error_type_name.h"
 #include "core/support/unicode_text.h"
 #include "core/support/uuid.h"
 #include "platform/cloud_backend.h"
@@ -31,9 +32,6 @@ inline std::optional<std::pair<std::string, std::string>> splitRecordName(std::s
 // one of its texts is not UTF-8 (no record of ours has such a one).
 std::optional<std::vector<std::uint8_t>> archivedFields(const CloudRecord& record);
 inline std::string fieldsKey(const std::string& recordName) { return "fields." + recordName; }
-
-// The error's type, by a fixed name: never its text.
-const char* errorTypeName(const std::exception& error) noexcept;
 
 void logSyncError(std::string_view message, std::string_view detail);
 

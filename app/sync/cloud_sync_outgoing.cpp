@@ -7,7 +7,6 @@
 
 namespace coffer {
 
-using cloud_sync_detail::errorTypeName;
 using cloud_sync_detail::logSyncError;
 using cloud_sync_detail::splitRecordName;
 using cloud_sync_detail::zoneSpace;
