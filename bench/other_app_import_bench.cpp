@@ -181,6 +181,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/app_export_fixture.h"
 #include "bench/ledger_fixture.h"
 #include "core/search/transaction_filter.h"
 #include "db/repositories/sql_app_import_repository.h"
@@ -190,6 +191,7 @@
 namespace {
 
 using namespace coffer;
+using bench::importOptions;
 using bench::sharedLedger;
 
 constexpr int kRows = 100000;
@@ -208,33 +210,6 @@ double statusMegabytes(const std::string& field) {
 
 void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-std::string amountText(std::int64_t minor) {
-  const std::int64_t size = minor < 0 ? -minor : minor;
-  std::string cents = std::to_string(size % 100);
-  if (cents.size() < 2) cents.insert(0, "0");
-  return (minor < 0 ? "-" : "") + std::to_string(size / 100) + "." + cents;
-}
-
-std::string exportText(const std::vector<ImportFingerprint>& held, const bench::Ledger& ledger) {
-  std::string text = "Date,Account,Amount,Category,Payee,Memo\n";
-  text.reserve(static_cast<std::size_t>(kRows) * 64);
-  for (int i = 0; i < kRows; ++i) {
-    CalendarDate date;
-    std::int64_t minor = 0;
-    if (i < kRows / 2 && static_cast<std::size_t>(i) < held.size()) {
-      date = held[static_cast<std::size_t>(i)].date;
-      minor = held[static_cast<std::size_t>(i)].amount.minorUnits;
-    } else {
-      date = ledger.lastDay.addingDays(-(i % 3650));
-      minor = -(100 + (i * 37) % 20000);
-    }
-    text += date.isoString() + ",Main checking," + amountText(minor) + "," +
-            ledger.categories[static_cast<std::size_t>(1 + i % 40)].name + ",Payee " +
-            std::to_string(i % 200) + ",row " + std::to_string(i) + "\n";
-  }
-  return text;
-}
-
 double cpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -242,18 +217,6 @@ double cpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
   };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-AppImportOptions importOptions(const Uuid& main, const CurrencyCode& currency, const Uuid& income,
-                               const Uuid& spending) {
-  AppImportOptions options;
-  options.dateFormat = DateFormatHint::iso;
-  options.currency = currency;
-  options.targets = {{"Main checking", main}};
-  options.otherIncome = income;
-  options.otherSpending = spending;
-  options.skipDuplicates = true;
-  return options;
 }
 
 // What one import in a process of its own measured.
@@ -336,7 +299,7 @@ void BM_OtherAppImport(benchmark::State& state) {
   filter.accountIDs = {main.id};
   const auto held = ImportFingerprint::fingerprints(
       SqlTransactionRepository(ledger.db()).filteredTransactions(filter), main.id);
-  const std::string text = exportText(held, ledger);
+  const std::string text = bench::exportText(held, ledger, kRows);
 
   const AppImportOptions options =
       importOptions(main.id, main.currency, ledger.categories[0].id, ledger.categories[1].id);

@@ -8,12 +8,17 @@
 // one in ten missing on disk, the rest not sent yet; 200 downloaded files
 // waiting for their attachment and 50 held files of deleted attachments.
 // It rewrites what a turned-off sync forgot, so each benchmark calls it.
+// growToSyncedRecords() tops the ledger up with tags until it holds a given
+// number of synced records (what a first upload sends).
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/ledger_fixture.h"
+#include "db/schema/sync_catalogue.h"
 
 namespace coffer::bench {
 
@@ -92,6 +97,27 @@ inline void writeSyncState(const Ledger& ledger) {
     for (int at = 0; at < SyncShape::waitingFiles; ++at)
       put("file.arriving-" + std::to_string(at), "waiting:arriving-" + std::to_string(at) + ".jpg");
     for (int at = 0; at < SyncShape::goneFiles; ++at) put("file.gone-" + std::to_string(at), "");
+  });
+}
+
+// Adds tags until the ledger's synced records number `records` (counted as
+// the outbox a seeded sync start would hold), and gives that number.
+inline std::int64_t growToSyncedRecords(const Ledger& ledger, std::int64_t records) {
+  return ledger.db().writer().write([&](Connection& db) {
+    std::int64_t count = 0;
+    for (const auto& type : SyncCatalogue::recordTypes())
+      count += db.queryInt64("SELECT count(*) FROM \"" + type.table + "\"").value_or(0);
+    const std::string now = storedTimestampNow();
+    Statement insert =
+        db.prepare("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?3)");
+    for (std::int64_t n = 0; count < records; ++n, ++count) {
+      char id[64];
+      std::snprintf(id, sizeof id, "7A600000-0000-4000-8000-%012lld", static_cast<long long>(n));
+      insert.bindAll(std::string(id), "bench tag " + std::to_string(n), now);
+      insert.run();
+      insert.reset();
+    }
+    return count;
   });
 }
 

@@ -46,6 +46,29 @@ std::size_t appendCapped(char* data, std::size_t size, std::size_t count, void* 
   return n;
 }
 
+// Keeps the header fields of the last answer (an interim answer's are
+// dropped when the next status line comes).
+std::size_t keepHeader(char* data, std::size_t size, std::size_t count, void* context) {
+  auto* headers = static_cast<std::vector<std::pair<std::string, std::string>>*>(context);
+  const std::size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.substr(0, 5) == "HTTP/") {
+    headers->clear();
+    return n;
+  }
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos || headers->size() >= 100) return n;
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  std::string name(line.substr(0, colon));
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  headers->emplace_back(std::move(name), std::string(value));
+  return n;
+}
+
 // The parsed address, or nothing when it is not absolute or its scheme is
 // not allowed.
 std::unique_ptr<CURLU, UrlDeleter> parsedAddress(const std::string& address, bool httpsOnly) {
@@ -141,6 +164,8 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
   check(curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L));
   check(curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendCapped));
   check(curl_easy_setopt(h, CURLOPT_WRITEDATA, &reading));
+  check(curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, keepHeader));
+  check(curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers));
   // No cookie file is named, so the cookie engine stays off.
 
   CURLcode result = curl_easy_perform(h);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,15 @@ struct HttpResponse {
   long status = 0;
   std::string body;           // at most the client's body cap
   bool bodyTooLarge = false;  // more bytes came than the cap; the rest was not read
+  // The final answer's header fields, names in lower case, values trimmed.
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  // The first value of the field `lowerCaseName`, if any.
+  std::optional<std::string> header(std::string_view lowerCaseName) const {
+    for (const auto& [name, value] : headers)
+      if (name == lowerCaseName) return value;
+    return std::nullopt;
+  }
 
   friend bool operator==(const HttpResponse&, const HttpResponse&) = default;
 };

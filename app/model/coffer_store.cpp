@@ -1,5 +1,6 @@
 #include "app/model/coffer_store.h"
 
+#include "app/model/boot_clock_timer.h"
 #include "app/model/display_labels.h"
 #include "app/model/failure_messages.h"
 #include "platform/system_log.h"
@@ -47,7 +48,10 @@ CofferStore::CofferStore(std::shared_ptr<const CofferClock> clock, std::optional
   pool_.setMaxThreadCount(kStoreThreads);
 }
 
-CofferStore::~CofferStore() { pool_.waitForDone(); }
+CofferStore::~CofferStore() {
+  stopObserving();
+  pool_.waitForDone();
+}
 
 void CofferStore::setEnvironment(std::optional<AppEnvironment> environment) {
   const bool differs = environment_.has_value() || environment.has_value();

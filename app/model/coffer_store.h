@@ -11,15 +11,20 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 #include <QThreadPool>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -27,8 +32,10 @@
 #include <vector>
 
 #include "app/model/app_environment.h"
+#include "app/model/coffer_store_operations.h"
 #include "app/model/display_labels.h"
 #include "app/model/transaction_row_item.h"
+#include "app/model/undo_offer.h"
 #include "core/accounts/account.h"
 #include "core/accounts/account_type.h"
 #include "core/budget/category_target.h"
@@ -41,6 +48,8 @@
 #include "core/ledger/ledger_flow.h"
 #include "core/money/custom_currency.h"
 #include "core/money/exchange_rate.h"
+#include "core/receipts/pending_itemization.h"
+#include "core/repositories/usage_records.h"
 #include "core/rules/rule.h"
 #include "core/rules/rule_suggestion.h"
 #include "core/rules/scheduled_transaction.h"
@@ -52,6 +61,8 @@
 
 namespace coffer {
 
+class BootClockTimer;
+class SecretStore;
 class UserDefaults;
 
 // The observed fields, named in `changed`.
@@ -100,6 +111,7 @@ enum class StoreField {
   categoryNames,
   valuationCategoryIDs,
   generation,
+  undoOffer,
 };
 
 // How a screen gives up a read it started: set the flag, and the read gives
@@ -265,10 +277,131 @@ class CofferStore : public QObject {
   // While sync moves attachment files, the sweep does nothing.
   void setFileTransfersRunning(bool running);
 
-  // The reference data, accounts, rows and alerts of the open environment,
-  // in that order, then the revision advances. (The bootstrap's reload adds
-  // the steps of its own.)
+  // The same as reload().
   QFuture<void> reloadLoadedState();
+
+  // Undo offers (coffer_store_undo.cpp). Taking back and ending write to the
+  // space the offer was made in.
+  const std::optional<UndoOffer>& undoOffer() const noexcept { return undoOffer_; }
+  void setUndoOffer(std::optional<UndoOffer> offer);
+  // Whether a timer will end the pending offer.
+  bool hasUndoExpiry() const noexcept;
+  void offerUndo(UndoOffer::Kind kind);
+  QFuture<void> undo();
+  QFuture<void> dismissUndoOffer();
+  void dropUndoOffer(const Uuid& transactionID);
+  // How long each kind of offer lasts (the kinds' lifetimes unless set).
+  void setUndoLifetimes(std::chrono::milliseconds deleted, std::chrono::milliseconds merged);
+
+  // Saving a transaction and the transaction operations
+  // (coffer_store_transactions.cpp). `paperShops` names the shop of each
+  // paper matched to another shop than `receiptPayeeID`.
+  QFuture<bool> saveTransaction(LedgerTransaction transaction,
+                                std::optional<std::vector<ReceiptLineItem>> lines,
+                                std::vector<Product> newProducts,
+                                std::vector<SuggestionKey> declines, std::vector<Receipt> papers,
+                                std::optional<Uuid> receiptPayeeID,
+                                std::map<Uuid, Uuid> paperShops = {});
+  QFuture<void> recordDeclinedSuggestions(std::vector<SuggestionKey> keys);
+  static std::vector<Receipt> fillPaperAccounts(std::vector<Receipt> papers,
+                                                const LedgerTransaction& transaction);
+  QFuture<void> duplicateTransaction(Uuid transactionID);
+  QFuture<std::optional<Uuid>> findOrCreatePayee(std::string name,
+                                                 std::optional<Uuid> defaultCategoryID);
+  // Replaces the transaction's tags with these names.
+  QFuture<void> setTags(std::vector<std::string> names, Uuid transactionID);
+  std::string tagNames(const Uuid& transactionID) const;
+  std::vector<TransactionRowItem> refundCandidates(const std::optional<Uuid>& categoryID,
+                                                   const std::optional<Uuid>& accountID,
+                                                   std::size_t limit) const;
+
+  // Subscriptions (coffer_store_subscriptions.cpp).
+  QFuture<void> refreshSubscriptions(AppEnvironment environment);
+  std::vector<SubscriptionCandidate> liveSubscriptions() const;
+  std::vector<SubscriptionCandidate> dormantSubscriptions() const;
+  std::int64_t subscriptionCount() const;
+  std::optional<Money> subscriptionMonthlyCost() const;
+  QFuture<void> commitSubscription(SubscriptionCandidate candidate, std::string name);
+
+  // Bootstrap, the reload loop and replacing the environment
+  // (coffer_store_lifecycle.cpp). The maker runs on the store's pool.
+  using EnvironmentMaker = std::function<AppEnvironment()>;
+  static constexpr std::int64_t kAutoRecordLimit = 64;
+  static constexpr std::chrono::seconds kAbandonedDeletionAge{60};
+  // The live space or the example, as "exampleLedger" says.
+  static AppEnvironment makeEnvironment(const AppPlaces& places, const UserDefaults* defaults,
+                                        const CalendarDate& today);
+  void setPlaces(AppPlaces places);
+  void setEnvironmentMaker(EnvironmentMaker maker);
+  QFuture<void> bootstrap();
+  // Every loaded field in order, then the revision advances. A reload that
+  // a later one overtook stores nothing more once the later one began.
+  QFuture<void> reload();
+  void startObserving(AppEnvironment environment);
+  void stopObserving();
+  bool isObserving() const noexcept;
+  // Failures come back as the future's exception.
+  QFuture<void> rebuildEnvironment();
+  QFuture<void> reopenForSpaceChange();
+  // Account types, custom currencies and account deletion
+  // (coffer_store_accounts.cpp). A ScreenFailure is null when the operation
+  // was done; otherwise the screen words the error itself.
+  QFuture<ScreenFailure> saveAccountType(AccountTypeDefinition definition);
+  QFuture<ScreenFailure> deleteAccountType(Uuid typeID);
+  QFuture<ScreenFailure> saveCustomCurrency(CustomCurrency currency);
+  QFuture<std::optional<CurrencyUsage>> currencyUsage(std::string code);
+  QFuture<bool> deleteCustomCurrency(Uuid currencyID);
+  QFuture<ScreenResult<AccountDeletionImpact>> accountDeletionImpact(Uuid accountID);
+  QFuture<ScreenResult<AccountMoveSummary>> moveTransactions(Uuid from, Uuid to);
+  QFuture<ScreenFailure> deleteAccount(Uuid accountID);
+
+  // The income category money coming in is filed under when none was
+  // chosen, made when missing (coffer_store_categories.cpp).
+  QFuture<std::optional<Category>> defaultIncomeCategory();
+
+  // Banks (coffer_store_banks.cpp, coffer_store_bank_setup.cpp). None of
+  // them throws: a failure is reported and gives the empty result.
+  void setBankService(BankService service);
+  const BankService& bankService() const noexcept { return bankService_; }
+  static std::string bankRedirectURL();
+  // The bearer token of one request, signed with the device's key for the
+  // application stored in `database`; throws.
+  BankTokenProvider bankToken(AppDatabase database) const;
+  QFuture<std::optional<BankState>> bankState();
+  QFuture<std::optional<std::vector<BankAPI::Institution>>> bankInstitutions(std::string country);
+  QFuture<std::optional<QUrl>> bankAuthorizationURL(BankAPI::Institution institution,
+                                                    std::string state);
+  QFuture<std::optional<BankConnection>> connectBank(std::string code, std::string bank,
+                                                     std::string country,
+                                                     std::optional<Uuid> renewing);
+  QFuture<bool> setBankSpendingCategory(std::optional<Uuid> categoryID, BankConnection connection);
+  QFuture<std::optional<std::vector<BankReader::AccountRead>>> readBankConnection(Uuid connection);
+  QFuture<std::optional<BankReader::Summary>> importBankReads(
+      std::vector<BankReader::AccountRead> reads, Uuid connection);
+  QFuture<void> disconnectBank(Uuid connection);
+
+  QFuture<std::optional<std::string>> storedBankEmail();
+  QFuture<bool> sendBankSignInLink(std::string email, std::string continueAddress);
+  QFuture<bool> finishBankSignIn(std::string email, std::string link);
+  QFuture<std::optional<bool>> continueBankSignIn();
+  QFuture<std::optional<std::string>> bankPublicKey();
+  QFuture<bool> setBankApplicationID(std::string text);
+  QFuture<std::optional<BankAPI::Application>> checkBankApplication();
+  QFuture<std::optional<bool>> bankNeedsActivation(std::string bank, std::string country);
+  QFuture<std::optional<QUrl>> bankActivationURL(std::string bank, std::string country);
+  QFuture<void> forgetBankApplication();
+  QFuture<void> forgetBankSignIn();
+  void reportBankPanelFailure(const BankPanelError& error);
+
+  // Imports from other apps (coffer_store_app_import.cpp).
+  QFuture<AppExportRead> readAppExport(std::filesystem::path file, std::string currency);
+  QFuture<std::optional<AppImportSurvey>> surveyAppExport(AppExport exported, std::string currency);
+  QFuture<AppExtraFileRead> readAppExtraFile(std::filesystem::path file);
+  QFuture<std::optional<AppImportOutcome>> importFromApp(AppExport exported,
+                                                         AppImportOptions options);
+  QFuture<std::optional<AppImport>> latestAppImport();
+  QFuture<std::optional<std::int64_t>> undoAppImport(Uuid importID);
+  static std::string appImportSourceName(std::string_view source);
 
  signals:
   void changed(coffer::StoreField field);
@@ -290,6 +423,33 @@ class CofferStore : public QObject {
   YearMonth defaultMonth_;
   UserDefaults* defaults_;
   bool fileTransfersRunning_ = false;
+
+  // Undo offers.
+  void expireUndoOffer(const Uuid& offerID);
+  void clearUndoExpiry();
+  std::optional<UndoOffer> undoOffer_;
+  std::unique_ptr<BootClockTimer> undoExpiry_;
+  std::chrono::milliseconds deletedLifetime_ = UndoOffer::kDeletedLifetime;
+  std::chrono::milliseconds mergedLifetime_ = UndoOffer::kMergedLifetime;
+
+  // The lifecycle. One reload runs at a time; the reloads asked for while it
+  // runs are one further run.
+  struct Observation;
+  QFuture<void> runReload(std::shared_ptr<QPromise<void>> promise);
+  QFuture<void> reloadSteps(AppEnvironment environment, std::uint64_t sequence);
+  bool isSuperseded(const AppEnvironment& environment, std::uint64_t sequence) const;
+  QFuture<std::int64_t> recordDueOccurrences();
+  void onLedgerChanged(std::uint64_t observationID);
+  std::optional<AppPlaces> places_;
+  EnvironmentMaker maker_;
+  std::shared_ptr<Observation> observationTask_;
+  std::uint64_t observationCount_ = 0;
+  std::uint64_t reloadSequence_ = 0;
+  bool reloadRunning_ = false;
+  std::shared_ptr<QPromise<void>> queuedReload_;
+  std::optional<QFuture<void>> bootstrapRun_;
+
+  BankService bankService_;
   QThreadPool pool_;
 };
 

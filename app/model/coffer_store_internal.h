@@ -55,4 +55,31 @@ inline QFuture<void> readyVoid() { return QtFuture::makeReadyFuture(); }
 
 inline bool isCancelled(const ReadCancel& cancel) { return cancel && cancel->load(); }
 
+// Runs `work` on the store's pool; on the store's thread a failure is
+// reported and gives none.
+template <class Work>
+auto reportedOrNone(CofferStore& store, Work work) {
+  using Value = std::invoke_result_t<Work&>;
+  return inBackground(store, std::move(work))
+      .then(&store, [&store](Attempt<Value> outcome) -> std::optional<Value> {
+        if (outcome.error) store.reportWriteFailure(outcome.error);
+        return std::move(outcome.value);
+      });
+}
+
+// The same for work that gives nothing: true when it was done.
+template <class Work>
+QFuture<bool> reportedDone(CofferStore& store, Work work) {
+  return inBackground(store, std::move(work))
+      .then(&store, [&store](Attempt<std::monostate> outcome) {
+        if (outcome.error) store.reportWriteFailure(outcome.error);
+        return !outcome.error;
+      });
+}
+
+// Removes the attachment files of the environment that no row names, none
+// that sync still has to send, none younger than the sweep's grace; throws
+// what the reads and the file system throw.
+void sweepUnreferencedAttachments(AppEnvironment& environment);
+
 }  // namespace coffer::store_internal

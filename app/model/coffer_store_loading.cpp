@@ -367,17 +367,7 @@ QFuture<std::optional<AccountBalanceHistory>> CofferStore::balanceHistory(Uuid a
       });
 }
 
-QFuture<void> CofferStore::reloadLoadedState() {
-  if (!environment_) return readyVoid();
-  const AppEnvironment environment = *environment_;
-  return loadReferenceData(environment)
-      .then(this, [this, environment] { return loadAccounts(environment); })
-      .unwrap()
-      .then(this, [this, environment] { return loadRows(environment); })
-      .unwrap()
-      .then(this, [this, environment] { return loadAlerts(environment); })
-      .unwrap()
-      .then(this, [this] { advanceRevision(); });
-}
+// The full reload; kept for the callers that name it so.
+QFuture<void> CofferStore::reloadLoadedState() { return reload(); }
 
 }  // namespace coffer

@@ -113,22 +113,29 @@ QFuture<void> CofferStore::sweepAttachmentFiles() {
   if (!environment_ || !environment_->receipts || fileTransfersRunning_) return readyVoid();
   return inBackground(*this,
                       [environment = *environment_]() mutable {
-                        std::set<std::string> keep;
-                        if (environment.isOnDisk) {
-                          const SqlSyncStore sync(environment.database);
-                          keep = sync.waitingFileNames();
-                          for (const auto& file : sync.heldFiles()) keep.insert(file.fileName);
-                        }
-                        keep.merge(environment.documents.attachedFileNames());
-                        // A file written moments ago may belong to a row that is
-                        // not committed yet.
-                        const auto sparedFrom = std::filesystem::file_time_type::clock::now() -
-                                                CofferStore::kSweepGrace;
-                        environment.receipts->sweep(keep, sparedFrom);
+                        store_internal::sweepUnreferencedAttachments(environment);
                       })
       .then(this, [this](Attempt<std::monostate> outcome) {
         if (outcome.error) logStoreFailure("file sweep failed");
       });
 }
+
+namespace store_internal {
+
+void sweepUnreferencedAttachments(AppEnvironment& environment) {
+  if (!environment.receipts) return;
+  std::set<std::string> keep;
+  if (environment.isOnDisk) {
+    const SqlSyncStore sync(environment.database);
+    keep = sync.waitingFileNames();
+    for (const auto& file : sync.heldFiles()) keep.insert(file.fileName);
+  }
+  keep.merge(environment.attachments->attachedFileNames());
+  // A file written moments ago may belong to a row that is not committed yet.
+  const auto sparedFrom = std::filesystem::file_time_type::clock::now() - CofferStore::kSweepGrace;
+  environment.receipts->sweep(keep, sparedFrom);
+}
+
+}  // namespace store_internal
 
 }  // namespace coffer

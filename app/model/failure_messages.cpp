@@ -16,6 +16,7 @@
 #include "core/money/custom_currency.h"
 #include "core/money/money.h"
 #include "core/receipts/attachment.h"
+#include "core/receipts/product.h"
 #include "core/receipts/receipt.h"
 #include "core/reports/saved_view.h"
 #include "core/repositories/usage_records.h"
@@ -375,49 +376,6 @@ std::string failureMessage(const std::exception_ptr& error) {
   } catch (...) {
   }
   return sentenceOf(kFallback);
-}
-
-std::string errorTypeName(const std::exception& error) {
-  struct Named {
-    bool (*matches)(const std::exception&);
-    const char* name;
-  };
-#define COFFER_NAMED(Type, Name)                                                           \
-  Named {                                                                                  \
-    [](const std::exception& e) { return dynamic_cast<const Type*>(&e) != nullptr; }, Name \
-  }
-  static const Named kNames[] = {
-      COFFER_NAMED(LedgerError, "LedgerError"),
-      COFFER_NAMED(RuleError, "RuleError"),
-      COFFER_NAMED(CategoryTargetError, "CategoryTargetError"),
-      COFFER_NAMED(AccountMoveError, "AccountMoveError"),
-      COFFER_NAMED(ReconciliationError, "ReconciliationError"),
-      COFFER_NAMED(TagError, "TagError"),
-      COFFER_NAMED(CurrencyError, "CurrencyError"),
-      COFFER_NAMED(StatementImportError, "StatementImportError"),
-      COFFER_NAMED(InvestmentError, "InvestmentError"),
-      COFFER_NAMED(DebtError, "DebtError"),
-      COFFER_NAMED(SharingError, "SharingError"),
-      COFFER_NAMED(AttachmentError, "AttachmentError"),
-      COFFER_NAMED(TaxError, "TaxError"),
-      COFFER_NAMED(SavedViewError, "SavedViewError"),
-      COFFER_NAMED(TransactionUndoError, "TransactionUndoError"),
-      COFFER_NAMED(MoneyError, "MoneyError"),
-      COFFER_NAMED(ReceiptLineError, "ReceiptLineError"),
-      COFFER_NAMED(BankError, "BankError"),
-      COFFER_NAMED(BankConnectionError, "BankConnectionError"),
-      COFFER_NAMED(BankPanelError, "BankPanelError"),
-      COFFER_NAMED(BankPanelKeychain::Failure, "Failure"),
-      COFFER_NAMED(BankKey::Failure, "Failure"),
-      COFFER_NAMED(CofferDBError, "CofferDBError"),
-      COFFER_NAMED(std::filesystem::filesystem_error, "filesystem_error"),
-      COFFER_NAMED(std::bad_alloc, "bad_alloc"),
-  };
-#undef COFFER_NAMED
-  for (const auto& named : kNames) {
-    if (named.matches(error)) return named.name;
-  }
-  return "Error";
 }
 
 }  // namespace coffer

@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 
+#include "app/support/error_type_name.h"
+
 namespace coffer {
 
 class BankConnectionError;
@@ -27,9 +29,5 @@ std::string sharingErrorMessage(const SharingError& error);
 std::string currencyErrorMessage(const CurrencyError& error);
 std::string bankErrorMessage(const BankError& error);
 std::string bankConnectionErrorMessage(const BankConnectionError& error);
-
-// The plain name of an error's dynamic type, without namespace or enclosing
-// type ("LedgerError", "Failure"), for log lines.
-std::string errorTypeName(const std::exception& error);
 
 }  // namespace coffer

@@ -202,6 +202,21 @@ constexpr Translation kSpanish[] = {
      "Este equipo no ha podido usar su clave bancaria. Inténtalo de nuevo o vuelve a configurar la "
      "aplicación."},
     {"That payee or category no longer exists.", "Ese beneficiario o esa categoría ya no existen."},
+    {"That file could not be opened.", "No se ha podido abrir ese archivo."},
+    {"This file has no transactions.", "Este archivo no tiene movimientos."},
+    {"Tallyfern cannot read this file. Export your data from the other app as CSV, with a column "
+     "for the account, the date and the amount.",
+     "Tallyfern no puede leer este archivo. Exporta tus datos desde la otra aplicación como CSV, "
+     "con una columna para la cuenta, la fecha y el importe."},
+    {"This file has {count,number,integer} rows, more than Tallyfern can import at once. Export a "
+     "shorter period and try again.",
+     "Este archivo tiene {count,number,integer} filas, más de las que Tallyfern puede importar de "
+     "una vez. Exporta un periodo más corto e inténtalo de nuevo."},
+    {"That file is neither a budget nor balances. Choose the plan YNAB exports, or Monarch’s "
+     "balances.",
+     "Ese archivo no es ni un presupuesto ni unos saldos. Elige el plan que exporta YNAB o los "
+     "saldos de Monarch."},
+    {"Another app", "Otra aplicación"},
     {"Checking", "Cuenta corriente"},
     {"Savings", "Ahorro"},
     {"Cash", "Efectivo"},
@@ -239,6 +254,13 @@ constexpr Translation kSpanish[] = {
     {"Uncategorized", "Sin categoría"},
     {"Unknown", "Desconocido"},
     {"Market change", "Cambio de mercado"},
+    // Undo offers and commitments.
+    {"Transactions joined", "Movimientos unidos"},
+    {"Transaction deleted", "Movimiento eliminado"},
+    {"{count, plural, one {# transaction deleted} other {# transactions deleted}}",
+     "{count, plural, one {# movimiento eliminado} other {# movimientos eliminados}}"},
+    {"That charge has no category yet. Give it one in Transactions, then come back.",
+     "Ese cargo aún no tiene categoría. Dale una en Movimientos y vuelve."},
 };
 
 // Made once, on first use, and only read afterwards.

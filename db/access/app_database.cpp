@@ -163,6 +163,7 @@ const Migrator& AppDatabase::migrator() {
       {"v059_trashedTransactions", v059_trashedTransactions},
       {"v060_productLineDays", v060_productLineDays},
       {"v061_canonicalIds", v061_canonicalIds},
+      {"v062_outboxOrder", v062_outboxOrder},
   });
   return m;
 }

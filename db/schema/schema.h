@@ -69,5 +69,7 @@ void v058_productLineTotals(Connection& db);
 void v059_trashedTransactions(Connection& db);
 void v060_productLineDays(Connection& db);
 void v061_canonicalIds(Connection& db);
+// The outbox read oldest first, 500 at a time, without sorting all of it.
+void v062_outboxOrder(Connection& db);
 
 }  // namespace coffer::schema

@@ -153,6 +153,10 @@ CREATE TABLE syncParked (
   for (const auto& type : v030RecordTypes()) installSyncTriggers(type, db);
 }
 
+void v062_outboxOrder(Connection& db) {
+  db.exec("CREATE INDEX idx_syncOutbox_changedAt ON syncOutbox(changedAt)");
+}
+
 }  // namespace schema
 
 }  // namespace coffer

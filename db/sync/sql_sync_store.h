@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/support/error.h"
@@ -127,6 +128,24 @@ class SqlSyncStore {
                 const std::optional<std::string>& noted) const;
   // Removes the outbox row only while it is a deletion.
   void dropSentDeletion(const std::string& recordType, const std::string& recordID) const;
+
+  // What the cloud accepted of one record: the server fields to keep for
+  // its next save, and what it clears: its outbox entry while the entry's
+  // stamp is still `noted` (a row record), or its file's state (a file
+  // record). `recordType` empty clears nothing.
+  struct SavedRecord {
+    std::string fieldsKey;
+    std::vector<std::uint8_t> fields;
+    std::string recordType;
+    std::string recordID;
+    std::optional<std::string> noted;
+    bool operator==(const SavedRecord&) const = default;
+  };
+  // The bookkeeping of a batch of saved records, in one transaction.
+  void noteSaved(const std::vector<SavedRecord>& saved) const;
+  // Stores every value under its key, in one transaction.
+  void setStates(
+      const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& values) const;
 
   // The bytes stored under `key`, or none.
   std::optional<std::vector<std::uint8_t>> stateValue(const std::string& key) const;

@@ -136,6 +136,32 @@ std::optional<std::string> SqlSyncStore::attachmentFileName(const std::string& i
   });
 }
 
+void SqlSyncStore::setStates(
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& values) const {
+  if (values.empty()) return;
+  database.writer().write([&](Connection& db) {
+    for (const auto& [key, value] : values) detail::writeState(key, value, db);
+  });
+}
+
+void SqlSyncStore::noteSaved(const std::vector<SavedRecord>& saved) const {
+  if (saved.empty()) return;
+  database.writer().write([&](Connection& db) {
+    Statement sent = db.prepare(
+        "DELETE FROM syncOutbox WHERE recordType = ? AND recordID = ? AND changedAt = ?");
+    for (const auto& record : saved) {
+      detail::writeState(record.fieldsKey, record.fields, db);
+      if (record.recordType == fileRecordType) {
+        detail::writeState(fileKey(record.recordID), {}, db);
+      } else if (!record.recordType.empty() && record.noted) {
+        sent.bindAll(record.recordType, record.recordID, *record.noted);
+        sent.run();
+        sent.reset();
+      }
+    }
+  });
+}
+
 void SqlSyncStore::markFileHeld(const std::string& id) const { setState({}, fileKey(id)); }
 
 void SqlSyncStore::markFileMissing(const std::string& id) const {

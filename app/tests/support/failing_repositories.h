@@ -2,6 +2,8 @@
 // the app model's failure paths.
 #pragma once
 
+#include "core/repositories/attachment_repository.h"
+#include "core/repositories/category_repository.h"
 #include "core/repositories/report_repository.h"
 #include "core/repositories/rule_repository.h"
 #include "db/access/coffer_db_error.h"
@@ -68,6 +70,29 @@ class FailingReports final : public ReportRepository {
   }
   AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
       const CalendarDate&, const CalendarDate&, const CurrencyCode&) override {
+    failAsStorage();
+  }
+};
+
+class FailingAttachments final : public AttachmentRepository {
+ public:
+  std::vector<TransactionAttachment> attachments(const Uuid&) override { failAsStorage(); }
+  std::unordered_map<Uuid, std::vector<TransactionAttachment>> attachments(
+      const std::vector<Uuid>&) override {
+    failAsStorage();
+  }
+  void add(const TransactionAttachment&) override { failAsStorage(); }
+  void remove(const Uuid&) override { failAsStorage(); }
+  std::set<std::string> attachedFileNames() override { failAsStorage(); }
+};
+
+class FailingCategories final : public CategoryRepository {
+ public:
+  std::vector<Category> categories(bool) override { failAsStorage(); }
+  void save(const Category&) override { failAsStorage(); }
+  void archive(const Uuid&, const std::optional<Uuid>&) override { failAsStorage(); }
+  Category findOrCreate(const std::string&, CategoryKind,
+                        const std::vector<std::string>&) override {
     failAsStorage();
   }
 };

@@ -367,6 +367,20 @@ TEST_F(SyncTriggersTest, InstallRefusesNamesThatAreNotPlainIdentifiers) {
   EXPECT_EQ(outbox(), (std::vector<OutboxRow>{{"gadget", "G1", 0}}));
 }
 
+// The engine reads the 500 oldest outbox rows after every batch it sends:
+// through an index, not by sorting the whole outbox each time.
+TEST(OutboxOrder, IsReadThroughItsIndex) {
+  Connection db = testing::openMemory();
+  AppDatabase::migrator().apply(db, AppDatabase::migrator().migrations().size());
+  Statement plan = db.prepare(
+      "EXPLAIN QUERY PLAN SELECT recordType, recordID, isDeletion FROM syncOutbox ORDER BY "
+      "changedAt LIMIT 500");
+  std::string steps;
+  while (plan.step()) steps += plan.text(3) + "\n";
+  EXPECT_NE(steps.find("idx_syncOutbox_changedAt"), std::string::npos) << steps;
+  EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
+}
+
 }  // namespace
 }  // namespace schema_sync_test
 }  // namespace coffer

@@ -1,0 +1,178 @@
+#include <fstream>
+#include <iterator>
+
+#include "app/model/coffer_store_internal.h"
+#include "core/support/interface_texts.h"
+#include "db/repositories/sql_app_import_repository.h"
+#include "services/importexport/statement_text.h"
+
+namespace coffer {
+
+using store_internal::Attempt;
+using store_internal::inBackground;
+using store_internal::ready;
+using store_internal::reportedOrNone;
+
+namespace {
+
+constexpr std::string_view kNotOpened = "That file could not be opened.";
+
+// A file's value as a reader gives it, or the ImportError that stands for
+// why it gives none.
+template <class T>
+using FileReading = std::variant<T, ImportError>;
+
+// The file's bytes as text: UTF-8, else windows-1252.
+std::optional<std::string> fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return statementtext::decoded(bytes);
+}
+
+template <class T, class Reader>
+FileReading<T> readFile(const std::filesystem::path& file, Reader reader) {
+  auto text = fileText(file);
+  if (!text) return ImportError(ImportError::UnreadableEncoding{});
+  try {
+    return reader(*text);
+  } catch (const ImportError& e) {
+    return e;
+  } catch (...) {
+    return ImportError(ImportError::NotAStatement{});
+  }
+}
+
+// A reading that itself failed (out of memory) is an unreadable file.
+template <class T>
+FileReading<T> settled(Attempt<FileReading<T>> read) {
+  if (read.value) return std::move(*read.value);
+  return ImportError(ImportError::UnreadableEncoding{});
+}
+
+std::string importErrorText(const ImportError& error) {
+  if (error.is<ImportError::EmptyFile>())
+    return localizedInAppLanguage("This file has no transactions.");
+  if (const auto* many = error.get<ImportError::TooManyRecords>()) {
+    return localizedInAppLanguage(
+        "This file has {count,number,integer} rows, more than Tallyfern can import at once. "
+        "Export a shorter period and try again.",
+        {{"count", many->count}});
+  }
+  return localizedInAppLanguage(
+      "Tallyfern cannot read this file. Export your data from the other app as CSV, with a "
+      "column for the account, the date and the amount.");
+}
+
+}  // namespace
+
+QFuture<AppExportRead> CofferStore::readAppExport(std::filesystem::path file,
+                                                  std::string currency) {
+  if (!environment_) return ready(AppExportRead(localizedInAppLanguage(kNotOpened)));
+  const AppDatabase database = environment_->database;
+  return inBackground(*this,
+                      [file] {
+                        return readFile<AppExport>(file, [](const std::string& text) {
+                          return AppExportReader::read(text);
+                        });
+                      })
+      .then(this,
+            [this, database,
+             currency](Attempt<FileReading<AppExport>> read) -> QFuture<AppExportRead> {
+              FileReading<AppExport> reading = settled(std::move(read));
+              if (const auto* error = std::get_if<ImportError>(&reading))
+                return ready(AppExportRead(importErrorText(*error)));
+              auto exported = std::make_shared<AppExport>(std::get<AppExport>(std::move(reading)));
+              return reportedOrNone(*this,
+                                    [database, exported, currency] {
+                                      const AppImportLedger ledger =
+                                          AppImporter::loadLedger(database);
+                                      return AppImporter::survey(exported->source, exported->rows,
+                                                                 exported->skipped, ledger,
+                                                                 CurrencyCode(currency));
+                                    })
+                  .then([exported](std::optional<AppImportSurvey> survey) -> AppExportRead {
+                    if (!survey) return localizedInAppLanguage(kNotOpened);
+                    return AppExportReading{std::move(*exported), std::move(*survey)};
+                  });
+            })
+      .unwrap();
+}
+
+QFuture<std::optional<AppImportSurvey>> CofferStore::surveyAppExport(AppExport exported,
+                                                                     std::string currency) {
+  if (!environment_) return ready(std::optional<AppImportSurvey>());
+  return reportedOrNone(
+      *this, [database = environment_->database, exported = std::move(exported), currency] {
+        return AppImporter::survey(exported.source, exported.rows, exported.skipped,
+                                   AppImporter::loadLedger(database), CurrencyCode(currency));
+      });
+}
+
+QFuture<AppExtraFileRead> CofferStore::readAppExtraFile(std::filesystem::path file) {
+  return inBackground(*this,
+                      [file] {
+                        return readFile<AppExtraFile>(
+                            file, [](const std::string& text) { return AppExtraFile::read(text); });
+                      })
+      .then([](Attempt<FileReading<AppExtraFile>> read) -> AppExtraFileRead {
+        FileReading<AppExtraFile> reading = settled(std::move(read));
+        if (const auto* error = std::get_if<ImportError>(&reading)) {
+          if (error->is<ImportError::NotAStatement>()) {
+            return localizedInAppLanguage(
+                "That file is neither a budget nor balances. Choose the plan YNAB exports, or "
+                "Monarch\u2019s balances.");
+          }
+          return importErrorText(*error);
+        }
+        return std::get<AppExtraFile>(std::move(reading));
+      });
+}
+
+QFuture<std::optional<AppImportOutcome>> CofferStore::importFromApp(AppExport exported,
+                                                                    AppImportOptions options) {
+  if (!environment_) return ready(std::optional<AppImportOutcome>());
+  return reportedOrNone(*this, [database = environment_->database, exported = std::move(exported),
+                                options]() mutable {
+    return AppImporter::run(std::move(exported), options, database);
+  });
+}
+
+QFuture<std::optional<AppImport>> CofferStore::latestAppImport() {
+  if (!environment_) return ready(std::optional<AppImport>());
+  return reportedOrNone(*this,
+                        [database = environment_->database] {
+                          return SqlAppImportRepository(database).latest();
+                        })
+      .then([](std::optional<std::optional<AppImport>> latest) {
+        return latest ? *latest : std::nullopt;
+      });
+}
+
+QFuture<std::optional<std::int64_t>> CofferStore::undoAppImport(Uuid importID) {
+  if (!environment_) return ready(std::optional<std::int64_t>());
+  return reportedOrNone(*this, [database = environment_->database, importID] {
+    return SqlAppImportRepository(database).undo(importID);
+  });
+}
+
+std::string CofferStore::appImportSourceName(std::string_view source) {
+  switch (appExportSourceFromText(source).value_or(AppExportSource::other)) {
+    case AppExportSource::ynab:
+      return "YNAB";
+    case AppExportSource::monarch:
+      return "Monarch";
+    case AppExportSource::spendee:
+      return "Spendee";
+    case AppExportSource::budgetBakers:
+      return "Wallet (BudgetBakers)";
+    case AppExportSource::mint:
+      return "Mint";
+    case AppExportSource::other:
+      break;
+  }
+  return localizedInAppLanguage("Another app");
+}
+
+}  // namespace coffer

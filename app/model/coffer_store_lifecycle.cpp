@@ -1,0 +1,288 @@
+#include <mutex>
+
+#include "app/model/coffer_store_internal.h"
+#include "app/model/display_labels.h"
+#include "app/model/failure_messages.h"
+#include "db/repositories/sql_ledger_settings.h"
+#include "platform/system_log.h"
+#include "platform/user_defaults.h"
+
+namespace coffer {
+
+using store_internal::Attempt;
+using store_internal::inBackground;
+using store_internal::ready;
+using store_internal::readyVoid;
+
+namespace {
+
+// Hands the observation's wake-ups from the writing thread to the store's
+// thread, until the observation ends.
+struct LedgerWakeRelay {
+  std::mutex lock;
+  CofferStore* target = nullptr;
+};
+
+std::string exceptionTypeName(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return errorTypeName(e);
+  } catch (...) {
+  }
+  return "Error";
+}
+
+}  // namespace
+
+struct CofferStore::Observation {
+  std::uint64_t id = 0;
+  AppEnvironment environment;
+  LedgerChangeStream stream;
+  std::shared_ptr<LedgerWakeRelay> relay;
+};
+
+AppEnvironment CofferStore::makeEnvironment(const AppPlaces& places, const UserDefaults* defaults,
+                                            const CalendarDate& today) {
+  if (defaults != nullptr && defaults->flag("exampleLedger")) {
+    const bool spanish = std::string_view(interfaceLocale().getLanguage()) == "es";
+    return AppEnvironment::example(places, spanish, today);
+  }
+  return AppEnvironment::live(places);
+}
+
+void CofferStore::setPlaces(AppPlaces places) { places_ = std::move(places); }
+
+void CofferStore::setEnvironmentMaker(EnvironmentMaker maker) { maker_ = std::move(maker); }
+
+QFuture<void> CofferStore::bootstrap() {
+  if (environment_) return readyVoid();
+  if (bootstrapRun_) return *bootstrapRun_;
+  if (places_) AppEnvironment::removeStaleTemporaryFiles(*places_);
+  EnvironmentMaker maker = maker_;
+  if (!maker && places_) {
+    maker = [places = *places_, defaults = defaults_, day = today_] {
+      return makeEnvironment(places, defaults, day);
+    };
+  }
+  if (!maker) maker = []() -> AppEnvironment { throw std::logic_error("no places"); };
+  QFuture<void> run =
+      inBackground(*this, std::move(maker))
+          .then(this,
+                [this](Attempt<AppEnvironment> made) {
+                  if (!made.value) {
+                    SystemLog::write(SystemLog::Level::error, kLogCategory,
+                                     "bootstrap failed: " + exceptionTypeName(made.error));
+                    setDidFailToLoad(true);
+                    setIsLoading(false);
+                    return readyVoid();
+                  }
+                  const AppEnvironment environment = *made.value;
+                  setEnvironment(environment);
+                  const Timestamp cutoff = timestampNow() - kAbandonedDeletionAge;
+                  return inBackground(*this,
+                                      [transactions = environment.transactions, cutoff] {
+                                        transactions->finishAbandonedDeletions(cutoff);
+                                      })
+                      .then(this,
+                            [this](Attempt<std::monostate> purged) {
+                              if (purged.error) {
+                                logStoreFailure("finishing abandoned deletes failed");
+                              }
+                              return sweepAttachmentFiles();
+                            })
+                      .unwrap()
+                      .then(this, [this] { return reload(); })
+                      .unwrap()
+                      .then(this, [this] { return recordDueOccurrences(); })
+                      .unwrap()
+                      .then(this,
+                            [this](std::int64_t recorded) {
+                              // No observation covers what was just recorded.
+                              return recorded > 0 ? reload() : readyVoid();
+                            })
+                      .unwrap()
+                      .then(this, [this, environment] {
+                        startObserving(environment);
+                        setIsLoading(false);
+                      });
+                })
+          .unwrap();
+  bootstrapRun_ = run;
+  return run;
+}
+
+QFuture<std::int64_t> CofferStore::recordDueOccurrences() {
+  std::vector<ScheduledTransaction> candidates;
+  for (auto& schedule : dueSchedules()) {
+    if (schedule.autoPost) candidates.push_back(std::move(schedule));
+  }
+  if (candidates.empty() || !environment_) return ready<std::int64_t>(0);
+  struct Recorded {
+    std::int64_t count = 0;
+    std::vector<std::exception_ptr> failures;
+  };
+  return inBackground(*this,
+                      [schedules = environment_->schedules, candidates, day = today_] {
+                        Recorded recorded;
+                        for (ScheduledTransaction working : candidates) {
+                          for (std::int64_t attempt = 0; attempt < kAutoRecordLimit; ++attempt) {
+                            const auto due = working.nextDueDate();
+                            if (!due || *due > day) break;
+                            try {
+                              schedules->recordOccurrence(working, *due);
+                            } catch (...) {
+                              // Counting it posted would skip it for good.
+                              recorded.failures.push_back(std::current_exception());
+                              break;
+                            }
+                            ++recorded.count;
+                            ++working.postedCount;
+                          }
+                        }
+                        return recorded;
+                      })
+      .then(this, [this](Attempt<Recorded> outcome) -> std::int64_t {
+        if (!outcome.value) {
+          reportWriteFailure(outcome.error);
+          return 0;
+        }
+        for (const auto& failure : outcome.value->failures) reportWriteFailure(failure);
+        return outcome.value->count;
+      });
+}
+
+QFuture<void> CofferStore::reload() {
+  if (!environment_) return readyVoid();
+  if (!reloadRunning_) return runReload(std::make_shared<QPromise<void>>());
+  if (!queuedReload_) {
+    queuedReload_ = std::make_shared<QPromise<void>>();
+    queuedReload_->start();
+  }
+  return queuedReload_->future();
+}
+
+QFuture<void> CofferStore::runReload(std::shared_ptr<QPromise<void>> promise) {
+  if (!promise->future().isStarted()) promise->start();
+  QFuture<void> finished = promise->future();
+  if (!environment_) {
+    promise->finish();
+    return finished;
+  }
+  reloadRunning_ = true;
+  const std::uint64_t sequence = ++reloadSequence_;
+  reloadSteps(*environment_, sequence).then(this, [this, promise] {
+    reloadRunning_ = false;
+    promise->finish();
+    if (auto next = std::exchange(queuedReload_, nullptr)) runReload(std::move(next));
+  });
+  return finished;
+}
+
+bool CofferStore::isSuperseded(const AppEnvironment& environment, std::uint64_t sequence) const {
+  return sequence != reloadSequence_ || !environment_ ||
+         environment_->database.writerHandle() != environment.database.writerHandle();
+}
+
+QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t sequence) {
+  // Each step runs only while this reload is the latest over the installed
+  // environment, so an older snapshot never lands after a newer one.
+  auto step = [this, environment, sequence](auto load) {
+    return [this, environment, sequence, load]() {
+      if (isSuperseded(environment, sequence)) return readyVoid();
+      return load(environment);
+    };
+  };
+  return inBackground(*this,
+                      [environment] {
+                        return environment.isOnDisk &&
+                               SqlLedgerSettings(environment.database).isLedgerEmpty();
+                      })
+      .then(this,
+            [this, environment, sequence](Attempt<bool> fresh) {
+              if (isSuperseded(environment, sequence)) return;
+              setIsFresh(fresh.value.value_or(false));
+            })
+      .then(this, step([this](const AppEnvironment& e) { return loadReferenceData(e); }))
+      .unwrap()
+      .then(this, step([this](const AppEnvironment& e) { return loadAccounts(e); }))
+      .unwrap()
+      .then(this, step([this](const AppEnvironment& e) { return loadRows(e); }))
+      .unwrap()
+      .then(this, step([this](const AppEnvironment& e) { return refreshSubscriptions(e); }))
+      .unwrap()
+      .then(this, step([this](const AppEnvironment& e) { return loadAlerts(e); }))
+      .unwrap()
+      .then(this, [this, environment, sequence] {
+        if (!isSuperseded(environment, sequence)) advanceRevision();
+      });
+}
+
+void CofferStore::startObserving(AppEnvironment environment) {
+  stopObserving();
+  auto relay = std::make_shared<LedgerWakeRelay>();
+  relay->target = this;
+  const std::uint64_t id = ++observationCount_;
+  auto observation = std::make_shared<Observation>(
+      Observation{id, environment, environment.observer->changes(), relay});
+  observationTask_ = observation;
+  observation->stream.setWakeUp([relay, id] {
+    std::lock_guard lock(relay->lock);
+    if (relay->target == nullptr) return;
+    CofferStore* store = relay->target;
+    QMetaObject::invokeMethod(
+        store, [store, id] { store->onLedgerChanged(id); }, Qt::QueuedConnection);
+  });
+}
+
+void CofferStore::stopObserving() {
+  if (!observationTask_) return;
+  {
+    std::lock_guard lock(observationTask_->relay->lock);
+    observationTask_->relay->target = nullptr;
+  }
+  observationTask_->stream.cancel();
+  observationTask_.reset();
+}
+
+bool CofferStore::isObserving() const noexcept { return observationTask_ != nullptr; }
+
+void CofferStore::onLedgerChanged(std::uint64_t observationID) {
+  if (!observationTask_ || observationTask_->id != observationID) return;
+  // Every commit pending now is covered by one reload.
+  if (observationTask_->stream.takePending() > 0) reload();
+  if (observationTask_->stream.isDone()) {
+    logStoreFailure("ledger observation ended");
+    stopObserving();
+  }
+}
+
+QFuture<void> CofferStore::rebuildEnvironment() {
+  stopObserving();
+  EnvironmentMaker maker = maker_;
+  if (!maker && places_) {
+    maker = [places = *places_, defaults = defaults_, day = today_] {
+      return makeEnvironment(places, defaults, day);
+    };
+  }
+  if (!maker) maker = []() -> AppEnvironment { throw std::logic_error("no places"); };
+  return inBackground(*this, std::move(maker))
+      .then(this,
+            [this](Attempt<AppEnvironment> made) {
+              if (!made.value) std::rethrow_exception(made.error);
+              const AppEnvironment environment = *made.value;
+              setEnvironment(environment);
+              advanceGeneration();
+              return reload().then(this, [this, environment] { startObserving(environment); });
+            })
+      .unwrap();
+}
+
+QFuture<void> CofferStore::reopenForSpaceChange() {
+  stopObserving();
+  // The store lets go of the old space's handle here; it closes once the
+  // last holder (a pending undo offer about it, a read under way) lets go.
+  return rebuildEnvironment();
+}
+
+}  // namespace coffer

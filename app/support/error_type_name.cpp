@@ -1,0 +1,89 @@
+#include "app/support/error_type_name.h"
+
+#include <filesystem>
+#include <new>
+
+#include "core/accounts/bank_connection.h"
+#include "core/accounts/reconciliation.h"
+#include "core/budget/category_target.h"
+#include "core/categories/tag.h"
+#include "core/debts/debt.h"
+#include "core/investments/investment.h"
+#include "core/ledger/ledger_error.h"
+#include "core/ledger/tax_error.h"
+#include "core/ledger/trash.h"
+#include "core/money/custom_currency.h"
+#include "core/money/money.h"
+#include "core/receipts/attachment.h"
+#include "core/receipts/product.h"
+#include "core/receipts/receipt.h"
+#include "core/reports/saved_view.h"
+#include "core/repositories/usage_records.h"
+#include "core/rules/rule.h"
+#include "core/sharing/sharing.h"
+#include "core/support/interface_texts.h"
+#include "core/support/json_support.h"
+#include "db/access/coffer_db_error.h"
+#include "db/cipher/cipher_key.h"
+#include "db/keys/bank_key.h"
+#include "db/keys/bank_panel_keychain.h"
+#include "db/repositories/sql_statement_import_repository.h"
+#include "db/sync/sql_sync_store.h"
+#include "platform/cloud_backend.h"
+#include "platform/cloud_record_codec.h"
+#include "services/banks/bank_error.h"
+#include "services/banks/bank_panel.h"
+
+namespace coffer {
+
+std::string errorTypeName(const std::exception& error) {
+  struct Named {
+    bool (*matches)(const std::exception&);
+    const char* name;
+  };
+#define COFFER_NAMED(Type, Name)                                                           \
+  Named {                                                                                  \
+    [](const std::exception& e) { return dynamic_cast<const Type*>(&e) != nullptr; }, Name \
+  }
+  static const Named kNames[] = {
+      COFFER_NAMED(LedgerError, "LedgerError"),
+      COFFER_NAMED(RuleError, "RuleError"),
+      COFFER_NAMED(CategoryTargetError, "CategoryTargetError"),
+      COFFER_NAMED(AccountMoveError, "AccountMoveError"),
+      COFFER_NAMED(ReconciliationError, "ReconciliationError"),
+      COFFER_NAMED(TagError, "TagError"),
+      COFFER_NAMED(CurrencyError, "CurrencyError"),
+      COFFER_NAMED(StatementImportError, "StatementImportError"),
+      COFFER_NAMED(InvestmentError, "InvestmentError"),
+      COFFER_NAMED(DebtError, "DebtError"),
+      COFFER_NAMED(SharingError, "SharingError"),
+      COFFER_NAMED(AttachmentError, "AttachmentError"),
+      COFFER_NAMED(TaxError, "TaxError"),
+      COFFER_NAMED(SavedViewError, "SavedViewError"),
+      COFFER_NAMED(TransactionUndoError, "TransactionUndoError"),
+      COFFER_NAMED(MoneyError, "MoneyError"),
+      COFFER_NAMED(ReceiptLineError, "ReceiptLineError"),
+      COFFER_NAMED(ProductError, "ProductError"),
+      COFFER_NAMED(BankError, "BankError"),
+      COFFER_NAMED(BankConnectionError, "BankConnectionError"),
+      COFFER_NAMED(BankPanelError, "BankPanelError"),
+      COFFER_NAMED(BankPanelKeychain::Failure, "Failure"),
+      COFFER_NAMED(BankKey::Failure, "Failure"),
+      COFFER_NAMED(CofferDBError, "CofferDBError"),
+      COFFER_NAMED(CloudError, "CloudError"),
+      COFFER_NAMED(SqlSyncStore::Failure, "Failure"),
+      COFFER_NAMED(CloudRecordCodec::Failure, "Failure"),
+      COFFER_NAMED(CipherError, "CipherError"),
+      COFFER_NAMED(DecodingError, "DecodingError"),
+      COFFER_NAMED(EncodingError, "EncodingError"),
+      COFFER_NAMED(std::filesystem::filesystem_error, "filesystem_error"),
+      COFFER_NAMED(std::bad_alloc, "bad_alloc"),
+  };
+#undef COFFER_NAMED
+  for (const auto& named : kNames) {
+    if (named.matches(error)) return named.name;
+  }
+  return "Error";
+}
+
+}  // namespace coffer

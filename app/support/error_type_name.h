@@ -1,0 +1,13 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace coffer {
+
+// The plain name of an error's dynamic type, without namespace or enclosing
+// type ("LedgerError", "Failure"), for log lines: a fixed table, never the
+// error's text.
+std::string errorTypeName(const std::exception& error);
+
+}  // namespace coffer

@@ -1,0 +1,154 @@
+// What the engine sent: outbox entries that went out unchanged are cleared,
+// the server's fields of every saved record are kept, and each failed save
+// is repaired and tried again, answered with the server's copy, or held back.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "app/sync/cloud_sync.h"
+#include "app/sync/cloud_sync_internal.h"
+
+namespace coffer {
+
+using cloud_sync_detail::logSyncError;
+using cloud_sync_detail::splitRecordName;
+using cloud_sync_detail::zoneSpace;
+
+void CloudSync::handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& changes,
+                                  SyncEngine& engine) {
+  std::set<Uuid> touched;
+  // The saved records of each space, noted and cleared in one write.
+  struct SpaceSaves {
+    AppDatabase database;
+    std::vector<const CloudRecord*> records;
+    std::vector<SqlSyncStore::SavedRecord> bookkeeping;
+  };
+  std::map<Uuid, SpaceSaves> saves;
+  for (const auto& record : changes.savedRecords) {
+    const auto space = zoneSpace(record.id.zoneName);
+    if (!space) continue;
+    const auto db = database(*space);
+    if (!db) continue;
+    touched.insert(*space);
+    auto fields = cloud_sync_detail::archivedFields(record);
+    if (!fields) continue;
+    SqlSyncStore::SavedRecord saved{cloud_sync_detail::fieldsKey(record.id.recordName),
+                                    std::move(*fields), "", "", std::nullopt};
+    if (const auto parts = splitRecordName(record.id.recordName)) {
+      saved.recordType = parts->first;
+      saved.recordID = parts->second;
+      if (parts->first == SqlSyncStore::fileRecordType) {
+        if (setup_.files) setup_.files->discardStagedFile(record);
+      } else if (auto it = noted_.find(record.id); it != noted_.end()) {
+        saved.noted = it->second;
+      }
+    }
+    auto& space_saves = saves.try_emplace(*space, SpaceSaves{*db, {}, {}}).first->second;
+    space_saves.records.push_back(&record);
+    space_saves.bookkeeping.push_back(std::move(saved));
+    noted_.erase(record.id);
+    heldBack_.erase(record.id);
+  }
+  for (auto& [space, batch] : saves) {
+    try {
+      storeOf(batch.database).noteSaved(batch.bookkeeping);
+      continue;
+    } catch (const std::exception&) {
+    }
+    // One at a time, so one failing write costs only its own record.
+    for (std::size_t i = 0; i < batch.records.size(); ++i) {
+      const auto& saved = batch.bookkeeping[i];
+      noteSystemFields(*batch.records[i], batch.database);
+      if (saved.recordType.empty()) continue;
+      try {
+        storeOf(batch.database)
+            .noteSaved(
+                {{saved.fieldsKey, saved.fields, saved.recordType, saved.recordID, saved.noted}});
+      } catch (const std::exception&) {
+        logSyncError("sent record not marked: ", saved.recordType);
+      }
+    }
+  }
+
+  for (const auto& id : changes.deletedRecordIDs) {
+    const auto space = zoneSpace(id.zoneName);
+    if (!space) continue;
+    const auto db = database(*space);
+    if (!db) continue;
+    const auto parts = splitRecordName(id.recordName);
+    if (!parts) continue;
+    touched.insert(*space);
+    try {
+      if (parts->first == SqlSyncStore::fileRecordType)
+        storeOf(*db).forgetFile(parts->second);
+      else
+        storeOf(*db).dropSentDeletion(parts->first, parts->second);
+    } catch (const std::exception&) {
+      logSyncError("deletion not marked: ", parts->first);
+    }
+  }
+
+  for (const auto& space : touched) queueOutbox(space);
+
+  for (const auto& failed : changes.failedRecordSaves) {
+    const CloudRecordID& id = failed.record.id;
+    if (setup_.files) setup_.files->discardStagedFile(failed.record);
+    const auto space = zoneSpace(id.zoneName);
+    const auto parts = splitRecordName(id.recordName);
+    const std::int64_t code = failed.error.code();
+    const auto& serverRecord = failed.error.serverRecord();
+    if (code == CloudErrorCode::serverRecordChanged && serverRecord && parts &&
+        parts->first == SqlSyncStore::fileRecordType && space && setup_.files) {
+      if (const auto db = database(*space)) {
+        setup_.files->holdServerFile(*serverRecord, parts->second, *db);
+        continue;
+      }
+    }
+    const Uuid queued = space.value_or(LedgerSpace::defaultID());
+    switch (code) {
+      case CloudErrorCode::unknownItem:
+        if (space) {
+          if (const auto db = database(*space)) {
+            try {
+              storeOf(*db).setState({}, "fields." + id.recordName);
+            } catch (const std::exception&) {
+            }
+          }
+        }
+        engine.state().add(std::vector{PendingRecordZoneChange::save(id)});
+        break;
+      case CloudErrorCode::zoneNotFound:
+        engine.state().add(
+            std::vector{PendingDatabaseChange{PendingDatabaseChange::Kind::saveZone, id.zoneName}});
+        engine.state().add(std::vector{PendingRecordZoneChange::save(id)});
+        break;
+      case CloudErrorCode::serverRecordChanged:
+        if (serverRecord) {
+          applyZoneChanges({*serverRecord}, {}, id.zoneName);
+          if (space) {
+            if (const auto db = database(*space)) noteSystemFields(*serverRecord, *db);
+          }
+        }
+        queueOutbox(queued);
+        break;
+      default:
+        logSyncError("record not saved: ", std::to_string(code));
+        holdBack(id);
+        break;
+    }
+  }
+}
+
+void CloudSync::holdBack(const CloudRecordID& id) {
+  HeldBack& held = heldBack_[id];
+  ++held.refusals;
+  auto wait = std::chrono::duration_cast<SerialExecutor::Clock::duration>(setup_.firstHoldBack);
+  const auto longest =
+      std::chrono::duration_cast<SerialExecutor::Clock::duration>(std::chrono::hours(24));
+  for (int i = 1; i < held.refusals && wait < longest; ++i) wait *= 2;
+  held.retryAt = setup_.executor->now() + std::min(wait, longest);
+  if (engine_) engine_->state().remove(std::vector{PendingRecordZoneChange::save(id)});
+  reportAndWait(CloudSyncReport::RecordsHeldBack{static_cast<std::int64_t>(heldBack_.size())});
+}
+
+}  // namespace coffer

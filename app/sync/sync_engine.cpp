@@ -1,0 +1,268 @@
+#include "app/sync/sync_engine.h"
+
+#include <algorithm>
+
+namespace coffer {
+
+std::optional<RecordZoneChangeBatch> RecordZoneChangeBatch::make(
+    const SendContext& context, const std::vector<PendingRecordZoneChange>& changes,
+    const RecordProvider& provider) {
+  RecordZoneChangeBatch batch;
+  std::size_t taken = 0;
+  for (const auto& change : changes) {
+    if (taken == kMaxChanges) break;
+    if (!context.contains(change)) continue;
+    if (context.offered != nullptr && !context.offered->insert(change).second) continue;
+    ++taken;
+    if (change.kind == PendingRecordZoneChange::Kind::deleteRecord) {
+      batch.recordIDsToDelete.push_back(change.id);
+    } else if (auto record = provider(change.id)) {
+      batch.recordsToSave.push_back(std::move(*record));
+    }
+  }
+  if (taken == 0) return std::nullopt;
+  return batch;
+}
+
+std::shared_ptr<SyncEngine> SyncEngine::make(SyncEngineConfiguration configuration) {
+  std::shared_ptr<SyncEngine> engine(new SyncEngine(std::move(configuration)));
+  std::weak_ptr<SyncEngine> weak = engine;
+  engine->state_.onChange = [weak] {
+    if (auto self = weak.lock(); self && self->configuration_.automaticallySync)
+      self->scheduleSend(self->configuration_.sendDelay);
+  };
+  if (engine->configuration_.automaticallySync) {
+    engine->scheduleFetch(std::chrono::milliseconds::zero());
+    if (engine->state_.pendingRecordZoneChangeCount() > 0 ||
+        !engine->state_.pendingDatabaseChanges().empty())
+      engine->scheduleSend(engine->configuration_.sendDelay);
+  }
+  return engine;
+}
+
+SyncEngine::SyncEngine(SyncEngineConfiguration configuration)
+    : configuration_(std::move(configuration)) {
+  if (configuration_.state) state_ = std::move(*configuration_.state);
+  configuration_.state.reset();
+}
+
+void SyncEngine::deliver(SyncEngineEvent::Value event) {
+  if (cancelled_) return;
+  configuration_.delegate->handleEvent(SyncEngineEvent{std::move(event)}, *this);
+}
+
+void SyncEngine::emitStateUpdate() {
+  deliver(SyncEngineEvent::StateUpdate{state_.serialization()});
+}
+
+void SyncEngine::scheduleSend(std::chrono::milliseconds delay) {
+  const std::uint64_t generation = ++sendGeneration_;
+  std::weak_ptr<SyncEngine> weak = weak_from_this();
+  configuration_.executor->post(
+      [weak, generation] {
+        auto self = weak.lock();
+        if (!self || self->cancelled_ || generation != self->sendGeneration_) return;
+        try {
+          self->sendChanges();
+        } catch (const CloudError& error) {
+          if (error.isTransient()) self->scheduleSend(self->configuration_.retryDelay);
+        } catch (const std::exception&) {
+          // The delegate's own failures are its to report; the next change
+          // or fetch tries again.
+        }
+      },
+      delay);
+}
+
+void SyncEngine::scheduleFetch(std::chrono::milliseconds delay) {
+  const std::uint64_t generation = ++fetchGeneration_;
+  std::weak_ptr<SyncEngine> weak = weak_from_this();
+  configuration_.executor->post(
+      [weak, generation] {
+        auto self = weak.lock();
+        if (!self || self->cancelled_ || generation != self->fetchGeneration_) return;
+        std::chrono::milliseconds next = self->configuration_.fetchInterval;
+        try {
+          self->fetchChanges();
+        } catch (const CloudError& error) {
+          if (error.isTransient()) next = self->configuration_.retryDelay;
+        } catch (const std::exception&) {
+        }
+        if (!self->cancelled_) self->scheduleFetch(next);
+      },
+      delay);
+}
+
+void SyncEngine::sendDatabaseChanges() {
+  const auto pending = state_.pendingDatabaseChanges();
+  if (pending.empty()) return;
+  SyncEngineEvent::SentDatabaseChanges sent;
+  for (const auto& change : pending) {
+    auto& list =
+        change.kind == PendingDatabaseChange::Kind::saveZone ? sent.savedZones : sent.deletedZones;
+    if (std::find(list.begin(), list.end(), change.zoneName) == list.end())
+      list.push_back(change.zoneName);
+  }
+  if (!sent.savedZones.empty()) backend().saveZones(sent.savedZones);
+  if (!sent.deletedZones.empty()) backend().deleteZones(sent.deletedZones);
+  state_.remove(pending);
+  for (const auto& zone : sent.savedZones) state_.zones_.insert(zone);
+  for (const auto& zone : sent.deletedZones) {
+    state_.zones_.erase(zone);
+    state_.zoneTokens_.erase(zone);
+  }
+  deliver(std::move(sent));
+}
+
+bool SyncEngine::sendOneBatch(const SendContext& context) {
+  auto batch = configuration_.delegate->nextRecordZoneChangeBatch(context, *this);
+  if (!batch || cancelled_) return false;
+  SyncEngineEvent::SentRecordZoneChanges sent;
+  bool cutOff = false;
+  if (!batch->recordsToSave.empty()) {
+    auto results = backend().saveRecords(batch->recordsToSave);
+    std::vector<PendingRecordZoneChange> done;
+    for (std::size_t i = 0; i < batch->recordsToSave.size(); ++i) {
+      const CloudRecord& asked = batch->recordsToSave[i];
+      if (i >= results.size()) {
+        cutOff = true;
+        continue;
+      }
+      if (auto* saved = std::get_if<CloudRecord>(&results[i])) {
+        done.push_back(PendingRecordZoneChange::save(asked.id));
+        if (saved->changeTag) sentTags_[saved->id] = *saved->changeTag;
+        sentDeletions_.erase(saved->id);
+        sent.savedRecords.push_back(std::move(*saved));
+        continue;
+      }
+      auto& error = std::get<CloudError>(results[i]);
+      if (error.isTransient()) {
+        cutOff = true;
+        continue;
+      }
+      done.push_back(PendingRecordZoneChange::save(asked.id));
+      sent.failedRecordSaves.push_back({asked, std::move(error)});
+    }
+    state_.remove(done);
+  }
+  if (!batch->recordIDsToDelete.empty()) {
+    auto deleted = backend().deleteRecords(batch->recordIDsToDelete);
+    if (deleted.size() < batch->recordIDsToDelete.size()) cutOff = true;
+    std::vector<PendingRecordZoneChange> done;
+    for (const auto& id : deleted) {
+      done.push_back(PendingRecordZoneChange::remove(id));
+      sentTags_.erase(id);
+      sentDeletions_.insert(id);
+    }
+    state_.remove(done);
+    sent.deletedRecordIDs = std::move(deleted);
+  }
+  if (!sent.savedRecords.empty() || !sent.deletedRecordIDs.empty() ||
+      !sent.failedRecordSaves.empty())
+    deliver(std::move(sent));
+  if (cutOff) throw CloudError(CloudErrorCode::networkFailure);
+  return true;
+}
+
+void SyncEngine::sendChanges(const SendContext& context) {
+  if (cancelled_ || sending_) return;
+  auto keep = shared_from_this();
+  sending_ = true;
+  ++sendGeneration_;  // this send covers what a scheduled one would
+  std::set<PendingRecordZoneChange> offered;
+  SendContext scoped = context;
+  scoped.offered = &offered;
+  struct Finish {
+    SyncEngine& engine;
+    ~Finish() {
+      engine.sending_ = false;
+      try {
+        engine.emitStateUpdate();
+      } catch (...) {
+        // Saving the state is best effort; the next update writes it.
+      }
+    }
+  } finish{*this};
+  sendDatabaseChanges();
+  while (!cancelled_ && sendOneBatch(scoped)) {
+  }
+}
+
+void SyncEngine::fetchZone(const std::string& zone) {
+  bool more = true;
+  while (more && !cancelled_) {
+    std::optional<std::string> token;
+    if (auto it = state_.zoneTokens_.find(zone); it != state_.zoneTokens_.end()) token = it->second;
+    ZoneChanges changes = backend().fetchZoneChanges(zone, token);
+    more = changes.moreComing;
+    std::erase_if(changes.modified, [&](const CloudRecord& record) {
+      auto it = sentTags_.find(record.id);
+      if (it == sentTags_.end()) return false;
+      const bool own = record.changeTag == it->second;
+      sentTags_.erase(it);
+      return own;
+    });
+    std::erase_if(changes.deleted,
+                  [&](const CloudRecordID& id) { return sentDeletions_.erase(id) > 0; });
+    if (!changes.modified.empty() || !changes.deleted.empty())
+      deliver(SyncEngineEvent::FetchedRecordZoneChanges{std::move(changes.modified),
+                                                        std::move(changes.deleted)});
+    if (cancelled_) return;
+    state_.zoneTokens_[zone] = changes.token;
+  }
+}
+
+void SyncEngine::fetchChanges() {
+  if (cancelled_ || fetching_) return;
+  auto keep = shared_from_this();
+  fetching_ = true;
+  struct Finish {
+    SyncEngine& engine;
+    ~Finish() { engine.fetching_ = false; }
+  } finish{*this};
+
+  const std::optional<std::string> account = backend().accountID();
+  using Kind = SyncEngineEvent::AccountChange::Kind;
+  if (state_.accountID_ && account != state_.accountID_) {
+    state_.accountID_ = account;
+    deliver(SyncEngineEvent::AccountChange{account ? Kind::switchAccounts : Kind::signOut});
+    return;
+  }
+  if (!account) throw CloudError(CloudErrorCode::notAuthenticated);
+  if (!state_.accountID_) {
+    state_.accountID_ = account;
+    deliver(SyncEngineEvent::AccountChange{Kind::signIn});
+    if (cancelled_) return;
+  }
+
+  DatabaseChanges database = backend().fetchDatabaseChanges(state_.databaseToken_);
+  for (const auto& zone : database.modifiedZones) state_.zones_.insert(zone);
+  for (const auto& deletion : database.deletedZones) {
+    state_.zones_.erase(deletion.zoneName);
+    state_.zoneTokens_.erase(deletion.zoneName);
+  }
+  if (!database.modifiedZones.empty() || !database.deletedZones.empty())
+    deliver(SyncEngineEvent::FetchedDatabaseChanges{database.modifiedZones, database.deletedZones});
+  if (cancelled_) return;
+  state_.databaseToken_ = database.token;
+
+  const std::vector<std::string> zones(state_.zones_.begin(), state_.zones_.end());
+  for (const auto& zone : zones) {
+    if (cancelled_) return;
+    if (state_.zones_.count(zone) == 0) continue;
+    try {
+      fetchZone(zone);
+    } catch (const CloudError& error) {
+      // A zone deleted since the listing is seen as such by the next fetch.
+      if (error.code() != CloudErrorCode::zoneNotFound) throw;
+    }
+  }
+  // Every zone was read to its end: what was not seen again will not be.
+  if (!cancelled_) {
+    sentTags_.clear();
+    sentDeletions_.clear();
+  }
+  emitStateUpdate();
+}
+
+}  // namespace coffer

@@ -1,0 +1,180 @@
+// Two devices kept in step through Apache httpd with mod_dav on loopback.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/sync/cloud_sync.h"
+#include "app/tests/support/sync_devices.h"
+#include "platform/tests/dav_server.h"
+#include "platform/webdav_backend.h"
+
+namespace cloud_sync_webdav_test {
+namespace {
+
+using namespace coffer;
+using coffer::testing::DavServer;
+using coffer::testing::ManualExecutor;
+using coffer::testing::SyncDevice;
+
+// Passes requests on, keeping their answers' statuses; `beforeSend` runs
+// first, so a test can take the server away part way through a batch.
+class WatchedHttp final : public HttpClient {
+ public:
+  WatchedHttp() {
+    HttpClientOptions options;
+    options.httpsOnly = false;
+    options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
+    options.timeout = std::chrono::milliseconds(5000);
+    inner_ = std::make_unique<CurlHttpClient>(options);
+  }
+  HttpResponse get(const std::string& address) override { return inner_->get(address); }
+  HttpResponse send(const HttpRequest& request) override {
+    if (beforeSend) beforeSend(request);
+    HttpResponse response = inner_->send(request);
+    answers.emplace_back(request.method, response.status);
+    return response;
+  }
+  int count(const std::string& method, long status) const {
+    int n = 0;
+    for (const auto& [m, s] : answers) n += m == method && s == status;
+    return n;
+  }
+
+  std::function<void(const HttpRequest&)> beforeSend;
+  std::vector<std::pair<std::string, long>> answers;
+
+ private:
+  std::unique_ptr<CurlHttpClient> inner_;
+};
+
+std::string insertTag(int n, const std::string& name) {
+  char id[40];
+  std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", n);
+  return std::string("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('") + id + "', '" +
+         name + "', '2024-01-01 10:00:00.000', '2024-01-01 10:00:00.000')";
+}
+
+class CloudSyncWebDavTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is not installed";
+    server = std::make_unique<DavServer>();
+    a = std::make_unique<SyncDevice>(executor, backend(httpA));
+    b = std::make_unique<SyncDevice>(executor, backend(httpB));
+  }
+  std::shared_ptr<WebDavBackend> backend(const std::shared_ptr<WatchedHttp>& http) {
+    return std::make_shared<WebDavBackend>(http, server->address(), coffer::testing::testSyncKey());
+  }
+  static bool upToDate(const SyncDevice& device) {
+    return !device.reports.empty() && device.reports.back().get<CloudSyncReport::UpToDate>();
+  }
+  void pass(SyncDevice& device) {
+    device.sync->queueOutbox(LedgerSpace::defaultID());
+    device.sync->syncNow();
+  }
+
+  ManualExecutor executor;
+  std::unique_ptr<DavServer> server;
+  std::shared_ptr<WatchedHttp> httpA = std::make_shared<WatchedHttp>();
+  std::shared_ptr<WatchedHttp> httpB = std::make_shared<WatchedHttp>();
+  std::unique_ptr<SyncDevice> a, b;
+};
+
+TEST_F(CloudSyncWebDavTest, FirstUploadEditsOnBothSidesAndADeletion) {
+  a->exec(insertTag(1, "groceries"));
+  a->exec(insertTag(2, "rent"));
+  a->start();
+  ASSERT_TRUE(upToDate(*a));
+  b->start();
+  ASSERT_TRUE(upToDate(*b));
+  EXPECT_EQ(b->tagNames(), (std::vector<std::string>{"groceries", "rent"}));
+
+  a->exec(
+      "UPDATE tag SET name = 'food', updatedAt = '2024-02-01 10:00:00.000' WHERE name = "
+      "'groceries'");
+  b->exec(
+      "UPDATE tag SET name = 'housing', updatedAt = '2024-02-01 10:00:00.000' WHERE name = "
+      "'rent'");
+  b->exec(insertTag(3, "travel"));
+  pass(*a);
+  pass(*b);
+  pass(*a);
+  EXPECT_EQ(a->tagNames(), (std::vector<std::string>{"food", "housing", "travel"}));
+  EXPECT_EQ(b->tagNames(), a->tagNames());
+
+  a->exec("DELETE FROM tag WHERE name = 'travel'");
+  pass(*a);
+  pass(*b);
+  EXPECT_EQ(b->tagNames(), (std::vector<std::string>{"food", "housing"}));
+  EXPECT_TRUE(upToDate(*a));
+  EXPECT_TRUE(upToDate(*b));
+}
+
+// b edits a tag from a copy that a has changed since: its save carries a
+// stale entity tag, the server answers 412, and the later edit wins on both.
+TEST_F(CloudSyncWebDavTest, AStaleEntityTagIsAnswered412AndTheConflictSettles) {
+  a->exec(insertTag(1, "first"));
+  a->start();
+  b->start();
+  a->exec("UPDATE tag SET name = 'by a', updatedAt = '2024-03-01 10:00:00.000'");
+  b->exec("UPDATE tag SET name = 'by b', updatedAt = '2024-03-02 10:00:00.000'");
+  pass(*a);
+  pass(*b);
+  EXPECT_GE(httpB->count("PUT", 412), 1);
+  pass(*b);
+  pass(*a);
+  EXPECT_EQ(a->tagNames(), std::vector<std::string>{"by b"});
+  EXPECT_EQ(b->tagNames(), std::vector<std::string>{"by b"});
+  EXPECT_EQ(b->count("SELECT count(*) FROM syncOutbox"), 0);
+}
+
+TEST_F(CloudSyncWebDavTest, AnAttachmentFileArrives) {
+  {
+    std::ofstream out(a->files.folder() / "scan.pdf", std::ios::binary);
+    out << "%PDF-1.4 pretend";
+  }
+  a->exec(
+      "INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt) VALUES "
+      "('00000000-0000-4000-8000-000000000500', '2024-01-02', 'cleared', '2024-01-02 "
+      "10:00:00.000', '2024-01-02 10:00:00.000')");
+  a->exec(
+      "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+      "updatedAt) VALUES ('00000000-0000-4000-8000-000000000501', "
+      "'00000000-0000-4000-8000-000000000500', 'scan.pdf', 'document', '2024-01-02 "
+      "10:00:00.000', '2024-01-02 10:00:00.000')");
+  a->start();
+  ASSERT_TRUE(upToDate(*a));
+  b->start();
+  std::ifstream in(b->files.folder() / "scan.pdf", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "%PDF-1.4 pretend");
+}
+
+// The server stops after the fourth record of the first batch: that pass
+// fails as offline, nothing is lost, and once the server is back the rest
+// goes out and reaches the other device.
+TEST_F(CloudSyncWebDavTest, AServerThatGoesAwayMidBatchAndComesBack) {
+  for (int n = 1; n <= 12; ++n) a->exec(insertTag(n, "tag " + std::to_string(n)));
+  int puts = 0;
+  httpA->beforeSend = [&](const HttpRequest& request) {
+    if (request.method == "PUT" && request.address.find("/records/") != std::string::npos &&
+        ++puts == 4)
+      server->stop();
+  };
+  a->start();
+  ASSERT_FALSE(a->reports.empty());
+  EXPECT_EQ(a->reports.back(),
+            CloudSyncReport(CloudSyncReport::Failed{CloudSyncReport::Reason::offline}));
+  EXPECT_GT(a->count("SELECT count(*) FROM syncOutbox"), 0);
+  httpA->beforeSend = nullptr;
+  server->start();
+  a->sync->syncNow();
+  a->sync->syncNow();
+  EXPECT_TRUE(upToDate(*a));
+  EXPECT_EQ(a->count("SELECT count(*) FROM syncOutbox"), 0);
+  b->start();
+  EXPECT_EQ(b->tagNames().size(), 12u);
+}
+
+}  // namespace
+}  // namespace cloud_sync_webdav_test

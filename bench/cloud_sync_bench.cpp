@@ -1,0 +1,228 @@
+// The sync engine end to end on the generated ten-year ledger
+// (bench/ledger_fixture.h), grown to 150,000 synced records:
+//
+// - BM_FirstUploadMemory: a first upload of every record through the
+//   in-memory cloud (records sealed and stored in their stored form), from a
+//   freshly seeded outbox until the outbox is empty.
+// - BM_QueueOutboxDuringUpload: one commit and the outbox handed to the
+//   engine again, while the whole first upload is still waiting (what each
+//   local change costs during a first upload).
+// - BM_FirstDownloadMemory: a second device with an empty ledger fetches
+//   and applies everything the first uploaded.
+// - BM_FirstUploadWebDav: a first upload through Apache httpd with mod_dav
+//   on loopback; COFFER_BENCH_DAV_RECORDS records (default 10,000) of the
+//   same ledger.
+//
+// Target: 150,000 records through the in-memory cloud in < 60 s.
+//
+// Measured (Release, 15 cores shared with other builds at a load of 11 to
+// 14, so rough; wall time, then CPU time):
+//   BM_FirstUploadMemory        362 s (250 s CPU) -> 44.8 s (38.2 s CPU),
+//                               3,345 records/s - target met. Before, every
+//                               saved record was noted and cleared in two
+//                               write transactions of its own (300,000
+//                               commits, each flushed), and the engine then
+//                               fetched its own 150,000 records back and
+//                               applied them; now one write per batch of
+//                               200 and its own changes are passed over
+//   BM_QueueOutboxDuringUpload  49.8 ms -> 3.6 ms per commit: the 500 oldest
+//                               outbox rows were sorted out of 150,000 at
+//                               every call; now read through an index on
+//                               their stamps (migration v062_outboxOrder)
+//   BM_FirstDownloadMemory      148 s (107 s CPU), 1,016 records/s: the
+//                               apply of the sync store takes most of it
+//                               (bench/sync_apply_bench.cpp: row writes,
+//                               kept totals, page encryption and commits)
+//   BM_FirstUploadWebDav        10,000 records in 25.8 s (11.8 s CPU),
+//                               387 records/s; 150,000 records
+//                               (COFFER_BENCH_DAV_RECORDS=150000) in 322 s
+//                               (147 s CPU), 466 records/s: a PUT and a GET
+//                               (the new entity tag read back with the body)
+//                               per record, each on a new connection
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/sync/cloud_sync.h"
+#include "app/tests/support/memory_cloud.h"
+#include "app/tests/support/sync_devices.h"
+#include "bench/private_folder.h"
+#include "bench/sync_ledger.h"
+#include "db/sync/sql_sync_store.h"
+#include "platform/tests/dav_server.h"
+#include "platform/webdav_backend.h"
+
+namespace {
+
+using namespace coffer;
+using coffer::bench::Ledger;
+using coffer::testing::ManualExecutor;
+using coffer::testing::MemoryCloud;
+using coffer::testing::MemoryCloudBackend;
+
+constexpr std::int64_t kRecords = 150000;
+
+Ledger& uploadLedger() {
+  static Ledger& ledger = [&]() -> Ledger& {
+    Ledger& shared = bench::sharedLedger();
+    bench::growToSyncedRecords(shared, kRecords);
+    return shared;
+  }();
+  return ledger;
+}
+
+void seedOutbox(const AppDatabase& database) {
+  SqlSyncStore store(database);
+  store.turnOff();
+  store.enable(true);
+}
+
+std::int64_t outboxCount(const AppDatabase& database) {
+  return database.writer().read(
+      [](Connection& db) { return db.queryInt64("SELECT count(*) FROM syncOutbox").value_or(-1); });
+}
+
+struct Device {
+  Device(std::shared_ptr<CloudBackend> backend, AppDatabase database) : open(std::move(database)) {
+    CloudSync::Setup setup;
+    setup.backend = std::move(backend);
+    setup.executor = &executor;
+    setup.dataHome = home.file("data");
+    setup.automaticallySync = false;
+    const AppDatabase handle = open;
+    sync = std::make_unique<CloudSync>(
+        [handle](const Uuid& id) -> std::optional<AppDatabase> {
+          if (id == LedgerSpace::defaultID()) return handle;
+          return std::nullopt;
+        },
+        [](const Uuid&) -> AppDatabase { throw std::runtime_error("no other space"); },
+        [this](const CloudSyncReport& report) { last = report; }, std::move(setup));
+  }
+  void start() { sync->startEngine({LedgerSpace{LedgerSpace::defaultID(), std::nullopt}}); }
+  bool upToDate() const { return last && last->get<CloudSyncReport::UpToDate>(); }
+
+  bench::PrivateFolder home;
+  ManualExecutor executor;
+  AppDatabase open;
+  std::optional<CloudSyncReport> last;
+  std::unique_ptr<CloudSync> sync;
+};
+
+std::shared_ptr<MemoryCloud> uploadedCloud;
+
+void BM_FirstUploadMemory(benchmark::State& state) {
+  Ledger& ledger = uploadLedger();
+  for (auto _ : state) {
+    state.PauseTiming();
+    seedOutbox(ledger.db());
+    auto cloud = std::make_shared<MemoryCloud>();
+    Device device(std::make_shared<MemoryCloudBackend>(cloud, coffer::testing::testSyncKey()),
+                  ledger.db());
+    state.ResumeTiming();
+    device.start();
+    state.PauseTiming();
+    if (!device.upToDate() || outboxCount(ledger.db()) != 0 || cloud->recordsSaved < kRecords)
+      state.SkipWithError("the upload did not finish");
+    uploadedCloud = cloud;
+    state.ResumeTiming();
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(kRecords),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FirstUploadMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_QueueOutboxDuringUpload(benchmark::State& state) {
+  Ledger& ledger = uploadLedger();
+  seedOutbox(ledger.db());
+  auto cloud = std::make_shared<MemoryCloud>();
+  cloud->offline = true;  // nothing leaves: the whole upload stays waiting
+  Device device(std::make_shared<MemoryCloudBackend>(cloud, coffer::testing::testSyncKey()),
+                ledger.db());
+  device.start();
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    ledger.db().writer().write([&](Connection& db) {
+      db.exec(
+          "UPDATE tag SET updatedAt = strftime('%Y-%m-%d %H:%M:%f', 'now') WHERE name = "
+          "'bench tag " +
+          std::to_string(n++ % 1000) + "'");
+    });
+    device.sync->queueOutbox(LedgerSpace::defaultID());
+  }
+  state.counters["pending"] = static_cast<double>(
+      device.sync->engine() ? device.sync->engine()->state().pendingRecordZoneChangeCount() : 0);
+}
+BENCHMARK(BM_QueueOutboxDuringUpload)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_FirstDownloadMemory(benchmark::State& state) {
+  if (!uploadedCloud) {
+    state.SkipWithError("run BM_FirstUploadMemory first");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::PrivateFolder folder;
+    AppDatabase empty = AppDatabase::open(folder.file("coffer.sqlite"), bench::ledgerKey());
+    SqlSyncStore(empty).enable(false);
+    Device device(
+        std::make_shared<MemoryCloudBackend>(uploadedCloud, coffer::testing::testSyncKey()), empty);
+    state.ResumeTiming();
+    device.start();
+    state.PauseTiming();
+    const std::int64_t tags = empty.writer().read(
+        [](Connection& db) { return db.queryInt64("SELECT count(*) FROM tag").value_or(0); });
+    state.counters["tags"] = static_cast<double>(tags);
+    if (!device.upToDate()) state.SkipWithError("the download did not finish");
+    state.ResumeTiming();
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(kRecords),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FirstDownloadMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_FirstUploadWebDav(benchmark::State& state) {
+  if (!coffer::testing::DavServer::available()) {
+    state.SkipWithError("Apache httpd with mod_dav is not installed");
+    return;
+  }
+  const char* wanted = std::getenv("COFFER_BENCH_DAV_RECORDS");
+  const std::int64_t records = wanted ? std::atoll(wanted) : 10000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::PrivateFolder folder;
+    AppDatabase database = AppDatabase::open(folder.file("coffer.sqlite"), bench::ledgerKey());
+    database.writer().write([&](Connection& db) {
+      Statement insert =
+          db.prepare("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES (?1, ?2, ?3, ?3)");
+      for (std::int64_t n = 0; n < records; ++n) {
+        char id[64];
+        std::snprintf(id, sizeof id, "7A600000-0000-4000-8000-%012lld", static_cast<long long>(n));
+        insert.bindAll(std::string(id), "dav tag " + std::to_string(n), "2024-01-01 10:00:00.000");
+        insert.run();
+        insert.reset();
+      }
+    });
+    SqlSyncStore(database).enable(true);
+    coffer::testing::DavServer server;
+    HttpClientOptions options;
+    options.httpsOnly = false;
+    options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
+    auto backend =
+        std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options), server.address(),
+                                        coffer::testing::testSyncKey());
+    Device device(backend, database);
+    state.ResumeTiming();
+    device.start();
+    state.PauseTiming();
+    if (!device.upToDate() || outboxCount(database) != 0)
+      state.SkipWithError("the upload did not finish");
+    state.ResumeTiming();
+  }
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(records),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FirstUploadWebDav)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace

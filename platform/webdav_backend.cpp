@@ -1,0 +1,556 @@
+#include "platform/webdav_backend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "core/support/json_support.h"
+#include "core/support/uuid.h"
+#include "platform/system_log.h"
+
+namespace coffer {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kLogCategory = "sync";
+
+bool isUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_';
+}
+
+std::string percentEncoded(std::string_view segment) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : segment) {
+    if (isUnreserved(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> percentDecoded(std::string_view text) {
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int high = digit(text[i + 1]), low = digit(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+std::string logName(std::uint64_t n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%012llu.json", static_cast<unsigned long long>(n));
+  return text;
+}
+
+std::optional<std::string> textMember(const Json& j, const char* key) {
+  if (!j.is_object()) return std::nullopt;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::string zonePath(const std::string& zone) { return "zones/" + percentEncoded(zone) + "/"; }
+
+CloudError answerError(long status) {
+  switch (status) {
+    case 401:
+    case 403:
+      return CloudError(CloudErrorCode::notAuthenticated);
+    case 409:
+      return CloudError(CloudErrorCode::zoneNotFound);
+    case 412:
+      return CloudError(CloudErrorCode::serverRecordChanged);
+    case 413:
+    case 414:
+      return CloudError(CloudErrorCode::invalidArguments);
+    case 507:
+      return CloudError(CloudErrorCode::quotaExceeded);
+    default:
+      return CloudError(status >= 500 ? CloudErrorCode::serviceUnavailable
+                                      : CloudErrorCode::serverRejectedRequest);
+  }
+}
+
+}  // namespace
+
+WebDavBackend::WebDavBackend(std::shared_ptr<HttpClient> http, std::string baseAddress,
+                             std::shared_ptr<const SyncKey> key,
+                             std::optional<std::string> authorization)
+    : http_(std::move(http)),
+      base_(std::move(baseAddress)),
+      key_(std::move(key)),
+      authorization_(std::move(authorization)) {
+  if (base_.empty() || base_.back() != '/') base_ += '/';
+  // The path part of the address, for matching the hrefs of listings.
+  const auto scheme = base_.find("://");
+  const auto slash = base_.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+  basePath_ = slash == std::string::npos ? "/" : base_.substr(slash);
+}
+
+std::string WebDavBackend::strongTag(std::string_view entityTag) {
+  if (entityTag.substr(0, 2) == "W/") entityTag.remove_prefix(2);
+  return std::string(entityTag);
+}
+
+std::vector<std::string> WebDavBackend::childNames(std::string_view multistatus,
+                                                   std::string_view folderPath) {
+  static const std::regex href("<(?:[A-Za-z][A-Za-z0-9_.-]*:)?href>([^<]{0,2048})</",
+                               std::regex::icase);
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  const std::string text(multistatus);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), href);
+       it != std::sregex_iterator() && names.size() < 100000; ++it) {
+    std::string target = (*it)[1].str();
+    if (const auto scheme = target.find("://"); scheme != std::string::npos) {
+      const auto slash = target.find('/', scheme + 3);
+      target = slash == std::string::npos ? "/" : target.substr(slash);
+    }
+    auto decoded = percentDecoded(target);
+    const auto folder = percentDecoded(folderPath);
+    if (!decoded || !folder || decoded->compare(0, folder->size(), *folder) != 0) continue;
+    std::string rest = decoded->substr(folder->size());
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    if (rest.empty() || rest.find('/') != std::string::npos) continue;
+    if (seen.insert(rest).second) names.push_back(std::move(rest));
+  }
+  return names;
+}
+
+WebDavBackend::Answer WebDavBackend::request(
+    const std::string& method, const std::string& path,
+    std::vector<std::pair<std::string, std::string>> headers, std::optional<std::string> body) {
+  HttpRequest request;
+  request.method = method;
+  request.address = base_ + path;
+  if (authorization_) headers.emplace_back("Authorization", *authorization_);
+  const bool typed = std::any_of(headers.begin(), headers.end(),
+                                 [](const auto& field) { return field.first == "Content-Type"; });
+  if (body && !typed) headers.emplace_back("Content-Type", "application/json");
+  request.headers = std::move(headers);
+  request.body = std::move(body);
+  HttpResponse response;
+  try {
+    response = http_->send(request);
+  } catch (const HttpError& error) {
+    if (error.is<HttpError::InvalidAddress>()) throw CloudError(CloudErrorCode::invalidArguments);
+    throw CloudError(CloudErrorCode::networkFailure);
+  }
+  if (response.bodyTooLarge) throw CloudError(CloudErrorCode::serverRejectedRequest);
+  const long status = response.status;
+  if (status == 401 || status == 403 || status == 507 || status >= 500) throw answerError(status);
+  return {status, std::move(response.body), response.header("etag"), response.header("lock-token")};
+}
+
+std::string WebDavBackend::recordPath(const CloudRecordID& id) const {
+  return zonePath(id.zoneName) + "records/" + percentEncoded(id.recordName) + ".json";
+}
+
+std::optional<std::string> WebDavBackend::accountID() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Answer answer;
+    try {
+      answer = request("GET", "account.json");
+    } catch (const CloudError& error) {
+      if (error.code() == CloudErrorCode::notAuthenticated) return std::nullopt;
+      throw;
+    }
+    if (answer.status == 200) {
+      const auto id = textMember(Json::parse(answer.body, nullptr, false), "id");
+      if (!id) throw CloudError(CloudErrorCode::serverRejectedRequest);
+      return id;
+    }
+    if (answer.status != 404) throw answerError(answer.status);
+    const Json made = {{"id", Uuid::random().uuidString()}};
+    const Answer put = request("PUT", "account.json", {{"If-None-Match", "*"}}, made.dump());
+    if (put.status != 201 && put.status != 204 && put.status != 412) throw answerError(put.status);
+  }
+  throw CloudError(CloudErrorCode::serverRejectedRequest);
+}
+
+void WebDavBackend::saveZones(const std::vector<std::string>& zoneNames) {
+  const auto made = [](long status) { return status == 201 || status == 405; };
+  for (const auto& zone : zoneNames) {
+    if (!CloudRecordCodec::isStorableName(zone)) throw CloudError(CloudErrorCode::invalidArguments);
+    if (zoneGeneration(zone)) continue;
+    for (const std::string& folder : {std::string("zones/"), zonePath(zone),
+                                      zonePath(zone) + "records/", zonePath(zone) + "log/"}) {
+      const Answer answer = request("MKCOL", folder);
+      if (!made(answer.status)) throw answerError(answer.status);
+    }
+    const Json marker = {{"generation", Uuid::random().uuidString()}};
+    const Answer put =
+        request("PUT", zonePath(zone) + "zone.json", {{"If-None-Match", "*"}}, marker.dump());
+    if (put.status != 201 && put.status != 204 && put.status != 412) throw answerError(put.status);
+  }
+}
+
+void WebDavBackend::deleteZones(const std::vector<std::string>& zoneNames) {
+  for (const auto& zone : zoneNames) {
+    if (!CloudRecordCodec::isStorableName(zone)) continue;
+    const Answer answer = request("DELETE", zonePath(zone));
+    if (answer.status != 200 && answer.status != 204 && answer.status != 404)
+      throw answerError(answer.status);
+    nextLog_.erase(zone);
+  }
+}
+
+std::optional<std::string> WebDavBackend::zoneGeneration(const std::string& zone) {
+  const Answer answer = request("GET", zonePath(zone) + "zone.json");
+  if (answer.status == 404 || answer.status == 409) return std::nullopt;
+  if (answer.status != 200) throw answerError(answer.status);
+  return textMember(Json::parse(answer.body, nullptr, false), "generation");
+}
+
+DatabaseChanges WebDavBackend::fetchDatabaseChanges(const std::optional<std::string>& token) {
+  std::map<std::string, std::string> known;
+  if (token) {
+    const Json j = Json::parse(*token, nullptr, false);
+    if (j.is_object())
+      for (const auto& [zone, generation] : j.items())
+        if (generation.is_string()) known[zone] = generation.get<std::string>();
+  }
+  const Answer listing = request("PROPFIND", "zones/", {{"Depth", "1"}},
+                                 R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
+                                 R"(<resourcetype/></prop></propfind>)");
+  std::vector<std::string> names;
+  if (listing.status == 207)
+    names = childNames(listing.body, basePath_ + "zones/");
+  else if (listing.status != 404)
+    throw answerError(listing.status);
+
+  DatabaseChanges changes;
+  std::map<std::string, std::string> now;
+  for (const auto& zone : names) {
+    if (!CloudRecordCodec::isStorableName(zone)) continue;
+    const auto generation = zoneGeneration(zone);
+    if (!generation) continue;  // still being made
+    now[zone] = *generation;
+    const auto before = known.find(zone);
+    if (before != known.end() && before->second == *generation) continue;
+    if (before != known.end())
+      changes.deletedZones.push_back({zone, ZoneDeletionReason::encryptedDataReset});
+    changes.modifiedZones.push_back(zone);
+  }
+  for (const auto& [zone, generation] : known)
+    if (!now.count(zone)) changes.deletedZones.push_back({zone, ZoneDeletionReason::deleted});
+  changes.token = Json(now).dump();
+  return changes;
+}
+
+std::optional<CloudRecord> WebDavBackend::readRecord(const CloudRecordID& id) {
+  const Answer answer = request("GET", recordPath(id));
+  if (answer.status == 404 || answer.status == 409) return std::nullopt;
+  if (answer.status != 200 || !answer.entityTag) throw answerError(answer.status);
+  CloudRecord record = CloudRecordCodec::decode(answer.body, id, *key_);
+  record.changeTag = strongTag(*answer.entityTag);
+  return record;
+}
+
+RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
+  std::string body;
+  try {
+    body = CloudRecordCodec::encode(record, *key_);
+  } catch (const CloudRecordCodec::Failure&) {
+    return CloudError(CloudErrorCode::invalidArguments);
+  } catch (const EncodingError&) {
+    return CloudError(CloudErrorCode::invalidArguments);
+  }
+  const std::string path = recordPath(record.id);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::vector<std::pair<std::string, std::string>> condition;
+    if (record.changeTag)
+      condition.emplace_back("If-Match", *record.changeTag);
+    else
+      condition.emplace_back("If-None-Match", "*");
+    const Answer put = request("PUT", path, condition, body);
+    if (put.status == 201 || put.status == 204 || put.status == 200) {
+      // The answer carries no tag: read it back with the body, which tells
+      // whether the copy there is still this one.
+      const Answer back = request("GET", path);
+      if (back.status == 200 && back.entityTag && back.body == body) {
+        CloudRecord saved = record;
+        saved.changeTag = strongTag(*back.entityTag);
+        return saved;
+      }
+      std::optional<CloudRecord> theirs;
+      try {
+        theirs = readRecord(record.id);
+      } catch (const CloudRecordCodec::Failure&) {
+      }
+      return CloudError(CloudErrorCode::serverRecordChanged, theirs);
+    }
+    if (put.status == 409 || (put.status == 404 && !record.changeTag))
+      return CloudError(CloudErrorCode::zoneNotFound);
+    if (put.status != 412) return answerError(put.status);
+    const Answer current = request("GET", path);
+    if (current.status == 404) {
+      if (!zoneGeneration(record.id.zoneName)) return CloudError(CloudErrorCode::zoneNotFound);
+      return CloudError(CloudErrorCode::unknownItem);
+    }
+    if (current.status != 200 || !current.entityTag) return answerError(current.status);
+    // A copy changed within the last second has only a weak tag, which
+    // If-Match never meets: when it is the very copy asked for, wait the
+    // second out and ask again.
+    const bool weak = current.entityTag->rfind("W/", 0) == 0;
+    if (attempt == 0 && weak && record.changeTag &&
+        strongTag(*current.entityTag) == *record.changeTag) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+      continue;
+    }
+    std::optional<CloudRecord> theirs;
+    try {
+      theirs = CloudRecordCodec::decode(current.body, record.id, *key_);
+      theirs->changeTag = strongTag(*current.entityTag);
+    } catch (const CloudRecordCodec::Failure&) {
+      SystemLog::write(SystemLog::Level::error, kLogCategory, "server record unreadable");
+      theirs.reset();
+    }
+    return CloudError(CloudErrorCode::serverRecordChanged, theirs);
+  }
+  return CloudError(CloudErrorCode::serverRecordChanged);
+}
+
+std::uint64_t WebDavBackend::logHead(const std::string& zone) {
+  if (auto it = nextLog_.find(zone); it != nextLog_.end()) return it->second;
+  const std::string folder = zonePath(zone) + "log/";
+  const Answer listing = request("PROPFIND", folder, {{"Depth", "1"}},
+                                 R"(<?xml version="1.0"?><propfind xmlns="DAV:"><prop>)"
+                                 R"(<resourcetype/></prop></propfind>)");
+  if (listing.status == 404 || listing.status == 409)
+    throw CloudError(CloudErrorCode::zoneNotFound);
+  if (listing.status != 207) throw answerError(listing.status);
+  std::uint64_t last = 0;
+  for (const auto& name : childNames(listing.body, basePath_ + folder)) {
+    unsigned long long n = 0;
+    char tail = 0;
+    if (std::sscanf(name.c_str(), "%llu.jso%c", &n, &tail) == 2 && tail == 'n')
+      last = std::max<std::uint64_t>(last, n);
+  }
+  return last + 1;
+}
+
+bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
+                                  const std::string& body) {
+  // An exclusive lock on the unmapped number claims it: If-None-Match
+  // refuses a number already written, the lock one another device is
+  // writing. A plain conditional PUT would not do: the server checks and
+  // writes in two steps, so two devices could both take one number.
+  static const std::string lockInfo =
+      R"(<?xml version="1.0"?><D:lockinfo xmlns:D="DAV:"><D:lockscope><D:exclusive/>)"
+      R"(</D:lockscope><D:locktype><D:write/></D:locktype></D:lockinfo>)";
+  const std::string path = zonePath(zone) + "log/" + logName(n);
+  const Answer locked = request(
+      "LOCK", path,
+      {{"If-None-Match", "*"}, {"Timeout", "Second-60"}, {"Content-Type", "application/xml"}},
+      lockInfo);
+  if (locked.status == 412 || locked.status == 423) return false;
+  if (locked.status == 409) throw CloudError(CloudErrorCode::zoneNotFound);
+  if ((locked.status != 200 && locked.status != 201) || !locked.lockToken)
+    throw answerError(locked.status);
+  const std::string token = *locked.lockToken;
+  Answer put;
+  try {
+    put = request("PUT", path, {{"If", "(" + token + ")"}, {"If-None-Match", "*"}}, body);
+  } catch (const CloudError&) {
+    try {
+      request("UNLOCK", path, {{"Lock-Token", token}});
+    } catch (const CloudError&) {
+    }
+    throw;
+  }
+  try {
+    request("UNLOCK", path, {{"Lock-Token", token}});
+  } catch (const CloudError&) {
+    // The lock runs out by itself.
+  }
+  if (put.status == 201 || put.status == 204) return true;
+  if (put.status == 412) return false;
+  throw answerError(put.status);
+}
+
+void WebDavBackend::appendLog(const std::string& zone, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  const std::string body = Json{{"names", names}}.dump();
+  std::uint64_t n = logHead(zone);
+  for (int tries = 0; tries < 10000; ++tries, ++n) {
+    if (writeLogEntry(zone, n, body)) {
+      nextLog_[zone] = n + 1;
+      return;
+    }
+  }
+  throw CloudError(CloudErrorCode::serviceUnavailable);
+}
+
+std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<CloudRecord>& records) {
+  std::vector<RecordSaveResult> results;
+  results.reserve(records.size());
+  bool cut = false;
+  for (const auto& record : records) {
+    if (cut) {
+      results.emplace_back(CloudError(CloudErrorCode::networkFailure));
+      continue;
+    }
+    try {
+      results.push_back(saveOne(record));
+    } catch (const CloudError& error) {
+      results.emplace_back(error);
+      if (error.isTransient()) cut = true;
+    }
+  }
+  // One log entry per zone names what was saved there; saves whose entry
+  // cannot be written count as not sent, and their next save finds them.
+  std::map<std::string, std::vector<std::size_t>> savedByZone;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (std::holds_alternative<CloudRecord>(results[i]))
+      savedByZone[records[i].id.zoneName].push_back(i);
+  for (const auto& [zone, indices] : savedByZone) {
+    std::vector<std::string> names;
+    for (std::size_t i : indices) names.push_back(records[i].id.recordName);
+    try {
+      appendLog(zone, names);
+    } catch (const CloudError& error) {
+      for (std::size_t i : indices) results[i] = error;
+    }
+  }
+  return results;
+}
+
+std::vector<CloudRecordID> WebDavBackend::deleteRecords(const std::vector<CloudRecordID>& ids) {
+  std::vector<CloudRecordID> deleted;
+  for (const auto& id : ids) {
+    if (!CloudRecordCodec::isStorableName(id.zoneName) ||
+        !CloudRecordCodec::isStorableName(id.recordName)) {
+      deleted.push_back(id);  // nothing of that name can be stored
+      continue;
+    }
+    try {
+      const Answer answer = request("DELETE", recordPath(id));
+      if (answer.status != 200 && answer.status != 204 && answer.status != 404 &&
+          answer.status != 409)
+        break;
+    } catch (const CloudError&) {
+      break;
+    }
+    deleted.push_back(id);
+  }
+  std::map<std::string, std::vector<std::string>> byZone;
+  for (const auto& id : deleted) byZone[id.zoneName].push_back(id.recordName);
+  std::set<std::string> unlogged;
+  for (const auto& [zone, names] : byZone) {
+    try {
+      appendLog(zone, names);
+    } catch (const CloudError& error) {
+      if (error.code() != CloudErrorCode::zoneNotFound) unlogged.insert(zone);
+    }
+  }
+  std::erase_if(deleted, [&](const CloudRecordID& id) { return unlogged.count(id.zoneName) > 0; });
+  return deleted;
+}
+
+ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
+                                            const std::optional<std::string>& token) {
+  if (!CloudRecordCodec::isStorableName(zoneName)) throw CloudError(CloudErrorCode::zoneNotFound);
+  const auto generation = zoneGeneration(zoneName);
+  if (!generation) throw CloudError(CloudErrorCode::zoneNotFound);
+  std::uint64_t read = 0;
+  if (token) {
+    const auto colon = token->rfind(':');
+    if (colon != std::string::npos && token->substr(0, colon) == *generation) {
+      unsigned long long n = 0;
+      if (std::sscanf(token->c_str() + colon + 1, "%llu", &n) == 1) read = n;
+    }
+  }
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  bool more = true;
+  for (std::size_t entries = 0; entries < kLogEntriesPerPage && names.size() < kNamesPerPage;
+       ++entries) {
+    Answer entry = request("GET", zonePath(zoneName) + "log/" + logName(read + 1));
+    if (entry.status == 404) {
+      // A number missing below a written one was claimed by a device that
+      // never wrote it: it is filled with an empty entry. One being written
+      // now (locked) is waited for.
+      const Answer next = request("GET", zonePath(zoneName) + "log/" + logName(read + 2));
+      if (next.status == 200) {
+        writeLogEntry(zoneName, read + 1, Json{{"names", Json::array()}}.dump());
+        entry = request("GET", zonePath(zoneName) + "log/" + logName(read + 1));
+      }
+    }
+    if (entry.status == 404) {
+      more = false;
+      break;
+    }
+    if (entry.status != 200) throw answerError(entry.status);
+    const Json j = Json::parse(entry.body, nullptr, false);
+    if (j.is_object() && j.contains("names") && j["names"].is_array()) {
+      for (const auto& name : j["names"]) {
+        if (!name.is_string()) continue;
+        const std::string text = name.get<std::string>();
+        if (CloudRecordCodec::isStorableName(text) && seen.insert(text).second)
+          names.push_back(text);
+      }
+    }
+    ++read;
+  }
+  ZoneChanges changes;
+  for (const auto& name : names) {
+    const CloudRecordID id{zoneName, name};
+    try {
+      if (auto record = readRecord(id))
+        changes.modified.push_back(std::move(*record));
+      else
+        changes.deleted.push_back(id);
+    } catch (const CloudRecordCodec::Failure&) {
+      SystemLog::write(SystemLog::Level::error, kLogCategory, "fetched record unreadable");
+    }
+  }
+  changes.token = *generation + ":" + std::to_string(read);
+  changes.moreComing = more;
+  return changes;
+}
+
+std::vector<std::optional<CloudRecord>> WebDavBackend::fetchRecords(
+    const std::vector<CloudRecordID>& ids) {
+  std::vector<std::optional<CloudRecord>> out;
+  for (const auto& id : ids) {
+    if (!CloudRecordCodec::isStorableName(id.zoneName) ||
+        !CloudRecordCodec::isStorableName(id.recordName)) {
+      out.emplace_back();
+      continue;
+    }
+    try {
+      out.push_back(readRecord(id));
+    } catch (const CloudRecordCodec::Failure&) {
+      out.emplace_back();
+    }
+  }
+  return out;
+}
+
+}  // namespace coffer

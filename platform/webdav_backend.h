@@ -1,0 +1,99 @@
+// The cloud backend on a WebDAV server (RFC 4918) that the user already has.
+// Under the base address:
+//
+//   account.json                      {"id": UUID}: made by the first device
+//   zones/<zone>/zone.json            {"generation": UUID}: made with the zone
+//   zones/<zone>/records/<name>.json  one record in its stored form
+//                                     (platform/cloud_record_codec.h)
+//   zones/<zone>/log/<n>.json         {"names": [...]}: the records one save
+//                                     or deletion touched, n = 1, 2, ...
+//
+// A record's change tag is the server's entity tag. Saves are conditional
+// PUTs: If-Match with the tag the record was made from, If-None-Match: * for
+// a new one, so a stale tag is answered 412 and the server's copy comes back.
+// A log entry's number is claimed with an exclusive WebDAV lock before it is
+// written, so two devices never take the same number; a reader walks the log
+// from its token and fetches each named record (one gone is a deletion). A log entry follows the
+// records it names, so a reader never sees a name before its record.
+//
+// A zone whose generation changed was emptied and made again: it is reported
+// as an encrypted-data reset of that zone. A changed account.json is another
+// account.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cloud_backend.h"
+#include "platform/cloud_record_codec.h"
+#include "platform/http_client.h"
+
+namespace coffer {
+
+class WebDavBackend final : public CloudBackend {
+ public:
+  // The most log entries and names one page of zone changes reads.
+  static constexpr std::size_t kLogEntriesPerPage = 100;
+  static constexpr std::size_t kNamesPerPage = 400;
+
+  // `baseAddress` is the folder the store lives in (a trailing "/" is
+  // added); `authorization`, when given, is sent as the Authorization field.
+  WebDavBackend(std::shared_ptr<HttpClient> http, std::string baseAddress,
+                std::shared_ptr<const SyncKey> key,
+                std::optional<std::string> authorization = std::nullopt);
+
+  std::optional<std::string> accountID() override;
+  void saveZones(const std::vector<std::string>& zoneNames) override;
+  void deleteZones(const std::vector<std::string>& zoneNames) override;
+  DatabaseChanges fetchDatabaseChanges(const std::optional<std::string>& token) override;
+  std::vector<RecordSaveResult> saveRecords(const std::vector<CloudRecord>& records) override;
+  std::vector<CloudRecordID> deleteRecords(const std::vector<CloudRecordID>& ids) override;
+  ZoneChanges fetchZoneChanges(const std::string& zoneName,
+                               const std::optional<std::string>& token) override;
+  std::vector<std::optional<CloudRecord>> fetchRecords(
+      const std::vector<CloudRecordID>& ids) override;
+
+  // The entity tag as sent in If-Match: a weak tag's "W/" taken off.
+  static std::string strongTag(std::string_view entityTag);
+  // The last path segments of the hrefs of a PROPFIND answer below `folder`
+  // (its own href left out), percent-decoded; for tests and the fuzz target.
+  static std::vector<std::string> childNames(std::string_view multistatus,
+                                             std::string_view folderPath);
+
+ private:
+  struct Answer {
+    long status = 0;
+    std::string body;
+    std::optional<std::string> entityTag;
+    std::optional<std::string> lockToken;
+  };
+  // Throws CloudError for a transport failure (networkFailure) and for the
+  // answers every call treats alike (401/403, 507, 5xx).
+  Answer request(const std::string& method, const std::string& path,
+                 std::vector<std::pair<std::string, std::string>> headers = {},
+                 std::optional<std::string> body = std::nullopt);
+  std::string recordPath(const CloudRecordID& id) const;
+  std::optional<std::string> zoneGeneration(const std::string& zone);
+  // The record stored at its path with its tag, or none when there is none.
+  std::optional<CloudRecord> readRecord(const CloudRecordID& id);
+  RecordSaveResult saveOne(const CloudRecord& record);
+  // Writes entry `n` when that number is free: false when it is taken.
+  bool writeLogEntry(const std::string& zone, std::uint64_t n, const std::string& body);
+  // Appends a log entry naming `names`; throws CloudError when it cannot.
+  void appendLog(const std::string& zone, const std::vector<std::string>& names);
+  std::uint64_t logHead(const std::string& zone);
+
+  std::shared_ptr<HttpClient> http_;
+  std::string base_;
+  std::string basePath_;
+  std::shared_ptr<const SyncKey> key_;
+  std::optional<std::string> authorization_;
+  // The next free log number of each zone, as far as this device knows.
+  std::map<std::string, std::uint64_t> nextLog_;
+};
+
+}  // namespace coffer
