@@ -4,6 +4,8 @@
 #include <system_error>
 #include <vector>
 
+#include "db/figures/sql_grouping_repository.h"
+#include "db/figures/sql_report_repository.h"
 #include "db/files/database_encryption_migrator.h"
 #include "db/files/ledger_eraser.h"
 #include "db/keys/bank_key.h"
@@ -16,7 +18,6 @@
 #include "db/repositories/sql_category_target_repository.h"
 #include "db/repositories/sql_currency_repository.h"
 #include "db/repositories/sql_fx_repository.h"
-#include "db/repositories/sql_grouping_repository.h"
 #include "db/repositories/sql_ledger_observer.h"
 #include "db/repositories/sql_ledger_settings.h"
 #include "db/repositories/sql_payee_repository.h"
@@ -24,7 +25,6 @@
 #include "db/repositories/sql_receipt_kind_repository.h"
 #include "db/repositories/sql_receipt_line_repository.h"
 #include "db/repositories/sql_reconciliation_repository.h"
-#include "db/repositories/sql_report_repository.h"
 #include "db/repositories/sql_rule_repository.h"
 #include "db/repositories/sql_schedule_repository.h"
 #include "db/repositories/sql_suggestion_repository.h"
