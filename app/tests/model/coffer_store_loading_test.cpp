@@ -227,6 +227,8 @@ TEST_F(Loading, AFailedWholeLedgerReadIsAFailureNotAnEmptyLedger) {
   EXPECT_EQ(whole->size(), 1u);
   EXPECT_TRUE(waitFor(s.store.wholeLedger(Uuid::random()))->empty());
 
+  // Without its entries the ledger's kept totals cannot be checked.
+  s.space.checksKeptTotals = false;
   s.space.write([](Connection& db) { db.exec("ALTER TABLE entry RENAME TO entryAway"); });
   LogRecorder log;
   EXPECT_FALSE(waitFor(s.store.wholeLedger(account.id)));

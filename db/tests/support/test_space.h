@@ -27,10 +27,10 @@ class TestSpace {
     return database.writer().write([&](Connection& db) {
       if constexpr (std::is_void_v<std::invoke_result_t<Body&, Connection&>>) {
         body(db);
-        if (checksKeptTotals) expectKeptTotals(db);
+        if (checksThisWrite()) expectKeptTotals(db);
       } else {
         auto result = body(db);
-        if (checksKeptTotals) expectKeptTotals(db);
+        if (checksThisWrite()) expectKeptTotals(db);
         return result;
       }
     });
@@ -52,9 +52,17 @@ class TestSpace {
   // Whether writes and the end check the kept tables: off for a test that
   // damages one on purpose.
   bool checksKeptTotals = true;
+  // The first writes are checked one by one, the rest by the check at the
+  // end: a test that seeds hundreds of rows a write at a time would otherwise
+  // check its growing ledger hundreds of times.
+  static constexpr int kWritesCheckedEach = 16;
 
   TempFolder folder;
   AppDatabase database;
+
+ private:
+  bool checksThisWrite() { return checksKeptTotals && ++writes_ <= kWritesCheckedEach; }
+  int writes_ = 0;
 };
 
 }  // namespace coffer::testing
