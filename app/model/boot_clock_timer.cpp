@@ -13,10 +13,10 @@ BootClockTimer::BootClockTimer(std::chrono::milliseconds after, QObject* parent)
   descriptor_ = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (descriptor_ >= 0) {
     const auto count = std::max<std::int64_t>(after.count(), 1);
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(count / 1000);
-    spec.it_value.tv_nsec = static_cast<long>((count % 1000) * 1000000);
-    if (timerfd_settime(descriptor_, 0, &spec, nullptr) == 0) {
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = static_cast<time_t>(count / 1000);
+    expiry.it_value.tv_nsec = static_cast<long>((count % 1000) * 1000000);
+    if (timerfd_settime(descriptor_, 0, &expiry, nullptr) == 0) {
       notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
       connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
         std::uint64_t expirations = 0;
