@@ -487,7 +487,8 @@ std::unique_ptr<QWidget> motionPage(GalleryLanguage language) {
   for (kit::Density density : {kit::Density::compact, kit::Density::comfortable}) {
     const kit::FigureColumnBounds bounds = kit::figureColumnBounds(density);
     content->addWidget(
-        new PaintBox(QSize(600, 48), [bounds](QPainter& p, const QRectF& r, const QWidget* w) {
+        new PaintBox(QSize(600, 48), [bounds, figure = pick(language, "1,234.56", "1.234,56")](
+                                         QPainter& p, const QRectF& r, const QWidget* w) {
           const kit::KitAppearance a = kit::appearanceFor(w);
           const QRectF max(r.left(), r.top(), bounds.maximumWidth, bounds.minimumHeight);
           p.fillPath(kit::cardShape(max), kit::tokenColor(ColorToken::accentWash, a));
@@ -495,8 +496,7 @@ std::unique_ptr<QWidget> motionPage(GalleryLanguage language) {
           kit::strokeInside(p, kit::cardShape, min, kit::tokenColor(ColorToken::accent, a));
           p.setPen(kit::tokenColor(ColorToken::ink, a));
           p.setFont(kit::TypeRamp::font(kit::TypeRamp::Step::amountSmall));
-          p.drawText(max.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("1.234,56"));
+          p.drawText(max.adjusted(0, 0, -8, 0), Qt::AlignRight | Qt::AlignVCenter, figure);
           p.setPen(kit::tokenColor(ColorToken::inkSecondary, a));
           p.setFont(kit::TypeRamp::font(kit::TypeRamp::Step::caption));
           p.drawText(QRectF(max.right() + 16, r.top(), 300, bounds.minimumHeight), Qt::AlignVCenter,
