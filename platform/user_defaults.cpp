@@ -65,6 +65,8 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       {"darkTone", std::string_view("midnight")},
       {"interfaceLanguage", std::string_view("system")},
       {"exampleLedger", false},
+      // On while sync is on.
+      {"iCloudSync", false},
   };
   return keys;
 }

@@ -403,6 +403,36 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::int64_t>> undoAppImport(Uuid importID);
   static std::string appImportSourceName(std::string_view source);
 
+  // Restoring a backup and portable copies (coffer_store_restore.cpp,
+  // coffer_store_portable.cpp). One restore runs at a time, of either kind.
+  // A restore closes the open ledger (the handle is let go and waited for
+  // until every holder has let go, at most closeWait), replaces it and
+  // rebuilds the environment; once the ledger was closed it always ends in
+  // a rebuild. Refusals and failures are told through writeFailure.
+  static constexpr std::chrono::seconds kCloseWait{30};
+  void setCloseWait(std::chrono::milliseconds wait) { closeWait_ = wait; }
+  bool isRestoring() const noexcept { return restoring_; }
+  // None when it did not happen.
+  QFuture<std::optional<DatabaseRestorer::Summary>> restoreBackup(std::string path);
+  // The attachment files that come with the backup at `path`: its
+  // ".receipts" folder when it is one of the space's rolling backups, else
+  // none.
+  std::optional<DatabaseRestorer::Attachments> restoreAttachments(const std::string& path) const;
+  // A copy of the open ledger in a new private folder of the private
+  // temporary folder, which the next export or the next start removes.
+  QFuture<std::optional<std::filesystem::path>> exportPortableCopy(std::string passphrase);
+  // A picked copy staged in the private temporary folder, and what it holds.
+  struct StagedCopy {
+    std::filesystem::path path;
+    PortableBackup::Summary summary;
+    friend bool operator==(const StagedCopy&, const StagedCopy&) = default;
+  };
+  QFuture<std::optional<StagedCopy>> inspectPortableCopy(std::filesystem::path picked,
+                                                         std::string passphrase);
+  // Only a copy this store staged is taken. Shown from the example, the
+  // example is switched off for good.
+  QFuture<bool> restorePortableCopy(std::filesystem::path staged, std::string passphrase);
+
  signals:
   void changed(coffer::StoreField field);
 
@@ -451,6 +481,22 @@ class CofferStore : public QObject {
 
   BankService bankService_;
   QThreadPool pool_;
+
+  // Restores (coffer_store_restore.cpp).
+  // Stops observing, ends the pending undo offer, lets the environment go
+  // and waits until its database is closed; CofferDBError Busy when a holder
+  // keeps it past closeWait_.
+  QFuture<void> closeEnvironment();
+  // After a failure: closes what is still open and rebuilds once, dropping
+  // what either throws.
+  QFuture<void> recoverEnvironment();
+  // A restore's own refusals and failures in their sentences, others
+  // reported.
+  void reportRestoreFailure(const std::exception_ptr& error);
+  bool refusesRestore();
+  bool restoring_ = false;
+  std::chrono::milliseconds closeWait_ = kCloseWait;
+  std::optional<std::filesystem::path> exportFolder_;
 };
 
 #undef COFFER_STORE_FIELD

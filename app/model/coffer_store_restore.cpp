@@ -1,0 +1,249 @@
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include "app/model/coffer_store_internal.h"
+#include "app/model/coffer_store_restore_internal.h"
+#include "app/model/failure_messages.h"
+#include "core/support/interface_texts.h"
+#include "db/keys/database_key_store.h"
+#include "platform/user_defaults.h"
+
+namespace coffer {
+
+namespace fs = std::filesystem;
+
+using store_internal::Attempt;
+using store_internal::inBackground;
+using store_internal::ready;
+using store_internal::readyVoid;
+
+namespace store_internal {
+
+QFuture<std::exception_ptr> errorOf(QObject* context, QFuture<void> future) {
+  return future.then(context, [](QFuture<void> done) -> std::exception_ptr {
+    try {
+      done.waitForFinished();
+    } catch (...) {
+      return std::current_exception();
+    }
+    return nullptr;
+  });
+}
+
+RestoreTarget restoreTarget(const AppPlaces& places) {
+  RestoreTarget target{DatabaseKeyStore::loadOrCreate(*places.secrets, places.keyLocation), {}, {}};
+  fs::path folder;
+  try {
+    folder = AppEnvironment::spaceFolder(places);
+  } catch (const std::exception&) {
+    throw SpaceFolderMissing();
+  }
+  target.live = folder / AppEnvironment::kLedgerName;
+  target.attachments = folder / AppEnvironment::kAttachmentsName;
+  return target;
+}
+
+bool isSpaceFolderMissing(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const SpaceFolderMissing&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
+}  // namespace store_internal
+
+namespace {
+
+// Finishes `promise` once `held` is the last reference to the pool and has
+// been let go off this thread, or with CofferDBError Busy at `deadline`.
+void awaitLastHolder(CofferStore* store, std::shared_ptr<DatabasePool> held,
+                     QDeadlineTimer deadline, std::shared_ptr<QPromise<void>> promise) {
+  if (held.use_count() == 1) {
+    std::weak_ptr<DatabasePool> watched = held;
+    // Closing checkpoints the log: not on this thread.
+    inBackground(*store, [held = std::move(held)]() mutable {
+      held.reset();
+    }).then(store, [store, watched, deadline, promise](Attempt<std::monostate>) {
+      // Someone who reached the pool through a weak reference meanwhile
+      // closes it; wait for that too.
+      awaitLastHolder(store, watched.lock(), deadline, promise);
+    });
+    return;
+  }
+  if (!held) {
+    promise->finish();
+    return;
+  }
+  if (deadline.hasExpired()) {
+    promise->setException(std::make_exception_ptr(CofferDBError(CofferDBErrorCases::Busy{})));
+    promise->finish();
+    return;
+  }
+  QTimer::singleShot(5, store, [store, held = std::move(held), deadline, promise]() mutable {
+    awaitLastHolder(store, std::move(held), deadline, promise);
+  });
+}
+
+}  // namespace
+
+bool CofferStore::refusesRestore() {
+  // Before the first load is done the bootstrap still holds the ledger.
+  if (!environment_ || isLoading()) return true;
+  if (restoring_) {
+    setWriteFailure(
+        localizedInAppLanguage("A restore is already under way. Wait for it to finish."));
+    return true;
+  }
+  if (defaults_ != nullptr && defaults_->flag("iCloudSync")) {
+    setWriteFailure(localizedInAppLanguage(
+        "Turn off sync in Settings before restoring a copy. When you turn it on again, you "
+        "choose whose data stays."));
+    return true;
+  }
+  return false;
+}
+
+void CofferStore::reportRestoreFailure(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const DatabaseRestorer::Failure& failure) {
+    setWriteFailure(restoreFailureMessage(failure));
+    return;
+  } catch (const PortableBackup::Failure& failure) {
+    setWriteFailure(portableCopyFailureMessage(failure));
+    return;
+  } catch (...) {
+  }
+  reportWriteFailure(error);
+}
+
+QFuture<void> CofferStore::closeEnvironment() {
+  stopObserving();
+  // A pending deletion is finished in the ledger it was made in.
+  return dismissUndoOffer()
+      .then(this,
+            [this] {
+              if (!environment_) return readyVoid();
+              std::shared_ptr<DatabasePool> held = environment_->database.writerHandle();
+              setEnvironment(std::nullopt);
+              auto promise = std::make_shared<QPromise<void>>();
+              promise->start();
+              awaitLastHolder(this, std::move(held), QDeadlineTimer(closeWait_), promise);
+              return promise->future();
+            })
+      .unwrap();
+}
+
+QFuture<void> CofferStore::recoverEnvironment() {
+  return store_internal::errorOf(this, closeEnvironment())
+      .then(this, [this](std::exception_ptr) { return rebuildEnvironment(); })
+      .unwrap()
+      .then(this, [](QFuture<void> rebuilt) {
+        try {
+          rebuilt.waitForFinished();
+        } catch (...) {
+          // The screens show whatever could be opened.
+        }
+      });
+}
+
+std::optional<DatabaseRestorer::Attachments> CofferStore::restoreAttachments(
+    const std::string& path) const {
+  if (!places_) return std::nullopt;
+  fs::path backups;
+  std::optional<fs::path> live;
+  try {
+    backups = AppEnvironment::backupsFolder(*places_).lexically_normal();
+    live = AppEnvironment::attachmentsFolder(*places_);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (!live) return std::nullopt;
+  std::error_code error;
+  const fs::path chosen = fs::absolute(path, error).lexically_normal();
+  if (error || chosen.parent_path() != backups) return std::nullopt;
+  return DatabaseRestorer::Attachments{BackupRotation::receiptsFolderName(chosen.string()), *live};
+}
+
+QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std::string path) {
+  using Result = std::optional<DatabaseRestorer::Summary>;
+  if (refusesRestore()) return ready(Result());
+  if (!environment_->isOnDisk) {
+    setWriteFailure(
+        localizedInAppLanguage("This is a temporary session, so there is nothing to restore."));
+    return ready(Result());
+  }
+  if (!places_ || places_->secrets == nullptr) {
+    setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
+    return ready(Result());
+  }
+  restoring_ = true;
+  auto finish = [this](Result result) {
+    restoring_ = false;
+    return result;
+  };
+  // Reported, closed if still open, rebuilt once: nothing restored.
+  auto recover = [this, finish](std::exception_ptr error) {
+    reportRestoreFailure(error);
+    return recoverEnvironment().then(this, [finish] { return finish(Result()); });
+  };
+  struct Checked {
+    store_internal::RestoreTarget target;
+    DatabaseRestorer::Summary summary;
+  };
+  return inBackground(
+             *this,
+             [places = *places_, path] {
+               store_internal::RestoreTarget target = store_internal::restoreTarget(places);
+               DatabaseRestorer::Summary summary = DatabaseRestorer::inspect(path, target.key);
+               return Checked{std::move(target), summary};
+             })
+      .then(
+          this,
+          [this, path, finish, recover](Attempt<Checked> checked) -> QFuture<Result> {
+            if (store_internal::isSpaceFolderMissing(checked.error)) {
+              setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
+              return ready(finish(Result()));
+            }
+            if (!checked.value) return recover(checked.error);
+            const store_internal::RestoreTarget target = checked.value->target;
+            const std::optional<DatabaseRestorer::Attachments> attachments =
+                restoreAttachments(path);
+            return store_internal::errorOf(this, closeEnvironment())
+                .then(
+                    this,
+                    [this, path, target, attachments, finish,
+                     recover](std::exception_ptr closeError) -> QFuture<Result> {
+                      if (closeError) return recover(closeError);
+                      return inBackground(*this,
+                                          [path, target, attachments] {
+                                            return DatabaseRestorer::restore(
+                                                path, target.live.string(), target.key,
+                                                attachments);
+                                          })
+                          .then(
+                              this,
+                              [this, finish, recover](
+                                  Attempt<DatabaseRestorer::Summary> restored) -> QFuture<Result> {
+                                if (!restored.value) return recover(restored.error);
+                                const DatabaseRestorer::Summary summary = *restored.value;
+                                return store_internal::errorOf(this, rebuildEnvironment())
+                                    .then(this,
+                                          [this, summary, finish, recover](
+                                              std::exception_ptr rebuildError) -> QFuture<Result> {
+                                            if (rebuildError) return recover(rebuildError);
+                                            return ready(finish(summary));
+                                          })
+                                    .unwrap();
+                              })
+                          .unwrap();
+                    })
+                .unwrap();
+          })
+      .unwrap();
+}
+
+}  // namespace coffer
