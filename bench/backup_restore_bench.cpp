@@ -1,10 +1,11 @@
 // Restoring a rolling backup of a large ledger with its attachment files:
 // DatabaseRestorer::restore of the backup and its ".receipts" folder over a
 // live ledger and attachments folder, run in a child process that opens
-// nothing else (time, and peak resident memory beside what the child
-// inherited). The ledger is the generated one at COFFER_BENCH_LEDGER_SCALE
-// (100,000 transactions unless it says otherwise); the attachments are
-// COFFER_BENCH_RESTORE_ATTACHMENT_MIB MiB (default 2048) of 1 MiB photos.
+// nothing else (time, and the child's peak resident memory through
+// getrusage, with this process's at the fork). The ledger is the generated
+// one at COFFER_BENCH_LEDGER_SCALE (100,000 transactions unless it says
+// otherwise); the attachments are COFFER_BENCH_RESTORE_ATTACHMENT_MIB MiB
+// (default 2048) of 1 MiB photos.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -65,8 +66,7 @@ void BM_RestoreBackupWithAttachments(benchmark::State& state) {
                        });
     state.SetIterationTime(measured.seconds);
     state.counters["peak_MiB"] = static_cast<double>(measured.peakResident) / 1024;
-    state.counters["added_MiB"] =
-        static_cast<double>(measured.peakResident - measured.startResident) / 1024;
+    state.counters["atFork_MiB"] = static_cast<double>(measured.startResident) / 1024;
     // What the restore set aside goes before the next one.
     for (const auto& entry : fs::directory_iterator(f.live.parent_path())) {
       if (entry.path().filename().string().find(".replaced-") != std::string::npos)

@@ -1,12 +1,12 @@
 // Runs one piece of work in a child process and measures it there: its
 // wall time and the child's peak resident memory (getrusage of the waited
-// child), with the resident memory the child started from (inherited from
-// this process at the fork), so a benchmark can tell what the work itself
-// added. The child shares nothing but the files: it opens its own
-// databases, and it leaves with _exit, so none of this process's objects
-// are torn down twice.
+// child), with this process's resident memory at the fork beside it. The
+// child's peak counts only what it touched, inherited pages included, so
+// it bounds what the work needs from above. The child shares nothing but the files: it opens its
+// own databases, and it leaves with _exit, so none of this process's objects are torn down twice.
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -43,6 +43,8 @@ template <class Setup, class Work>
 ChildMeasure measureInChild(Setup&& setup, Work&& work) {
   int channel[2];
   if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
+  // Freed memory goes back to the system first, so the child starts small.
+  malloc_trim(0);
   const std::int64_t start = residentKiB();
   std::fflush(nullptr);
   const pid_t child = fork();

@@ -3,7 +3,7 @@
 // attached photos (100 KiB of random bytes each; COFFER_BENCH_PHOTO_KIB sets
 // another size). Each call runs in a child process, which opens its own
 // database: the time of the call, and the child's peak resident memory
-// beside what it inherited at the fork.
+// (getrusage of the child) beside this process's at the fork.
 //
 //   make     PortableBackup::write of the whole ledger and its photos
 //   inspect  PortableBackup::inspect of that copy (every page read)
@@ -73,8 +73,7 @@ CopyFixture& fixtureFor(int tenths, int photos) {
 void report(benchmark::State& state, const ChildMeasure& measured) {
   state.SetIterationTime(measured.seconds);
   state.counters["peak_MiB"] = static_cast<double>(measured.peakResident) / 1024;
-  state.counters["added_MiB"] =
-      static_cast<double>(measured.peakResident - measured.startResident) / 1024;
+  state.counters["atFork_MiB"] = static_cast<double>(measured.startResident) / 1024;
 }
 
 void removeSetAside(const CopyFixture& fixture) {
@@ -84,9 +83,8 @@ void removeSetAside(const CopyFixture& fixture) {
   }
 }
 
-void BM_PortableCopyMake(benchmark::State& state) {
-  CopyFixture& fixture =
-      fixtureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+void BM_PortableCopyMake(benchmark::State& state, int tenths, int photos) {
+  CopyFixture& fixture = fixtureFor(tenths, photos);
   for (auto _ : state) {
     fs::remove(fixture.copy);
     const auto measured =
@@ -103,9 +101,8 @@ void BM_PortableCopyMake(benchmark::State& state) {
       static_cast<double>(fs::file_size(fixture.ledger->path())) / (1024 * 1024);
 }
 
-void BM_PortableCopyInspect(benchmark::State& state) {
-  CopyFixture& fixture =
-      fixtureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+void BM_PortableCopyInspect(benchmark::State& state, int tenths, int photos) {
+  CopyFixture& fixture = fixtureFor(tenths, photos);
   for (auto _ : state) {
     const auto measured = measureInChild(
         [] { return 0; },
@@ -116,9 +113,8 @@ void BM_PortableCopyInspect(benchmark::State& state) {
   }
 }
 
-void BM_PortableCopyRestore(benchmark::State& state) {
-  CopyFixture& fixture =
-      fixtureFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+void BM_PortableCopyRestore(benchmark::State& state, int tenths, int photos) {
+  CopyFixture& fixture = fixtureFor(tenths, photos);
   for (auto _ : state) {
     const auto measured =
         measureInChild([] { return 0; },
@@ -140,12 +136,11 @@ static const bool registered = [] {
   for (int tenths : {1, 5, 20}) {
     for (int photos : {0, 500, 5000}) {
       const std::string size =
-          "/" + std::to_string(tenths * 10000 / 10) + "tx/" + std::to_string(photos) + "photos";
+          "/" + std::to_string(tenths * 10000) + "tx/" + std::to_string(photos) + "photos";
       for (auto [name, body] : {std::pair{"PortableCopyMake", &BM_PortableCopyMake},
                                 std::pair{"PortableCopyInspect", &BM_PortableCopyInspect},
                                 std::pair{"PortableCopyRestore", &BM_PortableCopyRestore}}) {
-        benchmark::RegisterBenchmark((name + size).c_str(), body)
-            ->Args({tenths, photos})
+        benchmark::RegisterBenchmark((name + size).c_str(), body, tenths, photos)
             ->UseManualTime()
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);

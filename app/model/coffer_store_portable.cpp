@@ -59,6 +59,11 @@ bool isStagedCopyPath(const std::optional<fs::path>& temporary, const fs::path& 
 QFuture<std::optional<fs::path>> CofferStore::exportPortableCopy(std::string passphrase) {
   using Result = std::optional<fs::path>;
   if (!environment_) return ready(Result());
+  // The copy would hold the ledger the restore is closing.
+  if (restoring_) {
+    setWriteFailure(localizedInAppLanguage(store_internal::kRestoreUnderWay));
+    return ready(Result());
+  }
   const std::optional<fs::path> temporary = places_ ? places_->temporaryFolder : std::nullopt;
   return inBackground(*this,
                       [environment = *environment_, temporary, passphrase = std::move(passphrase),

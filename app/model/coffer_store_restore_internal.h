@@ -12,6 +12,8 @@
 
 namespace coffer::store_internal {
 
+inline constexpr const char* kRestoreUnderWay =
+    "A restore is already under way. Wait for it to finish.";
 inline constexpr const char* kDataNotFound =
     "Tallyfern could not find its data. Close and reopen the app, then try again.";
 

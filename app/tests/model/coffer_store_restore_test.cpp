@@ -166,6 +166,8 @@ TEST_F(RestoreBackup, ASecondRestoreWhileOneRunsIsRefused) {
   EXPECT_FALSE(waitFor(store->restorePortableCopy(
       *places.temporaryFolder / ("incoming-" + Uuid::random().uuidString() + ".tallyfern"),
       "correct horse battery")));
+  // Nor is a copy made of the ledger being closed.
+  EXPECT_FALSE(waitFor(store->exportPortableCopy("correct horse battery")));
   store->setWriteFailure(std::nullopt);
   ASSERT_TRUE(waitFor(first));
   EXPECT_FALSE(store->writeFailure());
