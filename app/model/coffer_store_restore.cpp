@@ -93,8 +93,7 @@ bool CofferStore::refusesRestore() {
   // Before the first load is done the bootstrap still holds the ledger.
   if (!environment_ || isLoading()) return true;
   if (restoring_) {
-    setWriteFailure(
-        localizedInAppLanguage("A restore is already under way. Wait for it to finish."));
+    setWriteFailure(localizedInAppLanguage(store_internal::kRestoreUnderWay));
     return true;
   }
   if (defaults_ != nullptr && defaults_->flag("iCloudSync")) {
