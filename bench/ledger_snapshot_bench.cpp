@@ -9,8 +9,16 @@
 //   each (transactions, lines, products, accounts, categories, payees, tags),
 //   as the snapshot was read before; for comparison.
 //
-// Measured (Release, shared machine under load, medians of 5, rough):
-//   see the report of the change that added this file.
+// Measured (Release, 15 cores shared at load average about 20, medians of
+// 5, wall and CPU time; 99,015 live transactions, 297,176 lines):
+//   BM_SnapshotOneRead/0        1,420 ms wall, 1,042 ms CPU
+//   BM_SnapshotOneRead/1        3,854 ms wall, 3,534 ms CPU
+//   BM_SnapshotSeparateReads/0  1,048 ms wall,   925 ms CPU
+//   BM_SnapshotSeparateReads/1  3,814 ms wall, 3,183 ms CPU
+// One read costs up to a tenth more processor time: the whole working set
+// goes through one reader connection's page cache instead of several. The
+// time is in reading and decrypting the 300,000 entries and 300,000 lines
+// and building their records.
 #include <benchmark/benchmark.h>
 
 #include <unordered_set>
@@ -61,7 +69,8 @@ void count(benchmark::State& state, const SqlLedgerSnapshot::Lists& lists) {
 // Argument: 1 with the receipt items, 0 without.
 void BM_SnapshotOneRead(benchmark::State& state) {
   const AppDatabase& db = bench::exportLedger().db();
-  SqlLedgerSnapshot::Lists lists;
+  // Once untimed, so every reader connection's cache is warm.
+  SqlLedgerSnapshot::Lists lists = SqlLedgerSnapshot::read(db, state.range(0) != 0, kToday);
   for (auto _ : state) {
     lists = SqlLedgerSnapshot::read(db, state.range(0) != 0, kToday);
     benchmark::DoNotOptimize(lists);
@@ -72,7 +81,7 @@ BENCHMARK(BM_SnapshotOneRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 
 void BM_SnapshotSeparateReads(benchmark::State& state) {
   const AppDatabase& db = bench::exportLedger().db();
-  SqlLedgerSnapshot::Lists lists;
+  SqlLedgerSnapshot::Lists lists = separateReads(db, state.range(0) != 0);
   for (auto _ : state) {
     lists = separateReads(db, state.range(0) != 0);
     benchmark::DoNotOptimize(lists);

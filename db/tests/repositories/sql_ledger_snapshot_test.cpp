@@ -45,12 +45,13 @@ struct Space {
     });
   }
 
-  // One categorised transaction a day back from today, the newest first in
-  // the list, in one write with the kept totals caught up at once.
+  // Ten categorised transactions a day back from today, the newest first in
+  // the list, in one write with the kept totals caught up at once (and
+  // checked once, when the space goes).
   std::vector<std::string> seedMany(int count) {
     std::vector<std::string> ids;
     const std::string now = storedTimestampText(timestampNow());
-    space.write([&](Connection& db) {
+    space.database.writer().write([&](Connection& db) {
       KeptTotalsBulkInsert bulk(db);
       ASSERT_TRUE(bulk.setAside());
       const KeptTotalsBulkInsert::Mark mark = bulk.mark();
@@ -90,7 +91,7 @@ TEST(SqlLedgerSnapshot, AboveTheEnginesVariableLimitEveryTransactionAndLineIsRea
   // Lines on the first and on the last transaction of the list.
   const Uuid newest = *Uuid::parse(ids.front());
   const Uuid oldest = *Uuid::parse(ids.back());
-  s.space.write([&](Connection& db) {
+  s.space.database.writer().write([&](Connection& db) {
     testing::seedReceiptLine(db, oldest, s.food.id,
                              SeedLine{.text = "OLD", .quantityMilli = 1000, .total = 100});
     testing::seedReceiptLine(db, newest, s.food.id,
