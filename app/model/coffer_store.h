@@ -58,6 +58,7 @@
 #include "core/search/text_match.h"
 #include "core/search/transaction_filter.h"
 #include "services/rules/rule_backfill.h"
+#include "services/settings/reminder_settings.h"
 
 namespace coffer {
 
@@ -403,6 +404,14 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::int64_t>> undoAppImport(Uuid importID);
   static std::string appImportSourceName(std::string_view source);
 
+  // Reminder planning (coffer_store_reminders.cpp). Hands the scheduler
+  // the whole plan of today in one list; with reminders off or not allowed,
+  // only removes every pending request. The scheduler is called on this
+  // thread; a run that a later one overtook schedules nothing. No plan is
+  // kept: the scheduler removes, then adds, and a stop between the two
+  // leaves nothing pending until the next start plans again.
+  QFuture<void> rescheduleReminders(const ReminderSetting& setting, bool amountsHidden);
+
  signals:
   void changed(coffer::StoreField field);
 
@@ -451,6 +460,9 @@ class CofferStore : public QObject {
 
   BankService bankService_;
   QThreadPool pool_;
+
+  // The latest reminder planning run.
+  std::uint64_t reminderRun_ = 0;
 };
 
 #undef COFFER_STORE_FIELD
