@@ -37,7 +37,7 @@ void await(QFuture<T> future) {
 }
 
 bench::Ledger& reminderLedger() {
-  static bench::Ledger& ledger = [] () -> bench::Ledger& {
+  static bench::Ledger& ledger = []() -> bench::Ledger& {
     auto& shared = bench::sharedLedger();
     bench::addReminderLoad(shared);
     bench::useProgramPageCache(shared);

@@ -49,16 +49,16 @@
 #include "core/categories/category.h"
 #include "core/categories/payee.h"
 #include "core/dates/calendar_date.h"
-#include "core/ledger/ledger_transaction.h"
-#include "core/taxes/tax.h"
-#include "core/taxes/tax_rule.h"
-#include "core/rules/scheduled_transaction.h"
-#include "core/receipts/attachment.h"
 #include "core/dates/timestamp.h"
+#include "core/ledger/ledger_transaction.h"
 #include "core/money/currency_code.h"
 #include "core/money/exchange_rate.h"
 #include "core/money/money.h"
+#include "core/receipts/attachment.h"
+#include "core/rules/scheduled_transaction.h"
 #include "core/support/uuid.h"
+#include "core/taxes/tax.h"
+#include "core/taxes/tax_rule.h"
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
 #include "db/access/stored_time.h"
@@ -492,7 +492,8 @@ inline void addReminderLoad(Ledger& ledger) {
   const AppDatabase& db = ledger.db();
   std::vector<const Account*> euro;
   for (const Account& a : ledger.accounts) {
-    if (a.currency == ledger.base && !a.isArchived && a.type == AccountType::checking) euro.push_back(&a);
+    if (a.currency == ledger.base && !a.isArchived && a.type == AccountType::checking)
+      euro.push_back(&a);
   }
   std::vector<const Category*> expenses, incomes;
   for (const Category& c : ledger.categories) {
@@ -502,8 +503,8 @@ inline void addReminderLoad(Ledger& ledger) {
     throw std::logic_error("the ledger lacks a EUR checking account or categories");
   }
   const std::array<Recurrence::Frequency, 4> frequencies = {
-      Recurrence::Frequency::monthly, Recurrence::Frequency::weekly,
-      Recurrence::Frequency::monthly, Recurrence::Frequency::yearly};
+      Recurrence::Frequency::monthly, Recurrence::Frequency::weekly, Recurrence::Frequency::monthly,
+      Recurrence::Frequency::yearly};
   const std::array<std::optional<std::int64_t>, 5> leads = {0, 1, 3, 7, std::nullopt};
   SqlScheduleRepository schedules(db);
   for (int i = 0; i < ReminderShape::commitments; ++i) {
@@ -516,10 +517,10 @@ inline void addReminderLoad(Ledger& ledger) {
         .recurrence = Recurrence(frequencies[static_cast<std::size_t>(i) % frequencies.size()], 1,
                                  Recurrence::End::never()),
         .startDate = start,
-        .template_ = LedgerTransaction::expense(
-            detail::uuidFrom(random), start, account.id, category.id,
-            Money(detail::uniform(random, 500, 150000), ledger.base), std::nullopt, std::nullopt,
-            TransactionStatus::pending),
+        .template_ =
+            LedgerTransaction::expense(detail::uuidFrom(random), start, account.id, category.id,
+                                       Money(detail::uniform(random, 500, 150000), ledger.base),
+                                       std::nullopt, std::nullopt, TransactionStatus::pending),
         .autoPost = false,
         .postedCount = 0,
         .isPaused = false,
@@ -536,20 +537,20 @@ inline void addReminderLoad(Ledger& ledger) {
   SqlAttachmentRepository attachments(db);
   for (std::size_t i = 0; i < carriers.size(); ++i) {
     const Uuid id = detail::uuidFrom(random);
-    attachments.add({.id = id,
-                     .transactionID = *Uuid::parse(carriers[i]),
-                     .fileName = id.uuidString() + ".pdf",
-                     .kind = AttachmentKind::document,
-                     .document = DocumentDetails::make(
-                         documentKindAllCases[i % documentKindAllCases.size()],
-                         "Document " + std::to_string(i),
-                         ledger.lastDay.addingDays(detail::uniform(random, 1, 365)))});
+    attachments.add(
+        {.id = id,
+         .transactionID = *Uuid::parse(carriers[i]),
+         .fileName = id.uuidString() + ".pdf",
+         .kind = AttachmentKind::document,
+         .document = DocumentDetails::make(
+             documentKindAllCases[i % documentKindAllCases.size()], "Document " + std::to_string(i),
+             ledger.lastDay.addingDays(detail::uniform(random, 1, 365)))});
   }
 
-  SqlLedgerSettings(db).setTaxRules(TaxRules(TaxRules::Period::monthly,
-                                             TaxRules::Instalment::netSoFar, 2000, std::nullopt,
-                                             std::nullopt, 20, 1),
-                                    timestampNow());
+  SqlLedgerSettings(db).setTaxRules(
+      TaxRules(TaxRules::Period::monthly, TaxRules::Instalment::netSoFar, 2000, std::nullopt,
+               std::nullopt, 20, 1),
+      timestampNow());
   SqlTaxRepository taxes(db);
   for (int i = 0; i < ReminderShape::taxProfiles; ++i) {
     const Category& category = i == 0 ? *incomes.front() : *expenses[static_cast<std::size_t>(i)];

@@ -58,8 +58,7 @@ ReminderRunPlan planReminderRun(std::optional<AppEnvironment>& environment,
 
 }  // namespace
 
-QFuture<void> CofferStore::rescheduleReminders(const ReminderSetting& setting,
-                                               bool amountsHidden) {
+QFuture<void> CofferStore::rescheduleReminders(const ReminderSetting& setting, bool amountsHidden) {
   const std::uint64_t run = ++reminderRun_;
   std::shared_ptr<ReminderScheduling> scheduler = setting.scheduler();
   if (!scheduler) return readyVoid();

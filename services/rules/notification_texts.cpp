@@ -81,9 +81,10 @@ std::string budgetBodyWithAmounts(const DayNotice::Crossing& c) {
   const std::string had = noticeAmountText(c.had);
   switch (c.threshold) {
     case DayNotice::Threshold::threeQuarters: {
-      std::string body = localizedInAppLanguage(
-          "{left} of {had} left until {date}.",
-          {{"left", noticeAmountText(c.left())}, {"had", had}, {"date", dayMonthLabel(c.monthEnd)}});
+      std::string body = localizedInAppLanguage("{left} of {had} left until {date}.",
+                                                {{"left", noticeAmountText(c.left())},
+                                                 {"had", had},
+                                                 {"date", dayMonthLabel(c.monthEnd)}});
       if (c.withinPace) {
         body += ' ';
         body += *c.withinPace ? localizedInAppLanguage("You're on track.")
@@ -152,9 +153,9 @@ std::optional<NoticeTexts> dayNoticeTexts(const std::vector<DayNotice::AccountSp
           localizedInAppLanguage("You spent {spent} from this account today. {left} remains.",
                                  {{"spent", spent}, {"left", noticeAmountText(*first.left)}})};
     }
-    return NoticeTexts{first.name, localizedInAppLanguage(
-                                       "You spent {spent} from this account today.",
-                                       {{"spent", spent}})};
+    return NoticeTexts{
+        first.name,
+        localizedInAppLanguage("You spent {spent} from this account today.", {{"spent", spent}})};
   }
   const std::string title = localizedInAppLanguage("Your day");
   if (accounts.size() == 2) {
@@ -164,20 +165,20 @@ std::optional<NoticeTexts> dayNoticeTexts(const std::vector<DayNotice::AccountSp
                          localizedInAppLanguage("You spent from {name} and {second} today.",
                                                 {{"name", first.name}, {"second", second.name}})};
     }
-    return NoticeTexts{
-        title, localizedInAppLanguage(
-                   "You spent {spent} from {name} and {secondSpent} from {second} today.",
-                   {{"spent", noticeAmountText(first.spent)},
-                    {"name", first.name},
-                    {"secondSpent", noticeAmountText(second.spent)},
-                    {"second", second.name}})};
+    return NoticeTexts{title,
+                       localizedInAppLanguage(
+                           "You spent {spent} from {name} and {secondSpent} from {second} today.",
+                           {{"spent", noticeAmountText(first.spent)},
+                            {"name", first.name},
+                            {"secondSpent", noticeAmountText(second.spent)},
+                            {"second", second.name}})};
   }
   const auto others = static_cast<std::int64_t>(accounts.size()) - 1;
   if (!showsAmount) {
-    return NoticeTexts{
-        title, localizedInAppLanguage(
-                   "You spent from {name} and {count,number,integer} other accounts today.",
-                   {{"name", first.name}, {"count", others}})};
+    return NoticeTexts{title,
+                       localizedInAppLanguage(
+                           "You spent from {name} and {count,number,integer} other accounts today.",
+                           {{"name", first.name}, {"count", others}})};
   }
   return NoticeTexts{
       title,

@@ -21,8 +21,7 @@ std::optional<Money> magnitudeOf(const std::optional<Money>& amount) {
   if (!amount || amount->minorUnits == std::numeric_limits<std::int64_t>::min()) {
     return std::nullopt;
   }
-  return Money(amount->minorUnits < 0 ? -amount->minorUnits : amount->minorUnits,
-               amount->currency);
+  return Money(amount->minorUnits < 0 ? -amount->minorUnits : amount->minorUnits, amount->currency);
 }
 
 std::string commitmentBody(const ReminderPlan& plan, bool showsName, bool showAmounts) {
@@ -35,8 +34,9 @@ std::string commitmentBody(const ReminderPlan& plan, bool showsName, bool showAm
   for (const auto& commitment : plan.commitments) {
     if (!body.empty()) body += '\n';
     const auto amount = showAmounts ? magnitudeOf(commitment.amount) : std::nullopt;
-    body += amount ? localizedInAppLanguage("{name}, {amount}", {{"name", commitment.name},
-                                                                 {"amount", noticeAmountText(*amount)}})
+    body += amount ? localizedInAppLanguage(
+                         "{name}, {amount}",
+                         {{"name", commitment.name}, {"amount", noticeAmountText(*amount)}})
                    : commitment.name;
   }
   return body;
@@ -45,7 +45,8 @@ std::string commitmentBody(const ReminderPlan& plan, bool showsName, bool showAm
 std::string documentTitle(const DocumentReminderPlan& plan, bool showsName,
                           const std::string& date) {
   if (showsName && plan.title) {
-    return localizedInAppLanguage("{title} ends on {date}", {{"title", *plan.title}, {"date", date}});
+    return localizedInAppLanguage("{title} ends on {date}",
+                                  {{"title", *plan.title}, {"date", date}});
   }
   switch (plan.kind) {
     case DocumentKind::warranty:
@@ -100,8 +101,7 @@ std::vector<ReminderRequest> ReminderRequests::commitments(const std::vector<Rem
     }
     std::optional<ReminderPlan::Commitment> single;
     if (plan.commitments.size() == 1) single = plan.commitments.front();
-    requests.push_back({plan.id(),
-                        commitmentReminderTitle(plan, single, when, choices.showsName),
+    requests.push_back({plan.id(), commitmentReminderTitle(plan, single, when, choices.showsName),
                         commitmentBody(plan, choices.showsName, showAmounts), plan.fireDate,
                         choices.hour, choices.minute});
   }
@@ -115,7 +115,8 @@ std::vector<ReminderRequest> ReminderRequests::documents(
   std::vector<ReminderRequest> requests;
   for (const auto& plan : plans) {
     requests.push_back(
-        {plan.id(), documentTitle(plan, choices.showsName, shortLabel(plan.endsOn, locale, today.year)),
+        {plan.id(),
+         documentTitle(plan, choices.showsName, shortLabel(plan.endsOn, locale, today.year)),
          localizedInAppLanguage("It is in Documents, with its file."), plan.fireDate, choices.hour,
          choices.minute});
   }
@@ -185,10 +186,10 @@ std::vector<ReminderRequest> ReminderRequests::notices(const ReminderReads& read
   if (choices.budgetNotices) {
     for (const auto& crossing : notice.crossings) {
       auto texts = budgetNoticeTexts(crossing, choices.showsName, showAmounts);
-      requests.push_back({std::string(budgetPrefix) + today.isoString() + "-" +
-                              crossing.categoryID.uuidString(),
-                          std::move(texts.title), std::move(texts.body), today, choices.dayHour,
-                          choices.dayMinute});
+      requests.push_back(
+          {std::string(budgetPrefix) + today.isoString() + "-" + crossing.categoryID.uuidString(),
+           std::move(texts.title), std::move(texts.body), today, choices.dayHour,
+           choices.dayMinute});
     }
   }
   return requests;
@@ -211,7 +212,8 @@ std::vector<ReminderRequest> ReminderRequests::plan(
   const auto commitmentPlans =
       ReminderPlanner::plans(schedules, today, today.addingDays(commitmentDays), limit);
 
-  std::vector<ReminderRequest> requests = commitments(commitmentPlans, choices, amountsHidden, today);
+  std::vector<ReminderRequest> requests =
+      commitments(commitmentPlans, choices, amountsHidden, today);
   auto append = [&requests](std::vector<ReminderRequest> more) {
     requests.insert(requests.end(), std::make_move_iterator(more.begin()),
                     std::make_move_iterator(more.end()));

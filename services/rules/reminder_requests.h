@@ -38,9 +38,7 @@ struct ReminderChoices {
   static ReminderChoices of(const ReminderSetting& setting);
   bool wantsNotices() const { return dayNotice || budgetNotices; }
   // Amounts only with names, and never while the app hides them.
-  bool showsAmounts(bool amountsHidden) const {
-    return showsName && showsAmount && !amountsHidden;
-  }
+  bool showsAmounts(bool amountsHidden) const { return showsName && showsAmount && !amountsHidden; }
 };
 
 // What was read of the open space for one run.

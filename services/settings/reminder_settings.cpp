@@ -92,9 +92,7 @@ void ReminderSetting::setShowsName(bool value) {
   if (failure) std::rethrow_exception(failure);
 }
 
-void ReminderSetting::setShowsAmount(bool value) {
-  setFlag(kShowsAmountKey, showsAmount_, value);
-}
+void ReminderSetting::setShowsAmount(bool value) { setFlag(kShowsAmountKey, showsAmount_, value); }
 
 void ReminderSetting::setHour(std::int64_t value) {
   setTime(kHourKey, hour_, value, 23, ReminderTime::defaultHour);
