@@ -17,6 +17,8 @@
 #include "bench/private_folder.h"
 #include "core/dates/clock.h"
 #include "platform/user_defaults.h"
+#include "services/rules/day_notice_loader.h"
+#include "services/rules/reminder_requests.h"
 #include "services/tests/support/recording_scheduler.h"
 
 namespace {
@@ -75,5 +77,35 @@ void BM_RescheduleReminders(benchmark::State& state) {
   state.counters["commitments"] = static_cast<double>(store.schedules().size());
 }
 BENCHMARK(BM_RescheduleReminders)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reads of one run, one at a time: 0 the documents, 1 the tax outlook,
+// 2 the day's notice; 3 the wording of the whole plan from reads made once.
+void BM_ReminderParts(benchmark::State& state) {
+  auto& ledger = reminderLedger();
+  AppEnvironment environment(ledger.db(), ledger.base, true, std::nullopt);
+  const CalendarDate today = ledger.lastDay;
+  const DayNoticeLoader loader{environment.transactions, environment.categories,
+                               environment.accounts, environment.budgets, environment.accountTypes};
+  ReminderReads reads;
+  for (auto& entry : environment.documents.documents(today)) {
+    reads.documents.push_back(entry.attachment);
+  }
+  reads.outlook = environment.taxSummaries.outlook(today, ledger.base);
+  reads.day = loader.load(today, ledger.base);
+  const auto schedules = environment.schedules->schedules();
+  ReminderChoices choices;
+  choices.showsName = choices.showsAmount = true;
+  choices.weeklySummary = choices.dayNotice = choices.budgetNotices = true;
+  const auto part = state.range(0);
+  for (auto _ : state) {
+    if (part == 0) benchmark::DoNotOptimize(environment.documents.documents(today));
+    if (part == 1) benchmark::DoNotOptimize(environment.taxSummaries.outlook(today, ledger.base));
+    if (part == 2) benchmark::DoNotOptimize(loader.load(today, ledger.base));
+    if (part == 3) {
+      benchmark::DoNotOptimize(ReminderRequests::plan(choices, false, today, schedules, reads));
+    }
+  }
+}
+BENCHMARK(BM_ReminderParts)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

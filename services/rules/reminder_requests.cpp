@@ -32,7 +32,7 @@ std::string commitmentBody(const ReminderPlan& plan, bool showsName, bool showAm
   }
   std::string body;
   for (const auto& commitment : plan.commitments) {
-    if (!body.empty()) body += '\n';
+    if (&commitment != &plan.commitments.front()) body += '\n';
     const auto amount = showAmounts ? magnitudeOf(commitment.amount) : std::nullopt;
     body += amount ? localizedInAppLanguage(
                          "{name}, {amount}",
@@ -154,10 +154,10 @@ std::vector<ReminderRequest> ReminderRequests::weekly(const ReminderChoices& cho
   return requests;
 }
 
-std::vector<ReminderRequest> ReminderRequests::notices(const ReminderReads& reads,
-                                                       const ReminderChoices& choices,
-                                                       bool amountsHidden,
-                                                       const CalendarDate& today) {
+std::vector<ReminderRequest> ReminderRequests::noticeRequests(const ReminderReads& reads,
+                                                              const ReminderChoices& choices,
+                                                              bool amountsHidden,
+                                                              const CalendarDate& today) {
   std::vector<ReminderRequest> requests;
   if (!choices.wantsNotices()) return requests;
   if (reads.dayUnreadable) {
@@ -221,7 +221,7 @@ std::vector<ReminderRequest> ReminderRequests::plan(
   append(documents(documentPlans, choices, today));
   append(taxes(taxPlans, choices, today));
   append(weekly(choices, today));
-  append(notices(reads, choices, amountsHidden, today));
+  append(noticeRequests(reads, choices, amountsHidden, today));
   return requests;
 }
 

@@ -38,7 +38,9 @@ struct ReminderChoices {
   static ReminderChoices of(const ReminderSetting& setting);
   bool wantsNotices() const { return dayNotice || budgetNotices; }
   // Amounts only with names, and never while the app hides them.
-  bool showsAmounts(bool amountsHidden) const { return showsName && showsAmount && !amountsHidden; }
+  bool showsAmounts(bool amountsHidden) const {
+    return ReminderVisibility(showsName, showsAmount && !amountsHidden).showsAmount;
+  }
 };
 
 // What was read of the open space for one run.
@@ -76,9 +78,9 @@ struct ReminderRequests {
                                              const CalendarDate& today);
   // End-of-day notices for today and the six days after, then one budget
   // notice per crossing of the day, all at the end-of-day time.
-  static std::vector<ReminderRequest> notices(const ReminderReads& reads,
-                                              const ReminderChoices& choices, bool amountsHidden,
-                                              const CalendarDate& today);
+  static std::vector<ReminderRequest> noticeRequests(const ReminderReads& reads,
+                                                     const ReminderChoices& choices,
+                                                     bool amountsHidden, const CalendarDate& today);
 
   // The whole plan: documents (at most 10) and taxes (at most 4) first
   // take their share of the 64 requests, commitments get the rest; the
