@@ -5,7 +5,14 @@
 // notice, words every request and hands the list to a scheduler that keeps
 // it (the desktop's side is not in it).
 //
-// Measured: see the report of the change that added it.
+// Measured (Release -O2, shared machine at load average 21 to 29; medians
+// of 3, rough), 100,000 transactions, 75 requests (64 commitment, document
+// and tax reminders, 4 weekly summaries, 7 end-of-day notices):
+//   BM_RescheduleReminders           310 to 360 ms
+//   BM_ReminderParts  documents        0.3 ms
+//                     tax outlook      131 ms   (two tax years' sums)
+//                     day notice        53 ms   (the month's budget)
+//                     wording           20 ms   (ICU formats made per text)
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
