@@ -60,6 +60,7 @@
 #include "services/demo/ledger_start.h"
 #include "services/importexport/ledger_exporter.h"
 #include "services/rules/rule_backfill.h"
+#include "services/settings/reminder_settings.h"
 
 namespace coffer {
 
@@ -432,6 +433,14 @@ class CofferStore : public QObject {
   // Every list read in one read transaction.
   QFuture<std::optional<LedgerSnapshot>> ledgerSnapshot(bool includeReceiptItems);
 
+  // Reminder planning (coffer_store_reminders.cpp). Hands the scheduler
+  // the whole plan of today in one list; with reminders off or not allowed,
+  // only removes every pending request. The scheduler is called on this
+  // thread; a run that a later one overtook schedules nothing. No plan is
+  // kept: the scheduler removes, then adds, and a stop between the two
+  // leaves nothing pending until the next start plans again.
+  QFuture<void> rescheduleReminders(const ReminderSetting& setting, bool amountsHidden);
+
  signals:
   void changed(coffer::StoreField field);
 
@@ -488,6 +497,9 @@ class CofferStore : public QObject {
   SyncTurnOff syncTurnOff_;
   // The handle being closed: a reload over it stops at its next step.
   std::weak_ptr<DatabasePool> closingDatabase_;
+
+  // The latest reminder planning run.
+  std::uint64_t reminderRun_ = 0;
 };
 
 #undef COFFER_STORE_FIELD
