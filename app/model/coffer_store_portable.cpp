@@ -13,6 +13,7 @@ namespace coffer {
 namespace fs = std::filesystem;
 
 using store_internal::Attempt;
+using store_internal::errorOf;
 using store_internal::inBackground;
 using store_internal::ready;
 
@@ -167,7 +168,7 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
                 return ready(finish(false));
               }
               if (!target.value) return recover(target.error);
-              return store_internal::errorOf(this, closeEnvironment())
+              return closeForRestore()
                   .then(
                       this,
                       [this, staged, passphrase, target = *target.value, finish,
@@ -183,7 +184,7 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
                                   [this, finish, recover](
                                       Attempt<PortableBackup::Restored> restored) -> QFuture<bool> {
                                     if (!restored.value) return recover(restored.error);
-                                    return store_internal::errorOf(this, rebuildEnvironment())
+                                    return errorOf(this, rebuildEnvironment())
                                         .then(this,
                                               [finish, recover](std::exception_ptr rebuildError)
                                                   -> QFuture<bool> {

@@ -1,6 +1,3 @@
-#include <QDeadlineTimer>
-#include <QTimer>
-
 #include "app/model/coffer_store_internal.h"
 #include "app/model/coffer_store_restore_internal.h"
 #include "app/model/failure_messages.h"
@@ -13,22 +10,11 @@ namespace coffer {
 namespace fs = std::filesystem;
 
 using store_internal::Attempt;
+using store_internal::errorOf;
 using store_internal::inBackground;
 using store_internal::ready;
-using store_internal::readyVoid;
 
 namespace store_internal {
-
-QFuture<std::exception_ptr> errorOf(QObject* context, QFuture<void> future) {
-  return future.then(context, [](QFuture<void> done) -> std::exception_ptr {
-    try {
-      done.waitForFinished();
-    } catch (...) {
-      return std::current_exception();
-    }
-    return nullptr;
-  });
-}
 
 RestoreTarget restoreTarget(const AppPlaces& places) {
   RestoreTarget target{DatabaseKeyStore::loadOrCreate(*places.secrets, places.keyLocation), {}, {}};
@@ -54,40 +40,6 @@ bool isSpaceFolderMissing(const std::exception_ptr& error) {
 }
 
 }  // namespace store_internal
-
-namespace {
-
-// Finishes `promise` once `held` is the last reference to the pool and has
-// been let go off this thread, or with CofferDBError Busy at `deadline`.
-void awaitLastHolder(CofferStore* store, std::shared_ptr<DatabasePool> held,
-                     QDeadlineTimer deadline, std::shared_ptr<QPromise<void>> promise) {
-  if (held.use_count() == 1) {
-    std::weak_ptr<DatabasePool> watched = held;
-    // Closing checkpoints the log: not on this thread.
-    inBackground(*store, [held = std::move(held)]() mutable {
-      held.reset();
-    }).then(store, [store, watched, deadline, promise](Attempt<std::monostate>) {
-      // Someone who reached the pool through a weak reference meanwhile
-      // closes it; wait for that too.
-      awaitLastHolder(store, watched.lock(), deadline, promise);
-    });
-    return;
-  }
-  if (!held) {
-    promise->finish();
-    return;
-  }
-  if (deadline.hasExpired()) {
-    promise->setException(std::make_exception_ptr(CofferDBError(CofferDBErrorCases::Busy{})));
-    promise->finish();
-    return;
-  }
-  QTimer::singleShot(5, store, [store, held = std::move(held), deadline, promise]() mutable {
-    awaitLastHolder(store, std::move(held), deadline, promise);
-  });
-}
-
-}  // namespace
 
 bool CofferStore::refusesRestore() {
   // Before the first load is done the bootstrap still holds the ledger.
@@ -119,34 +71,20 @@ void CofferStore::reportRestoreFailure(const std::exception_ptr& error) {
   reportWriteFailure(error);
 }
 
-QFuture<void> CofferStore::closeEnvironment() {
+QFuture<std::exception_ptr> CofferStore::closeForRestore() {
   stopObserving();
-  // A pending deletion is finished in the ledger it was made in.
-  return dismissUndoOffer()
-      .then(this,
-            [this] {
-              if (!environment_) return readyVoid();
-              std::shared_ptr<DatabasePool> held = environment_->database.writerHandle();
-              setEnvironment(std::nullopt);
-              auto promise = std::make_shared<QPromise<void>>();
-              promise->start();
-              awaitLastHolder(this, std::move(held), QDeadlineTimer(closeWait_), promise);
-              return promise->future();
-            })
-      .unwrap();
+  // A pending deletion is finished in the ledger it was made in, before the
+  // ledger closes under the offer.
+  return dismissUndoOffer().then(this, [this] { return closeOpenDatabase(); }).unwrap();
 }
 
 QFuture<void> CofferStore::recoverEnvironment() {
-  return store_internal::errorOf(this, closeEnvironment())
-      .then(this, [this](std::exception_ptr) { return rebuildEnvironment(); })
+  // Closing a closed handle does nothing; what either step throws is
+  // dropped: the screens show whatever could be opened.
+  return closeForRestore()
+      .then(this, [this](std::exception_ptr) { return errorOf(this, rebuildEnvironment()); })
       .unwrap()
-      .then(this, [](QFuture<void> rebuilt) {
-        try {
-          rebuilt.waitForFinished();
-        } catch (...) {
-          // The screens show whatever could be opened.
-        }
-      });
+      .then(this, [](std::exception_ptr) {});
 }
 
 std::optional<DatabaseRestorer::Attachments> CofferStore::restoreAttachments(
@@ -211,7 +149,7 @@ QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std
             const store_internal::RestoreTarget target = checked.value->target;
             const std::optional<DatabaseRestorer::Attachments> attachments =
                 restoreAttachments(path);
-            return store_internal::errorOf(this, closeEnvironment())
+            return closeForRestore()
                 .then(
                     this,
                     [this, path, target, attachments, finish,
@@ -229,7 +167,7 @@ QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std
                                   Attempt<DatabaseRestorer::Summary> restored) -> QFuture<Result> {
                                 if (!restored.value) return recover(restored.error);
                                 const DatabaseRestorer::Summary summary = *restored.value;
-                                return store_internal::errorOf(this, rebuildEnvironment())
+                                return errorOf(this, rebuildEnvironment())
                                     .then(this,
                                           [this, summary, finish, recover](
                                               std::exception_ptr rebuildError) -> QFuture<Result> {

@@ -1,9 +1,7 @@
 // What the two kinds of restore share: where the current space's ledger
-// is, and following a future's failure without throwing.
+// is, and their sentences.
 #pragma once
 
-#include <QFuture>
-#include <QObject>
 #include <exception>
 #include <filesystem>
 
@@ -16,9 +14,6 @@ inline constexpr const char* kRestoreUnderWay =
     "A restore is already under way. Wait for it to finish.";
 inline constexpr const char* kDataNotFound =
     "Tallyfern could not find its data. Close and reopen the app, then try again.";
-
-// The error `future` ended with; null when it finished.
-QFuture<std::exception_ptr> errorOf(QObject* context, QFuture<void> future);
 
 // The current space's ledger file and attachments folder, with the device's
 // database key.

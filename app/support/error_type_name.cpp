@@ -38,6 +38,7 @@
 #include "platform/secret_store.h"
 #include "services/banks/bank_error.h"
 #include "services/banks/bank_panel.h"
+#include "services/demo/ledger_start.h"
 
 namespace coffer {
 
@@ -74,6 +75,7 @@ std::string errorTypeName(const std::exception& error) {
       COFFER_NAMED(BankPanelError, "BankPanelError"),
       COFFER_NAMED(BankPanelKeychain::Failure, "Failure"),
       COFFER_NAMED(BankKey::Failure, "Failure"),
+      COFFER_NAMED(LedgerStartFailure, "Failure"),
       COFFER_NAMED(CofferDBError, "CofferDBError"),
       COFFER_NAMED(DatabaseKey::Failure, "Failure"),
       COFFER_NAMED(DatabaseRestorer::Failure, "Failure"),

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <QTimer>
-
 #include "app/tests/support/live_space_fixture.h"
 #include "db/files/backup_rotation.h"
 
@@ -40,7 +38,7 @@ class RestoreBackup : public testing::LiveStoreTest {
 };
 
 TEST_F(RestoreBackup, ARollingBackupBringsBackItsLedgerAndAttachmentsAndTheStoreReloads) {
-  const std::weak_ptr<DatabasePool> before = environment().database.writerHandle();
+  const AppDatabase before = environment().database;
   const std::int64_t generation = store->generation();
   // Parent-folder and current-folder steps still name the backups folder.
   const std::string roundabout =
@@ -58,7 +56,8 @@ TEST_F(RestoreBackup, ARollingBackupBringsBackItsLedgerAndAttachmentsAndTheStore
 
   EXPECT_EQ(store->generation(), generation + 1);
   // The ledger replaced was closed before it was.
-  EXPECT_TRUE(before.expired());
+  EXPECT_TRUE(before.writer().isClosed());
+  EXPECT_NE(environment().database.writerHandle(), before.writerHandle());
   EXPECT_TRUE(store->isObserving());
   EXPECT_FALSE(store->isRestoring());
   EXPECT_FALSE(store->writeFailure());
@@ -175,34 +174,20 @@ TEST_F(RestoreBackup, ASecondRestoreWhileOneRunsIsRefused) {
   EXPECT_EQ(liveTransactions(), 1);
 }
 
-TEST_F(RestoreBackup, TheLedgerIsReplacedOnlyOnceEveryHolderHasLetItGo) {
-  // Work still under way holds the open ledger for a moment.
-  auto holder = std::make_shared<std::optional<AppEnvironment>>(environment());
-  QTimer::singleShot(150, store.get(), [holder] { holder->reset(); });
+TEST_F(RestoreBackup, WorkStillHoldingTheOldLedgerFailsInsteadOfReadingTheReplacedFile) {
+  const AppEnvironment holder = environment();
   const auto summary = waitFor(store->restoreBackup(backup));
   ASSERT_TRUE(summary) << store->writeFailure().value_or("");
-  EXPECT_FALSE(*holder);
+  try {
+    (void)holder.database.writer().read([](Connection& db) { return db.queryInt64("SELECT 1"); });
+    ADD_FAILURE() << "read the closed ledger";
+  } catch (const CofferDBError& error) {
+    EXPECT_TRUE(error.is<CofferDBErrorCases::Closed>());
+  }
   EXPECT_EQ(liveTransactions(), 1);
 }
 
-TEST_F(RestoreBackup, AHolderThatKeepsTheLedgerPastTheWaitStopsTheRestore) {
-  store->setCloseWait(std::chrono::milliseconds(100));
-  const AppEnvironment holder = environment();
-  LogRecorder log;
-  EXPECT_FALSE(waitFor(store->restoreBackup(backup)));
-  EXPECT_EQ(store->writeFailure(), "Nothing was changed. Try again.");
-  EXPECT_EQ(log.messages("writes"), std::vector<std::string>{"write failed: CofferDBError"});
-  // Nothing was replaced, and the store opened the ledger again.
-  EXPECT_EQ(testing::entriesNamed(appFolder(), ".replaced-"), 0);
-  ASSERT_TRUE(store->environment());
-  EXPECT_TRUE(store->isObserving());
-  EXPECT_EQ(liveTransactions(), 2);
-  EXPECT_TRUE(fs::exists(attachments() / "later.jpg"));
-}
-
 TEST_F(RestoreBackup, ThePendingDeletionIsFinishedBeforeTheLedgerCloses) {
-  // The offer holds the ledger: without it ended, the close would wait out.
-  store->setCloseWait(std::chrono::seconds(2));
   const auto doomed = addTransaction(-400);
   const auto trashed = environment().transactions->trashTransaction(doomed.id);
   store->offerUndo(UndoOffer::Deleted{trashed});
@@ -211,6 +196,16 @@ TEST_F(RestoreBackup, ThePendingDeletionIsFinishedBeforeTheLedgerCloses) {
   ASSERT_TRUE(summary) << store->writeFailure().value_or("");
   EXPECT_FALSE(store->undoOffer());
   EXPECT_FALSE(store->hasUndoExpiry());
+  // The deletion is final in the ledger that was set aside.
+  ASSERT_TRUE(summary->displacedPath);
+  const auto key = DatabaseKeyStore::load(secrets, places.keyLocation);
+  ASSERT_TRUE(key);
+  const AppDatabase aside = AppDatabase::open(*summary->displacedPath, *key);
+  EXPECT_EQ(aside.writer().read([&](Connection& db) {
+    return db.queryInt64("SELECT COUNT(*) FROM ledgerTransaction WHERE id = '" +
+                         doomed.id.uuidString() + "'");
+  }),
+            0);
 }
 
 class RestoreOverTheExample : public testing::LiveStoreTest {};
