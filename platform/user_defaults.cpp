@@ -65,6 +65,15 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       {"darkTone", std::string_view("midnight")},
       {"interfaceLanguage", std::string_view("system")},
       {"exampleLedger", false},
+      {"amountsHidden", false},
+      {"lock.enabled", false},
+      {"lock.timeoutMinutes", std::int64_t{5}},
+      {"backupsEnabled", false},
+      {"backupsKeep", std::int64_t{7}},
+      // Times as "2024-03-07T18:45:02Z"; empty means none.
+      {"backupsLastRun", std::string_view("")},
+      {"fetchesExchangeRates", false},
+      {"exchangeRatesLastFetch", std::string_view("")},
   };
   return keys;
 }
