@@ -268,6 +268,7 @@ constexpr Translation kSpanish[] = {
     {"Your money, in balance.", "Tu dinero, en equilibrio."},
     {"Unlock", "Desbloquear"},
     {"Password", "Contraseña"},
+    {"Open", "Abrir"},
     {"The last backup did not finish. Try Back up now.",
      "La última copia de seguridad no terminó. Prueba con Hacer copia ahora."},
     {"1 new rate added.", "Se ha añadido 1 tipo de cambio nuevo."},

@@ -23,15 +23,6 @@ namespace {
 using namespace coffer;
 using namespace std::chrono_literals;
 
-QApplication& lockBenchApplication() {
-  static int argc = 1;
-  static char name[] = "app_model_lock_bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
-
 // Succeeds at once: what is left is the gate's work.
 class ImmediateAuthenticator final : public DeviceAuthenticator {
  public:
@@ -40,7 +31,7 @@ class ImmediateAuthenticator final : public DeviceAuthenticator {
 };
 
 void BM_LockUnlockRoundTrip(benchmark::State& state) {
-  QApplication& app = lockBenchApplication();
+  QApplication& app = *qApp;
   const bool throughPam = state.range(0) != 0;
   const testing::PrivatePam pam;
   const auto settings = pam.folder() / "defaults.json";
@@ -85,3 +76,12 @@ BENCHMARK(BM_LockUnlockRoundTrip)
     ->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
