@@ -57,6 +57,8 @@
 #include "core/search/search_results.h"
 #include "core/search/text_match.h"
 #include "core/search/transaction_filter.h"
+#include "services/demo/ledger_start.h"
+#include "services/importexport/ledger_exporter.h"
 #include "services/rules/rule_backfill.h"
 
 namespace coffer {
@@ -403,6 +405,33 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::int64_t>> undoAppImport(Uuid importID);
   static std::string appImportSourceName(std::string_view source);
 
+  // Erasing everything, the example switch, starting a ledger and the base
+  // currency (coffer_store_ledger_reset.cpp). Each closes the open space's
+  // database once the work under way on it has ended, then makes the
+  // environment again. The turn-off is awaited before an erase touches
+  // anything: it stops sync everywhere (its owner makes it do nothing while
+  // sync is off). The erase gives the sentence to show, none when done.
+  using SyncTurnOff = std::function<QFuture<void>()>;
+  void setSyncTurnOff(SyncTurnOff turnOff);
+  QFuture<std::optional<std::string>> eraseEverything();
+  QFuture<void> reopenAfterExampleChange();
+  QFuture<bool> startLedger(CurrencyCode baseCurrency, std::vector<LedgerStart::Choice> choices,
+                            std::optional<Account> firstAccount);
+  QFuture<void> setBaseCurrency(CurrencyCode currency);
+
+  // Commitments, statement imports and the export snapshot
+  // (coffer_store_schedules_imports.cpp).
+  QFuture<bool> saveSchedule(ScheduledTransaction schedule);
+  QFuture<void> deleteSchedule(Uuid scheduleID);
+  QFuture<void> recordNextOccurrence(ScheduledTransaction schedule);
+  using ImportTagNames = std::unordered_map<Uuid, std::vector<std::string>>;
+  QFuture<bool> commitImport(std::vector<LedgerTransaction> transactions, ImportTagNames tagNames,
+                             Uuid accountID);
+  QFuture<std::optional<StatementImport>> lastImport();
+  QFuture<std::optional<std::int64_t>> undoImport(Uuid importID);
+  // Every list read in one read transaction.
+  QFuture<std::optional<LedgerSnapshot>> ledgerSnapshot(bool includeReceiptItems);
+
  signals:
   void changed(coffer::StoreField field);
 
@@ -451,6 +480,14 @@ class CofferStore : public QObject {
 
   BankService bankService_;
   QThreadPool pool_;
+
+  // Erasing and replacing the open ledger.
+  // Stops observing and closes the installed environment's database off
+  // this thread; the future gives the close's error, if any.
+  QFuture<std::exception_ptr> closeOpenDatabase();
+  SyncTurnOff syncTurnOff_;
+  // The handle being closed: a reload over it stops at its next step.
+  std::weak_ptr<DatabasePool> closingDatabase_;
 };
 
 #undef COFFER_STORE_FIELD

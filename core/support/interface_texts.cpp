@@ -261,6 +261,15 @@ constexpr Translation kSpanish[] = {
      "{count, plural, one {# movimiento eliminado} other {# movimientos eliminados}}"},
     {"That charge has no category yet. Give it one in Transactions, then come back.",
      "Ese cargo aún no tiene categoría. Dale una en Movimientos y vuelve."},
+    // Erasing everything.
+    {"Tallyfern is still starting. Try again in a moment.",
+     "Tallyfern todavía se está iniciando. Inténtalo de nuevo dentro de un momento."},
+    {"Not everything could be deleted. Try again to delete the rest.",
+     "No se ha podido borrar todo. Inténtalo de nuevo para borrar el resto."},
+    {"Everything was deleted, but a new ledger could not be opened. Close the app completely and "
+     "open it again.",
+     "Se ha borrado todo, pero no se ha podido abrir una contabilidad nueva. Cierra la app por "
+     "completo y vuelve a abrirla."},
     // The app lock, backups and rate downloads.
     {"Set a passcode in your device settings to open Tallyfern. Your data is still here.",
      "Configura una contraseña en los ajustes del equipo para abrir Tallyfern. Tus datos siguen "
