@@ -77,6 +77,12 @@ QFuture<bool> reportedDone(CofferStore& store, Work work) {
       });
 }
 
+// The same when the caller wants no answer.
+template <class Work>
+QFuture<void> reported(CofferStore& store, Work work) {
+  return reportedDone(store, std::move(work)).then([](bool) {});
+}
+
 // Removes the attachment files of the environment that no row names, none
 // that sync still has to send, none younger than the sweep's grace; throws
 // what the reads and the file system throw.
