@@ -9,6 +9,16 @@
 //   rewriting the 500 rules that name it;
 // - BM_AssignBudget: one assignment (argument 0), and the assignment with
 //   the month the budget page then recomputes (1).
+//
+// Measured (Release -O2, shared machine at load average 16 to 20; medians
+// of 3), 100,000 transactions:
+//   BM_MergeTenPayees/0          1,742 ms  (about 94 % in the kept payee
+//                                           tables' row triggers: 134 ms
+//                                           with them set aside)
+//   BM_MergeTenPayees/1          4,471 ms  (the reload that follows, 2.7 s)
+//   BM_SaveTagRewritingRules        18 ms
+//   BM_AssignBudget/0              0.8 ms
+//   BM_AssignBudget/1               55 ms
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
