@@ -16,6 +16,9 @@
 // commitments with reminders, 50 documents ending over the year after the
 // last day and a monthly tax year (rules with a due day and four profiles).
 //
+// payeesCovering() adds payees that take over a run of its transactions (for
+// measuring merges).
+//
 // COFFER_BENCH_LEDGER_SCALE=N (1 to 10, or a tenth: 0.1 to 0.9) multiplies
 // the transactions and their entries by N over the same ten years; accounts,
 // categories, payees, rates and assignments stay as they are.
@@ -614,6 +617,30 @@ inline void addReminderLoad(Ledger& ledger) {
     const Category& category = i == 0 ? *incomes.front() : *expenses[static_cast<std::size_t>(i)];
     taxes.saveProfile({category.id, 100, 2100, i == 0 ? 1500 : 0});
   }
+}
+
+// `count` new payees that together become the payee of `transactions` live
+// transactions, an equal run each, taken in row order from the `from`th
+// live transaction on; written in one write. Their ids, in order.
+inline std::vector<Uuid> payeesCovering(Ledger& ledger, int count, int transactions, int from) {
+  std::vector<Uuid> ids;
+  const Timestamp now = timestampNow();
+  const int each = transactions / count;
+  ledger.database->writer().write([&](Connection& db) {
+    Statement take = db.prepare(
+        "UPDATE ledgerTransaction SET payeeId = ?1 WHERE rowid IN (SELECT rowid FROM "
+        "ledgerTransaction WHERE deletedAt IS NULL ORDER BY rowid LIMIT ?2 OFFSET ?3)");
+    for (int p = 0; p < count; ++p) {
+      const Payee payee{.id = Uuid::timeOrdered(), .name = "Covering " + std::to_string(from + p)};
+      PayeeRecord::fromPayee(payee, now).insert(db);
+      take.bindAll(payee.id.uuidString(), static_cast<std::int64_t>(each),
+                   static_cast<std::int64_t>(from + p * each));
+      take.run();
+      take.reset();
+      ids.push_back(payee.id);
+    }
+  });
+  return ids;
 }
 
 // The one ledger of the program, built on first use. The static is only

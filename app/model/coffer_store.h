@@ -34,14 +34,17 @@
 #include "app/model/app_environment.h"
 #include "app/model/coffer_store_operations.h"
 #include "app/model/display_labels.h"
+#include "app/model/reference_operation_values.h"
 #include "app/model/transaction_row_item.h"
 #include "app/model/undo_offer.h"
 #include "core/accounts/account.h"
 #include "core/accounts/account_type.h"
+#include "core/accounts/reconciliation.h"
 #include "core/budget/category_target.h"
 #include "core/budget/ledger_alert.h"
 #include "core/categories/category.h"
 #include "core/categories/payee.h"
+#include "core/categories/payee_matcher.h"
 #include "core/categories/suggestion_key.h"
 #include "core/categories/tag.h"
 #include "core/dates/clock.h"
@@ -49,6 +52,7 @@
 #include "core/money/custom_currency.h"
 #include "core/money/exchange_rate.h"
 #include "core/receipts/pending_itemization.h"
+#include "core/receipts/product.h"
 #include "core/repositories/usage_records.h"
 #include "core/rules/rule.h"
 #include "core/rules/rule_suggestion.h"
@@ -469,6 +473,56 @@ class CofferStore : public QObject {
   // example is switched off for good.
   QFuture<bool> restorePortableCopy(std::filesystem::path staged, std::string passphrase);
 
+  // Budget, payee, category, account, reconciliation, tag, rate, receipt
+  // and product operations (coffer_store_budget.cpp, coffer_store_payees.cpp,
+  // coffer_store_categories.cpp, coffer_store_reference_data.cpp,
+  // coffer_store_receipts.cpp). A write without an open space does nothing;
+  // a failure is reported and gives the empty result.
+  QFuture<void> assignBudget(Money amount, Uuid categoryID, YearMonth month);
+  // Last month's assignments into `month`, in one write; how many.
+  QFuture<std::int64_t> copyPreviousMonthBudget(YearMonth month);
+  QFuture<void> setRollsOver(bool rollsOver, Uuid categoryID);
+  QFuture<void> saveCategoryTarget(CategoryTarget target);
+  QFuture<void> removeCategoryTarget(Uuid categoryID);
+  std::optional<CategoryTarget> categoryTarget(const Uuid& categoryID) const;
+
+  // A new matcher over the loaded payees, aliases and declined suggestions.
+  PayeeMatcher payeeMatcher() const;
+  std::vector<PayeeAlias> aliasesOfPayee(const Uuid& payeeID) const;
+  QFuture<void> addPayeeAlias(std::string text, Uuid payeeID);
+  QFuture<void> deletePayeeAlias(Uuid aliasID);
+  QFuture<bool> savePayee(Payee payee);
+  QFuture<std::optional<PayeeUsage>> payeeUsage(Uuid payeeID);
+  QFuture<void> deletePayee(Uuid payeeID, std::optional<Uuid> replacementID);
+  QFuture<void> mergePayees(std::vector<Uuid> payeeIDs, Uuid targetID);
+
+  QFuture<void> saveCategory(Category category);
+  QFuture<void> archiveCategory(Uuid categoryID, std::optional<Uuid> replacementID);
+  QFuture<bool> saveAccount(Account account);
+  QFuture<std::vector<ReconciliationSummary>> reconciliationHistory(Uuid accountID);
+  QFuture<void> undoReconciliation(Uuid reconciliationID);
+  // A name another tag has (ignoring case and diacritics) joins the two.
+  QFuture<bool> saveTag(Tag tag);
+  // The loaded tag that saving `tagID` under `name` would join it into,
+  // compared as the save compares; none when the save keeps it apart.
+  std::optional<Tag> tagJoinedBy(std::string_view name, const Uuid& tagID) const;
+  QFuture<std::unordered_map<Uuid, std::int64_t>> tagUseCounts();
+  QFuture<void> deleteTag(Uuid tagID);
+  QFuture<void> saveRate(FXRate rate);
+  QFuture<void> deleteRate(Uuid rateID);
+  // Downloads and stores the pair's published rates; never reported, the
+  // screen words the outcome.
+  QFuture<PublishedRates> fetchPublishedRates(CurrencyCode base, CurrencyCode quote);
+  void setRateProviderMaker(RateProviderMaker maker);
+
+  // Each claim in its own write; a failed one is reported and the next
+  // still attached.
+  QFuture<void> attachReceiptPapers(std::vector<PaperClaim> claims);
+  QFuture<std::int64_t> backfillProductLinks();
+  QFuture<bool> saveProduct(Product product);
+  QFuture<std::optional<ProductUsage>> productUsage(Uuid productID);
+  QFuture<bool> deleteProduct(Uuid productID, std::optional<Uuid> replacementID);
+
  signals:
   void changed(coffer::StoreField field);
 
@@ -516,6 +570,7 @@ class CofferStore : public QObject {
   std::optional<QFuture<void>> bootstrapRun_;
 
   BankService bankService_;
+  RateProviderMaker rateProviderMaker_;
   QThreadPool pool_;
 
   // Erasing and replacing the open ledger.

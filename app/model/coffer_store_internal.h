@@ -77,6 +77,12 @@ QFuture<bool> reportedDone(CofferStore& store, Work work) {
       });
 }
 
+// The same when the caller wants no answer.
+template <class Work>
+QFuture<void> reported(CofferStore& store, Work work) {
+  return reportedDone(store, std::move(work)).then([](bool) {});
+}
+
 // The error `future` ended with; null when it finished.
 inline QFuture<std::exception_ptr> errorOf(QObject* context, QFuture<void> future) {
   return future.then(context, [](QFuture<void> done) -> std::exception_ptr {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 
 #include "core/support/error.h"
 #include "core/support/uuid.h"
@@ -14,6 +15,10 @@ struct Tag {
   Uuid id;
   std::string name;
   std::int64_t colorIndex = 0;
+
+  // Two tag names are one name when their keys are equal: trimmed, case
+  // and diacritics folded ("été" is "ÉTÉ" and "ete").
+  static std::string nameKey(std::string_view name);
 
   nlohmann::json toJson() const;
   static Tag fromJson(const nlohmann::json& j);

@@ -20,6 +20,9 @@ class ReconciliationRepository {
   // Throws ReconciliationError; restores the earlier statuses and deletes the
   // adjustment transaction.
   virtual void undoLatest(const Uuid& accountID) = 0;
+  // The same for one reconciliation, refused unless it is its account's
+  // latest recorded one (ReconciliationError).
+  virtual void undo(const Uuid& reconciliationID) = 0;
   // Stores the reconciliation with each transaction's earlier status and
   // marks the transactions reconciled, with the adjustment when there is one.
   virtual void reconcile(const Reconciliation& reconciliation,

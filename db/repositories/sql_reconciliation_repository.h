@@ -46,7 +46,7 @@ class SqlReconciliationRepository final : public ReconciliationRepository {
   // one) and NotRecorded (stored before locked transactions were
   // remembered). Each locked transaction still reconciled gets its earlier
   // status back; the adjustment transaction is deleted outright.
-  void undo(const Uuid& reconciliationID);
+  void undo(const Uuid& reconciliationID) override;
   // A new reconciliation. The adjustment is validated first (LedgerError);
   // in the write the account must have a row (CofferDBError
   // UnknownAccount), the adjustment is stored as the transaction save

@@ -59,9 +59,7 @@ Uuid parsedOrCorrupt(const std::string& text, const char* table, const char* fie
   return *parsed;
 }
 
-// Two tag names are the same when they fold alike, ignoring case and
-// diacritics ("été" is "ÉTÉ" and "ete").
-std::string nameKey(std::string_view name) { return text::folded(text::trimmed(name)); }
+std::string nameKey(std::string_view name) { return Tag::nameKey(name); }
 
 // The live tags by name key, the first stored one for each key.
 std::unordered_map<std::string, TagRecord> liveTagsByKey(Connection& db) {

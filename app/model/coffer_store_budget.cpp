@@ -1,0 +1,58 @@
+#include "app/model/coffer_store_internal.h"
+
+namespace coffer {
+
+using store_internal::ready;
+using store_internal::readyVoid;
+using store_internal::reported;
+using store_internal::reportedOrNone;
+
+QFuture<void> CofferStore::assignBudget(Money amount, Uuid categoryID, YearMonth month) {
+  if (!environment_) return readyVoid();
+  return reported(*this, [engine = environment_->budgetEngine, amount, categoryID, month] {
+    engine.assign(amount, categoryID, month);
+  });
+}
+
+QFuture<std::int64_t> CofferStore::copyPreviousMonthBudget(YearMonth month) {
+  if (!environment_) return ready(std::int64_t{0});
+  // The engine writes the whole copy in one transaction: a failure leaves
+  // the month as it was.
+  return reportedOrNone(*this, [engine = environment_->budgetEngine,
+                                month] { return engine.copyAssignments(month.previous(), month); })
+      .then([](std::optional<std::int64_t> copied) { return copied.value_or(0); });
+}
+
+QFuture<void> CofferStore::setRollsOver(bool rollsOver, Uuid categoryID) {
+  if (!environment_) return readyVoid();
+  return reported(*this, [categories = environment_->categories, rollsOver, categoryID] {
+    for (Category category : categories->categories(true)) {
+      if (category.id != categoryID) continue;
+      category.rollsOver = rollsOver;
+      categories->save(category);
+      return;
+    }
+    // Deleted meanwhile: nothing to switch.
+  });
+}
+
+QFuture<void> CofferStore::saveCategoryTarget(CategoryTarget target) {
+  if (!environment_) return readyVoid();
+  return reported(*this,
+                  [targets = environment_->categoryTargets, target] { targets->save(target); });
+}
+
+QFuture<void> CofferStore::removeCategoryTarget(Uuid categoryID) {
+  if (!environment_) return readyVoid();
+  return reported(*this, [targets = environment_->categoryTargets, categoryID] {
+    targets->removeTarget(categoryID);
+  });
+}
+
+std::optional<CategoryTarget> CofferStore::categoryTarget(const Uuid& categoryID) const {
+  const auto found = categoryTargets_.find(categoryID);
+  if (found == categoryTargets_.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace coffer

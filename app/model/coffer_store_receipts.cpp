@@ -1,0 +1,63 @@
+#include "app/model/coffer_store_internal.h"
+#include "db/repositories/sql_receipt_repository.h"
+#include "services/receipts/product_backfill.h"
+
+namespace coffer {
+
+using store_internal::Attempt;
+using store_internal::inBackground;
+using store_internal::ready;
+using store_internal::readyVoid;
+using store_internal::reportedDone;
+using store_internal::reportedOrNone;
+
+QFuture<void> CofferStore::attachReceiptPapers(std::vector<PaperClaim> claims) {
+  if (!environment_ || claims.empty()) return readyVoid();
+  // One write per claim; each failure is kept to be reported in turn.
+  return inBackground(*this,
+                      [receipts = SqlReceiptRepository(environment_->database),
+                       claims = std::move(claims)]() mutable {
+                        std::vector<std::exception_ptr> failures;
+                        for (const PaperClaim& claim : claims) {
+                          try {
+                            receipts.addReceipt(claim.paper, claim.lineIDs);
+                          } catch (...) {
+                            failures.push_back(std::current_exception());
+                          }
+                        }
+                        return failures;
+                      })
+      .then(this, [this](Attempt<std::vector<std::exception_ptr>> outcome) {
+        if (outcome.error) reportWriteFailure(outcome.error);
+        if (!outcome.value) return;
+        for (const auto& failure : *outcome.value) reportWriteFailure(failure);
+      });
+}
+
+QFuture<std::int64_t> CofferStore::backfillProductLinks() {
+  if (!environment_) return ready(std::int64_t{0});
+  return reportedOrNone(
+             *this, [database = environment_->database] { return ProductBackfill::run(database); })
+      .then([](std::optional<std::int64_t> linked) { return linked.value_or(0); });
+}
+
+QFuture<bool> CofferStore::saveProduct(Product product) {
+  if (!environment_) return ready(false);
+  return reportedDone(
+      *this, [products = environment_->products, product] { products->saveProduct(product); });
+}
+
+QFuture<std::optional<ProductUsage>> CofferStore::productUsage(Uuid productID) {
+  if (!environment_) return ready(std::optional<ProductUsage>());
+  return reportedOrNone(
+      *this, [products = environment_->products, productID] { return products->usage(productID); });
+}
+
+QFuture<bool> CofferStore::deleteProduct(Uuid productID, std::optional<Uuid> replacementID) {
+  if (!environment_) return ready(false);
+  return reportedDone(*this, [products = environment_->products, productID, replacementID] {
+    products->deleteProduct(productID, replacementID);
+  });
+}
+
+}  // namespace coffer
