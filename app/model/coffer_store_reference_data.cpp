@@ -13,10 +13,6 @@ using store_internal::reportedOrNone;
 
 namespace {
 
-std::shared_ptr<ExchangeRateProvider> referenceRateProvider() {
-  return std::make_shared<FrankfurterRateProvider>(FrankfurterRateProvider::defaultSession());
-}
-
 PublishedRates publishedOutcome(Attempt<std::vector<FXRate>> outcome) {
   if (outcome.error) {
     try {

@@ -44,11 +44,7 @@ RateFetchSetting::RateFetchSetting(UserDefaults& defaults, ProviderMaker makePro
       makeProvider_(std::move(makeProvider)),
       enabled_(defaults.flag(kFetchesRatesKey)),
       lastFetch_(readUtcSecondsText(defaults.text(kRatesLastFetchKey))) {
-  if (!makeProvider_) {
-    makeProvider_ = [] {
-      return std::make_shared<FrankfurterRateProvider>(FrankfurterRateProvider::defaultSession());
-    };
-  }
+  if (!makeProvider_) makeProvider_ = referenceRateProvider;
 }
 
 std::string RateFetchSetting::explanation() {

@@ -25,7 +25,7 @@ class RateFetchSetting : public QObject {
 
  public:
   // Makes the provider of one download.
-  using ProviderMaker = std::function<std::shared_ptr<ExchangeRateProvider>()>;
+  using ProviderMaker = RateProviderMaker;
 
   // `makeProvider` defaults to the reference-rate service over a client
   // that keeps nothing.

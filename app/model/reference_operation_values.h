@@ -36,8 +36,4 @@ enum class PublishedRateFailure {
 // The rates a download stored, or why there are none.
 using PublishedRates = std::variant<std::vector<FXRate>, PublishedRateFailure>;
 
-// Makes the provider of one download; the application's default asks the
-// reference-rate service with its own session.
-using RateProviderMaker = std::function<std::shared_ptr<ExchangeRateProvider>()>;
-
 }  // namespace coffer

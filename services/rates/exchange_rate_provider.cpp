@@ -55,4 +55,8 @@ ReferenceRateSheet FrankfurterRateProvider::latestSheet() {
   return sheet;
 }
 
+std::shared_ptr<ExchangeRateProvider> referenceRateProvider() {
+  return std::make_shared<FrankfurterRateProvider>(FrankfurterRateProvider::defaultSession());
+}
+
 }  // namespace coffer

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,5 +63,12 @@ class FrankfurterRateProvider final : public ExchangeRateProvider {
   std::shared_ptr<HttpClient> session_;
   std::string baseAddress_;
 };
+
+// Makes the provider of one download; tests point it at a server of their
+// own.
+using RateProviderMaker = std::function<std::shared_ptr<ExchangeRateProvider>()>;
+
+// The reference-rate service over a session of its own.
+std::shared_ptr<ExchangeRateProvider> referenceRateProvider();
 
 }  // namespace coffer
