@@ -97,6 +97,29 @@ TEST_F(Taxes, PaymentsAreRecordedForgottenAndNeverNegative) {
   EXPECT_EQ(paid(2026), (std::map<std::int64_t, Money>{{7, euros(12000)}}));
 }
 
+TEST_F(Taxes, TheSummaryCountsRecordedPaymentsAndNamesACapInAnotherCurrency) {
+  EXPECT_TRUE(waitFor(s.store.saveTaxProfile({fees.id, 100, 0, 0})));
+  s.space.write([&](Connection& db) {
+    testing::seedTransaction(db,
+                             testing::makeCategorised(account.id, fees.id, 100000, {2026, 2, 1}));
+  });
+  const TaxRules dollarCap(TaxRules::Period::quarterly, TaxRules::Instalment::netSoFar, 2000, 500,
+                           Money(1000, CurrencyCode::usd()), 20, 1);
+  EXPECT_TRUE(waitFor(s.store.saveTaxRules(dollarCap)));
+  EXPECT_EQ(waitFor(s.store.taxRules()), dollarCap);
+  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 1, euros(5000))));
+
+  const std::optional<TaxSummary> summary = waitFor(s.store.taxSummary(2026));
+  ASSERT_TRUE(summary && summary->year);
+  EXPECT_EQ(summary->year->instalments.front().recorded, euros(5000));
+  EXPECT_EQ(summary->year->deduction(), euros(0));
+  EXPECT_EQ(summary->year->otherCurrencies, CurrencyCodeSet{CurrencyCode::usd()});
+  const std::optional<TaxOutlook> outlook = waitFor(s.store.taxOutlook());
+  ASSERT_TRUE(outlook);
+  EXPECT_EQ(outlook->currency, CurrencyCode::eur());
+  EXPECT_FALSE(s.store.writeFailure());
+}
+
 TEST_F(Taxes, TheReviewTakesTheMonthsByTaxDateThroughTheLastDay) {
   s.space.write([&](Connection& db) {
     for (auto [minor, date] :
