@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (auto payments = values::readTaxPayments(text))
     check(values::readTaxPayments(values::taxPaymentsText(*payments)) == payments);
-  if (auto rules = values::readTaxRules(text))
-    check(values::readTaxRules(values::taxRulesText(*rules)) == rules);
+  const CurrencyCode bareCap("EUR");
+  if (auto rules = values::readTaxRules(text, bareCap))
+    check(values::readTaxRules(values::taxRulesText(*rules), bareCap) == rules);
   if (auto layout = values::readPanelLayout(text)) {
     check(layout->pieces().size() <= PanelLayout::maximumPieces);
     check(values::readPanelLayout(values::panelLayoutText(*layout)) == layout);

@@ -48,6 +48,7 @@
 #include "core/categories/suggestion_key.h"
 #include "core/categories/tag.h"
 #include "core/dates/clock.h"
+#include "core/debts/debt.h"
 #include "core/ledger/ledger_flow.h"
 #include "core/money/custom_currency.h"
 #include "core/money/exchange_rate.h"
@@ -61,6 +62,11 @@
 #include "core/search/search_results.h"
 #include "core/search/text_match.h"
 #include "core/search/transaction_filter.h"
+#include "core/sharing/sharing.h"
+#include "core/taxes/tax.h"
+#include "core/taxes/tax_outlook.h"
+#include "core/taxes/tax_rule.h"
+#include "core/taxes/tax_summary.h"
 #include "services/demo/ledger_start.h"
 #include "services/importexport/ledger_exporter.h"
 #include "services/rules/rule_backfill.h"
@@ -410,6 +416,82 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::int64_t>> undoAppImport(Uuid importID);
   static std::string appImportSourceName(std::string_view source);
 
+  // Sharing (coffer_store_sharing.cpp), debts (coffer_store_debts.cpp), the
+  // commitment lists (coffer_store_commitments.cpp) and taxes
+  // (coffer_store_taxes.cpp). The computed members read the loaded state;
+  // the operations give their empty result without a space or on failure,
+  // which is reported.
+  //
+  // One person: the person accounts whose names normalise alike.
+  struct SharedPerson {
+    // The account name of the person's first balance in `people`.
+    std::string name;
+    // The base currency first, then by currency code; one currency keeps
+    // the order of `people`.
+    std::vector<AccountBalance> balances;
+    // The account of the first balance.
+    const Uuid& id() const { return balances.front().account.id; }
+    friend bool operator==(const SharedPerson&, const SharedPerson&) = default;
+  };
+  // What people owe the user and the user owes them, in one currency.
+  struct SharedTotals {
+    CurrencyCode currency;
+    Money owedToYou;
+    Money youOwe;
+    friend bool operator==(const SharedTotals&, const SharedTotals&) = default;
+  };
+  std::vector<Account> personAccounts() const;
+  std::vector<SharedPerson> sharedPeople() const;
+  std::optional<SharedPerson> sharedPerson(const Uuid& accountID) const;
+  // The base currency first, then by code.
+  std::vector<SharedTotals> sharedTotals() const;
+  // The current balances summed per currency, currencies as first met.
+  static std::vector<Money> totalsByCurrency(const std::vector<AccountBalance>& balances);
+  static std::optional<Money> totalInCurrency(const CurrencyCode& currency,
+                                              const std::vector<AccountBalance>& balances);
+  // The first archived person account of each name.
+  std::vector<Account> archivedPeople() const;
+  QFuture<std::vector<SharingGroup>> sharingGroups();
+  QFuture<bool> saveSharingGroup(SharingGroup group);
+  QFuture<void> deleteSharingGroup(Uuid groupID);
+  QFuture<bool> addPerson(std::string name);
+  QFuture<bool> renamePerson(Account account, std::string name);
+  QFuture<void> restorePerson(Account account);
+  QFuture<bool> removePerson(AccountBalance first);
+  // Each person's part lands on their account in the expense's currency.
+  QFuture<bool> saveSharedExpense(SharedExpense expense, std::optional<Uuid> transactionID);
+
+  // The liability accounts' balances, in the order of `balances`.
+  std::vector<AccountBalance> debts() const;
+  QFuture<std::vector<DebtTerms>> debtTerms();
+  QFuture<bool> saveDebtTerms(DebtTerms terms);
+  QFuture<void> removeDebtTerms(Uuid accountID);
+
+  // Commitments by what they need, each by next due date (none counts as
+  // today) but the inactive ones, which keep the order of `schedules`.
+  // Transfers count as outgoing.
+  std::vector<ScheduledTransaction> dueCommitments() const;
+  // Outgoing, due no later than today plus `days`.
+  std::vector<ScheduledTransaction> upcomingCommitments(std::int64_t days) const;
+  // Outgoing, due later than today plus 30 days.
+  std::vector<ScheduledTransaction> laterCommitments() const;
+  std::vector<ScheduledTransaction> incomeCommitments() const;
+  std::vector<ScheduledTransaction> inactiveCommitments() const;
+
+  QFuture<std::vector<TaxProfile>> storedTaxProfiles();
+  // Stored and inherited from parent categories.
+  QFuture<std::vector<TaxProfile>> taxProfiles();
+  QFuture<bool> saveTaxProfile(TaxProfile profile);
+  QFuture<void> deleteTaxProfile(Uuid categoryID);
+  QFuture<std::optional<TaxRules>> taxRules();
+  QFuture<bool> saveTaxRules(TaxRules rules);
+  // None forgets the period's payment.
+  QFuture<bool> setTaxPayment(std::int64_t year, std::int64_t period, std::optional<Money> amount);
+  QFuture<std::optional<TaxSummary>> taxSummary(std::int64_t year);
+  QFuture<std::optional<TaxOutlook>> taxOutlook();
+  // Months `firstMonth` through `lastMonth` of `year`.
+  QFuture<std::vector<TaxReviewIssue>> taxReview(std::int64_t year, std::int64_t firstMonth,
+                                                 std::int64_t lastMonth);
   // Erasing everything, the example switch, starting a ledger and the base
   // currency (coffer_store_ledger_reset.cpp). Each closes the open space's
   // database once the work under way on it has ended, then makes the

@@ -77,6 +77,18 @@ QFuture<bool> reportedDone(CofferStore& store, Work work) {
       });
 }
 
+// The same for work whose empty result is its value's empty state (an
+// empty list): a failure is reported and gives that.
+template <class Work>
+auto reportedOrEmpty(CofferStore& store, Work work) {
+  using Value = std::invoke_result_t<Work&>;
+  return inBackground(store, std::move(work))
+      .then(&store, [&store](Attempt<Value> outcome) -> Value {
+        if (outcome.error) store.reportWriteFailure(outcome.error);
+        return outcome.value ? std::move(*outcome.value) : Value{};
+      });
+}
+
 // The same when the caller wants no answer.
 template <class Work>
 QFuture<void> reported(CofferStore& store, Work work) {

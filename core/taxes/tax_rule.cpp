@@ -1,6 +1,8 @@
 #include "core/taxes/tax_rule.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "core/support/json_support.h"
 
@@ -9,6 +11,14 @@ namespace coffer {
 namespace {
 
 bool isRuleRate(std::int64_t basisPoints) { return basisPoints >= 0 && basisPoints <= 9999; }
+
+std::optional<Money> capFromJson(const nlohmann::json& j, const CurrencyCode& bareCurrency) {
+  const std::optional<std::int64_t> minor = json::optional<std::int64_t>(j, "deductionCapMinor");
+  if (!minor) return std::nullopt;
+  const std::optional<std::string> code = json::optional<std::string>(j, "deductionCapCurrency");
+  if (code && code->empty()) throw DecodingError("key \"deductionCapCurrency\": empty code");
+  return Money(*minor, code ? CurrencyCode(*code) : bareCurrency);
+}
 
 }  // namespace
 
@@ -73,14 +83,13 @@ std::optional<TaxRules::Instalment> TaxRules::instalmentFromText(std::string_vie
 }
 
 TaxRules::TaxRules(Period period, Instalment instalment, std::int64_t instalmentRate,
-                   std::optional<std::int64_t> deductionRate,
-                   std::optional<std::int64_t> deductionCapMinor,
+                   std::optional<std::int64_t> deductionRate, std::optional<Money> deductionCap,
                    std::optional<std::int64_t> dueDay, std::int64_t dueMonthsAfter)
     : period(period),
       instalment(instalment),
       instalmentRate(instalment == Instalment::none ? 0 : instalmentRate),
       deductionRate(deductionRate),
-      deductionCapMinor(deductionCapMinor),
+      deductionCap(std::move(deductionCap)),
       dueDay(dueDay),
       dueMonthsAfter(dueMonthsAfter) {}
 
@@ -89,7 +98,7 @@ TaxRules TaxRules::defaults(bool simplifiedEstimation, const CurrencyCode& curre
                  std::nullopt, 1);
   if (simplifiedEstimation && currency == CurrencyCode::eur()) {
     rules.deductionRate = 500;
-    rules.deductionCapMinor = 2000 * powerOfTen(currency.minorUnitScale());
+    rules.deductionCap = Money(2000 * powerOfTen(currency.minorUnitScale()), currency);
   }
   return rules;
 }
@@ -97,7 +106,7 @@ TaxRules TaxRules::defaults(bool simplifiedEstimation, const CurrencyCode& curre
 std::optional<TaxError> TaxRules::validationError() const {
   if (!isRuleRate(instalmentRate)) return TaxError(TaxError::RateOutOfRange{});
   if (deductionRate && !isRuleRate(*deductionRate)) return TaxError(TaxError::RateOutOfRange{});
-  if (deductionCapMinor && *deductionCapMinor < 0) return TaxError(TaxError::RateOutOfRange{});
+  if (deductionCap && deductionCap->minorUnits < 0) return TaxError(TaxError::RateOutOfRange{});
   if (dueDay && (*dueDay < 1 || *dueDay > 31)) return TaxError(TaxError::DueDayOutOfRange{});
   if (dueMonthsAfter < 0 || dueMonthsAfter > 3) return TaxError(TaxError::DueDayOutOfRange{});
   return std::nullopt;
@@ -118,19 +127,21 @@ nlohmann::json TaxRules::toJson() const {
                    {"instalmentRate", instalmentRate},
                    {"dueMonthsAfter", dueMonthsAfter}};
   json::putOptional(j, "deductionRate", deductionRate);
-  json::putOptional(j, "deductionCapMinor", deductionCapMinor);
+  if (deductionCap) {
+    j["deductionCapMinor"] = deductionCap->minorUnits;
+    j["deductionCapCurrency"] = deductionCap->currency.code();
+  }
   json::putOptional(j, "dueDay", dueDay);
   return j;
 }
 
-TaxRules TaxRules::fromJson(const nlohmann::json& j) {
+TaxRules TaxRules::fromJson(const nlohmann::json& j, const CurrencyCode& bareCapCurrency) {
   auto period = periodFromText(json::required<std::string>(j, "period"));
   if (!period) throw DecodingError("key \"period\": unknown tax period");
   auto instalment = instalmentFromText(json::required<std::string>(j, "instalment"));
   if (!instalment) throw DecodingError("key \"instalment\": unknown instalment mode");
   return TaxRules(*period, *instalment, json::required<std::int64_t>(j, "instalmentRate"),
-                  json::optional<std::int64_t>(j, "deductionRate"),
-                  json::optional<std::int64_t>(j, "deductionCapMinor"),
+                  json::optional<std::int64_t>(j, "deductionRate"), capFromJson(j, bareCapCurrency),
                   json::optional<std::int64_t>(j, "dueDay"),
                   json::optional<std::int64_t>(j, "dueMonthsAfter").value_or(1));
 }

@@ -13,6 +13,7 @@
 
 #include "core/dates/calendar_date.h"
 #include "core/money/currency_code.h"
+#include "core/money/money.h"
 #include "core/taxes/tax.h"
 
 namespace coffer {
@@ -48,8 +49,9 @@ struct TaxRules {
   std::int64_t instalmentRate;
   // Basis points of the net income so far taken off before the rate applies.
   std::optional<std::int64_t> deductionRate;
-  // Upper limit of that deduction in minor units of the year's currency.
-  std::optional<std::int64_t> deductionCapMinor;
+  // Upper limit of that deduction. A year in another currency cannot be
+  // capped by it.
+  std::optional<Money> deductionCap;
   // Day of the month a period's payments fall due, 1...31; absent: no due date.
   std::optional<std::int64_t> dueDay;
   // Months after the period's last month in which the due day falls, 0...3.
@@ -59,7 +61,7 @@ struct TaxRules {
   // Instalment::none. Does not validate; assigning a field later stores it
   // unchanged.
   TaxRules(Period period, Instalment instalment, std::int64_t instalmentRate,
-           std::optional<std::int64_t> deductionRate, std::optional<std::int64_t> deductionCapMinor,
+           std::optional<std::int64_t> deductionRate, std::optional<Money> deductionCap,
            std::optional<std::int64_t> dueDay, std::int64_t dueMonthsAfter);
 
   // Quarterly, netSoFar at 20 %, no due day, one month after. With simplified
@@ -77,11 +79,13 @@ struct TaxRules {
   std::optional<CalendarDate> dueDate(std::int64_t month, std::int64_t year) const;
 
   // The ledger setting form. The enumerations are their case texts; absent
-  // optionals are left out. Reading requires "period", "instalment" and
-  // "instalmentRate", reads a missing "dueMonthsAfter" as 1 and checks no
-  // ranges.
+  // optionals are left out; the cap is "deductionCapMinor" with its code in
+  // "deductionCapCurrency". Reading requires "period", "instalment" and
+  // "instalmentRate", reads a missing "dueMonthsAfter" as 1, a cap without
+  // a code (the form from before caps kept their currency) in
+  // `bareCapCurrency`, and checks no ranges.
   nlohmann::json toJson() const;
-  static TaxRules fromJson(const nlohmann::json& j);
+  static TaxRules fromJson(const nlohmann::json& j, const CurrencyCode& bareCapCurrency);
 
   friend bool operator==(const TaxRules&, const TaxRules&) = default;
 };
@@ -99,7 +103,7 @@ struct std::hash<coffer::TaxRules> {
     mix(h, of(r.instalment));
     mix(h, of(r.instalmentRate));
     mix(h, of(r.deductionRate));
-    mix(h, of(r.deductionCapMinor));
+    mix(h, r.deductionCap ? of(r.deductionCap->minorUnits, r.deductionCap->currency) : 0);
     mix(h, of(r.dueDay));
     mix(h, of(r.dueMonthsAfter));
     return h;

@@ -158,6 +158,11 @@ TaxYear TaxYear::make(std::int64_t year, const std::vector<TaxableTotal>& totals
         byCategory.contains(total.categoryID))
       otherCurrencies.insert(total.amount.currency);
   }
+  // A cap in another currency cannot be applied: its currency is named, and
+  // the year takes no deduction rather than an uncapped one.
+  if (rules.instalment == TaxRules::Instalment::netSoFar && rules.deductionRate &&
+      rules.deductionCap && rules.deductionCap->currency != currency)
+    otherCurrencies.insert(rules.deductionCap->currency);
 
   const std::int64_t m = TaxRules::months(rules.period);
   const std::int64_t n = 12 / m;
@@ -193,6 +198,7 @@ std::vector<TaxYear::Instalment> TaxYear::instalmentsOf(
   std::int64_t netSoFar = 0;
   std::int64_t withheldSoFar = 0;
   std::int64_t paidBefore = 0;
+  const bool capApplies = !rules.deductionCap || rules.deductionCap->currency == currency;
   for (const auto& period : periods) {
     std::optional<Money> recorded;
     if (auto found = payments.find(period.firstMonth);
@@ -216,9 +222,9 @@ std::vector<TaxYear::Instalment> TaxYear::instalmentsOf(
         netSoFar = addedMinorUnits(netSoFar, subtractedMinorUnits(period.incomeBase.minorUnits,
                                                                   period.expenseBase.minorUnits));
         std::int64_t deduction = 0;
-        if (rules.deductionRate && netSoFar >= 1) {
+        if (rules.deductionRate && netSoFar >= 1 && capApplies) {
           deduction = scaled(money(netSoFar), *rules.deductionRate, 10000).minorUnits;
-          if (rules.deductionCapMinor) deduction = std::min(deduction, *rules.deductionCapMinor);
+          if (rules.deductionCap) deduction = std::min(deduction, rules.deductionCap->minorUnits);
         }
         withheldSoFar = addedMinorUnits(withheldSoFar, period.withheld.minorUnits);
         std::int64_t due = std::max<std::int64_t>(

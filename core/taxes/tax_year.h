@@ -134,7 +134,9 @@ struct TaxYear {
   std::vector<Period> periods;
   // The instalment of period k at position k - 1.
   std::vector<Instalment> instalments;
-  // Currencies of profiled, non-zero totals left out of the year.
+  // Currencies of profiled, non-zero totals left out of the year, and that of
+  // a deduction cap in another currency than the year's (the year then takes
+  // no deduction).
   CurrencyCodeSet otherCurrencies;
 
   // Works out the year from its taxable totals (months 1...12 of their tax

@@ -164,6 +164,7 @@ const Migrator& AppDatabase::migrator() {
       {"v060_productLineDays", v060_productLineDays},
       {"v061_canonicalIds", v061_canonicalIds},
       {"v062_outboxOrder", v062_outboxOrder},
+      {"v063_taxAmountCurrencies", v063_taxAmountCurrencies},
   });
   return m;
 }

@@ -77,11 +77,11 @@ std::string taxPaymentsText(const std::map<std::int64_t, StoredTaxPayment>& paym
   return j.dump();
 }
 
-std::optional<TaxRules> readTaxRules(std::string_view text) {
+std::optional<TaxRules> readTaxRules(std::string_view text, const CurrencyCode& bareCapCurrency) {
   auto j = parsed(text);
   if (!j) return std::nullopt;
   try {
-    return TaxRules::fromJson(*j);
+    return TaxRules::fromJson(*j, bareCapCurrency);
   } catch (const DecodingError&) {
     return std::nullopt;
   } catch (const Json::exception&) {

@@ -33,8 +33,9 @@ std::optional<std::map<std::int64_t, StoredTaxPayment>> readTaxPayments(std::str
 // The object of the payments, keys in decimal; bare minor units stay bare.
 std::string taxPaymentsText(const std::map<std::int64_t, StoredTaxPayment>& payments);
 
-// The stored form of tax rules; none when the text does not decode.
-std::optional<TaxRules> readTaxRules(std::string_view text);
+// The stored form of tax rules; none when the text does not decode. A cap
+// stored without its currency reads in `bareCapCurrency`.
+std::optional<TaxRules> readTaxRules(std::string_view text, const CurrencyCode& bareCapCurrency);
 std::string taxRulesText(const TaxRules& rules);
 
 // A panel layout; none when the text is not JSON or holds no "pieces" array.

@@ -68,14 +68,16 @@ void SqlLedgerSettings::setBaseCurrency(Connection& db, const CurrencyCode& code
 std::optional<TaxRules> SqlLedgerSettings::taxSetup(const CurrencyCode& currency) {
   struct Stored {
     std::optional<std::string> rules;
+    std::optional<CurrencyCode> base;
     bool hasProfiles = false;
   };
   Stored stored = database.writer().read([](Connection& db) {
-    return Stored{setting(db, kTaxRules),
+    return Stored{setting(db, kTaxRules), baseCurrencyIn(db),
                   db.queryInt64("SELECT EXISTS (SELECT 1 FROM taxProfile)").value_or(0) != 0};
   });
   if (stored.rules) {
-    if (auto rules = values::readTaxRules(*stored.rules)) return rules;
+    if (auto rules = values::readTaxRules(*stored.rules, stored.base.value_or(currency)))
+      return rules;
   }
   if (!stored.hasProfiles) return std::nullopt;
   auto flag =

@@ -32,8 +32,10 @@ class SqlLedgerSettings {
   std::optional<CurrencyCode> baseCurrency();
   void setBaseCurrency(const CurrencyCode& code, Timestamp at);
 
-  // The stored rules when they decode; else, when a tax profile exists, the
-  // rules of a ledger from before stored rules, for `currency`; else none.
+  // The stored rules when they decode (a cap stored without its currency in
+  // the base currency, else `currency`); else, when a tax profile exists,
+  // the rules of a ledger from before stored rules, for `currency`; else
+  // none.
   std::optional<TaxRules> taxSetup(const CurrencyCode& currency);
   // Throws the rules' TaxError before writing anything.
   void setTaxRules(const TaxRules& rules, Timestamp at);

@@ -77,7 +77,7 @@ std::vector<PersonAccount> livePersonAccounts(Connection& db) {
 
 // The account `personID` first, then the person's other accounts in list
 // order.
-std::vector<PersonAccount> accountsOfPerson(Connection& db, const Uuid& personID) {
+std::vector<PersonAccount> personAccountRows(Connection& db, const Uuid& personID) {
   std::vector<PersonAccount> all = livePersonAccounts(db);
   auto found = std::find_if(all.begin(), all.end(),
                             [&](const PersonAccount& p) { return p.account.id == personID; });
@@ -145,7 +145,7 @@ Account newPersonAccount(Connection& db, const std::string& name, const Currency
 // The person's account in `currency`, brought back or made as needed.
 Account personAccountIn(Connection& db, const Uuid& personID, const CurrencyCode& currency,
                         const CalendarDate& openingDate) {
-  std::vector<PersonAccount> accounts = accountsOfPerson(db, personID);
+  std::vector<PersonAccount> accounts = personAccountRows(db, personID);
   std::vector<PersonAccount*> inCurrency;
   for (PersonAccount& p : accounts)
     if (p.account.currency == currency) inCurrency.push_back(&p);
@@ -221,7 +221,7 @@ void SqlSharingRepository::renamePerson(const Uuid& personID, std::string_view n
   const std::string trimmed = trimmedName(newName);
   const std::string folded = PersonName::normalized(trimmed);
   database.writer().write([&](Connection& db) {
-    std::vector<PersonAccount> person = accountsOfPerson(db, personID);
+    std::vector<PersonAccount> person = personAccountRows(db, personID);
     std::set<Uuid> own;
     for (const PersonAccount& p : person) own.insert(p.account.id);
     for (const PersonAccount& other : livePersonAccounts(db))
@@ -240,7 +240,7 @@ Account SqlSharingRepository::personAccount(const Uuid& personID, const Currency
       [&](Connection& db) { return personAccountIn(db, personID, currency, openingDate); });
 }
 
-void SqlSharingRepository::saveExpense(const SharedExpense& expense, const Uuid& transactionID) {
+void SqlSharingRepository::recordExpense(const SharedExpense& expense, const Uuid& transactionID) {
   (void)expense.transaction(transactionID, TransactionStatus::pending);
   database.writer().write([&](Connection& db) {
     const std::map<Uuid, bool> flags = personFlags(db);
@@ -285,7 +285,7 @@ void SqlSharingRepository::settleUp(const Uuid& personID, const Uuid& ownAccount
 
 void SqlSharingRepository::removePerson(const Uuid& personID) {
   database.writer().write([&](Connection& db) {
-    std::vector<PersonAccount> person = accountsOfPerson(db, personID);
+    std::vector<PersonAccount> person = personAccountRows(db, personID);
 
     std::map<std::string, __int128> owed;
     for (const PersonAccount& p : person)
@@ -313,7 +313,7 @@ void SqlSharingRepository::removePerson(const Uuid& personID) {
 
 void SqlSharingRepository::restorePerson(const Uuid& personID) {
   database.writer().write([&](Connection& db) {
-    for (PersonAccount& p : accountsOfPerson(db, personID)) {
+    for (PersonAccount& p : personAccountRows(db, personID)) {
       p.account.isArchived = false;
       storeChanged(db, p);
     }
@@ -382,10 +382,10 @@ void SqlSharingRepository::deleteGroup(const Uuid& groupID) {
       [&](Connection& db) { db.prepare(kDeleteGroup).bind(1, canonical).run(); });
 }
 
-std::vector<Account> SqlSharingRepository::personAccountsOf(const Uuid& personID) {
+std::vector<Account> SqlSharingRepository::accountsOfPerson(const Uuid& personID) {
   return database.writer().read([&](Connection& db) {
     std::vector<Account> accounts;
-    for (PersonAccount& p : accountsOfPerson(db, personID))
+    for (PersonAccount& p : personAccountRows(db, personID))
       accounts.push_back(std::move(p.account));
     return accounts;
   });

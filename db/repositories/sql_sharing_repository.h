@@ -49,7 +49,7 @@ class SqlSharingRepository final {
   // missing, deleted or a person's. A live stored transaction with the id
   // keeps its invoice date and VAT rate. InvestmentError OwnedByInvestments
   // and the errors of LedgerWrites::upsert pass on.
-  void saveExpense(const SharedExpense& expense, const Uuid& transactionID);
+  void recordExpense(const SharedExpense& expense, const Uuid& transactionID);
   // A pending transfer between the person's account in the amount's
   // currency and the user's account: from the person when `theyPaid`.
   // NotAPerson, PersonIsNotYours, then the settlement's own errors.
@@ -74,7 +74,7 @@ class SqlSharingRepository final {
 
   // The account `personID` first, then the person's other accounts by
   // sortOrder, then id. NotAPerson.
-  std::vector<Account> personAccountsOf(const Uuid& personID);
+  std::vector<Account> accountsOfPerson(const Uuid& personID);
 
  private:
   AppDatabase database;

@@ -71,5 +71,6 @@ void v060_productLineDays(Connection& db);
 void v061_canonicalIds(Connection& db);
 // The outbox read oldest first, 500 at a time, without sorting all of it.
 void v062_outboxOrder(Connection& db);
+void v063_taxAmountCurrencies(Connection& db);
 
 }  // namespace coffer::schema

@@ -1,5 +1,6 @@
 // Reconciliation items, the full-text index of receipt lines, recent
-// searches, ledger settings, statement imports and saved views.
+// searches, ledger settings, statement imports and saved views; the tax
+// amounts of the settings given their currency.
 #include "db/schema/schema.h"
 
 namespace coffer::schema {
@@ -120,6 +121,46 @@ CREATE TABLE savedView (
   updatedAt DATETIME NOT NULL
 );
 CREATE INDEX idx_savedView_name ON savedView(name);
+)sql");
+}
+
+// Tax payments and the deduction cap stored as bare minor units take the
+// base currency they were entered in (the stored one, else the first
+// account's), so a later change of it does not re-denominate them. Only
+// texts every reader takes are rewritten: a payments object whose members
+// are all amounts, rules whose cap is a whole number without a code. The
+// outbox records none of it, since every peer rewrites its copy alike.
+void v063_taxAmountCurrencies(Connection& db) {
+  db.exec(R"sql(
+CREATE TEMP TABLE taxAmountsApplying AS SELECT applying FROM syncControl WHERE id = 1;
+UPDATE syncControl SET applying = 1 WHERE id = 1;
+CREATE TEMP TABLE taxAmountsBase AS SELECT upper(NULLIF(COALESCE(
+  (SELECT value FROM ledgerSetting WHERE key = 'baseCurrency'),
+  (SELECT currency FROM account ORDER BY createdAt, rowid LIMIT 1)), '')) AS code;
+
+UPDATE ledgerSetting
+SET value = json_set(value, '$.deductionCapCurrency', (SELECT code FROM taxAmountsBase))
+WHERE key = 'taxRules' AND json_valid(value) AND json_type(value) = 'object'
+  AND json_type(value, '$.deductionCapMinor') = 'integer'
+  AND IFNULL(json_type(value, '$.deductionCapCurrency'), 'null') = 'null'
+  AND (SELECT code FROM taxAmountsBase) IS NOT NULL;
+
+UPDATE ledgerSetting
+SET value = (
+  SELECT json_group_object(member.key, CASE member.type
+    WHEN 'integer' THEN json_object('minorUnits', member.value,
+                                    'currency', json_object('code', base.code))
+    ELSE json(member.value) END)
+  FROM json_each(ledgerSetting.value) AS member, taxAmountsBase AS base)
+WHERE key GLOB 'taxPaid.*' AND json_valid(value) AND json_type(value) = 'object'
+  AND EXISTS (SELECT 1 FROM json_each(ledgerSetting.value) WHERE type = 'integer')
+  AND NOT EXISTS (SELECT 1 FROM json_each(ledgerSetting.value)
+                  WHERE type NOT IN ('integer', 'object'))
+  AND (SELECT code FROM taxAmountsBase) IS NOT NULL;
+
+UPDATE syncControl SET applying = (SELECT applying FROM taxAmountsApplying) WHERE id = 1;
+DROP TABLE taxAmountsApplying;
+DROP TABLE taxAmountsBase;
 )sql");
 }
 

@@ -14,6 +14,8 @@ namespace {
 using Period = TaxRules::Period;
 using Instalment = TaxRules::Instalment;
 
+Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
+
 TaxRules quarterly() {
   return TaxRules(Period::quarterly, Instalment::netSoFar, 2000, std::nullopt, std::nullopt, 20, 1);
 }
@@ -49,7 +51,7 @@ TEST(TaxRules, PeriodsCutTheYear) {
 }
 
 TEST(TaxRules, NoInstalmentMeansNoRate) {
-  TaxRules rules(Period::monthly, Instalment::none, 2000, 500, 100, 20, 2);
+  TaxRules rules(Period::monthly, Instalment::none, 2000, 500, euros(100), 20, 2);
   EXPECT_EQ(rules.instalmentRate, 0);
   EXPECT_EQ(rules.deductionRate, 500);
   EXPECT_EQ(rules.dueMonthsAfter, 2);
@@ -57,34 +59,46 @@ TEST(TaxRules, NoInstalmentMeansNoRate) {
   rules.instalmentRate = 1500;
   EXPECT_EQ(rules.instalmentRate, 1500);
 
-  auto read = json::parse(R"({"period":"monthly","instalment":"none","instalmentRate":1500})")
-                  .get<TaxRules>();
+  auto read = TaxRules::fromJson(
+      json::parse(R"({"period":"monthly","instalment":"none","instalmentRate":1500})"),
+      CurrencyCode::eur());
   EXPECT_EQ(read, TaxRules(Period::monthly, Instalment::none, 0, std::nullopt, std::nullopt,
                            std::nullopt, 1));
   EXPECT_EQ(read.instalmentRate, 0);
 }
 
 TEST(TaxRules, JsonForm) {
-  const auto full = R"({"deductionCapMinor":200000,"deductionRate":500,"dueDay":20,)"
+  const CurrencyCode usd = CurrencyCode::usd();
+  const auto full = R"({"deductionCapCurrency":"EUR","deductionCapMinor":200000,)"
+                    R"("deductionRate":500,"dueDay":20,)"
                     R"("dueMonthsAfter":1,"instalment":"netSoFar","instalmentRate":2000,)"
                     R"("period":"quarterly"})";
-  TaxRules rules(Period::quarterly, Instalment::netSoFar, 2000, 500, 200000, 20, 1);
+  TaxRules rules(Period::quarterly, Instalment::netSoFar, 2000, 500, euros(200000), 20, 1);
   EXPECT_EQ(rules.toJson().dump(), full);
-  EXPECT_EQ(json::parse(full).get<TaxRules>(), rules);
+  EXPECT_EQ(TaxRules::fromJson(json::parse(full), usd), rules);
+
+  // A cap stored before caps kept their currency reads in the one given;
+  // a stored code reads upper-cased.
+  auto bareCap = json::parse(full);
+  bareCap.erase("deductionCapCurrency");
+  EXPECT_EQ(TaxRules::fromJson(bareCap, usd).deductionCap, Money(200000, usd));
+  bareCap["deductionCapCurrency"] = "gbp";
+  EXPECT_EQ(TaxRules::fromJson(bareCap, usd).deductionCap, Money(200000, CurrencyCode("GBP")));
 
   const auto plain = R"({"dueMonthsAfter":0,"instalment":"periodIncome","instalmentRate":1500,)"
                      R"("period":"fourMonthly"})";
   TaxRules bare(Period::fourMonthly, Instalment::periodIncome, 1500, std::nullopt, std::nullopt,
                 std::nullopt, 0);
   EXPECT_EQ(bare.toJson().dump(), plain);
-  EXPECT_EQ(TaxRules::fromJson(bare.toJson()), bare);
+  EXPECT_EQ(TaxRules::fromJson(bare.toJson(), usd), bare);
 
   // Nulls read as absent; ranges are not checked when reading.
   auto withNulls = json::parse(
       R"({"period":"yearly","instalment":"netSoFar","instalmentRate":12000,)"
       R"("deductionRate":null,"deductionCapMinor":null,"dueDay":null,"dueMonthsAfter":null})");
-  EXPECT_EQ(TaxRules::fromJson(withNulls), TaxRules(Period::yearly, Instalment::netSoFar, 12000,
-                                                    std::nullopt, std::nullopt, std::nullopt, 1));
+  EXPECT_EQ(TaxRules::fromJson(withNulls, usd),
+            TaxRules(Period::yearly, Instalment::netSoFar, 12000, std::nullopt, std::nullopt,
+                     std::nullopt, 1));
 
   const char* broken[] = {
       R"({"period":"Quarterly","instalment":"netSoFar","instalmentRate":2000})",
@@ -96,9 +110,13 @@ TEST(TaxRules, JsonForm) {
       R"({"period":"quarterly","instalment":"netSoFar","instalmentRate":"2000"})",
       R"({"period":"quarterly","instalment":"netSoFar","instalmentRate":2000,"dueDay":2.5})",
       R"({"period":3,"instalment":"netSoFar","instalmentRate":2000})",
+      R"({"period":"quarterly","instalment":"netSoFar","instalmentRate":2000,)"
+      R"("deductionCapMinor":100,"deductionCapCurrency":""})",
+      R"({"period":"quarterly","instalment":"netSoFar","instalmentRate":2000,)"
+      R"("deductionCapMinor":100,"deductionCapCurrency":7})",
   };
   for (const char* text : broken)
-    EXPECT_THROW((void)TaxRules::fromJson(json::parse(text)), DecodingError) << text;
+    EXPECT_THROW((void)TaxRules::fromJson(json::parse(text), usd), DecodingError) << text;
 }
 
 TEST(TaxRules, ValidationReportsTheFirstBrokenRule) {
@@ -128,7 +146,8 @@ TEST(TaxRules, ValidationReportsTheFirstBrokenRule) {
   };
   for (const auto& row : rows) {
     TaxRules rules(Period::quarterly, Instalment::netSoFar, row.instalmentRate, row.deductionRate,
-                   row.cap, row.dueDay, row.monthsAfter);
+                   row.cap ? std::optional(euros(*row.cap)) : std::nullopt, row.dueDay,
+                   row.monthsAfter);
     EXPECT_EQ(rules.validationError(), row.error) << row.name;
     EXPECT_EQ(rules.isValid(), !row.error) << row.name;
   }
@@ -172,7 +191,7 @@ TEST(TaxRules, DefaultsDeductOnlyForSimplifiedEuros) {
                        std::nullopt, 1);
   TaxRules simplified = plain;
   simplified.deductionRate = 500;
-  simplified.deductionCapMinor = 200000;
+  simplified.deductionCap = euros(200000);
 
   EXPECT_EQ(TaxRules::defaults(true, CurrencyCode::eur()), simplified);
   EXPECT_EQ(TaxRules::defaults(true, CurrencyCode("eur")), simplified);

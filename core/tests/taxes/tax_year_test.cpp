@@ -201,7 +201,7 @@ TEST_F(TaxPeriodTest, FailuresLeaveNoPeriod) {
 // 5 % deduction capped at 2000.00, freelance income withheld at 15 %.
 class TaxYearTest : public ::testing::Test {
  protected:
-  static TaxRules rules(TaxRules::Instalment mode, std::optional<std::int64_t> cap = 200000) {
+  static TaxRules rules(TaxRules::Instalment mode, std::optional<Money> cap = eur(200000)) {
     return TaxRules(TaxRules::Period::quarterly, mode, 2000, 500, cap, 20, 1);
   }
 
@@ -352,7 +352,7 @@ TEST_F(TaxYearTest, WorkedYearOnNetIncomeSoFar) {
 }
 
 TEST_F(TaxYearTest, DeductionCap) {
-  auto y = year(rules(TaxRules::Instalment::netSoFar, 30000), {{1, eur(1000)}});
+  auto y = year(rules(TaxRules::Instalment::netSoFar, eur(30000)), {{1, eur(1000)}});
   expectInstalments(y,
                     {{400000, 20000, 76000, 75000, 0, 1000},
                      {800000, 30000, 154000, 150000, 1000, 3000},
@@ -361,6 +361,17 @@ TEST_F(TaxYearTest, DeductionCap) {
                     2000);
   // No cap: the deduction grows with the net income.
   EXPECT_EQ(year(rules(TaxRules::Instalment::netSoFar, std::nullopt), {}).deduction(), eur(47500));
+  EXPECT_TRUE(y.otherCurrencies.empty());
+
+  // A cap in another currency cannot cap euros: no deduction is taken and
+  // its currency is named.
+  auto dollarCap = year(rules(TaxRules::Instalment::netSoFar, usd(30000)), {});
+  EXPECT_EQ(dollarCap.deduction(), eur(0));
+  EXPECT_EQ(dollarCap.instalments[0].due, eur(80000));
+  EXPECT_EQ(dollarCap.otherCurrencies, CurrencyCodeSet{CurrencyCode::usd()});
+  // Where no deduction is worked out, the cap's currency does not matter.
+  EXPECT_TRUE(
+      year(rules(TaxRules::Instalment::periodIncome, usd(30000)), {}).otherCurrencies.empty());
 }
 
 TEST_F(TaxYearTest, RecordedPaymentsCountAsPaidBefore) {

@@ -114,6 +114,23 @@ TEST_F(SqlLedgerSettingsTest, TaxSetupFallsBackToTheRulesOfLedgersWithProfilesOn
   EXPECT_EQ(settings.taxSetup(CurrencyCode::usd()), monthly);
 }
 
+TEST_F(SqlLedgerSettingsTest, TheDeductionCapKeepsItsCurrency) {
+  TaxRules capped(TaxRules::Period::quarterly, TaxRules::Instalment::netSoFar, 2000, 500,
+                  usd(150000), std::nullopt, 1);
+  settings.setTaxRules(capped, kFirst);
+  EXPECT_EQ(nlohmann::json::parse(*stored("taxRules"))["deductionCapCurrency"], "USD");
+  EXPECT_EQ(settings.taxSetup(CurrencyCode::eur()), capped);
+
+  // A cap from before caps kept their currency is in the ledger's base
+  // currency, not in the one the caller works in.
+  store("taxRules", R"({"period":"quarterly","instalment":"netSoFar","instalmentRate":2000,)"
+                    R"("deductionRate":500,"deductionCapMinor":200000})");
+  EXPECT_EQ(settings.taxSetup(CurrencyCode::eur())->deductionCap, eur(200000));
+  store("baseCurrency", "sek");
+  EXPECT_EQ(settings.taxSetup(CurrencyCode::eur())->deductionCap,
+            Money(200000, CurrencyCode::sek()));
+}
+
 TEST_F(SqlLedgerSettingsTest, TaxPaymentsAreRecordedAndForgottenWithTheirCurrency) {
   using Paid = std::map<std::int64_t, Money>;
   settings.setTaxPaid(2025, 4, eur(12000), kFirst);

@@ -88,7 +88,7 @@ TEST(SqlSharingRepositoryTest, AddingAPersonUsesTheBaseCurrencyAndRefusesTakenOr
   EXPECT_EQ(first.currency, CurrencyCode("EUR"));
   EXPECT_EQ(first.sortOrder, 0);
   EXPECT_EQ(first.openingDate, kToday);
-  EXPECT_EQ(fresh.personAccountsOf(first.id), std::vector<Account>{first});
+  EXPECT_EQ(fresh.accountsOfPerson(first.id), std::vector<Account>{first});
 
   EXPECT_EQ(thrownFailure<SharingError>([&] { fresh.addPerson("ÁNA", kToday); }),
             SharingError(SharingError::NameTaken{}));
@@ -153,7 +153,7 @@ TEST(SqlSharingRepositoryTest, AnExpenseFindsMakesOrBringsBackThePersonsAccountI
 
   // Pounds: the archived account comes back rather than a new one.
   Uuid first = Uuid::random();
-  space.repository.saveExpense(space.expense(ana.id, 3000, "GBP"), first);
+  space.repository.recordExpense(space.expense(ana.id, 3000, "GBP"), first);
   EXPECT_EQ(space.column(archivedPounds.id, "isArchived"), "0");
   std::optional<LedgerTransaction> stored = space.transactions.transaction(first);
   ASSERT_TRUE(stored);
@@ -166,10 +166,10 @@ TEST(SqlSharingRepositoryTest, AnExpenseFindsMakesOrBringsBackThePersonsAccountI
     db.exec("UPDATE account SET currency = 'USD' WHERE name = 'Checking'");
   });
   const std::int64_t accounts = space.rows("account");
-  space.repository.saveExpense(space.expense(ana.id, 1000, "USD"), Uuid::random());
-  space.repository.saveExpense(space.expense(archivedPounds.id, 2000, "USD"), Uuid::random());
+  space.repository.recordExpense(space.expense(ana.id, 1000, "USD"), Uuid::random());
+  space.repository.recordExpense(space.expense(archivedPounds.id, 2000, "USD"), Uuid::random());
   EXPECT_EQ(space.rows("account"), accounts + 1);
-  std::vector<Account> person = space.repository.personAccountsOf(ana.id);
+  std::vector<Account> person = space.repository.accountsOfPerson(ana.id);
   ASSERT_EQ(person.size(), 3u);
   const Account& dollars = person.back();
   EXPECT_EQ(dollars.currency, CurrencyCode("USD"));
@@ -185,12 +185,12 @@ TEST(SqlSharingRepositoryTest, EditingAnExpenseKeepsInvoiceFieldsOfALiveTransact
   Space space;
   Account ana = space.person("Ana");
   Uuid id = Uuid::random();
-  space.repository.saveExpense(space.expense(ana.id), id);
+  space.repository.recordExpense(space.expense(ana.id), id);
   space.write([&](Connection& db) {
     db.prepare("UPDATE ledgerTransaction SET invoiceDate = '2025-03-31', vatRate = 2100").run();
   });
 
-  space.repository.saveExpense(space.expense(ana.id, 5000), id);
+  space.repository.recordExpense(space.expense(ana.id, 5000), id);
   std::optional<LedgerTransaction> edited = space.transactions.transaction(id);
   ASSERT_TRUE(edited);
   EXPECT_EQ(edited->invoiceDate, (CalendarDate{2025, 3, 31}));
@@ -200,7 +200,7 @@ TEST(SqlSharingRepositoryTest, EditingAnExpenseKeepsInvoiceFieldsOfALiveTransact
   // A transaction in the trash is not edited back to life.
   (void)space.transactions.trashTransaction(id);
   EXPECT_EQ(thrownFailure<CofferDBError>(
-                [&] { space.repository.saveExpense(space.expense(ana.id, 7000), id); }),
+                [&] { space.repository.recordExpense(space.expense(ana.id, 7000), id); }),
             CofferDBError(CofferDBError::UnknownTransaction{id}));
 }
 
@@ -232,14 +232,14 @@ TEST(SqlSharingRepositoryTest, AnExpenseNamingWrongAccountsIsRefusedWithNothingW
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(thrownFailure<SharingError>(
-                  [&] { space.repository.saveExpense(c.expense, Uuid::random()); }),
+                  [&] { space.repository.recordExpense(c.expense, Uuid::random()); }),
               c.error);
   }
   // The expense's own error comes first.
   SharedExpense uneven = space.expense(pounds.id);
   uneven.shares.back().amount = Money(1, CurrencyCode("EUR"));
   EXPECT_TRUE(
-      thrownFailure<SharingError>([&] { space.repository.saveExpense(uneven, Uuid::random()); }));
+      thrownFailure<SharingError>([&] { space.repository.recordExpense(uneven, Uuid::random()); }));
   EXPECT_EQ(space.snapshot(), before);
 }
 
@@ -256,7 +256,7 @@ TEST(SqlSharingRepositoryTest, AnInvestmentOwnedTransactionIsRefusedAndTheNewAcc
   });
   const std::string before = space.snapshot();
   EXPECT_EQ(thrownFailure<InvestmentError>([&] {
-              space.repository.saveExpense(space.expense(ana.id, 3000, "GBP"), owned.id);
+              space.repository.recordExpense(space.expense(ana.id, 3000, "GBP"), owned.id);
             }),
             InvestmentError(InvestmentError::OwnedByInvestments{}));
   EXPECT_EQ(space.snapshot(), before);

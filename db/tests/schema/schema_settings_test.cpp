@@ -360,6 +360,51 @@ TEST_F(SettingsSchemaTest, StatementImportsGoWithTheirAccountAndTransactions) {
             std::vector<std::string>{"I1|T1"});
 }
 
+// The number of migrations before the one that gives tax amounts their
+// currency.
+std::size_t beforeTaxAmountCurrencies() {
+  const auto& all = AppDatabase::migrator().migrations();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (all[i].identifier.ends_with("_taxAmountCurrencies")) return i;
+  ADD_FAILURE() << "no migration of tax amount currencies";
+  return all.size();
+}
+
+TEST_F(SettingsSchemaTest, BareTaxAmountsTakeTheBaseCurrencyTheyWereEnteredIn) {
+  migrateTo(beforeTaxAmountCurrencies());
+  auto put = [&](const std::string& key, const std::string& value) {
+    db.prepare("INSERT INTO ledgerSetting (key, value, createdAt, updatedAt) VALUES (?, ?, ?, ?)")
+        .bindAll(key, value, kStamp, kStamp)
+        .run();
+  };
+  addAccount("A1");  // in EUR: the base currency while none is stored
+  put("taxRules", R"({"period":"quarterly","instalment":"netSoFar","instalmentRate":2000,)"
+                  R"("deductionRate":500,"deductionCapMinor":200000})");
+  put("taxPaid.2024", R"({"1":1500,"4":{"minorUnits":70,"currency":{"code":"USD"}}})");
+  put("taxPaid.2023", R"({"1":1500,"4":"seven"})");  // unreadable: left as it is
+  put("taxPaid.2022", "{not json");
+  migrateTo();
+
+  EXPECT_EQ(rows("SELECT value FROM ledgerSetting WHERE key = 'taxRules'"),
+            std::vector<std::string>{
+                R"({"period":"quarterly","instalment":"netSoFar","instalmentRate":2000,)"
+                R"("deductionRate":500,"deductionCapMinor":200000,"deductionCapCurrency":"EUR"})"});
+  EXPECT_EQ(rows("SELECT value FROM ledgerSetting WHERE key GLOB 'taxPaid.*' ORDER BY key"),
+            (std::vector<std::string>{"{not json", R"({"1":1500,"4":"seven"})",
+                                      R"({"1":{"minorUnits":1500,"currency":{"code":"EUR"}},)"
+                                      R"("4":{"minorUnits":70,"currency":{"code":"USD"}}})"}));
+  EXPECT_EQ(count("syncOutbox"), 0);
+}
+
+TEST_F(SettingsSchemaTest, TaxAmountsStayBareInALedgerWithoutACurrency) {
+  migrateTo(beforeTaxAmountCurrencies());
+  db.exec(
+      "INSERT INTO ledgerSetting (key, value, createdAt, updatedAt) "
+      "VALUES ('taxPaid.2024', '{\"1\":1500}', 't', 't')");
+  migrateTo();
+  EXPECT_EQ(rows("SELECT value FROM ledgerSetting"), std::vector<std::string>{R"({"1":1500})"});
+}
+
 }  // namespace
 }  // namespace schema_settings_test
 }  // namespace coffer

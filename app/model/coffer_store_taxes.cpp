@@ -1,0 +1,89 @@
+#include "app/model/coffer_store_internal.h"
+#include "db/repositories/sql_ledger_settings.h"
+#include "db/repositories/sql_tax_repository.h"
+#include "services/reports/tax_summary_loader.h"
+
+namespace coffer {
+
+using store_internal::ready;
+using store_internal::readyVoid;
+using store_internal::reported;
+using store_internal::reportedDone;
+using store_internal::reportedOrEmpty;
+using store_internal::reportedOrNone;
+
+QFuture<std::vector<TaxProfile>> CofferStore::storedTaxProfiles() {
+  if (!environment_) return ready(std::vector<TaxProfile>());
+  return reportedOrEmpty(
+      *this, [taxes = environment_->taxes]() mutable { return taxes.storedTaxProfiles(); });
+}
+
+QFuture<std::vector<TaxProfile>> CofferStore::taxProfiles() {
+  if (!environment_) return ready(std::vector<TaxProfile>());
+  return reportedOrEmpty(*this,
+                         [taxes = environment_->taxes]() mutable { return taxes.taxProfiles(); });
+}
+
+QFuture<bool> CofferStore::saveTaxProfile(TaxProfile profile) {
+  if (!environment_) return ready(false);
+  return reportedDone(
+      *this, [taxes = environment_->taxes, profile]() mutable { taxes.saveProfile(profile); });
+}
+
+QFuture<void> CofferStore::deleteTaxProfile(Uuid categoryID) {
+  if (!environment_) return readyVoid();
+  return reported(*this, [taxes = environment_->taxes, categoryID]() mutable {
+    taxes.deleteProfile(categoryID);
+  });
+}
+
+QFuture<std::optional<TaxRules>> CofferStore::taxRules() {
+  if (!environment_) return ready(std::optional<TaxRules>());
+  return reportedOrEmpty(
+      *this, [database = environment_->database, currency = environment_->baseCurrency] {
+        return SqlLedgerSettings(database).taxSetup(currency);
+      });
+}
+
+QFuture<bool> CofferStore::saveTaxRules(TaxRules rules) {
+  if (!environment_) return ready(false);
+  return reportedDone(*this, [database = environment_->database, rules, now = timestampNow()] {
+    SqlLedgerSettings(database).setTaxRules(rules, now);
+  });
+}
+
+QFuture<bool> CofferStore::setTaxPayment(std::int64_t year, std::int64_t period,
+                                         std::optional<Money> amount) {
+  if (!environment_) return ready(false);
+  return reportedDone(
+      *this, [database = environment_->database, year, period, amount, now = timestampNow()] {
+        SqlLedgerSettings(database).setTaxPaid(year, period, amount, now);
+      });
+}
+
+QFuture<std::optional<TaxSummary>> CofferStore::taxSummary(std::int64_t year) {
+  if (!environment_) return ready(std::optional<TaxSummary>());
+  return reportedOrNone(
+      *this, [loader = environment_->taxSummaries, currency = environment_->baseCurrency, year] {
+        return loader.load(year, currency);
+      });
+}
+
+QFuture<std::optional<TaxOutlook>> CofferStore::taxOutlook() {
+  if (!environment_) return ready(std::optional<TaxOutlook>());
+  return reportedOrEmpty(
+      *this, [loader = environment_->taxSummaries, currency = environment_->baseCurrency,
+              day = today_] { return loader.outlook(day, currency); });
+}
+
+QFuture<std::vector<TaxReviewIssue>> CofferStore::taxReview(std::int64_t year,
+                                                            std::int64_t firstMonth,
+                                                            std::int64_t lastMonth) {
+  if (!environment_) return ready(std::vector<TaxReviewIssue>());
+  return reportedOrEmpty(
+      *this,
+      [loader = environment_->taxSummaries, currency = environment_->baseCurrency, year, firstMonth,
+       lastMonth] { return loader.periodReview(year, firstMonth, lastMonth, currency).second; });
+}
+
+}  // namespace coffer

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "app/tests/support/store_fixture.h"
+#include "core/support/app_language.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace coffer_store_debts_test {
+namespace {
+
+using testing::StoreSpace;
+using testing::waitFor;
+
+Money dollars(std::int64_t minor) { return Money(minor, CurrencyCode::usd()); }
+
+AccountBalance balanceOf(const Account& account) {
+  return {account, account.openingBalance, account.openingBalance};
+}
+
+TEST(DebtList, TakesLiabilityAccountsInTheOrderOfTheBalances) {
+  CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
+  EXPECT_TRUE(store.debts().empty());
+  AccountTypeDefinition mortgage{.id = Uuid::random(), .name = "Mortgage", .isLiability = true};
+  AccountTypeDefinition vault{.id = Uuid::random(), .name = "Vault"};
+  const AccountBalance checking = balanceOf(testing::makeAccount("Everyday"));
+  const AccountBalance loan = balanceOf(testing::makeAccount("Car", "EUR", AccountType::loan));
+  const AccountBalance card =
+      balanceOf(testing::makeAccount("Card", "EUR", AccountType::creditCard));
+  const AccountBalance house =
+      balanceOf(testing::makeAccount("House", "EUR", mortgage.accountType()));
+  const AccountBalance safe = balanceOf(testing::makeAccount("Safe", "EUR", vault.accountType()));
+  store.setAccountTypeCatalog(AccountTypeCatalog({mortgage, vault}));
+  store.setBalances({loan, checking, house, safe, card});
+  EXPECT_EQ(store.debts(), (std::vector<AccountBalance>{loan, house, card}));
+}
+
+class Debts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    publishLanguage(AppLanguage::english);
+    s.space.write([&](Connection& db) {
+      testing::seedAccount(db, loan);
+      testing::seedAccount(db, savings);
+      testing::seedCategory(db, interest);
+    });
+  }
+
+  DebtTerms terms(std::int64_t day = 5, std::int64_t rate = 50'000, std::int64_t payment = 25'000,
+                  bool withCategory = true) const {
+    return {.accountID = loan.id,
+            .annualRate = rate,
+            .monthlyPayment = dollars(payment),
+            .paymentDay = day,
+            .interestCategoryID = withCategory ? std::optional(interest.id) : std::nullopt};
+  }
+
+  StoreSpace s;
+  Account loan = testing::makeAccount("Car loan", "USD", AccountType::loan, -1'000'000);
+  Account savings = testing::makeAccount("Savings", "USD", AccountType::savings);
+  Category interest = testing::makeCategory("Interest");
+};
+
+TEST_F(Debts, RefusedTermsShowTheFirstProblemAndStoreNothing) {
+  DebtTerms ofSavings = terms();
+  ofSavings.accountID = savings.id;
+  DebtTerms inEuros = terms();
+  inEuros.monthlyPayment = Money(25'000, CurrencyCode::eur());
+  DebtTerms ofNothing = terms();
+  ofNothing.accountID = Uuid::random();
+  const struct {
+    DebtTerms terms;
+    const char* sentence;
+  } cases[] = {
+      {terms(0), "Choose a payment day from 1 to 31."},
+      {terms(32), "Choose a payment day from 1 to 31."},
+      {terms(40, 50'000, 0), "Choose a payment day from 1 to 31."},
+      {terms(5, 1'000'001), "Type the yearly interest as a percentage, from 0 to 100."},
+      {terms(5, 50'000, 0), "Type the monthly payment, above zero."},
+      {terms(5, 1, 25'000, false), "Choose the category the interest is filed under."},
+      {ofSavings, "Only a loan or a card can have a payment plan."},
+      {inEuros, "The payment has to be in the debt\u2019s currency."},
+      {ofNothing, "That account no longer exists."},
+  };
+  for (const auto& c : cases) {
+    s.store.setWriteFailure(std::nullopt);
+    EXPECT_FALSE(waitFor(s.store.saveDebtTerms(c.terms))) << c.sentence;
+    EXPECT_EQ(s.store.writeFailure(), c.sentence);
+  }
+  EXPECT_TRUE(waitFor(s.store.debtTerms()).empty());
+}
+
+TEST_F(Debts, TermsAreStoredOncePerAccountAndRemoved) {
+  EXPECT_TRUE(waitFor(s.store.saveDebtTerms(terms(31, 1'000'000))));
+  EXPECT_TRUE(waitFor(s.store.saveDebtTerms(terms(5, 0, 30'000, false))));
+  EXPECT_EQ(waitFor(s.store.debtTerms()), std::vector<DebtTerms>{terms(5, 0, 30'000, false)});
+
+  waitFor(s.store.removeDebtTerms(loan.id));
+  waitFor(s.store.removeDebtTerms(loan.id));
+  EXPECT_TRUE(waitFor(s.store.debtTerms()).empty());
+  EXPECT_FALSE(s.store.writeFailure());
+  EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM account"), 2);
+}
+
+TEST_F(Debts, AFailedReadIsShownAndGivesNoPlans) {
+  s.space.write([](Connection& db) { db.exec("DROP TABLE debtTerms"); });
+  EXPECT_TRUE(waitFor(s.store.debtTerms()).empty());
+  EXPECT_TRUE(s.store.writeFailure());
+}
+
+TEST(DebtsWithoutASpace, GiveTheirEmptyResultsAndShowNothing) {
+  CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
+  EXPECT_TRUE(waitFor(store.debtTerms()).empty());
+  EXPECT_FALSE(
+      waitFor(store.saveDebtTerms({.accountID = Uuid::random(), .monthlyPayment = dollars(100)})));
+  waitFor(store.removeDebtTerms(Uuid::random()));
+  EXPECT_FALSE(store.writeFailure());
+}
+
+}  // namespace
+}  // namespace coffer_store_debts_test
+}  // namespace coffer

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "app/tests/support/store_fixture.h"
+#include "core/support/app_language.h"
+#include "db/repositories/sql_ledger_settings.h"
+#include "db/tests/support/ledger_seed.h"
+
+namespace coffer {
+namespace coffer_store_taxes_test {
+namespace {
+
+using testing::StoreSpace;
+using testing::waitFor;
+
+Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
+
+class Taxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    publishLanguage(AppLanguage::english);
+    s.space.write([&](Connection& db) {
+      testing::seedAccount(db, account);
+      testing::seedCategory(db, fees);
+      testing::seedCategory(db, consulting);
+      testing::seedCategory(db, market);
+    });
+  }
+
+  std::map<std::int64_t, Money> paid(std::int64_t year) {
+    return SqlLedgerSettings(s.space.database).taxPaid(year);
+  }
+
+  StoreSpace s;
+  Account account = testing::makeAccount("Business");
+  Category fees = testing::makeCategory("Fees", CategoryKind::income);
+  Category consulting = testing::makeCategory("Consulting", CategoryKind::income, fees.id);
+  Category market = testing::makeCategory("Market change", CategoryKind::valuation);
+};
+
+TEST_F(Taxes, ProfilesAreCheckedStoredInheritedAndDeleted) {
+  const struct {
+    TaxProfile profile;
+    const char* sentence;
+  } refused[] = {
+      {{fees.id, 101, 2100, 1500}, "Type the deductible part, from 0 to 100."},
+      {{fees.id, 100, 10000, 1500}, "Type each rate as a percentage below 100."},
+      {{fees.id, 100, 2100, -1}, "Type each rate as a percentage below 100."},
+      {{market.id, 100, 2100, 1500}, "Only an expense or an income category counts for taxes."},
+      {{Uuid::random(), 100, 2100, 1500},
+       "Only an expense or an income category counts for taxes."},
+  };
+  for (const auto& c : refused) {
+    s.store.setWriteFailure(std::nullopt);
+    EXPECT_FALSE(waitFor(s.store.saveTaxProfile(c.profile))) << c.sentence;
+    EXPECT_EQ(s.store.writeFailure(), c.sentence);
+  }
+  EXPECT_TRUE(waitFor(s.store.storedTaxProfiles()).empty());
+
+  const TaxProfile full{fees.id, 100, 9999, 1500};
+  EXPECT_TRUE(waitFor(s.store.saveTaxProfile(full)));
+  EXPECT_EQ(waitFor(s.store.storedTaxProfiles()), std::vector<TaxProfile>{full});
+  EXPECT_EQ(waitFor(s.store.taxProfiles()),
+            (std::vector<TaxProfile>{full, {consulting.id, 100, 9999, 1500}}));
+
+  waitFor(s.store.deleteTaxProfile(fees.id));
+  waitFor(s.store.deleteTaxProfile(fees.id));
+  EXPECT_TRUE(waitFor(s.store.taxProfiles()).empty());
+}
+
+TEST_F(Taxes, RulesComeFromTheStoreOrFromTheFirstProfile) {
+  EXPECT_EQ(waitFor(s.store.taxRules()), std::nullopt);
+  EXPECT_TRUE(waitFor(s.store.saveTaxProfile({fees.id, 100, 2100, 1500})));
+  EXPECT_EQ(waitFor(s.store.taxRules()), TaxRules::defaults(true, CurrencyCode::eur()));
+
+  TaxRules monthly(TaxRules::Period::monthly, TaxRules::Instalment::periodIncome, 2000,
+                   std::nullopt, std::nullopt, 20, 1);
+  EXPECT_TRUE(waitFor(s.store.saveTaxRules(monthly)));
+  EXPECT_EQ(waitFor(s.store.taxRules()), monthly);
+
+  TaxRules late = monthly;
+  late.dueDay = 32;
+  EXPECT_FALSE(waitFor(s.store.saveTaxRules(late)));
+  EXPECT_EQ(s.store.writeFailure(), "Type a day from 1 to 31.");
+  EXPECT_EQ(waitFor(s.store.taxRules()), monthly);
+}
+
+TEST_F(Taxes, PaymentsAreRecordedForgottenAndNeverNegative) {
+  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 4, euros(0))));
+  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 7, euros(12000))));
+  EXPECT_EQ(paid(2026), (std::map<std::int64_t, Money>{{4, euros(0)}, {7, euros(12000)}}));
+
+  EXPECT_FALSE(waitFor(s.store.setTaxPayment(2026, 7, euros(-1))));
+  EXPECT_EQ(s.store.writeFailure(), "Type what you paid as an amount.");
+  EXPECT_EQ(paid(2026), (std::map<std::int64_t, Money>{{4, euros(0)}, {7, euros(12000)}}));
+
+  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 4, std::nullopt)));
+  EXPECT_EQ(paid(2026), (std::map<std::int64_t, Money>{{7, euros(12000)}}));
+}
+
+TEST_F(Taxes, TheSummaryCountsRecordedPaymentsAndNamesACapInAnotherCurrency) {
+  EXPECT_TRUE(waitFor(s.store.saveTaxProfile({fees.id, 100, 0, 0})));
+  s.space.write([&](Connection& db) {
+    testing::seedTransaction(db,
+                             testing::makeCategorised(account.id, fees.id, 100000, {2026, 2, 1}));
+  });
+  const TaxRules dollarCap(TaxRules::Period::quarterly, TaxRules::Instalment::netSoFar, 2000, 500,
+                           Money(1000, CurrencyCode::usd()), 20, 1);
+  EXPECT_TRUE(waitFor(s.store.saveTaxRules(dollarCap)));
+  EXPECT_EQ(waitFor(s.store.taxRules()), dollarCap);
+  EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 1, euros(5000))));
+
+  const std::optional<TaxSummary> summary = waitFor(s.store.taxSummary(2026));
+  ASSERT_TRUE(summary && summary->year);
+  EXPECT_EQ(summary->year->instalments.front().recorded, euros(5000));
+  EXPECT_EQ(summary->year->deduction(), euros(0));
+  EXPECT_EQ(summary->year->otherCurrencies, CurrencyCodeSet{CurrencyCode::usd()});
+  const std::optional<TaxOutlook> outlook = waitFor(s.store.taxOutlook());
+  ASSERT_TRUE(outlook);
+  EXPECT_EQ(outlook->currency, CurrencyCode::eur());
+  EXPECT_FALSE(s.store.writeFailure());
+}
+
+TEST_F(Taxes, TheReviewTakesTheMonthsByTaxDateThroughTheLastDay) {
+  s.space.write([&](Connection& db) {
+    for (auto [minor, date] :
+         {std::pair{100, CalendarDate{2024, 2, 29}}, std::pair{800, CalendarDate{2024, 1, 1}},
+          std::pair{400, CalendarDate{2024, 3, 1}}, std::pair{1600, CalendarDate{2023, 12, 31}}})
+      testing::seedTransaction(db, testing::makeCategorised(account.id, fees.id, minor, date));
+    LedgerTransaction invoiced = testing::makeCategorised(account.id, fees.id, 200, {2024, 3, 31});
+    invoiced.invoiceDate = CalendarDate{2024, 2, 28};
+    testing::seedTransaction(db, invoiced);
+  });
+  EXPECT_EQ(
+      waitFor(s.store.taxReview(2024, 1, 2)),
+      (std::vector<TaxReviewIssue>{{TaxReviewIssue::IncomeNotCounted{fees.id, euros(1100)}}}));
+  EXPECT_FALSE(s.store.writeFailure());
+}
+
+TEST_F(Taxes, AFailedReadIsShownOnceAndGivesTheEmptyResult) {
+  s.space.write([](Connection& db) { db.exec("DROP TABLE taxProfile"); });
+  EXPECT_TRUE(waitFor(s.store.taxProfiles()).empty());
+  EXPECT_TRUE(s.store.writeFailure());
+  s.store.setWriteFailure(std::nullopt);
+  EXPECT_TRUE(waitFor(s.store.taxReview(2024, 1, 12)).empty());
+  EXPECT_TRUE(s.store.writeFailure());
+}
+
+TEST(TaxesWithoutASpace, EveryOperationGivesItsEmptyResultAndShowsNothing) {
+  CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
+  const Uuid category = Uuid::random();
+  EXPECT_TRUE(waitFor(store.storedTaxProfiles()).empty());
+  EXPECT_TRUE(waitFor(store.taxProfiles()).empty());
+  EXPECT_FALSE(waitFor(store.saveTaxProfile({category, 0, 0, 0})));
+  waitFor(store.deleteTaxProfile(category));
+  EXPECT_EQ(waitFor(store.taxRules()), std::nullopt);
+  EXPECT_FALSE(waitFor(store.saveTaxRules(TaxRules::defaults(false, CurrencyCode::eur()))));
+  EXPECT_FALSE(waitFor(store.setTaxPayment(2026, 1, euros(100))));
+  EXPECT_EQ(waitFor(store.taxSummary(2026)), std::nullopt);
+  EXPECT_EQ(waitFor(store.taxOutlook()), std::nullopt);
+  EXPECT_TRUE(waitFor(store.taxReview(2026, 1, 3)).empty());
+  EXPECT_FALSE(store.writeFailure());
+}
+
+}  // namespace
+}  // namespace coffer_store_taxes_test
+}  // namespace coffer
