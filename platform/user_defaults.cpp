@@ -65,6 +65,8 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       {"darkTone", std::string_view("midnight")},
       {"interfaceLanguage", std::string_view("system")},
       {"exampleLedger", false},
+      {"iCloudSync", false},
+      {"iCloudEnvironment", std::string_view("")},
   };
   return keys;
 }
