@@ -13,6 +13,7 @@
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/sync_devices.h"
 #include "db/keys/database_key_store.h"
+#include "db/schema/sync_catalogue.h"
 #include "db/sync/sql_sync_store.h"
 #include "platform/libsecret_store.h"
 #include "platform/tests/private_keyring.h"
@@ -29,11 +30,15 @@ using testing::waitFor;
 
 const Uuid kSecond = *Uuid::parse("5E4D3C2B-1A09-4F87-9E65-D4C3B2A19080");
 
-std::string insertTag(int n, const std::string& name) {
+std::string tagID(int n) {
   char id[40];
   std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", n);
-  return std::string("INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('") + id + "', '" +
-         name + "', '2024-01-01 10:00:00.000', '2024-01-01 10:00:00.000')";
+  return id;
+}
+
+std::string insertTag(int n, const std::string& name) {
+  return "INSERT INTO tag (id, name, createdAt, updatedAt) VALUES ('" + tagID(n) + "', '" + name +
+         "', '2024-01-01 10:00:00.000', '2024-01-01 10:00:00.000')";
 }
 
 std::int64_t countOf(const AppDatabase& database, const std::string& sql) {
@@ -81,9 +86,17 @@ class SyncControllerTest : public ::testing::Test {
   static void exec(const AppDatabase& database, const std::string& sql) {
     database.writer().write([&](Connection& db) { db.exec(sql); });
   }
-  // Waits for the reports the engine queued to this thread.
+  // Runs this thread's events (the engine's reports) until `done`, for 10 s
+  // at most.
+  template <class Done>
+  void settleUntil(Done done) {
+    for (int i = 0; i < 2000 && !done(); ++i)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
   void settle() {
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    settleUntil([this] {
+      return controller->report() && controller->report()->get<CloudSyncReport::UpToDate>();
+    });
   }
 
   TempFolder data;
@@ -111,13 +124,10 @@ TEST_F(SyncControllerTest, StartingOverWithThisComputersDataSendsEverySpace) {
   EXPECT_TRUE(defaults.flag("iCloudSync"));
   EXPECT_EQ(defaults.text("iCloudEnvironment"), "Production");
   EXPECT_TRUE(SqlSyncStore(*second).isEnabled());
-  EXPECT_EQ(controller->report(),
-            CloudSyncReport(CloudSyncReport::UpToDate{
-                controller->report()->get<CloudSyncReport::UpToDate>()
-                    ? controller->report()->get<CloudSyncReport::UpToDate>()->at
-                    : std::chrono::system_clock::time_point{}}));
-  EXPECT_TRUE(cloud->zones.count(LedgerSpace::defaultID().uuidString()));
-  EXPECT_TRUE(cloud->zones.count(kSecond.uuidString()));
+  ASSERT_TRUE(controller->report());
+  EXPECT_TRUE(controller->report()->get<CloudSyncReport::UpToDate>());
+  EXPECT_NE(cloud->stored(LedgerSpace::defaultID().uuidString(), "tag." + tagID(1)), nullptr);
+  EXPECT_NE(cloud->stored(kSecond.uuidString(), "tag." + tagID(2)), nullptr);
   EXPECT_EQ(countOf(*open, "SELECT count(*) FROM syncOutbox"), 0);
 }
 
@@ -144,7 +154,11 @@ TEST_F(SyncControllerTest, UsingTheCloudsDataKeepsACopyAndRefusesAnEmptyCloud) {
 
   EXPECT_EQ(waitFor(controller->startOver(true, &store, spaces)),
             SyncController::StartOver::started);
-  settle();
+  settleUntil([&] { return controller->copyBackOffer().has_value(); });
+  ASSERT_TRUE(controller->report());
+  EXPECT_TRUE(controller->report()->get<CloudSyncReport::UpToDate>());
+  for (const auto& type : SyncCatalogue::recordTypes())
+    EXPECT_EQ(countOf(*open, "SELECT count(*) FROM \"" + type.table + "\""), 0) << type.table;
   EXPECT_EQ(countOf(*open, "SELECT count(*) FROM tag"), 0);
   const auto backups = BackupRotation::backups(AppEnvironment::backupsFolder(places));
   ASSERT_EQ(backups.size(), 1u);
