@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/model/coffer_store.h"
 #include "app/tests/support/memory_cloud.h"
@@ -90,8 +92,10 @@ class SyncControllerTest : public ::testing::Test {
   // at most.
   template <class Done>
   void settleUntil(Done done) {
-    for (int i = 0; i < 2000 && !done(); ++i)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int i = 0; i < 2000 && !done(); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
   void settle() {
     settleUntil([this] {
