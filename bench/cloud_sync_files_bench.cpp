@@ -9,6 +9,19 @@
 //   attachments folder (each removed again), with their state noted.
 // - BM_FetchMissingFiles: 1,000 held files of 200 KB missing on disk,
 //   fetched 50 record ids per request from an in-memory answer and opened.
+//
+// Measured (Release, 15 cores shared with other builds at a load of 22, so
+// rough; wall time, then CPU time):
+//   BM_SealFiles          5,000 files in 36.5 s (36.5 s CPU), 137 files/s,
+//                         261 MB/s. AES-256-GCM itself runs at 2.1 GB/s here
+//                         (about 5 s of it); the rest is fresh 2 MB buffers:
+//                         page faults and copies of the file read into a
+//                         growing string, the zeroed box, the staged write
+//   BM_OpenFiles          5,000 files in 84.6 s (16.4 s CPU), 304 files/s:
+//                         the wall time is the attachment store's durable
+//                         writes (each file and its folder flushed to disk)
+//   BM_FetchMissingFiles  1,000 files of 200 KB in 4.2 s (0.93 s CPU) per
+//                         pass, 20 requests of 50 ids
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -46,15 +59,15 @@ std::string idOf(int n) {
 // A data folder with the first space's ledger, `count` attachment rows and
 // their files of `bytes` bytes.
 struct FileLedger {
-  FileLedger(int count, std::size_t bytes) : files(home.path(), home.path() / "runtime") {
-    const fs::path folder = SpaceBook::spaceFolder(home.path(), LedgerSpace::defaultID());
+  FileLedger(int count, std::size_t bytes) : root(home.file("")), files(root, root / "runtime") {
+    const fs::path folder = SpaceBook::spaceFolder(root, LedgerSpace::defaultID());
     std::vector<std::uint8_t> key(32, 3);
     database.emplace(
         AppDatabase::open((folder / "coffer.sqlite").string(), DatabaseKey::fromBytes(key)));
     SqlSyncStore(*database).enable(false);
     attachments = folder / "Attachments";
     fs::create_directories(attachments);
-    const fs::path original = home.path() / "original.jpg";
+    const fs::path original = root / "original.jpg";
     {
       std::string content = "\xFF\xD8\xFF";
       content.resize(bytes, 'j');
@@ -80,6 +93,7 @@ struct FileLedger {
   }
 
   coffer::bench::PrivateFolder home;
+  fs::path root;
   std::optional<AppDatabase> database;
   fs::path attachments;
   SealedSyncFiles files;
