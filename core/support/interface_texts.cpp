@@ -254,6 +254,69 @@ constexpr Translation kSpanish[] = {
     {"Uncategorized", "Sin categoría"},
     {"Unknown", "Desconocido"},
     {"Market change", "Cambio de mercado"},
+    // Notifications.
+    {"{name} is due today", "{name} vence hoy"},
+    {"{name} is due tomorrow", "{name} vence mañana"},
+    {"{name} is due on {date}", "{name} vence el {date}"},
+    {"A commitment is due today", "Un compromiso vence hoy"},
+    {"A commitment is due tomorrow", "Un compromiso vence mañana"},
+    {"A commitment is due on {date}", "Un compromiso vence el {date}"},
+    {"{count,number,integer} commitments are due today",
+     "{count,number,integer} compromisos vencen hoy"},
+    {"{count,number,integer} commitments are due tomorrow",
+     "{count,number,integer} compromisos vencen mañana"},
+    {"{count,number,integer} commitments are due on {date}",
+     "{count,number,integer} compromisos vencen el {date}"},
+    {"{title} ends on {date}", "{title} termina el {date}"},
+    {"A warranty ends on {date}", "Una garantía termina el {date}"},
+    {"A contract ends on {date}", "Un contrato termina el {date}"},
+    {"A document ends on {date}", "Un documento termina el {date}"},
+    {"It is in Documents, with its file.", "Está en Documentos, con su archivo."},
+    {"Taxes for {period} are due {date}", "Los impuestos de {period} vencen el {date}"},
+    {"What to pay and how it was worked out are in Taxes.",
+     "Lo que hay que pagar y cómo se ha calculado está en Impuestos."},
+    {"Your week", "Tu semana"},
+    {"Last week's summary is ready.", "El resumen de la semana pasada está listo."},
+    {"Before the day ends", "Antes de que acabe el día"},
+    {"Note down what you spent today. It takes a minute.",
+     "Apunta lo que has gastado hoy. Es solo un minuto."},
+    {"Your day", "Tu día"},
+    {"Your spending for today is ready to review.",
+     "Tus gastos de hoy están listos para revisarlos."},
+    {"You spent from this account today.", "Hoy has gastado de esta cuenta."},
+    {"You spent {spent} from this account today.", "Hoy has gastado {spent} de esta cuenta."},
+    {"You spent {spent} from this account today. {left} remains.",
+     "Hoy has gastado {spent} de esta cuenta. Quedan {left}."},
+    {"You spent from {name} and {second} today.", "Hoy has gastado de {name} y de {second}."},
+    {"You spent {spent} from {name} and {secondSpent} from {second} today.",
+     "Hoy has gastado {spent} de {name} y {secondSpent} de {second}."},
+    {"You spent from {name} and {count,number,integer} other accounts today.",
+     "Hoy has gastado de {name} y de otras {count,number,integer} cuentas."},
+    {"You spent {spent} from {name} today, and from {count,number,integer} other accounts too.",
+     "Hoy has gastado {spent} de {name}, y también de otras {count,number,integer} cuentas."},
+    {"Budget", "Presupuesto"},
+    {"One of your categories has used three quarters of its budget. Open the app to see which.",
+     "Una de tus categorías ha usado tres cuartas partes de su presupuesto. Abre la aplicación "
+     "para ver cuál."},
+    {"A category has spent all of its budget for the month.",
+     "Una categoría ha gastado todo su presupuesto del mes."},
+    {"A category has gone over its budget for the month.",
+     "Una categoría ha superado su presupuesto del mes."},
+    {"Three quarters of this month’s budget is spent.",
+     "Se han gastado tres cuartas partes del presupuesto de este mes."},
+    {"All of this month’s budget is spent.", "Se ha gastado todo el presupuesto de este mes."},
+    {"You are over this month’s budget.", "Has superado el presupuesto de este mes."},
+    {"{left} of {had} left until {date}.", "Quedan {left} de {had} hasta el {date}."},
+    {"You're on track.", "Vas bien."},
+    {"At this pace, it won't last the month.", "A este ritmo, no llegará a fin de mes."},
+    {"You have spent all {had} for this month. You can move money from another category.",
+     "Has gastado los {had} de este mes. Puedes mover dinero desde otra categoría."},
+    {"You have spent {over} more than this month’s {had}. You can move money from another "
+     "category.",
+     "Has gastado {over} más que los {had} de este mes. Puedes mover dinero desde otra "
+     "categoría."},
+    // Tax texts.
+    {"{rate} % of {base}", "{rate} % de {base}"},
     // Undo offers and commitments.
     {"Transactions joined", "Movimientos unidos"},
     {"Transaction deleted", "Movimiento eliminado"},
@@ -261,6 +324,90 @@ constexpr Translation kSpanish[] = {
      "{count, plural, one {# movimiento eliminado} other {# movimientos eliminados}}"},
     {"That charge has no category yet. Give it one in Transactions, then come back.",
      "Ese cargo aún no tiene categoría. Dale una en Movimientos y vuelve."},
+    // Restoring backups and portable copies.
+    {"A restore is already under way. Wait for it to finish.",
+     "Ya hay una restauración en curso. Espera a que termine."},
+    {"Turn off sync in Settings before restoring a copy. When you turn it on again, you choose "
+     "whose data stays.",
+     "Desactiva la sincronización en Ajustes antes de restaurar una copia. Cuando vuelvas a "
+     "activarla, elegirás qué datos se quedan."},
+    {"This is a temporary session, so there is nothing to restore.",
+     "Esta es una sesión temporal, así que no hay nada que restaurar."},
+    {"Tallyfern could not find its data. Close and reopen the app, then try again.",
+     "Tallyfern no ha encontrado sus datos. Cierra y vuelve a abrir la app, y luego inténtalo de "
+     "nuevo."},
+    {"That file could not be opened. Choose another one.",
+     "No se ha podido abrir ese archivo. Elige otro."},
+    {"That file is not a Tallyfern backup.",
+     "Ese archivo no es una copia de seguridad de Tallyfern."},
+    {"This backup came from another device and cannot be opened here. Backups only open on the "
+     "device that made them.",
+     "Esta copia de seguridad viene de otro dispositivo y no se puede abrir aquí. Las copias de "
+     "seguridad solo se abren en el dispositivo que las hizo."},
+    {"This backup could not be opened. Choose another file.",
+     "No se ha podido abrir esta copia de seguridad. Elige otro archivo."},
+    {"This backup is damaged, so it cannot be restored. Choose another file.",
+     "Esta copia de seguridad está dañada, así que no se puede restaurar. Elige otro archivo."},
+    {"Your data could not be replaced. Nothing was changed.",
+     "No se han podido sustituir tus datos. No se ha cambiado nada."},
+    {"There is not enough free disk space. Free some space, then try again.",
+     "No hay suficiente espacio libre en el disco. Libera espacio y vuelve a intentarlo."},
+    {"There is not enough memory to do this. Close other programs, then try again.",
+     "No hay memoria suficiente para hacerlo. Cierra otros programas y vuelve a intentarlo."},
+    {"The passphrase needs at least 10 characters.",
+     "La frase de contraseña necesita al menos 10 caracteres."},
+    {"That passphrase is too easy to guess. Use more different characters, or take a suggested "
+     "one.",
+     "Esa frase de contraseña es demasiado fácil de adivinar. Usa más caracteres distintos o toma "
+     "una sugerida."},
+    {"That passphrase does not open this copy.", "Esa frase de contraseña no abre esta copia."},
+    {"That file is not a Tallyfern copy.", "Ese archivo no es una copia de Tallyfern."},
+    {"This copy was made by a newer version of Tallyfern. Update the app, then open it again.",
+     "Esta copia se hizo con una versión más reciente de Tallyfern. Actualiza la app y vuelve a "
+     "abrirla."},
+    {"The copy could not be written. Nothing was changed.",
+     "No se ha podido escribir la copia. No se ha cambiado nada."},
+    {"This copy is damaged, so it cannot be opened. Choose another file.",
+     "Esta copia está dañada, así que no se puede abrir. Elige otro archivo."},
+    {"An attached file could not be read, so the copy was not written. Nothing was changed.",
+     "No se ha podido leer un archivo adjunto, así que la copia no se ha escrito. No se ha "
+     "cambiado nada."},
+    // Erasing everything.
+    {"Tallyfern is still starting. Try again in a moment.",
+     "Tallyfern todavía se está iniciando. Inténtalo de nuevo dentro de un momento."},
+    {"Not everything could be deleted. Try again to delete the rest.",
+     "No se ha podido borrar todo. Inténtalo de nuevo para borrar el resto."},
+    {"Everything was deleted, but a new ledger could not be opened. Close the app completely and "
+     "open it again.",
+     "Se ha borrado todo, pero no se ha podido abrir una contabilidad nueva. Cierra la app por "
+     "completo y vuelve a abrirla."},
+    // The app lock, backups and rate downloads.
+    {"Set a passcode in your device settings to open Tallyfern. Your data is still here.",
+     "Configura una contraseña en los ajustes del equipo para abrir Tallyfern. Tus datos siguen "
+     "aquí."},
+    {"Your money, in balance.", "Tu dinero, en equilibrio."},
+    {"Unlock", "Desbloquear"},
+    {"Password", "Contraseña"},
+    {"Open", "Abrir"},
+    {"The last backup did not finish. Try Back up now.",
+     "La última copia de seguridad no terminó. Prueba con Hacer copia ahora."},
+    {"1 new rate added.", "Se ha añadido 1 tipo de cambio nuevo."},
+    {"Added {count,number,integer} rates.",
+     "Se han añadido {count,number,integer} tipos de cambio."},
+    {"Rates are up to date.", "Los tipos de cambio están al día."},
+    {"No connection. Your saved rates are still in use.",
+     "Sin conexión. Se siguen usando tus tipos de cambio guardados."},
+    {"The rates could not be read this time. Your saved rates are unchanged. Try again later.",
+     "Esta vez no se han podido leer los tipos de cambio. Tus tipos guardados no han cambiado. "
+     "Inténtalo más tarde."},
+    {"Tallyfern downloads the daily exchange rates central banks publish, including the Banco "
+     "Central de Cuba’s for the Cuban peso. It only does this when you ask, and sends nothing "
+     "about you or your money: it is the same public download for everyone. A rate you type "
+     "always takes priority and is never overwritten.",
+     "Tallyfern descarga los tipos de cambio diarios que publican los bancos centrales, incluido "
+     "el del Banco Central de Cuba para el peso cubano. Solo lo hace cuando tú lo pides y no envía "
+     "nada sobre ti ni sobre tu dinero: es la misma descarga pública para todo el mundo. Un tipo "
+     "que escribas tú siempre tiene prioridad y nunca se sobrescribe."},
 };
 
 // Made once, on first use, and only read afterwards.
