@@ -11,6 +11,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ struct CloudRecord {
   std::map<std::string, CloudFieldValue> encryptedValues;
   // Files, already sealed by their owner when they need to be.
   std::map<std::string, std::vector<std::uint8_t>> assets;
+  // Files on disk that are assets of these names, read only when the record
+  // is stored, so a batch waiting to be sent holds no file content. Records
+  // read from a backend carry their assets as bytes.
+  std::map<std::string, std::filesystem::path> assetFiles;
 
   friend bool operator==(const CloudRecord&, const CloudRecord&) = default;
 };

@@ -1,30 +1,24 @@
 #include "platform/cloud_record_codec.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "core/support/base64.h"
 #include "core/support/json_support.h"
 #include "core/support/unicode_text.h"
+#include "platform/aes_gcm_box.h"
+#include "platform/private_files.h"
 
 namespace coffer {
 
 namespace {
 
-constexpr std::size_t kNonceBytes = 12;
-constexpr std::size_t kTagBytes = 16;
-
 using Bytes = std::vector<std::uint8_t>;
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-CipherContext newCipherContext() {
-  CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!context) throw std::bad_alloc();
-  return context;
-}
 
 // What a sealed value is bound to: its zone, record, record type and field,
 // and a digest of the record's assets, so none of them can be swapped.
@@ -132,24 +126,15 @@ bool CloudRecordCodec::isStorableName(std::string_view name) noexcept {
 std::string CloudRecordCodec::seal(const CloudFieldValue& value, std::string_view context,
                                    const SyncKey& key) {
   requireKey(key);
-  const Bytes plain = plainBytes(value);
-  Bytes box(kNonceBytes + plain.size() + kTagBytes);
-  if (RAND_bytes(box.data(), kNonceBytes) != 1) throw CloudError(CloudErrorCode::internalError);
-  CipherContext cipher = newCipherContext();
-  int length = 0;
-  bool ok =
-      EVP_EncryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-      EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-      EVP_EncryptInit_ex(cipher.get(), nullptr, nullptr, key.bytes().data(), box.data()) == 1 &&
-      EVP_EncryptUpdate(cipher.get(), nullptr, &length,
-                        reinterpret_cast<const unsigned char*>(context.data()),
-                        static_cast<int>(context.size())) == 1 &&
-      EVP_EncryptUpdate(cipher.get(), box.data() + kNonceBytes, &length, plain.data(),
-                        static_cast<int>(plain.size())) == 1 &&
-      EVP_EncryptFinal_ex(cipher.get(), box.data() + kNonceBytes + length, &length) == 1 &&
-      EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes,
-                          box.data() + kNonceBytes + plain.size()) == 1;
-  if (!ok) throw CloudError(CloudErrorCode::internalError);
+  Bytes plain = plainBytes(value);
+  Bytes box;
+  try {
+    box = aes_gcm::seal(key.bytes(), plain, context);
+  } catch (const std::runtime_error&) {
+    OPENSSL_cleanse(plain.data(), plain.size());
+    throw CloudError(CloudErrorCode::internalError);
+  }
+  OPENSSL_cleanse(plain.data(), plain.size());
   return base64::encode(box);
 }
 
@@ -162,31 +147,30 @@ CloudFieldValue CloudRecordCodec::open(std::string_view sealed, std::string_view
   } catch (const DecodingError&) {
     throw Failure(Failure::Malformed{});
   }
-  if (box.size() < kNonceBytes + kTagBytes) throw Failure(Failure::SealBroken{});
-  const std::size_t plainSize = box.size() - kNonceBytes - kTagBytes;
-  Bytes plain(plainSize);
-  CipherContext cipher = newCipherContext();
-  int length = 0;
-  bool ok =
-      EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-      EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
-      EVP_DecryptInit_ex(cipher.get(), nullptr, nullptr, key.bytes().data(), box.data()) == 1 &&
-      EVP_DecryptUpdate(cipher.get(), nullptr, &length,
-                        reinterpret_cast<const unsigned char*>(context.data()),
-                        static_cast<int>(context.size())) == 1 &&
-      EVP_DecryptUpdate(cipher.get(), plain.data(), &length, box.data() + kNonceBytes,
-                        static_cast<int>(plainSize)) == 1 &&
-      EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes,
-                          box.data() + kNonceBytes + plainSize) == 1 &&
-      EVP_DecryptFinal_ex(cipher.get(), plain.data() + length, &length) == 1;
-  if (!ok) {
-    OPENSSL_cleanse(plain.data(), plain.size());
-    throw Failure(Failure::SealBroken{});
-  }
-  return valueOf(plain);
+  auto plain = aes_gcm::open(key.bytes(), box, context);
+  if (!plain) throw Failure(Failure::SealBroken{});
+  return valueOf(*plain);
 }
 
-std::string CloudRecordCodec::encode(const CloudRecord& record, const SyncKey& key) {
+CloudRecord CloudRecordCodec::withAssetFilesRead(const CloudRecord& record) {
+  CloudRecord read = record;
+  read.assetFiles.clear();
+  for (const auto& [field, path] : record.assetFiles) {
+    std::error_code error;
+    FileDescriptor file = private_files::openRegularFile(path, private_files::Links::refuse, error);
+    std::string bytes;
+    if (!file || private_files::readAll(file, bytes) || bytes.size() > kMaxAssetFileBytes)
+      throw Failure(Failure::AssetUnreadable{});
+    read.assets[field] = Bytes(bytes.begin(), bytes.end());
+  }
+  return read;
+}
+
+std::string CloudRecordCodec::encode(const CloudRecord& given, const SyncKey& key) {
+  const CloudRecord* source = &given;
+  std::optional<CloudRecord> read;
+  if (!given.assetFiles.empty()) source = &read.emplace(withAssetFilesRead(given));
+  const CloudRecord& record = *source;
   for (const std::string* name : {&record.id.zoneName, &record.id.recordName, &record.recordType})
     if (!isStorableName(*name)) throw Failure(Failure::BadName{});
   json::Json stored = json::Json::object();

@@ -73,13 +73,18 @@ struct CloudRecordCodecCases {
     static constexpr const char* description = "name cannot be stored";
     bool operator==(const BadName&) const = default;
   };
+  // An asset file of the record cannot be read, or is too long.
+  struct AssetUnreadable {
+    static constexpr const char* description = "asset file cannot be read";
+    bool operator==(const AssetUnreadable&) const = default;
+  };
 };
 
 struct CloudRecordCodec {
   class Failure final
       : public CaseError<CloudRecordCodecCases::Malformed, CloudRecordCodecCases::Misplaced,
                          CloudRecordCodecCases::SealBroken, CloudRecordCodecCases::BadKey,
-                         CloudRecordCodecCases::BadName>,
+                         CloudRecordCodecCases::BadName, CloudRecordCodecCases::AssetUnreadable>,
         public CloudRecordCodecCases {
    public:
     using CaseError::CaseError;
@@ -87,14 +92,21 @@ struct CloudRecordCodec {
 
   // The longest stored record read back.
   static constexpr std::size_t kMaxStoredBytes = 24u << 20;
+  // The longest asset file stored (its Base64 form fits a stored record).
+  static constexpr std::size_t kMaxAssetFileBytes = 16u << 20;
 
   // 1 to 200 printable ASCII characters other than '/', '\\', '%' and '~',
   // not "." or "..": safe as one path segment on every backend.
   static bool isStorableName(std::string_view name) noexcept;
 
-  // Throws Failure (BadName) for a name that is not storable, or
-  // EncodingError for a text value that is not UTF-8.
+  // Throws Failure (BadName) for a name that is not storable,
+  // (AssetUnreadable) for an asset file that cannot be read or is longer
+  // than kMaxAssetFileBytes, or EncodingError for a text value that is not
+  // UTF-8. Asset files are stored as the assets of their names.
   static std::string encode(const CloudRecord& record, const SyncKey& key);
+  // The record with its asset files read into its assets; throws Failure
+  // (AssetUnreadable).
+  static CloudRecord withAssetFilesRead(const CloudRecord& record);
   // The record stored under `id`, without a change tag. Throws Failure.
   static CloudRecord decode(std::string_view stored, const CloudRecordID& id, const SyncKey& key);
 

@@ -88,6 +88,7 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       {"exchangeRatesLastFetch", std::string_view("")},
       // On while sync is on.
       {"iCloudSync", false},
+      {"iCloudEnvironment", std::string_view("")},
   };
   return keys;
 }

@@ -71,7 +71,7 @@ bool CloudSync::isRemovedSpace(const Uuid& id) const {
 
 void CloudSync::startEngine(const std::vector<LedgerSpace>& spaces) {
   if (engine_) return;
-  if (setup_.files) setup_.files->removeStagingFolder();
+  if (setup_.files) setup_.files->removeUploadsFolder();
   std::optional<SyncEngineState> saved;
   try {
     std::error_code error;
@@ -103,7 +103,9 @@ void CloudSync::startEngine(const std::vector<LedgerSpace>& spaces) {
     queueOutbox(space.id);
   }
   syncNow();
-  if (setup_.files && engine_) setup_.files->fetchMissingFiles(spaces, *setup_.backend);
+  if (setup_.files && engine_)
+    setup_.files->fetchMissingFiles(spaces, *setup_.backend,
+                                    [this](const Uuid& id) { return database(id); });
 }
 
 void CloudSync::stopEngine() {
@@ -114,7 +116,7 @@ void CloudSync::stopEngine() {
   noted_.clear();
   if (engine) engine->cancelOperations();
   removeSavedState();
-  if (setup_.files) setup_.files->removeStagingFolder();
+  if (setup_.files) setup_.files->removeUploadsFolder();
 }
 
 void CloudSync::syncNow() {

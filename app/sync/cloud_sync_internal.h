@@ -31,6 +31,9 @@ inline std::optional<std::pair<std::string, std::string>> splitRecordName(std::s
 // A record's server fields as kept under "fields." and its name; none when
 // one of its texts is not UTF-8 (no record of ours has such a one).
 std::optional<std::vector<std::uint8_t>> archivedFields(const CloudRecord& record);
+// The record that kept fields describe, without values; none when they do
+// not read as such.
+std::optional<CloudRecord> unarchivedRecord(const std::vector<std::uint8_t>& bytes);
 inline std::string fieldsKey(const std::string& recordName) { return "fields." + recordName; }
 
 void logSyncError(std::string_view message, std::string_view detail);

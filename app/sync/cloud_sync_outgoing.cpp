@@ -26,10 +26,6 @@ std::optional<std::vector<std::uint8_t>> archivedFields(const CloudRecord& recor
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-}  // namespace cloud_sync_detail
-
-namespace {
-
 std::optional<CloudRecord> unarchivedRecord(const std::vector<std::uint8_t>& bytes) {
   const auto j = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
@@ -48,7 +44,7 @@ std::optional<CloudRecord> unarchivedRecord(const std::vector<std::uint8_t>& byt
   return record;
 }
 
-}  // namespace
+}  // namespace cloud_sync_detail
 
 void CloudSync::queueOutbox(const Uuid& spaceID) {
   std::shared_ptr<SyncEngine> engine = engine_;
@@ -105,7 +101,7 @@ std::optional<CloudRecord> CloudSync::outgoingRecord(const CloudRecordID& id, Sy
   const auto& [recordType, recordID] = *parts;
   if (recordType == SqlSyncStore::fileRecordType) {
     if (setup_.files) {
-      if (auto record = setup_.files->fileRecord(id, recordID, *space, *db)) return record;
+      if (auto record = setup_.files->sealFile(id, recordID, *space, *db)) return record;
     }
     engine.state().remove(std::vector{PendingRecordZoneChange::save(id)});
     return std::nullopt;
@@ -146,7 +142,7 @@ CloudRecord CloudSync::makeRecord(const CloudRecordID& id, const std::string& re
     archived.reset();
   }
   if (archived && !archived->empty()) {
-    if (auto record = unarchivedRecord(*archived)) return *record;
+    if (auto record = cloud_sync_detail::unarchivedRecord(*archived)) return *record;
   }
   CloudRecord record;
   record.id = id;

@@ -38,7 +38,7 @@ void CloudSync::handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& 
       saved.recordType = parts->first;
       saved.recordID = parts->second;
       if (parts->first == SqlSyncStore::fileRecordType) {
-        if (setup_.files) setup_.files->discardStagedFile(record);
+        if (setup_.files) setup_.files->removeStagedFile(record);
       } else if (auto it = noted_.find(record.id); it != noted_.end()) {
         saved.noted = it->second;
       }
@@ -92,7 +92,7 @@ void CloudSync::handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& 
 
   for (const auto& failed : changes.failedRecordSaves) {
     const CloudRecordID& id = failed.record.id;
-    if (setup_.files) setup_.files->discardStagedFile(failed.record);
+    if (setup_.files) setup_.files->removeStagedFile(failed.record);
     const auto space = zoneSpace(id.zoneName);
     const auto parts = splitRecordName(id.recordName);
     const std::int64_t code = failed.error.code();
@@ -100,7 +100,7 @@ void CloudSync::handleSentChanges(const SyncEngineEvent::SentRecordZoneChanges& 
     if (code == CloudErrorCode::serverRecordChanged && serverRecord && parts &&
         parts->first == SqlSyncStore::fileRecordType && space && setup_.files) {
       if (const auto db = database(*space)) {
-        setup_.files->holdServerFile(*serverRecord, parts->second, *db);
+        setup_.files->acceptServerFile(*serverRecord, parts->second, *db);
         continue;
       }
     }

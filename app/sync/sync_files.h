@@ -4,6 +4,7 @@
 // implements it; without one, sync carries rows only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ class SyncEngine;
 
 class SyncFiles {
  public:
+  // A space's database: the open one, one opened before, or a newly opened
+  // one; none when it cannot be had.
+  using DatabaseOf = std::function<std::optional<AppDatabase>(const Uuid&)>;
+
   virtual ~SyncFiles() = default;
 
   // Adds the space's file uploads and deletions to the engine's pending
@@ -28,21 +33,21 @@ class SyncFiles {
                              SyncEngine& engine) = 0;
   // The file record to save (its sealed file and key), or none when there is
   // nothing to send.
-  virtual std::optional<CloudRecord> fileRecord(const CloudRecordID& id,
-                                                const std::string& attachmentID,
-                                                const Uuid& spaceID,
-                                                const AppDatabase& database) = 0;
+  virtual std::optional<CloudRecord> sealFile(const CloudRecordID& id,
+                                              const std::string& attachmentID, const Uuid& spaceID,
+                                              const AppDatabase& database) = 0;
   // Stores the file of a fetched file record; never fails.
   virtual void openFile(const CloudRecord& record, const std::string& attachmentID,
                         const Uuid& spaceID, const AppDatabase& database) = 0;
   // The server already holds a file for the attachment: it is kept as held.
-  virtual void holdServerFile(const CloudRecord& serverRecord, const std::string& attachmentID,
-                              const AppDatabase& database) = 0;
+  virtual void acceptServerFile(const CloudRecord& serverRecord, const std::string& attachmentID,
+                                const AppDatabase& database) = 0;
   // Removes the staged upload of a sent or failed record; never fails.
-  virtual void discardStagedFile(const CloudRecord& record) = 0;
+  virtual void removeStagedFile(const CloudRecord& record) = 0;
   // Fetches the files the cloud holds and the spaces' folders lack.
-  virtual void fetchMissingFiles(const std::vector<LedgerSpace>& spaces, CloudBackend& backend) = 0;
-  virtual void removeStagingFolder() = 0;
+  virtual void fetchMissingFiles(const std::vector<LedgerSpace>& spaces, CloudBackend& backend,
+                                 const DatabaseOf& databaseOf) = 0;
+  virtual void removeUploadsFolder() = 0;
 };
 
 }  // namespace coffer

@@ -30,6 +30,17 @@ bool SqlSyncStore::isEnabled() const {
   });
 }
 
+bool SqlSyncStore::hasSyncedRows() const {
+  return database.writer().read([](Connection& db) {
+    for (const auto& type : SyncCatalogue::recordTypes()) {
+      if (db.queryInt64("SELECT EXISTS (SELECT 1 FROM " + detail::quotedName(type.table) + ")")
+              .value_or(0) != 0)
+        return true;
+    }
+    return false;
+  });
+}
+
 void SqlSyncStore::enable(bool seed) const {
   database.writer().write([&](Connection& db) {
     db.exec("UPDATE syncControl SET enabled = 1 WHERE id = 1");

@@ -109,6 +109,8 @@ class SqlSyncStore {
   explicit SqlSyncStore(AppDatabase database);
 
   bool isEnabled() const;
+  // Whether any synced table holds a row.
+  bool hasSyncedRows() const;
   // Turns sync on; with `seedOutbox`, every row of every record type that
   // has no outbox row yet gets one (existing rows keep their stamp).
   void enable(bool seedOutbox) const;

@@ -118,7 +118,14 @@ std::vector<RecordSaveResult> MemoryCloudBackend::saveRecords(
       results.emplace_back(CloudError(CloudErrorCode::unknownItem));
       continue;
     }
-    MemoryCloud::StoredRecord stored{CloudRecordCodec::encode(record, *key_), cloud_->nextTag()};
+    std::string encoded;
+    try {
+      encoded = CloudRecordCodec::encode(record, *key_);
+    } catch (const CloudRecordCodec::Failure&) {
+      results.emplace_back(CloudError(CloudErrorCode::invalidArguments));
+      continue;
+    }
+    MemoryCloud::StoredRecord stored{std::move(encoded), cloud_->nextTag()};
     zone->second.records[record.id.recordName] = stored;
     logged[record.id.zoneName].push_back(record.id.recordName);
     ++cloud_->recordsSaved;

@@ -57,7 +57,7 @@ void SyncDevice::makeSync() {
   setup.backend = backend;
   setup.executor = &executor;
   setup.dataHome = home.path();
-  setup.files = &files;
+  setup.files = sealed ? static_cast<SyncFiles*>(sealed.get()) : &files;
   setup.automaticallySync = automaticallySync;
   AppDatabase open = database;
   sync = std::make_unique<CloudSync>(
@@ -67,6 +67,12 @@ void SyncDevice::makeSync() {
       },
       [](const Uuid&) -> AppDatabase { throw std::runtime_error("no such space here"); },
       [this](const CloudSyncReport& report) { reports.push_back(report); }, std::move(setup));
+}
+
+SealedSyncFiles& SyncDevice::useSealedFiles() {
+  sealed = std::make_unique<SealedSyncFiles>(home.path(), home.path() / "runtime");
+  makeSync();
+  return *sealed;
 }
 
 void SyncDevice::exec(const std::string& sql) {
@@ -102,9 +108,9 @@ void FolderSyncFiles::queueFileWork(const Uuid& spaceID, const AppDatabase& data
   engine.state().add(changes);
 }
 
-std::optional<CloudRecord> FolderSyncFiles::fileRecord(const CloudRecordID& id,
-                                                       const std::string& attachmentID, const Uuid&,
-                                                       const AppDatabase& database) {
+std::optional<CloudRecord> FolderSyncFiles::sealFile(const CloudRecordID& id,
+                                                     const std::string& attachmentID, const Uuid&,
+                                                     const AppDatabase& database) {
   const auto name = SqlSyncStore(database).attachmentFileName(attachmentID);
   if (!name) return std::nullopt;
   std::ifstream in(folder_ / *name, std::ios::binary);
@@ -134,8 +140,8 @@ void FolderSyncFiles::openFile(const CloudRecord& record, const std::string& att
   SqlSyncStore(database).noteFetchedFile(attachmentID, *fileName);
 }
 
-void FolderSyncFiles::holdServerFile(const CloudRecord&, const std::string& attachmentID,
-                                     const AppDatabase& database) {
+void FolderSyncFiles::acceptServerFile(const CloudRecord&, const std::string& attachmentID,
+                                       const AppDatabase& database) {
   SqlSyncStore(database).markFileHeld(attachmentID);
 }
 

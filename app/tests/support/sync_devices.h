@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/sync/cloud_sync.h"
+#include "app/sync/sealed_sync_files.h"
 #include "app/sync/serial_executor.h"
 #include "app/sync/sync_files.h"
 #include "db/tests/support/cipher_test_support.h"
@@ -40,15 +41,16 @@ class FolderSyncFiles final : public SyncFiles {
  public:
   explicit FolderSyncFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
   void queueFileWork(const Uuid& spaceID, const AppDatabase& database, SyncEngine& engine) override;
-  std::optional<CloudRecord> fileRecord(const CloudRecordID& id, const std::string& attachmentID,
-                                        const Uuid& spaceID, const AppDatabase& database) override;
+  std::optional<CloudRecord> sealFile(const CloudRecordID& id, const std::string& attachmentID,
+                                      const Uuid& spaceID, const AppDatabase& database) override;
   void openFile(const CloudRecord& record, const std::string& attachmentID, const Uuid& spaceID,
                 const AppDatabase& database) override;
-  void holdServerFile(const CloudRecord& serverRecord, const std::string& attachmentID,
-                      const AppDatabase& database) override;
-  void discardStagedFile(const CloudRecord&) override {}
-  void fetchMissingFiles(const std::vector<LedgerSpace>&, CloudBackend&) override {}
-  void removeStagingFolder() override {}
+  void acceptServerFile(const CloudRecord& serverRecord, const std::string& attachmentID,
+                        const AppDatabase& database) override;
+  void removeStagedFile(const CloudRecord&) override {}
+  void fetchMissingFiles(const std::vector<LedgerSpace>&, CloudBackend&,
+                         const DatabaseOf&) override {}
+  void removeUploadsFolder() override {}
 
   const std::filesystem::path& folder() const { return folder_; }
 
@@ -65,6 +67,9 @@ struct SyncDevice {
 
   // A CloudSync over this device's folder and space, its reports kept.
   void makeSync();
+  // From now on the device's files are sealed: its attachments in its first
+  // space's "Attachments", its uploads in a private folder of its own.
+  SealedSyncFiles& useSealedFiles();
   void start() { sync->startEngine({LedgerSpace{LedgerSpace::defaultID(), std::nullopt}}); }
   // SQL run on the ledger, as the app would write.
   void exec(const std::string& sql);
@@ -78,6 +83,7 @@ struct SyncDevice {
   TempFolder home;
   AppDatabase database;
   FolderSyncFiles files;
+  std::unique_ptr<SealedSyncFiles> sealed;
   std::vector<CloudSyncReport> reports;
   std::unique_ptr<CloudSync> sync;
 };

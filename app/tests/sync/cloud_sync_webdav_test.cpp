@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "app/sync/cloud_sync.h"
 #include "app/tests/support/sync_devices.h"
+#include "core/support/base64.h"
+#include "platform/aes_gcm_box.h"
 #include "platform/tests/dav_server.h"
 #include "platform/webdav_backend.h"
+#include "services/spaces/space_book.h"
 
 namespace cloud_sync_webdav_test {
 namespace {
@@ -174,6 +178,59 @@ TEST_F(CloudSyncWebDavTest, AServerThatGoesAwayMidBatchAndComesBack) {
   EXPECT_EQ(a->count("SELECT count(*) FROM syncOutbox"), 0);
   b->start();
   EXPECT_EQ(b->tagNames().size(), 12u);
+}
+
+// An attachment file crosses the server sealed twice: the box under its own
+// key, and that key only as an encrypted value sealed under the sync key,
+// so the server's copy opens for no one without the sync key.
+TEST_F(CloudSyncWebDavTest, AnAttachmentFilesKeyReachesTheServerSealedUnderTheSyncKey) {
+  a->useSealedFiles();
+  b->useSealedFiles();
+  const std::string content = "\xFF\xD8\xFF picture of a receipt, nothing else";
+  const auto folderOf = [](SyncDevice& device) {
+    return SpaceBook::spaceFolder(device.home.path(), LedgerSpace::defaultID()) / "Attachments";
+  };
+  std::filesystem::create_directories(folderOf(*a));
+  std::ofstream(folderOf(*a) / "receipt.jpg", std::ios::binary) << content;
+  const std::string tx = "00000000-0000-4000-8000-000000000500";
+  const std::string id = "00000000-0000-4000-8000-000000000501";
+  a->exec("INSERT INTO ledgerTransaction (id, date, status, createdAt, updatedAt) VALUES ('" + tx +
+          "', '2024-01-02', 'cleared', '2024-01-02 10:00:00.000', '2024-01-02 10:00:00.000')");
+  a->exec(
+      "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+      "updatedAt) VALUES ('" +
+      id + "', '" + tx +
+      "', 'receipt.jpg', 'receipt', '2024-01-02 10:00:00.000', '2024-01-02 10:00:00.000')");
+  a->start();
+  ASSERT_TRUE(upToDate(*a));
+  // Sent: the staged box is gone.
+  EXPECT_TRUE(std::filesystem::is_empty(a->sealed->uploadsFolder()));
+  b->start();
+  std::ifstream in(folderOf(*b) / "receipt.jpg", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+
+  std::optional<std::string> stored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(server->files()))
+    if (entry.path().filename().string().find("attachmentFile") != std::string::npos) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      stored = std::string(std::istreambuf_iterator<char>(file), {});
+    }
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->find("picture of a receipt"), std::string::npos);
+  EXPECT_EQ(stored->find("receipt.jpg"), std::string::npos);
+  const CloudRecordID recordID{LedgerSpace::defaultID().uuidString(), "attachmentFile." + id};
+  EXPECT_THROW(CloudRecordCodec::decode(*stored, recordID, *coffer::testing::testSyncKey(8)),
+               CloudRecordCodec::Failure);
+  const CloudRecord record =
+      CloudRecordCodec::decode(*stored, recordID, *coffer::testing::testSyncKey());
+  const auto& key = std::get<std::vector<std::uint8_t>>(record.encryptedValues.at("key"));
+  ASSERT_EQ(key.size(), 32u);
+  // The key in the clear, raw or as Base64, appears nowhere in the stored form.
+  EXPECT_EQ(stored->find(std::string(key.begin(), key.end())), std::string::npos);
+  EXPECT_EQ(stored->find(base64::encode(key)), std::string::npos);
+  const auto opened = aes_gcm::open(key, record.assets.at("file"), recordID.recordName);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(std::string(opened->begin(), opened->end()), content);
 }
 
 }  // namespace
