@@ -102,6 +102,10 @@ std::string dayMonthLabel(const CalendarDate& date) {
   return dateLabel(date, "dMMMM", interfaceLocale());
 }
 
+std::string dayMonthYearLabel(const CalendarDate& date) {
+  return dateLabel(date, "dMMMy", interfaceLocale());
+}
+
 std::string fullLabel(const CalendarDate& date) {
   return dateLabel(date, "EEEEdMMMMy", interfaceLocale());
 }

@@ -27,6 +27,8 @@ icu::Locale interfaceLocale();
 
 // Day and month name, in the interface locale.
 std::string dayMonthLabel(const CalendarDate& date);
+// Day, abbreviated month name and year, in the interface locale.
+std::string dayMonthYearLabel(const CalendarDate& date);
 // Weekday, day, month name and year, in the interface locale.
 std::string fullLabel(const CalendarDate& date);
 // Short day and month, with the year when it is not `currentYear`.

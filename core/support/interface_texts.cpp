@@ -261,6 +261,16 @@ constexpr Translation kSpanish[] = {
      "{count, plural, one {# movimiento eliminado} other {# movimientos eliminados}}"},
     {"That charge has no category yet. Give it one in Transactions, then come back.",
      "Ese cargo aún no tiene categoría. Dale una en Movimientos y vuelve."},
+    // Documents.
+    {"Invoice", "Factura"},
+    {"Warranty", "Garantía"},
+    {"Contract", "Contrato"},
+    {"Document", "Documento"},
+    {"Until {date}", "Hasta el {date}"},
+    {"Ends in {days, plural, one {# day} other {# days}}",
+     "Termina en {days, plural, one {# día} other {# días}}"},
+    {"Ends today", "Termina hoy"},
+    {"Ended on {date}", "Terminó el {date}"},
 };
 
 // Made once, on first use, and only read afterwards.
