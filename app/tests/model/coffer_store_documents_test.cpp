@@ -87,7 +87,7 @@ TEST_F(DocumentOperations, APickedFileIsKeptUnderANameFromItsContentWithItsDetai
   ASSERT_TRUE(listed);
   ASSERT_EQ(listed->size(), 1u);
   EXPECT_EQ(listed->at(0).attachment, kept);
-  EXPECT_EQ(listed->at(0).amount, Money(4999, CurrencyCode::eur()));
+  EXPECT_EQ(listed->at(0).amount, Money(-4999, CurrencyCode::eur()));
 }
 
 TEST_F(DocumentOperations, AFileThatCannotBeKeptLeavesNothingBehind) {

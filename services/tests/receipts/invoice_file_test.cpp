@@ -193,11 +193,12 @@ TEST(InvoiceFile, ACancelSeenBeforeAPageGivesNoReading) {
 }
 
 TEST(InvoiceFile, AReadingThatFindsNothingButAnotherCurrencyIsNone) {
-  const InvoiceReader::Page dollars = {RecognizedTextLine::withBox("TOTAL", {60, 50, 230, 20}),
-                                       RecognizedTextLine::withBox("$ 12.00", {800, 50, 100, 20})};
+  const InvoiceReader::Page dollars = {
+      RecognizedTextLine::withBox("USD 12.00", {800, 500, 100, 20})};
   const InvoiceReading raw = InvoiceReader::read(std::vector{dollars}, CurrencyCode::eur());
   ASSERT_TRUE(raw.printsOtherCurrency);
-  if (raw.isEmpty()) EXPECT_FALSE(InvoiceFile::reading({dollars}, CurrencyCode::eur()));
+  ASSERT_TRUE(raw.isEmpty());
+  EXPECT_FALSE(InvoiceFile::reading({dollars}, CurrencyCode::eur()));
   EXPECT_FALSE(InvoiceFile::reading({}, CurrencyCode::eur()));
   const InvoiceReader::Page vat = {RecognizedTextLine::withBox("IVA 21%", {60, 50, 230, 20})};
   EXPECT_EQ(InvoiceFile::reading({{}, vat}, CurrencyCode::eur())->vatRate, 2100);
