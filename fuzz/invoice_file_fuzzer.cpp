@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(pictures.size() <= InvoiceFile::pageLimit);
   const bool pdf = size >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "%PDF");
   if (!pdf) {
-    check(pictures.size() == 1 && std::equal(pictures[0].begin(), pictures[0].end(),
-                                             bytes.begin(), bytes.end()));
+    check(pictures.size() == 1 &&
+          std::equal(pictures[0].begin(), pictures[0].end(), bytes.begin(), bytes.end()));
     return 0;
   }
   for (const auto& png : pictures) {
