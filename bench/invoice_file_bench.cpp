@@ -79,7 +79,7 @@ std::string invoicePdf() {
 
 struct InvoiceOnDisk {
   PrivateFolder folder;
-  std::filesystem::path file = folder.path() / "invoice.pdf";
+  std::filesystem::path file = folder.file("invoice.pdf");
   InvoiceOnDisk() { std::ofstream(file, std::ios::binary) << invoicePdf(); }
 };
 
