@@ -10,6 +10,16 @@
 // - BM_InvoicePictures: reading the file and rendering its pages alone.
 // - BM_EngineStart: starting the engine on a new thread, which each helper
 //   thread of a reading pays.
+//
+// Measured (Release -O2, shared machine at load average 28 on 15 cores, two
+// runs): BM_ReadInvoice 3306 / 3359 ms, BM_ReadInvoiceOnePageAtATime 4971 /
+// 3875 ms, BM_InvoicePictures 276 ms, BM_EngineStart 377 ms; every run read
+// the date, the VAT rate and the total. Where the reading goes: drawing the
+// three pages one after the other (about 280 ms), the two helper threads'
+// engine start (about 380 ms, side by side), then the slowest page's
+// recognition; the invoice reader itself takes well under a millisecond
+// (invoice_reader_bench). Helpers kept alive between readings would save
+// the engine start at the price of two engines held in memory.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
