@@ -12,6 +12,10 @@
 // - a budget assignment for each of the 120 months and 40 expense categories;
 // - one exchange rate a day, EUR to each foreign currency, for the ten years.
 //
+// addReminderLoad adds, for the benchmarks of reminder planning, 200
+// commitments with reminders, 50 documents ending over the year after the
+// last day and a monthly tax year (rules with a due day and four profiles).
+//
 // COFFER_BENCH_LEDGER_SCALE=N (1 to 10, or a tenth: 0.1 to 0.9) multiplies
 // the transactions and their entries by N over the same ten years; accounts,
 // categories, payees, rates and assignments stay as they are.
@@ -46,16 +50,25 @@
 #include "core/categories/payee.h"
 #include "core/dates/calendar_date.h"
 #include "core/dates/timestamp.h"
+#include "core/ledger/ledger_transaction.h"
 #include "core/money/currency_code.h"
 #include "core/money/exchange_rate.h"
 #include "core/money/money.h"
+#include "core/receipts/attachment.h"
+#include "core/rules/scheduled_transaction.h"
 #include "core/support/uuid.h"
+#include "core/taxes/tax.h"
+#include "core/taxes/tax_rule.h"
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
 #include "db/access/stored_time.h"
 #include "db/keys/database_key.h"
 #include "db/records/account_record.h"
 #include "db/records/reference_records.h"
+#include "db/repositories/sql_attachment_repository.h"
+#include "db/repositories/sql_ledger_settings.h"
+#include "db/repositories/sql_schedule_repository.h"
+#include "db/repositories/sql_tax_repository.h"
 
 namespace coffer::bench {
 
@@ -464,6 +477,85 @@ inline void useProgramPageCache(Ledger& ledger) {
                                db.queryInt64("PRAGMA page_size").value_or(0);
     db.exec("PRAGMA cache_size = -" + std::to_string(AppDatabase::pageCacheKiB(bytes)));
   });
+}
+
+struct ReminderShape {
+  static constexpr int commitments = 200;
+  static constexpr int documents = 50;
+  static constexpr int taxProfiles = 4;
+};
+
+// Commitments, documents and monthly tax rules for reminder planning, from
+// a seeded generator of their own; run once per ledger.
+inline void addReminderLoad(Ledger& ledger) {
+  detail::Random random(72);
+  const AppDatabase& db = ledger.db();
+  std::vector<const Account*> euro;
+  for (const Account& a : ledger.accounts) {
+    if (a.currency == ledger.base && !a.isArchived && a.type == AccountType::checking)
+      euro.push_back(&a);
+  }
+  std::vector<const Category*> expenses, incomes;
+  for (const Category& c : ledger.categories) {
+    (c.kind == CategoryKind::income ? incomes : expenses).push_back(&c);
+  }
+  if (euro.empty() || expenses.empty() || incomes.empty()) {
+    throw std::logic_error("the ledger lacks a EUR checking account or categories");
+  }
+  const std::array<Recurrence::Frequency, 4> frequencies = {
+      Recurrence::Frequency::monthly, Recurrence::Frequency::weekly, Recurrence::Frequency::monthly,
+      Recurrence::Frequency::yearly};
+  const std::array<std::optional<std::int64_t>, 5> leads = {0, 1, 3, 7, std::nullopt};
+  SqlScheduleRepository schedules(db);
+  for (int i = 0; i < ReminderShape::commitments; ++i) {
+    const CalendarDate start = ledger.lastDay.addingDays(detail::uniform(random, -300, 60));
+    const Account& account = *euro[static_cast<std::size_t>(i) % euro.size()];
+    const Category& category = *expenses[static_cast<std::size_t>(i) % expenses.size()];
+    schedules.save(ScheduledTransaction{
+        .id = detail::uuidFrom(random),
+        .name = "Commitment " + std::to_string(i),
+        .recurrence = Recurrence(frequencies[static_cast<std::size_t>(i) % frequencies.size()], 1,
+                                 Recurrence::End::never()),
+        .startDate = start,
+        .template_ =
+            LedgerTransaction::expense(detail::uuidFrom(random), start, account.id, category.id,
+                                       Money(detail::uniform(random, 500, 150000), ledger.base),
+                                       std::nullopt, std::nullopt, TransactionStatus::pending),
+        .autoPost = false,
+        .postedCount = 0,
+        .isPaused = false,
+        .remindDaysBefore = leads[static_cast<std::size_t>(i) % leads.size()]});
+  }
+
+  std::vector<std::string> carriers;
+  db.writer().read([&](Connection& c) {
+    auto statement = c.prepare(
+        "SELECT id FROM ledgerTransaction WHERE deletedAt IS NULL ORDER BY date DESC, id LIMIT " +
+        std::to_string(ReminderShape::documents));
+    while (statement.step()) carriers.push_back(statement.text(0));
+  });
+  SqlAttachmentRepository attachments(db);
+  for (std::size_t i = 0; i < carriers.size(); ++i) {
+    const Uuid id = detail::uuidFrom(random);
+    attachments.add(
+        {.id = id,
+         .transactionID = *Uuid::parse(carriers[i]),
+         .fileName = id.uuidString() + ".pdf",
+         .kind = AttachmentKind::document,
+         .document = DocumentDetails::make(
+             documentKindAllCases[i % documentKindAllCases.size()], "Document " + std::to_string(i),
+             ledger.lastDay.addingDays(detail::uniform(random, 1, 365)))});
+  }
+
+  SqlLedgerSettings(db).setTaxRules(
+      TaxRules(TaxRules::Period::monthly, TaxRules::Instalment::netSoFar, 2000, std::nullopt,
+               std::nullopt, 20, 1),
+      timestampNow());
+  SqlTaxRepository taxes(db);
+  for (int i = 0; i < ReminderShape::taxProfiles; ++i) {
+    const Category& category = i == 0 ? *incomes.front() : *expenses[static_cast<std::size_t>(i)];
+    taxes.saveProfile({category.id, 100, 2100, i == 0 ? 1500 : 0});
+  }
 }
 
 // The one ledger of the program, built on first use. The static is only

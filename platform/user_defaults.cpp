@@ -65,6 +65,18 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       {"darkTone", std::string_view("midnight")},
       {"interfaceLanguage", std::string_view("system")},
       {"exampleLedger", false},
+      {"remindersEnabled", false},
+      {"reminderShowsName", false},
+      {"reminderShowsAmount", false},
+      {"reminderHour", std::int64_t{9}},
+      {"reminderMinute", std::int64_t{0}},
+      {"reminderDefaultDaysBefore", std::int64_t{1}},
+      {"weeklySummaryEnabled", false},
+      {"dayNoticeEnabled", false},
+      {"budgetNoticesEnabled", false},
+      {"documentNoticesEnabled", true},
+      {"dayNoticeHour", std::int64_t{21}},
+      {"dayNoticeMinute", std::int64_t{0}},
   };
   return keys;
 }

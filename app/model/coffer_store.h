@@ -58,7 +58,10 @@
 #include "core/search/search_results.h"
 #include "core/search/text_match.h"
 #include "core/search/transaction_filter.h"
+#include "services/demo/ledger_start.h"
+#include "services/importexport/ledger_exporter.h"
 #include "services/rules/rule_backfill.h"
+#include "services/settings/reminder_settings.h"
 
 namespace coffer {
 
@@ -404,6 +407,41 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::int64_t>> undoAppImport(Uuid importID);
   static std::string appImportSourceName(std::string_view source);
 
+  // Erasing everything, the example switch, starting a ledger and the base
+  // currency (coffer_store_ledger_reset.cpp). Each closes the open space's
+  // database once the work under way on it has ended, then makes the
+  // environment again. The turn-off is awaited before an erase touches
+  // anything: it stops sync everywhere (its owner makes it do nothing while
+  // sync is off). The erase gives the sentence to show, none when done.
+  using SyncTurnOff = std::function<QFuture<void>()>;
+  void setSyncTurnOff(SyncTurnOff turnOff);
+  QFuture<std::optional<std::string>> eraseEverything();
+  QFuture<void> reopenAfterExampleChange();
+  QFuture<bool> startLedger(CurrencyCode baseCurrency, std::vector<LedgerStart::Choice> choices,
+                            std::optional<Account> firstAccount);
+  QFuture<void> setBaseCurrency(CurrencyCode currency);
+
+  // Commitments, statement imports and the export snapshot
+  // (coffer_store_schedules_imports.cpp).
+  QFuture<bool> saveSchedule(ScheduledTransaction schedule);
+  QFuture<void> deleteSchedule(Uuid scheduleID);
+  QFuture<void> recordNextOccurrence(ScheduledTransaction schedule);
+  using ImportTagNames = std::unordered_map<Uuid, std::vector<std::string>>;
+  QFuture<bool> commitImport(std::vector<LedgerTransaction> transactions, ImportTagNames tagNames,
+                             Uuid accountID);
+  QFuture<std::optional<StatementImport>> lastImport();
+  QFuture<std::optional<std::int64_t>> undoImport(Uuid importID);
+  // Every list read in one read transaction.
+  QFuture<std::optional<LedgerSnapshot>> ledgerSnapshot(bool includeReceiptItems);
+
+  // Reminder planning (coffer_store_reminders.cpp). Hands the scheduler
+  // the whole plan of today in one list; with reminders off or not allowed,
+  // only removes every pending request. The scheduler is called on this
+  // thread; a run that a later one overtook schedules nothing. No plan is
+  // kept: the scheduler removes, then adds, and a stop between the two
+  // leaves nothing pending until the next start plans again.
+  QFuture<void> rescheduleReminders(const ReminderSetting& setting, bool amountsHidden);
+
   // Documents, invoices and investments (coffer_store_documents.cpp,
   // coffer_store_invoices.cpp, coffer_store_investments.cpp). A failure is
   // reported and gives the empty result.
@@ -486,6 +524,17 @@ class CofferStore : public QObject {
 
   BankService bankService_;
   QThreadPool pool_;
+
+  // Erasing and replacing the open ledger.
+  // Stops observing and closes the installed environment's database off
+  // this thread; the future gives the close's error, if any.
+  QFuture<std::exception_ptr> closeOpenDatabase();
+  SyncTurnOff syncTurnOff_;
+  // The handle being closed: a reload over it stops at its next step.
+  std::weak_ptr<DatabasePool> closingDatabase_;
+
+  // The latest reminder planning run.
+  std::uint64_t reminderRun_ = 0;
 };
 
 #undef COFFER_STORE_FIELD

@@ -95,7 +95,8 @@ QFuture<ScreenFailure> CofferStore::deleteAccount(Uuid accountID) {
                       })
       .then(this, [this](Attempt<ScreenFailure> outcome) -> ScreenFailure {
         if (outcome.error) return outcome.error;
-        if (*outcome.value) logStoreFailure("receipt sweep after account deletion failed");
+        if (outcome.value && *outcome.value)
+          logStoreFailure("receipt sweep after account deletion failed");
         return nullptr;
       });
 }

@@ -181,7 +181,8 @@ QFuture<void> CofferStore::runReload(std::shared_ptr<QPromise<void>> promise) {
 
 bool CofferStore::isSuperseded(const AppEnvironment& environment, std::uint64_t sequence) const {
   return sequence != reloadSequence_ || !environment_ ||
-         environment_->database.writerHandle() != environment.database.writerHandle();
+         environment_->database.writerHandle() != environment.database.writerHandle() ||
+         closingDatabase_.lock() == environment.database.writerHandle();
 }
 
 QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t sequence) {

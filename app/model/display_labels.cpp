@@ -26,85 +26,11 @@ std::string utf8Of(const icu::UnicodeString& text) {
   return out;
 }
 
-bool formsDate(std::int64_t year, std::int64_t month, std::int64_t day) {
-  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-         day <= CalendarDate::daysInMonth(year, month);
-}
-
-// The start (or `hour`) of the day in the device's time zone.
-std::optional<UDate> labelMoment(std::int64_t year, std::int64_t month, std::int64_t day,
-                                 int hour = 0) {
-  if (!formsDate(year, month, day)) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  icu::GregorianCalendar calendar(icu::TimeZone::createDefault(), status);
-  if (U_FAILURE(status)) return std::nullopt;
-  calendar.clear();
-  calendar.set(static_cast<int32_t>(year), static_cast<int32_t>(month - 1),
-               static_cast<int32_t>(day), hour, 0, 0);
-  const UDate moment = calendar.getTime(status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return moment;
-}
-
-// A format of the locale's best pattern for `skeleton` in the device's time
-// zone; none when ICU gives none.
-std::unique_ptr<icu::SimpleDateFormat> formatFor(const char* skeleton, const icu::Locale& locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status)) return nullptr;
-  const icu::UnicodeString pattern =
-      generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-  if (U_FAILURE(status)) return nullptr;
-  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
-  if (U_FAILURE(status)) return nullptr;
-  format->adoptTimeZone(icu::TimeZone::createDefault());
-  return format;
-}
-
-std::string formattedWith(const icu::SimpleDateFormat& format, UDate moment) {
-  icu::UnicodeString text;
-  format.format(moment, text);
-  return utf8Of(text);
-}
-
-// The locale's best pattern for `skeleton`, applied to `moment`.
-std::optional<std::string> formatted(UDate moment, const char* skeleton,
-                                     const icu::Locale& locale) {
-  const auto format = formatFor(skeleton, locale);
-  if (!format) return std::nullopt;
-  return formattedWith(*format, moment);
-}
-
-std::string dateLabel(const CalendarDate& date, const char* skeleton, const icu::Locale& locale) {
-  if (auto moment = labelMoment(date.year, date.month, date.day)) {
-    if (auto text = formatted(*moment, skeleton, locale)) return *text;
-  }
-  return date.isoString();
-}
-
-std::string monthLabel(const YearMonth& month, const char* skeleton, const icu::Locale& locale) {
-  if (auto moment = labelMoment(month.year, month.month, 1)) {
-    if (auto text = formatted(*moment, skeleton, locale)) return *text;
-  }
-  return month.isoString();
-}
-
 std::string withValue(std::string_view key, const std::string& value) {
   return localizedInAppLanguage(key, {{"value", value}});
 }
 
 }  // namespace
-
-icu::Locale interfaceLocale() { return appLanguageLocale(publishedLanguage(), systemLocale()); }
-
-std::string dayMonthLabel(const CalendarDate& date) {
-  return dateLabel(date, "dMMMM", interfaceLocale());
-}
-
-std::string dayMonthYearLabel(const CalendarDate& date) {
-  return dateLabel(date, "dMMMy", interfaceLocale());
-}
 
 std::string fullLabel(const CalendarDate& date) {
   return dateLabel(date, "EEEEdMMMMy", interfaceLocale());
@@ -117,21 +43,14 @@ struct ShortDateLabeler::Formats {
 
 ShortDateLabeler::ShortDateLabeler(const icu::Locale& locale, std::int64_t currentYear)
     : formats_(std::make_unique<Formats>(
-          Formats{formatFor("ddMMM", locale), formatFor("ddMMMyyyy", locale)})),
+          Formats{bestDateFormat("ddMMM", locale), bestDateFormat("ddMMMyyyy", locale)})),
       currentYear_(currentYear) {}
 
 ShortDateLabeler::~ShortDateLabeler() = default;
 
 std::string ShortDateLabeler::label(const CalendarDate& date) const {
   const auto& format = date.year == currentYear_ ? formats_->thisYear : formats_->otherYear;
-  const auto moment = labelMoment(date.year, date.month, date.day);
-  if (!format || !moment) return date.isoString();
-  return formattedWith(*format, *moment);
-}
-
-std::string shortLabel(const CalendarDate& date, const icu::Locale& locale,
-                       std::int64_t currentYear) {
-  return dateLabel(date, date.year == currentYear ? "ddMMM" : "ddMMMyyyy", locale);
+  return dateText(format.get(), date);
 }
 
 std::string monthTitle(const YearMonth& month, const icu::Locale& locale) {
@@ -143,7 +62,7 @@ std::string monthName(const YearMonth& month, bool abbreviated, const icu::Local
 }
 
 Moment noonDate(const CalendarDate& date) {
-  const auto moment = labelMoment(date.year, date.month, date.day, 12);
+  const auto moment = localMoment(date, 12);
   if (!moment) return std::chrono::system_clock::now();
   const auto milliseconds = std::chrono::milliseconds(static_cast<std::int64_t>(*moment));
   return Moment(std::chrono::duration_cast<Moment::duration>(milliseconds));

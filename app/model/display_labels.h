@@ -14,26 +14,18 @@
 
 #include "core/accounts/account_type.h"
 #include "core/dates/calendar_date.h"
+#include "core/dates/date_labels.h"
 #include "core/rules/recurrence.h"
+#include "core/support/app_language.h"
 #include "services/importexport/import_records.h"
 
 namespace coffer {
 
 using Moment = std::chrono::system_clock::time_point;
 
-// The interface locale: the system locale adjusted to the published
-// interface language.
-icu::Locale interfaceLocale();
-
-// Day and month name, in the interface locale.
-std::string dayMonthLabel(const CalendarDate& date);
-// Day, abbreviated month name and year, in the interface locale.
-std::string dayMonthYearLabel(const CalendarDate& date);
-// Weekday, day, month name and year, in the interface locale.
+// Weekday, day, month name and year, in the interface locale. The other
+// date labels (dayMonthLabel, shortLabel) and interfaceLocale are in core.
 std::string fullLabel(const CalendarDate& date);
-// Short day and month, with the year when it is not `currentYear`.
-std::string shortLabel(const CalendarDate& date, const icu::Locale& locale,
-                       std::int64_t currentYear);
 // shortLabel for many dates of one locale and current year, with its two
 // formats built once.
 class ShortDateLabeler {

@@ -2,7 +2,8 @@
 
 #include <variant>
 
-#include "app/model/display_labels.h"
+#include "core/dates/date_labels.h"
+#include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 #include "core/support/overloaded.h"
 
@@ -30,7 +31,8 @@ std::optional<std::string> documentExpiryLabel(const std::optional<DocumentDetai
       Overloaded{
           [](const DocumentExpiry::Open&) -> std::optional<std::string> { return std::nullopt; },
           [&](const DocumentExpiry::Holds&) -> std::optional<std::string> {
-            return localizedInAppLanguage("Until {date}", {{"date", dayMonthYearLabel(end)}});
+            return localizedInAppLanguage("Until {date}",
+                                          {{"date", dateLabel(end, "dMMMy", interfaceLocale())}});
           },
           [](const DocumentExpiry::EndingSoon& soon) -> std::optional<std::string> {
             if (soon.daysLeft == 0) return localizedInAppLanguage("Ends today");
@@ -38,7 +40,8 @@ std::optional<std::string> documentExpiryLabel(const std::optional<DocumentDetai
                                           {{"days", soon.daysLeft}});
           },
           [&](const DocumentExpiry::Ended&) -> std::optional<std::string> {
-            return localizedInAppLanguage("Ended on {date}", {{"date", dayMonthYearLabel(end)}});
+            return localizedInAppLanguage("Ended on {date}",
+                                          {{"date", dateLabel(end, "dMMMy", interfaceLocale())}});
           },
       },
       details->expiry(today).value);

@@ -33,6 +33,7 @@
 #include "platform/cloud_record_codec.h"
 #include "services/banks/bank_error.h"
 #include "services/banks/bank_panel.h"
+#include "services/demo/ledger_start.h"
 
 namespace coffer {
 
@@ -69,6 +70,7 @@ std::string errorTypeName(const std::exception& error) {
       COFFER_NAMED(BankPanelError, "BankPanelError"),
       COFFER_NAMED(BankPanelKeychain::Failure, "Failure"),
       COFFER_NAMED(BankKey::Failure, "Failure"),
+      COFFER_NAMED(LedgerStartFailure, "Failure"),
       COFFER_NAMED(CofferDBError, "CofferDBError"),
       COFFER_NAMED(CloudError, "CloudError"),
       COFFER_NAMED(SqlSyncStore::Failure, "Failure"),

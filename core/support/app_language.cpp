@@ -89,6 +89,8 @@ void publishDarkTone(DarkTone tone) noexcept {
 
 icu::Locale systemLocale() { return icu::Locale::getDefault(); }
 
+icu::Locale interfaceLocale() { return appLanguageLocale(publishedLanguage(), systemLocale()); }
+
 std::string interfaceLanguageCode(const icu::Locale& base) {
   return appLanguageLocale(publishedLanguage(), base).getLanguage();
 }

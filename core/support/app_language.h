@@ -46,6 +46,10 @@ void publishDarkTone(DarkTone tone) noexcept;
 // The system's locale (the process default, taken from the environment).
 icu::Locale systemLocale();
 
+// The interface locale: the system locale adjusted to the published
+// interface language.
+icu::Locale interfaceLocale();
+
 // The language code of the interface locale for the published language on
 // `base`: "es" also for `system` on a Spanish system. Chooses the example
 // ledger's language.

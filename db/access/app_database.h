@@ -43,6 +43,10 @@ class AppDatabase {
   // narrows it.
   static void fitPageCache(Connection& connection);
 
+  // Waits for the work under way on this handle and closes the file; every
+  // later read or write through any copy throws CofferDBError Closed.
+  void close() const { writer_->close(); }
+
   DatabasePool& writer() const { return *writer_; }
   const std::shared_ptr<DatabasePool>& writerHandle() const { return writer_; }
 

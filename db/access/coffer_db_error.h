@@ -98,6 +98,11 @@ struct CofferDBErrorCases {
   // of the program.
   COFFER_DB_ENGINE_CASE(StatementFailed, "the database could not run a statement")
 #undef COFFER_DB_ENGINE_CASE
+  // The handle was closed: nothing was read or written.
+  struct Closed {
+    static constexpr const char* description = "the database was closed";
+    bool operator==(const Closed&) const = default;
+  };
   // A constraint of the schema refused the write; nothing of it was kept.
   struct Constraint {
     static constexpr const char* description = "a constraint refused the write";
@@ -119,7 +124,7 @@ class CofferDBError final
           CofferDBErrorCases::DiskFull, CofferDBErrorCases::OutOfMemory,
           CofferDBErrorCases::WrongKey, CofferDBErrorCases::Damaged, CofferDBErrorCases::ReadOnly,
           CofferDBErrorCases::StorageFailure, CofferDBErrorCases::StatementFailed,
-          CofferDBErrorCases::Constraint>,
+          CofferDBErrorCases::Constraint, CofferDBErrorCases::Closed>,
       public CofferDBErrorCases {
  public:
   using CaseError::CaseError;

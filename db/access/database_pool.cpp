@@ -319,9 +319,37 @@ void DatabasePool::truncateLongLog() {
   hooks_->copiedPages = 0;
 }
 
+namespace {
+
+[[noreturn]] void throwClosed() { throw CofferDBError(CofferDBErrorCases::Closed{}); }
+
+}  // namespace
+
+void DatabasePool::close() {
+  // The write under way ends first; none starts after it.
+  std::lock_guard guard(writerLock_);
+  if (!writer_) return;
+  hooks_->stopCheckpoints();
+  {
+    std::unique_lock readers(readersLock_);
+    closed_ = true;
+    readersChanged_.wait(readers, [&] { return busyReaders_ == 0; });
+    idleReaders_.clear();
+    openReaders_ = 0;
+    readersChanged_.notify_all();
+  }
+  writer_.reset();
+}
+
+bool DatabasePool::isClosed() const {
+  std::lock_guard readers(readersLock_);
+  return closed_;
+}
+
 void DatabasePool::writeImpl(const std::function<void(Connection&)>& body) {
   {
     std::lock_guard guard(writerLock_);
+    if (!writer_) throwClosed();
     hooks_->awaitLogCopied(configuration_.logGrowthPages);
     truncateLongLog();
     withTransaction(*writer_, body);
@@ -332,6 +360,7 @@ void DatabasePool::writeImpl(const std::function<void(Connection&)>& body) {
 void DatabasePool::barrierImpl(const std::function<void(Connection&)>& body) {
   {
     std::lock_guard guard(writerLock_);
+    if (!writer_) throwClosed();
     std::unique_lock readers(readersLock_);
     barrier_ = true;
     readersChanged_.wait(readers, [&] { return busyReaders_ == 0; });
@@ -349,6 +378,7 @@ void DatabasePool::barrierImpl(const std::function<void(Connection&)>& body) {
 void DatabasePool::readImpl(const std::function<void(Connection&)>& body) {
   if (inMemory_) {
     std::lock_guard guard(writerLock_);
+    if (!writer_) throwClosed();
     body(*writer_);
     return;
   }
@@ -356,8 +386,10 @@ void DatabasePool::readImpl(const std::function<void(Connection&)>& body) {
   {
     std::unique_lock readers(readersLock_);
     readersChanged_.wait(readers, [&] {
-      return !barrier_ && (!idleReaders_.empty() || openReaders_ < configuration_.maximumReaders);
+      return closed_ ||
+             (!barrier_ && (!idleReaders_.empty() || openReaders_ < configuration_.maximumReaders));
     });
+    if (closed_) throwClosed();
     ++busyReaders_;
     if (!idleReaders_.empty()) {
       reader.emplace(std::move(idleReaders_.back()));

@@ -13,6 +13,9 @@
 //
 // An in-memory database has one serialised connection that serves reads
 // and writes alike.
+//
+// close() waits for the write and the reads under way, then closes every
+// connection; every later read or write throws CofferDBError Closed.
 #pragma once
 
 #include <condition_variable>
@@ -82,6 +85,12 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
         [&](const std::function<void(Connection&)>& run) { barrierImpl(run); }, body);
   }
 
+  // Waits for the write and the reads under way to end, then closes every
+  // connection of the file. Closing a closed pool does nothing. Never call
+  // it from inside a read or write of this pool.
+  void close();
+  bool isClosed() const;
+
   // `onCommit` runs after every commit that touched one of `tables`, on the
   // thread that wrote, until the subscription ends.
   [[nodiscard]] LedgerObserver::Subscription observe(std::set<std::string> tables,
@@ -134,12 +143,13 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   std::optional<Connection> writer_;
   std::unique_ptr<HookState> hooks_;
 
-  std::mutex readersLock_;
+  mutable std::mutex readersLock_;
   std::condition_variable readersChanged_;
   std::vector<Connection> idleReaders_;
   std::size_t openReaders_ = 0;
   std::size_t busyReaders_ = 0;
   bool barrier_ = false;
+  bool closed_ = false;
 
   std::mutex observersLock_;
   std::vector<std::pair<std::uint64_t, Observer>> observers_;

@@ -74,15 +74,19 @@ Category findOrCreateTopLevel(Connection& db, CategoryKind kind, const std::stri
 }  // namespace
 
 std::vector<Category> SqlCategoryRepository::categories(bool includingArchived) {
+  return database.writer().read(
+      [&](Connection& db) { return listedCategories(db, includingArchived); });
+}
+
+std::vector<Category> SqlCategoryRepository::listedCategories(Connection& db,
+                                                              bool includingArchived) {
   std::string sql = CategoryRecord::selectAllSQL() + kLive;
   if (!includingArchived) sql += kUnarchived;
   sql += kListOrder;
-  return database.writer().read([&](Connection& db) {
-    std::vector<Category> categories;
-    Statement rows = db.prepare(sql);
-    while (rows.step()) categories.push_back(CategoryRecord::fromRow(rows).toModel());
-    return categories;
-  });
+  std::vector<Category> categories;
+  Statement rows = db.prepare(sql);
+  while (rows.step()) categories.push_back(CategoryRecord::fromRow(rows).toModel());
+  return categories;
 }
 
 void SqlCategoryRepository::saveCategory(const Category& category) {

@@ -24,6 +24,8 @@ class SqlCategoryRepository final : public CategoryRepository {
   // sortOrder, then name byte by byte. One unreadable row (CofferDBError
   // CorruptRow) fails the whole read.
   std::vector<Category> categories(bool includingArchived) override;
+  // The same inside the caller's read or write.
+  static std::vector<Category> listedCategories(Connection& db, bool includingArchived);
   // Replaces every stored field of the category (reviving a soft-deleted
   // row) and keeps the first createdAt. Nothing else is checked.
   void saveCategory(const Category& category);

@@ -57,12 +57,14 @@ std::int64_t countOf(Connection& db, const char* sql, const std::string& id) {
 }  // namespace
 
 std::vector<Product> SqlProductRepository::products() {
-  return database.writer().read([](Connection& db) {
-    std::vector<Product> products;
-    Statement rows = db.prepare(ProductRecord::selectAllSQL() + kLiveProductByName);
-    while (rows.step()) products.push_back(ProductRecord::fromRow(rows).toProduct());
-    return products;
-  });
+  return database.writer().read([](Connection& db) { return liveProducts(db); });
+}
+
+std::vector<Product> SqlProductRepository::liveProducts(Connection& db) {
+  std::vector<Product> products;
+  Statement rows = db.prepare(ProductRecord::selectAllSQL() + kLiveProductByName);
+  while (rows.step()) products.push_back(ProductRecord::fromRow(rows).toProduct());
+  return products;
 }
 
 std::vector<std::string> SqlProductRepository::deletedProductNames() {

@@ -13,6 +13,7 @@
 #include "core/repositories/usage_records.h"
 #include "core/support/uuid.h"
 #include "db/access/app_database.h"
+#include "db/access/connection.h"
 
 namespace coffer {
 
@@ -23,6 +24,8 @@ class SqlProductRepository final : public ProductRepository {
   // The live products by name byte by byte, then id. An id that is not a
   // UUID fails the read (CofferDBError CorruptRow).
   std::vector<Product> products() override;
+  // The same inside the caller's read or write.
+  static std::vector<Product> liveProducts(Connection& db);
   // The names of deleted products, which no new product may take.
   std::vector<std::string> deletedProductNames();
   // Validates (ProductError) before the write, then stores the product with

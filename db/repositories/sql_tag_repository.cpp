@@ -145,12 +145,14 @@ void rewriteRules(Connection& db, std::string_view oldName,
 }  // namespace
 
 std::vector<Tag> SqlTagRepository::tags() {
-  return database.writer().read([](Connection& db) {
-    std::vector<Tag> tags;
-    Statement rows = db.prepare(TagRecord::selectAllSQL() + kTagLiveByName);
-    while (rows.step()) tags.push_back(TagRecord::fromRow(rows).toModel());
-    return tags;
-  });
+  return database.writer().read([](Connection& db) { return liveTags(db); });
+}
+
+std::vector<Tag> SqlTagRepository::liveTags(Connection& db) {
+  std::vector<Tag> tags;
+  Statement rows = db.prepare(TagRecord::selectAllSQL() + kTagLiveByName);
+  while (rows.step()) tags.push_back(TagRecord::fromRow(rows).toModel());
+  return tags;
 }
 
 void SqlTagRepository::saveTag(const Tag& tag) {

@@ -33,6 +33,8 @@ class SqlTagRepository final : public TagRepository {
   // The tags not deleted, by name ignoring case. A row whose id is not a
   // UUID fails the read (CofferDBError CorruptRow).
   std::vector<Tag> tags() override;
+  // The same inside the caller's read or write.
+  static std::vector<Tag> liveTags(Connection& db);
   // Stores the tag as given, reviving a soft-deleted row and keeping the
   // first createdAt. Rules are not touched.
   void saveTag(const Tag& tag) override;

@@ -373,6 +373,74 @@ TEST(DatabasePool, NeverCreatesTheFileThroughALink) {
   EXPECT_FALSE(fs::exists(folder.file("elsewhere.sqlite")));
 }
 
+// Close lets the read and the write under way finish, keeps their work,
+// refuses everything after it and releases the file: its log is folded in
+// and a second pool opens it alone.
+TEST(DatabasePool, CloseWaitsForWorkUnderWayAndRefusesLaterWork) {
+  TempFolder folder;
+  const std::string path = folder.file("c.sqlite");
+  auto pool = DatabasePool::open(path, walConfiguration());
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v)"); });
+
+  std::promise<void> readStarted, writeStarted, mayFinish;
+  std::shared_future<void> finish = mayFinish.get_future().share();
+  std::int64_t seen = -1;
+  std::thread reader([&] {
+    pool->read([&](Connection& db) {
+      readStarted.set_value();
+      finish.wait();
+      seen = *db.queryInt64("SELECT COUNT(*) FROM t");
+    });
+  });
+  std::thread writer([&] {
+    pool->write([&](Connection& db) {
+      writeStarted.set_value();
+      finish.wait();
+      db.exec("INSERT INTO t VALUES (1)");
+    });
+  });
+  readStarted.get_future().wait();
+  writeStarted.get_future().wait();
+  std::atomic<bool> closed{false};
+  std::thread closer([&] {
+    pool->close();
+    closed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(closed);
+  mayFinish.set_value();
+  reader.join();
+  writer.join();
+  closer.join();
+  EXPECT_EQ(seen, 0);
+  EXPECT_TRUE(pool->isClosed());
+
+  const auto isClosedError = [](const auto& call) {
+    try {
+      call();
+    } catch (const CofferDBError& e) {
+      return e.is<CofferDBError::Closed>();
+    }
+    return false;
+  };
+  EXPECT_TRUE(isClosedError([&] { countRows(*pool); }));
+  EXPECT_TRUE(
+      isClosedError([&] { pool->write([](Connection& db) { db.exec("DELETE FROM t"); }); }));
+  EXPECT_TRUE(isClosedError([&] { pool->barrierWrite([](Connection&) {}); }));
+  pool->close();
+
+  EXPECT_FALSE(fs::exists(path + "-wal"));
+  auto again = DatabasePool::open(path, walConfiguration());
+  EXPECT_EQ(countRows(*again), 1);
+}
+
+TEST(DatabasePool, AnInMemoryPoolClosesToo) {
+  auto pool = DatabasePool::inMemory({});
+  pool->write([](Connection& db) { db.exec("CREATE TABLE t (v)"); });
+  pool->close();
+  EXPECT_THROW(countRows(*pool), CofferDBError);
+}
+
 }  // namespace
 }  // namespace database_pool_test
 }  // namespace coffer

@@ -52,16 +52,20 @@ class TestSpace {
   // Whether writes and the end check the kept tables: off for a test that
   // damages one on purpose.
   bool checksKeptTotals = true;
-  // The first writes are checked one by one, the rest by the check at the
-  // end: a test that seeds hundreds of rows a write at a time would otherwise
-  // check its growing ledger hundreds of times.
+  // Writes 1, 2, 4, 8 and 16 are checked as they end, the rest by the check
+  // at the end: each check rebuilds every kept table, and a test that seeds
+  // hundreds of rows a write at a time would otherwise check its growing
+  // ledger hundreds of times.
   static constexpr int kWritesCheckedEach = 16;
 
   TempFolder folder;
   AppDatabase database;
 
  private:
-  bool checksThisWrite() { return checksKeptTotals && ++writes_ <= kWritesCheckedEach; }
+  bool checksThisWrite() {
+    ++writes_;
+    return checksKeptTotals && writes_ <= kWritesCheckedEach && (writes_ & (writes_ - 1)) == 0;
+  }
   int writes_ = 0;
 };
 

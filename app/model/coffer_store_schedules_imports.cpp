@@ -1,0 +1,79 @@
+#include "app/model/coffer_store_internal.h"
+#include "db/repositories/sql_ledger_snapshot.h"
+
+namespace coffer {
+
+using store_internal::ready;
+using store_internal::readyVoid;
+using store_internal::reportedDone;
+using store_internal::reportedOrNone;
+
+QFuture<bool> CofferStore::saveSchedule(ScheduledTransaction schedule) {
+  if (!environment_) return ready(false);
+  return reportedDone(*this, [schedules = environment_->schedules, schedule = std::move(schedule)] {
+    schedules->save(schedule);
+  });
+}
+
+QFuture<void> CofferStore::deleteSchedule(Uuid scheduleID) {
+  if (!environment_) return readyVoid();
+  return reportedDone(*this, [schedules = environment_->schedules,
+                              scheduleID] { schedules->deleteSchedule(scheduleID); })
+      .then([](bool) {});
+}
+
+QFuture<void> CofferStore::recordNextOccurrence(ScheduledTransaction schedule) {
+  // A finished or paused commitment has nothing to record.
+  const std::optional<CalendarDate> due = schedule.nextDueDate();
+  if (!due || !environment_) return readyVoid();
+  return reportedDone(*this, [schedules = environment_->schedules, schedule = std::move(schedule),
+                              on = *due] { (void)schedules->recordOccurrence(schedule, on); })
+      .then([](bool) {});
+}
+
+QFuture<bool> CofferStore::commitImport(std::vector<LedgerTransaction> transactions,
+                                        ImportTagNames tagNames, Uuid accountID) {
+  if (!environment_) return ready(false);
+  return reportedDone(
+      *this, [imports = environment_->imports, transactions = std::move(transactions),
+              tagNames = std::move(tagNames), accountID]() mutable {
+        // A statement file carries no bank references.
+        (void)imports.recordImport(transactions, tagNames, {}, accountID, timestampNow());
+      });
+}
+
+QFuture<std::optional<StatementImport>> CofferStore::lastImport() {
+  if (!environment_) return ready(std::optional<StatementImport>());
+  return reportedOrNone(
+             *this, [imports = environment_->imports]() mutable { return imports.latestImport(); })
+      .then([](std::optional<std::optional<StatementImport>> read) {
+        return read.value_or(std::nullopt);
+      });
+}
+
+QFuture<std::optional<std::int64_t>> CofferStore::undoImport(Uuid importID) {
+  if (!environment_) return ready(std::optional<std::int64_t>());
+  return reportedOrNone(*this, [imports = environment_->imports, importID]() mutable {
+    return imports.undoImport(importID);
+  });
+}
+
+QFuture<std::optional<LedgerSnapshot>> CofferStore::ledgerSnapshot(bool includeReceiptItems) {
+  if (!environment_) return ready(std::optional<LedgerSnapshot>());
+  return reportedOrNone(*this, [database = environment_->database, includeReceiptItems,
+                                day = today_] {
+    SqlLedgerSnapshot::Lists lists = SqlLedgerSnapshot::read(database, includeReceiptItems, day);
+    LedgerSnapshot snapshot;
+    snapshot.exportedAt = timestampNow();
+    snapshot.accounts = std::move(lists.accounts);
+    snapshot.categories = std::move(lists.categories);
+    snapshot.payees = std::move(lists.payees);
+    snapshot.tags = std::move(lists.tags);
+    snapshot.transactions = std::move(lists.transactions);
+    snapshot.receiptLines = std::move(lists.receiptLines);
+    snapshot.products = std::move(lists.products);
+    return snapshot;
+  });
+}
+
+}  // namespace coffer
