@@ -77,6 +77,15 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       {"documentNoticesEnabled", true},
       {"dayNoticeHour", std::int64_t{21}},
       {"dayNoticeMinute", std::int64_t{0}},
+      {"amountsHidden", false},
+      {"lock.enabled", false},
+      {"lock.timeoutMinutes", std::int64_t{5}},
+      {"backupsEnabled", false},
+      {"backupsKeep", std::int64_t{7}},
+      // Times as "2024-03-07T18:45:02Z"; empty means none.
+      {"backupsLastRun", std::string_view("")},
+      {"fetchesExchangeRates", false},
+      {"exchangeRatesLastFetch", std::string_view("")},
   };
   return keys;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace coffer {
 
@@ -17,5 +19,8 @@ inline Timestamp timestampNow() {
 // The moment to the second, in UTC: "2024-03-07T18:45:02Z". A fraction of a
 // second is cut off (towards the past).
 std::string utcSecondsText(Timestamp moment);
+// The moment such a text names; none for any other text (another form, a
+// day or time out of range).
+std::optional<Timestamp> readUtcSecondsText(std::string_view text);
 
 }  // namespace coffer

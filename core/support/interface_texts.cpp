@@ -333,6 +333,33 @@ constexpr Translation kSpanish[] = {
      "open it again.",
      "Se ha borrado todo, pero no se ha podido abrir una contabilidad nueva. Cierra la app por "
      "completo y vuelve a abrirla."},
+    // The app lock, backups and rate downloads.
+    {"Set a passcode in your device settings to open Tallyfern. Your data is still here.",
+     "Configura una contraseña en los ajustes del equipo para abrir Tallyfern. Tus datos siguen "
+     "aquí."},
+    {"Your money, in balance.", "Tu dinero, en equilibrio."},
+    {"Unlock", "Desbloquear"},
+    {"Password", "Contraseña"},
+    {"Open", "Abrir"},
+    {"The last backup did not finish. Try Back up now.",
+     "La última copia de seguridad no terminó. Prueba con Hacer copia ahora."},
+    {"1 new rate added.", "Se ha añadido 1 tipo de cambio nuevo."},
+    {"Added {count,number,integer} rates.",
+     "Se han añadido {count,number,integer} tipos de cambio."},
+    {"Rates are up to date.", "Los tipos de cambio están al día."},
+    {"No connection. Your saved rates are still in use.",
+     "Sin conexión. Se siguen usando tus tipos de cambio guardados."},
+    {"The rates could not be read this time. Your saved rates are unchanged. Try again later.",
+     "Esta vez no se han podido leer los tipos de cambio. Tus tipos guardados no han cambiado. "
+     "Inténtalo más tarde."},
+    {"Tallyfern downloads the daily exchange rates central banks publish, including the Banco "
+     "Central de Cuba’s for the Cuban peso. It only does this when you ask, and sends nothing "
+     "about you or your money: it is the same public download for everyone. A rate you type "
+     "always takes priority and is never overwritten.",
+     "Tallyfern descarga los tipos de cambio diarios que publican los bancos centrales, incluido "
+     "el del Banco Central de Cuba para el peso cubano. Solo lo hace cuando tú lo pides y no envía "
+     "nada sobre ti ni sobre tu dinero: es la misma descarga pública para todo el mundo. Un tipo "
+     "que escribas tú siempre tiene prioridad y nunca se sobrescribe."},
     // Documents.
     {"Invoice", "Factura"},
     {"Warranty", "Garantía"},

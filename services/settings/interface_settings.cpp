@@ -1,6 +1,6 @@
 #include "services/settings/interface_settings.h"
 
-#include <exception>
+#include "services/settings/setting_store.h"
 
 namespace coffer {
 
@@ -10,18 +10,11 @@ constexpr const char* kAppearanceKey = "interfaceAppearance";
 constexpr const char* kDarkToneKey = "darkTone";
 constexpr const char* kLanguageKey = "interfaceLanguage";
 
-// Stores the key, then runs `apply`; a failed store is thrown after it.
+// Stores the key's text, then runs `apply`.
 template <class Apply>
-void storeThenApply(UserDefaults& defaults, const char* key, std::string_view raw, Apply apply) {
-  std::exception_ptr failure;
-  try {
-    defaults.setText(key, raw);
-  } catch (const UserDefaultsError& error) {
-    if (!error.is<UserDefaultsError::WriteFailed>()) throw;
-    failure = std::current_exception();
-  }
-  apply();
-  if (failure) std::rethrow_exception(failure);
+void storeTextThenApply(UserDefaults& defaults, const char* key, std::string_view raw,
+                        Apply apply) {
+  storeThenApply([&] { defaults.setText(key, raw); }, apply);
 }
 
 }  // namespace
@@ -46,7 +39,7 @@ AppearanceSetting::AppearanceSetting(UserDefaults& defaults)
 }
 
 void AppearanceSetting::setAppearance(AppAppearance appearance) {
-  storeThenApply(defaults_, kAppearanceKey, toText(appearance), [&] {
+  storeTextThenApply(defaults_, kAppearanceKey, toText(appearance), [&] {
     if (appearance_ == appearance) return;
     appearance_ = appearance;
     if (observer_) observer_();
@@ -54,7 +47,7 @@ void AppearanceSetting::setAppearance(AppAppearance appearance) {
 }
 
 void AppearanceSetting::setDarkTone(DarkTone tone) {
-  storeThenApply(defaults_, kDarkToneKey, toText(tone), [&] {
+  storeTextThenApply(defaults_, kDarkToneKey, toText(tone), [&] {
     publishDarkTone(tone);
     if (darkTone_ == tone) return;
     darkTone_ = tone;
@@ -68,7 +61,7 @@ LanguageSetting::LanguageSetting(UserDefaults& defaults)
 }
 
 void LanguageSetting::setLanguage(AppLanguage language) {
-  storeThenApply(defaults_, kLanguageKey, toText(language), [&] {
+  storeTextThenApply(defaults_, kLanguageKey, toText(language), [&] {
     publishLanguage(language);
     if (language_ == language) return;
     language_ = language;

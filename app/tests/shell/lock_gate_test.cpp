@@ -1,0 +1,131 @@
+#include "app/shell/lock_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "app/kit/glass.h"
+#include "app/shell/lock_cover.h"
+#include "app/tests/support/store_fixture.h"
+#include "platform/tests/private_pam.h"
+#include "platform/user_defaults.h"
+
+namespace coffer {
+namespace lock_gate_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LogRecorder;
+using testing::PrivatePam;
+using testing::waitFor;
+
+// A main window with a text field, behind the gate of a lock that starts
+// locked, authenticated by the tests' own PAM service.
+class LockGateTest : public ::testing::Test {
+ protected:
+  LockGateTest() {
+    window.resize(800, 600);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(content);
+    gate.attach(*qApp);
+    window.show();
+  }
+
+  void type(QWidget* into, const QString& text) {
+    for (const QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(into, &press);
+    }
+  }
+  void unlockWith(const QString& password) {
+    LockCover* cover = gate.coverOf(&window);
+    cover->passwordField()->setText(password);
+    cover->unlockButton()->click();
+    for (int i = 0; i < 500 && std::holds_alternative<AppLock::Authenticating>(lock.state()); ++i)
+      QTest::qWait(10);
+    QCoreApplication::processEvents();
+  }
+
+  PrivatePam pam;
+  testing::TempFolder folder;
+  // Written before the settings are read.
+  static fs::path lockedSettings(const testing::TempFolder& in) {
+    const fs::path file = fs::path(in.file("config")) / "defaults.json";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"lock.enabled":true,"lock.timeoutMinutes":5})";
+    return file;
+  }
+  UserDefaults defaults{lockedSettings(folder)};
+  AppLock lock{defaults};
+  LockGate gate{lock, std::make_shared<PamAuthenticator>("message", pam.folder())};
+  QWidget window;
+  QLineEdit* content = new QLineEdit;
+};
+
+TEST_F(LockGateTest, TheLockScreenCoversTheWindowAndKeepsInputFromIt) {
+  LockCover* cover = gate.coverOf(&window);
+  EXPECT_TRUE(cover->isShowingLockScreen());
+  EXPECT_EQ(cover->geometry(), window.rect());
+  type(content, QStringLiteral("x"));
+  EXPECT_TRUE(content->text().isEmpty());
+
+  // A dialog shown later is covered as well.
+  QWidget dialog(nullptr, Qt::Dialog);
+  dialog.show();
+  EXPECT_TRUE(gate.coverOf(&dialog)->isShowingLockScreen());
+
+  LogRecorder log;
+  unlockWith(QStringLiteral("wrong"));
+  EXPECT_EQ(lock.state(), AppLock::State(AppLock::Locked{}));
+  EXPECT_TRUE(cover->isShowingLockScreen());
+  EXPECT_TRUE(cover->passwordField()->text().isEmpty());
+  EXPECT_EQ(cover->message(), QString::fromLatin1(PrivatePam::kMessage));
+  EXPECT_EQ(log.messages("lock"), std::vector<std::string>{"authentication did not succeed"});
+
+  unlockWith(QString::fromLatin1(PrivatePam::kPassword));
+  EXPECT_TRUE(lock.isUnlocked());
+  EXPECT_FALSE(cover->isVisible());
+  EXPECT_FALSE(gate.coverOf(&dialog)->isVisible());
+  type(content, QStringLiteral("x"));
+  EXPECT_EQ(content->text(), QStringLiteral("x"));
+}
+
+TEST_F(LockGateTest, LeavingShowsThePrivacyCoverAndTurningTheLockOffRemovesEveryCover) {
+  unlockWith(QString::fromLatin1(PrivatePam::kPassword));
+  ASSERT_TRUE(lock.isUnlocked());
+  LockCover* cover = gate.coverOf(&window);
+
+  gate.applicationStateChanged(Qt::ApplicationInactive);
+  EXPECT_TRUE(cover->isShowingPrivacyCover());
+  type(content, QStringLiteral("x"));
+  EXPECT_TRUE(content->text().isEmpty());
+  gate.applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_FALSE(cover->isVisible());
+  EXPECT_TRUE(lock.isUnlocked());
+
+  // Hiding the last document window counts as leaving, though a panel stays.
+  QWidget panel(nullptr, Qt::Tool);
+  panel.show();
+  window.hide();
+  EXPECT_TRUE(lock.isObscured());
+  gate.applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_FALSE(lock.isObscured());
+
+  lock.setState(AppLock::Locked{});
+  window.show();
+  EXPECT_TRUE(cover->isShowingLockScreen());
+  lock.setEnabled(false);
+  EXPECT_FALSE(cover->isVisible());
+  EXPECT_FALSE(gate.coverOf(&panel)->isVisible());
+}
+
+}  // namespace
+}  // namespace lock_gate_test
+}  // namespace coffer
