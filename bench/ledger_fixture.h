@@ -23,13 +23,15 @@
 // Everything comes from one seeded generator (identifiers included), so two
 // runs of one scale build the same ledger. It is written in one write transaction with
 // the insert statements prepared once. sharedLedger() builds it on first use
-// and removes its private folder at exit.
+// and removes its private folder at exit; buildLedger() builds one of a
+// given scale, and attachPhotos() gives a ledger attached photo files.
 #pragma once
 
 #include <stdlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -477,6 +479,62 @@ inline void useProgramPageCache(Ledger& ledger) {
                                db.queryInt64("PRAGMA page_size").value_or(0);
     db.exec("PRAGMA cache_size = -" + std::to_string(AppDatabase::pageCacheKiB(bytes)));
   });
+}
+
+// A ledger of `scaleTenths` tenths of the shape (as COFFER_BENCH_LEDGER_SCALE
+// gives, whatever it says), in a private folder of its own.
+inline std::unique_ptr<Ledger> buildLedger(int scaleTenths) {
+  auto built = std::make_unique<Ledger>();
+  built->scaleTenths = scaleTenths;
+  detail::build(*built);
+  return built;
+}
+
+// Writes `count` photo files of `bytes` pseudo-random bytes each into
+// `folder` (made when missing) and attaches them, as receipts, to live
+// transactions spread over the whole ledger, one each. The names are those
+// the attachment store gives ("<lower-case UUID>.jpg"). Returns the bytes
+// written.
+inline std::int64_t attachPhotos(Ledger& ledger, const std::filesystem::path& folder, int count,
+                                 std::size_t bytes) {
+  std::filesystem::create_directories(folder);
+  detail::Random random(20240601u + static_cast<unsigned>(count));
+  std::vector<std::string> transactions = ledger.db().writer().read([](Connection& db) {
+    std::vector<std::string> ids;
+    Statement live = db.prepare("SELECT id FROM ledgerTransaction WHERE deletedAt IS NULL");
+    while (live.step()) ids.push_back(live.text(0));
+    return ids;
+  });
+  if (transactions.empty() && count > 0) throw std::runtime_error("no transaction to attach to");
+  std::string content(bytes, '\0');
+  std::int64_t written = 0;
+  const std::string now = storedTimestampText(timestampNow());
+  ledger.db().writer().write([&](Connection& db) {
+    Statement add = db.prepare(
+        "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+        "updatedAt) VALUES (?1, ?2, ?3, 'receipt', ?4, ?4)");
+    for (int i = 0; i < count; ++i) {
+      std::string name = detail::uuidFrom(random).uuidString();
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      name += ".jpg";
+      for (std::size_t b = 0; b < content.size(); b += 8) {
+        const std::uint64_t word = random();
+        for (std::size_t k = 0; k < 8 && b + k < content.size(); ++k) {
+          content[b + k] = static_cast<char>(word >> (8 * k));
+        }
+      }
+      std::FILE* file = std::fopen((folder / name).c_str(), "wb");
+      if (file == nullptr) throw std::runtime_error("cannot write a photo");
+      const bool complete = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+      if (std::fclose(file) != 0 || !complete) throw std::runtime_error("cannot write a photo");
+      written += static_cast<std::int64_t>(content.size());
+      const std::string& owner = transactions[static_cast<std::size_t>(i) * transactions.size() /
+                                              static_cast<std::size_t>(count)];
+      add.bindAll(detail::uuidFrom(random).uuidString(), owner, name, now).run();
+      add.reset();
+    }
+  });
+  return written;
 }
 
 struct ReminderShape {

@@ -86,6 +86,8 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       {"backupsLastRun", std::string_view("")},
       {"fetchesExchangeRates", false},
       {"exchangeRatesLastFetch", std::string_view("")},
+      // On while sync is on.
+      {"iCloudSync", false},
   };
   return keys;
 }

@@ -235,13 +235,22 @@ void AppEnvironment::eraseEverything(const AppPlaces& places) {
 void AppEnvironment::removeStaleTemporaryFiles(const AppPlaces& places) {
   if (!places.temporaryFolder) return;
   std::vector<fs::path> stale;
+  std::vector<fs::path> exports;
   std::error_code error;
   fs::directory_iterator entries(*places.temporaryFolder, error);
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    if (isStaleTemporaryName(entries->path().filename().string())) stale.push_back(entries->path());
+    const std::string name = entries->path().filename().string();
+    std::error_code kindError;
+    const bool link = entries->is_symlink(kindError);
+    if (name.starts_with(kExportFolderPrefix) && !link && entries->is_directory(kindError)) {
+      exports.push_back(entries->path());
+    } else if (isStaleTemporaryName(name) || (link && name.starts_with(kExportFolderPrefix))) {
+      stale.push_back(entries->path());
+    }
   }
   // Never a folder and never through a link: a link is removed itself.
   for (const auto& path : stale) private_files::removeQuietly(path);
+  for (const auto& path : exports) private_files::removeTreeQuietly(path);
 }
 
 }  // namespace coffer

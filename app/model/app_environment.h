@@ -74,6 +74,9 @@ struct AppEnvironment {
   static constexpr const char* kBackupsName = "Backups";
   // The example ledger's attachment folder inside the private temporary folder.
   static constexpr const char* kExampleAttachmentsName = "example-attachments";
+  // The private folders exports are written in, inside the private
+  // temporary folder: this prefix and six random characters.
+  static constexpr const char* kExportFolderPrefix = "Tallyfern-export-";
   static constexpr const char* kLogCategory = "bootstrap";
 
   // Every field built over `database`. The attachment store is over
@@ -157,7 +160,8 @@ struct AppEnvironment {
   static void eraseEverything(const AppPlaces& places);
 
   // Deletes the portable copies an earlier run left in the private
-  // temporary folder (names holding ".tallyfern"); never fails.
+  // temporary folder (names holding ".tallyfern") and its export folders
+  // with what is in them; never fails.
   static void removeStaleTemporaryFiles(const AppPlaces& places);
 };
 

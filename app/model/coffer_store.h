@@ -442,6 +442,34 @@ class CofferStore : public QObject {
   // leaves nothing pending until the next start plans again.
   QFuture<void> rescheduleReminders(const ReminderSetting& setting, bool amountsHidden);
 
+  // Restoring a backup and portable copies (coffer_store_restore.cpp,
+  // coffer_store_portable.cpp). One restore runs at a time, of either kind.
+  // A restore ends the pending undo offer, closes the open ledger once the
+  // work under way on it has ended, replaces it and rebuilds the
+  // environment; once the ledger was closed it always ends in a rebuild.
+  // Refusals and failures are told through writeFailure.
+  bool isRestoring() const noexcept { return restoring_; }
+  // None when it did not happen.
+  QFuture<std::optional<DatabaseRestorer::Summary>> restoreBackup(std::string path);
+  // The attachment files that come with the backup at `path`: its
+  // ".receipts" folder when it is one of the space's rolling backups, else
+  // none.
+  std::optional<DatabaseRestorer::Attachments> restoreAttachments(const std::string& path) const;
+  // A copy of the open ledger in a new private folder of the private
+  // temporary folder, which the next export or the next start removes.
+  QFuture<std::optional<std::filesystem::path>> exportPortableCopy(std::string passphrase);
+  // A picked copy staged in the private temporary folder, and what it holds.
+  struct StagedCopy {
+    std::filesystem::path path;
+    PortableBackup::Summary summary;
+    friend bool operator==(const StagedCopy&, const StagedCopy&) = default;
+  };
+  QFuture<std::optional<StagedCopy>> inspectPortableCopy(std::filesystem::path picked,
+                                                         std::string passphrase);
+  // Only a copy this store staged is taken. Shown from the example, the
+  // example is switched off for good.
+  QFuture<bool> restorePortableCopy(std::filesystem::path staged, std::string passphrase);
+
   // Documents, invoices and investments (coffer_store_documents.cpp,
   // coffer_store_invoices.cpp, coffer_store_investments.cpp). A failure is
   // reported and gives the empty result.
@@ -535,6 +563,20 @@ class CofferStore : public QObject {
 
   // The latest reminder planning run.
   std::uint64_t reminderRun_ = 0;
+
+  // Restores (coffer_store_restore.cpp).
+  // Stops observing, ends the pending undo offer and closes the installed
+  // environment's database; the future gives the close's error, if any.
+  QFuture<std::exception_ptr> closeForRestore();
+  // After a failure: closes what is still open and rebuilds once, dropping
+  // what either throws.
+  QFuture<void> recoverEnvironment();
+  // A restore's own refusals and failures in their sentences, others
+  // reported.
+  void reportRestoreFailure(const std::exception_ptr& error);
+  bool refusesRestore();
+  bool restoring_ = false;
+  std::optional<std::filesystem::path> exportFolder_;
 };
 
 #undef COFFER_STORE_FIELD

@@ -77,6 +77,18 @@ QFuture<bool> reportedDone(CofferStore& store, Work work) {
       });
 }
 
+// The error `future` ended with; null when it finished.
+inline QFuture<std::exception_ptr> errorOf(QObject* context, QFuture<void> future) {
+  return future.then(context, [](QFuture<void> done) -> std::exception_ptr {
+    try {
+      done.waitForFinished();
+    } catch (...) {
+      return std::current_exception();
+    }
+    return nullptr;
+  });
+}
+
 // Removes the attachment files of the environment that no row names, none
 // that sync still has to send, none younger than the sweep's grace; throws
 // what the reads and the file system throw.

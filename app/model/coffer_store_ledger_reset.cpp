@@ -6,6 +6,7 @@
 namespace coffer {
 
 using store_internal::Attempt;
+using store_internal::errorOf;
 using store_internal::inBackground;
 using store_internal::ready;
 using store_internal::readyVoid;
@@ -22,18 +23,6 @@ constexpr std::string_view kPartlyErased =
 constexpr std::string_view kErasedButNotReopened =
     "Everything was deleted, but a new ledger could not be opened. Close the app completely and "
     "open it again.";
-
-// The error a future ended with; none when it finished.
-QFuture<std::exception_ptr> errorOf(QObject* context, QFuture<void> future) {
-  return future.then(context, [](QFuture<void> done) -> std::exception_ptr {
-    try {
-      done.waitForFinished();
-    } catch (...) {
-      return std::current_exception();
-    }
-    return nullptr;
-  });
-}
 
 }  // namespace
 

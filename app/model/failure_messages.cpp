@@ -35,6 +35,12 @@ namespace coffer {
 namespace {
 
 constexpr std::string_view kFallback = "Nothing was changed. Try again.";
+constexpr std::string_view kNotReplaced = "Your data could not be replaced. Nothing was changed.";
+constexpr std::string_view kUnopenableFile = "That file could not be opened. Choose another one.";
+constexpr std::string_view kDiskFull =
+    "There is not enough free disk space. Free some space, then try again.";
+constexpr std::string_view kOutOfMemory =
+    "There is not enough memory to do this. Close other programs, then try again.";
 
 std::string sentenceOf(std::string_view key) { return localizedInAppLanguage(key); }
 
@@ -317,6 +323,60 @@ std::string bankConnectionErrorMessage(const BankConnectionError& e) {
   return sentenceOf("Choose where charges go before reading.");
 }
 
+std::string restoreFailureMessage(const DatabaseRestorer::Failure& e) {
+  using C = DatabaseRestorerFailureCases;
+  if (e.is<C::NotACofferDatabase>()) return sentenceOf("That file is not a Tallyfern backup.");
+  if (e.is<C::WrongKey>()) {
+    return sentenceOf(
+        "This backup came from another device and cannot be opened here. Backups only open on "
+        "the device that made them.");
+  }
+  if (e.is<C::CouldNotReadBackup>()) {
+    return sentenceOf("This backup could not be opened. Choose another file.");
+  }
+  if (e.is<C::Damaged>()) {
+    return sentenceOf("This backup is damaged, so it cannot be restored. Choose another file.");
+  }
+  if (e.is<C::DiskFull>()) return sentenceOf(kDiskFull);
+  if (e.is<C::OutOfMemory>()) return sentenceOf(kOutOfMemory);
+  return sentenceOf(kNotReplaced);
+}
+
+std::string portableCopyFailureMessage(const PortableBackup::Failure& e) {
+  using C = PortableBackupFailureCases;
+  if (e.is<C::PassphraseTooShort>()) {
+    return sentenceOf("The passphrase needs at least 10 characters.");
+  }
+  if (e.is<C::PassphraseTooSimple>()) {
+    return sentenceOf(
+        "That passphrase is too easy to guess. Use more different characters, or take a "
+        "suggested one.");
+  }
+  if (e.is<C::WrongPassphrase>()) return sentenceOf("That passphrase does not open this copy.");
+  if (e.is<C::NotAPortableBackup>()) return sentenceOf("That file is not a Tallyfern copy.");
+  if (e.is<C::NewerThanThisApp>()) {
+    return sentenceOf(
+        "This copy was made by a newer version of Tallyfern. Update the app, then open it "
+        "again.");
+  }
+  if (e.is<C::CouldNotWrite>()) {
+    return sentenceOf("The copy could not be written. Nothing was changed.");
+  }
+  if (e.is<C::CouldNotReplaceLive>()) return sentenceOf(kNotReplaced);
+  if (e.is<C::Damaged>()) {
+    return sentenceOf("This copy is damaged, so it cannot be opened. Choose another file.");
+  }
+  if (e.is<C::CouldNotRead>()) return sentenceOf(kUnopenableFile);
+  if (e.is<C::CouldNotReadAttachment>()) {
+    return sentenceOf(
+        "An attached file could not be read, so the copy was not written. Nothing was "
+        "changed.");
+  }
+  if (e.is<C::DiskFull>()) return sentenceOf(kDiskFull);
+  if (e.is<C::OutOfMemory>()) return sentenceOf(kOutOfMemory);
+  return sentenceOf(kFallback);
+}
+
 std::string failureMessage(const std::exception& error) {
   if (const auto* e = dynamic_cast<const LedgerError*>(&error)) return sentenceOf(ledgerKey(*e));
   if (const auto* e = dynamic_cast<const RuleError*>(&error)) return sentenceOf(ruleKey(*e));
@@ -365,6 +425,12 @@ std::string failureMessage(const std::exception& error) {
   }
   if (const auto* e = dynamic_cast<const CofferDBError*>(&error))
     return sentenceOf(databaseKey(*e));
+  if (const auto* e = dynamic_cast<const DatabaseRestorer::Failure*>(&error)) {
+    return restoreFailureMessage(*e);
+  }
+  if (const auto* e = dynamic_cast<const PortableBackup::Failure*>(&error)) {
+    return portableCopyFailureMessage(*e);
+  }
   return sentenceOf(kFallback);
 }
 

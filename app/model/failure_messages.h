@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/support/error_type_name.h"
+#include "db/files/database_restorer.h"
+#include "db/files/portable_backup.h"
 
 namespace coffer {
 
@@ -29,5 +31,7 @@ std::string sharingErrorMessage(const SharingError& error);
 std::string currencyErrorMessage(const CurrencyError& error);
 std::string bankErrorMessage(const BankError& error);
 std::string bankConnectionErrorMessage(const BankConnectionError& error);
+std::string restoreFailureMessage(const DatabaseRestorer::Failure& failure);
+std::string portableCopyFailureMessage(const PortableBackup::Failure& failure);
 
 }  // namespace coffer

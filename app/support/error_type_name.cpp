@@ -25,12 +25,17 @@
 #include "core/support/json_support.h"
 #include "db/access/coffer_db_error.h"
 #include "db/cipher/cipher_key.h"
+#include "db/files/database_encryption_migrator.h"
+#include "db/files/database_restorer.h"
+#include "db/files/portable_backup.h"
 #include "db/keys/bank_key.h"
 #include "db/keys/bank_panel_keychain.h"
+#include "db/keys/database_key.h"
 #include "db/repositories/sql_statement_import_repository.h"
 #include "db/sync/sql_sync_store.h"
 #include "platform/cloud_backend.h"
 #include "platform/cloud_record_codec.h"
+#include "platform/secret_store.h"
 #include "services/banks/bank_error.h"
 #include "services/banks/bank_panel.h"
 #include "services/demo/ledger_start.h"
@@ -72,6 +77,11 @@ std::string errorTypeName(const std::exception& error) {
       COFFER_NAMED(BankKey::Failure, "Failure"),
       COFFER_NAMED(LedgerStartFailure, "Failure"),
       COFFER_NAMED(CofferDBError, "CofferDBError"),
+      COFFER_NAMED(DatabaseKey::Failure, "Failure"),
+      COFFER_NAMED(DatabaseRestorer::Failure, "Failure"),
+      COFFER_NAMED(PortableBackup::Failure, "Failure"),
+      COFFER_NAMED(DatabaseEncryptionMigrator::Failure, "Failure"),
+      COFFER_NAMED(SecretStoreError, "SecretStoreError"),
       COFFER_NAMED(CloudError, "CloudError"),
       COFFER_NAMED(SqlSyncStore::Failure, "Failure"),
       COFFER_NAMED(CloudRecordCodec::Failure, "Failure"),

@@ -324,6 +324,54 @@ constexpr Translation kSpanish[] = {
      "{count, plural, one {# movimiento eliminado} other {# movimientos eliminados}}"},
     {"That charge has no category yet. Give it one in Transactions, then come back.",
      "Ese cargo aún no tiene categoría. Dale una en Movimientos y vuelve."},
+    // Restoring backups and portable copies.
+    {"A restore is already under way. Wait for it to finish.",
+     "Ya hay una restauración en curso. Espera a que termine."},
+    {"Turn off sync in Settings before restoring a copy. When you turn it on again, you choose "
+     "whose data stays.",
+     "Desactiva la sincronización en Ajustes antes de restaurar una copia. Cuando vuelvas a "
+     "activarla, elegirás qué datos se quedan."},
+    {"This is a temporary session, so there is nothing to restore.",
+     "Esta es una sesión temporal, así que no hay nada que restaurar."},
+    {"Tallyfern could not find its data. Close and reopen the app, then try again.",
+     "Tallyfern no ha encontrado sus datos. Cierra y vuelve a abrir la app, y luego inténtalo de "
+     "nuevo."},
+    {"That file could not be opened. Choose another one.",
+     "No se ha podido abrir ese archivo. Elige otro."},
+    {"That file is not a Tallyfern backup.",
+     "Ese archivo no es una copia de seguridad de Tallyfern."},
+    {"This backup came from another device and cannot be opened here. Backups only open on the "
+     "device that made them.",
+     "Esta copia de seguridad viene de otro dispositivo y no se puede abrir aquí. Las copias de "
+     "seguridad solo se abren en el dispositivo que las hizo."},
+    {"This backup could not be opened. Choose another file.",
+     "No se ha podido abrir esta copia de seguridad. Elige otro archivo."},
+    {"This backup is damaged, so it cannot be restored. Choose another file.",
+     "Esta copia de seguridad está dañada, así que no se puede restaurar. Elige otro archivo."},
+    {"Your data could not be replaced. Nothing was changed.",
+     "No se han podido sustituir tus datos. No se ha cambiado nada."},
+    {"There is not enough free disk space. Free some space, then try again.",
+     "No hay suficiente espacio libre en el disco. Libera espacio y vuelve a intentarlo."},
+    {"There is not enough memory to do this. Close other programs, then try again.",
+     "No hay memoria suficiente para hacerlo. Cierra otros programas y vuelve a intentarlo."},
+    {"The passphrase needs at least 10 characters.",
+     "La frase de contraseña necesita al menos 10 caracteres."},
+    {"That passphrase is too easy to guess. Use more different characters, or take a suggested "
+     "one.",
+     "Esa frase de contraseña es demasiado fácil de adivinar. Usa más caracteres distintos o toma "
+     "una sugerida."},
+    {"That passphrase does not open this copy.", "Esa frase de contraseña no abre esta copia."},
+    {"That file is not a Tallyfern copy.", "Ese archivo no es una copia de Tallyfern."},
+    {"This copy was made by a newer version of Tallyfern. Update the app, then open it again.",
+     "Esta copia se hizo con una versión más reciente de Tallyfern. Actualiza la app y vuelve a "
+     "abrirla."},
+    {"The copy could not be written. Nothing was changed.",
+     "No se ha podido escribir la copia. No se ha cambiado nada."},
+    {"This copy is damaged, so it cannot be opened. Choose another file.",
+     "Esta copia está dañada, así que no se puede abrir. Elige otro archivo."},
+    {"An attached file could not be read, so the copy was not written. Nothing was changed.",
+     "No se ha podido leer un archivo adjunto, así que la copia no se ha escrito. No se ha "
+     "cambiado nada."},
     // Erasing everything.
     {"Tallyfern is still starting. Try again in a moment.",
      "Tallyfern todavía se está iniciando. Inténtalo de nuevo dentro de un momento."},

@@ -99,10 +99,42 @@ TEST(FailureMessages, SpanishChosenInTheAppOnAnEnglishSystem) {
             "3 de sus movimientos están conciliados. Deshaz antes esa conciliación.");
 }
 
+TEST(FailureMessages, RestoreAndCopyFailuresHaveTheirOwnSentences) {
+  LanguageScope english(AppLanguage::english);
+  using R = DatabaseRestorer::Failure;
+  using P = PortableBackup::Failure;
+  const struct {
+    std::function<void()> thrower;
+    std::string sentence;
+  } cases[] = {
+      {[] { throw R(R::NotACofferDatabase{}); }, "That file is not a Tallyfern backup."},
+      {[] { throw P(P::NotAPortableBackup{}); }, "That file is not a Tallyfern copy."},
+      // A damaged file is never a wrong key or passphrase.
+      {[] { throw R(R::Damaged{}); },
+       "This backup is damaged, so it cannot be restored. Choose another file."},
+      {[] { throw P(P::Damaged{}); },
+       "This copy is damaged, so it cannot be opened. Choose another file."},
+      {[] { throw R(R::DiskFull{}); },
+       "There is not enough free disk space. Free some space, then try again."},
+      {[] { throw P(P::CouldNotReplaceLive{}); },
+       "Your data could not be replaced. Nothing was changed."},
+      {[] { throw P(P::NoSecureRandom{}); }, "Nothing was changed. Try again."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(messageOf(c.thrower), c.sentence);
+
+  LanguageScope spanish(AppLanguage::spanish);
+  EXPECT_EQ(restoreFailureMessage(R(R::NotACofferDatabase{})),
+            "Ese archivo no es una copia de seguridad de Tallyfern.");
+  EXPECT_EQ(portableCopyFailureMessage(P(P::NotAPortableBackup{})),
+            "Ese archivo no es una copia de Tallyfern.");
+}
+
 TEST(FailureMessages, LogNamesAreFixedPerType) {
   EXPECT_EQ(errorTypeName(LedgerError(LedgerErrorCases::TooFewEntries{1})), "LedgerError");
   EXPECT_EQ(errorTypeName(BankKey::Failure(BankKeyFailureCases::SigningFailed{})), "Failure");
   EXPECT_EQ(errorTypeName(CofferDBError(CofferDBErrorCases::Busy{})), "CofferDBError");
+  EXPECT_EQ(errorTypeName(DatabaseKey::Failure(DatabaseKeyFailureCases::CorruptStoredKey{})),
+            "Failure");
   EXPECT_EQ(errorTypeName(std::runtime_error("secret payee")), "Error");
 }
 

@@ -1,0 +1,186 @@
+#include "app/model/coffer_store_internal.h"
+#include "app/model/coffer_store_restore_internal.h"
+#include "app/model/failure_messages.h"
+#include "core/support/interface_texts.h"
+#include "db/keys/database_key_store.h"
+#include "platform/user_defaults.h"
+
+namespace coffer {
+
+namespace fs = std::filesystem;
+
+using store_internal::Attempt;
+using store_internal::errorOf;
+using store_internal::inBackground;
+using store_internal::ready;
+
+namespace store_internal {
+
+RestoreTarget restoreTarget(const AppPlaces& places) {
+  RestoreTarget target{DatabaseKeyStore::loadOrCreate(*places.secrets, places.keyLocation), {}, {}};
+  fs::path folder;
+  try {
+    folder = AppEnvironment::spaceFolder(places);
+  } catch (const std::exception&) {
+    throw SpaceFolderMissing();
+  }
+  target.live = folder / AppEnvironment::kLedgerName;
+  target.attachments = folder / AppEnvironment::kAttachmentsName;
+  return target;
+}
+
+bool isSpaceFolderMissing(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const SpaceFolderMissing&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
+}  // namespace store_internal
+
+bool CofferStore::refusesRestore() {
+  // Before the first load is done the bootstrap still holds the ledger.
+  if (!environment_ || isLoading()) return true;
+  if (restoring_) {
+    setWriteFailure(localizedInAppLanguage(store_internal::kRestoreUnderWay));
+    return true;
+  }
+  if (defaults_ != nullptr && defaults_->flag("iCloudSync")) {
+    setWriteFailure(localizedInAppLanguage(
+        "Turn off sync in Settings before restoring a copy. When you turn it on again, you "
+        "choose whose data stays."));
+    return true;
+  }
+  return false;
+}
+
+void CofferStore::reportRestoreFailure(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const DatabaseRestorer::Failure& failure) {
+    setWriteFailure(restoreFailureMessage(failure));
+    return;
+  } catch (const PortableBackup::Failure& failure) {
+    setWriteFailure(portableCopyFailureMessage(failure));
+    return;
+  } catch (...) {
+  }
+  reportWriteFailure(error);
+}
+
+QFuture<std::exception_ptr> CofferStore::closeForRestore() {
+  stopObserving();
+  // A pending deletion is finished in the ledger it was made in, before the
+  // ledger closes under the offer.
+  return dismissUndoOffer().then(this, [this] { return closeOpenDatabase(); }).unwrap();
+}
+
+QFuture<void> CofferStore::recoverEnvironment() {
+  // Closing a closed handle does nothing; what either step throws is
+  // dropped: the screens show whatever could be opened.
+  return closeForRestore()
+      .then(this, [this](std::exception_ptr) { return errorOf(this, rebuildEnvironment()); })
+      .unwrap()
+      .then(this, [](std::exception_ptr) {});
+}
+
+std::optional<DatabaseRestorer::Attachments> CofferStore::restoreAttachments(
+    const std::string& path) const {
+  if (!places_) return std::nullopt;
+  fs::path backups;
+  std::optional<fs::path> live;
+  try {
+    backups = AppEnvironment::backupsFolder(*places_).lexically_normal();
+    live = AppEnvironment::attachmentsFolder(*places_);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (!live) return std::nullopt;
+  std::error_code error;
+  const fs::path chosen = fs::absolute(path, error).lexically_normal();
+  if (error || chosen.parent_path() != backups) return std::nullopt;
+  return DatabaseRestorer::Attachments{BackupRotation::receiptsFolderName(chosen.string()), *live};
+}
+
+QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std::string path) {
+  using Result = std::optional<DatabaseRestorer::Summary>;
+  if (refusesRestore()) return ready(Result());
+  if (!environment_->isOnDisk) {
+    setWriteFailure(
+        localizedInAppLanguage("This is a temporary session, so there is nothing to restore."));
+    return ready(Result());
+  }
+  if (!places_ || places_->secrets == nullptr) {
+    setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
+    return ready(Result());
+  }
+  restoring_ = true;
+  auto finish = [this](Result result) {
+    restoring_ = false;
+    return result;
+  };
+  // Reported, closed if still open, rebuilt once: nothing restored.
+  auto recover = [this, finish](std::exception_ptr error) {
+    reportRestoreFailure(error);
+    return recoverEnvironment().then(this, [finish] { return finish(Result()); });
+  };
+  struct Checked {
+    store_internal::RestoreTarget target;
+    DatabaseRestorer::Summary summary;
+  };
+  return inBackground(
+             *this,
+             [places = *places_, path] {
+               store_internal::RestoreTarget target = store_internal::restoreTarget(places);
+               DatabaseRestorer::Summary summary = DatabaseRestorer::inspect(path, target.key);
+               return Checked{std::move(target), summary};
+             })
+      .then(
+          this,
+          [this, path, finish, recover](Attempt<Checked> checked) -> QFuture<Result> {
+            if (store_internal::isSpaceFolderMissing(checked.error)) {
+              setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
+              return ready(finish(Result()));
+            }
+            if (!checked.value) return recover(checked.error);
+            const store_internal::RestoreTarget target = checked.value->target;
+            const std::optional<DatabaseRestorer::Attachments> attachments =
+                restoreAttachments(path);
+            return closeForRestore()
+                .then(
+                    this,
+                    [this, path, target, attachments, finish,
+                     recover](std::exception_ptr closeError) -> QFuture<Result> {
+                      if (closeError) return recover(closeError);
+                      return inBackground(*this,
+                                          [path, target, attachments] {
+                                            return DatabaseRestorer::restore(
+                                                path, target.live.string(), target.key,
+                                                attachments);
+                                          })
+                          .then(
+                              this,
+                              [this, finish, recover](
+                                  Attempt<DatabaseRestorer::Summary> restored) -> QFuture<Result> {
+                                if (!restored.value) return recover(restored.error);
+                                const DatabaseRestorer::Summary summary = *restored.value;
+                                return errorOf(this, rebuildEnvironment())
+                                    .then(this,
+                                          [this, summary, finish, recover](
+                                              std::exception_ptr rebuildError) -> QFuture<Result> {
+                                            if (rebuildError) return recover(rebuildError);
+                                            return ready(finish(summary));
+                                          })
+                                    .unwrap();
+                              })
+                          .unwrap();
+                    })
+                .unwrap();
+          })
+      .unwrap();
+}
+
+}  // namespace coffer
