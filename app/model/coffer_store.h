@@ -52,6 +52,7 @@
 #include "core/ledger/ledger_flow.h"
 #include "core/money/custom_currency.h"
 #include "core/money/exchange_rate.h"
+#include "core/receipts/invoice_reader.h"
 #include "core/receipts/pending_itemization.h"
 #include "core/receipts/product.h"
 #include "core/repositories/usage_records.h"
@@ -604,6 +605,40 @@ class CofferStore : public QObject {
   QFuture<bool> saveProduct(Product product);
   QFuture<std::optional<ProductUsage>> productUsage(Uuid productID);
   QFuture<bool> deleteProduct(Uuid productID, std::optional<Uuid> replacementID);
+
+  // Documents, invoices and investments (coffer_store_documents.cpp,
+  // coffer_store_invoices.cpp, coffer_store_investments.cpp). A failure is
+  // reported and gives the empty result.
+  // Keeps the picked file with the transaction as a document; a file above
+  // the attachment limit is refused from its size, before it is read.
+  QFuture<bool> addDocument(std::filesystem::path file, Uuid transactionID,
+                            DocumentDetails details);
+  QFuture<bool> saveDocumentDetails(Uuid attachmentID, DocumentDetails details);
+  // Removes the row, then its file.
+  QFuture<void> removeAttachment(TransactionAttachment attachment);
+  // None without a space or when the read failed.
+  QFuture<std::optional<std::vector<DocumentEntry>>> documents();
+  // The attachment's file; none, and reported, when it is not there.
+  std::optional<std::filesystem::path> fileURL(const TransactionAttachment& attachment);
+  // Reads an invoice file on the device (its first pages, or the picture it
+  // is); needs no space and reports nothing: any problem, and a cancel seen
+  // before a page is recognised, gives none.
+  static QFuture<std::optional<InvoiceReading>> readInvoice(std::filesystem::path file,
+                                                            CurrencyCode currency,
+                                                            ReadCancel cancel = nullptr);
+  // Sets (or clears) the transaction's invoice date and VAT rate.
+  QFuture<void> applyInvoice(LedgerTransaction transaction, std::optional<CalendarDate> invoiceDate,
+                             std::optional<std::int64_t> vatRate);
+  // Each write that may change what an investment account is worth names
+  // the valuation category it may have to make in the interface language.
+  QFuture<std::optional<InvestmentData>> investmentData();
+  QFuture<bool> saveSecurity(Security security);
+  QFuture<void> deleteSecurity(Uuid securityID);
+  QFuture<bool> saveTrade(Trade trade);
+  QFuture<bool> deleteTrade(Uuid tradeID);
+  QFuture<bool> savePrice(SecurityPrice price);
+  QFuture<bool> savePrices(std::vector<SecurityPrice> prices);
+  QFuture<void> deletePrice(Uuid priceID);
 
  signals:
   void changed(coffer::StoreField field);

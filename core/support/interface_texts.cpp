@@ -408,6 +408,16 @@ constexpr Translation kSpanish[] = {
      "el del Banco Central de Cuba para el peso cubano. Solo lo hace cuando tú lo pides y no envía "
      "nada sobre ti ni sobre tu dinero: es la misma descarga pública para todo el mundo. Un tipo "
      "que escribas tú siempre tiene prioridad y nunca se sobrescribe."},
+    // Documents.
+    {"Invoice", "Factura"},
+    {"Warranty", "Garantía"},
+    {"Contract", "Contrato"},
+    {"Document", "Documento"},
+    {"Until {date}", "Hasta el {date}"},
+    {"Ends in {days, plural, one {# day} other {# days}}",
+     "Termina en {days, plural, one {# día} other {# días}}"},
+    {"Ends today", "Termina hoy"},
+    {"Ended on {date}", "Terminó el {date}"},
 };
 
 // Made once, on first use, and only read afterwards.
