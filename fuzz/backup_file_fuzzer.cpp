@@ -27,18 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using coffer::fuzzing::check;
-
-const fs::path& workFolder() {
-  static const fs::path folder = [] {
-    const char* base = std::getenv("XDG_RUNTIME_DIR");
-    if (base == nullptr || *base == '\0') base = std::getenv("TMPDIR");
-    if (base == nullptr || *base == '\0') base = "/tmp";
-    std::string pattern = std::string(base) + "/tallyfern-fuzz-XXXXXX";
-    check(mkdtemp(pattern.data()) != nullptr);
-    return fs::path(pattern);
-  }();
-  return folder;
-}
+using coffer::fuzzing::workFolder;
 
 const coffer::DatabaseKey& deviceKey() {
   static const coffer::DatabaseKey key = [] {

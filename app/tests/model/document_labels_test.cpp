@@ -4,32 +4,13 @@
 #include <unicode/locid.h>
 
 #include "core/support/app_language.h"
+#include "core/tests/support/interface_scope.h"
 
 namespace coffer {
 namespace document_labels_test {
 namespace {
 
-// The system locale and the interface language of one test.
-class InterfaceScope {
- public:
-  InterfaceScope(const char* system, AppLanguage language)
-      : savedLocale_(icu::Locale::getDefault()), savedLanguage_(publishedLanguage()) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(system), status);
-    publishLanguage(language);
-  }
-  ~InterfaceScope() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(savedLocale_, status);
-    publishLanguage(savedLanguage_);
-  }
-  InterfaceScope(const InterfaceScope&) = delete;
-  InterfaceScope& operator=(const InterfaceScope&) = delete;
-
- private:
-  icu::Locale savedLocale_;
-  AppLanguage savedLanguage_;
-};
+using testing::InterfaceScope;
 
 DocumentDetails endingOn(CalendarDate end) { return {DocumentKind::warranty, std::nullopt, end}; }
 

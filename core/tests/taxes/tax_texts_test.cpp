@@ -5,30 +5,13 @@
 
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
+#include "core/tests/support/interface_scope.h"
 
 namespace coffer {
 namespace tax_texts_test {
 namespace {
 
-// The system locale and the interface language for one test.
-class InterfaceScope {
- public:
-  InterfaceScope(const char* systemLocaleName, AppLanguage language)
-      : savedLocale_(icu::Locale::getDefault()), savedLanguage_(publishedLanguage()) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(systemLocaleName), status);
-    publishLanguage(language);
-  }
-  ~InterfaceScope() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(savedLocale_, status);
-    publishLanguage(savedLanguage_);
-  }
-
- private:
-  icu::Locale savedLocale_;
-  AppLanguage savedLanguage_;
-};
+using testing::InterfaceScope;
 
 TEST(TaxTexts, MonthTitlesAreCapitalisedInTheInterfaceLanguageAndCarryIntoTheYear) {
   {

@@ -4,6 +4,7 @@
 #include <unicode/locid.h>
 
 #include "core/support/app_language.h"
+#include "core/tests/support/interface_scope.h"
 
 namespace coffer {
 namespace notification_texts_test {
@@ -11,25 +12,7 @@ namespace {
 
 using Threshold = DayNotice::Threshold;
 
-// The system locale and the interface language for one test.
-class InterfaceScope {
- public:
-  InterfaceScope(const char* systemLocaleName, AppLanguage language)
-      : savedLocale_(icu::Locale::getDefault()), savedLanguage_(publishedLanguage()) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(systemLocaleName), status);
-    publishLanguage(language);
-  }
-  ~InterfaceScope() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(savedLocale_, status);
-    publishLanguage(savedLanguage_);
-  }
-
- private:
-  icu::Locale savedLocale_;
-  AppLanguage savedLanguage_;
-};
+using testing::InterfaceScope;
 
 Money euros(std::int64_t cents) { return {cents, CurrencyCode::eur()}; }
 
