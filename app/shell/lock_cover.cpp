@@ -135,9 +135,11 @@ void LockCover::refresh() {
   const bool locked = !lock.isUnlocked();
   setVisible(lock.isCovering());
   if (!lock.isCovering()) {
+    showContent();
     wasLocked_ = false;
     return;
   }
+  hideContent();
   raise();
   pages_->setCurrentWidget(locked ? lockScreen_ : privacyCover_);
   const bool authenticating = std::holds_alternative<AppLock::Authenticating>(lock.state());
@@ -155,6 +157,22 @@ void LockCover::refresh() {
   // The prompt comes up by itself each time the lock engages.
   if (locked && !wasLocked_ && !unavailable) password_->setFocus(Qt::OtherFocusReason);
   wasLocked_ = locked;
+}
+
+void LockCover::hideContent() {
+  QWidget* window = parentWidget();
+  if (window == nullptr) return;
+  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child == this || child->isWindow() || child->isHidden()) continue;
+    child->hide();
+    hiddenContent_.emplace_back(child);
+  }
+}
+
+void LockCover::showContent() {
+  for (const QPointer<QWidget>& child : hiddenContent_)
+    if (child) child->show();
+  hiddenContent_.clear();
 }
 
 bool LockCover::isShowingLockScreen() const {

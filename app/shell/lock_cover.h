@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,10 @@ class LockCover : public QWidget {
 
  private:
   void submit();
+  // What the cover lies over is hidden while it is up: out of reach of
+  // assistive technology and of any picture taken of the window.
+  void hideContent();
+  void showContent();
 
   LockGate& gate_;
   QStackedLayout* pages_ = nullptr;
@@ -53,6 +58,7 @@ class LockCover : public QWidget {
   kit::KitLabel* message_ = nullptr;
   kit::KitLabel* tagline_ = nullptr;
   bool wasLocked_ = false;
+  std::vector<QPointer<QWidget>> hiddenContent_;
 };
 
 }  // namespace coffer

@@ -75,6 +75,8 @@ TEST_F(LockGateTest, TheLockScreenCoversTheWindowAndKeepsInputFromIt) {
   EXPECT_EQ(cover->geometry(), window.rect());
   type(content, QStringLiteral("x"));
   EXPECT_TRUE(content->text().isEmpty());
+  // Hidden under the cover: no assistive technology reads it.
+  EXPECT_FALSE(content->isVisible());
 
   // A dialog shown later is covered as well.
   QWidget dialog(nullptr, Qt::Dialog);
@@ -92,6 +94,7 @@ TEST_F(LockGateTest, TheLockScreenCoversTheWindowAndKeepsInputFromIt) {
   unlockWith(QString::fromLatin1(PrivatePam::kPassword));
   EXPECT_TRUE(lock.isUnlocked());
   EXPECT_FALSE(cover->isVisible());
+  EXPECT_TRUE(content->isVisible());
   EXPECT_FALSE(gate.coverOf(&dialog)->isVisible());
   type(content, QStringLiteral("x"));
   EXPECT_EQ(content->text(), QStringLiteral("x"));
@@ -104,10 +107,12 @@ TEST_F(LockGateTest, LeavingShowsThePrivacyCoverAndTurningTheLockOffRemovesEvery
 
   gate.applicationStateChanged(Qt::ApplicationInactive);
   EXPECT_TRUE(cover->isShowingPrivacyCover());
+  EXPECT_FALSE(content->isVisible());
   type(content, QStringLiteral("x"));
   EXPECT_TRUE(content->text().isEmpty());
   gate.applicationStateChanged(Qt::ApplicationActive);
   EXPECT_FALSE(cover->isVisible());
+  EXPECT_TRUE(content->isVisible());
   EXPECT_TRUE(lock.isUnlocked());
 
   // Hiding the last document window counts as leaving, though a panel stays.
