@@ -169,7 +169,7 @@ QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std
                                 const DatabaseRestorer::Summary summary = *restored.value;
                                 return errorOf(this, rebuildEnvironment())
                                     .then(this,
-                                          [this, summary, finish, recover](
+                                          [summary, finish, recover](
                                               std::exception_ptr rebuildError) -> QFuture<Result> {
                                             if (rebuildError) return recover(rebuildError);
                                             return ready(finish(summary));
