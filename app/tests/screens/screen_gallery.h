@@ -20,5 +20,7 @@ struct GalleryPage {
 
 // The kit's pages.
 std::vector<GalleryPage> kitPages();
+// The shell's: the lock screen and the privacy cover.
+std::vector<GalleryPage> shellPages();
 
 }  // namespace coffer::gallery

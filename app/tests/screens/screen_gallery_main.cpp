@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
   const std::vector<std::pair<const char*, GalleryLanguage>> languages = {
       {"en", GalleryLanguage::english}, {"es", GalleryLanguage::spanish}};
   int written = 0;
-  for (const auto& page : coffer::gallery::kitPages()) {
+  std::vector<coffer::gallery::GalleryPage> pages = coffer::gallery::kitPages();
+  for (auto& page : coffer::gallery::shellPages()) pages.push_back(std::move(page));
+  for (const auto& page : pages) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
       for (const auto& [languageName, language] : languages) {
