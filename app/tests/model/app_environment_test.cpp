@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/test_places.h"
 #include "db/access/connection.h"
 #include "db/keys/bank_panel_keychain.h"
 #include "db/keys/database_key_store.h"
@@ -33,15 +34,9 @@ class EnvironmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::privateKeyringRunning());
-    places.dataHome = fs::path(data.file("data"));
-    places.secrets = &secrets;
-    // A key of this test's own: the tests run side by side in one keyring.
-    places.keyLocation = {"com.mireval.coffer.database.test",
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    places.temporaryFolder = fs::path(temporary.file("tallyfern"));
-    fs::create_directories(*places.temporaryFolder);
+    places = testing::testPlaces(fs::path(data.file("data")), secrets,
+                                 fs::path(temporary.file("tallyfern")));
     places.removeAllPendingNotifications = [this] { ++notificationsRemoved; };
-    DatabaseKeyStore::remove(secrets, places.keyLocation);
   }
   void TearDown() override { DatabaseKeyStore::remove(secrets, places.keyLocation); }
 

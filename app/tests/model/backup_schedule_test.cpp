@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/test_places.h"
 #include "db/keys/database_key_store.h"
 #include "platform/libsecret_store.h"
 #include "platform/tests/private_keyring.h"
@@ -27,11 +28,7 @@ class BackupScheduleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::privateKeyringRunning());
-    places.dataHome = fs::path(data.file("data"));
-    places.secrets = &secrets;
-    places.keyLocation = {"com.mireval.coffer.database.test",
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    DatabaseKeyStore::remove(secrets, places.keyLocation);
+    places = testing::testPlaces(fs::path(data.file("data")), secrets);
     environment = AppEnvironment::live(places);
   }
   void TearDown() override { DatabaseKeyStore::remove(secrets, places.keyLocation); }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/test_places.h"
 #include "core/support/app_language.h"
 #include "db/keys/database_key_store.h"
 #include "db/tests/support/cipher_test_support.h"
@@ -45,17 +46,12 @@ class LedgerReset : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(testing::privateKeyringRunning());
     publishLanguage(AppLanguage::english);
-    places.dataHome = fs::path(data.file("data"));
-    places.secrets = &secrets;
-    places.keyLocation = {"com.mireval.coffer.database.test",
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    places.temporaryFolder = fs::path(data.file("tallyfern"));
-    fs::create_directories(*places.temporaryFolder);
+    places =
+        testing::testPlaces(fs::path(data.file("data")), secrets, fs::path(data.file("tallyfern")));
     places.removeAllPendingNotifications = [this] {
       ++notificationsRemoved;
       if (failNotifications) throw std::runtime_error("notifications");
     };
-    DatabaseKeyStore::remove(secrets, places.keyLocation);
     store.setPlaces(places);
   }
   void TearDown() override { DatabaseKeyStore::remove(secrets, places.keyLocation); }

@@ -14,6 +14,7 @@
 #include "app/tests/support/memory_cloud.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/sync_devices.h"
+#include "app/tests/support/test_places.h"
 #include "db/keys/database_key_store.h"
 #include "db/schema/sync_catalogue.h"
 #include "db/sync/sql_sync_store.h"
@@ -51,13 +52,8 @@ class SyncControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::privateKeyringRunning());
-    places.dataHome = fs::path(data.file("data"));
-    places.secrets = &secrets;
-    places.keyLocation = {"com.mireval.coffer.database.test",
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    places.temporaryFolder = fs::path(data.file("runtime"));
-    fs::create_directories(*places.temporaryFolder);
-    DatabaseKeyStore::remove(secrets, places.keyLocation);
+    places =
+        testing::testPlaces(fs::path(data.file("data")), secrets, fs::path(data.file("runtime")));
     SpaceBook::write(places.dataHome, SpaceList({{LedgerSpace::defaultID(), std::string("Home")},
                                                  {kSecond, std::string("Shop")}},
                                                 LedgerSpace::defaultID()));

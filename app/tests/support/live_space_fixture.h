@@ -13,6 +13,7 @@
 
 #include "app/model/app_environment.h"
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/test_places.h"
 #include "core/support/app_language.h"
 #include "db/keys/database_key_store.h"
 #include "db/tests/support/ledger_seed.h"
@@ -51,14 +52,8 @@ class LiveStoreTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(privateKeyringRunning());
     publishLanguage(AppLanguage::english);
-    places.dataHome = std::filesystem::path(data.file("data"));
-    places.secrets = &secrets;
-    // A key of this test's own: the tests run side by side in one keyring.
-    places.keyLocation = {"com.mireval.coffer.database.test",
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    places.temporaryFolder = std::filesystem::path(temporary.file("tallyfern"));
-    std::filesystem::create_directories(*places.temporaryFolder);
-    DatabaseKeyStore::remove(secrets, places.keyLocation);
+    places = testPlaces(std::filesystem::path(data.file("data")), secrets,
+                        std::filesystem::path(temporary.file("tallyfern")));
     store = makeStore();
   }
   void TearDown() override {

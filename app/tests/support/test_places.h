@@ -1,0 +1,31 @@
+// The places of one test: its data folder, the test keyring with a key of
+// the test's own (the tests run side by side in one keyring; a key an
+// earlier run left is removed) and, when given, a private temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "app/model/app_environment.h"
+#include "db/keys/database_key_store.h"
+
+namespace coffer::testing {
+
+inline AppPlaces testPlaces(const std::filesystem::path& dataHome, SecretStore& secrets,
+                            std::optional<std::filesystem::path> temporaryFolder = std::nullopt) {
+  AppPlaces places;
+  places.dataHome = dataHome;
+  places.secrets = &secrets;
+  places.keyLocation = {"com.mireval.coffer.database.test",
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  if (temporaryFolder) {
+    places.temporaryFolder = *temporaryFolder;
+    std::filesystem::create_directories(*temporaryFolder);
+  }
+  DatabaseKeyStore::remove(secrets, places.keyLocation);
+  return places;
+}
+
+}  // namespace coffer::testing
