@@ -418,6 +418,9 @@ constexpr Translation kSpanish[] = {
      "Termina en {days, plural, one {# día} other {# días}}"},
     {"Ends today", "Termina hoy"},
     {"Ended on {date}", "Terminó el {date}"},
+    // Amount fields and figures.
+    {"Amount", "Importe"},
+    {"Hidden", "Oculto"},
 };
 
 // Made once, on first use, and only read afterwards.
