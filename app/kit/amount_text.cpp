@@ -18,11 +18,11 @@ namespace coffer::kit {
 
 namespace {
 
-constexpr const char* kHidesAmountsProperty = "cofferHidesAmounts";
+constexpr const char* kAmountsHiddenProperty = "cofferHidesAmounts";
 
 using Step = TypeRamp::Step;
 
-Step figureStep(AmountText::Size size) {
+Step amountFigureStep(AmountText::Size size) {
   switch (size) {
     case AmountText::Size::band:
       return Step::amountBand;
@@ -39,36 +39,42 @@ Step figureStep(AmountText::Size size) {
 }
 
 // The step of the cents and the currency; none for sizes without small parts.
-std::optional<Step> smallPartStep(AmountText::Size size) {
+std::optional<Step> amountSmallPartStep(AmountText::Size size) {
   if (size == AmountText::Size::band) return Step::display;
   if (size == AmountText::Size::hero) return Step::amountLarge;
   return std::nullopt;
 }
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
+QString amountQText(const std::string& text) { return QString::fromStdString(text); }
 
 // One user-perceived character of a laid-out figure, its origin on the
 // baseline in unscaled points.
-struct Glyph {
+struct FigureGlyph {
   QString text;
   QFont font;
   ColorToken color;
   double x = 0;
 };
 
-struct Layout {
-  std::vector<Glyph> glyphs;
+struct FigureLayout {
+  std::vector<FigureGlyph> glyphs;
   double width = 0;
   double ascent = 0;
   double descent = 0;
 };
 
-Layout layoutOf(const std::vector<AmountText::Piece>& pieces) {
-  Layout layout;
+// One glyph per piece, or per user-perceived character for the roll.
+FigureLayout figureLayoutOf(const std::vector<AmountText::Piece>& pieces, bool perCharacter) {
+  FigureLayout layout;
   for (const auto& piece : pieces) {
     const QFontMetricsF metrics(piece.font);
     layout.ascent = std::max(layout.ascent, metrics.ascent());
     layout.descent = std::max(layout.descent, metrics.descent());
+    if (!perCharacter) {
+      layout.glyphs.push_back({piece.text, piece.font, piece.color, layout.width});
+      layout.width += metrics.horizontalAdvance(piece.text);
+      continue;
+    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece.text);
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
@@ -84,14 +90,14 @@ Layout layoutOf(const std::vector<AmountText::Piece>& pieces) {
 }
 
 // Where a figure of `width` × `scale` starts in `box` for the alignment.
-double originX(const QRectF& box, double width, double scale, Qt::Alignment alignment) {
+double figureOriginX(const QRectF& box, double width, double scale, Qt::Alignment alignment) {
   const double drawn = width * scale;
   if (alignment & Qt::AlignRight) return box.right() - drawn;
   if (alignment & Qt::AlignHCenter) return box.center().x() - drawn / 2;
   return box.left();
 }
 
-double baselineY(const QRectF& box, const Layout& layout, double scale) {
+double figureBaselineY(const QRectF& box, const FigureLayout& layout, double scale) {
   return box.center().y() + (layout.ascent - layout.descent) * scale / 2;
 }
 
@@ -111,7 +117,7 @@ std::vector<StyledAmountRun> AmountParts::styled(const Money& money, bool explic
                                  (i + 1 < runs.size() && runs[i + 1].kind == Kind::currency);
     const bool small =
         kind == Kind::minor || kind == Kind::currency || (kind == Kind::literal && touchesCurrency);
-    StyledAmountRun run{qText(runs[i].text), std::nullopt, std::nullopt};
+    StyledAmountRun run{amountQText(runs[i].text), std::nullopt, std::nullopt};
     if (small) {
       run.font = minorFont;
       run.color = minorColor;
@@ -127,14 +133,14 @@ QString drawableAmountText(QString text) {
 }
 
 void setHidesAmounts(QWidget* root, bool hidden) {
-  root->setProperty(kHidesAmountsProperty, hidden);
+  root->setProperty(kAmountsHiddenProperty, hidden);
   if (auto* figure = qobject_cast<AmountText*>(root)) figure->refresh();
   for (AmountText* figure : root->findChildren<AmountText*>()) figure->refresh();
 }
 
 bool hidesAmounts(const QWidget* widget) {
   for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-    const QVariant value = w->property(kHidesAmountsProperty);
+    const QVariant value = w->property(kAmountsHiddenProperty);
     if (value.isValid()) return value.toBool();
   }
   return false;
@@ -221,13 +227,14 @@ void AmountText::refresh() {
                  : problem_ ? ColorToken::negative
                  : gain     ? ColorToken::positive
                             : ColorToken::ink;
-  const QFont figureFont = TypeRamp::style(figureStep(size_), density_, textScale_).font;
-  const QString plain = qText(formatted(money_, locale, signed_));
+  const QFont figureFont = TypeRamp::style(amountFigureStep(size_), density_, textScale_).font;
+  const QString plain = amountQText(formatted(money_, locale, signed_));
 
   pieces_.clear();
-  const auto smallStep = smallPartStep(size_);
+  const auto smallStep = amountSmallPartStep(size_);
   if (hidden) {
-    pieces_.push_back({qText(hiddenAmountText(money_.currency, locale)), figureFont, figureColor_});
+    pieces_.push_back(
+        {amountQText(hiddenAmountText(money_.currency, locale)), figureFont, figureColor_});
   } else if (smallStep) {
     const QFont minorFont = TypeRamp::style(*smallStep, density_, textScale_).font;
     std::optional<ColorToken> minorColor;
@@ -244,7 +251,7 @@ void AmountText::refresh() {
   for (const Piece& piece : pieces_) shown += piece.text;
   setText(shown);
   // The full figure is read out, never the masked or the styled text.
-  setAccessibleName(hidden ? qText(localizedInAppLanguage("Hidden")) : plain);
+  setAccessibleName(hidden ? amountQText(localizedInAppLanguage("Hidden")) : plain);
   updateGeometry();
   update();
 }
@@ -269,7 +276,7 @@ bool AmountText::isRolling() const {
 }
 
 QSize AmountText::sizeHint() const {
-  const Layout layout = layoutOf(pieces_);
+  const FigureLayout layout = figureLayoutOf(pieces_, false);
   const QMargins margins = contentsMargins();
   return {static_cast<int>(std::ceil(layout.width)) + margins.left() + margins.right(),
           static_cast<int>(std::ceil(layout.ascent + layout.descent)) + margins.top() +
@@ -296,7 +303,7 @@ void AmountText::paintPieces(QPainter& painter, const std::vector<Piece>& pieces
                              double opacity) const {
   const QRectF box = contentsRect();
   const KitAppearance look = appearanceFor(this);
-  const Layout layout = layoutOf(pieces);
+  const FigureLayout layout = figureLayoutOf(pieces, false);
   const auto factor = shrinkFactor(size_);
   painter.save();
   painter.setOpacity(opacity);
@@ -314,9 +321,10 @@ void AmountText::paintPieces(QPainter& painter, const std::vector<Piece>& pieces
   double scale = 1.0;
   if (factor && layout.width > box.width() && layout.width > 0)
     scale = std::max(*factor, box.width() / layout.width);
-  painter.translate(originX(box, layout.width, scale, alignment()), baselineY(box, layout, scale));
+  painter.translate(figureOriginX(box, layout.width, scale, alignment()),
+                    figureBaselineY(box, layout, scale));
   painter.scale(scale, scale);
-  for (const Glyph& glyph : layout.glyphs) {
+  for (const FigureGlyph& glyph : layout.glyphs) {
     painter.setFont(glyph.font);
     painter.setPen(tokenColor(glyph.color, look));
     painter.drawText(QPointF(glyph.x, 0), glyph.text);
@@ -330,21 +338,22 @@ void AmountText::paintRoll(QPainter& painter, double progress) const {
   const QRectF box = contentsRect();
   const KitAppearance look = appearanceFor(this);
   const auto factor = shrinkFactor(size_);
-  auto scaleOf = [&](const Layout& layout) {
+  auto scaleOf = [&](const FigureLayout& layout) {
     if (!factor || layout.width <= box.width() || layout.width <= 0) return 1.0;
     return std::max(*factor, box.width() / layout.width);
   };
-  const Layout before = layoutOf(previous_);
-  const Layout after = layoutOf(pieces_);
+  const FigureLayout before = figureLayoutOf(previous_, true);
+  const FigureLayout after = figureLayoutOf(pieces_, true);
   const double beforeScale = scaleOf(before);
   const double afterScale = scaleOf(after);
-  const QPointF beforeOrigin(originX(box, before.width, beforeScale, alignment()),
-                             baselineY(box, before, beforeScale));
-  const QPointF afterOrigin(originX(box, after.width, afterScale, alignment()),
-                            baselineY(box, after, afterScale));
+  const QPointF beforeOrigin(figureOriginX(box, before.width, beforeScale, alignment()),
+                             figureBaselineY(box, before, beforeScale));
+  const QPointF afterOrigin(figureOriginX(box, after.width, afterScale, alignment()),
+                            figureBaselineY(box, after, afterScale));
   const double travel = (after.ascent + after.descent) * afterScale;
 
-  auto draw = [&](const Glyph& glyph, QPointF origin, double scale, double dy, double opacity) {
+  auto draw = [&](const FigureGlyph& glyph, QPointF origin, double scale, double dy,
+                  double opacity) {
     painter.save();
     painter.setOpacity(opacity);
     painter.translate(origin.x() + glyph.x * scale, origin.y() + dy);
@@ -358,16 +367,16 @@ void AmountText::paintRoll(QPainter& painter, double progress) const {
   // Matched from the end, where the units and cents stay put.
   const std::size_t count = std::max(before.glyphs.size(), after.glyphs.size());
   for (std::size_t k = 0; k < count; ++k) {
-    const Glyph* old =
+    const FigureGlyph* old =
         k < before.glyphs.size() ? &before.glyphs[before.glyphs.size() - 1 - k] : nullptr;
-    const Glyph* now =
+    const FigureGlyph* now =
         k < after.glyphs.size() ? &after.glyphs[after.glyphs.size() - 1 - k] : nullptr;
     if (old != nullptr && now != nullptr && old->text == now->text && old->font == now->font) {
       const QPointF from = beforeOrigin + QPointF(old->x * beforeScale, 0);
       const QPointF to = afterOrigin + QPointF(now->x * afterScale, 0);
       const QPointF at = from + (to - from) * progress;
       const double scale = beforeScale + (afterScale - beforeScale) * progress;
-      draw(Glyph{now->text, now->font, now->color, 0}, at, scale, 0, 1.0);
+      draw(FigureGlyph{now->text, now->font, now->color, 0}, at, scale, 0, 1.0);
       continue;
     }
     if (old != nullptr) draw(*old, beforeOrigin, beforeScale, -travel * progress, 1.0 - progress);

@@ -12,10 +12,10 @@ namespace coffer::DecimalTyping {
 
 namespace {
 
-using Characters = std::vector<std::string_view>;
+using TypedCharacters = std::vector<std::string_view>;
 
 // The code point of a cluster made of exactly one; nothing otherwise.
-std::optional<UChar32> singleScalar(std::string_view character) noexcept {
+std::optional<UChar32> typedSingleScalar(std::string_view character) noexcept {
   if (character.empty()) return std::nullopt;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(character.data());
   const auto length = static_cast<std::int32_t>(character.size());
@@ -26,7 +26,7 @@ std::optional<UChar32> singleScalar(std::string_view character) noexcept {
   return c;
 }
 
-UChar32 firstScalar(std::string_view character) noexcept {
+UChar32 typedFirstScalar(std::string_view character) noexcept {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(character.data());
   const auto length = static_cast<std::int32_t>(character.size());
   std::int32_t at = 0;
@@ -35,18 +35,18 @@ UChar32 firstScalar(std::string_view character) noexcept {
   return c;
 }
 
-bool isNumeric(std::string_view character) noexcept {
-  const UChar32 c = firstScalar(character);
+bool isTypedNumeric(std::string_view character) noexcept {
+  const UChar32 c = typedFirstScalar(character);
   return c >= 0 && u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-bool isDigit(std::string_view character) noexcept {
+bool isTypedDigit(std::string_view character) noexcept {
   return character.size() == 1 && character[0] >= '0' && character[0] <= '9';
 }
 
 // The position in `typed` of the one character added to `old`: the first
 // that differs from `old` followed by a space, else the last one.
-std::size_t insertedIndex(const Characters& old, const Characters& typed) {
+std::size_t typedInsertedIndex(const TypedCharacters& old, const TypedCharacters& typed) {
   for (std::size_t i = 0; i < typed.size(); ++i) {
     const std::string_view before = i < old.size() ? old[i] : std::string_view(" ");
     if (typed[i] != before) return i;
@@ -56,57 +56,57 @@ std::size_t insertedIndex(const Characters& old, const Characters& typed) {
 
 // The digits between position `at` and the nearest separator on one side,
 // and that separator; nothing when none stands there.
-struct Neighbour {
+struct TypedNeighbour {
   std::string_view mark;
   std::size_t digits = 0;
 };
-std::optional<Neighbour> neighbourBefore(const Characters& text, std::size_t at) {
+std::optional<TypedNeighbour> typedNeighbourBefore(const TypedCharacters& text, std::size_t at) {
   std::size_t digits = 0;
   for (std::size_t i = at; i-- > 0;) {
-    if (isSeparator(text[i])) return Neighbour{text[i], digits};
-    if (isDigit(text[i])) ++digits;
+    if (isSeparator(text[i])) return TypedNeighbour{text[i], digits};
+    if (isTypedDigit(text[i])) ++digits;
   }
   return std::nullopt;
 }
-std::optional<Neighbour> neighbourAfter(const Characters& text, std::size_t at) {
+std::optional<TypedNeighbour> typedNeighbourAfter(const TypedCharacters& text, std::size_t at) {
   std::size_t digits = 0;
   for (std::size_t i = at + 1; i < text.size(); ++i) {
-    if (isSeparator(text[i])) return Neighbour{text[i], digits};
-    if (isDigit(text[i])) ++digits;
+    if (isSeparator(text[i])) return TypedNeighbour{text[i], digits};
+    if (isTypedDigit(text[i])) ++digits;
   }
   return std::nullopt;
 }
 
-bool contains(const Characters& text, std::string_view character) {
+bool typedContains(const TypedCharacters& text, std::string_view character) {
   for (std::string_view c : text)
     if (c == character) return true;
   return false;
 }
 
 // Whether the separator typed at `at` of `typed` is refused (see the header).
-bool refusesSeparator(const Characters& old, const Characters& typed, std::size_t at,
+bool refusesTypedSeparator(const TypedCharacters& old, const TypedCharacters& typed, std::size_t at,
                       std::string_view decimal) {
-  if (typed[at] == decimal) return contains(old, decimal);
+  if (typed[at] == decimal) return typedContains(old, decimal);
   for (std::size_t i = 0; i < at; ++i)
     if (typed[i] == decimal) return true;
-  if (auto before = neighbourBefore(typed, at); before && before->digits != 3) return true;
-  if (auto after = neighbourAfter(typed, at); after && after->digits != 3) return true;
+  if (auto before = typedNeighbourBefore(typed, at); before && before->digits != 3) return true;
+  if (auto after = typedNeighbourAfter(typed, at); after && after->digits != 3) return true;
   return false;
 }
 
-struct Judged {
+struct JudgedTyping {
   std::string text;
   std::optional<std::size_t> refusedAt;  // character index in `typed`
 };
 
-Judged judged(std::string_view old, std::string_view typed, char32_t decimalSeparator) {
-  const Characters oldCharacters = text::characters(old);
-  const Characters typedCharacters = text::characters(typed);
+JudgedTyping judgedTyping(std::string_view old, std::string_view typed, char32_t decimalSeparator) {
+  const TypedCharacters oldCharacters = text::characters(old);
+  const TypedCharacters typedCharacters = text::characters(typed);
   if (typedCharacters.size() != oldCharacters.size() + 1) return {std::string(typed), {}};
-  const std::size_t at = insertedIndex(oldCharacters, typedCharacters);
+  const std::size_t at = typedInsertedIndex(oldCharacters, typedCharacters);
   if (!isSeparator(typedCharacters[at])) return {std::string(typed), {}};
   const std::string_view decimal = decimalSeparator == U'.' ? "." : ",";
-  if (!refusesSeparator(oldCharacters, typedCharacters, at, decimal))
+  if (!refusesTypedSeparator(oldCharacters, typedCharacters, at, decimal))
     return {std::string(typed), {}};
   return {std::string(old), at};
 }
@@ -114,7 +114,7 @@ Judged judged(std::string_view old, std::string_view typed, char32_t decimalSepa
 }  // namespace
 
 bool isAccepted(std::string_view character) noexcept {
-  const auto c = singleScalar(character);
+  const auto c = typedSingleScalar(character);
   if (!c) return false;
   if (*c >= '0' && *c <= '9') return true;
   switch (*c) {
@@ -144,17 +144,17 @@ std::string filtered(std::string_view text) {
 }
 
 bool lastNumberHasSeparator(std::string_view text) {
-  const Characters characters = text::characters(text);
+  const TypedCharacters characters = text::characters(text);
   for (std::size_t i = characters.size(); i-- > 0;) {
     if (isSeparator(characters[i])) return true;
-    if (!isNumeric(characters[i])) return false;
+    if (!isTypedNumeric(characters[i])) return false;
   }
   return false;
 }
 
 std::string keepingOneSeparator(std::string_view old, std::string_view typed,
                                 char32_t decimalSeparator) {
-  return judged(old, typed, decimalSeparator).text;
+  return judgedTyping(old, typed, decimalSeparator).text;
 }
 
 std::optional<TypedText> apply(std::string_view old, std::string_view typed, std::size_t caret,
@@ -169,11 +169,11 @@ std::optional<TypedText> apply(std::string_view old, std::string_view typed, std
     if (isAccepted(c)) kept.append(c);
     if (offset <= caret) keptCaret = kept.size();
   }
-  Judged result = judged(old, kept, decimalSeparator);
+  JudgedTyping result = judgedTyping(old, kept, decimalSeparator);
   if (result.text == typed) return std::nullopt;
   if (result.refusedAt) {
     // Back to where the refused character was typed.
-    const Characters before = text::characters(result.text);
+    const TypedCharacters before = text::characters(result.text);
     std::size_t at = 0;
     for (std::size_t i = 0; i < *result.refusedAt && i < before.size(); ++i) at += before[i].size();
     return TypedText{std::move(result.text), at};

@@ -421,6 +421,7 @@ constexpr Translation kSpanish[] = {
     // Amount fields and figures.
     {"Amount", "Importe"},
     {"Hidden", "Oculto"},
+    {"Today", "Hoy"},
 };
 
 // Made once, on first use, and only read afterwards.

@@ -1,11 +1,13 @@
 // The gallery pages of the amount figures and the plain amount field.
 #include <unicode/locid.h>
 
+#include <QCalendarWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/date_field.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
@@ -207,11 +209,43 @@ std::unique_ptr<QWidget> amountFiguresPage(GalleryLanguage language) {
   return numberWindow(numberPick(language, "Amount figures", "Cifras de importe"), content);
 }
 
+std::unique_ptr<QWidget> dateFieldPage(GalleryLanguage language) {
+  const GalleryAmountLocale locale(language);
+  auto* content = new QVBoxLayout;
+  content->setSpacing(16);
+  auto* form = new kit::GlassCard(kit::GlassTone::clear, 20);
+  auto* rows = new QVBoxLayout;
+  rows->setSpacing(12);
+  const QDateTime chosen(QDate(2024, 9, 28), QTime(10, 15));
+  rows->addWidget(new kit::DateField(numberPick(language, "Date", "Fecha"), chosen));
+  rows->addWidget(new kit::DateField(numberPick(language, "Ends on", "Termina el"),
+                                     QDateTime(QDate(2025, 12, 31), QTime(9, 0))));
+  auto* bare = new kit::DateField(numberPick(language, "Paid on", "Pagado el"),
+                                  QDateTime(QDate(2024, 1, 3), QTime(9, 0)));
+  bare->setLabelHidden(true);
+  rows->addWidget(bare, 0, Qt::AlignLeft);
+  form->setContentLayout(rows);
+  content->addWidget(form);
+  content->addWidget(caption(
+      numberPick(language, "The calendar the button opens", "El calendario que abre el botón")));
+  auto* popup = new kit::GlassCard(kit::GlassTone::clear, 0);
+  auto* panelLayout = new QVBoxLayout;
+  auto* panel = new kit::DateCalendarPanel(numberPick(language, "Date", "Fecha"));
+  panel->calendar()->setSelectedDate(chosen.date());
+  panelLayout->addWidget(panel);
+  popup->setContentLayout(panelLayout);
+  popup->setFixedWidth(360);
+  content->addWidget(popup);
+  content->addStretch(1);
+  return numberWindow(numberPick(language, "Date field", "Campo de fecha"), content);
+}
+
 }  // namespace
 
 std::vector<GalleryPage> numberPages() {
   return {{QStringLiteral("amount-field"), numberFieldPage},
-          {QStringLiteral("amount-figures"), amountFiguresPage}};
+          {QStringLiteral("amount-figures"), amountFiguresPage},
+          {QStringLiteral("date-field"), dateFieldPage}};
 }
 
 }  // namespace coffer::gallery
