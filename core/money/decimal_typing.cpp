@@ -85,7 +85,7 @@ bool typedContains(const TypedCharacters& text, std::string_view character) {
 
 // Whether the separator typed at `at` of `typed` is refused (see the header).
 bool refusesTypedSeparator(const TypedCharacters& old, const TypedCharacters& typed, std::size_t at,
-                      std::string_view decimal) {
+                           std::string_view decimal) {
   if (typed[at] == decimal) return typedContains(old, decimal);
   for (std::size_t i = 0; i < at; ++i)
     if (typed[i] == decimal) return true;
