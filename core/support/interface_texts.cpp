@@ -418,6 +418,10 @@ constexpr Translation kSpanish[] = {
      "Termina en {days, plural, one {# día} other {# días}}"},
     {"Ends today", "Termina hoy"},
     {"Ended on {date}", "Terminó el {date}"},
+    // Receipts being read.
+    {"{amount} short", "Faltan {amount}"},
+    {"{amount} over", "Sobran {amount}"},
+    {"Hidden", "Oculto"},
 };
 
 // Made once, on first use, and only read afterwards.
