@@ -200,8 +200,9 @@ void TallyfernCheckbox::paintEvent(QPaintEvent*) {
   };
   if (isChecked()) {
     painter.fillPath(roundedBox(box), tokenColor(ColorToken::accent, look));
-    // The check mark is a 9-point bold symbol: about 10 points of glyph box.
-    const QRectF mark(box.center().x() - 5, box.center().y() - 5, 10, 10);
+    // The check mark is a 9-point bold symbol: its picture's thin strokes
+    // need a 12-point box to read as bold.
+    const QRectF mark(box.center().x() - 6, box.center().y() - 6, 12, 12);
     SymbolCatalog::paint(painter, "checkmark", mark, tokenColor(ColorToken::accentInverse, look));
   } else {
     painter.fillPath(roundedBox(box), tokenColor(ColorToken::surface, look));
