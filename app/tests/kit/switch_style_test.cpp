@@ -168,7 +168,10 @@ TEST_F(ToggleTest, AssistiveTechnologiesSeeAnOrdinaryToggleWithItsPlainLabel) {
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::CheckBox);
     EXPECT_FALSE(face->state().checked);
-    control->setChecked(true);
+    // Operated as a toggle, it flips the value as a click on its track would.
+    ASSERT_NE(face->actionInterface(), nullptr);
+    face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(control->isChecked());
     EXPECT_TRUE(face->state().checked);
   }
   EXPECT_EQ(QAccessible::queryAccessibleInterface(&toggle)->text(QAccessible::Name),
