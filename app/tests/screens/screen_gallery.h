@@ -22,6 +22,7 @@ struct GalleryPage {
 std::vector<GalleryPage> kitPages();
 // The shell's: the lock screen and the privacy cover.
 std::vector<GalleryPage> shellPages();
+std::vector<GalleryPage> kitControlPages();
 // The amount figures and the plain amount field.
 std::vector<GalleryPage> numberPages();
 
