@@ -9,6 +9,7 @@
 
 #include "app/kit/type_ramp.h"
 #include "core/support/app_language.h"
+#include "core/tests/support/interface_scope.h"
 
 namespace amount_text_view_test {
 namespace {
@@ -19,22 +20,6 @@ using coffer::kit::AmountText;
 using coffer::kit::ColorToken;
 using Size = AmountText::Size;
 using Step = coffer::kit::TypeRamp::Step;
-
-class AmountLocale {
- public:
-  explicit AmountLocale(const char* id) : saved_(icu::Locale::getDefault()) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(id), status);
-    coffer::publishLanguage(coffer::AppLanguage::system);
-  }
-  ~AmountLocale() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(saved_, status);
-  }
-
- private:
-  icu::Locale saved_;
-};
 
 // The pieces as "text:token" with "*" for the small-part font.
 std::vector<std::string> described(const AmountText& figure) {
@@ -52,7 +37,7 @@ std::vector<std::string> described(const AmountText& figure) {
 }
 
 TEST(AmountTextTest, ColourTextAndLabelFollowTheMeaningOfTheFigure) {
-  const AmountLocale locale("en_US");
+  const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
   const CurrencyCode& eur = CurrencyCode::eur();
   struct Case {
     Money money;
@@ -159,7 +144,7 @@ TEST(AmountTextTest, ColourTextAndLabelFollowTheMeaningOfTheFigure) {
 }
 
 TEST(AmountTextTest, HidingAmountsOnAPageUpdatesEveryFigureInIt) {
-  const AmountLocale locale("es_ES");
+  const coffer::testing::InterfaceScope locale("es_ES", coffer::AppLanguage::system);
   QWidget page;
   auto* row = new QHBoxLayout(&page);
   auto* balance = new AmountText({12345678, CurrencyCode::eur()}, Size::band);
@@ -176,7 +161,7 @@ TEST(AmountTextTest, HidingAmountsOnAPageUpdatesEveryFigureInIt) {
 }
 
 TEST(AmountTextTest, LargeFiguresShrinkToTheirLimitAndSmallOnesAreCut) {
-  const AmountLocale locale("en_US");
+  const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
   const Money amount{123456789012, CurrencyCode::eur()};
   struct Case {
     Size size;
@@ -199,7 +184,7 @@ TEST(AmountTextTest, LargeFiguresShrinkToTheirLimitAndSmallOnesAreCut) {
 }
 
 TEST(AmountTextTest, TheMinusTheBundledFacesLackIsDrawnAsAHyphen) {
-  const AmountLocale locale("sv_SE");
+  const coffer::testing::InterfaceScope locale("sv_SE", coffer::AppLanguage::system);
   AmountText figure({-150, CurrencyCode::eur()}, Size::medium);
   EXPECT_FALSE(figure.text().contains(QChar(0x2212)));
   EXPECT_TRUE(figure.text().startsWith(u'-'));
@@ -207,7 +192,7 @@ TEST(AmountTextTest, TheMinusTheBundledFacesLackIsDrawnAsAHyphen) {
 }
 
 TEST(AmountTextTest, AnAnimatedChangeRollsToTheNewFigure) {
-  const AmountLocale locale("en_US");
+  const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
   AmountText figure({100, CurrencyCode::eur()}, Size::hero);
   figure.resize(300, 60);
   figure.show();
