@@ -1,6 +1,5 @@
 #include "core/taxes/tax_texts.h"
 
-#include <unicode/dcfmtsym.h>
 #include <unicode/unistr.h>
 
 #include "core/dates/date_labels.h"
@@ -13,14 +12,10 @@ namespace coffer {
 
 namespace {
 
-// The locale's decimal mark when it is a point or a comma; else a point.
+// The interface decimal separator as the percentage texts take it: a point
+// for any separator but a comma.
 char decimalMarkOf(const icu::Locale& locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::DecimalFormatSymbols symbols(locale, status);
-  if (U_FAILURE(status)) return '.';
-  const icu::UnicodeString mark =
-      symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
-  return mark == icu::UnicodeString(u",") ? ',' : '.';
+  return decimalSeparatorOf(locale.getName()) == U',' ? ',' : '.';
 }
 
 }  // namespace
