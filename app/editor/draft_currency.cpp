@@ -39,14 +39,17 @@ void DraftValues::followCurrency(const CurrencyCode& target, std::string_view lo
       rescaledAmountText(amountText, currency, target, localeID);
   std::optional<std::vector<DraftPart>> movedParts;
   if (movedAmount) movedParts = rescaledParts(parts, currency, target, localeID);
+  std::optional<StagedReceipt> movedStaged;
+  if (movedParts) movedStaged = staged.rescaled(target);
   std::optional<PendingItemization> movedPending;
-  if (movedParts) movedPending = pending.rescaled(target);
+  if (movedStaged) movedPending = pending.rescaled(target);
   if (!movedPending) {
     unfollowedCurrency = target;
     return;
   }
   amountText = std::move(*movedAmount);
   parts = std::move(*movedParts);
+  staged = std::move(*movedStaged);
   pending = std::move(*movedPending);
   currency = target;
   unfollowedCurrency.reset();

@@ -2,6 +2,7 @@
 // spends, and making its categories follow theirs.
 #include "app/editor/draft_values.h"
 #include "core/receipts/receipt_category_split.h"
+#include "core/receipts/receipt_scanner.h"
 #include "core/support/checked_int.h"
 
 namespace coffer {
@@ -27,6 +28,23 @@ bool DraftValues::pendingItemsFit() const {
   } catch (const Error&) {
     return false;
   }
+}
+
+bool DraftValues::stagedItemsDiffer() const {
+  if (isSplit) return false;
+  const std::optional<Money> amount = parsedAmount();
+  if (!amount || staged.allLines().empty()) return false;
+  const __int128 units = amount->minorUnits;
+  return staged.itemsTotal(currency).minorUnits != (units < 0 ? -units : units);
+}
+
+std::optional<std::string> DraftValues::stagedPrintedCurrency() const {
+  for (const StagedPaper& paper : staged.papers) {
+    ReceiptProposal printed;
+    printed.printedCurrency = paper.printedCurrency;
+    if (printed.printedCurrencyDiffers(currency)) return paper.printedCurrency;
+  }
+  return std::nullopt;
 }
 
 void DraftValues::adoptItemCategories(const std::vector<ReceiptLineItem>& lines,

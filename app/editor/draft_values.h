@@ -26,6 +26,7 @@
 #include "core/money/money.h"
 #include "core/receipts/pending_itemization.h"
 #include "core/receipts/receipt.h"
+#include "core/receipts/staged_receipt.h"
 #include "core/support/hashing.h"
 #include "core/support/uuid.h"
 
@@ -143,6 +144,8 @@ struct DraftValues {
   // The saved transaction's entries cannot be expressed by the form: it can
   // be looked at, not saved.
   bool isUnrepresentable = false;
+  // Receipt papers the intake read, stored with the transaction.
+  StagedReceipt staged;
   std::vector<SuggestionKey> stagedDeclines;
   PendingItemization pending;
   CurrencyCode currency;
@@ -216,6 +219,11 @@ struct DraftValues {
   // Receipt items staged on the draft against what it spends.
   std::map<Uuid, Money> pendingRemainders() const;
   bool pendingItemsFit() const;
+  // The staged lines add up to something else than an unsplit amount.
+  bool stagedItemsDiffer() const;
+  // The first staged paper's printed currency that does not stand for the
+  // draft's.
+  std::optional<std::string> stagedPrintedCurrency() const;
   // Makes the categories follow those of item lines: one category, or a
   // split per category with what is not itemised on the main one.
   void adoptItemCategories(const std::vector<ReceiptLineItem>& lines, std::string_view localeID);

@@ -23,6 +23,8 @@ DraftSnapshot DraftSnapshot::of(const DraftValues& values, const AccountCurrenci
   s.primaryAccountID = values.primaryAccountID();
   s.pendingRemainders = values.pendingRemainders();
   s.pendingItemsFit = values.pendingItemsFit();
+  s.stagedItemsDiffer = values.stagedItemsDiffer();
+  s.stagedPrintedCurrency = values.stagedPrintedCurrency();
   s.firstProblem = values.firstProblem(accounts);
   return s;
 }
@@ -37,6 +39,12 @@ TransactionDraft::TransactionDraft(const LedgerTransaction& editing,
     : QObject(parent),
       values_(editingDraftValues(editing, payeeName, currency, draftLocaleID(),
                                  interfaceDecimalSeparator())) {}
+
+void TransactionDraft::setStaged(StagedReceipt staged) {
+  values_.staged = std::move(staged);
+  snapshot_.reset();
+  emit changed(Observed::staged);
+}
 
 void TransactionDraft::setPending(PendingItemization pending) {
   values_.pending = std::move(pending);
@@ -72,7 +80,7 @@ std::optional<std::pair<Uuid, SharedExpense>> TransactionDraft::sharedExpense(
   return std::make_pair(values_.original->id, std::move(*expense));
 }
 
-void TransactionDraft::takeOver(DraftValues next, bool pendingSet) {
+void TransactionDraft::takeOver(DraftValues next, bool itemsSet) {
   std::vector<Observed> told;
   auto take = [&told](Observed field, auto& member, auto& value) {
     if (member == value) return;
@@ -96,8 +104,12 @@ void TransactionDraft::takeOver(DraftValues next, bool pendingSet) {
   take(Observed::isSplit, v.isSplit, next.isSplit);
   take(Observed::splitsAccounts, v.splitsAccounts, next.splitsAccounts);
   take(Observed::parts, v.parts, next.parts);
+  if (itemsSet) {
+    v.staged = std::move(next.staged);
+    told.push_back(Observed::staged);
+  }
   take(Observed::stagedDeclines, v.stagedDeclines, next.stagedDeclines);
-  if (pendingSet) {
+  if (itemsSet) {
     v.pending = std::move(next.pending);
     told.push_back(Observed::pending);
   }

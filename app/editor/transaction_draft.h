@@ -34,6 +34,8 @@ struct DraftSnapshot {
   std::optional<Uuid> primaryAccountID;
   std::map<Uuid, Money> pendingRemainders;
   bool pendingItemsFit = true;
+  bool stagedItemsDiffer = false;
+  std::optional<std::string> stagedPrintedCurrency;
   std::optional<DraftProblem> firstProblem;
 
   static DraftSnapshot of(const DraftValues& values, const AccountCurrencies& accounts);
@@ -66,6 +68,7 @@ class TransactionDraft : public QObject {
     isSplit,
     splitsAccounts,
     parts,
+    staged,
     stagedDeclines,
     pending,
     currency,
@@ -118,6 +121,8 @@ class TransactionDraft : public QObject {
   bool splitsAccounts() const noexcept { return values_.splitsAccounts; }
 
   // Not compared: every set tells.
+  const StagedReceipt& staged() const noexcept { return values_.staged; }
+  void setStaged(StagedReceipt staged);
   const PendingItemization& pending() const noexcept { return values_.pending; }
   void setPending(PendingItemization pending);
 
@@ -139,6 +144,10 @@ class TransactionDraft : public QObject {
   const std::optional<Uuid>& primaryAccountID() const { return snapshot().primaryAccountID; }
   const std::map<Uuid, Money>& pendingRemainders() const { return snapshot().pendingRemainders; }
   bool pendingItemsFit() const { return snapshot().pendingItemsFit; }
+  bool stagedItemsDiffer() const { return snapshot().stagedItemsDiffer; }
+  const std::optional<std::string>& stagedPrintedCurrency() const {
+    return snapshot().stagedPrintedCurrency;
+  }
   const std::optional<DraftProblem>& firstProblem() const { return snapshot().firstProblem; }
 
   std::vector<TransactionPart> transactionParts(const Money& amount) const {
@@ -175,9 +184,9 @@ class TransactionDraft : public QObject {
     emit changed(field);
   }
   // Takes over the fields an operation computed, telling each that changed
-  // in declaration order; `pendingSet` tells the pending items whatever
-  // they hold.
-  void takeOver(DraftValues next, bool pendingSet);
+  // in declaration order; `itemsSet` tells the staged and pending items
+  // whatever they hold.
+  void takeOver(DraftValues next, bool itemsSet);
 
   DraftValues values_;
   AccountCurrencies accountCurrencies_;

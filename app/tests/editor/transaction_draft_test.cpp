@@ -41,10 +41,12 @@ TEST_F(DraftObservation, OnlyARealChangeTellsObservers) {
   draft.setPart(draft.parts()[0]);
   EXPECT_EQ(spy.fields, std::vector{Observed::memo});
 
-  // The pending items are not compared: every set tells.
+  // The staged and pending items are not compared: every set tells.
   draft.setPending(draft.pending());
   draft.setPending(draft.pending());
-  EXPECT_EQ(spy.fields, (std::vector{Observed::memo, Observed::pending, Observed::pending}));
+  draft.setStaged(draft.staged());
+  EXPECT_EQ(spy.fields,
+            (std::vector{Observed::memo, Observed::pending, Observed::pending, Observed::staged}));
 }
 
 TEST_F(DraftObservation, DerivedValuesFollowEveryChange) {
@@ -81,8 +83,8 @@ TEST_F(DraftObservation, OperationsTellEachFieldTheyMoved) {
   draft.setAmountText("12.00");
   spy.clear();
   draft.followCurrency(jpy);
-  EXPECT_EQ(spy.fields, (std::vector{Observed::amountText, Observed::pending, Observed::currency,
-                                     Observed::unfollowedCurrency}));
+  EXPECT_EQ(spy.fields, (std::vector{Observed::amountText, Observed::staged, Observed::pending,
+                                     Observed::currency, Observed::unfollowedCurrency}));
   EXPECT_EQ(draft.amountText(), "12");
 
   spy.clear();
