@@ -8,7 +8,13 @@
 namespace coffer {
 
 std::map<Uuid, Money> DraftValues::pendingRemainders() const {
-  const std::map<Uuid, Money> spent = spending();
+  return pendingRemainders(spending());
+}
+
+bool DraftValues::pendingItemsFit() const { return pendingItemsFit(spending()); }
+
+std::map<Uuid, Money> DraftValues::pendingRemainders(const std::map<Uuid, Money>& spent) const {
+  if (pending.lines.empty()) return {};
   const PendingItemization fitted = pending.fitting(spent);
   if (fitted.lines.empty()) return {};
   try {
@@ -18,9 +24,8 @@ std::map<Uuid, Money> DraftValues::pendingRemainders() const {
   }
 }
 
-bool DraftValues::pendingItemsFit() const {
-  const std::map<Uuid, Money> spent = spending();
-  if (spent.empty()) return true;
+bool DraftValues::pendingItemsFit(const std::map<Uuid, Money>& spent) const {
+  if (spent.empty() || pending.lines.empty()) return true;
   const PendingItemization fitted = pending.fitting(spent);
   if (fitted.lines.empty()) return true;
   try {

@@ -63,6 +63,11 @@ bool DraftValues::needsDefaultIncomeCategory() const {
 }
 
 std::optional<DraftProblem> DraftValues::firstProblem(const AccountCurrencies& accounts) const {
+  return firstProblem(accounts, spending());
+}
+
+std::optional<DraftProblem> DraftValues::firstProblem(const AccountCurrencies& accounts,
+                                                      const std::map<Uuid, Money>& spent) const {
   using Kind = DraftProblem::Kind;
   auto problem = [this](Kind kind, std::optional<DraftField> field,
                         std::optional<CurrencyCode> accountCurrency = std::nullopt) {
@@ -143,7 +148,7 @@ std::optional<DraftProblem> DraftValues::firstProblem(const AccountCurrencies& a
     }
   }
 
-  if (!pendingItemsFit()) return problem(Kind::itemsDoNotFit, DraftField::items);
+  if (!pendingItemsFit(spent)) return problem(Kind::itemsDoNotFit, DraftField::items);
   return std::nullopt;
 }
 

@@ -206,6 +206,9 @@ struct DraftValues {
   // can be saved. An account that `accounts` does not hold is not checked
   // for its currency.
   std::optional<DraftProblem> firstProblem(const AccountCurrencies& accounts) const;
+  // The same with the draft's spending already read.
+  std::optional<DraftProblem> firstProblem(const AccountCurrencies& accounts,
+                                           const std::map<Uuid, Money>& spent) const;
   // An income, not split, without a category: filed under the default
   // income category when saved.
   bool needsDefaultIncomeCategory() const;
@@ -219,6 +222,9 @@ struct DraftValues {
   // Receipt items staged on the draft against what it spends.
   std::map<Uuid, Money> pendingRemainders() const;
   bool pendingItemsFit() const;
+  // The same with the draft's spending already read.
+  std::map<Uuid, Money> pendingRemainders(const std::map<Uuid, Money>& spent) const;
+  bool pendingItemsFit(const std::map<Uuid, Money>& spent) const;
   // The staged lines add up to something else than an unsplit amount.
   bool stagedItemsDiffer() const;
   // The first staged paper's printed currency that does not stand for the

@@ -21,11 +21,11 @@ DraftSnapshot DraftSnapshot::of(const DraftValues& values, const AccountCurrenci
   s.remainder = values.remainder();
   s.accountShares = values.accountShares();
   s.primaryAccountID = values.primaryAccountID();
-  s.pendingRemainders = values.pendingRemainders();
-  s.pendingItemsFit = values.pendingItemsFit();
+  s.pendingRemainders = values.pendingRemainders(s.spending);
+  s.pendingItemsFit = values.pendingItemsFit(s.spending);
   s.stagedItemsDiffer = values.stagedItemsDiffer();
   s.stagedPrintedCurrency = values.stagedPrintedCurrency();
-  s.firstProblem = values.firstProblem(accounts);
+  s.firstProblem = values.firstProblem(accounts, s.spending);
   return s;
 }
 

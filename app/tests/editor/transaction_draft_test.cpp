@@ -93,6 +93,31 @@ TEST_F(DraftObservation, OperationsTellEachFieldTheyMoved) {
   EXPECT_EQ(spy.fields, (std::vector{Observed::isSplit, Observed::parts}));
 }
 
+TEST(DraftSharedExpense, OnlyAnUnrepresentableSavedExpenseReadsAsShared) {
+  testing::InterfaceScope locale{"en_US", AppLanguage::english};
+  const Uuid mine = Uuid::random();
+  const Uuid friendAccount = Uuid::random();
+  const SharedExpense dinner{
+      .date = {2026, 3, 2},
+      .category = Uuid::random(),
+      .total = Money(6000, eur),
+      .payer = SharedExpense::Payer::me(mine),
+      .shares = {{std::nullopt, Money(3000, eur)}, {friendAccount, Money(3000, eur)}},
+      .payeeID = std::nullopt,
+      .memo = std::nullopt};
+  const LedgerTransaction saved = dinner.transaction(Uuid::random(), TransactionStatus::cleared);
+  const TransactionDraft draft(saved, std::nullopt, eur);
+  ASSERT_TRUE(draft.isUnrepresentable());
+  const auto shared = draft.sharedExpense({friendAccount});
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->first, saved.id);
+  EXPECT_EQ(shared->second.total, dinner.total);
+  EXPECT_EQ(draft.sharedExpense({}), std::nullopt);
+
+  const TransactionDraft fresh(CalendarDate{2026, 3, 2}, eur, mine);
+  EXPECT_EQ(fresh.sharedExpense({friendAccount}), std::nullopt);
+}
+
 class DraftsInTheStore : public ::testing::Test {
  protected:
   void SetUp() override {
