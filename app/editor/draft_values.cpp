@@ -62,7 +62,9 @@ std::string draftAmountText(const Money& amount, std::string_view localeID) {
   if (amount.minorUnits >= 0) return plainAmountText(amount, localeID);
   const std::optional<Money> magnitude = negatedDraftMoney(amount);
   if (!magnitude) return {};
-  return "-" + plainAmountText(*magnitude, localeID);
+  std::string text = "-";
+  text.append(plainAmountText(*magnitude, localeID));
+  return text;
 }
 
 DraftValues::DraftValues(CalendarDate date, CurrencyCode currency, std::optional<Uuid> accountID)
