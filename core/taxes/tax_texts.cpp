@@ -10,16 +10,6 @@
 
 namespace coffer {
 
-namespace {
-
-// The interface decimal separator as the percentage texts take it: a point
-// for any separator but a comma.
-char decimalMarkOf(const icu::Locale& locale) {
-  return decimalSeparatorOf(locale.getName()) == U',' ? ',' : '.';
-}
-
-}  // namespace
-
 std::string monthTitle(std::int64_t month, std::int64_t year) {
   const icu::Locale locale = interfaceLocale();
   const std::string name = monthLabel(YearMonth::make(year, month), "MMMM", locale);
@@ -41,10 +31,9 @@ std::string moneyText(const Money& amount, bool hidden) {
 }
 
 std::string vatLineText(const TaxYear::VATLine& line, bool hidden) {
-  return localizedInAppLanguage(
-      "{rate} % of {base}",
-      {{"rate", formatPercentage(line.rate, decimalMarkOf(interfaceLocale()))},
-       {"base", moneyText(line.base, hidden)}});
+  return localizedInAppLanguage("{rate} % of {base}",
+                                {{"rate", formatPercentage(line.rate, interfaceDecimalSeparator())},
+                                 {"base", moneyText(line.base, hidden)}});
 }
 
 }  // namespace coffer
