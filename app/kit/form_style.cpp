@@ -17,9 +17,9 @@ namespace {
 
 constexpr const char* kGlassRowProperty = "kitGlassRow";
 constexpr const char* kTileName = "glassRowTile";
-// The most translucent fill the kit has: the surface at a third of its
-// opacity, what lies behind showing through.
-constexpr double kTileOpacity = 0.34;
+// The most translucent fill the kit has: the surface at a little over half
+// its opacity, what lies behind showing through.
+constexpr double kTileOpacity = 0.55;
 
 // The tile, laid under the row's content and following its size; hidden
 // from assistive technology like the ground.
