@@ -18,13 +18,14 @@
 #include <functional>
 #include <vector>
 
+#include "app/kit/glass.h"
+
 class QStackedWidget;
 class QHBoxLayout;
 
 namespace coffer::kit {
 
 class KitLabel;
-class PillButton;
 
 enum class ScreenPresentation { sheet, place };
 enum class SheetSize { valueEntry, picker, managing };

@@ -16,14 +16,18 @@ constexpr const char* kSheetAlertsProperty = "kitSheetAlerts";
 }  // namespace
 
 void setSheetAlerts(QWidget* widget, SheetAlerts* alerts) {
-  widget->setProperty(kSheetAlertsProperty,
-                      QVariant::fromValue(reinterpret_cast<quintptr>(alerts)));
+  widget->setProperty(kSheetAlertsProperty, QVariant::fromValue(static_cast<QObject*>(alerts)));
+  if (alerts == nullptr) return;
+  QObject::connect(alerts, &QObject::destroyed, widget, [widget, alerts] {
+    if (widget->property(kSheetAlertsProperty).value<QObject*>() == alerts)
+      widget->setProperty(kSheetAlertsProperty, QVariant());
+  });
 }
 
 SheetAlerts* sheetAlerts(const QWidget* widget) {
   for (const QWidget* at = widget; at != nullptr; at = at->parentWidget()) {
     const QVariant value = at->property(kSheetAlertsProperty);
-    if (value.isValid()) return reinterpret_cast<SheetAlerts*>(value.value<quintptr>());
+    if (value.isValid()) return qobject_cast<SheetAlerts*>(value.value<QObject*>());
   }
   return nullptr;
 }

@@ -30,12 +30,15 @@ class SheetHost;
 
 // What gives a sheet its write-failure alert host: provided by the window
 // layer over the app model and written where sheets are shown from.
-class SheetAlerts {
+class SheetAlerts : public QObject {
+  Q_OBJECT
+
  public:
-  virtual ~SheetAlerts() = default;
+  using QObject::QObject;
   // Gives `sheet` an alert host of its own for as long as it lives.
   virtual void attach(SheetHost& sheet) = 0;
 };
+// Written until the provider is destroyed.
 void setSheetAlerts(QWidget* widget, SheetAlerts* alerts);
 // The nearest provider above `widget`; null where none was written.
 SheetAlerts* sheetAlerts(const QWidget* widget);

@@ -141,7 +141,10 @@ void WriteFailureAlert::update() {
   if (!box_) {
     box_ = new WriteFailureAlertBox(over_->window());
     connect(box_, &QDialog::finished, this, [this] {
-      if (!withdrawing_ && store_) store_->setWriteFailure(std::nullopt);
+      if (withdrawing_ || !store_) return;
+      store_->setWriteFailure(std::nullopt);
+      // The front goes back to what showed it.
+      over_->window()->activateWindow();
     });
   }
   box_->setMessage(QString::fromStdString(failure.value_or(std::string())));
@@ -150,7 +153,7 @@ void WriteFailureAlert::update() {
 
 WriteFailureAlerts::WriteFailureAlerts(CofferStore& store, kit::FeedbackSink& feedback,
                                        QObject* parent)
-    : QObject(parent), store_(store), feedback_(feedback) {}
+    : kit::SheetAlerts(parent), store_(store), feedback_(feedback) {}
 
 WriteFailureAlert* WriteFailureAlerts::attachWindow(QWidget* window) {
   kit::setSheetAlerts(window, this);

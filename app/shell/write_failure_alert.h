@@ -75,7 +75,7 @@ class WriteFailureAlert : public QObject {
 // The alerts of the app model's windows and sheets. Written on a window
 // (kit::setSheetAlerts) it gives every sheet with the chrome shown from
 // there its own host.
-class WriteFailureAlerts : public QObject, public kit::SheetAlerts {
+class WriteFailureAlerts : public kit::SheetAlerts {
   Q_OBJECT
 
  public:

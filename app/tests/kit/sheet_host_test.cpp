@@ -225,6 +225,13 @@ TEST(SheetChrome, AnAlertHostOnlyWhereAlertsAreProvided) {
   upper->sheetChromeForwarding(false);
   auto* withoutChrome = new SheetHost(new QLabel, &window);
   EXPECT_EQ(alerts.attached, (std::vector<SheetHost*>{lower, upper}));
+  // Gone with its provider.
+  {
+    RecordingAlerts shortLived;
+    setSheetAlerts(&window, &shortLived);
+    EXPECT_EQ(sheetAlerts(upper), &shortLived);
+  }
+  EXPECT_EQ(sheetAlerts(upper), nullptr);
   delete withoutChrome;
   delete lower;
   delete bare;
