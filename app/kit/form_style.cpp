@@ -134,11 +134,10 @@ void CofferFormStyle::apply(Form& form) {
 void formChrome(QScrollArea* root) {
   if (auto* form = qobject_cast<Form*>(root)) CofferFormStyle::apply(*form);
   root->setFrameShape(QFrame::NoFrame);
+  // No style sheet of its own: one would polish everything inside again.
   root->setAutoFillBackground(false);
   root->viewport()->setAutoFillBackground(false);
-  root->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                     "{ background: transparent; }"));
+  root->viewport()->setBackgroundRole(QPalette::NoRole);
   setScrollDismissesKeyboard(root, true);
   if (QWidget* scrolled = root->widget()) {
     const QMargins margins = scrolled->contentsMargins();

@@ -163,7 +163,7 @@ SheetStack::SheetStack(QWidget* content, QWidget* parent) : QWidget(parent), roo
   pages_ = new QStackedWidget(this);
   column->addWidget(bar_);
   column->addWidget(pages_, 1);
-  content->setParent(this);
+  // Placed once, by follow(): every move of a full screen polishes it again.
   titles_.emplace_back();
   follow();
 }
