@@ -10,6 +10,7 @@
 #include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
@@ -279,7 +280,8 @@ PillButton* SheetDoneButton::make(ScreenPresentation presentation, std::function
 
 bool dismissSheet(const QWidget* widget) {
   if (widget == nullptr) return false;
-  auto* sheet = qobject_cast<QDialog*>(widget->window());
+  // Only a sheet: a window that embeds the screen as a place stays open.
+  auto* sheet = qobject_cast<SheetHost*>(widget->window());
   if (sheet == nullptr) return false;
   sheet->reject();
   return true;

@@ -119,8 +119,8 @@ class SheetDoneButton {
                           QWidget* parent = nullptr);
 };
 
-// Closes the sheet a widget stands in, saving nothing; false when it stands
-// in none.
+// Closes the sheet (SheetHost) a widget stands in, saving nothing; false
+// when it stands in none.
 bool dismissSheet(const QWidget* widget);
 
 }  // namespace coffer::kit

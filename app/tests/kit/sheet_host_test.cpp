@@ -125,6 +125,13 @@ TEST(SheetFrame, TheSheetStackKeepsItsOwnPathAndDoneOnlyCloses) {
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(screen.content->text(), before);
   QTRY_VERIFY(host.isNull());
+
+  // A dialog that embeds a screen is not a sheet the screen may close.
+  QDialog settings;
+  settings.show();
+  auto* inSettings = new QLabel(&settings);
+  EXPECT_FALSE(dismissSheet(inSettings));
+  EXPECT_TRUE(settings.isVisible());
 }
 
 TEST(SheetFrame, SizesChangeNoLayout) {
