@@ -386,6 +386,11 @@ constexpr Translation kSpanish[] = {
      "Configura una contraseña en los ajustes del equipo para abrir Tallyfern. Tus datos siguen "
      "aquí."},
     {"Your money, in balance.", "Tu dinero, en equilibrio."},
+    // Sheets and their alerts.
+    {"That did not go through", "No se ha podido completar"},
+    {"OK", "Aceptar"},
+    {"Done", "Hecho"},
+    {"Back", "Atrás"},
     {"Unlock", "Desbloquear"},
     {"Password", "Contraseña"},
     {"Open", "Abrir"},
