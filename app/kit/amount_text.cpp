@@ -8,17 +8,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "core/money/amount_text.h"
-#include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
 namespace {
-
-constexpr const char* kAmountsHiddenProperty = "cofferHidesAmounts";
 
 using Step = TypeRamp::Step;
 
@@ -132,18 +130,9 @@ QString drawableAmountText(QString text) {
   return text;
 }
 
-void setHidesAmounts(QWidget* root, bool hidden) {
-  root->setProperty(kAmountsHiddenProperty, hidden);
+void refreshAmountFigures(QWidget* root) {
   if (auto* figure = qobject_cast<AmountText*>(root)) figure->refresh();
   for (AmountText* figure : root->findChildren<AmountText*>()) figure->refresh();
-}
-
-bool hidesAmounts(const QWidget* widget) {
-  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-    const QVariant value = w->property(kAmountsHiddenProperty);
-    if (value.isValid()) return value.toBool();
-  }
-  return false;
 }
 
 std::optional<double> AmountText::shrinkFactor(Size size) noexcept {
@@ -220,8 +209,9 @@ void AmountText::setTextScale(double scale) {
 }
 
 void AmountText::refresh() {
-  const std::string locale = interfaceLocale().getName();
+  const std::string locale = environmentLocale(this).getName();
   const bool hidden = hidesAmounts(this);
+  hiddenShown_ = hidden;
   const bool gain = signed_ && money_.minorUnits > 0;
   figureColor_ = hidden     ? ColorToken::inkSecondary
                  : problem_ ? ColorToken::negative
@@ -385,6 +375,7 @@ void AmountText::paintRoll(QPainter& painter, double progress) const {
 }
 
 void AmountText::paintEvent(QPaintEvent*) {
+  if (hidesAmounts(this) != hiddenShown_) refresh();
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setClipRect(contentsRect());

@@ -3,7 +3,8 @@
 // (a problem, a gain or plain), the cents and currency of the two largest
 // sizes set smaller and dimmer, large figures shrinking to fit their line,
 // digits rolling when the figure changes, and the masked figure while
-// amounts are hidden. Amounts are formatted in the interface locale.
+// amounts are hidden. The hidden flag and the locale are those written where
+// the figure stands (sheet_frame.h), the interface locale by default.
 #pragma once
 
 #include <QFont>
@@ -42,11 +43,11 @@ std::vector<StyledAmountRun> styled(const Money& money, bool explicitPlus, const
 // a hyphen-minus.
 QString drawableAmountText(QString text);
 
-// Whether amounts are hidden for a widget: the nearest value set on it or
-// an ancestor, else shown. Setting it on a window or a page updates every
-// amount figure inside.
-void setHidesAmounts(QWidget* root, bool hidden);
-bool hidesAmounts(const QWidget* widget);
+// Formats every amount figure inside `root` again, after the hidden flag or
+// the locale written where they stand changed (setHidesAmounts and
+// setEnvironmentLocale of sheet_frame.h). A figure also notices a changed
+// hidden flag when it is next drawn.
+void refreshAmountFigures(QWidget* root);
 
 class AmountText : public QLabel {
   Q_OBJECT
@@ -106,6 +107,7 @@ class AmountText : public QLabel {
   double textScale_ = 1.0;
   std::vector<Piece> pieces_;
   ColorToken figureColor_ = ColorToken::ink;
+  bool hiddenShown_ = false;
   std::vector<Piece> previous_;  // the figure rolling away
   bool crossFade_ = false;
   QVariantAnimation* roll_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "app/kit/sheet_frame.h"
 #include "app/kit/type_ramp.h"
 #include "core/support/app_language.h"
 #include "core/tests/support/interface_scope.h"
@@ -153,9 +154,12 @@ TEST(AmountTextTest, HidingAmountsOnAPageUpdatesEveryFigureInIt) {
   row->addWidget(total);
   EXPECT_EQ(balance->text(), QStringLiteral("123.456,78\u00A0€"));
   coffer::kit::setHidesAmounts(&page, true);
+  coffer::kit::refreshAmountFigures(&page);
   EXPECT_EQ(balance->text(), QStringLiteral("••••\u00A0€"));
   EXPECT_EQ(total->text(), QStringLiteral("••••\u00A0US$"));
+  // Without a refresh, a figure notices the flag when it is drawn.
   coffer::kit::setHidesAmounts(&page, false);
+  page.grab();
   EXPECT_EQ(total->text(), QStringLiteral("-0,05\u00A0US$"));
   EXPECT_EQ(total->figureColor(), ColorToken::ink);
 }
