@@ -391,8 +391,7 @@ TEST_F(GroupingRepositoryTest, ProductLinesReadInStoredOrderComeAsTheStatementGi
         const std::optional<ObservationsWithUniverse> both = grouping.observationsWithUniverse(q);
         ASSERT_EQ(both.has_value(), plain);
         const std::optional<GatheredObservations> gathered = grouping.gatheredWithUniverse(q);
-        // The dearest item is priced otherwise in its universe.
-        ASSERT_EQ(gathered.has_value(), plain && statistic != S::maximum);
+        ASSERT_EQ(gathered.has_value(), plain);
         ASSERT_EQ(read.has_value(), joined.has_value());
         if (!read) continue;
         EXPECT_GE(read->value.size(), 5u);
