@@ -418,6 +418,18 @@ constexpr Translation kSpanish[] = {
      "Termina en {days, plural, one {# día} other {# días}}"},
     {"Ends today", "Termina hoy"},
     {"Ended on {date}", "Terminó el {date}"},
+    // Receipts being read.
+    {"{amount} short", "Faltan {amount}"},
+    {"{amount} over", "Sobran {amount}"},
+    {"Hidden", "Oculto"},
+    // The account editor.
+    {"Give the account a name.", "Ponle un nombre a la cuenta."},
+    {"That opening balance could not be read.", "No se ha podido leer ese saldo inicial."},
+    {"That credit limit could not be read.", "No se ha podido leer ese límite de crédito."},
+    {"That minimum payment could not be read.", "No se ha podido leer ese pago mínimo."},
+    {"Pick a day between 1 and 31.", "Elige un día entre el 1 y el 31."},
+    {"A credit limit has to be above zero.", "Un límite de crédito tiene que ser mayor que cero."},
+    {"A minimum payment cannot be negative.", "Un pago mínimo no puede ser negativo."},
 };
 
 // Made once, on first use, and only read afterwards.

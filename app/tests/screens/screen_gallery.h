@@ -22,5 +22,6 @@ struct GalleryPage {
 std::vector<GalleryPage> kitPages();
 // The shell's: the lock screen and the privacy cover.
 std::vector<GalleryPage> shellPages();
+std::vector<GalleryPage> kitControlPages();
 
 }  // namespace coffer::gallery

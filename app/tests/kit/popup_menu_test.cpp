@@ -1,0 +1,185 @@
+#include "app/kit/popup_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace popup_menu_test {
+namespace {
+
+using namespace coffer::kit;
+
+// What a shown menu held, and the selectable item it picks (none: the menu
+// is closed without a pick).
+class RecordingPresenter final : public MenuPresenter {
+ public:
+  struct Item {
+    QString text;
+    bool separator = false;
+    bool enabled = true;
+    bool checked = false;
+    bool hasIcon = false;
+  };
+  struct Shown {
+    std::vector<Item> items;
+    MenuPlacement placement;
+    int positioningRow = -1;
+  };
+
+  std::optional<int> pick;
+  std::vector<Shown> shown;
+  QPointer<QMenu> lastMenu;
+
+  void present(QMenu& menu, const MenuPlacement& placement) override {
+    Shown record{{}, placement, -1};
+    std::vector<QAction*> selectable;
+    const QList<QAction*> actions = menu.actions();
+    for (int row = 0; row < actions.size(); ++row) {
+      QAction* action = actions[row];
+      record.items.push_back({action->text(), action->isSeparator(), action->isEnabled(),
+                              action->isChecked(), !action->icon().isNull()});
+      if (action == placement.positioning) record.positioningRow = row;
+      if (!action->isSeparator() && action->isEnabled()) selectable.push_back(action);
+    }
+    shown.push_back(record);
+    lastMenu = &menu;
+    if (pick && *pick < static_cast<int>(selectable.size())) selectable[*pick]->trigger();
+  }
+};
+
+struct Fixture {
+  RecordingPresenter presenter;
+  std::vector<int> ran;
+  std::vector<MenuEntry> entries;
+  PopUpMenuButton button{[this] { return entries; }, new QLabel(QStringLiteral("Sort")), nullptr,
+                         presenter};
+  Fixture() {
+    button.resize(120, 28);
+    button.show();
+  }
+  std::function<void()> records(int n) {
+    return [this, n] { ran.push_back(n); };
+  }
+};
+
+TEST(PopUpMenuTest, ThePickedItemRunsItsOwnActionWhateverStandsBetween) {
+  Fixture f;
+  f.entries = {MenuHeader{QStringLiteral("Order")},
+               MenuChoice{QStringLiteral("Date"), false, f.records(0)},
+               MenuSeparator{},
+               MenuCommand{QStringLiteral("Export"), "trash", f.records(1)},
+               MenuHeader{QStringLiteral("More")},
+               MenuChoice{QStringLiteral("Amount"), false, f.records(2)},
+               MenuSeparator{}};
+  for (int pick : {0, 1, 2}) {
+    SCOPED_TRACE(pick);
+    f.ran.clear();
+    f.presenter.pick = pick;
+    f.button.click();
+    EXPECT_EQ(f.ran, std::vector<int>{pick});
+  }
+  const auto& items = f.presenter.shown.back().items;
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_FALSE(items[0].enabled);  // a header is not selectable
+  EXPECT_TRUE(items[2].separator);
+  EXPECT_TRUE(items[3].hasIcon);
+
+  // Closed without a pick: nothing runs and nothing of the menu is left.
+  f.ran.clear();
+  f.presenter.pick.reset();
+  f.button.click();
+  EXPECT_TRUE(f.ran.empty());
+  EXPECT_TRUE(f.presenter.lastMenu.isNull());
+}
+
+TEST(PopUpMenuTest, TheFirstChosenItemOpensOverTheButtonElseTheMenuHangsBelow) {
+  Fixture f;
+  const QPoint corner = f.button.mapToGlobal(QPoint(0, 0));
+  struct Case {
+    std::vector<bool> chosen;
+    int positioningRow;
+  };
+  const Case cases[] = {{{false, true, false}, 1}, {{false, true, true}, 1}, {{false, false}, -1}};
+  for (const Case& c : cases) {
+    f.entries.clear();
+    for (bool chosen : c.chosen) f.entries.push_back(MenuChoice{QStringLiteral("x"), chosen, {}});
+    f.button.click();
+    const auto& shown = f.presenter.shown.back();
+    EXPECT_EQ(shown.positioningRow, c.positioningRow);
+    for (std::size_t i = 0; i < c.chosen.size(); ++i)
+      EXPECT_EQ(shown.items[i].checked, c.chosen[i]);
+    const QPoint expected = c.positioningRow >= 0 ? corner : corner + QPoint(0, 28 + 4);
+    EXPECT_EQ(shown.placement.at, expected);
+  }
+}
+
+TEST(PopUpMenuTest, EntriesAreAskedForAtEveryOpening) {
+  Fixture f;
+  f.entries = {MenuChoice{QStringLiteral("Day"), true, {}}};
+  f.button.click();
+  f.entries = {MenuChoice{QStringLiteral("Day"), false, {}},
+               MenuChoice{QStringLiteral("Week"), true, {}}};
+  f.button.click();
+  ASSERT_EQ(f.presenter.shown.size(), 2u);
+  EXPECT_EQ(f.presenter.shown[1].items.size(), 2u);
+  EXPECT_EQ(f.presenter.shown[1].positioningRow, 1);
+}
+
+TEST(PopUpMenuTest, TitlesArePlainTextAndUnknownSymbolsShowNoPicture) {
+  Fixture f;
+  f.entries = {MenuChoice{QStringLiteral("Food & drink"), false, {}},
+               MenuCommand{QStringLiteral("Tab\there"), "no.such.symbol", {}}};
+  f.button.click();
+  const auto& items = f.presenter.shown.back().items;
+  EXPECT_EQ(items[0].text, QStringLiteral("Food && drink"));
+  EXPECT_TRUE(QKeySequence::mnemonic(items[0].text).isEmpty());
+  EXPECT_EQ(items[1].text, QStringLiteral("Tab here"));
+  EXPECT_FALSE(items[1].hasIcon);
+}
+
+TEST(PopUpMenuTest, TheKeyboardOpensTheMenuAndAHiddenButtonOpensNothing) {
+  Fixture f;
+  f.entries = {MenuChoice{QStringLiteral("Day"), false, {}}};
+  QApplication::setActiveWindow(&f.button);
+  f.button.setFocus();
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down}) {
+    QTest::keyClick(&f.button, key);
+  }
+  EXPECT_EQ(f.presenter.shown.size(), 4u);
+  f.button.hide();
+  f.button.openMenu();
+  EXPECT_EQ(f.presenter.shown.size(), 4u);
+}
+
+TEST(PopUpMenuTest, TheProgramsMenuIsWalkedWithTheArrowKeysPastHeadersAndSeparators) {
+  std::vector<int> ran;
+  const std::vector<MenuEntry> entries = {
+      MenuHeader{QStringLiteral("Show")},
+      MenuChoice{QStringLiteral("Day"), false, [&] { ran.push_back(0); }}, MenuSeparator{},
+      MenuChoice{QStringLiteral("Week"), false, [&] { ran.push_back(1); }},
+      MenuChoice{QStringLiteral("Month"), false, [&] { ran.push_back(2); }}};
+  PopUpMenuButton button([&] { return entries; }, new QLabel(QStringLiteral("Period")));
+  button.resize(120, 28);
+  button.show();
+  QTimer::singleShot(0, [] {
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+  });
+  QTimer::singleShot(3000, [] {  // never leave the test waiting on an open menu
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  button.click();  // returns when the menu has closed
+  EXPECT_EQ(ran, std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace popup_menu_test

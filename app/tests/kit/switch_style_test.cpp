@@ -1,0 +1,184 @@
+#include "app/kit/switch_style.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QTest>
+#include <QtMath>
+
+#include "app/kit/theme.h"
+
+namespace switch_style_test {
+namespace {
+
+using namespace coffer;
+using namespace coffer::kit;
+
+QImage drawn(QWidget& widget) {
+  QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+QColor lightToken(ColorToken token) { return tokenColor(token, {ColorScheme::light}); }
+
+// Equal within the rounding of a premultiplied picture.
+bool sameColor(const QColor& drawnColor, const QColor& expected) {
+  const auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
+  return close(drawnColor.red(), expected.red()) && close(drawnColor.green(), expected.green()) &&
+         close(drawnColor.blue(), expected.blue()) && close(drawnColor.alpha(), expected.alpha());
+}
+
+class ToggleTest : public testing::Test {
+ protected:
+  void SetUp() override { theme_.setChoice({.appearance = AppAppearance::light}); }
+  ThemeController theme_;
+};
+
+TEST_F(ToggleTest, OnlyTheSwitchTrackFlipsButTheWholeCheckboxRowDoes) {
+  TallyfernSwitch toggle(QStringLiteral("Hide amounts"));
+  toggle.resize(320, toggle.sizeHint().height());
+  TallyfernCheckbox box(QStringLiteral("Include transfers"));
+  box.resize(box.sizeHint());
+  toggle.show();
+  box.show();
+
+  const QPoint labelText(12, toggle.height() / 2);
+  QTest::mouseClick(&toggle, Qt::LeftButton, {}, labelText);
+  EXPECT_FALSE(toggle.isChecked());
+  QTest::mouseClick(&toggle, Qt::LeftButton, {}, toggle.trackRect().center().toPoint());
+  EXPECT_TRUE(toggle.isChecked());
+  QTest::mouseClick(&toggle, Qt::LeftButton, {}, toggle.trackRect().center().toPoint());
+  EXPECT_FALSE(toggle.isChecked());
+
+  QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 6, box.height() / 2));
+  EXPECT_TRUE(box.isChecked());
+  QTest::mouseClick(&box, Qt::LeftButton, {}, box.boxRect().center().toPoint());
+  EXPECT_FALSE(box.isChecked());
+}
+
+TEST_F(ToggleTest, TabReachesEachControlAndSpaceFlipsIt) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  auto* toggle = new TallyfernSwitch(QStringLiteral("Reminders"));
+  auto* box = new TallyfernCheckbox(QStringLiteral("Weekly"));
+  auto* off = new TallyfernCheckbox(QStringLiteral("Unavailable"));
+  off->setEnabled(false);
+  row->addWidget(toggle);
+  row->addWidget(box);
+  row->addWidget(off);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  toggle->setFocus();
+  QTest::keyClick(toggle, Qt::Key_Space);
+  EXPECT_TRUE(toggle->isChecked());
+  QTest::keyClick(&window, Qt::Key_Tab);
+  EXPECT_TRUE(box->hasFocus());
+  QTest::keyClick(box, Qt::Key_Space);
+  EXPECT_TRUE(box->isChecked());
+  // A disabled control is passed over and cannot be flipped.
+  QTest::keyClick(&window, Qt::Key_Tab);
+  EXPECT_FALSE(off->hasFocus());
+  QTest::mouseClick(off, Qt::LeftButton, {}, off->boxRect().center().toPoint());
+  EXPECT_FALSE(off->isChecked());
+}
+
+TEST_F(ToggleTest, TheKnobTravelsToTheTrailingEndAndCarriesTheBarWhenOn) {
+  TallyfernSwitch toggle(QStringLiteral("Sync"));
+  toggle.resize(240, toggle.sizeHint().height());
+  const QRectF track = toggle.trackRect();
+  EXPECT_EQ(track.size(), QSizeF(38, 22));
+  EXPECT_EQ(track.right(), 240 - 3);  // the trailing edge, less the focus ring's room
+  EXPECT_EQ(toggle.knobRect(), QRectF(track.left() + 2, track.top() + 2, 18, 18));
+
+  const auto barPixel = [&] {
+    const QRectF knob = toggle.knobRect();
+    return QPoint(qFloor(knob.center().x()), qFloor(knob.bottom() - 3));
+  };
+  const QPoint trailingTrack(qFloor(track.right() - 6), qFloor(track.center().y()));
+  QImage image = drawn(toggle);
+  EXPECT_TRUE(sameColor(image.pixelColor(trailingTrack), lightToken(ColorToken::surface4)));
+  EXPECT_TRUE(sameColor(image.pixelColor(barPixel()), lightToken(ColorToken::surface)));
+
+  toggle.setChecked(true);  // not on screen: no animation
+  EXPECT_EQ(toggle.knobRect(), QRectF(track.right() - 20, track.top() + 2, 18, 18));
+  image = drawn(toggle);
+  EXPECT_TRUE(
+      sameColor(image.pixelColor(QPoint(qFloor(track.left() + 5), qFloor(track.center().y()))),
+                lightToken(ColorToken::accent)));
+  EXPECT_TRUE(sameColor(image.pixelColor(barPixel()), lightToken(ColorToken::accentInverse)));
+}
+
+TEST_F(ToggleTest, TheKnobSpringsUnlessMotionIsReducedThenItJumps) {
+  const auto spring = TallyfernSwitch::changeAnimation(false);
+  ASSERT_TRUE(spring.has_value());
+  EXPECT_EQ(spring->response, 0.15);
+  EXPECT_FALSE(spring->overshoots());
+  EXPECT_FALSE(TallyfernSwitch::changeAnimation(true).has_value());
+
+  TallyfernSwitch moving(QStringLiteral("Sync"));
+  moving.show();
+  moving.setChecked(true);
+  EXPECT_LT(moving.knobProgress(), 1.0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return moving.knobProgress() == 1.0; }, 2000));
+
+  theme_.setChoice({.appearance = AppAppearance::light, .reduceMotion = true});
+  TallyfernSwitch jumping(QStringLiteral("Sync"));
+  jumping.show();
+  jumping.setChecked(true);
+  EXPECT_EQ(jumping.knobProgress(), 1.0);
+}
+
+TEST_F(ToggleTest, DisabledControlsAreDrawnAtFortyFivePercent) {
+  TallyfernSwitch enabled(QStringLiteral("Sync"));
+  TallyfernSwitch disabled(QStringLiteral("Sync"));
+  disabled.setEnabled(false);
+  for (TallyfernSwitch* toggle : {&enabled, &disabled}) toggle->resize(200, 28);
+  const QPoint trackPixel(qFloor(enabled.trackRect().right() - 6),
+                          qFloor(enabled.trackRect().center().y()));
+  const int full = drawn(enabled).pixelColor(trackPixel).alpha();
+  EXPECT_NEAR(drawn(disabled).pixelColor(trackPixel).alpha(), full * 0.45, 2);
+
+  TallyfernCheckbox box(QStringLiteral("Weekly"));
+  box.setEnabled(false);
+  box.resize(box.sizeHint());
+  EXPECT_NEAR(drawn(box).pixelColor(box.boxRect().center().toPoint()).alpha(), 255 * 0.45, 2);
+}
+
+TEST_F(ToggleTest, TheRowLeavesRoomForItsLabelTheGapAndTheTrack) {
+  TallyfernSwitch toggle(QStringLiteral("Show cents"));
+  const int labelWidth =
+      QFontMetrics(toggle.font()).horizontalAdvance(QStringLiteral("Show cents"));
+  EXPECT_EQ(toggle.minimumSizeHint().width(), 3 + labelWidth + 12 + 8 + 12 + 38 + 3);
+  TallyfernCheckbox box(QStringLiteral("Show cents"));
+  EXPECT_EQ(box.sizeHint().width(), 3 + 16 + 8 + labelWidth + 3);
+}
+
+TEST_F(ToggleTest, AssistiveTechnologiesSeeAnOrdinaryToggleWithItsPlainLabel) {
+  TallyfernSwitch toggle(QStringLiteral("Food & drink"));
+  TallyfernCheckbox box(QStringLiteral("Rent & bills"));
+  for (QAbstractButton* control : std::initializer_list<QAbstractButton*>{&toggle, &box}) {
+    control->show();
+    EXPECT_TRUE(control->shortcut().isEmpty());  // the ampersand is text, not a mnemonic
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::CheckBox);
+    EXPECT_FALSE(face->state().checked);
+    // Operated as a toggle, it flips the value as a click on its track would.
+    ASSERT_NE(face->actionInterface(), nullptr);
+    face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(control->isChecked());
+    EXPECT_TRUE(face->state().checked);
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&toggle)->text(QAccessible::Name),
+            QStringLiteral("Food & drink"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name),
+            QStringLiteral("Rent & bills"));
+}
+
+}  // namespace
+}  // namespace switch_style_test
