@@ -742,8 +742,14 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   // Over any period, the kept copies of its lines, which come by day (one
   // range of a compact table, with no transaction looked up); each row's
   // texts are compared with the last row's, as they mostly repeat.
+  // A filter of its dates and flows alone takes the same rows, each kept
+  // when its transaction makes one of the flows.
   const std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
-  std::optional<Statement> kept = dates ? detail::keptLinePricesOfDates(db, *dates) : std::nullopt;
+  const std::optional<detail::PlainFlows> flows =
+      dates ? std::nullopt : detail::plainFlows(db, query.filter, query.today);
+  std::optional<Statement> kept = dates   ? detail::keptLinePricesOfDates(db, *dates)
+                                  : flows ? detail::keptLinePricesOfDates(db, flows->dates)
+                                          : std::nullopt;
   if (kept) {
     const detail::NumberedProducts products(db);
     const std::size_t unnamed = products.byNumber.size();
@@ -757,6 +763,12 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     std::optional<PackageUnit> unit;
     sqlite3_stmt* row = kept->handle();
     while (kept->step()) {
+      if (flows) {
+        sqlite3_value* transaction = sqlite3_column_value(row, detail::priceTransaction);
+        // Only a text can equal a stored id.
+        if (sqlite3_value_type(transaction) != SQLITE_TEXT) return std::nullopt;
+        if (!flows->transactions.contains(valueText(transaction))) continue;
+      }
       sqlite3_value* dayValue = sqlite3_column_value(row, detail::priceDay);
       // Only texts come in the order of their bytes; any other day is left
       // to the ordered reads.
