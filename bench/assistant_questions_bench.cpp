@@ -39,9 +39,9 @@
 //   payeesByCategory      1,452 / 1,371 / 516 ms;  82 / 3,928 ms
 //   linesByProductMaximum 1,576 / 1,570 / 171 ms;  19 / 1,052 ms
 //   balances                4.3 /   6.1 / 4.8 ms; 0.4 / 26 ms
-// (the 300,000 figures are medians of three; another run gave 572, 154,
-// 2,269, 3,813, 1,205 and 16 to 30 ms: the bigger ledger no longer fits the
-// page cache, and the shared machine's load moves them by half)
+// (at 300,000 the medians of three runs; another run gave 572, 154, 2,269,
+// 3,813, 1,205 and 30 ms, and the balances took 16 to 30 ms over four runs:
+// the shared machine's load moves these by up to half)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
