@@ -14,9 +14,9 @@ namespace coffer {
 namespace account_draft_test {
 namespace {
 
-using testing::InterfaceScope;
-using testing::StoreSpace;
-using testing::waitFor;
+using coffer::testing::InterfaceScope;
+using coffer::testing::StoreSpace;
+using coffer::testing::waitFor;
 using Field = AccountDraft::Field;
 using Observed = AccountDraft::Observed;
 using Problem = AccountDraft::Problem;
@@ -38,8 +38,8 @@ class AccountDrafts : public ::testing::Test {
 TEST_F(AccountDrafts, ANewDraftTakesTheSpacesBaseCurrencyTodayAndTheNextPlace) {
   StoreSpace s({2026, 3, 15});
   s.space.write([&](Connection& db) {
-    testing::seedAccount(db, testing::makeAccount("Checking"));
-    testing::seedAccount(db, testing::makeAccount("Savings"));
+    coffer::testing::seedAccount(db, coffer::testing::makeAccount("Checking"));
+    coffer::testing::seedAccount(db, coffer::testing::makeAccount("Savings"));
   });
   const AppEnvironment dollars(s.space.database, CurrencyCode::usd(), true, std::nullopt);
   s.store.setEnvironment(dollars);
@@ -221,7 +221,7 @@ TEST_F(AccountDrafts, TheBuiltAccountKeepsTypedTermsWhateverTheTypeAndDropsBlank
 
 TEST_F(AccountDrafts, ASavedAccountShowsItsAmountsInTheSystemLocale) {
   InterfaceScope comma("es_ES", AppLanguage::english);
-  Account card = testing::makeAccount("Visa", "EUR", AccountType::creditCard);
+  Account card = coffer::testing::makeAccount("Visa", "EUR", AccountType::creditCard);
   card.openingBalance = eur(-1250);
   card.openingDate = {2024, 2, 29};
   card.colorIndex = 7;
@@ -253,7 +253,7 @@ TEST_F(AccountDrafts, ASavedAccountShowsItsAmountsInTheSystemLocale) {
   EXPECT_EQ(draft.problem(), (Problem{Field::card, "A minimum payment cannot be negative."}));
   EXPECT_EQ(draft.makeAccount(), card);
 
-  Account plain = testing::makeAccount("Cash", "JPY", AccountType::cash);
+  Account plain = coffer::testing::makeAccount("Cash", "JPY", AccountType::cash);
   plain.openingBalance = Money(50000, CurrencyCode("JPY"));
   const AccountDraft cash(plain, false);
   EXPECT_EQ(cash.openingText(), "50000");

@@ -36,7 +36,7 @@ TEST(ChartAxesTest, RatesPlotAsTheNearestDoubleOfTheirExactDecimal) {
       {1, 400, 0.0},                     // beyond a double's range
   };
   for (const auto& [minor, scale, expected] : cases) {
-    SCOPED_TRACE(testing::Message() << minor << " scale " << scale);
+    SCOPED_TRACE(::testing::Message() << minor << " scale " << scale);
     EXPECT_EQ(plottedValue(rate(minor, scale)), expected);
   }
 }
@@ -60,7 +60,7 @@ TEST(ChartAxesTest, TicksAreRoundStepsCoveringTheValues) {
       {{-700, -100}, 2, true, -800, 0, 200},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.values.size() << " values to " << c.upper);
+    SCOPED_TRACE(::testing::Message() << c.values.size() << " values to " << c.upper);
     const ValueAxisScale scale = ValueAxisScale::automatic(c.values, c.decimals, c.includesZero);
     EXPECT_EQ(scale.lower(), c.lower);
     EXPECT_EQ(scale.upper(), c.upper);

@@ -40,7 +40,7 @@ TEST(GlassChromeTest, TheBarIsTranslucentUnlessTransparencyIsReducedOrContrastIn
       {{ColorScheme::light, true}, true, std::nullopt, 1.0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << c.look.isDark() << c.look.highContrast << c.reduceTransparency);
     const ChromeFill fill = floatingChromeFill(c.look, c.reduceTransparency);
     EXPECT_EQ(fill.surface, atOpacity(tokenColor(ColorToken::surface, c.look), c.surface));

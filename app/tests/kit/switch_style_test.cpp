@@ -33,7 +33,7 @@ bool sameColor(const QColor& drawnColor, const QColor& expected) {
          close(drawnColor.blue(), expected.blue()) && close(drawnColor.alpha(), expected.alpha());
 }
 
-class ToggleTest : public testing::Test {
+class ToggleTest : public ::testing::Test {
  protected:
   void SetUp() override { theme_.setChoice({.appearance = AppAppearance::light}); }
   ThemeController theme_;

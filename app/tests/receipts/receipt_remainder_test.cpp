@@ -10,7 +10,7 @@ namespace receipt_remainder_test {
 namespace {
 
 TEST(ReceiptRemainderLine, ShowsShortOrOverAndHidesTheAmountWhenAsked) {
-  testing::InterfaceScope scope("en_US", AppLanguage::english);
+  coffer::testing::InterfaceScope scope("en_US", AppLanguage::english);
   ReceiptRemainder line(Money(-320, CurrencyCode::eur()));
   EXPECT_EQ(line.step(), kit::TypeRamp::Step::amountSmall);
   EXPECT_EQ(line.token(), kit::ColorToken::caution);
