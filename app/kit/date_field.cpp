@@ -162,9 +162,6 @@ void DateButton::open() {
     setSelection(QDateTime::currentDateTime());
     closePopup();
   });
-  connect(popup, &QObject::destroyed, this, [this, popup] {
-    if (popup_ == popup) popup_ = nullptr;
-  });
   popup_ = popup;
   popup->adjustSize();
   popup->move(mapToGlobal(QPoint(0, height())));

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -71,7 +72,8 @@ class DateButton : public QAbstractButton {
   QString title_;
   QDateTime selection_;
   QString dateText_;
-  QFrame* popup_ = nullptr;
+  // Cleared when the popup goes, also while this button is being destroyed.
+  QPointer<QFrame> popup_;
 };
 
 class DateField : public QWidget {
