@@ -19,6 +19,9 @@
 // payeesCovering() adds payees that take over a run of its transactions (for
 // measuring merges).
 //
+// shownAmounts() draws amounts in the ledger's currencies for the benchmarks
+// of amount figures, without building a ledger.
+//
 // COFFER_BENCH_LEDGER_SCALE=N (1 to 10, or a tenth: 0.1 to 0.9) multiplies
 // the transactions and their entries by N over the same ten years; accounts,
 // categories, payees, rates and assignments stay as they are.
@@ -472,6 +475,31 @@ inline void build(Ledger& ledger) {
 }
 
 }  // namespace detail
+
+// `count` amounts of the ledger's currencies as its screens show them: EUR
+// for most, each foreign currency for one in twenty, from cents to a large
+// balance, a third of them negative; seeded, so every run draws the same.
+inline std::vector<Money> shownAmounts(int count) {
+  detail::Random random(20240101);
+  const auto foreign = detail::foreignCurrencies();
+  std::vector<Money> amounts;
+  amounts.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t digits = detail::uniform(random, 1, 9);
+    std::int64_t euroMinor = detail::uniform(random, 1, 9);
+    for (std::int64_t d = 1; d < digits; ++d)
+      euroMinor = euroMinor * 10 + detail::uniform(random, 0, 9);
+    if (detail::uniform(random, 0, 2) == 0) euroMinor = -euroMinor;
+    const std::int64_t pick = detail::uniform(random, 0, 19);
+    if (pick < static_cast<std::int64_t>(foreign.size()) * 2 && pick % 2 == 0) {
+      const CurrencyCode& code = foreign[static_cast<std::size_t>(pick / 2)].code;
+      amounts.push_back({detail::scaledAmount(euroMinor, code), code});
+    } else {
+      amounts.push_back({euroMinor, CurrencyCode::eur()});
+    }
+  }
+  return amounts;
+}
 
 // Gives the writer the page cache the program gives a connection opened on
 // this file (AppDatabase::pageCacheKiB); the fixture leaves it at the

@@ -1,5 +1,7 @@
 #include "core/money/amount_text.h"
 
+#include <unicode/dcfmtsym.h>
+#include <unicode/formattedvalue.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/uchar.h>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "core/support/app_language.h"
 #include "core/support/checked_int.h"
 #include "core/support/unicode_text.h"
 
@@ -444,7 +447,130 @@ std::optional<std::string> currencyText(const Money& amount, const std::string& 
 
 void appendUtf8(std::string& out, UChar32 c) { icu::UnicodeString(c).toUTF8String(out); }
 
+using AmountParts::Kind;
+using AmountParts::Run;
+
+// The kind of one ICU number field; nothing for a field that only says
+// which part it is when a symbol field says more.
+Kind kindOfSymbol(std::int32_t field) {
+  switch (field) {
+    case UNUM_DECIMAL_SEPARATOR_FIELD:
+      return Kind::minor;
+    case UNUM_CURRENCY_FIELD:
+      return Kind::currency;
+    default:
+      return Kind::major;  // grouping, sign, percent and any other symbol
+  }
+}
+
+bool isSymbolField(std::int32_t field) {
+  return field != UNUM_INTEGER_FIELD && field != UNUM_FRACTION_FIELD &&
+         field != UNUM_EXPONENT_FIELD;
+}
+
+void appendRun(std::vector<Run>& runs, std::string text, Kind kind) {
+  if (text.empty()) return;
+  if (!runs.empty() && runs.back().kind == kind) {
+    runs.back().text += text;
+  } else {
+    runs.push_back({std::move(text), kind});
+  }
+}
+
+// The formatted text with a kind per UTF-16 unit: a symbol field wins over
+// the part (integer, fraction) it lies in; no field at all is a literal.
+std::optional<std::vector<Run>> formatDecimalRuns(const LocalizedNumberFormatter* formatter,
+                                                  const std::string& decimal) {
+  if (formatter == nullptr) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  auto result = formatter->formatDecimal(
+      icu::StringPiece(decimal.data(), static_cast<int32_t>(decimal.size())), status);
+  icu::UnicodeString u = result.toString(status);
+  if (U_FAILURE(status) || u.isEmpty()) return std::nullopt;
+  const auto length = static_cast<std::size_t>(u.length());
+  std::vector<std::optional<Kind>> part(length), symbol(length);
+  icu::ConstrainedFieldPosition position;
+  position.constrainCategory(UFIELD_CATEGORY_NUMBER);
+  while (result.nextPosition(position, status) && U_SUCCESS(status)) {
+    const std::int32_t field = position.getField();
+    const bool isSymbol = isSymbolField(field);
+    const Kind kind =
+        isSymbol ? kindOfSymbol(field) : (field == UNUM_FRACTION_FIELD ? Kind::minor : Kind::major);
+    for (auto i = static_cast<std::size_t>(position.getStart());
+         i < static_cast<std::size_t>(position.getLimit()) && i < length; ++i)
+      (isSymbol ? symbol : part)[i] = kind;
+  }
+  if (U_FAILURE(status)) return std::nullopt;
+  std::vector<Run> runs;
+  std::size_t start = 0;
+  auto kindAt = [&](std::size_t i) { return symbol[i].value_or(part[i].value_or(Kind::literal)); };
+  for (std::size_t i = 1; i <= length; ++i) {
+    if (i < length && kindAt(i) == kindAt(start)) continue;
+    std::string text;
+    u.tempSubString(static_cast<int32_t>(start), static_cast<int32_t>(i - start))
+        .toUTF8String(text);
+    appendRun(runs, std::move(text), kindAt(start));
+    start = i;
+  }
+  return runs;
+}
+
+// The runs of the plain decimal text formatted() falls back to.
+std::vector<Run> decimalRuns(const std::string& decimal) {
+  std::vector<Run> runs;
+  const std::size_t point = decimal.find('.');
+  appendRun(runs, decimal.substr(0, point), Kind::major);
+  if (point != std::string::npos) appendRun(runs, decimal.substr(point), Kind::minor);
+  return runs;
+}
+
+// currencyText's placeholder formatting, run by run.
+std::optional<std::vector<Run>> placeholderRuns(const std::string& code, std::int64_t scale,
+                                                const std::string& decimal,
+                                                const std::string& locale) {
+  auto runs = formatDecimalRuns(
+      cachedFormatter({locale, std::string(), scale, FormatStyle::currencyPlaceholder}), decimal);
+  if (!runs) return std::nullopt;
+  // formatted() replaces the first "XXX" of the text, which ICU puts in
+  // the currency field.
+  std::size_t at = 0;
+  while (at < runs->size() && (*runs)[at].text.find(kPlaceholderCode) == std::string::npos) ++at;
+  if (at == runs->size() || (*runs)[at].kind != Kind::currency ||
+      (*runs)[at].text != kPlaceholderCode)
+    return std::nullopt;
+  (*runs)[at].text = code;
+  if (code.empty()) {
+    constexpr std::string_view kNoBreakSpace = "\u00A0";
+    auto dropSpace = [&](std::size_t i, bool front) {
+      if (i >= runs->size()) return false;
+      std::string& text = (*runs)[i].text;
+      if (front ? !std::string_view(text).starts_with(kNoBreakSpace)
+                : !std::string_view(text).ends_with(kNoBreakSpace))
+        return false;
+      text.erase(front ? 0 : text.size() - kNoBreakSpace.size(), kNoBreakSpace.size());
+      return true;
+    };
+    if (!dropSpace(at + 1, true) && at > 0) dropSpace(at - 1, false);
+    std::vector<Run> merged;
+    for (Run& run : *runs) appendRun(merged, std::move(run.text), run.kind);
+    *runs = std::move(merged);
+  }
+  return runs;
+}
+
 }  // namespace
+
+char32_t decimalSeparatorOf(std::string_view localeID) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::DecimalFormatSymbols symbols(icu::Locale(std::string(localeID).c_str()), status);
+  if (U_FAILURE(status)) return U',';
+  const icu::UnicodeString mark =
+      symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
+  if (mark.isEmpty()) return U',';
+  return static_cast<char32_t>(mark.char32At(0));
+}
+
+char32_t interfaceDecimalSeparator() { return decimalSeparatorOf(interfaceLocale().getName()); }
 
 std::string decimalAmountText(const Money& amount) {
   const auto scale = static_cast<std::size_t>(scaleOf(amount.currency));
@@ -463,6 +589,28 @@ std::string formatted(const Money& amount, std::string_view localeID, bool expli
   // "+" goes before the locale's own positive prefix, wherever it puts its sign.
   if (explicitPlus && amount.minorUnits > 0) text.insert(0, 1, '+');
   return text;
+}
+
+std::vector<AmountParts::Run> AmountParts::runs(const Money& amount, std::string_view localeID,
+                                                bool explicitPlus) {
+  const std::string decimal = decimalAmountText(amount);
+  const std::string locale(localeID);
+  const std::int64_t scale = scaleOf(amount.currency);
+  const std::string& code = amount.currency.code();
+  std::optional<std::vector<Run>> runs;
+  if (icuFormatsCode(code))
+    runs =
+        formatDecimalRuns(cachedFormatter({locale, code, scale, FormatStyle::currency}), decimal);
+  if (!runs) runs = placeholderRuns(code, scale, decimal, locale);
+  if (!runs) runs = decimalRuns(decimal);
+  if (explicitPlus && amount.minorUnits > 0) {
+    if (!runs->empty() && runs->front().kind == Kind::major) {
+      runs->front().text.insert(0, 1, '+');
+    } else {
+      runs->insert(runs->begin(), Run{"+", Kind::major});
+    }
+  }
+  return std::move(*runs);
 }
 
 std::string plainAmountText(const Money& amount, std::string_view localeID) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/money/money.h"
 
@@ -55,12 +56,39 @@ std::optional<std::int64_t> parseScaledDecimal(std::string_view text, std::int64
 // locale puts its currency code.
 std::string formatted(const Money& amount, std::string_view localeID, bool explicitPlus = false);
 
+// The text of `formatted` cut into runs that say what they are, so each
+// can be styled apart.
+namespace AmountParts {
+enum class Kind {
+  major,     // whole-unit digits, grouping, the sign, anything not classed
+  minor,     // the decimal separator and the fraction digits
+  currency,  // the currency symbol or code
+  literal,   // neither symbol nor digit (the space beside the symbol)
+};
+struct Run {
+  std::string text;
+  Kind kind = Kind::major;
+  bool operator==(const Run&) const = default;
+};
+// Adjacent characters of one kind make one run; the runs joined are
+// exactly formatted(amount, localeID, explicitPlus).
+std::vector<Run> runs(const Money& amount, std::string_view localeID, bool explicitPlus = false);
+}  // namespace AmountParts
+
 // Editable decimal text without grouping or currency ("1234,50" in es_ES).
 std::string plainAmountText(const Money& amount, std::string_view localeID);
 
 // The currency's formatted zero with its number masked: "€••••", "•••• €".
 // Never contains a digit.
 std::string hiddenAmountText(const CurrencyCode& currency, std::string_view localeID);
+
+// The first character of a locale's decimal separator, a comma when it has
+// none. `localeID` is an ICU locale id.
+char32_t decimalSeparatorOf(std::string_view localeID);
+
+// The decimal separator of amounts typed, pre-filled and shown: that of the
+// interface locale (the system locale adjusted to the interface language).
+char32_t interfaceDecimalSeparator();
 
 // The exact decimal value with a point and the currency's scale: "12.34",
 // "-0.05", "7" for a currency without decimals. What the formatters fall back

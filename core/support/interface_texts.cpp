@@ -430,6 +430,9 @@ constexpr Translation kSpanish[] = {
     {"Pick a day between 1 and 31.", "Elige un día entre el 1 y el 31."},
     {"A credit limit has to be above zero.", "Un límite de crédito tiene que ser mayor que cero."},
     {"A minimum payment cannot be negative.", "Un pago mínimo no puede ser negativo."},
+    // Amount fields and figures.
+    {"Amount", "Importe"},
+    {"Today", "Hoy"},
 };
 
 // Made once, on first use, and only read afterwards.

@@ -5,6 +5,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -174,6 +175,31 @@ std::string characterPrefix(std::string_view s, std::size_t count) {
     end = next;
   }
   return toUtf8(u.tempSubString(0, end));
+}
+
+std::vector<std::string_view> characters(std::string_view s) {
+  std::vector<std::string_view> result;
+  if (s.empty()) return result;
+  result.reserve(s.size());
+  if (unicodeTextIsAscii(s) && s.find('\r') == std::string_view::npos) {
+    for (std::size_t i = 0; i < s.size(); ++i) result.push_back(s.substr(i, 1));
+    return result;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  // Over UTF-8 directly, so the boundaries are byte offsets.
+  std::unique_ptr<UText, decltype(&utext_close)> utext(
+      utext_openUTF8(nullptr, s.data(), static_cast<std::int64_t>(s.size()), &status), utext_close);
+  if (U_SUCCESS(status)) it->setText(utext.get(), status);
+  if (U_FAILURE(status)) throw std::runtime_error("ICU break iterator unavailable");
+  std::int32_t start = it->first();
+  for (std::int32_t end = it->next(); end != icu::BreakIterator::DONE; end = it->next()) {
+    result.push_back(
+        s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    start = end;
+  }
+  return result;
 }
 
 bool isValidUtf8(std::string_view s) {

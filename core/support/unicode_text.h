@@ -41,6 +41,10 @@ std::size_t characterCount(std::string_view s);
 // The first `count` extended grapheme clusters of `s` (all of it when shorter).
 std::string characterPrefix(std::string_view s, std::size_t count);
 
+// The extended grapheme clusters of `s`, in order, as slices of its bytes;
+// an invalid UTF-8 sequence is part of a cluster as U+FFFD would be.
+std::vector<std::string_view> characters(std::string_view s);
+
 // The runs of letters, marks and numbers of `s`, in order; every other
 // character (and every invalid UTF-8 sequence) separates them.
 std::vector<std::string> alphanumericWords(std::string_view s);

@@ -23,5 +23,7 @@ std::vector<GalleryPage> kitPages();
 // The shell's: the lock screen and the privacy cover.
 std::vector<GalleryPage> shellPages();
 std::vector<GalleryPage> kitControlPages();
+// The amount figures and the plain amount field.
+std::vector<GalleryPage> numberPages();
 
 }  // namespace coffer::gallery

@@ -454,6 +454,87 @@ TEST(HiddenAmountText, NeverContainsADigit) {
   }
 }
 
+using AmountParts::Kind;
+using AmountRun = AmountParts::Run;
+
+TEST(AmountParts, RunsSayWhatEachPieceOfTheFormattedTextIs) {
+  struct Case {
+    Money amount;
+    std::string locale;
+    bool explicitPlus;
+    std::vector<AmountRun> runs;
+  };
+  const std::string nbsp = "\u00A0";
+  const Case cases[] = {
+      {{123456, EUR},
+       "en_US",
+       false,
+       {{"€", Kind::currency}, {"1,234", Kind::major}, {".56", Kind::minor}}},
+      {{123456, EUR},
+       "de_DE",
+       false,
+       {{"1.234", Kind::major},
+        {",56", Kind::minor},
+        {nbsp, Kind::literal},
+        {"€", Kind::currency}}},
+      {{-5, EUR},
+       "es_ES",
+       false,
+       {{"-0", Kind::major}, {",05", Kind::minor}, {nbsp, Kind::literal}, {"€", Kind::currency}}},
+      {{150, USD},
+       "en_US",
+       true,
+       {{"+", Kind::major}, {"$", Kind::currency}, {"1", Kind::major}, {".50", Kind::minor}}},
+      // No plus sign for zero; no fraction in a currency without decimals.
+      {{0, USD}, "en_US", true, {{"$", Kind::currency}, {"0", Kind::major}, {".00", Kind::minor}}},
+      {{1234, JPY}, "en_US", false, {{"¥", Kind::currency}, {"1,234", Kind::major}}},
+      {{-1234567, KWD},
+       "en_US",
+       false,
+       {{"-", Kind::major},
+        {"KWD", Kind::currency},
+        {nbsp, Kind::literal},
+        {"1,234", Kind::major},
+        {".567", Kind::minor}}},
+      // A code ICU does not format stands where the locale puts its code.
+      {{150000000, btc1()},
+       "es_ES",
+       false,
+       {{"1", Kind::major},
+        {",50000000", Kind::minor},
+        {nbsp, Kind::literal},
+        {"BTC1", Kind::currency}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount.description() + " " + c.locale);
+    const auto runs = AmountParts::runs(c.amount, c.locale, c.explicitPlus);
+    EXPECT_EQ(runs, c.runs);
+  }
+}
+
+TEST(AmountParts, RunsJoinedAreTheFormattedText) {
+  const std::string locales[] = {"en_US", "es_ES", "de_CH", "fr_FR", "sv_SE",
+                                 "hi_IN", "ar_EG", "ja_JP", "xx"};
+  const Money amounts[] = {{kMax, EUR}, {kMin, EUR},   {-1, JPY},       {42, KWD},
+                           {7, btc1()}, {-9, point()}, {123456789, USD}};
+  for (const std::string& locale : locales) {
+    for (const Money& amount : amounts) {
+      for (bool plus : {false, true}) {
+        SCOPED_TRACE(amount.description() + " " + locale);
+        std::string joined;
+        std::optional<Kind> previous;
+        for (const AmountRun& run : AmountParts::runs(amount, locale, plus)) {
+          EXPECT_FALSE(run.text.empty());
+          EXPECT_NE(previous, run.kind);  // adjacent runs differ in kind
+          previous = run.kind;
+          joined += run.text;
+        }
+        EXPECT_EQ(joined, formatted(amount, locale, plus));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace amount_text_test
 }  // namespace coffer

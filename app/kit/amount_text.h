@@ -1,0 +1,114 @@
+// The one view through which screens show an amount as a figure: a
+// type-ramp step of one of five sizes, a colour for what the figure means
+// (a problem, a gain or plain), the cents and currency of the two largest
+// sizes set smaller and dimmer, large figures shrinking to fit their line,
+// digits rolling when the figure changes, and the masked figure while
+// amounts are hidden. Amounts are formatted in the interface locale.
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QString>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/kit/density_motion.h"
+#include "app/kit/design_tokens.h"
+#include "core/money/money.h"
+
+class QVariantAnimation;
+
+namespace coffer::kit {
+
+// One run of a styled amount: a font and a colour of its own, or none to
+// keep the figure's.
+struct StyledAmountRun {
+  QString text;
+  std::optional<QFont> font;
+  std::optional<ColorToken> color;
+};
+
+namespace AmountParts {
+// The formatted amount (with "+" before a positive one when `explicitPlus`)
+// with the fraction, the decimal separator, the currency and the literals
+// touching it in `minorFont` and `minorColor`.
+std::vector<StyledAmountRun> styled(const Money& money, bool explicitPlus, const QFont& minorFont,
+                                    std::optional<ColorToken> minorColor,
+                                    std::string_view localeID);
+}  // namespace AmountParts
+
+// Amount text for the bundled faces, which lack U+2212: the minus drawn as
+// a hyphen-minus.
+QString drawableAmountText(QString text);
+
+// Whether amounts are hidden for a widget: the nearest value set on it or
+// an ancestor, else shown. Setting it on a window or a page updates every
+// amount figure inside.
+void setHidesAmounts(QWidget* root, bool hidden);
+bool hidesAmounts(const QWidget* widget);
+
+class AmountText : public QLabel {
+  Q_OBJECT
+
+ public:
+  enum class Size { band, hero, large, medium, small };
+
+  // The smallest scale a figure of a size shrinks to; none: it is cut.
+  static std::optional<double> shrinkFactor(Size size) noexcept;
+
+  AmountText(Money money, Size size, bool isSigned = false, bool isProblem = false,
+             QWidget* parent = nullptr);
+  ~AmountText() override;
+
+  const Money& money() const noexcept { return money_; }
+  Size amountSize() const noexcept { return size_; }
+  // With an animation the digits roll to the new figure (a cross-fade with
+  // reduced motion); without one it changes at once.
+  void setMoney(const Money& money, std::optional<Motion::Animation> animation = std::nullopt);
+  void setSigned(bool isSigned);
+  void setProblem(bool isProblem);
+  void setDensity(Density density);
+  // 1 at the standard text size.
+  void setTextScale(double scale);
+  // Formats again: after a change of language or of the hidden flag.
+  void refresh();
+
+  // What is drawn: the pieces of the figure in order with their font and
+  // colour, the figure's colour, and the scale it is drawn at in its width.
+  struct Piece {
+    QString text;
+    QFont font;
+    ColorToken color;
+  };
+  const std::vector<Piece>& pieces() const noexcept { return pieces_; }
+  ColorToken figureColor() const noexcept { return figureColor_; }
+  double drawnScale() const;
+  bool isRolling() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  double naturalWidth(const std::vector<Piece>& pieces) const;
+  void paintPieces(QPainter& painter, const std::vector<Piece>& pieces, double opacity) const;
+  void paintRoll(QPainter& painter, double progress) const;
+
+  Money money_;
+  Size size_;
+  bool signed_;
+  bool problem_;
+  Density density_ = kDefaultDensity;
+  double textScale_ = 1.0;
+  std::vector<Piece> pieces_;
+  ColorToken figureColor_ = ColorToken::ink;
+  std::vector<Piece> previous_;  // the figure rolling away
+  bool crossFade_ = false;
+  QVariantAnimation* roll_ = nullptr;
+};
+
+}  // namespace coffer::kit

@@ -1,0 +1,225 @@
+#include "app/kit/amount_text.h"
+
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+#include <QHBoxLayout>
+#include <QTest>
+#include <memory>
+
+#include "app/kit/type_ramp.h"
+#include "core/support/app_language.h"
+
+namespace amount_text_view_test {
+namespace {
+
+using coffer::CurrencyCode;
+using coffer::Money;
+using coffer::kit::AmountText;
+using coffer::kit::ColorToken;
+using Size = AmountText::Size;
+using Step = coffer::kit::TypeRamp::Step;
+
+class AmountLocale {
+ public:
+  explicit AmountLocale(const char* id) : saved_(icu::Locale::getDefault()) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(id), status);
+    coffer::publishLanguage(coffer::AppLanguage::system);
+  }
+  ~AmountLocale() {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(saved_, status);
+  }
+
+ private:
+  icu::Locale saved_;
+};
+
+// The pieces as "text:token" with "*" for the small-part font.
+std::vector<std::string> described(const AmountText& figure) {
+  const QFont figureFont = coffer::kit::TypeRamp::font(
+      figure.amountSize() == Size::band ? Step::amountBand : Step::amountHero);
+  std::vector<std::string> out;
+  for (const auto& piece : figure.pieces()) {
+    std::string text =
+        piece.text.toStdString() + ":" + std::string(coffer::kit::tokenName(piece.color));
+    const bool large = figure.amountSize() == Size::band || figure.amountSize() == Size::hero;
+    if (large && piece.font != figureFont) text += "*";
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(AmountTextTest, ColourTextAndLabelFollowTheMeaningOfTheFigure) {
+  const AmountLocale locale("en_US");
+  const CurrencyCode& eur = CurrencyCode::eur();
+  struct Case {
+    Money money;
+    Size size;
+    bool isSigned;
+    bool problem;
+    bool hidden;
+    ColorToken color;
+    std::vector<std::string> pieces;
+    QString label;
+  };
+  const Case cases[] = {
+      {{123456, eur},
+       Size::medium,
+       false,
+       false,
+       false,
+       ColorToken::ink,
+       {"€1,234.56:ink"},
+       "€1,234.56"},
+      {{150, eur},
+       Size::small,
+       true,
+       false,
+       false,
+       ColorToken::positive,
+       {"+€1.50:positive"},
+       "+€1.50"},
+      // Zero and negative amounts get no plus sign and no gain colour.
+      {{0, eur}, Size::large, true, false, false, ColorToken::ink, {"€0.00:ink"}, "€0.00"},
+      {{-250, eur}, Size::medium, true, false, false, ColorToken::ink, {"-€2.50:ink"}, "-€2.50"},
+      {{-250, eur},
+       Size::medium,
+       true,
+       true,
+       false,
+       ColorToken::negative,
+       {"-€2.50:negative"},
+       "-€2.50"},
+      // The cents and the currency of the two largest sizes are small and dimmed...
+      {{123456, eur},
+       Size::band,
+       false,
+       false,
+       false,
+       ColorToken::ink,
+       {"€:inkSecondary*", "1,234:ink", ".56:inkSecondary*"},
+       "€1,234.56"},
+      // ...or keep the figure's colour for a problem or a gain.
+      {{150, eur},
+       Size::hero,
+       true,
+       true,
+       false,
+       ColorToken::negative,
+       {"+:negative", "€:negative*", "1:negative", ".50:negative*"},
+       "+€1.50"},
+      {{150, eur},
+       Size::hero,
+       true,
+       false,
+       false,
+       ColorToken::positive,
+       {"+:positive", "€:positive*", "1:positive", ".50:positive*"},
+       "+€1.50"},
+      // Without decimals only the currency is small.
+      {{1234, CurrencyCode::jpy()},
+       Size::band,
+       false,
+       false,
+       false,
+       ColorToken::ink,
+       {"¥:inkSecondary*", "1,234:ink"},
+       "¥1,234"},
+      // Hidden: the masked zero in every size, dimmed, read out as "Hidden".
+      {{150, eur},
+       Size::hero,
+       true,
+       true,
+       true,
+       ColorToken::inkSecondary,
+       {"€••••:inkSecondary"},
+       "Hidden"},
+      {{-9, eur},
+       Size::small,
+       false,
+       true,
+       true,
+       ColorToken::inkSecondary,
+       {"€••••:inkSecondary"},
+       "Hidden"},
+  };
+  coffer::publishLanguage(coffer::AppLanguage::english);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.money.description() + " size " + std::to_string(static_cast<int>(c.size)));
+    QWidget page;
+    coffer::kit::setHidesAmounts(&page, c.hidden);
+    auto* figure = new AmountText(c.money, c.size, c.isSigned, c.problem, &page);
+    EXPECT_EQ(figure->figureColor(), c.color);
+    EXPECT_EQ(described(*figure), c.pieces);
+    EXPECT_EQ(figure->accessibleName(), c.label);
+  }
+  coffer::publishLanguage(coffer::AppLanguage::system);
+}
+
+TEST(AmountTextTest, HidingAmountsOnAPageUpdatesEveryFigureInIt) {
+  const AmountLocale locale("es_ES");
+  QWidget page;
+  auto* row = new QHBoxLayout(&page);
+  auto* balance = new AmountText({12345678, CurrencyCode::eur()}, Size::band);
+  auto* total = new AmountText({-5, CurrencyCode::usd()}, Size::small);
+  row->addWidget(balance);
+  row->addWidget(total);
+  EXPECT_EQ(balance->text(), QStringLiteral("123.456,78\u00A0€"));
+  coffer::kit::setHidesAmounts(&page, true);
+  EXPECT_EQ(balance->text(), QStringLiteral("••••\u00A0€"));
+  EXPECT_EQ(total->text(), QStringLiteral("••••\u00A0US$"));
+  coffer::kit::setHidesAmounts(&page, false);
+  EXPECT_EQ(total->text(), QStringLiteral("-0,05\u00A0US$"));
+  EXPECT_EQ(total->figureColor(), ColorToken::ink);
+}
+
+TEST(AmountTextTest, LargeFiguresShrinkToTheirLimitAndSmallOnesAreCut) {
+  const AmountLocale locale("en_US");
+  const Money amount{123456789012, CurrencyCode::eur()};
+  struct Case {
+    Size size;
+    double lowest;
+  };
+  for (const Case& c : {Case{Size::band, 0.6}, Case{Size::hero, 0.6}, Case{Size::large, 0.7},
+                        Case{Size::medium, 1.0}, Case{Size::small, 1.0}}) {
+    SCOPED_TRACE(static_cast<int>(c.size));
+    AmountText figure(amount, c.size);
+    const int natural = figure.sizeHint().width();
+    figure.resize(natural, figure.sizeHint().height());
+    EXPECT_DOUBLE_EQ(figure.drawnScale(), 1.0);
+    figure.resize(natural * 8 / 10, figure.sizeHint().height());
+    EXPECT_NEAR(figure.drawnScale(), std::max(c.lowest, 0.8), 0.02);
+    figure.resize(natural / 4, figure.sizeHint().height());
+    EXPECT_DOUBLE_EQ(figure.drawnScale(), c.lowest);
+    // A layout never squeezes a figure below what it may shrink to.
+    EXPECT_NEAR(figure.minimumSizeHint().width(), natural * c.lowest, 1.0);
+  }
+}
+
+TEST(AmountTextTest, TheMinusTheBundledFacesLackIsDrawnAsAHyphen) {
+  const AmountLocale locale("sv_SE");
+  AmountText figure({-150, CurrencyCode::eur()}, Size::medium);
+  EXPECT_FALSE(figure.text().contains(QChar(0x2212)));
+  EXPECT_TRUE(figure.text().startsWith(u'-'));
+  EXPECT_TRUE(figure.accessibleName().contains(QChar(0x2212)));
+}
+
+TEST(AmountTextTest, AnAnimatedChangeRollsToTheNewFigure) {
+  const AmountLocale locale("en_US");
+  AmountText figure({100, CurrencyCode::eur()}, Size::hero);
+  figure.resize(300, 60);
+  figure.show();
+  figure.setMoney({199, CurrencyCode::eur()});
+  EXPECT_FALSE(figure.isRolling());
+  figure.setMoney({1000, CurrencyCode::eur()},
+                  coffer::kit::Motion::Animation::timing(QEasingCurve::OutCubic, 0.05));
+  EXPECT_TRUE(figure.isRolling());
+  figure.grab();  // draws a frame of the roll
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !figure.isRolling(); }, 2000));
+  EXPECT_EQ(figure.text(), QStringLiteral("€10.00"));
+}
+
+}  // namespace
+}  // namespace amount_text_view_test

@@ -1,0 +1,113 @@
+#include "app/kit/date_field.h"
+
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+#include <QCalendarWidget>
+#include <QFontMetricsF>
+#include <QTest>
+
+#include "app/kit/glass.h"
+#include "core/support/app_language.h"
+
+namespace date_field_test {
+namespace {
+
+using coffer::AppLanguage;
+using coffer::kit::DateButton;
+using coffer::kit::DateField;
+
+// An English system with the interface language chosen in the app.
+class InterfaceLanguage {
+ public:
+  explicit InterfaceLanguage(AppLanguage language) : saved_(icu::Locale::getDefault()) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_US"), status);
+    coffer::publishLanguage(language);
+  }
+  ~InterfaceLanguage() {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(saved_, status);
+    coffer::publishLanguage(AppLanguage::system);
+  }
+
+ private:
+  icu::Locale saved_;
+};
+
+const QDateTime kMorning(QDate(2024, 3, 5), QTime(9, 30));
+
+QCalendarWidget* calendarOf(const DateButton& button) {
+  return button.popup() == nullptr ? nullptr : button.popup()->findChild<QCalendarWidget*>();
+}
+
+TEST(DateFieldTest, TheDateIsWrittenAndPickedInTheInterfaceLanguage) {
+  {
+    const InterfaceLanguage english(AppLanguage::english);
+    DateField field(QStringLiteral("Date"), kMorning);
+    EXPECT_EQ(field.button()->dateText(), QStringLiteral("Mar 5, 2024"));
+    EXPECT_EQ(field.button()->accessibleName(), QStringLiteral("Date"));
+    EXPECT_EQ(field.button()->accessibleDescription(), QStringLiteral("Mar 5, 2024"));
+  }
+  const InterfaceLanguage spanish(AppLanguage::spanish);
+  DateField field(QStringLiteral("Fecha"), kMorning);
+  field.show();
+  EXPECT_EQ(field.button()->dateText(), QStringLiteral("5 mar 2024"));
+  QTest::mouseClick(field.button(), Qt::LeftButton);
+  ASSERT_TRUE(field.button()->isOpen());
+  EXPECT_EQ(calendarOf(*field.button())->locale().language(), QLocale::Spanish);
+  EXPECT_EQ(calendarOf(*field.button())->selectedDate(), kMorning.date());
+}
+
+TEST(DateFieldTest, PickingAnotherDayKeepsTheTimeAndCloses) {
+  const InterfaceLanguage english(AppLanguage::english);
+  DateField field(QStringLiteral("Date"), kMorning);
+  field.show();
+  std::vector<QDateTime> changes;
+  QObject::connect(&field, &DateField::selectionChanged,
+                   [&](const QDateTime& selection) { changes.push_back(selection); });
+  field.button()->click();
+  ASSERT_TRUE(field.button()->isOpen());
+  // The day already chosen changes nothing: the calendar stays open.
+  calendarOf(*field.button())->setSelectedDate(kMorning.date());
+  EXPECT_TRUE(field.button()->isOpen());
+  EXPECT_TRUE(changes.empty());
+
+  calendarOf(*field.button())->setSelectedDate(QDate(2024, 3, 20));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], QDateTime(QDate(2024, 3, 20), QTime(9, 30)));
+  EXPECT_EQ(field.selection(), changes[0]);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !field.button()->isOpen(); }, 1000));
+}
+
+TEST(DateFieldTest, TodayTakesTheMomentAndClosesEvenWhenTodayIsChosen) {
+  const InterfaceLanguage english(AppLanguage::english);
+  for (const QDateTime& start : {kMorning, QDateTime(QDate::currentDate(), QTime(0, 0))}) {
+    DateField field(QStringLiteral("Date"), start);
+    field.show();
+    field.button()->click();
+    ASSERT_TRUE(field.button()->isOpen());
+    const QDateTime before = QDateTime::currentDateTime();
+    auto* today = field.button()->popup()->findChild<coffer::kit::PillButton*>();
+    ASSERT_NE(today, nullptr);
+    EXPECT_EQ(today->text(), QStringLiteral("Today"));
+    today->click();
+    EXPECT_GE(field.selection(), before);
+    EXPECT_LE(field.selection(), QDateTime::currentDateTime());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !field.button()->isOpen(); }, 1000));
+  }
+}
+
+TEST(DateFieldTest, TheButtonGrowsToItsDateOnOneLine) {
+  const InterfaceLanguage spanish(AppLanguage::spanish);
+  DateButton button(QStringLiteral("Fecha"));
+  button.setSelection(QDateTime(QDate(2024, 9, 28), QTime(12, 0)));
+  const QFontMetricsF metrics(button.font());
+  const double text = metrics.horizontalAdvance(button.dateText());
+  EXPECT_GE(button.sizeHint().width(), text + 12 + 12 + 12 + 8);
+  EXPECT_GE(button.sizeHint().height(), 28);
+  EXPECT_EQ(button.minimumSizeHint(), button.sizeHint());
+}
+
+}  // namespace
+}  // namespace date_field_test
