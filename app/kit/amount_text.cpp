@@ -1,5 +1,6 @@
 #include "app/kit/amount_text.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -132,10 +133,33 @@ QString drawableAmountText(QString text) {
   return text;
 }
 
+ColorToken amountFigureColor(const Money& money, bool isSigned, bool isProblem,
+                             bool hidden) noexcept {
+  if (hidden) return ColorToken::inkSecondary;
+  if (isProblem) return ColorToken::negative;
+  if (isSigned && money.minorUnits > 0) return ColorToken::positive;
+  return ColorToken::ink;
+}
+
+QEvent::Type hidesAmountsChangeEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
 void setHidesAmounts(QWidget* root, bool hidden) {
+  const bool before = hidesAmounts(root);
   root->setProperty(kAmountsHiddenProperty, hidden);
   if (auto* figure = qobject_cast<AmountText*>(root)) figure->refresh();
   for (AmountText* figure : root->findChildren<AmountText*>()) figure->refresh();
+  if (before == hidden) return;
+  // Views that draw amounts themselves (painted rows) or change with the
+  // flag hear of it; every one repaints.
+  QEvent change(hidesAmountsChangeEvent());
+  QCoreApplication::sendEvent(root, &change);
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    QCoreApplication::sendEvent(widget, &change);
+  }
+  root->update();
 }
 
 bool hidesAmounts(const QWidget* widget) {
@@ -223,10 +247,7 @@ void AmountText::refresh() {
   const std::string locale = interfaceLocale().getName();
   const bool hidden = hidesAmounts(this);
   const bool gain = signed_ && money_.minorUnits > 0;
-  figureColor_ = hidden     ? ColorToken::inkSecondary
-                 : problem_ ? ColorToken::negative
-                 : gain     ? ColorToken::positive
-                            : ColorToken::ink;
+  figureColor_ = amountFigureColor(money_, signed_, problem_, hidden);
   const QFont figureFont = TypeRamp::style(amountFigureStep(size_), density_, textScale_).font;
   const QString plain = amountQText(formatted(money_, locale, signed_));
 

@@ -6,6 +6,7 @@
 // amounts are hidden. Amounts are formatted in the interface locale.
 #pragma once
 
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QString>
@@ -41,6 +42,15 @@ std::vector<StyledAmountRun> styled(const Money& money, bool explicitPlus, const
 // Amount text for the bundled faces, which lack U+2212: the minus drawn as
 // a hyphen-minus.
 QString drawableAmountText(QString text);
+
+// The colour of a figure: the secondary ink while hidden, else negative for
+// a problem, positive for a signed amount above zero, else the ink.
+ColorToken amountFigureColor(const Money& money, bool isSigned, bool isProblem,
+                             bool hidden) noexcept;
+
+// Sent to a root and every widget inside it when setHidesAmounts changes the
+// flag there, after the figures have been formatted again.
+QEvent::Type hidesAmountsChangeEvent();
 
 // Whether amounts are hidden for a widget: the nearest value set on it or
 // an ancestor, else shown. Setting it on a window or a page updates every

@@ -1,0 +1,362 @@
+#include "app/kit/transaction_row.h"
+
+#include <unicode/numberformatter.h>
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "app/kit/amount_text.h"
+#include "app/kit/category_icon_circle.h"
+#include "app/kit/glass.h"
+#include "app/kit/symbol_catalog.h"
+#include "app/kit/theme.h"
+#include "app/kit/type_ramp.h"
+#include "core/money/amount_text.h"
+#include "core/support/app_language.h"
+#include "core/support/interface_texts.h"
+
+namespace coffer {
+
+QColor resolvedKitColor(const KitColor& color, const kit::KitAppearance& appearance) {
+  if (color.paletteSlot) return kit::paletteColor(*color.paletteSlot, appearance);
+  return kit::tokenColor(color.token, appearance);
+}
+
+}  // namespace coffer
+
+namespace coffer::kit {
+
+namespace {
+
+using Step = TypeRamp::Step;
+
+constexpr double kTextLineGap = 2;
+constexpr double kSecondLineGap = 4;
+constexpr double kCompactColumnGap = 16;
+constexpr double kPayeeColumn = 200;
+constexpr double kCategoryColumn = 150;
+constexpr double kFlexibleGap = 8;
+constexpr double kChipPadding = 8;
+constexpr double kBadgePadding = 4;
+constexpr double kCapsuleVerticalPadding = 2;
+constexpr double kBadgeSymbolGap = 2;
+constexpr std::size_t kAmountTextCacheLimit = 8192;
+
+QString rowText(const std::string& text) { return QString::fromStdString(text); }
+
+std::string integerText(std::int64_t value) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(interfaceLocale())
+                                      .formatInt(value, status)
+                                      .toString(status);
+  if (U_FAILURE(status)) return std::to_string(value);
+  std::string result;
+  text.toUTF8String(result);
+  return result;
+}
+
+}  // namespace
+
+struct TransactionRowDelegate::Fonts {
+  QFont body, bodyStrong, callout, caption, statusCaption, amount;
+  QFontMetricsF bodyMetrics, bodyStrongMetrics, calloutMetrics, captionMetrics, amountMetrics;
+  double statusSide;
+
+  explicit Fonts(Density density)
+      : body(TypeRamp::font(Step::body, density)),
+        bodyStrong(TypeRamp::font(Step::bodyStrong, density)),
+        callout(TypeRamp::font(Step::callout, density)),
+        caption(TypeRamp::font(Step::caption, density)),
+        statusCaption(caption),
+        amount(TypeRamp::font(density == Density::compact ? Step::amountSmall : Step::amountMedium,
+                              density)),
+        bodyMetrics(body),
+        bodyStrongMetrics(bodyStrong),
+        calloutMetrics(callout),
+        captionMetrics(caption),
+        amountMetrics(amount),
+        statusSide(std::ceil(TypeRamp::size(Step::caption, density))) {
+    statusCaption.setWeight(QFont::Bold);
+  }
+};
+
+TransactionRowMeasures TransactionRowMeasures::of(Density density) noexcept {
+  if (density == Density::comfortable) return {12, 20, 68, 20, 96};
+  return {8, 14, 40, 15, 78};
+}
+
+StatusDot StatusDot::of(TransactionStatus status) {
+  switch (status) {
+    case TransactionStatus::pending:
+      return {"clock", ColorToken::caution, localizedInAppLanguage("Pending")};
+    case TransactionStatus::cleared:
+      return {"checkmark", ColorToken::inkTertiary, localizedInAppLanguage("Confirmed")};
+    case TransactionStatus::reconciled:
+      return {"checkmark.seal.fill", ColorToken::positive, localizedInAppLanguage("Reconciled")};
+  }
+  return {"clock", ColorToken::caution, localizedInAppLanguage("Pending")};
+}
+
+TagStrip TagStrip::of(const std::vector<std::string>& names) {
+  TagStrip strip;
+  for (std::size_t i = 0; i < names.size() && i < 2; ++i) strip.chips.push_back(names[i]);
+  if (names.size() > 2) {
+    strip.more = localizedInAppLanguage("+{count,number,integer}",
+                                        {{"count", static_cast<std::int64_t>(names.size() - 2)}});
+  }
+  return strip;
+}
+
+std::optional<AccountCountBadge> AccountCountBadge::of(const TransactionRowItem& item) {
+  if (item.isTransfer || item.accountIDs.size() < 2) return std::nullopt;
+  return AccountCountBadge{static_cast<int>(item.accountIDs.size())};
+}
+
+std::string AccountCountBadge::text() const { return integerText(count); }
+
+std::string AccountCountBadge::label() const {
+  return localizedInAppLanguage("Paid from {count,number,integer} accounts",
+                                {{"count", static_cast<std::int64_t>(count)}});
+}
+
+std::string transactionSecondLine(const TransactionRowItem& item, bool showsDate) {
+  if (item.isTransfer) return localizedInAppLanguage("Transfer");
+  if (showsDate) return item.category + " \u00B7 " + item.dateLabel;
+  return item.category;
+}
+
+TransactionRowDelegate::TransactionRowDelegate(Density density, bool showsDate, QObject* parent)
+    : QStyledItemDelegate(parent), density_(density), showsDate_(showsDate) {
+  fonts_[0] = std::make_unique<Fonts>(Density::comfortable);
+  fonts_[1] = std::make_unique<Fonts>(Density::compact);
+}
+
+TransactionRowDelegate::~TransactionRowDelegate() = default;
+
+const TransactionRowDelegate::Fonts& TransactionRowDelegate::fonts() const {
+  return *fonts_[density_ == Density::comfortable ? 0 : 1];
+}
+
+const QString& TransactionRowDelegate::amountText(const Money& amount, bool hidesAmounts) const {
+  const std::string locale = interfaceLocale().getName();
+  if (locale != amountLocale_ || amountTexts_.size() > kAmountTextCacheLimit) {
+    amountTexts_.clear();
+    amountLocale_ = locale;
+  }
+  std::string key = amount.currency.code();
+  key += hidesAmounts ? "|h" : "|" + std::to_string(amount.minorUnits);
+  auto found = amountTexts_.find(key);
+  if (found != amountTexts_.end()) return found->second;
+  const QString text = hidesAmounts ? rowText(hiddenAmountText(amount.currency, locale))
+                                    : drawableAmountText(rowText(formatted(amount, locale, true)));
+  return amountTexts_.emplace(std::move(key), text).first->second;
+}
+
+TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& item,
+                                                    std::optional<bool> isSelected,
+                                                    const QRectF& rect, bool hidesAmounts) const {
+  const Fonts& f = fonts();
+  const TransactionRowMeasures m = TransactionRowMeasures::of(density_);
+  const double side = CategoryIconCircle::metrics(density_).side;
+  const double midY = rect.center().y();
+  auto centred = [midY](double x, double width, double height) {
+    return QRectF(x, midY - height / 2, width, height);
+  };
+  TransactionRowLayout out;
+  double x = rect.left() + m.horizontalPadding;
+  double right = rect.right() + 1 - m.horizontalPadding;
+
+  if (isSelected) {
+    out.selection = centred(x, m.selectionSymbol, m.selectionSymbol);
+    x += m.selectionSymbol + m.spacing;
+  }
+  out.categoryCircle = centred(x, side, side);
+  x += side + m.spacing;
+
+  out.status = centred(right - f.statusSide, f.statusSide, f.statusSide);
+  right -= f.statusSide + m.spacing;
+  out.amount.text = amountText(item.amount, hidesAmounts);
+  out.amountColor = amountFigureColor(item.amount, true, false, hidesAmounts);
+  const double amountWidth =
+      std::max(m.amountColumn, std::ceil(f.amountMetrics.horizontalAdvance(out.amount.text)));
+  out.amount.rect = centred(right - amountWidth, amountWidth, f.amountMetrics.height());
+  right -= amountWidth + m.spacing + kFlexibleGap + m.spacing;
+  out.textBlock = QRectF(x, rect.top(), std::max(0.0, right - x), rect.height());
+
+  const auto badge = AccountCountBadge::of(item);
+  const double capsuleHeight = f.captionMetrics.height() + 2 * kCapsuleVerticalPadding;
+  const double badgeSymbol = std::ceil(f.captionMetrics.ascent());
+  double badgeWidth = 0;
+  if (badge) {
+    out.badgeText = rowText(badge->text());
+    badgeWidth = 2 * kBadgePadding + badgeSymbol + kBadgeSymbolGap +
+                 std::ceil(f.captionMetrics.horizontalAdvance(out.badgeText));
+  }
+  const TagStrip tags = TagStrip::of(item.tags);
+  // Lays the tag strip from `at` on the line centred at `lineY`.
+  auto placeTags = [&](double at, double lineY) {
+    for (const std::string& name : tags.chips) {
+      const QString text = rowText(name);
+      const double width = std::ceil(f.captionMetrics.horizontalAdvance(text)) + 2 * kChipPadding;
+      out.chips.push_back({QRectF(at, lineY - capsuleHeight / 2, width, capsuleHeight), text});
+      at += width + kSecondLineGap;
+    }
+    if (tags.more) {
+      const QString text = rowText(*tags.more);
+      const double width = std::ceil(f.captionMetrics.horizontalAdvance(text));
+      out.more = TransactionRowLayout::Text{
+          QRectF(at, lineY - f.captionMetrics.height() / 2, width, f.captionMetrics.height()),
+          text};
+    }
+  };
+
+  if (density_ == Density::comfortable) {
+    const double top =
+        midY - (f.bodyStrongMetrics.height() + kTextLineGap + f.calloutMetrics.height()) / 2;
+    const QString payee = rowText(item.payee);
+    out.payee = {QRectF(x, top, out.textBlock.width(), f.bodyStrongMetrics.height()),
+                 f.bodyStrongMetrics.elidedText(payee, Qt::ElideRight, out.textBlock.width())};
+    const double lineTop = top + f.bodyStrongMetrics.height() + kTextLineGap;
+    const double lineY = lineTop + f.calloutMetrics.height() / 2;
+    const QString second = rowText(transactionSecondLine(item, showsDate_));
+    const double reserved = badge ? badgeWidth + kSecondLineGap : 0;
+    const double room = std::max(0.0, out.textBlock.width() - reserved);
+    const double width = std::min(room, std::ceil(f.calloutMetrics.horizontalAdvance(second)));
+    out.secondLine =
+        TransactionRowLayout::Text{QRectF(x, lineTop, width, f.calloutMetrics.height()),
+                                   f.calloutMetrics.elidedText(second, Qt::ElideRight, width)};
+    double at = x + width + kSecondLineGap;
+    if (badge) {
+      out.badge = QRectF(at, lineY - capsuleHeight / 2, badgeWidth, capsuleHeight);
+      at += badgeWidth + kSecondLineGap;
+    }
+    placeTags(at, lineY);
+  } else {
+    const double payeeWidth = std::min(kPayeeColumn, out.textBlock.width());
+    const QString payee = rowText(item.payee);
+    out.payee = {centred(x, payeeWidth, f.bodyMetrics.height()),
+                 f.bodyMetrics.elidedText(payee, Qt::ElideRight, payeeWidth)};
+    double at = x + kPayeeColumn + kCompactColumnGap;
+    const double reserved = badge ? badgeWidth + kSecondLineGap : 0;
+    const double labelRoom = std::max(0.0, kCategoryColumn - reserved);
+    const QString category = rowText(item.category);
+    const double labelWidth =
+        std::min(labelRoom, std::ceil(f.calloutMetrics.horizontalAdvance(category)));
+    out.category = TransactionRowLayout::Text{
+        centred(at, labelWidth, f.calloutMetrics.height()),
+        f.calloutMetrics.elidedText(category, Qt::ElideRight, labelRoom)};
+    if (badge) out.badge = centred(at + labelWidth + kSecondLineGap, badgeWidth, capsuleHeight);
+    at += kCategoryColumn + kCompactColumnGap;
+    if (showsDate_) {
+      const QString date = rowText(item.dateLabel);
+      const double width = std::ceil(f.calloutMetrics.horizontalAdvance(date));
+      out.date = TransactionRowLayout::Text{centred(at, width, f.calloutMetrics.height()), date};
+      at += width + kCompactColumnGap;
+    }
+    placeTags(at, midY);
+  }
+  return out;
+}
+
+std::string TransactionRowDelegate::accessibleText(const TransactionRowItem& item,
+                                                   bool hidesAmounts) const {
+  std::vector<std::string> parts{item.payee};
+  if (density_ == Density::comfortable) {
+    parts.push_back(transactionSecondLine(item, showsDate_));
+  } else {
+    parts.push_back(item.category);
+    if (showsDate_) parts.push_back(item.dateLabel);
+  }
+  if (const auto badge = AccountCountBadge::of(item)) parts.push_back(badge->label());
+  const TagStrip tags = TagStrip::of(item.tags);
+  for (const std::string& chip : tags.chips) parts.push_back(chip);
+  if (tags.more) parts.push_back(*tags.more);
+  parts.push_back(hidesAmounts ? localizedInAppLanguage("Hidden")
+                               : formatted(item.amount, interfaceLocale().getName(), true));
+  parts.push_back(StatusDot::of(item.status).label);
+  std::string text;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!text.empty()) text += ", ";
+    text += part;
+  }
+  return text;
+}
+
+void TransactionRowDelegate::paintRow(QPainter& painter, const TransactionRowItem& item,
+                                      std::optional<bool> isSelected, const QRectF& rect,
+                                      bool hidesAmounts, const KitAppearance& appearance) const {
+  const Fonts& f = fonts();
+  const TransactionRowLayout lay = layout(item, isSelected, rect, hidesAmounts);
+  auto color = [&appearance](ColorToken token) { return tokenColor(token, appearance); };
+  auto text = [&painter](const TransactionRowLayout::Text& part, const QFont& font,
+                         const QColor& pen, Qt::Alignment alignment = Qt::AlignLeft) {
+    painter.setFont(font);
+    painter.setPen(pen);
+    painter.drawText(part.rect, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
+                     part.text);
+  };
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (lay.selection) {
+    SymbolCatalog::paint(painter, *isSelected ? "checkmark.circle.fill" : "circle", *lay.selection,
+                         color(*isSelected ? ColorToken::accent : ColorToken::inkTertiary));
+  }
+  CategoryIconCircle::paint(painter, lay.categoryCircle, item.symbolName,
+                            resolvedKitColor(item.tint, appearance), false, density_, appearance);
+
+  painter.save();
+  painter.setClipRect(lay.textBlock);
+  const bool comfortable = density_ == Density::comfortable;
+  text(lay.payee, comfortable ? f.bodyStrong : f.body, color(ColorToken::ink));
+  if (lay.secondLine) text(*lay.secondLine, f.callout, color(ColorToken::inkSecondary));
+  if (lay.category) text(*lay.category, f.callout, color(ColorToken::inkSecondary));
+  if (lay.date) text(*lay.date, f.callout, color(ColorToken::inkTertiary));
+  const QColor track = color(ColorToken::surface3);
+  if (lay.badge) {
+    painter.fillPath(capsuleShape(*lay.badge), track);
+    const double symbol = std::ceil(f.captionMetrics.ascent());
+    const QRectF inner = lay.badge->adjusted(kBadgePadding, 0, -kBadgePadding, 0);
+    SymbolCatalog::paint(painter, "building.columns",
+                         QRectF(inner.left(), inner.center().y() - symbol / 2, symbol, symbol),
+                         color(ColorToken::inkSecondary));
+    text({inner.adjusted(symbol + kBadgeSymbolGap, 0, 0, 0), lay.badgeText}, f.caption,
+         color(ColorToken::inkSecondary));
+  }
+  for (const auto& chip : lay.chips) {
+    painter.fillPath(capsuleShape(chip.rect), track);
+    text(chip, f.caption, color(ColorToken::inkSecondary), Qt::AlignHCenter);
+  }
+  if (lay.more) text(*lay.more, f.caption, color(ColorToken::inkTertiary));
+  painter.restore();
+
+  text(lay.amount, f.amount, color(lay.amountColor), Qt::AlignRight);
+  const StatusDot dot = StatusDot::of(item.status);
+  SymbolCatalog::paint(painter, dot.symbol, lay.status, color(dot.color));
+  painter.restore();
+}
+
+void TransactionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+  const auto* item = index.data(TransactionRowRole::item).value<const TransactionRowItem*>();
+  if (item == nullptr) return;
+  const QVariant choosing = index.data(TransactionRowRole::selection);
+  const std::optional<bool> isSelected =
+      choosing.isValid() ? std::optional<bool>(choosing.toBool()) : std::nullopt;
+  paintRow(*painter, *item, isSelected, option.rect, hidesAmounts(option.widget),
+           appearanceFor(option.widget));
+}
+
+QSize TransactionRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                       const QModelIndex&) const {
+  const Fonts& f = fonts();
+  const TransactionRowMeasures m = TransactionRowMeasures::of(density_);
+  const double content =
+      density_ == Density::comfortable
+          ? f.bodyStrongMetrics.height() + kTextLineGap + f.calloutMetrics.height()
+          : CategoryIconCircle::metrics(density_).side;
+  return {option.rect.width(), static_cast<int>(std::ceil(std::max(m.minimumHeight, content)))};
+}
+
+}  // namespace coffer::kit

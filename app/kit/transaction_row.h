@@ -1,0 +1,132 @@
+// One transaction as one line of a list, painted by an item delegate: an
+// optional selection circle, the category symbol in its (untinted) circle,
+// the text block, a flexible gap, the signed amount in its column and the
+// status symbol. Comfortable rows are two lines (payee; category with the
+// date, the account badge and the first tags); compact rows are columns
+// (payee 200 points, category 150, date, tags) so consecutive rows line up.
+// Fonts and metrics are made once per density; painting builds none.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRectF>
+#include <QStyledItemDelegate>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/kit/density_motion.h"
+#include "app/kit/design_tokens.h"
+#include "app/kit/transaction_row_item.h"
+
+namespace coffer::kit {
+
+// The model roles a list of rows answers: the row's item (a pointer that
+// stays valid while the model holds the row) and whether the list is
+// choosing (absent: no circle; false: an empty circle; true: a tick).
+namespace TransactionRowRole {
+inline constexpr int item = Qt::UserRole + 701;
+inline constexpr int selection = Qt::UserRole + 702;
+}  // namespace TransactionRowRole
+
+// The measures of a row by density, in points.
+struct TransactionRowMeasures {
+  double spacing = 8;
+  double horizontalPadding = 14;
+  double minimumHeight = 40;
+  double selectionSymbol = 15;
+  double amountColumn = 78;
+  static TransactionRowMeasures of(Density density) noexcept;
+};
+
+struct StatusDot {
+  std::string_view symbol;
+  ColorToken color;
+  std::string label;  // in the interface language
+  static StatusDot of(TransactionStatus status);
+};
+
+struct TagStrip {
+  std::vector<std::string> chips;   // the first two names, as typed
+  std::optional<std::string> more;  // "+N" for the names not shown
+  static TagStrip of(const std::vector<std::string>& names);
+};
+
+struct AccountCountBadge {
+  int count = 0;
+  // None for a transfer and for a transaction of fewer than two accounts.
+  static std::optional<AccountCountBadge> of(const TransactionRowItem& item);
+  std::string text() const;   // the count in the interface locale
+  std::string label() const;  // "Paid from 3 accounts"
+};
+
+// The comfortable second line: "Transfer" for a transfer, else the category
+// with " · " and the date label when the date is shown.
+std::string transactionSecondLine(const TransactionRowItem& item, bool showsDate);
+
+// Where each part of a row goes, and its text.
+struct TransactionRowLayout {
+  struct Text {
+    QRectF rect;
+    QString text;
+  };
+  std::optional<QRectF> selection;
+  QRectF categoryCircle;
+  Text payee;
+  std::optional<Text> secondLine;  // comfortable
+  std::optional<Text> category;    // compact
+  std::optional<Text> date;        // compact, with showsDate
+  std::optional<QRectF> badge;
+  QString badgeText;
+  std::vector<Text> chips;
+  std::optional<Text> more;
+  Text amount;
+  ColorToken amountColor = ColorToken::ink;
+  QRectF status;
+  QRectF textBlock;  // the room of the text block (its parts are cut to it)
+};
+
+class TransactionRowDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  TransactionRowDelegate(Density density, bool showsDate, QObject* parent = nullptr);
+  ~TransactionRowDelegate() override;
+
+  Density density() const noexcept { return density_; }
+  void setDensity(Density density) noexcept { density_ = density; }
+  bool showsDate() const noexcept { return showsDate_; }
+  void setShowsDate(bool showsDate) noexcept { showsDate_ = showsDate; }
+
+  TransactionRowLayout layout(const TransactionRowItem& item, std::optional<bool> isSelected,
+                              const QRectF& rect, bool hidesAmounts) const;
+  // The row's one accessible text: its parts' labels in their order.
+  std::string accessibleText(const TransactionRowItem& item, bool hidesAmounts) const;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  // Paints one row into `rect` of `painter` (what paint does for an index).
+  void paintRow(QPainter& painter, const TransactionRowItem& item, std::optional<bool> isSelected,
+                const QRectF& rect, bool hidesAmounts, const KitAppearance& appearance) const;
+
+ private:
+  struct Fonts;
+  const Fonts& fonts() const;
+  const QString& amountText(const Money& amount, bool hidesAmounts) const;
+
+  Density density_;
+  bool showsDate_;
+  std::array<std::unique_ptr<Fonts>, 2> fonts_;
+  // Formatted amounts by value and hidden flag, for the locale they were made in.
+  mutable std::string amountLocale_;
+  mutable std::unordered_map<std::string, QString> amountTexts_;
+};
+
+}  // namespace coffer::kit
+
+Q_DECLARE_METATYPE(const coffer::TransactionRowItem*)
