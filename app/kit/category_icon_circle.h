@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QWidget>
 #include <string>
+#include <string_view>
 
 #include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"

@@ -113,9 +113,10 @@ HeroBalance::HeroBalance(const QString& label, const Money& amount, Options opti
     if (options_.caption) {
       caption_ = new KitLabel(*options_.caption, TypeRamp::Step::callout, ColorToken::inkSecondary);
       caption_->setDensity(density);
-      change->addWidget(caption_);
+      caption_->setElided(true);
+      change->addWidget(caption_, 1);
     }
-    change->addStretch(1);
+    if (caption_ == nullptr) change->addStretch(1);
     column->addWidget(changeRow_);
   }
   if (options_.trend.size() >= 2) {

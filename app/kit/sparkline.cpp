@@ -101,6 +101,13 @@ void Sparkline::applyShape() {
   updateGeometry();
 }
 
+void Sparkline::showDrawn() {
+  wipe_.stop();
+  drawn_ = true;
+  reveal_ = 1;
+  update();
+}
+
 QSize Sparkline::sizeHint() const {
   return draws() ? QSize(120, static_cast<int>(chartHeight())) : QSize(0, 0);
 }

@@ -49,6 +49,8 @@ class Sparkline : public QWidget {
   // always with reduced motion.
   double revealed() const noexcept;
   QColor lineColor() const;
+  // Marks the line as drawn without the wipe (a view put back on screen).
+  void showDrawn();
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -259,14 +259,14 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
   return out;
 }
 
-std::string TransactionRowDelegate::accessibleText(const TransactionRowItem& item,
-                                                   bool hidesAmounts) const {
+std::string transactionRowAccessibleText(const TransactionRowItem& item, Density density,
+                                         bool showsDate, bool hidesAmounts) {
   std::vector<std::string> parts{item.payee};
-  if (density_ == Density::comfortable) {
-    parts.push_back(transactionSecondLine(item, showsDate_));
+  if (density == Density::comfortable) {
+    parts.push_back(transactionSecondLine(item, showsDate));
   } else {
     parts.push_back(item.category);
-    if (showsDate_) parts.push_back(item.dateLabel);
+    if (showsDate) parts.push_back(item.dateLabel);
   }
   if (const auto badge = AccountCountBadge::of(item)) parts.push_back(badge->label());
   const TagStrip tags = TagStrip::of(item.tags);

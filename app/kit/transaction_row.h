@@ -67,6 +67,10 @@ struct AccountCountBadge {
 // with " · " and the date label when the date is shown.
 std::string transactionSecondLine(const TransactionRowItem& item, bool showsDate);
 
+// The row's one accessible text: its parts' labels in their order on screen.
+std::string transactionRowAccessibleText(const TransactionRowItem& item, Density density,
+                                         bool showsDate, bool hidesAmounts);
+
 // Where each part of a row goes, and its text.
 struct TransactionRowLayout {
   struct Text {
@@ -103,8 +107,9 @@ class TransactionRowDelegate : public QStyledItemDelegate {
 
   TransactionRowLayout layout(const TransactionRowItem& item, std::optional<bool> isSelected,
                               const QRectF& rect, bool hidesAmounts) const;
-  // The row's one accessible text: its parts' labels in their order.
-  std::string accessibleText(const TransactionRowItem& item, bool hidesAmounts) const;
+  std::string accessibleText(const TransactionRowItem& item, bool hidesAmounts) const {
+    return transactionRowAccessibleText(item, density_, showsDate_, hidesAmounts);
+  }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;

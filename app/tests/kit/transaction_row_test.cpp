@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "app/kit/theme.h"
+#include "app/kit/transaction_row_model.h"
 #include "core/tests/support/interface_scope.h"
 
 namespace transaction_row_test {
@@ -200,6 +201,26 @@ TEST_F(TransactionRowTest, PaintsTheChosenTickInTheAccent) {
                 .sizeHint(QStyleOptionViewItem(), QModelIndex())
                 .height(),
             40);
+}
+
+TEST_F(TransactionRowTest, TheModelAnswersTheItemTheChoiceAndAnAccessibleTextThatHonoursHiding) {
+  TransactionRowModel model(Density::comfortable, false);
+  auto first = rowItemOf(-1'250);
+  auto second = rowItemOf(300);
+  model.setRows({first, second});
+  const auto* item =
+      model.index(1).data(TransactionRowRole::item).value<const TransactionRowItem*>();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(*item, second);
+  EXPECT_FALSE(model.index(0).data(TransactionRowRole::selection).isValid());
+  model.setChosen(std::set<Uuid>{second.id});
+  EXPECT_EQ(model.index(0).data(TransactionRowRole::selection), QVariant(false));
+  EXPECT_EQ(model.index(1).data(TransactionRowRole::selection), QVariant(true));
+  EXPECT_EQ(model.index(0).data(Qt::AccessibleTextRole).toString(),
+            QStringLiteral("Mercadona, Groceries, -€12.50, Confirmed"));
+  model.setHidesAmounts(true);
+  EXPECT_EQ(model.index(0).data(Qt::AccessibleTextRole).toString(),
+            QStringLiteral("Mercadona, Groceries, Hidden, Confirmed"));
 }
 
 }  // namespace

@@ -25,5 +25,6 @@ std::vector<GalleryPage> shellPages();
 std::vector<GalleryPage> kitControlPages();
 // The amount figures and the plain amount field.
 std::vector<GalleryPage> numberPages();
+std::vector<GalleryPage> kitContentPages();
 
 }  // namespace coffer::gallery
