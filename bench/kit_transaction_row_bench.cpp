@@ -31,9 +31,9 @@ using namespace coffer::kit;
 constexpr int kRows = 5000;
 
 template <class T>
-T awaitRows(QFuture<T> future) {
+QFuture<T> awaitRows(QFuture<T> future) {
   while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  return future.result();
+  return future;
 }
 
 // The 5,000 newest transactions of the shared ledger as display rows.
@@ -47,7 +47,7 @@ const std::vector<TransactionRowItem>& ledgerRows() {
     awaitRows(store.reloadLoadedState());
     TransactionFilter filter;
     filter.limit = kRows;
-    auto found = awaitRows(store.filteredRows(filter));
+    auto found = awaitRows(store.filteredRows(filter)).result();
     if (!found || found->size() != static_cast<std::size_t>(kRows)) std::abort();
     return *found;
   }();
@@ -68,8 +68,8 @@ void BM_RowPaint(benchmark::State& state) {
   QImage image(900, height, QImage::Format_ARGB32_Premultiplied);
   option.rect = QRect(0, 0, 900, height);
   int row = 0;
+  QPainter painter(&image);  // one painter for all rows, as a view's frame has
   for (auto _ : state) {
-    QPainter painter(&image);
     delegate.paint(&painter, option, model.index(row));
     row = (row + 1) % kRows;
   }

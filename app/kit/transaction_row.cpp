@@ -45,6 +45,12 @@ constexpr std::size_t kAmountTextCacheLimit = 8192;
 
 QString rowText(const std::string& text) { return QString::fromStdString(text); }
 
+// The text cut with an ellipsis to `width`; measured first, since most fit.
+QString cutToWidth(const QFontMetricsF& metrics, const QString& text, double width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
 std::string integerText(std::int64_t value) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(interfaceLocale())
@@ -86,16 +92,28 @@ TransactionRowMeasures TransactionRowMeasures::of(Density density) noexcept {
   return {8, 14, 40, 15, 78};
 }
 
-StatusDot StatusDot::of(TransactionStatus status) {
+StatusDot StatusDot::of(TransactionStatus status) noexcept {
   switch (status) {
     case TransactionStatus::pending:
-      return {"clock", ColorToken::caution, localizedInAppLanguage("Pending")};
+      return {"clock", ColorToken::caution};
     case TransactionStatus::cleared:
-      return {"checkmark", ColorToken::inkTertiary, localizedInAppLanguage("Confirmed")};
+      return {"checkmark", ColorToken::inkTertiary};
     case TransactionStatus::reconciled:
-      return {"checkmark.seal.fill", ColorToken::positive, localizedInAppLanguage("Reconciled")};
+      return {"checkmark.seal.fill", ColorToken::positive};
   }
-  return {"clock", ColorToken::caution, localizedInAppLanguage("Pending")};
+  return {"clock", ColorToken::caution};
+}
+
+std::string StatusDot::label(TransactionStatus status) {
+  switch (status) {
+    case TransactionStatus::pending:
+      return localizedInAppLanguage("Pending");
+    case TransactionStatus::cleared:
+      return localizedInAppLanguage("Confirmed");
+    case TransactionStatus::reconciled:
+      return localizedInAppLanguage("Reconciled");
+  }
+  return localizedInAppLanguage("Pending");
 }
 
 TagStrip TagStrip::of(const std::vector<std::string>& names) {
@@ -138,19 +156,30 @@ const TransactionRowDelegate::Fonts& TransactionRowDelegate::fonts() const {
   return *fonts_[density_ == Density::comfortable ? 0 : 1];
 }
 
-const QString& TransactionRowDelegate::amountText(const Money& amount, bool hidesAmounts) const {
-  const std::string locale = interfaceLocale().getName();
-  if (locale != amountLocale_ || amountTexts_.size() > kAmountTextCacheLimit) {
-    amountTexts_.clear();
-    amountLocale_ = locale;
+template <class Make>
+const QString& TransactionRowDelegate::cachedText(const std::string& key, Make make) const {
+  // The default locale's name and the published language: cheap to read on
+  // every row, and all that the cached texts depend on.
+  std::string textsKey = icu::Locale::getDefault().getName();
+  textsKey += '|';
+  textsKey += toText(publishedLanguage());
+  if (textsKey != textsKey_ || texts_.size() > kAmountTextCacheLimit) {
+    texts_.clear();
+    textsKey_ = std::move(textsKey);
+    textsLocale_ = interfaceLocale().getName();
   }
-  std::string key = amount.currency.code();
-  key += hidesAmounts ? "|h" : "|" + std::to_string(amount.minorUnits);
-  auto found = amountTexts_.find(key);
-  if (found != amountTexts_.end()) return found->second;
-  const QString text = hidesAmounts ? rowText(hiddenAmountText(amount.currency, locale))
-                                    : drawableAmountText(rowText(formatted(amount, locale, true)));
-  return amountTexts_.emplace(std::move(key), text).first->second;
+  auto found = texts_.find(key);
+  if (found != texts_.end()) return found->second;
+  return texts_.emplace(key, make(textsLocale_)).first->second;
+}
+
+const QString& TransactionRowDelegate::amountText(const Money& amount, bool hidesAmounts) const {
+  std::string key = hidesAmounts ? "h|" : "a|" + std::to_string(amount.minorUnits) + "|";
+  key += amount.currency.code();
+  return cachedText(key, [&](const std::string& locale) {
+    return hidesAmounts ? rowText(hiddenAmountText(amount.currency, locale))
+                        : drawableAmountText(rowText(formatted(amount, locale, true)));
+  });
 }
 
 TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& item,
@@ -185,15 +214,22 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
   out.textBlock = QRectF(x, rect.top(), std::max(0.0, right - x), rect.height());
 
   const auto badge = AccountCountBadge::of(item);
+  TagStrip tags;
+  for (std::size_t i = 0; i < item.tags.size() && i < 2; ++i) tags.chips.push_back(item.tags[i]);
   const double capsuleHeight = f.captionMetrics.height() + 2 * kCapsuleVerticalPadding;
   const double badgeSymbol = std::ceil(f.captionMetrics.ascent());
   double badgeWidth = 0;
   if (badge) {
-    out.badgeText = rowText(badge->text());
+    out.badgeText = cachedText("b|" + std::to_string(badge->count),
+                               [&](const std::string&) { return rowText(badge->text()); });
     badgeWidth = 2 * kBadgePadding + badgeSymbol + kBadgeSymbolGap +
                  std::ceil(f.captionMetrics.horizontalAdvance(out.badgeText));
   }
-  const TagStrip tags = TagStrip::of(item.tags);
+  std::optional<QString> more;
+  if (item.tags.size() > 2) {
+    more = cachedText("m|" + std::to_string(item.tags.size()),
+                      [&](const std::string&) { return rowText(*TagStrip::of(item.tags).more); });
+  }
   // Lays the tag strip from `at` on the line centred at `lineY`.
   auto placeTags = [&](double at, double lineY) {
     for (const std::string& name : tags.chips) {
@@ -202,8 +238,8 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
       out.chips.push_back({QRectF(at, lineY - capsuleHeight / 2, width, capsuleHeight), text});
       at += width + kSecondLineGap;
     }
-    if (tags.more) {
-      const QString text = rowText(*tags.more);
+    if (more) {
+      const QString& text = *more;
       const double width = std::ceil(f.captionMetrics.horizontalAdvance(text));
       out.more = TransactionRowLayout::Text{
           QRectF(at, lineY - f.captionMetrics.height() / 2, width, f.captionMetrics.height()),
@@ -216,16 +252,21 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
         midY - (f.bodyStrongMetrics.height() + kTextLineGap + f.calloutMetrics.height()) / 2;
     const QString payee = rowText(item.payee);
     out.payee = {QRectF(x, top, out.textBlock.width(), f.bodyStrongMetrics.height()),
-                 f.bodyStrongMetrics.elidedText(payee, Qt::ElideRight, out.textBlock.width())};
+                 cutToWidth(f.bodyStrongMetrics, payee, out.textBlock.width())};
     const double lineTop = top + f.bodyStrongMetrics.height() + kTextLineGap;
     const double lineY = lineTop + f.calloutMetrics.height() / 2;
-    const QString second = rowText(transactionSecondLine(item, showsDate_));
+    const QString second = item.isTransfer
+                               ? cachedText("t",
+                                            [](const std::string&) {
+                                              return rowText(localizedInAppLanguage("Transfer"));
+                                            })
+                               : rowText(transactionSecondLine(item, showsDate_));
     const double reserved = badge ? badgeWidth + kSecondLineGap : 0;
     const double room = std::max(0.0, out.textBlock.width() - reserved);
     const double width = std::min(room, std::ceil(f.calloutMetrics.horizontalAdvance(second)));
     out.secondLine =
         TransactionRowLayout::Text{QRectF(x, lineTop, width, f.calloutMetrics.height()),
-                                   f.calloutMetrics.elidedText(second, Qt::ElideRight, width)};
+                                   cutToWidth(f.calloutMetrics, second, width)};
     double at = x + width + kSecondLineGap;
     if (badge) {
       out.badge = QRectF(at, lineY - capsuleHeight / 2, badgeWidth, capsuleHeight);
@@ -236,16 +277,15 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
     const double payeeWidth = std::min(kPayeeColumn, out.textBlock.width());
     const QString payee = rowText(item.payee);
     out.payee = {centred(x, payeeWidth, f.bodyMetrics.height()),
-                 f.bodyMetrics.elidedText(payee, Qt::ElideRight, payeeWidth)};
+                 cutToWidth(f.bodyMetrics, payee, payeeWidth)};
     double at = x + kPayeeColumn + kCompactColumnGap;
     const double reserved = badge ? badgeWidth + kSecondLineGap : 0;
     const double labelRoom = std::max(0.0, kCategoryColumn - reserved);
     const QString category = rowText(item.category);
     const double labelWidth =
         std::min(labelRoom, std::ceil(f.calloutMetrics.horizontalAdvance(category)));
-    out.category = TransactionRowLayout::Text{
-        centred(at, labelWidth, f.calloutMetrics.height()),
-        f.calloutMetrics.elidedText(category, Qt::ElideRight, labelRoom)};
+    out.category = TransactionRowLayout::Text{centred(at, labelWidth, f.calloutMetrics.height()),
+                                              cutToWidth(f.calloutMetrics, category, labelRoom)};
     if (badge) out.badge = centred(at + labelWidth + kSecondLineGap, badgeWidth, capsuleHeight);
     at += kCategoryColumn + kCompactColumnGap;
     if (showsDate_) {
@@ -274,7 +314,7 @@ std::string transactionRowAccessibleText(const TransactionRowItem& item, Density
   if (tags.more) parts.push_back(*tags.more);
   parts.push_back(hidesAmounts ? localizedInAppLanguage("Hidden")
                                : formatted(item.amount, interfaceLocale().getName(), true));
-  parts.push_back(StatusDot::of(item.status).label);
+  parts.push_back(StatusDot::label(item.status));
   std::string text;
   for (const std::string& part : parts) {
     if (part.empty()) continue;
@@ -290,12 +330,22 @@ void TransactionRowDelegate::paintRow(QPainter& painter, const TransactionRowIte
   const Fonts& f = fonts();
   const TransactionRowLayout lay = layout(item, isSelected, rect, hidesAmounts);
   auto color = [&appearance](ColorToken token) { return tokenColor(token, appearance); };
+  // One line already cut to its room, drawn on its baseline (no text
+  // layout per call).
   auto text = [&painter](const TransactionRowLayout::Text& part, const QFont& font,
-                         const QColor& pen, Qt::Alignment alignment = Qt::AlignLeft) {
+                         const QFontMetricsF& metrics, const QColor& pen,
+                         Qt::Alignment alignment = Qt::AlignLeft) {
+    double x = part.rect.left();
+    if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+      const double advance = metrics.horizontalAdvance(part.text);
+      x = alignment & Qt::AlignRight ? part.rect.right() - advance
+                                     : part.rect.center().x() - advance / 2;
+    }
+    const double baseline =
+        part.rect.top() + (part.rect.height() - metrics.height()) / 2 + metrics.ascent();
     painter.setFont(font);
     painter.setPen(pen);
-    painter.drawText(part.rect, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
-                     part.text);
+    painter.drawText(QPointF(x, baseline), part.text);
   };
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -309,10 +359,15 @@ void TransactionRowDelegate::paintRow(QPainter& painter, const TransactionRowIte
   painter.save();
   painter.setClipRect(lay.textBlock);
   const bool comfortable = density_ == Density::comfortable;
-  text(lay.payee, comfortable ? f.bodyStrong : f.body, color(ColorToken::ink));
-  if (lay.secondLine) text(*lay.secondLine, f.callout, color(ColorToken::inkSecondary));
-  if (lay.category) text(*lay.category, f.callout, color(ColorToken::inkSecondary));
-  if (lay.date) text(*lay.date, f.callout, color(ColorToken::inkTertiary));
+  text(lay.payee, comfortable ? f.bodyStrong : f.body,
+       comfortable ? f.bodyStrongMetrics : f.bodyMetrics, color(ColorToken::ink));
+  if (lay.secondLine) {
+    text(*lay.secondLine, f.callout, f.calloutMetrics, color(ColorToken::inkSecondary));
+  }
+  if (lay.category) {
+    text(*lay.category, f.callout, f.calloutMetrics, color(ColorToken::inkSecondary));
+  }
+  if (lay.date) text(*lay.date, f.callout, f.calloutMetrics, color(ColorToken::inkTertiary));
   const QColor track = color(ColorToken::surface3);
   if (lay.badge) {
     painter.fillPath(capsuleShape(*lay.badge), track);
@@ -322,16 +377,16 @@ void TransactionRowDelegate::paintRow(QPainter& painter, const TransactionRowIte
                          QRectF(inner.left(), inner.center().y() - symbol / 2, symbol, symbol),
                          color(ColorToken::inkSecondary));
     text({inner.adjusted(symbol + kBadgeSymbolGap, 0, 0, 0), lay.badgeText}, f.caption,
-         color(ColorToken::inkSecondary));
+         f.captionMetrics, color(ColorToken::inkSecondary));
   }
   for (const auto& chip : lay.chips) {
     painter.fillPath(capsuleShape(chip.rect), track);
-    text(chip, f.caption, color(ColorToken::inkSecondary), Qt::AlignHCenter);
+    text(chip, f.caption, f.captionMetrics, color(ColorToken::inkSecondary), Qt::AlignHCenter);
   }
-  if (lay.more) text(*lay.more, f.caption, color(ColorToken::inkTertiary));
+  if (lay.more) text(*lay.more, f.caption, f.captionMetrics, color(ColorToken::inkTertiary));
   painter.restore();
 
-  text(lay.amount, f.amount, color(lay.amountColor), Qt::AlignRight);
+  text(lay.amount, f.amount, f.amountMetrics, color(lay.amountColor), Qt::AlignRight);
   const StatusDot dot = StatusDot::of(item.status);
   SymbolCatalog::paint(painter, dot.symbol, lay.status, color(dot.color));
   painter.restore();

@@ -45,8 +45,9 @@ struct TransactionRowMeasures {
 struct StatusDot {
   std::string_view symbol;
   ColorToken color;
-  std::string label;  // in the interface language
-  static StatusDot of(TransactionStatus status);
+  static StatusDot of(TransactionStatus status) noexcept;
+  // Its accessible label in the interface language.
+  static std::string label(TransactionStatus status);
 };
 
 struct TagStrip {
@@ -122,14 +123,20 @@ class TransactionRowDelegate : public QStyledItemDelegate {
  private:
   struct Fonts;
   const Fonts& fonts() const;
+  // A text of the row made once per language and system locale: `key` names
+  // it, `make` formats it on a miss.
+  template <class Make>
+  const QString& cachedText(const std::string& key, Make make) const;
   const QString& amountText(const Money& amount, bool hidesAmounts) const;
 
   Density density_;
   bool showsDate_;
   std::array<std::unique_ptr<Fonts>, 2> fonts_;
-  // Formatted amounts by value and hidden flag, for the locale they were made in.
-  mutable std::string amountLocale_;
-  mutable std::unordered_map<std::string, QString> amountTexts_;
+  // Formatted amounts, the transfer word, tag overflows and badge counts,
+  // for the language and system locale they were made in.
+  mutable std::string textsKey_;
+  mutable std::string textsLocale_;
+  mutable std::unordered_map<std::string, QString> texts_;
 };
 
 }  // namespace coffer::kit

@@ -158,15 +158,15 @@ TEST_F(TransactionRowTest, CompactColumnsLineUpWhateverThePayeeAndCategoryLength
 TEST_F(TransactionRowTest, StatusesHaveTheirOwnSymbolColourAndLabel) {
   EXPECT_EQ(StatusDot::of(TransactionStatus::pending).symbol, "clock");
   EXPECT_EQ(StatusDot::of(TransactionStatus::pending).color, ColorToken::caution);
-  EXPECT_EQ(StatusDot::of(TransactionStatus::pending).label, "Pending");
+  EXPECT_EQ(StatusDot::label(TransactionStatus::pending), "Pending");
   EXPECT_EQ(StatusDot::of(TransactionStatus::cleared).symbol, "checkmark");
   EXPECT_EQ(StatusDot::of(TransactionStatus::cleared).color, ColorToken::inkTertiary);
-  EXPECT_EQ(StatusDot::of(TransactionStatus::cleared).label, "Confirmed");
+  EXPECT_EQ(StatusDot::label(TransactionStatus::cleared), "Confirmed");
   EXPECT_EQ(StatusDot::of(TransactionStatus::reconciled).symbol, "checkmark.seal.fill");
   EXPECT_EQ(StatusDot::of(TransactionStatus::reconciled).color, ColorToken::positive);
-  EXPECT_EQ(StatusDot::of(TransactionStatus::reconciled).label, "Reconciled");
+  EXPECT_EQ(StatusDot::label(TransactionStatus::reconciled), "Reconciled");
   const coffer::testing::InterfaceScope spanish("es_ES", AppLanguage::spanish);
-  EXPECT_EQ(StatusDot::of(TransactionStatus::cleared).label, "Confirmado");
+  EXPECT_EQ(StatusDot::label(TransactionStatus::cleared), "Confirmado");
   EXPECT_EQ(AccountCountBadge{3}.label(), "Pagado desde 3 cuentas");
 }
 
