@@ -19,6 +19,11 @@
 // payeesCovering() adds payees that take over a run of its transactions (for
 // measuring merges).
 //
+// For the transaction editor's benchmarks, which need no database:
+// generatedCategoryIDs() gives up to 2,000 category identifiers and
+// generatedStagedReceipt() a staged receipt of one paper with 200 lines, both
+// from the same seeded generator.
+//
 // shownAmounts() draws amounts in the ledger's currencies for the benchmarks
 // of amount figures, without building a ledger.
 //
@@ -63,6 +68,7 @@
 #include "core/money/exchange_rate.h"
 #include "core/money/money.h"
 #include "core/receipts/attachment.h"
+#include "core/receipts/staged_receipt.h"
 #include "core/rules/scheduled_transaction.h"
 #include "core/support/uuid.h"
 #include "core/taxes/tax.h"
@@ -669,6 +675,45 @@ inline std::vector<Uuid> payeesCovering(Ledger& ledger, int count, int transacti
     }
   });
   return ids;
+}
+
+// `count` category identifiers, the same on every run.
+inline std::vector<Uuid> generatedCategoryIDs(int count) {
+  detail::Random random(2000);
+  std::vector<Uuid> ids;
+  ids.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) ids.push_back(detail::uuidFrom(random));
+  return ids;
+}
+
+// One paper of `lines` product lines in `currency`: whole amounts of 0.50 to
+// 40.00 (so every currency of two or more decimals can take them), a unit
+// price on each line of several pieces, the paper's stated total their sum,
+// each line in one of `categories` (none when empty).
+inline StagedReceipt generatedStagedReceipt(int lines, const CurrencyCode& currency,
+                                            const std::vector<Uuid>& categories = {}) {
+  detail::Random random(4300);
+  StagedPaper paper;
+  paper.id = detail::uuidFrom(random);
+  paper.printedMerchant = "Market";
+  paper.printedCurrency = "€";
+  std::int64_t total = 0;
+  for (int i = 0; i < lines; ++i) {
+    const std::int64_t pieces = detail::uniform(random, 1, 4);
+    const std::int64_t each = detail::uniform(random, 1, 20) * 50;
+    StagedReceiptLine line;
+    line.parts = {{detail::uuidFrom(random), "ITEM " + std::to_string(i), pieces * 1000,
+                   pieces > 1 ? std::optional(Money(each, currency)) : std::nullopt,
+                   Money(pieces * each, currency), std::nullopt}};
+    if (!categories.empty())
+      line.categoryID = categories[static_cast<std::size_t>(i) % categories.size()];
+    total += pieces * each;
+    paper.lines.push_back(std::move(line));
+  }
+  paper.statedTotal = Money(total, currency);
+  StagedReceipt receipt;
+  receipt.papers = {std::move(paper)};
+  return receipt;
 }
 
 // The one ledger of the program, built on first use. The static is only

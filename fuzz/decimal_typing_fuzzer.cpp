@@ -41,8 +41,8 @@ std::size_t decimalCount(std::string_view text, char decimal) {
   return count;
 }
 
-void typeAway(std::string_view input, char32_t decimalSeparator) {
-  const char decimal = decimalSeparator == U'.' ? '.' : ',';
+void typeAway(std::string_view input, char decimalSeparator) {
+  const char decimal = decimalSeparator == '.' ? '.' : ',';
   std::string text;
   bool keysOnly = true;  // every change so far added one character or took some away
   std::size_t at = 0;
@@ -107,13 +107,13 @@ void typeAway(std::string_view input, char32_t decimalSeparator) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxInput) size = kMaxInput;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  typeAway(input, U'.');
-  typeAway(input, U',');
+  typeAway(input, '.');
+  typeAway(input, ',');
   // The rules on raw text, as a paste into a field that held other raw text.
   const std::size_t half = size / 2;
   const std::string_view old = input.substr(0, half);
   const std::string_view typed = input.substr(half);
-  if (const auto shown = DecimalTyping::apply(old, typed, typed.size(), U','))
+  if (const auto shown = DecimalTyping::apply(old, typed, typed.size(), ','))
     check(shown->caret <= shown->text.size());
   return 0;
 }

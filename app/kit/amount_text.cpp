@@ -9,17 +9,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "core/money/amount_text.h"
-#include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer::kit {
 
 namespace {
-
-constexpr const char* kAmountsHiddenProperty = "cofferHidesAmounts";
 
 using Step = TypeRamp::Step;
 
@@ -141,33 +139,22 @@ ColorToken amountFigureColor(const Money& money, bool isSigned, bool isProblem,
   return ColorToken::ink;
 }
 
-QEvent::Type hidesAmountsChangeEvent() {
+QEvent::Type amountFiguresRefreshEvent() {
   static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
   return type;
 }
 
-void setHidesAmounts(QWidget* root, bool hidden) {
-  const bool before = hidesAmounts(root);
-  root->setProperty(kAmountsHiddenProperty, hidden);
+void refreshAmountFigures(QWidget* root) {
   if (auto* figure = qobject_cast<AmountText*>(root)) figure->refresh();
   for (AmountText* figure : root->findChildren<AmountText*>()) figure->refresh();
-  if (before == hidden) return;
   // Views that draw amounts themselves (painted rows) or change with the
   // flag hear of it; every one repaints.
-  QEvent change(hidesAmountsChangeEvent());
+  QEvent change(amountFiguresRefreshEvent());
   QCoreApplication::sendEvent(root, &change);
   for (QWidget* widget : root->findChildren<QWidget*>()) {
     QCoreApplication::sendEvent(widget, &change);
   }
   root->update();
-}
-
-bool hidesAmounts(const QWidget* widget) {
-  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-    const QVariant value = w->property(kAmountsHiddenProperty);
-    if (value.isValid()) return value.toBool();
-  }
-  return false;
 }
 
 std::optional<double> AmountText::shrinkFactor(Size size) noexcept {
@@ -244,8 +231,9 @@ void AmountText::setTextScale(double scale) {
 }
 
 void AmountText::refresh() {
-  const std::string locale = interfaceLocale().getName();
+  const std::string locale = environmentLocale(this).getName();
   const bool hidden = hidesAmounts(this);
+  hiddenShown_ = hidden;
   const bool gain = signed_ && money_.minorUnits > 0;
   figureColor_ = amountFigureColor(money_, signed_, problem_, hidden);
   const QFont figureFont = TypeRamp::style(amountFigureStep(size_), density_, textScale_).font;
@@ -406,6 +394,7 @@ void AmountText::paintRoll(QPainter& painter, double progress) const {
 }
 
 void AmountText::paintEvent(QPaintEvent*) {
+  if (hidesAmounts(this) != hiddenShown_) refresh();
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setClipRect(contentsRect());

@@ -3,7 +3,8 @@
 // (a problem, a gain or plain), the cents and currency of the two largest
 // sizes set smaller and dimmer, large figures shrinking to fit their line,
 // digits rolling when the figure changes, and the masked figure while
-// amounts are hidden. Amounts are formatted in the interface locale.
+// amounts are hidden. The hidden flag and the locale are those written where
+// the figure stands (sheet_frame.h), the interface locale by default.
 #pragma once
 
 #include <QEvent>
@@ -48,15 +49,16 @@ QString drawableAmountText(QString text);
 ColorToken amountFigureColor(const Money& money, bool isSigned, bool isProblem,
                              bool hidden) noexcept;
 
-// Sent to a root and every widget inside it when setHidesAmounts changes the
-// flag there, after the figures have been formatted again.
-QEvent::Type hidesAmountsChangeEvent();
+// Formats every amount figure inside `root` again, after the hidden flag or
+// the locale written where they stand changed (setHidesAmounts and
+// setEnvironmentLocale of sheet_frame.h). A figure also notices a changed
+// hidden flag when it is next drawn.
+void refreshAmountFigures(QWidget* root);
 
-// Whether amounts are hidden for a widget: the nearest value set on it or
-// an ancestor, else shown. Setting it on a window or a page updates every
-// amount figure inside.
-void setHidesAmounts(QWidget* root, bool hidden);
-bool hidesAmounts(const QWidget* widget);
+// Sent by refreshAmountFigures to `root` and every widget inside it once the
+// figures are formatted again: views that draw amounts themselves or change
+// with the hidden flag read it again.
+QEvent::Type amountFiguresRefreshEvent();
 
 class AmountText : public QLabel {
   Q_OBJECT
@@ -116,6 +118,7 @@ class AmountText : public QLabel {
   double textScale_ = 1.0;
   std::vector<Piece> pieces_;
   ColorToken figureColor_ = ColorToken::ink;
+  bool hiddenShown_ = false;
   std::vector<Piece> previous_;  // the figure rolling away
   bool crossFade_ = false;
   QVariantAnimation* roll_ = nullptr;

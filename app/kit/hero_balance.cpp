@@ -9,6 +9,7 @@
 
 #include "app/kit/amount_text.h"
 #include "app/kit/delta_pill.h"
+#include "app/kit/sheet_frame.h"
 #include "app/kit/sparkline.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -178,7 +179,7 @@ void HeroBalance::followHiddenFlag(bool playFeedback) {
 }
 
 bool HeroBalance::event(QEvent* event) {
-  if (event->type() == hidesAmountsChangeEvent()) {
+  if (event->type() == amountFiguresRefreshEvent()) {
     followHiddenFlag(true);
   } else if (event->type() == QEvent::ParentChange) {
     // Placed somewhere new: take its flag without calling it a change.

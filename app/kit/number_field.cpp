@@ -2,8 +2,8 @@
 
 #include <QValidator>
 
-#include "core/money/amount_text.h"
 #include "core/money/decimal_typing.h"
+#include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer::kit {

@@ -9,6 +9,7 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/category_icon_circle.h"
 #include "app/kit/glass.h"
+#include "app/kit/sheet_frame.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"

@@ -169,6 +169,21 @@ void LockCover::hideContent() {
   }
 }
 
+void LockCover::coverLateContent(QWidget* child) {
+  if (!isVisible() || child == this || child->parentWidget() != parentWidget() || child->isWindow())
+    return;
+  raise();
+  // Hidden once its own showing has ended.
+  QMetaObject::invokeMethod(
+      this,
+      [this, late = QPointer<QWidget>(child)] {
+        if (!late || !isVisible() || late->isHidden()) return;
+        late->hide();
+        hiddenContent_.emplace_back(late);
+      },
+      Qt::QueuedConnection);
+}
+
 void LockCover::showContent() {
   for (const QPointer<QWidget>& child : hiddenContent_)
     if (child) child->show();

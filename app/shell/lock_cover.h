@@ -37,6 +37,9 @@ class LockCover : public QWidget {
   kit::PillButton* unlockButton() const noexcept { return unlock_; }
   // The message of the stack or of an unavailable lock; empty when none.
   QString message() const;
+  // Content of the window that came on screen while the cover is up: kept
+  // under it and hidden like the rest.
+  void coverLateContent(QWidget* child);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

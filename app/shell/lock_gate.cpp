@@ -134,6 +134,8 @@ bool LockGate::eventFilter(QObject* watched, QEvent* event) {
       } else {
         windowHidden(widget);
       }
+    } else if (widget && type == QEvent::Show && lock_.isCovering()) {
+      contentShown(widget);
     }
     return false;
   }
@@ -142,6 +144,13 @@ bool LockGate::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LockGate::windowShown(QWidget* window) { coverOf(window)->refresh(); }
+
+void LockGate::contentShown(QWidget* widget) {
+  QWidget* window = widget->parentWidget();
+  if (window == nullptr || !window->isWindow()) return;
+  for (const auto& cover : covers_)
+    if (cover && cover->parentWidget() == window) cover->coverLateContent(widget);
+}
 
 void LockGate::windowHidden(QWidget* window) {
   const auto windows = QApplication::topLevelWidgets();

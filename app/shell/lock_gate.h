@@ -62,6 +62,8 @@ class LockGate : public QObject {
  private:
   void windowShown(QWidget* window);
   void windowHidden(QWidget* window);
+  // A widget of a covered window that came on screen under the cover.
+  void contentShown(QWidget* widget);
   bool isUnderCover(QObject* receiver, QEvent::Type type) const;
 
   AppLock& lock_;

@@ -1,6 +1,5 @@
 #include "core/money/amount_text.h"
 
-#include <unicode/dcfmtsym.h>
 #include <unicode/formattedvalue.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -16,7 +15,6 @@
 #include <mutex>
 #include <tuple>
 
-#include "core/support/app_language.h"
 #include "core/support/checked_int.h"
 #include "core/support/unicode_text.h"
 
@@ -559,18 +557,6 @@ std::optional<std::vector<Run>> placeholderRuns(const std::string& code, std::in
 }
 
 }  // namespace
-
-char32_t decimalSeparatorOf(std::string_view localeID) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::DecimalFormatSymbols symbols(icu::Locale(std::string(localeID).c_str()), status);
-  if (U_FAILURE(status)) return U',';
-  const icu::UnicodeString mark =
-      symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
-  if (mark.isEmpty()) return U',';
-  return static_cast<char32_t>(mark.char32At(0));
-}
-
-char32_t interfaceDecimalSeparator() { return decimalSeparatorOf(interfaceLocale().getName()); }
 
 std::string decimalAmountText(const Money& amount) {
   const auto scale = static_cast<std::size_t>(scaleOf(amount.currency));

@@ -82,14 +82,6 @@ std::string plainAmountText(const Money& amount, std::string_view localeID);
 // Never contains a digit.
 std::string hiddenAmountText(const CurrencyCode& currency, std::string_view localeID);
 
-// The first character of a locale's decimal separator, a comma when it has
-// none. `localeID` is an ICU locale id.
-char32_t decimalSeparatorOf(std::string_view localeID);
-
-// The decimal separator of amounts typed, pre-filled and shown: that of the
-// interface locale (the system locale adjusted to the interface language).
-char32_t interfaceDecimalSeparator();
-
 // The exact decimal value with a point and the currency's scale: "12.34",
 // "-0.05", "7" for a currency without decimals. What the formatters fall back
 // to when ICU produces nothing.

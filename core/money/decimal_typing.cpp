@@ -99,13 +99,13 @@ struct JudgedTyping {
   std::optional<std::size_t> refusedAt;  // character index in `typed`
 };
 
-JudgedTyping judgedTyping(std::string_view old, std::string_view typed, char32_t decimalSeparator) {
+JudgedTyping judgedTyping(std::string_view old, std::string_view typed, char decimalSeparator) {
   const TypedCharacters oldCharacters = text::characters(old);
   const TypedCharacters typedCharacters = text::characters(typed);
   if (typedCharacters.size() != oldCharacters.size() + 1) return {std::string(typed), {}};
   const std::size_t at = typedInsertedIndex(oldCharacters, typedCharacters);
   if (!isSeparator(typedCharacters[at])) return {std::string(typed), {}};
-  const std::string_view decimal = decimalSeparator == U'.' ? "." : ",";
+  const std::string_view decimal = decimalSeparator == '.' ? "." : ",";
   if (!refusesTypedSeparator(oldCharacters, typedCharacters, at, decimal))
     return {std::string(typed), {}};
   return {std::string(old), at};
@@ -153,12 +153,12 @@ bool lastNumberHasSeparator(std::string_view text) {
 }
 
 std::string keepingOneSeparator(std::string_view old, std::string_view typed,
-                                char32_t decimalSeparator) {
+                                char decimalSeparator) {
   return judgedTyping(old, typed, decimalSeparator).text;
 }
 
 std::optional<TypedText> apply(std::string_view old, std::string_view typed, std::size_t caret,
-                               char32_t decimalSeparator) {
+                               char decimalSeparator) {
   // Filter, remembering where the caret falls among the kept characters.
   std::string kept;
   kept.reserve(typed.size());

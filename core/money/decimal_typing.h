@@ -32,7 +32,8 @@ bool lastNumberHasSeparator(std::string_view text);
 // The text to keep after a change from `old` to `typed`. Only a change that
 // adds exactly one character is judged, and only when that character is a
 // comma or a full stop; everything else is kept as typed. `decimalSeparator`
-// is the locale's (anything but a full stop counts as a comma). Refused,
+// is the locale's, as interfaceDecimalSeparator (core/support/app_language.h)
+// gives it (anything but a full stop counts as a comma). Refused,
 // giving `old` back:
 // - the decimal separator, when `old` already holds one;
 // - the other mark (grouping), typed after the decimal separator, or with a
@@ -41,7 +42,7 @@ bool lastNumberHasSeparator(std::string_view text);
 // So "1.234,56" and "1,234.56" can be typed key by key in their locales,
 // while "12.5" refuses a second full stop in either.
 std::string keepingOneSeparator(std::string_view old, std::string_view typed,
-                                char32_t decimalSeparator);
+                                char decimalSeparator);
 
 // What an amount field shows after the user changed its text.
 struct TypedText {
@@ -56,6 +57,6 @@ struct TypedText {
 // the caret: where the refused character was, or after the last kept
 // character before the caret. The result passes through unchanged.
 std::optional<TypedText> apply(std::string_view old, std::string_view typed, std::size_t caret,
-                               char32_t decimalSeparator);
+                               char decimalSeparator);
 
 }  // namespace coffer::DecimalTyping

@@ -1,5 +1,8 @@
 #include "core/support/app_language.h"
 
+#include <unicode/dcfmtsym.h>
+#include <unicode/unistr.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -90,6 +93,17 @@ void publishDarkTone(DarkTone tone) noexcept {
 icu::Locale systemLocale() { return icu::Locale::getDefault(); }
 
 icu::Locale interfaceLocale() { return appLanguageLocale(publishedLanguage(), systemLocale()); }
+
+char decimalSeparatorOf(const icu::Locale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::DecimalFormatSymbols symbols(locale, status);
+  if (U_FAILURE(status)) return ',';
+  const icu::UnicodeString mark =
+      symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
+  return !mark.isEmpty() && mark.charAt(0) == u'.' ? '.' : ',';
+}
+
+char interfaceDecimalSeparator() { return decimalSeparatorOf(interfaceLocale()); }
 
 std::string interfaceLanguageCode(const icu::Locale& base) {
   return appLanguageLocale(publishedLanguage(), base).getLanguage();

@@ -50,6 +50,12 @@ icu::Locale systemLocale();
 // interface language.
 icu::Locale interfaceLocale();
 
+// The decimal separator of a locale for typed numbers (rates, percentages):
+// a point or a comma, the locale's own when it is one of them, else a comma.
+char decimalSeparatorOf(const icu::Locale& locale);
+// The same for the interface locale.
+char interfaceDecimalSeparator();
+
 // The language code of the interface locale for the published language on
 // `base`: "es" also for `system` on a Spanish system. Chooses the example
 // ledger's language.

@@ -386,6 +386,11 @@ constexpr Translation kSpanish[] = {
      "Configura una contraseña en los ajustes del equipo para abrir Tallyfern. Tus datos siguen "
      "aquí."},
     {"Your money, in balance.", "Tu dinero, en equilibrio."},
+    // Sheets and their alerts.
+    {"That did not go through", "No se ha podido completar"},
+    {"OK", "Aceptar"},
+    {"Done", "Hecho"},
+    {"Back", "Atrás"},
     {"Unlock", "Desbloquear"},
     {"Password", "Contraseña"},
     {"Open", "Abrir"},
@@ -418,6 +423,38 @@ constexpr Translation kSpanish[] = {
      "Termina en {days, plural, one {# día} other {# días}}"},
     {"Ends today", "Termina hoy"},
     {"Ended on {date}", "Terminó el {date}"},
+    // The transaction editor's draft.
+    {"This transaction is reconciled, so it is locked. Set its status to Confirmed to change it.",
+     "Este movimiento está conciliado, así que está bloqueado. Cambia su estado a Confirmado para "
+     "modificarlo."},
+    {"This transaction has a structure the editor cannot change safely, so you can view it but "
+     "not edit it.",
+     "Este movimiento tiene una estructura que el editor no puede cambiar con seguridad, así que "
+     "puedes verlo pero no editarlo."},
+    {"Pick an account.", "Elige una cuenta."},
+    {"Enter an amount.", "Escribe un importe."},
+    {"Check the amount: use digits and one decimal separator.",
+     "Revisa el importe: usa cifras y un solo separador decimal."},
+    {"This amount has more decimals than {currency} uses.",
+     "Este importe tiene más decimales de los que usa {currency}."},
+    {"Enter an amount greater than zero.", "Escribe un importe mayor que cero."},
+    {"Pick a destination account.", "Elige una cuenta de destino."},
+    {"Pick a category for each part.", "Elige una categoría para cada parte."},
+    {"Pick an account for each part.", "Elige una cuenta para cada parte."},
+    {"The parts do not add up to the total yet.", "Las partes todavía no suman el total."},
+    {"Pick a category.", "Elige una categoría."},
+    {"This account uses {account}, but the amounts are in {currency}. Pick an account that uses "
+     "{currency}.",
+     "Esta cuenta usa {account}, pero los importes están en {currency}. Elige una cuenta que use "
+     "{currency}."},
+    {"A transfer needs two accounts in the same currency.",
+     "Una transferencia necesita dos cuentas con la misma moneda."},
+    {"Every account that pays a part must use {currency}.",
+     "Todas las cuentas que pagan una parte tienen que usar {currency}."},
+    {"The items do not add up to what this transaction spends. Open the items and correct them, "
+     "or take them off.",
+     "Los artículos no suman lo que gasta este movimiento. Abre los artículos y corrígelos, o "
+     "quítalos."},
     // Receipts being read.
     {"{amount} short", "Faltan {amount}"},
     {"{amount} over", "Sobran {amount}"},

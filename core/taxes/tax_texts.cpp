@@ -1,6 +1,5 @@
 #include "core/taxes/tax_texts.h"
 
-#include <unicode/dcfmtsym.h>
 #include <unicode/unistr.h>
 
 #include "core/dates/date_labels.h"
@@ -10,20 +9,6 @@
 #include "core/taxes/tax.h"
 
 namespace coffer {
-
-namespace {
-
-// The locale's decimal mark when it is a point or a comma; else a point.
-char decimalMarkOf(const icu::Locale& locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::DecimalFormatSymbols symbols(locale, status);
-  if (U_FAILURE(status)) return '.';
-  const icu::UnicodeString mark =
-      symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
-  return mark == icu::UnicodeString(u",") ? ',' : '.';
-}
-
-}  // namespace
 
 std::string monthTitle(std::int64_t month, std::int64_t year) {
   const icu::Locale locale = interfaceLocale();
@@ -46,10 +31,9 @@ std::string moneyText(const Money& amount, bool hidden) {
 }
 
 std::string vatLineText(const TaxYear::VATLine& line, bool hidden) {
-  return localizedInAppLanguage(
-      "{rate} % of {base}",
-      {{"rate", formatPercentage(line.rate, decimalMarkOf(interfaceLocale()))},
-       {"base", moneyText(line.base, hidden)}});
+  return localizedInAppLanguage("{rate} % of {base}",
+                                {{"rate", formatPercentage(line.rate, interfaceDecimalSeparator())},
+                                 {"base", moneyText(line.base, hidden)}});
 }
 
 }  // namespace coffer

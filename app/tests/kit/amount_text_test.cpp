@@ -7,8 +7,10 @@
 #include <QTest>
 #include <memory>
 
+#include "app/kit/sheet_frame.h"
 #include "app/kit/type_ramp.h"
 #include "core/support/app_language.h"
+#include "core/tests/support/interface_scope.h"
 
 namespace amount_text_view_test {
 namespace {
@@ -19,22 +21,6 @@ using coffer::kit::AmountText;
 using coffer::kit::ColorToken;
 using Size = AmountText::Size;
 using Step = coffer::kit::TypeRamp::Step;
-
-class AmountLocale {
- public:
-  explicit AmountLocale(const char* id) : saved_(icu::Locale::getDefault()) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(id), status);
-    coffer::publishLanguage(coffer::AppLanguage::system);
-  }
-  ~AmountLocale() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(saved_, status);
-  }
-
- private:
-  icu::Locale saved_;
-};
 
 // The pieces as "text:token" with "*" for the small-part font.
 std::vector<std::string> described(const AmountText& figure) {
@@ -52,7 +38,7 @@ std::vector<std::string> described(const AmountText& figure) {
 }
 
 TEST(AmountTextTest, ColourTextAndLabelFollowTheMeaningOfTheFigure) {
-  const AmountLocale locale("en_US");
+  const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
   const CurrencyCode& eur = CurrencyCode::eur();
   struct Case {
     Money money;
@@ -159,7 +145,7 @@ TEST(AmountTextTest, ColourTextAndLabelFollowTheMeaningOfTheFigure) {
 }
 
 TEST(AmountTextTest, HidingAmountsOnAPageUpdatesEveryFigureInIt) {
-  const AmountLocale locale("es_ES");
+  const coffer::testing::InterfaceScope locale("es_ES", coffer::AppLanguage::system);
   QWidget page;
   auto* row = new QHBoxLayout(&page);
   auto* balance = new AmountText({12345678, CurrencyCode::eur()}, Size::band);
@@ -168,15 +154,18 @@ TEST(AmountTextTest, HidingAmountsOnAPageUpdatesEveryFigureInIt) {
   row->addWidget(total);
   EXPECT_EQ(balance->text(), QStringLiteral("123.456,78\u00A0€"));
   coffer::kit::setHidesAmounts(&page, true);
+  coffer::kit::refreshAmountFigures(&page);
   EXPECT_EQ(balance->text(), QStringLiteral("••••\u00A0€"));
   EXPECT_EQ(total->text(), QStringLiteral("••••\u00A0US$"));
+  // Without a refresh, a figure notices the flag when it is drawn.
   coffer::kit::setHidesAmounts(&page, false);
+  page.grab();
   EXPECT_EQ(total->text(), QStringLiteral("-0,05\u00A0US$"));
   EXPECT_EQ(total->figureColor(), ColorToken::ink);
 }
 
 TEST(AmountTextTest, LargeFiguresShrinkToTheirLimitAndSmallOnesAreCut) {
-  const AmountLocale locale("en_US");
+  const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
   const Money amount{123456789012, CurrencyCode::eur()};
   struct Case {
     Size size;
@@ -199,7 +188,7 @@ TEST(AmountTextTest, LargeFiguresShrinkToTheirLimitAndSmallOnesAreCut) {
 }
 
 TEST(AmountTextTest, TheMinusTheBundledFacesLackIsDrawnAsAHyphen) {
-  const AmountLocale locale("sv_SE");
+  const coffer::testing::InterfaceScope locale("sv_SE", coffer::AppLanguage::system);
   AmountText figure({-150, CurrencyCode::eur()}, Size::medium);
   EXPECT_FALSE(figure.text().contains(QChar(0x2212)));
   EXPECT_TRUE(figure.text().startsWith(u'-'));
@@ -207,7 +196,7 @@ TEST(AmountTextTest, TheMinusTheBundledFacesLackIsDrawnAsAHyphen) {
 }
 
 TEST(AmountTextTest, AnAnimatedChangeRollsToTheNewFigure) {
-  const AmountLocale locale("en_US");
+  const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
   AmountText figure({100, CurrencyCode::eur()}, Size::hero);
   figure.resize(300, 60);
   figure.show();

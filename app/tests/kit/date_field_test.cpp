@@ -9,6 +9,7 @@
 
 #include "app/kit/glass.h"
 #include "core/support/app_language.h"
+#include "core/tests/support/interface_scope.h"
 
 namespace date_field_test {
 namespace {
@@ -16,24 +17,6 @@ namespace {
 using coffer::AppLanguage;
 using coffer::kit::DateButton;
 using coffer::kit::DateField;
-
-// An English system with the interface language chosen in the app.
-class InterfaceLanguage {
- public:
-  explicit InterfaceLanguage(AppLanguage language) : saved_(icu::Locale::getDefault()) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale("en_US"), status);
-    coffer::publishLanguage(language);
-  }
-  ~InterfaceLanguage() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(saved_, status);
-    coffer::publishLanguage(AppLanguage::system);
-  }
-
- private:
-  icu::Locale saved_;
-};
 
 const QDateTime kMorning(QDate(2024, 3, 5), QTime(9, 30));
 
@@ -43,13 +26,13 @@ QCalendarWidget* calendarOf(const DateButton& button) {
 
 TEST(DateFieldTest, TheDateIsWrittenAndPickedInTheInterfaceLanguage) {
   {
-    const InterfaceLanguage english(AppLanguage::english);
+    const coffer::testing::InterfaceScope english("en_US", AppLanguage::english);
     DateField field(QStringLiteral("Date"), kMorning);
     EXPECT_EQ(field.button()->dateText(), QStringLiteral("Mar 5, 2024"));
     EXPECT_EQ(field.button()->accessibleName(), QStringLiteral("Date"));
     EXPECT_EQ(field.button()->accessibleDescription(), QStringLiteral("Mar 5, 2024"));
   }
-  const InterfaceLanguage spanish(AppLanguage::spanish);
+  const coffer::testing::InterfaceScope spanish("en_US", AppLanguage::spanish);
   DateField field(QStringLiteral("Fecha"), kMorning);
   field.show();
   EXPECT_EQ(field.button()->dateText(), QStringLiteral("5 mar 2024"));
@@ -60,7 +43,7 @@ TEST(DateFieldTest, TheDateIsWrittenAndPickedInTheInterfaceLanguage) {
 }
 
 TEST(DateFieldTest, PickingAnotherDayKeepsTheTimeAndCloses) {
-  const InterfaceLanguage english(AppLanguage::english);
+  const coffer::testing::InterfaceScope english("en_US", AppLanguage::english);
   DateField field(QStringLiteral("Date"), kMorning);
   field.show();
   std::vector<QDateTime> changes;
@@ -81,7 +64,7 @@ TEST(DateFieldTest, PickingAnotherDayKeepsTheTimeAndCloses) {
 }
 
 TEST(DateFieldTest, TodayTakesTheMomentAndClosesEvenWhenTodayIsChosen) {
-  const InterfaceLanguage english(AppLanguage::english);
+  const coffer::testing::InterfaceScope english("en_US", AppLanguage::english);
   for (const QDateTime& start : {kMorning, QDateTime(QDate::currentDate(), QTime(0, 0))}) {
     DateField field(QStringLiteral("Date"), start);
     field.show();
@@ -99,7 +82,7 @@ TEST(DateFieldTest, TodayTakesTheMomentAndClosesEvenWhenTodayIsChosen) {
 }
 
 TEST(DateFieldTest, TheButtonGrowsToItsDateOnOneLine) {
-  const InterfaceLanguage spanish(AppLanguage::spanish);
+  const coffer::testing::InterfaceScope spanish("en_US", AppLanguage::spanish);
   DateButton button(QStringLiteral("Fecha"));
   button.setSelection(QDateTime(QDate(2024, 9, 28), QTime(12, 0)));
   const QFontMetricsF metrics(button.font());

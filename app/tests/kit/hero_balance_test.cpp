@@ -10,6 +10,7 @@
 
 #include "app/kit/amount_text.h"
 #include "app/kit/delta_pill.h"
+#include "app/kit/sheet_frame.h"
 #include "app/kit/sparkline.h"
 #include "app/tests/support/recording_feedback_sink.h"
 #include "core/tests/support/interface_scope.h"
@@ -39,7 +40,10 @@ class HeroBalanceTest : public ::testing::Test {
   HeroBalanceTest()
       : defaults_(std::filesystem::path(folder_.path().toStdString()) / "settings.json"),
         privacy_(defaults_) {
-    privacy_.onChange([this] { setHidesAmounts(&window_, privacy_.isHidden()); });
+    privacy_.onChange([this] {
+      setHidesAmounts(&window_, privacy_.isHidden());
+      refreshAmountFigures(&window_);
+    });
     new QVBoxLayout(&window_);
     window_.resize(600, 400);
   }
@@ -143,12 +147,15 @@ TEST_F(HeroBalanceTest, WhileHiddenTheChangeGivesWayToTheCaptionAlone) {
 TEST_F(HeroBalanceTest, EveryHeroPlaysAnImpactForEachChangeOfTheFlagFromAnySource) {
   place({});
   place({});
-  setHidesAmounts(&window_, true);  // as the menu command or the settings would
+  // As the menu command or the settings would.
+  setHidesAmounts(&window_, true);
+  refreshAmountFigures(&window_);
   ASSERT_EQ(sink_.played.size(), 2u);
   EXPECT_EQ(sink_.played.front(), platformFeedback(FeedbackKind::impact));
-  setHidesAmounts(&window_, true);  // no change, no impact
+  refreshAmountFigures(&window_);  // no change, no impact
   EXPECT_EQ(sink_.played.size(), 2u);
   setHidesAmounts(&window_, false);
+  refreshAmountFigures(&window_);
   EXPECT_EQ(sink_.played.size(), 4u);
 }
 

@@ -6,28 +6,12 @@
 #include <QTest>
 
 #include "core/support/app_language.h"
+#include "core/tests/support/interface_scope.h"
 
 namespace number_field_test {
 namespace {
 
 using coffer::kit::NumberTextField;
-
-// The process's locale for one test, put back after it.
-class AmountLocale {
- public:
-  explicit AmountLocale(const char* id) : saved_(icu::Locale::getDefault()) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(id), status);
-    coffer::publishLanguage(coffer::AppLanguage::system);
-  }
-  ~AmountLocale() {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(saved_, status);
-  }
-
- private:
-  icu::Locale saved_;
-};
 
 TEST(NumberTextFieldTest, KeystrokesKeepToAmountCharactersAndOneDecimalSeparator) {
   struct Case {
@@ -55,7 +39,7 @@ TEST(NumberTextFieldTest, KeystrokesKeepToAmountCharactersAndOneDecimalSeparator
     SCOPED_TRACE(QStringLiteral("%1 [%2] + %3")
                      .arg(QLatin1String(c.locale), c.preset, c.keys)
                      .toStdString());
-    const AmountLocale locale(c.locale);
+    const coffer::testing::InterfaceScope locale(c.locale, coffer::AppLanguage::system);
     NumberTextField field;
     field.setText(c.preset);
     field.setCursorPosition(c.caret < 0 ? static_cast<int>(c.preset.size()) : c.caret);
@@ -66,7 +50,7 @@ TEST(NumberTextFieldTest, KeystrokesKeepToAmountCharactersAndOneDecimalSeparator
 }
 
 TEST(NumberTextFieldTest, APresetTextIsShownAsItIsAndARefusedKeyLeavesUndoAlone) {
-  const AmountLocale locale("en_US");
+  const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
   NumberTextField field(QStringLiteral("0.00"));
   field.setText(QStringLiteral("EUR 5"));
   EXPECT_EQ(field.text(), QStringLiteral("EUR 5"));
@@ -84,7 +68,7 @@ TEST(NumberTextFieldTest, APresetTextIsShownAsItIsAndARefusedKeyLeavesUndoAlone)
 }
 
 TEST(NumberTextFieldTest, APasteKeepsItsAmountCharactersWhereverTheCaretIs) {
-  const AmountLocale locale("es_ES");
+  const coffer::testing::InterfaceScope locale("es_ES", coffer::AppLanguage::system);
   NumberTextField field;
   field.insert(QStringLiteral("EUR 1.234,56"));
   EXPECT_EQ(field.text(), QStringLiteral(" 1.234,56"));
@@ -102,7 +86,7 @@ TEST(NumberTextFieldTest, APasteKeepsItsAmountCharactersWhereverTheCaretIs) {
 }
 
 TEST(NumberTextFieldTest, TheLabelIsForAssistiveTechnologiesInTheInterfaceLanguage) {
-  const AmountLocale locale("en_US");
+  const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
   coffer::publishLanguage(coffer::AppLanguage::spanish);
   EXPECT_EQ(NumberTextField().accessibleName(), QStringLiteral("Importe"));
   coffer::publishLanguage(coffer::AppLanguage::english);

@@ -16,6 +16,7 @@
 #include "app/kit/hero_balance.h"
 #include "app/kit/page_header.h"
 #include "app/kit/progress_bar.h"
+#include "app/kit/sheet_frame.h"
 #include "app/kit/sparkline.h"
 #include "app/kit/theme.h"
 #include "app/kit/transaction_row.h"
@@ -250,7 +251,10 @@ std::unique_ptr<QWidget> heroPage(GalleryLanguage language, bool hidden) {
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   window->setContent(grid);
-  if (hidden) kit::setHidesAmounts(window.get(), true);
+  if (hidden) {
+    kit::setHidesAmounts(window.get(), true);
+    kit::refreshAmountFigures(window.get());
+  }
   return window;
 }
 

@@ -12,6 +12,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/page_header.h"
+#include "app/kit/sheet_frame.h"
 #include "core/money/currency_code.h"
 #include "core/support/app_language.h"
 #include "screen_gallery.h"
@@ -198,6 +199,7 @@ std::unique_ptr<QWidget> amountFiguresPage(GalleryLanguage language) {
     }
     card->setContentLayout(grid);
     kit::setHidesAmounts(card, hidden);
+    kit::refreshAmountFigures(card);
     return card;
   };
   content->addWidget(figures(false));

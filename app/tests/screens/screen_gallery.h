@@ -23,6 +23,8 @@ std::vector<GalleryPage> kitPages();
 // The shell's: the lock screen and the privacy cover.
 std::vector<GalleryPage> shellPages();
 std::vector<GalleryPage> kitControlPages();
+// Sheets of each kind, an alert over a sheet, a locked sheet, a form.
+std::vector<GalleryPage> sheetPages();
 // The amount figures and the plain amount field.
 std::vector<GalleryPage> numberPages();
 std::vector<GalleryPage> kitContentPages();

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   std::vector<coffer::gallery::GalleryPage> pages = coffer::gallery::kitPages();
   for (auto& page : coffer::gallery::shellPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::kitControlPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::sheetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::numberPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::kitContentPages()) pages.push_back(std::move(page));
   for (const auto& page : pages) {

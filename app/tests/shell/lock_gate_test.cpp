@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/kit/glass.h"
+#include "app/kit/sheet_host.h"
 #include "app/shell/lock_cover.h"
 #include "app/tests/support/store_fixture.h"
 #include "platform/tests/private_pam.h"
@@ -129,6 +130,38 @@ TEST_F(LockGateTest, LeavingShowsThePrivacyCoverAndTurningTheLockOffRemovesEvery
   lock.setEnabled(false);
   EXPECT_FALSE(cover->isVisible());
   EXPECT_FALSE(gate.coverOf(&panel)->isVisible());
+}
+
+TEST_F(LockGateTest, ASheetWithoutTheChromeIsCoveredAndWhatItShowsLaterStaysHidden) {
+  unlockWith(QString::fromLatin1(PrivatePam::kPassword));
+  ASSERT_TRUE(lock.isUnlocked());
+  auto* balance = new QLineEdit(QStringLiteral("1,234.56"));
+  QPointer<kit::SheetHost> bare = new kit::SheetHost(balance, &window);
+  bare->present();
+  ASSERT_FALSE(bare->hasChrome());
+  EXPECT_TRUE(balance->isVisible());
+
+  lock.setState(AppLock::Locked{});
+  LockCover* cover = gate.coverOf(bare);
+  EXPECT_TRUE(cover->isShowingLockScreen());
+  EXPECT_EQ(cover->geometry(), bare->rect());
+  EXPECT_FALSE(balance->isVisible());
+  type(balance, QStringLiteral("9"));
+  EXPECT_EQ(balance->text(), QStringLiteral("1,234.56"));
+
+  // Content the sheet puts on screen while locked (a load that finished)
+  // goes under the cover as well.
+  auto* late = new QLineEdit(QStringLiteral("Savings 9,870.00"), bare);
+  late->show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(late->isVisible());
+  EXPECT_TRUE(cover->isVisible());
+
+  unlockWith(QString::fromLatin1(PrivatePam::kPassword));
+  EXPECT_TRUE(lock.isUnlocked());
+  EXPECT_TRUE(balance->isVisible());
+  EXPECT_TRUE(late->isVisible());
+  bare->reject();
 }
 
 }  // namespace

@@ -78,14 +78,13 @@ TEST(DecimalTypingTest, LastNumberHasSeparatorLooksAtTheLastNumberOnly) {
 struct Keystroke {
   std::string old;
   std::string typed;
-  char32_t decimal;
+  char decimal;
   std::string kept;
 };
 
 void checkKeystrokes(const Keystroke* first, const Keystroke* last) {
   for (const Keystroke* k = first; k != last; ++k) {
-    SCOPED_TRACE("[" + k->old + "] -> [" + k->typed + "] decimal " +
-                 std::string(1, static_cast<char>(k->decimal)));
+    SCOPED_TRACE("[" + k->old + "] -> [" + k->typed + "] decimal " + std::string(1, k->decimal));
     EXPECT_EQ(DecimalTyping::keepingOneSeparator(k->old, k->typed, k->decimal), k->kept);
   }
 }
@@ -118,9 +117,6 @@ TEST(DecimalTypingTest, ASecondDecimalSeparatorIsRefusedAndGroupingIsNot) {
       {"1.23", "1.23.", ',', "1.23"},
       {"1.", "1..", ',', "1."},
       {"1234,56", "12.34,56", ',', "1234,56"},
-      // A locale separator other than a full stop counts as a comma.
-      {"12,5", "12,5,", U'\u066B', "12,5"},
-      {"1.234", "1.234.", U'\u066B', "1.234."},
   };
   checkKeystrokes(std::begin(cases), std::end(cases));
 }
@@ -154,7 +150,7 @@ TEST(DecimalTypingTest, ApplyCleansTheTypedTextAndPutsTheCaretBack) {
     std::string old;
     std::string typed;
     std::size_t caret;
-    char32_t decimal;
+    char decimal;
     std::optional<TypedText> shown;
   };
   const Case cases[] = {
@@ -192,7 +188,7 @@ TEST(DecimalTypingTest, ApplyCleansTheTypedTextAndPutsTheCaretBack) {
 TEST(DecimalTypingTest, AmountsTypedKeyByKeyReadAsTheyWereMeant) {
   struct Case {
     std::string keys;
-    char32_t decimal;
+    char decimal;
     std::string shown;
     std::int64_t minorUnits;
   };
@@ -210,16 +206,9 @@ TEST(DecimalTypingTest, AmountsTypedKeyByKeyReadAsTheyWereMeant) {
       text = shown ? shown->text : typed;
     }
     EXPECT_EQ(text, c.shown);
-    const char separator = c.decimal == U'.' ? '.' : ',';
+    const char separator = c.decimal == '.' ? '.' : ',';
     EXPECT_EQ(parsingMoney(text, CurrencyCode::eur(), separator, true).minorUnits, c.minorUnits);
   }
-}
-
-TEST(DecimalTypingTest, TheInterfaceDecimalSeparatorFollowsTheLocale) {
-  EXPECT_EQ(decimalSeparatorOf("en_US"), U'.');
-  EXPECT_EQ(decimalSeparatorOf("es_ES"), U',');
-  EXPECT_EQ(decimalSeparatorOf("de_CH"), U'.');
-  EXPECT_EQ(decimalSeparatorOf("ar_EG"), U'\u066B');
 }
 
 }  // namespace

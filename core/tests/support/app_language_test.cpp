@@ -58,6 +58,18 @@ TEST(AppLanguageTest, SystemFollowsTheSystemLocaleForTheLanguageCodeAndTheWebsit
   EXPECT_EQ(websiteURL("not a path/", icu::Locale("en_US")), std::nullopt);
 }
 
+TEST(AppLanguageTest, TheDecimalSeparatorIsAPointOrAComma) {
+  struct Case {
+    const char* locale;
+    char separator;
+  };
+  for (const Case& c : {Case{"en_US", '.'}, Case{"es_ES", ','}, Case{"de_CH", '.'},
+                        Case{"fr_FR", ','}, Case{"ar_EG", ','}}) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(decimalSeparatorOf(icu::Locale(c.locale)), c.separator);
+  }
+}
+
 TEST(AppLanguageTest, RawValuesAreTheCaseNamesReadExactly) {
   EXPECT_EQ(appAppearanceFromText("dark"), AppAppearance::dark);
   EXPECT_EQ(appAppearanceFromText("Dark"), std::nullopt);

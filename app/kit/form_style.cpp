@@ -1,0 +1,150 @@
+#include "app/kit/form_style.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "app/kit/design_tokens.h"
+#include "app/kit/glass.h"
+#include "app/kit/keyboard_dismissal.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/theme.h"
+
+namespace coffer::kit {
+
+namespace {
+
+constexpr const char* kGlassRowProperty = "kitGlassRow";
+constexpr const char* kTileName = "glassRowTile";
+// The most translucent fill the kit has: the surface at a little over half
+// its opacity, what lies behind showing through.
+constexpr double kTileOpacity = 0.55;
+
+// The tile, laid under the row's content and following its size; hidden
+// from assistive technology like the ground.
+class GlassRowTile final : public GlassGround {
+ public:
+  explicit GlassRowTile(QWidget* row) : GlassGround(row) {
+    setObjectName(QLatin1String(kTileName));
+    row->installEventFilter(this);
+    setGeometry(row->rect());
+    lower();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+      setGeometry(parentWidget()->rect());
+      lower();
+    }
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = tokenColor(ColorToken::surface, appearanceFor(this));
+    fill.setAlphaF(static_cast<float>(fill.alphaF() * kTileOpacity));
+    QPainterPath tile;
+    tile.setFillRule(Qt::WindingFill);
+    tile.addRoundedRect(glassRowTileRect(rect()), kGlassRowRadius, kGlassRowRadius);
+    painter.fillPath(tile, fill);
+  }
+};
+
+}  // namespace
+
+QRectF glassRowTileRect(const QRect& rowRect) {
+  return QRectF(rowRect).adjusted(kGlassRowSideInset, kGlassRowVerticalInset, -kGlassRowSideInset,
+                                  -kGlassRowVerticalInset);
+}
+
+void glassRow(QWidget* row) {
+  if (auto* form = qobject_cast<Form*>(row)) {
+    for (FormSection* section : form->sections()) glassRow(section);
+    return;
+  }
+  if (auto* section = qobject_cast<FormSection*>(row)) {
+    for (QWidget* each : section->rows()) glassRow(each);
+    return;
+  }
+  if (hasGlassRow(row)) return;
+  row->setProperty(kGlassRowProperty, true);
+  new GlassRowTile(row);
+}
+
+bool hasGlassRow(const QWidget* row) { return row->property(kGlassRowProperty).toBool(); }
+
+Form::Form(QWidget* parent) : QScrollArea(parent), body_(new QWidget) {
+  setObjectName(QStringLiteral("form"));
+  setWidgetResizable(true);
+  setFrameShape(QFrame::NoFrame);
+  column_ = new QVBoxLayout(body_);
+  column_->setContentsMargins(0, 16, 0, 16);
+  column_->setSpacing(24);
+  column_->addStretch(1);
+  setWidget(body_);
+}
+
+FormSection* Form::addSection(const QString& header, const QString& footer) {
+  auto* section = new FormSection(header, footer, body_);
+  column_->insertWidget(column_->count() - 1, section);
+  sections_.push_back(section);
+  if (styled_) glassRow(section);
+  return section;
+}
+
+FormSection::FormSection(const QString& header, const QString& footer, QWidget* parent)
+    : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  header_ = new KitLabel(header, TypeRamp::Step::caption, ColorToken::inkSecondary, this);
+  header_->setContentsMargins(kGlassRowSideInset + 8, 0, kGlassRowSideInset + 8, 0);
+  header_->setVisible(!header.isEmpty());
+  footer_ = new KitLabel(footer, TypeRamp::Step::caption, ColorToken::inkTertiary, this);
+  footer_->setWordWrap(true);
+  footer_->setContentsMargins(kGlassRowSideInset + 8, 0, kGlassRowSideInset + 8, 0);
+  footer_->setVisible(!footer.isEmpty());
+  rowColumn_ = new QVBoxLayout;
+  rowColumn_->setContentsMargins(0, 0, 0, 0);
+  rowColumn_->setSpacing(0);
+  column->addWidget(header_);
+  column->addLayout(rowColumn_);
+  column->addWidget(footer_);
+}
+
+void FormSection::addRow(QWidget* row) {
+  row->setParent(this);
+  rowColumn_->addWidget(row);
+  rows_.push_back(row);
+  for (const QWidget* at = parentWidget(); at != nullptr; at = at->parentWidget()) {
+    if (const auto* form = qobject_cast<const Form*>(at)) {
+      if (form->isStyled()) glassRow(row);
+      break;
+    }
+  }
+}
+
+void CofferFormStyle::apply(Form& form) {
+  form.styled_ = true;
+  glassRow(&form);
+}
+
+void formChrome(QScrollArea* root) {
+  if (auto* form = qobject_cast<Form*>(root)) CofferFormStyle::apply(*form);
+  root->setFrameShape(QFrame::NoFrame);
+  // No style sheet of its own: one would polish everything inside again.
+  root->setAutoFillBackground(false);
+  root->viewport()->setAutoFillBackground(false);
+  root->viewport()->setBackgroundRole(QPalette::NoRole);
+  setScrollDismissesKeyboard(root, true);
+  if (QWidget* scrolled = root->widget()) {
+    const QMargins margins = scrolled->contentsMargins();
+    scrolled->setContentsMargins(kFormContentMargin, margins.top(), kFormContentMargin,
+                                 margins.bottom());
+    scrolled->setAutoFillBackground(false);
+  }
+}
+
+}  // namespace coffer::kit

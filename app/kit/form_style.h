@@ -1,0 +1,90 @@
+// The look of forms and record lists: a form's sections in a grouped column
+// (header above, footer below), each row on a translucent tile of its own
+// with corners of 16 points and no line between rows; the row tile for a
+// list's own rows; and the chrome around a screen's root form or list.
+#pragma once
+
+#include <QScrollArea>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QVBoxLayout;
+
+namespace coffer::kit {
+
+class KitLabel;
+
+// The tile behind one row: inside the row's background area it stands
+// 2 points in from the top and bottom and 8 from the sides; the row's own
+// content does not move.
+inline constexpr double kGlassRowRadius = 16;
+inline constexpr int kGlassRowVerticalInset = 2;
+inline constexpr int kGlassRowSideInset = 8;
+// The chrome's horizontal margins of the scrolled content.
+inline constexpr int kFormContentMargin = 16;
+
+QRectF glassRowTileRect(const QRect& rowRect);
+
+// Gives the row (or each row of a section or form) the tile as its
+// background and hides its separators; headers and footers are left alone.
+void glassRow(QWidget* row);
+bool hasGlassRow(const QWidget* row);
+
+class FormSection;
+
+// A form: sections in a column, scrolled. Rows are shown as the screen
+// declares them until a style is set.
+class Form : public QScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit Form(QWidget* parent = nullptr);
+
+  // Header and footer texts are shown exactly as written.
+  FormSection* addSection(const QString& header = {}, const QString& footer = {});
+  const std::vector<FormSection*>& sections() const noexcept { return sections_; }
+  QWidget* body() const noexcept { return body_; }
+  bool isStyled() const noexcept { return styled_; }
+
+ private:
+  friend struct CofferFormStyle;
+  QWidget* body_;
+  QVBoxLayout* column_;
+  std::vector<FormSection*> sections_;
+  bool styled_ = false;
+};
+
+class FormSection : public QWidget {
+  Q_OBJECT
+
+ public:
+  FormSection(const QString& header, const QString& footer, QWidget* parent = nullptr);
+
+  // The row becomes the section's; a styled form gives it the tile.
+  void addRow(QWidget* row);
+  const std::vector<QWidget*>& rows() const noexcept { return rows_; }
+  KitLabel* header() const noexcept { return header_; }
+  KitLabel* footer() const noexcept { return footer_; }
+
+ private:
+  QVBoxLayout* rowColumn_;
+  KitLabel* header_;
+  KitLabel* footer_;
+  std::vector<QWidget*> rows_;
+};
+
+// The form style: every row of the form on its own tile, the sections in
+// the grouped arrangement; nothing else is added.
+struct CofferFormStyle {
+  static void apply(Form& form);
+};
+
+// The chrome a screen puts directly around its root form or list: the form
+// style for a form (a list is unaffected), no background of the scroll area
+// of its own, scrolling that dismisses an on-screen keyboard, text shown as
+// written, and 16 points either side of the scrolled content only (the
+// scroll bar keeps the full width).
+void formChrome(QScrollArea* root);
+
+}  // namespace coffer::kit

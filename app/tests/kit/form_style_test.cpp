@@ -1,0 +1,125 @@
+#include "app/kit/form_style.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "app/kit/keyboard_dismissal.h"
+#include "app/kit/kit_label.h"
+
+namespace coffer::kit {
+namespace form_style_test {
+namespace {
+
+// A row as screens make them: a label with its own margins.
+QWidget* textRow(const QString& text, QLabel** label = nullptr) {
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(16, 10, 16, 10);
+  auto* shown = new QLabel(text);
+  line->addWidget(shown);
+  if (label) *label = shown;
+  return row;
+}
+
+QWidget* tileOf(const QWidget* row) {
+  return row->findChild<QWidget*>(QStringLiteral("glassRowTile"), Qt::FindDirectChildrenOnly);
+}
+
+TEST(FormStyle, EveryRowIsATileOfItsOwnAndTheContentDoesNotMove) {
+  Form plain;
+  Form styled;
+  QLabel* plainText = nullptr;
+  QLabel* styledText = nullptr;
+  for (Form* form : {&plain, &styled}) {
+    FormSection* section = form->addSection(QStringLiteral("Your currency"));
+    section->addRow(textRow(QStringLiteral("Euro"), form == &plain ? &plainText : &styledText));
+    section->addRow(textRow(QStringLiteral("Dollar")));
+    form->addSection(QStringLiteral("Alone"))->addRow(textRow(QStringLiteral("Only")));
+    form->resize(480, 400);
+  }
+  formChrome(&styled);
+  // A row added after the style was set takes it too.
+  styled.sections()[1]->addRow(textRow(QStringLiteral("Later")));
+  plain.sections()[1]->addRow(textRow(QStringLiteral("Later")));
+  plain.show();
+  styled.show();
+  QApplication::processEvents();
+
+  for (const FormSection* section : styled.sections())
+    for (const QWidget* row : section->rows()) {
+      EXPECT_TRUE(hasGlassRow(row));
+      ASSERT_NE(tileOf(row), nullptr);
+    }
+  for (const FormSection* section : plain.sections())
+    for (const QWidget* row : section->rows()) EXPECT_EQ(tileOf(row), nullptr);
+
+  // Two adjacent rows: two tiles 4 points apart, nothing drawn between.
+  const QWidget* euro = styled.sections()[0]->rows()[0];
+  const QWidget* dollar = styled.sections()[0]->rows()[1];
+  const QRectF first = glassRowTileRect(euro->rect()).translated(euro->pos());
+  const QRectF second = glassRowTileRect(dollar->rect()).translated(dollar->pos());
+  EXPECT_DOUBLE_EQ(second.top() - first.bottom(), 4.0);
+  EXPECT_DOUBLE_EQ(first.left() - euro->pos().x(), 8.0);
+  EXPECT_DOUBLE_EQ(euro->width() - first.width(), 16.0);
+  const QImage drawn = styled.sections()[0]->grab().toImage();
+  const int gapY = static_cast<int>(first.bottom()) + 2;
+  const int midX = euro->width() / 2;
+  const QImage tileArea = drawn.copy(midX, static_cast<int>(first.top()) + 1, 1, 1);
+  EXPECT_NE(drawn.pixelColor(midX, gapY), tileArea.pixelColor(0, 0));
+
+  // The tile moves nothing: the text stands where it stands unstyled, once
+  // the 16-point margins of the chrome are taken off.
+  const QPoint plainAt = plainText->mapTo(&plain, QPoint());
+  const QPoint styledAt = styledText->mapTo(&styled, QPoint());
+  EXPECT_EQ(styledAt.x() - plainAt.x(), kFormContentMargin);
+  EXPECT_EQ(styledAt.y(), plainAt.y());
+}
+
+TEST(FormStyle, HeadersStayAsWrittenAndTheMarginsLeaveTheScrollBarAtTheEdge) {
+  Form form;
+  FormSection* section = form.addSection(QStringLiteral("First Account, MIXED case"),
+                                         QStringLiteral("Footer, as Written."));
+  for (int i = 0; i < 40; ++i) section->addRow(textRow(QStringLiteral("Row %1").arg(i)));
+  formChrome(&form);
+  form.resize(480, 300);
+  form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(section->header()->text(), QStringLiteral("First Account, MIXED case"));
+  EXPECT_EQ(section->footer()->text(), QStringLiteral("Footer, as Written."));
+  EXPECT_EQ(form.widget()->contentsMargins().left(), 16);
+  EXPECT_EQ(form.widget()->contentsMargins().right(), 16);
+  // The bar keeps the scroll area's edge; the content stands 16 in.
+  QScrollBar* bar = form.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->mapTo(&form, QPoint(bar->width(), 0)).x(), form.width());
+  EXPECT_EQ(section->mapTo(&form, QPoint()).x(), 16);
+  EXPECT_FALSE(form.viewport()->autoFillBackground());
+  EXPECT_TRUE(scrollDismissesKeyboard(section->rows().front()));
+}
+
+TEST(FormStyle, AListUnderTheChromeKeepsItsPlainRows) {
+  QScrollArea list;
+  auto* rows = new QWidget;
+  auto* column = new QVBoxLayout(rows);
+  QWidget* plainRow = textRow(QStringLiteral("Euro"));
+  QWidget* glassy = textRow(QStringLiteral("Dollar"));
+  column->addWidget(plainRow);
+  column->addWidget(glassy);
+  list.setWidget(rows);
+  formChrome(&list);
+  glassRow(glassy);
+  glassRow(glassy);
+  EXPECT_EQ(tileOf(plainRow), nullptr);
+  EXPECT_EQ(glassy->findChildren<QWidget*>(QStringLiteral("glassRowTile")).size(), 1);
+  EXPECT_EQ(rows->contentsMargins().left(), 16);
+}
+
+}  // namespace
+}  // namespace form_style_test
+}  // namespace coffer::kit

@@ -1,0 +1,106 @@
+// Opening a sheet: from nothing to a sheet on screen, drawn once, over a
+// window with its write-failure alerts on the app model and the lock gate
+// attached (so the cover is laid as the sheet comes up). The content is a
+// managing screen: a stack with its title and Done button, the minimum
+// frame, a form of three sections of eight rows in the form style. With
+// the chrome (every layer, in the forwarding form) and without, so the
+// chrome's own share shows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/kit/feedback.h"
+#include "app/kit/form_style.h"
+#include "app/kit/glass.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
+#include "app/model/coffer_store.h"
+#include "app/shell/lock_gate.h"
+#include "app/shell/write_failure_alert.h"
+#include "core/dates/clock.h"
+#include "platform/tests/private_pam.h"
+#include "platform/user_defaults.h"
+#include "services/settings/app_lock.h"
+
+namespace {
+
+using namespace coffer;
+
+QWidget* managingScreen() {
+  auto* form = new kit::Form;
+  for (int s = 0; s < 3; ++s) {
+    kit::FormSection* section = form->addSection(QStringLiteral("Section %1").arg(s));
+    for (int r = 0; r < 8; ++r) {
+      auto* row = new QWidget;
+      auto* line = new QHBoxLayout(row);
+      line->addWidget(new QLabel(QStringLiteral("Row %1").arg(r)));
+      line->addStretch(1);
+      line->addWidget(new QLabel(QStringLiteral("12 uses")));
+      section->addRow(row);
+    }
+  }
+  kit::formChrome(form);
+  auto* stack = new kit::SheetStack(form);
+  stack->setTitle(QStringLiteral("Tags"));
+  kit::sheetFrame(stack, 400, 480);
+  stack->addToolbarItem(kit::SheetDoneButton::make(kit::ScreenPresentation::sheet,
+                                                   [stack] { kit::dismissSheet(stack); }),
+                        kit::ToolbarPlacement::confirmation);
+  return stack;
+}
+
+void BM_SheetOpen(benchmark::State& state) {
+  const bool chrome = state.range(0) != 0;
+  const testing::PrivatePam pam;
+  const auto settings = pam.folder() / "defaults.json";
+  std::ofstream(settings) << R"({"lock.enabled":true,"lock.timeoutMinutes":5})";
+  UserDefaults defaults(settings);
+  AppLock lock(defaults);
+  lock.setState(AppLock::Unlocked{});
+  LockGate gate(lock, std::make_shared<PamAuthenticator>("permit", pam.folder()));
+  CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
+  kit::NoFeedbackSink feedback;
+  WriteFailureAlerts alerts(store, feedback);
+  QWidget window;
+  window.resize(1240, 820);
+  alerts.attachWindow(&window);
+  window.show();
+  gate.attach(*qApp);
+  QApplication::processEvents();
+
+  for (auto _ : state) {
+    auto* sheet = new kit::SheetHost(managingScreen(), &window);
+    if (chrome) sheet->sheetChromeForwarding(false);
+    sheet->present();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(sheet->grab());
+    state.PauseTiming();
+    if (chrome && store.alertHosts().size() != 1)
+      state.SkipWithError("the sheet was not registered");
+    delete sheet;
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SheetOpen)
+    ->ArgName("chrome")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
