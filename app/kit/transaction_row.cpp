@@ -3,6 +3,7 @@
 #include <unicode/numberformatter.h>
 
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 
@@ -46,11 +47,36 @@ constexpr std::size_t kAmountTextCacheLimit = 8192;
 
 QString rowText(const std::string& text) { return QString::fromStdString(text); }
 
-// The text cut with an ellipsis to `width`; measured first, since most fit.
-QString cutToWidth(const QFontMetricsF& metrics, const QString& text, double width) {
-  if (metrics.horizontalAdvance(text) <= width) return text;
-  return metrics.elidedText(text, Qt::ElideRight, width);
-}
+constexpr std::size_t kShapedTextLimit = 20000;
+
+// Lines of one font laid out once: lists repeat the same payees, categories,
+// dates and tags on many rows, and shaping the text is most of a row's cost.
+class ShapedTexts {
+ public:
+  ShapedTexts(const QFont& font, const QFontMetricsF& metrics) : font_(font), metrics_(metrics) {}
+
+  const QStaticText& shaped(const QString& text) {
+    auto found = lines_.find(text);
+    if (found != lines_.end()) return found->second;
+    if (lines_.size() > kShapedTextLimit) lines_.clear();
+    QStaticText line(text);
+    line.setTextFormat(Qt::PlainText);  // outside text is never markup
+    line.setPerformanceHint(QStaticText::AggressiveCaching);
+    line.prepare(QTransform(), font_);
+    return lines_.emplace(text, std::move(line)).first->second;
+  }
+  double width(const QString& text) { return shaped(text).size().width(); }
+  // The text cut with an ellipsis to `width`.
+  QString cut(const QString& text, double width) {
+    if (this->width(text) <= width) return text;
+    return metrics_.elidedText(text, Qt::ElideRight, width);
+  }
+
+ private:
+  QFont font_;
+  QFontMetricsF metrics_;
+  std::unordered_map<QString, QStaticText> lines_;
+};
 
 std::string integerText(std::int64_t value) {
   UErrorCode status = U_ZERO_ERROR;
@@ -69,6 +95,7 @@ struct TransactionRowDelegate::Fonts {
   QFont body, bodyStrong, callout, caption, statusCaption, amount;
   QFontMetricsF bodyMetrics, bodyStrongMetrics, calloutMetrics, captionMetrics, amountMetrics;
   double statusSide;
+  mutable ShapedTexts bodyShapes, bodyStrongShapes, calloutShapes, captionShapes, amountShapes;
 
   explicit Fonts(Density density)
       : body(TypeRamp::font(Step::body, density)),
@@ -83,7 +110,12 @@ struct TransactionRowDelegate::Fonts {
         calloutMetrics(callout),
         captionMetrics(caption),
         amountMetrics(amount),
-        statusSide(std::ceil(TypeRamp::size(Step::caption, density))) {
+        statusSide(std::ceil(TypeRamp::size(Step::caption, density))),
+        bodyShapes(body, bodyMetrics),
+        bodyStrongShapes(bodyStrong, bodyStrongMetrics),
+        calloutShapes(callout, calloutMetrics),
+        captionShapes(caption, captionMetrics),
+        amountShapes(amount, amountMetrics) {
     statusCaption.setWeight(QFont::Bold);
   }
 };
@@ -209,7 +241,7 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
   out.amount.text = amountText(item.amount, hidesAmounts);
   out.amountColor = amountFigureColor(item.amount, true, false, hidesAmounts);
   const double amountWidth =
-      std::max(m.amountColumn, std::ceil(f.amountMetrics.horizontalAdvance(out.amount.text)));
+      std::max(m.amountColumn, std::ceil(f.amountShapes.width(out.amount.text)));
   out.amount.rect = centred(right - amountWidth, amountWidth, f.amountMetrics.height());
   right -= amountWidth + m.spacing + kFlexibleGap + m.spacing;
   out.textBlock = QRectF(x, rect.top(), std::max(0.0, right - x), rect.height());
@@ -224,7 +256,7 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
     out.badgeText = cachedText("b|" + std::to_string(badge->count),
                                [&](const std::string&) { return rowText(badge->text()); });
     badgeWidth = 2 * kBadgePadding + badgeSymbol + kBadgeSymbolGap +
-                 std::ceil(f.captionMetrics.horizontalAdvance(out.badgeText));
+                 std::ceil(f.captionShapes.width(out.badgeText));
   }
   std::optional<QString> more;
   if (item.tags.size() > 2) {
@@ -235,13 +267,13 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
   auto placeTags = [&](double at, double lineY) {
     for (const std::string& name : tags.chips) {
       const QString text = rowText(name);
-      const double width = std::ceil(f.captionMetrics.horizontalAdvance(text)) + 2 * kChipPadding;
+      const double width = std::ceil(f.captionShapes.width(text)) + 2 * kChipPadding;
       out.chips.push_back({QRectF(at, lineY - capsuleHeight / 2, width, capsuleHeight), text});
       at += width + kSecondLineGap;
     }
     if (more) {
       const QString& text = *more;
-      const double width = std::ceil(f.captionMetrics.horizontalAdvance(text));
+      const double width = std::ceil(f.captionShapes.width(text));
       out.more = TransactionRowLayout::Text{
           QRectF(at, lineY - f.captionMetrics.height() / 2, width, f.captionMetrics.height()),
           text};
@@ -253,7 +285,7 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
         midY - (f.bodyStrongMetrics.height() + kTextLineGap + f.calloutMetrics.height()) / 2;
     const QString payee = rowText(item.payee);
     out.payee = {QRectF(x, top, out.textBlock.width(), f.bodyStrongMetrics.height()),
-                 cutToWidth(f.bodyStrongMetrics, payee, out.textBlock.width())};
+                 f.bodyStrongShapes.cut(payee, out.textBlock.width())};
     const double lineTop = top + f.bodyStrongMetrics.height() + kTextLineGap;
     const double lineY = lineTop + f.calloutMetrics.height() / 2;
     const QString second = item.isTransfer
@@ -264,10 +296,9 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
                                : rowText(transactionSecondLine(item, showsDate_));
     const double reserved = badge ? badgeWidth + kSecondLineGap : 0;
     const double room = std::max(0.0, out.textBlock.width() - reserved);
-    const double width = std::min(room, std::ceil(f.calloutMetrics.horizontalAdvance(second)));
-    out.secondLine =
-        TransactionRowLayout::Text{QRectF(x, lineTop, width, f.calloutMetrics.height()),
-                                   cutToWidth(f.calloutMetrics, second, width)};
+    const double width = std::min(room, std::ceil(f.calloutShapes.width(second)));
+    out.secondLine = TransactionRowLayout::Text{
+        QRectF(x, lineTop, width, f.calloutMetrics.height()), f.calloutShapes.cut(second, width)};
     double at = x + width + kSecondLineGap;
     if (badge) {
       out.badge = QRectF(at, lineY - capsuleHeight / 2, badgeWidth, capsuleHeight);
@@ -278,20 +309,19 @@ TransactionRowLayout TransactionRowDelegate::layout(const TransactionRowItem& it
     const double payeeWidth = std::min(kPayeeColumn, out.textBlock.width());
     const QString payee = rowText(item.payee);
     out.payee = {centred(x, payeeWidth, f.bodyMetrics.height()),
-                 cutToWidth(f.bodyMetrics, payee, payeeWidth)};
+                 f.bodyShapes.cut(payee, payeeWidth)};
     double at = x + kPayeeColumn + kCompactColumnGap;
     const double reserved = badge ? badgeWidth + kSecondLineGap : 0;
     const double labelRoom = std::max(0.0, kCategoryColumn - reserved);
     const QString category = rowText(item.category);
-    const double labelWidth =
-        std::min(labelRoom, std::ceil(f.calloutMetrics.horizontalAdvance(category)));
+    const double labelWidth = std::min(labelRoom, std::ceil(f.calloutShapes.width(category)));
     out.category = TransactionRowLayout::Text{centred(at, labelWidth, f.calloutMetrics.height()),
-                                              cutToWidth(f.calloutMetrics, category, labelRoom)};
+                                              f.calloutShapes.cut(category, labelRoom)};
     if (badge) out.badge = centred(at + labelWidth + kSecondLineGap, badgeWidth, capsuleHeight);
     at += kCategoryColumn + kCompactColumnGap;
     if (showsDate_) {
       const QString date = rowText(item.dateLabel);
-      const double width = std::ceil(f.calloutMetrics.horizontalAdvance(date));
+      const double width = std::ceil(f.calloutShapes.width(date));
       out.date = TransactionRowLayout::Text{centred(at, width, f.calloutMetrics.height()), date};
       at += width + kCompactColumnGap;
     }
@@ -334,19 +364,18 @@ void TransactionRowDelegate::paintRow(QPainter& painter, const TransactionRowIte
   // One line already cut to its room, drawn on its baseline (no text
   // layout per call).
   auto text = [&painter](const TransactionRowLayout::Text& part, const QFont& font,
-                         const QFontMetricsF& metrics, const QColor& pen,
+                         ShapedTexts& shapes, const QColor& pen,
                          Qt::Alignment alignment = Qt::AlignLeft) {
+    const QStaticText& line = shapes.shaped(part.text);
     double x = part.rect.left();
     if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
-      const double advance = metrics.horizontalAdvance(part.text);
+      const double advance = line.size().width();
       x = alignment & Qt::AlignRight ? part.rect.right() - advance
                                      : part.rect.center().x() - advance / 2;
     }
-    const double baseline =
-        part.rect.top() + (part.rect.height() - metrics.height()) / 2 + metrics.ascent();
     painter.setFont(font);
     painter.setPen(pen);
-    painter.drawText(QPointF(x, baseline), part.text);
+    painter.drawStaticText(QPointF(x, part.rect.center().y() - line.size().height() / 2), line);
   };
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
@@ -361,14 +390,14 @@ void TransactionRowDelegate::paintRow(QPainter& painter, const TransactionRowIte
   painter.setClipRect(lay.textBlock);
   const bool comfortable = density_ == Density::comfortable;
   text(lay.payee, comfortable ? f.bodyStrong : f.body,
-       comfortable ? f.bodyStrongMetrics : f.bodyMetrics, color(ColorToken::ink));
+       comfortable ? f.bodyStrongShapes : f.bodyShapes, color(ColorToken::ink));
   if (lay.secondLine) {
-    text(*lay.secondLine, f.callout, f.calloutMetrics, color(ColorToken::inkSecondary));
+    text(*lay.secondLine, f.callout, f.calloutShapes, color(ColorToken::inkSecondary));
   }
   if (lay.category) {
-    text(*lay.category, f.callout, f.calloutMetrics, color(ColorToken::inkSecondary));
+    text(*lay.category, f.callout, f.calloutShapes, color(ColorToken::inkSecondary));
   }
-  if (lay.date) text(*lay.date, f.callout, f.calloutMetrics, color(ColorToken::inkTertiary));
+  if (lay.date) text(*lay.date, f.callout, f.calloutShapes, color(ColorToken::inkTertiary));
   const QColor track = color(ColorToken::surface3);
   if (lay.badge) {
     painter.fillPath(capsuleShape(*lay.badge), track);
@@ -378,16 +407,16 @@ void TransactionRowDelegate::paintRow(QPainter& painter, const TransactionRowIte
                          QRectF(inner.left(), inner.center().y() - symbol / 2, symbol, symbol),
                          color(ColorToken::inkSecondary));
     text({inner.adjusted(symbol + kBadgeSymbolGap, 0, 0, 0), lay.badgeText}, f.caption,
-         f.captionMetrics, color(ColorToken::inkSecondary));
+         f.captionShapes, color(ColorToken::inkSecondary));
   }
   for (const auto& chip : lay.chips) {
     painter.fillPath(capsuleShape(chip.rect), track);
-    text(chip, f.caption, f.captionMetrics, color(ColorToken::inkSecondary), Qt::AlignHCenter);
+    text(chip, f.caption, f.captionShapes, color(ColorToken::inkSecondary), Qt::AlignHCenter);
   }
-  if (lay.more) text(*lay.more, f.caption, f.captionMetrics, color(ColorToken::inkTertiary));
+  if (lay.more) text(*lay.more, f.caption, f.captionShapes, color(ColorToken::inkTertiary));
   painter.restore();
 
-  text(lay.amount, f.amount, f.amountMetrics, color(lay.amountColor), Qt::AlignRight);
+  text(lay.amount, f.amount, f.amountShapes, color(lay.amountColor), Qt::AlignRight);
   const StatusDot dot = StatusDot::of(item.status);
   SymbolCatalog::paint(painter, dot.symbol, lay.status, color(dot.color));
   painter.restore();
