@@ -5,6 +5,13 @@
 // its visible rows drawn), in each density.
 //
 // Targets: a row under 0.1 ms; a scroll frame under 16 ms.
+//
+// Measured (Release, shared machine; medians of 3):
+//                         compact   comfortable
+//   BM_RowPaint             26 us       34 us    (118 and 149 us while every
+//                                                 line was shaped at each paint)
+//   BM_ScrollFrame        0.72 ms     0.61 ms    (20 and 12 rows in view;
+//                                                 3.7 and 2.1 ms before)
 #include <benchmark/benchmark.h>
 #include <unicode/locid.h>
 
