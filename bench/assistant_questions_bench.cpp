@@ -17,24 +17,31 @@
 // COFFER_BENCH_LEDGER_SCALE=0.1 or 3 runs them on 10,000 or 300,000
 // transactions (the receipt lines scale with them).
 //
-// Measured (Release, shared machine at load average 9 to 14, one run each,
-// so rough), 147 questions, before and after spending filters (the flows
-// expense and refund) read the flows of the transactions once and the
-// category totals and month flows of long periods came from the kept sums:
-//   questions  median 17 ms / 14 ms, 95th percentile 1,612 ms / 213 ms,
-//              slowest 4,560 ms / 4,698 ms (new places of a named product)
-//   the most expensive things bought, all time   4,336 ms / 1,880 ms
-//   which products went up in price              1,782 ms /   570 ms
-//   new places this month                        1,657 ms /   229 ms
-//   spending by product this year                  245 ms /  < 130 ms
-// BM_AllTime at 100,000 transactions, before / after, and after at
-// 10,000 / 300,000:
-//   spendingByCategory      226 / 85 ms;  16 / 361 ms
-//   monthFlows              156 / 47 ms;  14 / 160 ms
-//   movementsByCategory     230 / 246 ms; 37 / 2,427 ms
-//   payeesByCategory      1,452 / 1,371 ms; 141 / 8,291 ms
-//   linesByProductMaximum 1,576 / 1,570 ms; 71 / 5,183 ms
-//   balances                4.3 / 6.1 ms; 0.6 / 19 ms
+// Measured (Release, shared machine at load average 8 to 14, one run each,
+// so rough), 147 questions. First round: spending filters (the flows
+// expense and refund) read the flows of the transactions once, and the
+// category totals and month flows of long periods came from the kept sums.
+// Second round: a filter naming products finds its transactions once
+// through the product index; the dearest products, the payees by category
+// and the lines of a filter of dates and flows are gathered by group.
+// Before the first round / after it / after the second:
+//   questions  median 17 / 14 / 16 ms, 95th percentile 1,612 / 213 / 164 ms,
+//              slowest 4,560 / 4,698 / 443 ms
+//   new places of a named product              - / 4,698 /  12 ms
+//   the most expensive things bought, all time 4,336 / 1,880 / 383 ms
+//   which products went up in price            1,782 /   570 / 443 ms
+//   new places this month                      1,657 /   229 / 220 ms
+// BM_AllTime at 100,000 transactions, before the first round / after it /
+// after the second; then after the second at 10,000 / 300,000:
+//   spendingByCategory      226 /    85 /  64 ms;  23 / 485 ms
+//   monthFlows              156 /    47 /  39 ms;  13 / 179 ms
+//   movementsByCategory     230 /   246 / 224 ms;  30 / 1,439 ms
+//   payeesByCategory      1,452 / 1,371 / 516 ms;  82 / 3,928 ms
+//   linesByProductMaximum 1,576 / 1,570 / 171 ms;  19 / 1,052 ms
+//   balances                4.3 /   6.1 / 4.8 ms; 0.4 / 26 ms
+// (at 300,000 the medians of three runs; another run gave 572, 154, 2,269,
+// 3,813, 1,205 and 30 ms, and the balances took 16 to 30 ms over four runs:
+// the shared machine's load moves these by up to half)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

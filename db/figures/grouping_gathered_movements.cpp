@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,117 @@ std::optional<GatheredObservations> gatheredMovements(Connection& db, const Grou
   std::optional<detail::MovementParts> read = detail::movementPartsWithWhole(db, query);
   if (!read) return std::nullopt;
   return gathered(db, query, *read, read->grouped, &read->whole);
+}
+
+std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
+                                                            const GroupedQuery& query) {
+  if (query.universe != StatisticsUniverse::payees || query.dimension != GroupDimension::category)
+    return std::nullopt;
+  // The payees' observations are the movements by payee, each paired with
+  // the movements by category of its transaction, as observations() pairs
+  // them; both reads number the transactions alike.
+  GroupedQuery movements = query;
+  movements.universe = StatisticsUniverse::movements;
+  movements.dimension = GroupDimension::payee;
+  std::optional<detail::MovementParts> payees = detail::movementPartsWithWhole(db, movements);
+  if (!payees) return std::nullopt;
+  movements.dimension = GroupDimension::category;
+  std::optional<detail::MovementParts> categories = detail::movementPartsWithWhole(db, movements);
+  if (!categories || categories->days != payees->days) return std::nullopt;
+
+  const CurrencyCode& base = query.currency;
+  auto codesOf = [](const detail::MovementParts& read) {
+    std::vector<CurrencyCode> codes;
+    codes.reserve(read.currencies.size());
+    for (const std::string& text : read.currencies) codes.emplace_back(text);
+    return codes;
+  };
+  const std::vector<CurrencyCode> payeeCodes = codesOf(*payees);
+  const std::vector<CurrencyCode> categoryCodes = codesOf(*categories);
+  // The observations convert at the rates both reads reach, the universe at
+  // those of the payees' alone, as each loads them.
+  const CurrencyRollup::Reach wholeReach = reachOf(payees->grouped, *payees, payeeCodes);
+  CurrencyRollup::Reach reach = wholeReach;
+  const CurrencyRollup::Reach categoryReach =
+      reachOf(categories->grouped, *categories, categoryCodes);
+  for (const CurrencyCode& code : categoryReach.currencies) {
+    if (categoryReach.first) reach.include(code, *categoryReach.first);
+    if (categoryReach.last) reach.include(code, *categoryReach.last);
+  }
+  const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
+  std::optional<CurrencyRollup> wholeRollup;
+  if (reach != wholeReach) wholeRollup.emplace(CurrencyRollup::load(db, base, wholeReach));
+
+  // The rows' order: by transaction, currency rank and group rank.
+  auto byRow = [](const detail::MovementParts& read) {
+    std::vector<Part> parts = read.grouped;
+    std::sort(parts.begin(), parts.end(), [&](const Part& a, const Part& b) {
+      return std::tie(a.transaction, read.currencyRanks[a.currency], read.groupRanks[a.group]) <
+             std::tie(b.transaction, read.currencyRanks[b.currency], read.groupRanks[b.group]);
+    });
+    return parts;
+  };
+  const std::vector<Part> outer = byRow(*payees);
+  const std::vector<Part> inner = byRow(*categories);
+
+  GatheredObservations result;
+  constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
+  __int128 magnitudes = 0, wholeMagnitudes = 0;
+  std::int64_t wholeSum = 0, wholeN = 0;
+  // Each inner part converted, or nothing where it has no rate.
+  std::vector<std::optional<Money>> innerTotals;
+  innerTotals.reserve(inner.size());
+  {
+    const Converter convert(rollup, result.groups.unconvertible);
+    for (const Part& part : inner)
+      innerTotals.push_back(convert(Money(part.sum, categoryCodes[part.currency]),
+                                    categories->days[part.transaction]));
+  }
+  std::vector<ObservationGroup> groups;
+  std::unordered_map<std::uint64_t, std::size_t> groupAt;
+  const Converter convert(rollup, result.groups.unconvertible);
+  const Converter convertWhole(wholeRollup ? *wholeRollup : rollup, result.universe.unconvertible);
+  std::size_t from = 0;
+  for (const Part& o : outer) {
+    const CalendarDate& day = payees->days[o.transaction];
+    const Money stored(o.sum, payeeCodes[o.currency]);
+    const std::optional<Money> total = convert(stored, day);
+    const std::optional<Money> wholeTotal = convertWhole(stored, day);
+    const GroupKey& payee = payees->keys[o.group];
+    // A transaction without payee is no observation of the payees.
+    if (payee.id == "-") continue;
+    if (wholeTotal) {
+      wholeMagnitudes += magnitude(wholeTotal->minorUnits);
+      if (wholeMagnitudes > kMost) return std::nullopt;
+      wholeSum += wholeTotal->minorUnits;
+      ++wholeN;
+    }
+    if (!total) continue;
+    while (from < inner.size() && inner[from].transaction < o.transaction) ++from;
+    for (std::size_t at = from; at < inner.size() && inner[at].transaction == o.transaction; ++at) {
+      const std::optional<Money>& part = innerTotals[at];
+      if (!part) continue;
+      const std::uint64_t pair = std::uint64_t{o.group} << 32 | inner[at].group;
+      auto [found, added] = groupAt.try_emplace(pair, groups.size());
+      if (added) {
+        const GroupKey& category = categories->keys[inner[at].group];
+        GroupKey key = payee;
+        key.id = payee.id + "|" + category.id;
+        key.withinID = category.id;
+        key.withinLabel = category.label;
+        key.withinToken = category.token;
+        groups.push_back(ObservationGroup{std::move(key), {}, 0, std::nullopt, true});
+      }
+      magnitudes += magnitude(part->minorUnits);
+      if (magnitudes > kMost) return std::nullopt;
+      ObservationGroup& g = groups[found->second];
+      g.sightings.push_back({*part, day});
+      g.total += part->minorUnits;
+    }
+  }
+  result.groups.value = std::move(groups);
+  result.universe.value = {wholeSum, wholeN};
+  return result;
 }
 
 std::optional<GatheredChange> gatheredMovementsWithPrevious(Connection& db,

@@ -171,6 +171,11 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db, const G
 // nothing where that reader gives nothing or a sum could leave 64 bits.
 // Throws as observationsWithUniverse.
 std::optional<GatheredObservations> gatheredMovements(Connection& db, const GroupedQuery& query);
+// The payees by category gathered by group, with their universe, from the
+// sums the movement reader makes by payee and by category; nothing where
+// either gives nothing or a sum could leave 64 bits.
+std::optional<GatheredObservations> gatheredPayeeCategories(Connection& db,
+                                                            const GroupedQuery& query);
 // The same for a change question's period and the one just before it,
 // from one pass over both; nothing where the pass gives nothing, the
 // periods do not meet or the filter has another clause than its dates.

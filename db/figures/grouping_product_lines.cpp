@@ -574,8 +574,12 @@ std::optional<ObservationsWithUniverse> productLinesWithUniverse(Connection& db,
 // order. Nothing where gatheredWithUniverse says.
 std::optional<GatheredObservations> gatheredProductLines(Connection& db,
                                                          const GroupedQuery& query) {
-  if (query.statistic == GroupStatistic::maximum) return std::nullopt;
   const CurrencyCode& base = query.currency;
+  // The dearest product prices each line per item, as the statement does
+  // for it; its universe still measures the lines per unit, which decides
+  // which of them fail or drop out.
+  const bool perItem =
+      query.statistic == GroupStatistic::maximum && query.filter.quantityUnits.empty();
   struct Gathering {
     ObservationGroup group;
     // The first line met in the order read, by date text and line id.
@@ -661,16 +665,33 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
                                         .multiplied(ReceiptLineItem::unitMilli, quantityMilli)
                                         .minorUnits;
     }
-    place(at, date, dateText, line, price, stored, priceUnit(unit, quantityMilli));
+    if (!perItem) {
+      place(at, date, dateText, line, price, stored, priceUnit(unit, quantityMilli));
+      return;
+    }
+    // Per item, a line of a measured unit or of a part of one is priced
+    // whole; otherwise its price per unit is its price per item.
+    if (priceUnit(unit, quantityMilli)) price = stored;
+    place(at, date, dateText, line, price, stored, std::nullopt);
   };
   auto addConverted = [&](std::size_t at, const CalendarDate& date, std::string_view dateText,
                           std::string_view line, const Money& stored, std::int64_t quantityMilli,
                           std::optional<std::string_view> unitText, const Converter& convert) {
     std::optional<PricedLine> priced =
         pricedLine(stored, quantityMilli, unitText, false, date, &convert);
+    if (perItem) {
+      // In the group priced per item, in the universe per unit: a line
+      // that converts in one and not in the other is left to the ordered
+      // reads.
+      const std::optional<PricedLine> item =
+          pricedLine(stored, quantityMilli, unitText, true, date, &convert);
+      if (priced.has_value() != item.has_value()) return false;
+      priced = item;
+    }
     if (priced)
       place(at, date, dateText, line, priced->price.minorUnits, priced->total.minorUnits,
             priced->unit);
+    return true;
   };
 
   // The group of the product numbered `product` (StatementLine::product),
@@ -721,8 +742,14 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   // Over any period, the kept copies of its lines, which come by day (one
   // range of a compact table, with no transaction looked up); each row's
   // texts are compared with the last row's, as they mostly repeat.
+  // A filter of its dates and flows alone takes the same rows, each kept
+  // when its transaction makes one of the flows.
   const std::optional<detail::PlainDates> dates = detail::datesAlone(query.filter, query.today);
-  std::optional<Statement> kept = dates ? detail::keptLinePricesOfDates(db, *dates) : std::nullopt;
+  const std::optional<detail::PlainFlows> flows =
+      dates ? std::nullopt : detail::plainFlows(db, query.filter, query.today);
+  std::optional<Statement> kept = dates   ? detail::keptLinePricesOfDates(db, *dates)
+                                  : flows ? detail::keptLinePricesOfDates(db, flows->dates)
+                                          : std::nullopt;
   if (kept) {
     const detail::NumberedProducts products(db);
     const std::size_t unnamed = products.byNumber.size();
@@ -736,6 +763,12 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
     std::optional<PackageUnit> unit;
     sqlite3_stmt* row = kept->handle();
     while (kept->step()) {
+      if (flows) {
+        sqlite3_value* transaction = sqlite3_column_value(row, detail::priceTransaction);
+        // Only a text can equal a stored id.
+        if (sqlite3_value_type(transaction) != SQLITE_TEXT) return std::nullopt;
+        if (!flows->transactions.contains(valueText(transaction))) continue;
+      }
       sqlite3_value* dayValue = sqlite3_column_value(row, detail::priceDay);
       // Only texts come in the order of their bytes; any other day is left
       // to the ordered reads.
@@ -792,8 +825,9 @@ std::optional<GatheredObservations> gatheredProductLines(Connection& db,
   const CurrencyRollup rollup = CurrencyRollup::load(db, base, reach);
   const Converter convert(rollup, unconvertible);
   for (const ForeignLine& f : foreign)
-    addConverted(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency), f.quantityMilli,
-                 f.unit, convert);
+    if (!addConverted(f.span, f.date, f.dateText, f.line, Money(f.amount, f.currency),
+                      f.quantityMilli, f.unit, convert))
+      return std::nullopt;
   // Within this bound no sum of the totals, in any order, leaves 64 bits.
   if (magnitudes > std::numeric_limits<std::int64_t>::max()) return std::nullopt;
   // Each group's sightings by date, then price, as its statistics keep

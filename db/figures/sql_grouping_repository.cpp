@@ -624,14 +624,18 @@ std::optional<GatheredObservations> SqlGroupingRepository::gatheredWithUniverse(
   const bool movements =
       query.universe == StatisticsUniverse::movements &&
       (query.dimension == GroupDimension::category || query.dimension == GroupDimension::month);
-  if (!movements &&
+  const bool payeeCategories =
+      query.universe == StatisticsUniverse::payees && query.dimension == GroupDimension::category;
+  if (!movements && !payeeCategories &&
       (query.universe != StatisticsUniverse::lines || query.dimension != GroupDimension::product))
     return std::nullopt;
   // Any error is left to the ordered reads, which meet the rows in the
   // order that decides which error they report.
   try {
     return database.writer().read([&](Connection& db) {
-      return movements ? gatheredMovements(db, query) : gatheredProductLines(db, query);
+      return movements         ? gatheredMovements(db, query)
+             : payeeCategories ? gatheredPayeeCategories(db, query)
+                               : gatheredProductLines(db, query);
     });
   } catch (const MoneyError&) {
     return std::nullopt;

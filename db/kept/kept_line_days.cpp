@@ -41,7 +41,7 @@ std::optional<Statement> keptLinesOfDates(Connection& db, const PlainDates& date
 std::optional<Statement> keptLinePricesOfDates(Connection& db, const PlainDates& dates) {
   return keptRowsOfDates(db, dates,
                          "day, id, productId, currency, lineTotalMinor, quantityMilli, "
-                         "quantityUnit");
+                         "quantityUnit, transactionId");
 }
 
 namespace {

@@ -45,6 +45,7 @@ enum KeptPriceColumn : int {
   priceAmount = 4,
   priceQuantity = 5,
   priceUnit = 6,
+  priceTransaction = 7,
 };
 
 // The same lines as keptLinesOfDates, in the same order, with only what a

@@ -231,9 +231,17 @@ void addLineClauses(Builder& b, const TransactionFilter& filter,
         texts.push_back(std::move(line.text));
         Builder::append(arguments, line.arguments);
       }
-      b.add("EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = " + b.column("id") +
-                "\nAND " + joinedWith(texts, " AND ") + ")",
-            std::move(arguments));
+      // With products named, the few transactions that have their lines
+      // are found once through the product index; probing every
+      // transaction's lines would read each line's row.
+      if (!filter.productIDs.empty())
+        b.add(b.column("id") + " IN (SELECT l.transactionId FROM receiptLineItem l WHERE " +
+                  joinedWith(texts, " AND ") + ")",
+              std::move(arguments));
+      else
+        b.add("EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = " + b.column("id") +
+                  "\nAND " + joinedWith(texts, " AND ") + ")",
+              std::move(arguments));
     }
   }
   if (filter.lineCoverage) {

@@ -18,7 +18,7 @@ using namespace coffer::kit;
 
 FXRate rate(std::int64_t rateMinor, std::int64_t scale) {
   FXRate r(Uuid::random(), CurrencyCode("EUR"), CurrencyCode("USD"), rateMinor, scale,
-           CalendarDate(2025, 3, 1));
+           CalendarDate{2025, 3, 1});
   r.scale = scale;  // also the negative scales the constructor would clear
   return r;
 }

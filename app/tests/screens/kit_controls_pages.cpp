@@ -462,7 +462,7 @@ QChartView* rateChart(GalleryLanguage language) {
   std::vector<FXRate> rates;
   for (const auto& [minor, scale] : points) {
     rates.emplace_back(Uuid::random(), CurrencyCode("EUR"), CurrencyCode("USD"), minor, scale,
-                       CalendarDate(2025, 3, 1));
+                       CalendarDate{2025, 3, 1});
   }
   auto* chart = new QChart;
   auto* line = new QLineSeries;

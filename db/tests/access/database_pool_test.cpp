@@ -387,9 +387,12 @@ TEST(DatabasePool, CloseWaitsForWorkUnderWayAndRefusesLaterWork) {
   std::int64_t seen = -1;
   std::thread reader([&] {
     pool->read([&](Connection& db) {
+      // A deferred read takes its snapshot at its first statement: take it
+      // before the write can commit.
+      const std::int64_t before = *db.queryInt64("SELECT COUNT(*) FROM t");
       readStarted.set_value();
       finish.wait();
-      seen = *db.queryInt64("SELECT COUNT(*) FROM t");
+      seen = before + *db.queryInt64("SELECT COUNT(*) FROM t");
     });
   });
   std::thread writer([&] {

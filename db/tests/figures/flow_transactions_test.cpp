@@ -15,6 +15,7 @@ namespace flow_transactions_test {
 namespace {
 
 using grouping_test::comparable;
+using grouping_test::gatheredByHand;
 using grouping_test::GroupingRepositoryTest;
 using grouping_test::question;
 using testing::SeedLine;
@@ -123,6 +124,10 @@ TEST_F(FlowReadsTest, ProductLinesOfFlowsMatchTheFlowCondition) {
         EXPECT_EQ(both->observations.unconvertible, grouping.observations(oracle).unconvertible);
         EXPECT_EQ(comparable(grouping.observations(query).value),
                   comparable(grouping.observations(oracle).value));
+        const std::optional<GatheredObservations> gathered = grouping.gatheredWithUniverse(query);
+        ASSERT_TRUE(gathered.has_value());
+        EXPECT_EQ(comparable(*gathered), comparable(gatheredByHand(grouping.observations(oracle),
+                                                                   grouping.observations(whole))));
         const auto spans = grouping.observationSpans(query);
         const auto oracleSpans = grouping.observationSpans(oracle);
         EXPECT_EQ(spans.value, oracleSpans.value);

@@ -331,7 +331,7 @@ TEST_F(GroupedMovementsTest, MovementsGatheredByGroupAreTheirObservations) {
     testing::seedTransaction(
         db, testing::makeCategorised(pounds.id, food.id, -500, {2025, 3, 4}, "GBP"));
   });
-  seed({2024, 12, 30}, {{&rent, 40, "USD"}, {&food, 3, "EUR"}});
+  seed({2024, 12, 30}, {{&rent, 40, "USD"}, {&food, 3, "EUR"}}, shop);
   seed({2025, 3, 4}, {{&food, 31, "EUR"}, {&rent, 2, "EUR"}});
   space.database.writer().barrierWrite([&](Connection& db) {
     db.exec("PRAGMA foreign_keys = OFF");
@@ -345,19 +345,28 @@ TEST_F(GroupedMovementsTest, MovementsGatheredByGroupAreTheirObservations) {
       {},
       TransactionFilter::fromThrough({2025, 3, 3}, {2025, 4, 30}),
       TransactionFilter::fromThrough({2024, 12, 1}, {2025, 3, 3})};
+  // The payees by category pair each movement by payee with its parts by
+  // category, across the currencies of one transaction too.
+  using U = StatisticsUniverse;
+  const std::vector<std::pair<U, D>> groupings = {
+      {U::movements, D::category}, {U::movements, D::month}, {U::payees, D::category}};
   auto agree = [&] {
     for (std::size_t f = 0; f < filters.size(); ++f)
-      for (D dimension : {D::category, D::month}) {
+      for (const auto& [universe, dimension] : groupings) {
         SCOPED_TRACE(::testing::Message()
-                     << "dimension " << static_cast<int>(dimension) << " filter " << f);
+                     << "universe " << static_cast<int>(universe) << " dimension "
+                     << static_cast<int>(dimension) << " filter " << f);
         const TransactionFilter& filter = filters[f];
         GroupedQuery q = query(filter);
+        q.universe = universe;
         q.dimension = dimension;
         q.statistic = GroupStatistic::median;
         const std::optional<GatheredObservations> gathered = grouping.gatheredWithUniverse(q);
         ASSERT_TRUE(gathered);
+        GroupedQuery whole = query(filter);
+        whole.universe = universe;
         const GatheredObservations expected =
-            gatheredByHand(grouping.observations(q), grouping.observations(query(filter)));
+            gatheredByHand(grouping.observations(q), grouping.observations(whole));
         EXPECT_GE(expected.groups.value.size(), 2u);
         EXPECT_EQ(comparable(*gathered), comparable(expected));
       }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -47,6 +48,41 @@ inline std::vector<GroupedObservation> comparable(std::vector<GroupedObservation
     return std::tie(a.date, a.observation, a.key.id) < std::tie(b.date, b.observation, b.key.id);
   });
   return list;
+}
+
+// What gatheredWithUniverse() must give: the observations by key in the
+// order the keys first appear, their sightings sorted here as the engine
+// sorts them, and the universe's sum and number.
+inline GatheredObservations gatheredByHand(
+    const AggregateOutcome<std::vector<GroupedObservation>>& read,
+    const AggregateOutcome<std::vector<GroupedObservation>>& whole) {
+  GatheredObservations gathered;
+  gathered.groups.unconvertible = read.unconvertible;
+  std::map<std::string, std::size_t> at;
+  for (const GroupedObservation& o : read.value) {
+    auto [found, isNew] = at.try_emplace(o.key.id, gathered.groups.value.size());
+    if (isNew) gathered.groups.value.push_back({o.key, {}, 0, o.unit, true});
+    ObservationGroup& g = gathered.groups.value[found->second];
+    g.sightings.push_back({o.amount, o.date});
+    g.total += o.total.minorUnits;
+    if (o.unit != g.unit) g.sameUnit = false;
+  }
+  for (const GroupedObservation& o : whole.value)
+    gathered.universe.value.value += o.total.minorUnits;
+  gathered.universe.value.n = static_cast<std::int64_t>(whole.value.size());
+  gathered.universe.unconvertible = whole.unconvertible;
+  return gathered;
+}
+
+// The sightings in one order, and a group's unit only where it holds.
+inline GatheredObservations comparable(GatheredObservations gathered) {
+  for (ObservationGroup& g : gathered.groups.value) {
+    std::sort(g.sightings.begin(), g.sightings.end(), [](const Sighting& a, const Sighting& b) {
+      return std::tie(a.date, a.amount.minorUnits) < std::tie(b.date, b.amount.minorUnits);
+    });
+    if (!g.sameUnit) g.unit.reset();
+  }
+  return gathered;
 }
 
 inline GroupKey key(std::string id, std::optional<std::string> label = std::nullopt) {

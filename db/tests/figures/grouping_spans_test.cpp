@@ -31,6 +31,7 @@ namespace {
 
 using grouping_test::comparable;
 using grouping_test::eur;
+using grouping_test::gatheredByHand;
 using grouping_test::GroupingRepositoryTest;
 using grouping_test::kEUR;
 using grouping_test::key;
@@ -273,41 +274,6 @@ TEST_F(GroupingRepositoryTest, SpansReadSideBySideAgreeWithTheStatement) {
             testing::thrownFailure<MoneyError>([&] { grouping.spans(statementOf(byPayee)); }));
 }
 
-// What gatheredWithUniverse() must give: the observations by key in the
-// order the keys first appear, their sightings sorted here as the engine
-// sorts them, and the universe's sum and number.
-GatheredObservations gatheredByHand(
-    const AggregateOutcome<std::vector<GroupedObservation>>& read,
-    const AggregateOutcome<std::vector<GroupedObservation>>& whole) {
-  GatheredObservations gathered;
-  gathered.groups.unconvertible = read.unconvertible;
-  std::map<std::string, std::size_t> at;
-  for (const GroupedObservation& o : read.value) {
-    auto [found, isNew] = at.try_emplace(o.key.id, gathered.groups.value.size());
-    if (isNew) gathered.groups.value.push_back({o.key, {}, 0, o.unit, true});
-    ObservationGroup& g = gathered.groups.value[found->second];
-    g.sightings.push_back({o.amount, o.date});
-    g.total += o.total.minorUnits;
-    if (o.unit != g.unit) g.sameUnit = false;
-  }
-  for (const GroupedObservation& o : whole.value)
-    gathered.universe.value.value += o.total.minorUnits;
-  gathered.universe.value.n = static_cast<std::int64_t>(whole.value.size());
-  gathered.universe.unconvertible = whole.unconvertible;
-  return gathered;
-}
-
-// The sightings in one order, and a group's unit only where it holds.
-GatheredObservations comparable(GatheredObservations gathered) {
-  for (ObservationGroup& g : gathered.groups.value) {
-    std::sort(g.sightings.begin(), g.sightings.end(), [](const Sighting& a, const Sighting& b) {
-      return std::tie(a.date, a.amount.minorUnits) < std::tie(b.date, b.amount.minorUnits);
-    });
-    if (!g.sameUnit) g.unit.reset();
-  }
-  return gathered;
-}
-
 TEST_F(GroupingRepositoryTest, ProductLinesReadInStoredOrderComeAsTheStatementGivesThem) {
   // Lines of one day whose ids sort against the order they were written
   // in, two of them alike in their first eight characters; lines in dollars
@@ -391,8 +357,7 @@ TEST_F(GroupingRepositoryTest, ProductLinesReadInStoredOrderComeAsTheStatementGi
         const std::optional<ObservationsWithUniverse> both = grouping.observationsWithUniverse(q);
         ASSERT_EQ(both.has_value(), plain);
         const std::optional<GatheredObservations> gathered = grouping.gatheredWithUniverse(q);
-        // The dearest item is priced otherwise in its universe.
-        ASSERT_EQ(gathered.has_value(), plain && statistic != S::maximum);
+        ASSERT_EQ(gathered.has_value(), plain);
         ASSERT_EQ(read.has_value(), joined.has_value());
         if (!read) continue;
         EXPECT_GE(read->value.size(), 5u);

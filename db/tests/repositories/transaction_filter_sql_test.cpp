@@ -230,14 +230,20 @@ std::vector<Case> textCases() {
        {"EUR", std::int64_t{5000}, "USD", std::int64_t{7000}}},
       {"line clauses in one subquery",
        with([&](auto& f) {
-         f.productIDs = {id(7)};
          f.minimumQuantityMilli = 500;
          f.minimumUnitPrice = Money(250, eur);
        }),
        {"EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id AND "
-        "l.productId IN (?) AND l.quantityMilli >= ? AND 2 * l.lineTotalMinor * ? >= ? * "
-        "l.quantityMilli)"},
-       {idText(7), std::int64_t{500}, std::int64_t{1000}, std::int64_t{499}}},
+        "l.quantityMilli >= ? AND 2 * l.lineTotalMinor * ? >= ? * l.quantityMilli)"},
+       {std::int64_t{500}, std::int64_t{1000}, std::int64_t{499}}},
+      {"line clauses with products found by product",
+       with([&](auto& f) {
+         f.productIDs = {id(7)};
+         f.minimumQuantityMilli = 500;
+       }),
+       {"t.id IN (SELECT l.transactionId FROM receiptLineItem l WHERE l.productId IN (?) AND "
+        "l.quantityMilli >= ?)"},
+       {idText(7), std::int64_t{500}}},
       {"line coverage",
        with([](auto& f) { f.lineCoverage = LineCoverage::hasNoLines; }),
        {"NOT EXISTS (SELECT 1 FROM receiptLineItem l WHERE l.transactionId = t.id)"},
