@@ -1,5 +1,6 @@
 #include "app/kit/amount_text.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -130,9 +131,30 @@ QString drawableAmountText(QString text) {
   return text;
 }
 
+ColorToken amountFigureColor(const Money& money, bool isSigned, bool isProblem,
+                             bool hidden) noexcept {
+  if (hidden) return ColorToken::inkSecondary;
+  if (isProblem) return ColorToken::negative;
+  if (isSigned && money.minorUnits > 0) return ColorToken::positive;
+  return ColorToken::ink;
+}
+
+QEvent::Type amountFiguresRefreshEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
 void refreshAmountFigures(QWidget* root) {
   if (auto* figure = qobject_cast<AmountText*>(root)) figure->refresh();
   for (AmountText* figure : root->findChildren<AmountText*>()) figure->refresh();
+  // Views that draw amounts themselves (painted rows) or change with the
+  // flag hear of it; every one repaints.
+  QEvent change(amountFiguresRefreshEvent());
+  QCoreApplication::sendEvent(root, &change);
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    QCoreApplication::sendEvent(widget, &change);
+  }
+  root->update();
 }
 
 std::optional<double> AmountText::shrinkFactor(Size size) noexcept {
@@ -213,10 +235,7 @@ void AmountText::refresh() {
   const bool hidden = hidesAmounts(this);
   hiddenShown_ = hidden;
   const bool gain = signed_ && money_.minorUnits > 0;
-  figureColor_ = hidden     ? ColorToken::inkSecondary
-                 : problem_ ? ColorToken::negative
-                 : gain     ? ColorToken::positive
-                            : ColorToken::ink;
+  figureColor_ = amountFigureColor(money_, signed_, problem_, hidden);
   const QFont figureFont = TypeRamp::style(amountFigureStep(size_), density_, textScale_).font;
   const QString plain = amountQText(formatted(money_, locale, signed_));
 

@@ -7,6 +7,7 @@
 // the figure stands (sheet_frame.h), the interface locale by default.
 #pragma once
 
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QString>
@@ -43,11 +44,21 @@ std::vector<StyledAmountRun> styled(const Money& money, bool explicitPlus, const
 // a hyphen-minus.
 QString drawableAmountText(QString text);
 
+// The colour of a figure: the secondary ink while hidden, else negative for
+// a problem, positive for a signed amount above zero, else the ink.
+ColorToken amountFigureColor(const Money& money, bool isSigned, bool isProblem,
+                             bool hidden) noexcept;
+
 // Formats every amount figure inside `root` again, after the hidden flag or
 // the locale written where they stand changed (setHidesAmounts and
 // setEnvironmentLocale of sheet_frame.h). A figure also notices a changed
 // hidden flag when it is next drawn.
 void refreshAmountFigures(QWidget* root);
+
+// Sent by refreshAmountFigures to `root` and every widget inside it once the
+// figures are formatted again: views that draw amounts themselves or change
+// with the hidden flag read it again.
+QEvent::Type amountFiguresRefreshEvent();
 
 class AmountText : public QLabel {
   Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "app/kit/content_accessibility.h"
 #include "app/kit/theme.h"
 
 namespace coffer::kit {
@@ -32,11 +33,15 @@ class HiddenAccessible : public QAccessibleWidget {
 };
 
 QAccessibleInterface* kitAccessibleFactory(const QString& className, QObject* object) {
+  if (QAccessibleInterface* content = contentAccessibleInterface(className, object)) {
+    return content;
+  }
   if (className == QLatin1String("coffer::kit::KitLabel")) {
     auto* label = static_cast<KitLabel*>(object);
     if (label->isHeading()) return new HeadingAccessible(label);
   }
-  if (className == QLatin1String("coffer::kit::GlassGround")) {
+  if (className == QLatin1String("coffer::kit::GlassGround") ||
+      className == QLatin1String("coffer::kit::CategoryIconCircle")) {
     return new HiddenAccessible(static_cast<QWidget*>(object));
   }
   return nullptr;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <cmath>
 
@@ -39,7 +40,20 @@ void SymbolCatalog::paint(QPainter& painter, std::string_view name, const QRectF
   const QSize pixels(std::max(1, static_cast<int>(std::ceil(rect.width()))),
                      std::max(1, static_cast<int>(std::ceil(rect.height()))));
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-  painter.drawPixmap(rect, pixmap(name, pixels, color, ratio), QRectF());
+  // Lists paint the same few pictures on every row: each is drawn from its
+  // SVG once per size, colour and pixel ratio.
+  const QString key = QStringLiteral("kit-symbol:%1:%2x%3:%4:%5")
+                          .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
+                          .arg(pixels.width())
+                          .arg(pixels.height())
+                          .arg(color.rgba(), 0, 16)
+                          .arg(ratio);
+  QPixmap picture;
+  if (!QPixmapCache::find(key, &picture)) {
+    picture = pixmap(name, pixels, color, ratio);
+    QPixmapCache::insert(key, picture);
+  }
+  painter.drawPixmap(rect, picture, QRectF());
 }
 
 QPixmap SymbolCatalog::pixmap(std::string_view name, QSize size, const QColor& color,

@@ -459,6 +459,22 @@ constexpr Translation kSpanish[] = {
     {"{amount} short", "Faltan {amount}"},
     {"{amount} over", "Sobran {amount}"},
     {"Hidden", "Oculto"},
+    // The design kit's rows, figures and notices.
+    {"Pending", "Pendiente"},
+    {"Confirmed", "Confirmado"},
+    {"Reconciled", "Conciliado"},
+    {"Paid from {count,number,integer} accounts", "Pagado desde {count,number,integer} cuentas"},
+    {"Progress", "Progreso"},
+    {"{text} higher", "{text} más alto"},
+    {"{text} lower", "{text} más bajo"},
+    {"Net worth trend over the last twelve months",
+     "Evolución del patrimonio en los últimos doce meses"},
+    {"No exchange rate for {currencies}, so those amounts are not counted here. Add one in "
+     "Exchange rates.",
+     "No hay tipo de cambio para {currencies}, así que esos importes no se cuentan aquí. Añade "
+     "uno en Tipos de cambio."},
+    {"Hide amounts", "Ocultar importes"},
+    {"Show amounts", "Mostrar importes"},
     // The account editor.
     {"Give the account a name.", "Ponle un nombre a la cuenta."},
     {"That opening balance could not be read.", "No se ha podido leer ese saldo inicial."},

@@ -27,5 +27,6 @@ std::vector<GalleryPage> kitControlPages();
 std::vector<GalleryPage> sheetPages();
 // The amount figures and the plain amount field.
 std::vector<GalleryPage> numberPages();
+std::vector<GalleryPage> kitContentPages();
 
 }  // namespace coffer::gallery

@@ -1,0 +1,119 @@
+#include "app/kit/card.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/kit/category_icon_circle.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/theme.h"
+
+namespace card_test {
+namespace {
+
+using namespace coffer;
+using namespace coffer::kit;
+
+constexpr KitAppearance kLightLook{ColorScheme::light};
+
+TEST(CardTest, SpansTheWidthOfferedWithFixedContentAtTheLeadingEdgeInsideThePadding) {
+  for (const auto& [density, padding] :
+       {std::pair{Density::compact, 14}, std::pair{Density::comfortable, 20}}) {
+    SCOPED_TRACE(padding);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    content->setFixedSize(100, 40);
+    auto* card = new Card(content, density);
+    column->addWidget(card);
+    column->addStretch(1);
+    page.resize(600, 300);
+    page.show();
+    EXPECT_EQ(card->width(), 600);
+    EXPECT_EQ(content->geometry(), QRect(padding, padding, 100, 40));
+    EXPECT_EQ(card->height(), 40 + 2 * padding);
+  }
+}
+
+TEST(CardTest, FlexibleContentFillsTheCardAndADensityChangeRepads) {
+  QWidget page;
+  auto* column = new QVBoxLayout(&page);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* content = new QWidget;
+  content->setMinimumHeight(20);
+  auto* card = new Card(content);
+  column->addWidget(card);
+  page.resize(500, 100);
+  page.show();
+  EXPECT_EQ(content->geometry().left(), 14);
+  EXPECT_EQ(content->width(), 500 - 28);
+  card->setDensity(Density::comfortable);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(content->geometry().left(), 20);
+  EXPECT_EQ(content->width(), 500 - 40);
+}
+
+TEST(CardTest, ASectionLabelIsASecondaryStrongHeadingShownAsPassed) {
+  installKitAccessibility();
+  SectionLabel label(QStringLiteral("<b>Cuentas</b> & más"));
+  EXPECT_EQ(label.step(), TypeRamp::Step::bodyStrong);
+  EXPECT_EQ(label.token(), ColorToken::inkSecondary);
+  EXPECT_EQ(label.textFormat(), Qt::PlainText);
+  EXPECT_EQ(label.contentsMargins(), QMargins());
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::Heading);
+  EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("<b>Cuentas</b> & más"));
+}
+
+TEST(CategoryIconCircleTest, DensityChoosesTheDiscAndSymbolSizes) {
+  CategoryIconCircle circle("cart", Qt::red, true, Density::compact);
+  EXPECT_EQ(circle.size(), QSize(26, 26));
+  EXPECT_EQ(CategoryIconCircle::metrics(Density::compact).symbolSize, 12);
+  circle.setDensity(Density::comfortable);
+  EXPECT_EQ(circle.size(), QSize(44, 44));
+  EXPECT_EQ(CategoryIconCircle::metrics(Density::comfortable).symbolSize, 18);
+}
+
+TEST(CategoryIconCircleTest, UntintedIgnoresTheTintAndTintedWashesTheDisc) {
+  const auto plainRed = CategoryIconCircle::colors(QColor(200, 0, 0), false, kLightLook);
+  const auto plainBlue = CategoryIconCircle::colors(QColor(0, 0, 200), false, kLightLook);
+  EXPECT_EQ(plainRed.disc, plainBlue.disc);
+  EXPECT_EQ(plainRed.symbol, plainBlue.symbol);
+  EXPECT_EQ(plainRed.disc, tokenColor(ColorToken::surface2, kLightLook));
+  EXPECT_EQ(plainRed.symbol, tokenColor(ColorToken::inkSecondary, kLightLook));
+
+  const QColor tint(30, 140, 90);
+  const auto tinted = CategoryIconCircle::colors(tint, true, kLightLook);
+  EXPECT_EQ(tinted.symbol, tint);
+  EXPECT_EQ(tinted.disc.rgb(), tint.rgb());
+  EXPECT_NEAR(tinted.disc.alphaF(), 0.18, 0.005);
+
+  // Drawn: the disc's rim (clear of the symbol) shows the wash, the corner nothing.
+  QImage image(44, 44, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    CategoryIconCircle::paint(painter, QRectF(0, 0, 44, 44), "cart", tint, true,
+                              Density::comfortable, kLightLook);
+  }
+  EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+  const QColor rim = image.pixelColor(22, 3);
+  EXPECT_NEAR(rim.alphaF(), 0.18, 0.02);
+}
+
+TEST(CategoryIconCircleTest, IsHiddenFromAssistiveTechnologies) {
+  installKitAccessibility();
+  CategoryIconCircle circle("cart", Qt::red);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&circle);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_TRUE(accessible->state().invisible);
+}
+
+}  // namespace
+}  // namespace card_test
