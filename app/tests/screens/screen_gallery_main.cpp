@@ -1,6 +1,8 @@
 // Draws every gallery page in light and dark, English and Spanish, at the
 // default window size into a folder of PNG files:
 //   screen_gallery OUT_DIR
+#include <unicode/locid.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -8,6 +10,7 @@
 
 #include "app/kit/theme.h"
 #include "app/shell/application_identity.h"
+#include "core/support/app_language.h"
 #include "screen_gallery.h"
 
 int main(int argc, char** argv) {
@@ -40,6 +43,12 @@ int main(int argc, char** argv) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
       for (const auto& [languageName, language] : languages) {
+        // A Spanish user's system is Spanish too: amounts take its form.
+        UErrorCode status = U_ZERO_ERROR;
+        const bool spanish = language == GalleryLanguage::spanish;
+        icu::Locale::setDefault(icu::Locale(spanish ? "es_ES" : "en_US"), status);
+        coffer::publishLanguage(spanish ? coffer::AppLanguage::spanish
+                                        : coffer::AppLanguage::english);
         std::unique_ptr<QWidget> window = page.build(language);
         window->resize(1240, 820);
         window->setAttribute(Qt::WA_DontShowOnScreen);
