@@ -34,10 +34,6 @@ using kit::Density;
 using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
 
-QString contentText(GalleryLanguage language, const char* english, const char* spanish) {
-  return QString::fromUtf8(language == GalleryLanguage::spanish ? spanish : english);
-}
-
 KitLabel* contentCaption(const QString& text) {
   return new KitLabel(text, Step::caption, ColorToken::inkTertiary);
 }
@@ -99,7 +95,7 @@ CurrencyCodeSet contentCodes(std::initializer_list<const char*> codes) {
 
 std::unique_ptr<QWidget> piecesPage(GalleryLanguage language) {
   auto window = std::make_unique<ContentWindow>(
-      language, contentText(language, "Cards and small pieces", "Tarjetas y piezas pequeñas"));
+      language, galleryText(language, "Cards and small pieces", "Tarjetas y piezas pequeñas"));
   const kit::KitAppearance look = kit::currentLook().appearance;
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(20);
@@ -122,34 +118,34 @@ std::unique_ptr<QWidget> piecesPage(GalleryLanguage language) {
   circleLayout->addStretch(1);
   grid->addWidget(
       new kit::Card(columnOf(
-          {new kit::SectionLabel(contentText(language, "Categories", "Categorías")), circleRow,
-           contentCaption(contentText(language, "Compact, comfortable; the last one neutral",
+          {new kit::SectionLabel(galleryText(language, "Categories", "Categorías")), circleRow,
+           contentCaption(galleryText(language, "Compact, comfortable; the last one neutral",
                                       "Compacto, cómodo; el último neutro"))})),
       0, 0);
   grid->addWidget(
-      new kit::Card(columnOf({new kit::SectionLabel(contentText(language, "A comfortable card",
+      new kit::Card(columnOf({new kit::SectionLabel(galleryText(language, "A comfortable card",
                                                                 "Una tarjeta cómoda")),
-                              contentCaption(contentText(language, "Short content, full width",
+                              contentCaption(galleryText(language, "Short content, full width",
                                                          "Contenido corto, ancho completo"))}),
                     Density::comfortable),
       0, 1);
 
   // Buttons.
-  auto* disabledPrimary = new kit::StyledButton(contentText(language, "Connect", "Conectar"),
+  auto* disabledPrimary = new kit::StyledButton(galleryText(language, "Connect", "Conectar"),
                                                 kit::ButtonStyle::primary);
   disabledPrimary->setEnabled(false);
   auto* disabledSecondary =
-      new kit::StyledButton(contentText(language, "Skip", "Omitir"), kit::ButtonStyle::secondary);
+      new kit::StyledButton(galleryText(language, "Skip", "Omitir"), kit::ButtonStyle::secondary);
   disabledSecondary->setEnabled(false);
   grid->addWidget(new kit::Card(columnOf(
-                      {new kit::SectionLabel(contentText(language, "Buttons", "Botones")),
-                       rowOf({new kit::StyledButton(contentText(language, "Connect", "Conectar"),
+                      {new kit::SectionLabel(galleryText(language, "Buttons", "Botones")),
+                       rowOf({new kit::StyledButton(galleryText(language, "Connect", "Conectar"),
                                                     kit::ButtonStyle::primary),
-                              new kit::StyledButton(contentText(language, "Skip", "Omitir"),
+                              new kit::StyledButton(galleryText(language, "Skip", "Omitir"),
                                                     kit::ButtonStyle::secondary),
                               disabledPrimary, disabledSecondary}),
                        rowOf({new kit::StyledButton(
-                           contentText(language, "Add the receipt's items",
+                           galleryText(language, "Add the receipt's items",
                                        "Añadir los artículos del tique a este movimiento"),
                            kit::ButtonStyle::primary)})})),
                   1, 0);
@@ -157,7 +153,7 @@ std::unique_ptr<QWidget> piecesPage(GalleryLanguage language) {
   // Progress bars and delta pills.
   auto* bars = columnOf({});
   auto* barsLayout = static_cast<QVBoxLayout*>(bars->layout());
-  barsLayout->addWidget(new kit::SectionLabel(contentText(language, "Progress", "Progreso")));
+  barsLayout->addWidget(new kit::SectionLabel(galleryText(language, "Progress", "Progreso")));
   struct BarCase {
     std::int64_t basisPoints;
     bool tinted;
@@ -168,7 +164,7 @@ std::unique_ptr<QWidget> piecesPage(GalleryLanguage language) {
                            BarCase{10'000, true, "100 %, tinted", "100 %, con color"},
                            BarCase{10'001, true, "Over the limit", "Por encima del límite"},
                            BarCase{-350, false, "Below zero", "Bajo cero"}}) {
-    barsLayout->addWidget(contentCaption(contentText(language, c.english, c.spanish)));
+    barsLayout->addWidget(contentCaption(galleryText(language, c.english, c.spanish)));
     barsLayout->addWidget(new kit::ProgressBar(
         c.basisPoints,
         c.tinted ? std::optional<QColor>(kit::paletteColor(4, look)) : std::nullopt));
@@ -183,13 +179,13 @@ std::unique_ptr<QWidget> piecesPage(GalleryLanguage language) {
   // Notices and the empty state.
   grid->addWidget(
       new kit::Card(columnOf(
-          {new kit::SectionLabel(contentText(language, "Notices", "Avisos")),
+          {new kit::SectionLabel(galleryText(language, "Notices", "Avisos")),
            new kit::UnconvertibleNotice(contentCodes({})),
            new kit::UnconvertibleNotice(contentCodes({"USD"})),
            new kit::UnconvertibleNotice(contentCodes({"USD", "CHF", "GBP"})),
            new kit::EmptyState(
-               "tray", contentText(language, "No transactions yet", "Todavía no hay movimientos"),
-               contentText(language,
+               "tray", galleryText(language, "No transactions yet", "Todavía no hay movimientos"),
+               galleryText(language,
                            "Add one with the plus button, or import a statement from your bank.",
                            "Añade uno con el botón de sumar o importa un extracto de tu banco, "
                            "y aparecerá aquí ordenado por fecha."))})),
@@ -214,37 +210,37 @@ std::vector<NetWorthPoint> galleryTrend() {
 // The hero balances on a page, and the same cards while amounts are hidden.
 std::unique_ptr<QWidget> heroPage(GalleryLanguage language, bool hidden) {
   auto window = std::make_unique<ContentWindow>(
-      language, hidden ? contentText(language, "Hero balances, amounts hidden",
+      language, hidden ? galleryText(language, "Hero balances, amounts hidden",
                                      "Cifras destacadas, importes ocultos")
-                       : contentText(language, "Hero balances", "Cifras destacadas"));
+                       : galleryText(language, "Hero balances", "Cifras destacadas"));
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(20);
   grid->setVerticalSpacing(20);
   kit::HeroBalance::Options screen;
-  screen.caption = contentText(language, "since last month", "desde el mes pasado");
+  screen.caption = galleryText(language, "since last month", "desde el mes pasado");
   screen.delta = kit::HeroDelta{QStringLiteral("2.4%"), true, true};
   screen.trend = galleryTrend();
-  screen.tap = kit::HeroTap{contentText(language, "Opens net worth", "Abre el patrimonio"), [] {}};
+  screen.tap = kit::HeroTap{galleryText(language, "Opens net worth", "Abre el patrimonio"), [] {}};
   screen.isScreenHero = true;
-  auto* netWorth = new kit::HeroBalance(contentText(language, "Net worth", "Patrimonio neto"),
+  auto* netWorth = new kit::HeroBalance(galleryText(language, "Net worth", "Patrimonio neto"),
                                         Money{2'034'560, CurrencyCode::eur()}, screen, nullptr,
                                         nullptr, Density::comfortable);
   // The picture shows the line after its wipe.
   netWorth->sparkline()->showDrawn();
   grid->addWidget(netWorth, 0, 0, 1, 2);
   kit::HeroBalance::Options spending;
-  spending.caption = contentText(language, "in March", "en marzo");
+  spending.caption = galleryText(language, "in March", "en marzo");
   spending.delta = kit::HeroDelta{QStringLiteral("€120"), true, false};
-  grid->addWidget(new kit::HeroBalance(contentText(language, "Spent", "Gastado"),
+  grid->addWidget(new kit::HeroBalance(galleryText(language, "Spent", "Gastado"),
                                        Money{-184'533, CurrencyCode::eur()}, spending),
                   1, 0);
   kit::HeroBalance::Options plain;
-  plain.caption = contentText(
+  plain.caption = galleryText(
       language, "Left to assign after this month's commitments and planned transfers",
       "Queda por asignar después de los compromisos de este mes y de las transferencias "
       "previstas");
   plain.trend = {galleryTrend().front()};
-  grid->addWidget(new kit::HeroBalance(contentText(language, "To assign", "Por asignar"),
+  grid->addWidget(new kit::HeroBalance(galleryText(language, "To assign", "Por asignar"),
                                        Money{0, CurrencyCode::eur()}, plain),
                   1, 1);
   grid->setRowStretch(2, 1);
@@ -260,7 +256,7 @@ std::unique_ptr<QWidget> heroPage(GalleryLanguage language, bool hidden) {
 
 std::vector<TransactionRowItem> galleryRows(GalleryLanguage language) {
   auto text = [language](const char* english, const char* spanish) {
-    return contentText(language, english, spanish).toStdString();
+    return galleryText(language, english, spanish).toStdString();
   };
   auto item = [](std::string payee, std::string category, std::string date, std::int64_t amount,
                  std::string symbol, int color, TransactionStatus status, int accounts,
@@ -332,18 +328,18 @@ QWidget* rowList(GalleryLanguage language, Density density, bool choosing, bool 
 // Comfortable rows over compact ones, with amounts shown or hidden.
 std::unique_ptr<QWidget> rowsPage(GalleryLanguage language, bool hidden) {
   auto window = std::make_unique<ContentWindow>(
-      language, hidden ? contentText(language, "Transaction rows, amounts hidden",
+      language, hidden ? galleryText(language, "Transaction rows, amounts hidden",
                                      "Filas de movimientos, importes ocultos")
-                       : contentText(language, "Transaction rows", "Filas de movimientos"));
+                       : galleryText(language, "Transaction rows", "Filas de movimientos"));
   auto* column = new QVBoxLayout;
   column->setSpacing(12);
   column->addWidget(new kit::Card(
       columnOf({new kit::SectionLabel(
-                    hidden ? contentText(language, "Comfortable", "Cómodo")
-                           : contentText(language, "Comfortable, choosing", "Cómodo, eligiendo")),
+                    hidden ? galleryText(language, "Comfortable", "Cómodo")
+                           : galleryText(language, "Comfortable, choosing", "Cómodo, eligiendo")),
                 rowList(language, Density::comfortable, !hidden, hidden, window.get())})));
   column->addWidget(
-      new kit::Card(columnOf({new kit::SectionLabel(contentText(language, "Compact", "Compacto")),
+      new kit::Card(columnOf({new kit::SectionLabel(galleryText(language, "Compact", "Compacto")),
                               rowList(language, Density::compact, false, hidden, window.get())})));
   column->addStretch(1);
   window->setContent(column);

@@ -37,10 +37,6 @@ using kit::GlassTone;
 using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
 
-QString controlsText(GalleryLanguage language, const char* english, const char* spanish) {
-  return QString::fromUtf8(language == GalleryLanguage::spanish ? spanish : english);
-}
-
 KitLabel* controlsCaption(const QString& text) {
   return new KitLabel(text, Step::caption, ColorToken::inkSecondary);
 }
@@ -112,27 +108,27 @@ std::unique_ptr<QWidget> togglesPage(GalleryLanguage language, bool switchFocuse
                           {"Off, disabled", "Desactivado, no disponible", false, false}};
   auto* switches = new QVBoxLayout;
   switches->setSpacing(10);
-  switches->addWidget(controlsHeading(controlsText(language, "Switches", "Interruptores")));
+  switches->addWidget(controlsHeading(galleryText(language, "Switches", "Interruptores")));
   auto* checks = new QVBoxLayout;
   checks->setSpacing(10);
-  checks->addWidget(controlsHeading(controlsText(language, "Check boxes", "Casillas")));
+  checks->addWidget(controlsHeading(galleryText(language, "Check boxes", "Casillas")));
   for (const State& state : states) {
-    auto* toggle = new kit::TallyfernSwitch(controlsText(language, state.english, state.spanish));
+    auto* toggle = new kit::TallyfernSwitch(galleryText(language, state.english, state.spanish));
     toggle->setChecked(state.on);
     toggle->setEnabled(state.enabled);
     switches->addWidget(toggle);
-    auto* box = new kit::TallyfernCheckbox(controlsText(language, state.english, state.spanish));
+    auto* box = new kit::TallyfernCheckbox(galleryText(language, state.english, state.spanish));
     box->setChecked(state.on);
     box->setEnabled(state.enabled);
     checks->addWidget(box);
   }
-  auto* focusedSwitch = new kit::TallyfernSwitch(controlsText(language, "Focused", "Con el foco"));
+  auto* focusedSwitch = new kit::TallyfernSwitch(galleryText(language, "Focused", "Con el foco"));
   focusedSwitch->setChecked(true);
   switches->addWidget(focusedSwitch);
-  auto* focusedBox = new kit::TallyfernCheckbox(controlsText(language, "Focused", "Con el foco"));
+  auto* focusedBox = new kit::TallyfernCheckbox(galleryText(language, "Focused", "Con el foco"));
   checks->addWidget(focusedBox);
-  auto* ampersand = new kit::TallyfernCheckbox(controlsText(
-      language, "Food & drink (a user's name)", "Comida & bebida (nombre del usuario)"));
+  auto* ampersand = new kit::TallyfernCheckbox(galleryText(language, "Food & drink (a user's name)",
+                                                           "Comida & bebida (nombre del usuario)"));
   ampersand->setChecked(true);
   checks->addWidget(ampersand);
   checks->addStretch(1);
@@ -142,12 +138,12 @@ std::unique_ptr<QWidget> togglesPage(GalleryLanguage language, bool switchFocuse
   content->addLayout(cards);
 
   content->addWidget(
-      controlsHeading(controlsText(language, "A switch in a narrow row and in a wide one",
-                                   "Un interruptor en una fila estrecha y en una ancha")));
+      controlsHeading(galleryText(language, "A switch in a narrow row and in a wide one",
+                                  "Un interruptor en una fila estrecha y en una ancha")));
   auto* narrow =
-      new kit::TallyfernSwitch(controlsText(language, "Hide amounts", "Ocultar importes"));
+      new kit::TallyfernSwitch(galleryText(language, "Hide amounts", "Ocultar importes"));
   narrow->setFixedWidth(narrow->minimumSizeHint().width());
-  auto* wide = new kit::TallyfernSwitch(controlsText(language, "Hide amounts", "Ocultar importes"));
+  auto* wide = new kit::TallyfernSwitch(galleryText(language, "Hide amounts", "Ocultar importes"));
   wide->setChecked(true);
   auto* rows = new QVBoxLayout;
   rows->setSpacing(8);
@@ -157,7 +153,7 @@ std::unique_ptr<QWidget> togglesPage(GalleryLanguage language, bool switchFocuse
   content->addStretch(1);
 
   auto window = std::make_unique<ControlsWindow>(
-      language, controlsText(language, "Switches and check boxes", "Interruptores y casillas"),
+      language, galleryText(language, "Switches and check boxes", "Interruptores y casillas"),
       content);
   if (switchFocused) {
     window->focusOnShow(focusedSwitch);
@@ -186,24 +182,23 @@ std::unique_ptr<QWidget> menusPage(GalleryLanguage language) {
   // A pop-up menu with every kind of entry, hanging below its button.
   auto* popup = new QVBoxLayout;
   popup->setSpacing(4);
-  popup->addWidget(controlsHeading(controlsText(language, "Pop-up menu", "Menú emergente")));
-  popup->addWidget(
-      controlsCaption(controlsText(language, "No chosen entry: it hangs 4 points below",
-                                   "Sin elección: cuelga 4 puntos por debajo")));
+  popup->addWidget(controlsHeading(galleryText(language, "Pop-up menu", "Menú emergente")));
+  popup->addWidget(controlsCaption(galleryText(language, "No chosen entry: it hangs 4 points below",
+                                               "Sin elección: cuelga 4 puntos por debajo")));
   popup->addSpacing(8);
   const std::vector<kit::MenuEntry> sortEntries = {
-      kit::MenuHeader{controlsText(language, "Sort by", "Ordenar por")},
-      kit::MenuChoice{controlsText(language, "Date", "Fecha"), false, {}},
-      kit::MenuChoice{controlsText(language, "Amount", "Importe"), false, {}},
-      kit::MenuChoice{controlsText(language, "Payee", "Beneficiario"), false, {}},
+      kit::MenuHeader{galleryText(language, "Sort by", "Ordenar por")},
+      kit::MenuChoice{galleryText(language, "Date", "Fecha"), false, {}},
+      kit::MenuChoice{galleryText(language, "Amount", "Importe"), false, {}},
+      kit::MenuChoice{galleryText(language, "Payee", "Beneficiario"), false, {}},
       kit::MenuSeparator{},
-      kit::MenuHeader{controlsText(language, "Actions", "Acciones")},
-      kit::MenuCommand{controlsText(language, "Export…", "Exportar…"), "arrow.up.circle", {}},
-      kit::MenuCommand{controlsText(language, "Food & drink", "Comida & bebida"), "fork.knife", {}},
-      kit::MenuCommand{controlsText(language, "Delete", "Eliminar"), "trash", {}},
+      kit::MenuHeader{galleryText(language, "Actions", "Acciones")},
+      kit::MenuCommand{galleryText(language, "Export…", "Exportar…"), "arrow.up.circle", {}},
+      kit::MenuCommand{galleryText(language, "Food & drink", "Comida & bebida"), "fork.knife", {}},
+      kit::MenuCommand{galleryText(language, "Delete", "Eliminar"), "trash", {}},
       kit::MenuCommand{
-          controlsText(language, "Unknown symbol", "Símbolo desconocido"), "no.such", {}}};
-  auto* button = new kit::MenuFieldLabel(controlsText(language, "Sort", "Ordenar"));
+          galleryText(language, "Unknown symbol", "Símbolo desconocido"), "no.such", {}}};
+  auto* button = new kit::MenuFieldLabel(galleryText(language, "Sort", "Ordenar"));
   popup->addWidget(button, 0, Qt::AlignLeft);
   popup->addSpacing(kit::PopUpMenuButton::kDropGap);
   popup->addWidget(openMenuPicture(sortEntries, nullptr), 0, Qt::AlignLeft);
@@ -213,16 +208,16 @@ std::unique_ptr<QWidget> menusPage(GalleryLanguage language) {
   // A choice menu open with its chosen entry over the field.
   auto* choice = new QVBoxLayout;
   choice->setSpacing(4);
-  choice->addWidget(controlsHeading(controlsText(language, "Choice menu", "Menú de opciones")));
+  choice->addWidget(controlsHeading(galleryText(language, "Choice menu", "Menú de opciones")));
   choice->addWidget(
-      controlsCaption(controlsText(language, "Opened: the chosen entry lies over the field",
-                                   "Abierto: la opción elegida queda sobre el campo")));
+      controlsCaption(galleryText(language, "Opened: the chosen entry lies over the field",
+                                  "Abierto: la opción elegida queda sobre el campo")));
   choice->addSpacing(8);
   const QStringList currencies = {
       QStringLiteral("EUR — Euro"),
-      controlsText(language, "USD — US dollar", "USD — Dólar estadounidense"),
-      controlsText(language, "GBP — Pound sterling", "GBP — Libra esterlina"),
-      controlsText(language, "JPY — Japanese yen", "JPY — Yen japonés")};
+      galleryText(language, "USD — US dollar", "USD — Dólar estadounidense"),
+      galleryText(language, "GBP — Pound sterling", "GBP — Libra esterlina"),
+      galleryText(language, "JPY — Japanese yen", "JPY — Yen japonés")};
   std::vector<kit::MenuEntry> currencyEntries;
   for (int i = 0; i < currencies.size(); ++i) {
     currencyEntries.push_back(kit::MenuChoice{currencies[i], i == 1, {}});
@@ -246,7 +241,7 @@ std::unique_ptr<QWidget> menusPage(GalleryLanguage language) {
   // Choice rows as a form shows them.
   auto* rows = new QVBoxLayout;
   rows->setSpacing(12);
-  rows->addWidget(controlsHeading(controlsText(language, "Choice rows", "Filas de opciones")));
+  rows->addWidget(controlsHeading(galleryText(language, "Choice rows", "Filas de opciones")));
   static int currencyIndex = 1;
   static int repeatIndex = 0;
   const kit::Binding<int> currency{[] { return currencyIndex; }, [](int i) { currencyIndex = i; }};
@@ -255,18 +250,18 @@ std::unique_ptr<QWidget> menusPage(GalleryLanguage language) {
     return std::function<QString(const int&)>(
         [names](const int& i) { return i >= 0 && i < names.size() ? names[i] : QString(); });
   };
-  const QStringList repeats = {controlsText(language, "Every month", "Cada mes"),
-                               controlsText(language, "Every week", "Cada semana")};
-  rows->addWidget(kit::choiceMenu<int>(controlsText(language, "Currency", "Moneda"), currency,
+  const QStringList repeats = {galleryText(language, "Every month", "Cada mes"),
+                               galleryText(language, "Every week", "Cada semana")};
+  rows->addWidget(kit::choiceMenu<int>(galleryText(language, "Currency", "Moneda"), currency,
                                        {0, 1, 2, 3}, named(currencies), {}, true));
-  auto* repeatRow = kit::choiceMenu<int>(controlsText(language, "Repeats", "Se repite"), repeat,
+  auto* repeatRow = kit::choiceMenu<int>(galleryText(language, "Repeats", "Se repite"), repeat,
                                          {0, 1}, named(repeats), {}, true);
   rows->addWidget(repeatRow);
-  rows->addWidget(controlsCaption(controlsText(language, "Without its title:", "Sin su título:")));
-  rows->addWidget(kit::choiceMenu<int>(controlsText(language, "Repeats", "Se repite"), repeat,
+  rows->addWidget(controlsCaption(galleryText(language, "Without its title:", "Sin su título:")));
+  rows->addWidget(kit::choiceMenu<int>(galleryText(language, "Repeats", "Se repite"), repeat,
                                        {0, 1}, named(repeats), {}, false));
-  rows->addWidget(controlsCaption(controlsText(language, "Focused:", "Con el foco:")));
-  auto* focused = kit::choiceMenu<int>(controlsText(language, "Currency", "Moneda"), currency,
+  rows->addWidget(controlsCaption(galleryText(language, "Focused:", "Con el foco:")));
+  auto* focused = kit::choiceMenu<int>(galleryText(language, "Currency", "Moneda"), currency,
                                        {0, 1, 2, 3}, named(currencies), {}, false);
   rows->addWidget(focused);
   rows->addStretch(1);
@@ -276,15 +271,15 @@ std::unique_ptr<QWidget> menusPage(GalleryLanguage language) {
   content->addLayout(columns);
   content->addSpacing(8);
   content->addWidget(controlsCaption(
-      controlsText(language, "A long name is shown whole:", "Un nombre largo se muestra entero:")));
-  content->addWidget(new kit::MenuFieldLabel(controlsText(
+      galleryText(language, "A long name is shown whole:", "Un nombre largo se muestra entero:")));
+  content->addWidget(new kit::MenuFieldLabel(galleryText(
                          language, "Groceries, household and personal care — shared with Ana",
                          "Supermercado, hogar y cuidado personal — compartido con Ana")),
                      0, Qt::AlignLeft);
   content->addStretch(1);
 
   auto window =
-      std::make_unique<ControlsWindow>(language, controlsText(language, "Menus", "Menús"), content);
+      std::make_unique<ControlsWindow>(language, galleryText(language, "Menus", "Menús"), content);
   window->focusOnShow(focused->picker());
   return window;
 }
@@ -302,10 +297,10 @@ QWidget* sampleRows(GalleryLanguage language, int count) {
                              {"Market", "Mercado"},    {"Gym", "Gimnasio"}};
   for (int i = 0; i < count; ++i) {
     auto* row = new QHBoxLayout;
-    row->addWidget(new KitLabel(controlsText(language, payees[i % 10][0], payees[i % 10][1]),
+    row->addWidget(new KitLabel(galleryText(language, payees[i % 10][0], payees[i % 10][1]),
                                 Step::body, ColorToken::ink));
     row->addStretch(1);
-    row->addWidget(new KitLabel(controlsText(language, "−€12.40", "−12,40 €"), Step::body,
+    row->addWidget(new KitLabel(galleryText(language, "−€12.40", "−12,40 €"), Step::body,
                                 ColorToken::inkSecondary));
     auto* holder = new QWidget;
     holder->setFixedHeight(36);
@@ -337,7 +332,7 @@ QWidget* floatingSample(GalleryLanguage language, bool reduceTransparency, const
   bottomRow->setContentsMargins(16, 0, 16, 0);
   bottomRow->addStretch(1);
   bottomRow->addWidget(
-      new kit::PillButton(controlsText(language, "Save", "Guardar"), kit::PillButton::Kind::ink));
+      new kit::PillButton(galleryText(language, "Save", "Guardar"), kit::PillButton::Kind::ink));
   bottom->setGeometry(1, 300 - 56, 538, 55);
   return frame;
 }
@@ -351,27 +346,27 @@ std::unique_ptr<QWidget> chromePage(GalleryLanguage language) {
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
     column->addWidget(
-        controlsCaption(reduce ? controlsText(language, "Reduced transparency: opaque surface",
-                                              "Transparencia reducida: superficie opaca")
-                               : controlsText(language, "Translucent bars, rule towards the list",
-                                              "Barras translúcidas, línea hacia la lista")));
+        controlsCaption(reduce ? galleryText(language, "Reduced transparency: opaque surface",
+                                             "Transparencia reducida: superficie opaca")
+                               : galleryText(language, "Translucent bars, rule towards the list",
+                                             "Barras translúcidas, línea hacia la lista")));
     column->addWidget(floatingSample(
-        language, reduce, controlsText(language, "March transactions", "Movimientos de marzo")));
+        language, reduce, galleryText(language, "March transactions", "Movimientos de marzo")));
     bars->addLayout(column);
   }
   bars->addStretch(1);
   content->addLayout(bars);
 
-  content->addWidget(controlsHeading(controlsText(language, "Arrival", "Llegada")));
+  content->addWidget(controlsHeading(galleryText(language, "Arrival", "Llegada")));
   auto* arrivals = new QHBoxLayout;
   arrivals->setSpacing(24);
   for (bool present : {false, true}) {
     auto* inside = new QVBoxLayout;
-    inside->addWidget(
-        new KitLabel(present ? controlsText(language, "Present: sharp", "Presente: nítida")
-                             : controlsText(language, "Arriving: soft", "Llegando: suave"),
-                     Step::title3, ColorToken::ink));
-    inside->addWidget(new KitLabel(controlsText(language, "€2,418.90", "2.418,90 €"),
+    inside->addWidget(new KitLabel(present
+                                       ? galleryText(language, "Present: sharp", "Presente: nítida")
+                                       : galleryText(language, "Arriving: soft", "Llegando: suave"),
+                                   Step::title3, ColorToken::ink));
+    inside->addWidget(new KitLabel(galleryText(language, "€2,418.90", "2.418,90 €"),
                                    Step::amountLarge, ColorToken::ink));
     auto* card = new GlassCard(GlassTone::ink, 20);
     card->setContentLayout(inside);
@@ -382,7 +377,7 @@ std::unique_ptr<QWidget> chromePage(GalleryLanguage language) {
   auto* fades = new QVBoxLayout;
   fades->setSpacing(4);
   fades->addWidget(controlsCaption(
-      controlsText(language, "Edge fades, top and bottom", "Fundidos de borde, arriba y abajo")));
+      galleryText(language, "Edge fades, top and bottom", "Fundidos de borde, arriba y abajo")));
   for (kit::VerticalEdge edge : {kit::VerticalEdge::top, kit::VerticalEdge::bottom}) {
     auto* rows = sampleRows(language, 2);
     rows->setFixedSize(300, 72);
@@ -396,7 +391,7 @@ std::unique_ptr<QWidget> chromePage(GalleryLanguage language) {
   content->addLayout(arrivals);
   content->addStretch(1);
   return std::make_unique<ControlsWindow>(
-      language, controlsText(language, "Floating chrome", "Cromo flotante"), content);
+      language, galleryText(language, "Floating chrome", "Cromo flotante"), content);
 }
 
 QChartView* chartView(const QString& title, QChart* chart) {
@@ -487,22 +482,22 @@ QChartView* rateChart(GalleryLanguage language) {
         return locale.toString(scale.plotted(value), 'f', scale.decimals());
       },
       look);
-  return chartView(controlsText(language, "EUR → USD", "EUR → USD"), chart);
+  return chartView(galleryText(language, "EUR → USD", "EUR → USD"), chart);
 }
 
 std::unique_ptr<QWidget> chartsPage(GalleryLanguage language) {
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(24);
   grid->setVerticalSpacing(16);
-  grid->addWidget(moneyChart(language, controlsText(language, "Net worth", "Patrimonio"),
+  grid->addWidget(moneyChart(language, galleryText(language, "Net worth", "Patrimonio"),
                              kit::MoneyChart::netWorth, false),
                   0, 0);
-  grid->addWidget(moneyChart(language,
-                             controlsText(language, "Net worth, amounts hidden",
-                                          "Patrimonio, importes ocultos"),
-                             kit::MoneyChart::netWorth, true),
-                  0, 1);
-  grid->addWidget(moneyChart(language, controlsText(language, "Forecast", "Previsión"),
+  grid->addWidget(
+      moneyChart(language,
+                 galleryText(language, "Net worth, amounts hidden", "Patrimonio, importes ocultos"),
+                 kit::MoneyChart::netWorth, true),
+      0, 1);
+  grid->addWidget(moneyChart(language, galleryText(language, "Forecast", "Previsión"),
                              kit::MoneyChart::forecast, false),
                   1, 0);
   grid->addWidget(rateChart(language), 1, 1);
@@ -510,7 +505,7 @@ std::unique_ptr<QWidget> chartsPage(GalleryLanguage language) {
   content->addLayout(grid);
   content->addStretch(1);
   return std::make_unique<ControlsWindow>(
-      language, controlsText(language, "Chart axes", "Ejes de gráficos"), content);
+      language, galleryText(language, "Chart axes", "Ejes de gráficos"), content);
 }
 
 }  // namespace

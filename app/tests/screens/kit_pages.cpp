@@ -28,10 +28,6 @@ using kit::KitLabel;
 using kit::PillButton;
 using Step = kit::TypeRamp::Step;
 
-QString pick(GalleryLanguage language, const char* english, const char* spanish) {
-  return QString::fromUtf8(language == GalleryLanguage::spanish ? spanish : english);
-}
-
 // A widget drawn by a function of the painter, its rectangle and itself.
 class PaintBox : public QWidget {
  public:
@@ -47,21 +43,6 @@ class PaintBox : public QWidget {
 
  private:
   Paint paint_;
-};
-
-// A window with the ground laid behind its content.
-class GroundedWindow : public QWidget {
- public:
-  GroundedWindow() : ground_(new kit::GlassGround(this)) {}
-
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    ground_->setGeometry(rect());
-    ground_->lower();
-  }
-
- private:
-  kit::GlassGround* ground_;
 };
 
 // A window: the ground, a page header and the content below it.
@@ -108,7 +89,8 @@ std::unique_ptr<QWidget> tokensPage(GalleryLanguage language) {
   auto* content = new QVBoxLayout;
   content->setSpacing(20);
   content->addLayout(grid);
-  content->addWidget(label(pick(language, "Palette", "Paleta"), Step::title3, ColorToken::ink));
+  content->addWidget(
+      label(galleryText(language, "Palette", "Paleta"), Step::title3, ColorToken::ink));
   auto* chips = new QHBoxLayout;
   chips->setSpacing(12);
   for (int index = 0; index < 10; ++index) {
@@ -126,7 +108,7 @@ std::unique_ptr<QWidget> tokensPage(GalleryLanguage language) {
   chips->addStretch(1);
   content->addLayout(chips);
   content->addStretch(1);
-  return pageWindow(pick(language, "Colour tokens", "Colores"), nullptr, content);
+  return pageWindow(galleryText(language, "Colour tokens", "Colores"), nullptr, content);
 }
 
 std::unique_ptr<QWidget> typePage(GalleryLanguage language) {
@@ -140,14 +122,16 @@ std::unique_ptr<QWidget> typePage(GalleryLanguage language) {
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
   grid->addWidget(
-      label(pick(language, "compact", "compacta"), Step::caption, ColorToken::inkTertiary), 0, 1);
+      label(galleryText(language, "compact", "compacta"), Step::caption, ColorToken::inkTertiary),
+      0, 1);
   grid->addWidget(
-      label(pick(language, "comfortable", "amplia"), Step::caption, ColorToken::inkTertiary), 0, 2);
+      label(galleryText(language, "comfortable", "amplia"), Step::caption, ColorToken::inkTertiary),
+      0, 2);
   int row = 1;
   for (Step step : kit::TypeRamp::allSteps) {
     const QString sample = kit::TypeRamp::isAmount(step)
-                               ? pick(language, "€1,234.56", "1.234,56 €")
-                               : pick(language, "March budget", "Presupuesto de marzo");
+                               ? galleryText(language, "€1,234.56", "1.234,56 €")
+                               : galleryText(language, "March budget", "Presupuesto de marzo");
     grid->addWidget(
         label(QString::fromLatin1(kStepNames[row - 1]), Step::caption, ColorToken::inkSecondary),
         row, 0, Qt::AlignVCenter);
@@ -161,20 +145,21 @@ std::unique_ptr<QWidget> typePage(GalleryLanguage language) {
   auto* content = new QVBoxLayout;
   content->addLayout(grid);
   content->addStretch(1);
-  return pageWindow(pick(language, "Type ramp", "Tipografía"), nullptr, content);
+  return pageWindow(galleryText(language, "Type ramp", "Tipografía"), nullptr, content);
 }
 
 GlassCard* sampleCard(GlassTone tone, GalleryLanguage language, const char* en, const char* es) {
   auto* card = new GlassCard(tone, 20);
   auto* column = new QVBoxLayout;
   column->setSpacing(6);
-  column->addWidget(label(pick(language, en, es), Step::title3, ColorToken::ink));
-  column->addWidget(label(pick(language, "Spent this month", "Gastado este mes"), Step::callout,
-                          ColorToken::inkSecondary));
+  column->addWidget(label(galleryText(language, en, es), Step::title3, ColorToken::ink));
+  column->addWidget(label(galleryText(language, "Spent this month", "Gastado este mes"),
+                          Step::callout, ColorToken::inkSecondary));
   column->addWidget(
-      label(pick(language, "€2,418.90", "2.418,90 €"), Step::amountLarge, ColorToken::ink));
-  column->addWidget(label(pick(language, "+€120.00 on last month", "+120,00 € sobre el mes pasado"),
-                          Step::caption, ColorToken::positive));
+      label(galleryText(language, "€2,418.90", "2.418,90 €"), Step::amountLarge, ColorToken::ink));
+  column->addWidget(
+      label(galleryText(language, "+€120.00 on last month", "+120,00 € sobre el mes pasado"),
+            Step::caption, ColorToken::positive));
   card->setContentLayout(column);
   card->setFixedSize(340, 170);
   return card;
@@ -185,9 +170,10 @@ std::unique_ptr<QWidget> surfacesPage(GalleryLanguage language) {
   auto* buttons = new QHBoxLayout(trailing);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(8);
-  buttons->addWidget(new PillButton(pick(language, "Export", "Exportar"), PillButton::Kind::glass));
   buttons->addWidget(
-      new PillButton(pick(language, "New transaction", "Nuevo movimiento"), PillButton::Kind::ink));
+      new PillButton(galleryText(language, "Export", "Exportar"), PillButton::Kind::glass));
+  buttons->addWidget(new PillButton(galleryText(language, "New transaction", "Nuevo movimiento"),
+                                    PillButton::Kind::ink));
 
   auto* content = new QVBoxLayout;
   content->setSpacing(24);
@@ -199,8 +185,8 @@ std::unique_ptr<QWidget> surfacesPage(GalleryLanguage language) {
   cards->addStretch(1);
   content->addLayout(cards);
 
-  content->addWidget(
-      label(pick(language, "Pill buttons", "Botones de píldora"), Step::title3, ColorToken::ink));
+  content->addWidget(label(galleryText(language, "Pill buttons", "Botones de píldora"),
+                           Step::title3, ColorToken::ink));
   auto* pills = new QHBoxLayout;
   pills->setSpacing(12);
   const std::vector<std::pair<PillButton::Kind, const char*>> kinds = {
@@ -208,18 +194,19 @@ std::unique_ptr<QWidget> surfacesPage(GalleryLanguage language) {
       {PillButton::Kind::gold, "gold"},
       {PillButton::Kind::glass, "glass"}};
   for (const auto& [kind, name] : kinds) {
-    pills->addWidget(new PillButton(pick(language, "Save", "Guardar"), kind));
+    pills->addWidget(new PillButton(galleryText(language, "Save", "Guardar"), kind));
   }
   for (const auto& [kind, name] : kinds) {
-    auto* disabled = new PillButton(pick(language, "Disabled", "Desactivado"), kind);
+    auto* disabled = new PillButton(galleryText(language, "Disabled", "Desactivado"), kind);
     disabled->setEnabled(false);
     pills->addWidget(disabled);
   }
   pills->addStretch(1);
   content->addLayout(pills);
 
-  content->addWidget(label(pick(language, "Glass on any shape", "Cristal en cualquier forma"),
-                           Step::title3, ColorToken::ink));
+  content->addWidget(
+      label(galleryText(language, "Glass on any shape", "Cristal en cualquier forma"), Step::title3,
+            ColorToken::ink));
   auto* shapes = new QHBoxLayout;
   shapes->setSpacing(16);
   shapes->addWidget(
@@ -244,12 +231,13 @@ std::unique_ptr<QWidget> surfacesPage(GalleryLanguage language) {
   content->addLayout(shapes);
 
   content->addWidget(new kit::PageHeader(
-      pick(language, "A page title far too long for the room it is given beside its controls",
-           "Un título de página demasiado largo para el sitio que le queda junto a sus controles"),
-      new PillButton(pick(language, "Done", "Hecho"), PillButton::Kind::glass)));
+      galleryText(
+          language, "A page title far too long for the room it is given beside its controls",
+          "Un título de página demasiado largo para el sitio que le queda junto a sus controles"),
+      new PillButton(galleryText(language, "Done", "Hecho"), PillButton::Kind::glass)));
   content->addStretch(1);
-  return pageWindow(pick(language, "Surfaces and buttons", "Superficies y botones"), trailing,
-                    content);
+  return pageWindow(galleryText(language, "Surfaces and buttons", "Superficies y botones"),
+                    trailing, content);
 }
 
 std::unique_ptr<QWidget> marksPage(GalleryLanguage language) {
@@ -309,25 +297,25 @@ std::unique_ptr<QWidget> marksPage(GalleryLanguage language) {
     others->addLayout(cell);
   };
   addShape([](const QRectF& r) { return kit::AssistantMark{}.path(r); }, 24, ColorToken::accent,
-           GlassTone::clear, pick(language, "Assistant 24", "Asistente 24"));
+           GlassTone::clear, galleryText(language, "Assistant 24", "Asistente 24"));
   addShape([](const QRectF& r) { return kit::AssistantMark{}.path(r); }, 96, ColorToken::accent,
-           GlassTone::ink, pick(language, "Assistant 96", "Asistente 96"));
+           GlassTone::ink, galleryText(language, "Assistant 96", "Asistente 96"));
   addShape([](const QRectF& r) { return kit::CalculatorGlyph{}.path(r); }, 22, ColorToken::ink,
-           GlassTone::clear, pick(language, "Calculator 22", "Calculadora 22"));
+           GlassTone::clear, galleryText(language, "Calculator 22", "Calculadora 22"));
   addShape([](const QRectF& r) { return kit::CalculatorGlyph{}.path(r); }, 96, ColorToken::ink,
-           GlassTone::clear, pick(language, "Calculator 96", "Calculadora 96"));
+           GlassTone::clear, galleryText(language, "Calculator 96", "Calculadora 96"));
   addShape([](const QRectF& r) { return kit::TallyfernMark{}.path(r); }, 64, ColorToken::inkOnGold,
-           GlassTone::highlight, pick(language, "Mark on gold", "Marca sobre oro"));
+           GlassTone::highlight, galleryText(language, "Mark on gold", "Marca sobre oro"));
   addShape(
       [](const QRectF& r) {
         return kit::TallyfernMark{}.path(QRectF(r.x(), r.y() + 16, r.width(), r.height() - 32));
       },
       96, ColorToken::ink, GlassTone::clear,
-      pick(language, "96 × 64, centred", "96 × 64, centrada"));
+      galleryText(language, "96 × 64, centred", "96 × 64, centrada"));
   others->addStretch(1);
   content->addLayout(others);
   content->addStretch(1);
-  return pageWindow(pick(language, "Marks and glyphs", "Marcas y glifos"), nullptr, content);
+  return pageWindow(galleryText(language, "Marks and glyphs", "Marcas y glifos"), nullptr, content);
 }
 
 std::unique_ptr<QWidget> symbolsPage(GalleryLanguage language) {
@@ -358,11 +346,11 @@ std::unique_ptr<QWidget> symbolsPage(GalleryLanguage language) {
     content->addLayout(row);
   }
   content->addSpacing(12);
-  const QString query = pick(language, "car insurance", "café");
+  const QString query = galleryText(language, "car insurance", "café");
   auto* found = new QHBoxLayout;
   found->setSpacing(16);
-  found->addWidget(label(pick(language, "Search “car insurance”:", "Buscar «café»:"), Step::callout,
-                         ColorToken::inkSecondary));
+  found->addWidget(label(galleryText(language, "Search “car insurance”:", "Buscar «café»:"),
+                         Step::callout, ColorToken::inkSecondary));
   for (const kit::IconGroup& group : kit::IconGroup::matching(query.toStdString())) {
     for (const kit::IconChoice& icon : group.icons) {
       auto* chip = new kit::GlassCard(GlassTone::clear, 8);
@@ -383,7 +371,7 @@ std::unique_ptr<QWidget> symbolsPage(GalleryLanguage language) {
   found->addStretch(1);
   content->addLayout(found);
   content->addStretch(1);
-  return pageWindow(pick(language, "Symbols", "Símbolos"), nullptr, content);
+  return pageWindow(galleryText(language, "Symbols", "Símbolos"), nullptr, content);
 }
 
 // One part of the catalogue at a size to read, each symbol over its display
@@ -424,15 +412,17 @@ std::unique_ptr<QWidget> symbolNamesPage(GalleryLanguage language, int part) {
   auto* content = new QVBoxLayout;
   content->addLayout(grid);
   content->addStretch(1);
-  return pageWindow(pick(language, "Symbols by name", "Símbolos por nombre"), nullptr, content);
+  return pageWindow(galleryText(language, "Symbols by name", "Símbolos por nombre"), nullptr,
+                    content);
 }
 
 std::unique_ptr<QWidget> motionPage(GalleryLanguage language) {
   auto* content = new QVBoxLayout;
   content->setSpacing(12);
-  content->addWidget(label(pick(language, "Springs, and the same with reduced motion (dashed)",
-                                "Muelles, y los mismos con movimiento reducido (discontinuos)"),
-                           Step::title3, ColorToken::ink));
+  content->addWidget(
+      label(galleryText(language, "Springs, and the same with reduced motion (dashed)",
+                        "Muelles, y los mismos con movimiento reducido (discontinuos)"),
+            Step::title3, ColorToken::ink));
   content->addWidget(new PaintBox(QSize(1100, 300), [](QPainter& p, const QRectF& r,
                                                        const QWidget* w) {
     const kit::KitAppearance a = kit::appearanceFor(w);
@@ -481,14 +471,14 @@ std::unique_ptr<QWidget> motionPage(GalleryLanguage language) {
       }
     }
   }));
-  content->addWidget(label(pick(language, "Figure columns: compact and comfortable",
-                                "Columnas de cifras: compacta y amplia"),
+  content->addWidget(label(galleryText(language, "Figure columns: compact and comfortable",
+                                       "Columnas de cifras: compacta y amplia"),
                            Step::title3, ColorToken::ink));
   for (kit::Density density : {kit::Density::compact, kit::Density::comfortable}) {
     const kit::FigureColumnBounds bounds = kit::figureColumnBounds(density);
-    content->addWidget(
-        new PaintBox(QSize(600, 48), [bounds, figure = pick(language, "1,234.56", "1.234,56")](
-                                         QPainter& p, const QRectF& r, const QWidget* w) {
+    content->addWidget(new PaintBox(
+        QSize(600, 48), [bounds, figure = galleryText(language, "1,234.56", "1.234,56")](
+                            QPainter& p, const QRectF& r, const QWidget* w) {
           const kit::KitAppearance a = kit::appearanceFor(w);
           const QRectF max(r.left(), r.top(), bounds.maximumWidth, bounds.minimumHeight);
           p.fillPath(kit::cardShape(max), kit::tokenColor(ColorToken::accentWash, a));
@@ -507,7 +497,7 @@ std::unique_ptr<QWidget> motionPage(GalleryLanguage language) {
         }));
   }
   content->addStretch(1);
-  return pageWindow(pick(language, "Motion and density", "Movimiento y densidad"), nullptr,
+  return pageWindow(galleryText(language, "Motion and density", "Movimiento y densidad"), nullptr,
                     content);
 }
 

@@ -26,10 +26,6 @@ using kit::ColorToken;
 using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
 
-QString numberPick(GalleryLanguage language, const char* english, const char* spanish) {
-  return QString::fromUtf8(language == GalleryLanguage::spanish ? spanish : english);
-}
-
 // The amount locale of a picture: en_US or es_ES, while its page is built
 // (figures format when they are made).
 class GalleryAmountLocale {
@@ -50,22 +46,8 @@ class GalleryAmountLocale {
   icu::Locale saved_;
 };
 
-class NumberGalleryWindow : public QWidget {
- public:
-  NumberGalleryWindow() : ground_(new kit::GlassGround(this)) {}
-
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    ground_->setGeometry(rect());
-    ground_->lower();
-  }
-
- private:
-  kit::GlassGround* ground_;
-};
-
 std::unique_ptr<QWidget> numberWindow(const QString& title, QLayout* content) {
-  auto window = std::make_unique<NumberGalleryWindow>();
+  auto window = std::make_unique<GroundedWindow>();
   auto* column = new QVBoxLayout(window.get());
   column->setContentsMargins(0, 24, 0, 24);
   column->setSpacing(0);
@@ -121,14 +103,14 @@ std::unique_ptr<QWidget> numberFieldPage(GalleryLanguage language) {
   };
   int line = 0;
   for (const Row& row : rows) {
-    grid->addWidget(new KitLabel(numberPick(language, row.english, row.spanish), Step::bodyStrong,
+    grid->addWidget(new KitLabel(galleryText(language, row.english, row.spanish), Step::bodyStrong,
                                  ColorToken::ink),
                     line, 0);
     auto* field = new kit::NumberTextField(prompt);
     field->setText(row.text);
     field->setEnabled(row.enabled);
     grid->addWidget(field, line, 1);
-    grid->addWidget(caption(numberPick(language, row.noteEnglish, row.noteSpanish)), line, 2);
+    grid->addWidget(caption(galleryText(language, row.noteEnglish, row.noteSpanish)), line, 2);
     ++line;
   }
   card->setContentLayout(grid);
@@ -136,7 +118,7 @@ std::unique_ptr<QWidget> numberFieldPage(GalleryLanguage language) {
   content->setSpacing(16);
   content->addWidget(card);
   content->addStretch(1);
-  return numberWindow(numberPick(language, "Amount field", "Campo de importe"), content);
+  return numberWindow(galleryText(language, "Amount field", "Campo de importe"), content);
 }
 
 std::unique_ptr<QWidget> amountFiguresPage(GalleryLanguage language) {
@@ -184,7 +166,7 @@ std::unique_ptr<QWidget> amountFiguresPage(GalleryLanguage language) {
                                       AmountText::Size::medium, AmountText::Size::small};
     int column = 0;
     for (const Sample& sample : samples) {
-      grid->addWidget(caption(numberPick(language, sample.english, sample.spanish)), 0, column);
+      grid->addWidget(caption(galleryText(language, sample.english, sample.spanish)), 0, column);
       int line = 1;
       for (AmountText::Size size : sizes) {
         if (size == AmountText::Size::hero && column % 2 == 1) {
@@ -204,11 +186,11 @@ std::unique_ptr<QWidget> amountFiguresPage(GalleryLanguage language) {
   };
   content->addWidget(figures(false));
   content->addWidget(
-      new KitLabel(numberPick(language, "While amounts are hidden", "Con los importes ocultos"),
+      new KitLabel(galleryText(language, "While amounts are hidden", "Con los importes ocultos"),
                    Step::title3, ColorToken::ink));
   content->addWidget(figures(true));
   content->addStretch(1);
-  return numberWindow(numberPick(language, "Amount figures", "Cifras de importe"), content);
+  return numberWindow(galleryText(language, "Amount figures", "Cifras de importe"), content);
 }
 
 std::unique_ptr<QWidget> dateFieldPage(GalleryLanguage language) {
@@ -219,27 +201,27 @@ std::unique_ptr<QWidget> dateFieldPage(GalleryLanguage language) {
   auto* rows = new QVBoxLayout;
   rows->setSpacing(12);
   const QDateTime chosen(QDate(2024, 9, 28), QTime(10, 15));
-  rows->addWidget(new kit::DateField(numberPick(language, "Date", "Fecha"), chosen));
-  rows->addWidget(new kit::DateField(numberPick(language, "Ends on", "Termina el"),
+  rows->addWidget(new kit::DateField(galleryText(language, "Date", "Fecha"), chosen));
+  rows->addWidget(new kit::DateField(galleryText(language, "Ends on", "Termina el"),
                                      QDateTime(QDate(2025, 12, 31), QTime(9, 0))));
-  auto* bare = new kit::DateField(numberPick(language, "Paid on", "Pagado el"),
+  auto* bare = new kit::DateField(galleryText(language, "Paid on", "Pagado el"),
                                   QDateTime(QDate(2024, 1, 3), QTime(9, 0)));
   bare->setLabelHidden(true);
   rows->addWidget(bare, 0, Qt::AlignLeft);
   form->setContentLayout(rows);
   content->addWidget(form);
   content->addWidget(caption(
-      numberPick(language, "The calendar the button opens", "El calendario que abre el botón")));
+      galleryText(language, "The calendar the button opens", "El calendario que abre el botón")));
   auto* popup = new kit::GlassCard(kit::GlassTone::clear, 0);
   auto* panelLayout = new QVBoxLayout;
-  auto* panel = new kit::DateCalendarPanel(numberPick(language, "Date", "Fecha"));
+  auto* panel = new kit::DateCalendarPanel(galleryText(language, "Date", "Fecha"));
   panel->calendar()->setSelectedDate(chosen.date());
   panelLayout->addWidget(panel);
   popup->setContentLayout(panelLayout);
   popup->setFixedWidth(360);
   content->addWidget(popup);
   content->addStretch(1);
-  return numberWindow(numberPick(language, "Date field", "Campo de fecha"), content);
+  return numberWindow(galleryText(language, "Date field", "Campo de fecha"), content);
 }
 
 }  // namespace

@@ -2,16 +2,40 @@
 // drawn offscreen at the default window size, for looking at.
 #pragma once
 
+#include <QResizeEvent>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/kit/glass.h"
+
 namespace coffer::gallery {
 
 // The language of a gallery picture's sample texts.
 enum class GalleryLanguage { english, spanish };
+
+// A sample text in the picture's language.
+inline QString galleryText(GalleryLanguage language, const char* english, const char* spanish) {
+  return QString::fromUtf8(language == GalleryLanguage::spanish ? spanish : english);
+}
+
+// A window with the ground laid behind its content.
+class GroundedWindow : public QWidget {
+ public:
+  GroundedWindow() : ground_(new kit::GlassGround(this)) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    ground_->setGeometry(rect());
+    ground_->lower();
+  }
+
+ private:
+  kit::GlassGround* ground_;
+};
 
 struct GalleryPage {
   QString name;  // file-name part: lower case, dashes

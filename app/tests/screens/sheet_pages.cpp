@@ -39,10 +39,6 @@ using kit::KitLabel;
 using kit::PillButton;
 using Step = kit::TypeRamp::Step;
 
-QString sheetText(GalleryLanguage language, const char* english, const char* spanish) {
-  return QString::fromUtf8(language == GalleryLanguage::spanish ? spanish : english);
-}
-
 void publishGalleryLanguage(GalleryLanguage language) {
   publishLanguage(language == GalleryLanguage::spanish ? AppLanguage::spanish
                                                        : AppLanguage::english);
@@ -77,41 +73,41 @@ QWidget* sheetScreen(GalleryLanguage language, kit::SheetSize size) {
   switch (size) {
     case kit::SheetSize::valueEntry: {
       kit::FormSection* amount =
-          form->addSection(sheetText(language, "Amount to assign", "Importe que asignar"));
-      amount->addRow(fieldRow(sheetText(language, "Amount", "Importe"),
-                              sheetText(language, "250.00", "250,00")));
-      form->addSection(QString(), sheetText(language, "Groceries has €120.00 available in March.",
-                                            "Supermercado tiene 120,00 € disponibles en marzo."))
-          ->addRow(formRow(sheetText(language, "Category", "Categoría"),
-                           sheetText(language, "Groceries", "Supermercado")));
+          form->addSection(galleryText(language, "Amount to assign", "Importe que asignar"));
+      amount->addRow(fieldRow(galleryText(language, "Amount", "Importe"),
+                              galleryText(language, "250.00", "250,00")));
+      form->addSection(QString(), galleryText(language, "Groceries has €120.00 available in March.",
+                                              "Supermercado tiene 120,00 € disponibles en marzo."))
+          ->addRow(formRow(galleryText(language, "Category", "Categoría"),
+                           galleryText(language, "Groceries", "Supermercado")));
       break;
     }
     case kit::SheetSize::picker: {
       kit::FormSection* currencies =
-          form->addSection(sheetText(language, "Common currencies", "Monedas habituales"));
-      currencies->addRow(formRow(sheetText(language, "Euro", "Euro"), QStringLiteral("EUR")));
+          form->addSection(galleryText(language, "Common currencies", "Monedas habituales"));
+      currencies->addRow(formRow(galleryText(language, "Euro", "Euro"), QStringLiteral("EUR")));
+      currencies->addRow(formRow(galleryText(language, "US dollar", "Dólar estadounidense"),
+                                 QStringLiteral("USD")));
+      currencies->addRow(formRow(galleryText(language, "Pound sterling", "Libra esterlina"),
+                                 QStringLiteral("GBP")));
       currencies->addRow(
-          formRow(sheetText(language, "US dollar", "Dólar estadounidense"), QStringLiteral("USD")));
-      currencies->addRow(
-          formRow(sheetText(language, "Pound sterling", "Libra esterlina"), QStringLiteral("GBP")));
-      currencies->addRow(
-          formRow(sheetText(language, "Mexican peso", "Peso mexicano"), QStringLiteral("MXN")));
-      form->addSection(sheetText(language, "All currencies", "Todas las monedas"))
+          formRow(galleryText(language, "Mexican peso", "Peso mexicano"), QStringLiteral("MXN")));
+      form->addSection(galleryText(language, "All currencies", "Todas las monedas"))
           ->addRow(
-              formRow(sheetText(language, "Swiss franc", "Franco suizo"), QStringLiteral("CHF")));
+              formRow(galleryText(language, "Swiss franc", "Franco suizo"), QStringLiteral("CHF")));
       break;
     }
     case kit::SheetSize::managing: {
       kit::FormSection* tags =
-          form->addSection(sheetText(language, "Tags", "Etiquetas"),
-                           sheetText(language, "A tag can be on many transactions.",
-                                     "Una etiqueta puede estar en muchos movimientos."));
-      tags->addRow(formRow(sheetText(language, "Holidays", "Vacaciones"),
-                           sheetText(language, "12 uses", "12 usos")));
-      tags->addRow(formRow(sheetText(language, "Work trips", "Viajes de trabajo"),
-                           sheetText(language, "4 uses", "4 usos")));
-      tags->addRow(
-          formRow(sheetText(language, "Gifts", "Regalos"), sheetText(language, "1 use", "1 uso")));
+          form->addSection(galleryText(language, "Tags", "Etiquetas"),
+                           galleryText(language, "A tag can be on many transactions.",
+                                       "Una etiqueta puede estar en muchos movimientos."));
+      tags->addRow(formRow(galleryText(language, "Holidays", "Vacaciones"),
+                           galleryText(language, "12 uses", "12 usos")));
+      tags->addRow(formRow(galleryText(language, "Work trips", "Viajes de trabajo"),
+                           galleryText(language, "4 uses", "4 usos")));
+      tags->addRow(formRow(galleryText(language, "Gifts", "Regalos"),
+                           galleryText(language, "1 use", "1 uso")));
       break;
     }
   }
@@ -120,15 +116,15 @@ QWidget* sheetScreen(GalleryLanguage language, kit::SheetSize size) {
   kit::setSheetSize(stack, size);
   switch (size) {
     case kit::SheetSize::valueEntry:
-      stack->setTitle(sheetText(language, "Assign", "Asignar"));
+      stack->setTitle(galleryText(language, "Assign", "Asignar"));
       kit::sheetFrame(stack, 440, 280);
       break;
     case kit::SheetSize::picker:
-      stack->setTitle(sheetText(language, "Currency", "Moneda"));
+      stack->setTitle(galleryText(language, "Currency", "Moneda"));
       kit::sheetFrame(stack, 440, 520);
       break;
     case kit::SheetSize::managing:
-      stack->setTitle(sheetText(language, "Tags", "Etiquetas"));
+      stack->setTitle(galleryText(language, "Tags", "Etiquetas"));
       kit::sheetFrame(stack, 400, 480);
       break;
   }
@@ -145,8 +141,8 @@ QWidget* backdrop(GalleryLanguage language, QWidget* parent) {
   auto* column = new QVBoxLayout(window);
   column->setContentsMargins(0, 24, 0, 24);
   column->addWidget(new kit::PageHeader(
-      sheetText(language, "Budget", "Presupuesto"),
-      new PillButton(sheetText(language, "Assign", "Asignar"), PillButton::Kind::ink)));
+      galleryText(language, "Budget", "Presupuesto"),
+      new PillButton(galleryText(language, "Assign", "Asignar"), PillButton::Kind::ink)));
   auto* cards = new QHBoxLayout;
   cards->setContentsMargins(32, 0, 32, 0);
   cards->setSpacing(20);
@@ -156,9 +152,9 @@ QWidget* backdrop(GalleryLanguage language, QWidget* parent) {
         std::tuple{"Transport", "Transporte", "€46.30", "46,30 €"}}) {
     auto* card = new kit::GlassCard(kit::GlassTone::clear, 20);
     auto* inside = new QVBoxLayout;
-    inside->addWidget(new KitLabel(sheetText(language, en, es), Step::title3, ColorToken::ink));
+    inside->addWidget(new KitLabel(galleryText(language, en, es), Step::title3, ColorToken::ink));
     inside->addWidget(
-        new KitLabel(sheetText(language, amount, importe), Step::amountLarge, ColorToken::ink));
+        new KitLabel(galleryText(language, amount, importe), Step::amountLarge, ColorToken::ink));
     card->setContentLayout(inside);
     card->setFixedSize(320, 140);
     cards->addWidget(card);
@@ -303,24 +299,25 @@ std::unique_ptr<QWidget> formWindow(GalleryLanguage language) {
   kit::sheetBackground(window.get());
   auto* column = new QVBoxLayout(window.get());
   column->setContentsMargins(0, 24, 0, 0);
-  column->addWidget(new kit::PageHeader(sheetText(language, "First account", "Primera cuenta")));
+  column->addWidget(new kit::PageHeader(galleryText(language, "First account", "Primera cuenta")));
   auto* form = new kit::Form;
-  form->addSection(sheetText(language, "Your currency", "Tu moneda"),
-                   sheetText(language, "Amounts in other currencies are converted to this one.",
-                             "Los importes en otras monedas se convierten a esta."))
-      ->addRow(formRow(sheetText(language, "Currency", "Moneda"),
-                       sheetText(language, "Euro (EUR)", "Euro (EUR)")));
-  kit::FormSection* categories = form->addSection(sheetText(language, "Categories", "Categorías"));
+  form->addSection(galleryText(language, "Your currency", "Tu moneda"),
+                   galleryText(language, "Amounts in other currencies are converted to this one.",
+                               "Los importes en otras monedas se convierten a esta."))
+      ->addRow(formRow(galleryText(language, "Currency", "Moneda"),
+                       galleryText(language, "Euro (EUR)", "Euro (EUR)")));
+  kit::FormSection* categories =
+      form->addSection(galleryText(language, "Categories", "Categorías"));
   for (const auto& [en, es] :
        {std::pair{"Groceries", "Supermercado"}, std::pair{"Rent", "Alquiler"},
         std::pair{"Eating out", "Comer fuera"}, std::pair{"Transport", "Transporte"}})
-    categories->addRow(formRow(sheetText(language, en, es), QString()));
+    categories->addRow(formRow(galleryText(language, en, es), QString()));
   kit::FormSection* account = form->addSection(
-      sheetText(language, "First account — Name and Type", "Primera cuenta — Nombre y tipo"));
-  account->addRow(fieldRow(sheetText(language, "Name", "Nombre"),
-                           sheetText(language, "Everyday", "Día a día")));
-  account->addRow(formRow(sheetText(language, "Type", "Tipo"),
-                          sheetText(language, "Checking", "Cuenta corriente")));
+      galleryText(language, "First account — Name and Type", "Primera cuenta — Nombre y tipo"));
+  account->addRow(fieldRow(galleryText(language, "Name", "Nombre"),
+                           galleryText(language, "Everyday", "Día a día")));
+  account->addRow(formRow(galleryText(language, "Type", "Tipo"),
+                          galleryText(language, "Checking", "Cuenta corriente")));
   kit::formChrome(form);
   column->addWidget(form, 1);
   return window;
