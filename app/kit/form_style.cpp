@@ -23,23 +23,11 @@ constexpr double kTileOpacity = 0.55;
 
 // The tile, laid under the row's content and following its size; hidden
 // from assistive technology like the ground.
-class GlassRowTile final : public GlassGround {
+class GlassRowTile final : public LaidGround {
  public:
-  explicit GlassRowTile(QWidget* row) : GlassGround(row) {
-    setObjectName(QLatin1String(kTileName));
-    row->installEventFilter(this);
-    setGeometry(row->rect());
-    lower();
-  }
+  explicit GlassRowTile(QWidget* row) : LaidGround(row) { setObjectName(QLatin1String(kTileName)); }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-      setGeometry(parentWidget()->rect());
-      lower();
-    }
-    return false;
-  }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

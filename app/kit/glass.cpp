@@ -123,6 +123,20 @@ void GlassGround::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), tokenColor(ColorToken::ground, appearanceFor(this)));
 }
 
+LaidGround::LaidGround(QWidget* parent) : GlassGround(parent) {
+  parent->installEventFilter(this);
+  setGeometry(parent->rect());
+  lower();
+}
+
+bool LaidGround::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    setGeometry(parentWidget()->rect());
+    lower();
+  }
+  return false;
+}
+
 PillButton::PillButton(const QString& text, Kind kind, QWidget* parent)
     : QAbstractButton(parent), kind_(kind) {
   setText(text);

@@ -69,6 +69,17 @@ class GlassGround : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// The ground laid under a widget's content, following the widget's size.
+class LaidGround : public GlassGround {
+  Q_OBJECT
+
+ public:
+  explicit LaidGround(QWidget* parent);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 // The capsule button of the app's actions: label in `bodyStrong`, 12 points
 // either side, at least 32 high; pressed, it shrinks to 97 % about its centre
 // (not with reduced motion); disabled, it is drawn at 45 %.

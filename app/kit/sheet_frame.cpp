@@ -68,26 +68,6 @@ class SheetFrameFollower final : public QObject {
   QSize minimum_;
 };
 
-// The ground, laid under a widget's content and following its size.
-class SheetGround final : public GlassGround {
- public:
-  explicit SheetGround(QWidget* parent) : GlassGround(parent) {
-    setObjectName(QStringLiteral("sheetBackground"));
-    parent->installEventFilter(this);
-    setGeometry(parent->rect());
-    lower();
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-      setGeometry(parentWidget()->rect());
-      lower();
-    }
-    return false;
-  }
-};
-
 }  // namespace
 
 void setScreenPresentation(QWidget* widget, ScreenPresentation presentation) {
@@ -139,8 +119,10 @@ void sheetFrame(QWidget* screen, int minWidth, int minHeight) {
 
 void sheetBackground(QWidget* widget) {
   if (widget->findChild<QWidget*>(QStringLiteral("sheetBackground"), Qt::FindDirectChildrenOnly) ==
-      nullptr)
-    new SheetGround(widget);
+      nullptr) {
+    auto* ground = new LaidGround(widget);
+    ground->setObjectName(QStringLiteral("sheetBackground"));
+  }
 }
 
 SheetStack::SheetStack(QWidget* content, QWidget* parent) : QWidget(parent), root_(content) {

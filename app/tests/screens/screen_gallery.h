@@ -2,7 +2,6 @@
 // drawn offscreen at the default window size, for looking at.
 #pragma once
 
-#include <QResizeEvent>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -24,17 +23,7 @@ inline QString galleryText(GalleryLanguage language, const char* english, const 
 // A window with the ground laid behind its content.
 class GroundedWindow : public QWidget {
  public:
-  GroundedWindow() : ground_(new kit::GlassGround(this)) {}
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    ground_->setGeometry(rect());
-    ground_->lower();
-  }
-
- private:
-  kit::GlassGround* ground_;
+  GroundedWindow() { new kit::LaidGround(this); }
 };
 
 struct GalleryPage {
