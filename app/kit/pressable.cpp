@@ -1,5 +1,6 @@
 #include "app/kit/pressable.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLayout>
 
@@ -18,6 +19,13 @@ PressableArea::PressableArea(QWidget* parent)
           [this] { animateTo(Motion::kPressableDimmedOpacity, Motion::kPressInMilliseconds); });
   connect(this, &QAbstractButton::released, this,
           [this] { animateTo(1.0, Motion::kPressOutMilliseconds); });
+}
+
+void PressableArea::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  if (event->type() != QEvent::EnabledChange) return;
+  fade_.stop();
+  effect_->setOpacity(isEnabled() ? 1.0 : Motion::kDisabledOpacity);
 }
 
 double PressableArea::drawnOpacity() const noexcept { return effect_->opacity(); }

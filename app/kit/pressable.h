@@ -1,7 +1,7 @@
 // Rows and tiles that act as buttons without looking like one: the content
 // is shown unchanged, the whole rectangle takes the pointer, and it dims to
 // 60 % while pressed (easing out over 60 ms on press, 150 ms on release;
-// reduced motion does not change it).
+// reduced motion does not change it). Disabled, it is drawn at 45 %.
 #pragma once
 
 #include <QAbstractButton>
@@ -25,6 +25,7 @@ class PressableArea : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& pos) const override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void animateTo(double opacity, int milliseconds);

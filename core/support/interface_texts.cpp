@@ -392,6 +392,12 @@ constexpr Translation kSpanish[] = {
     {"Done", "Hecho"},
     {"Back", "Atrás"},
     {"Unlock", "Desbloquear"},
+    // The symbol picker and the icon browser.
+    {"Icon", "Icono"},
+    {"Change…", "Cambiar…"},
+    {"Cancel", "Cancelar"},
+    {"Search icons", "Buscar iconos"},
+    {"No icon matches that.", "Ningún icono coincide con eso."},
     {"Password", "Contraseña"},
     {"Open", "Abrir"},
     {"The last backup did not finish. Try Back up now.",

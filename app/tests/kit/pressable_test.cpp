@@ -28,6 +28,13 @@ TEST(PressableTest, ARowDimsWhilePressedAndTakesPressesAnywhereInItsRectangle) {
   QTest::qWait(220);
   EXPECT_NEAR(row.drawnOpacity(), 1.0, 1e-9);
   EXPECT_EQ(clicks, 1);
+
+  row.setEnabled(false);
+  EXPECT_NEAR(row.drawnOpacity(), 0.45, 1e-9);
+  QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(290, 40));
+  EXPECT_EQ(clicks, 1);
+  row.setEnabled(true);
+  EXPECT_NEAR(row.drawnOpacity(), 1.0, 1e-9);
 }
 
 }  // namespace
