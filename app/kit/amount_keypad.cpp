@@ -82,7 +82,7 @@ class KeypadTypedLine final : public QLabel {
     QString shown = text();
     QFont drawn = font();
     for (double scale = 1.0; scale >= 0.6 - 1e-9; scale -= 0.05) {
-      drawn.setPointSizeF(font().pointSizeF() * scale);
+      drawn = scaledFont(scale);
       if (lineCount(shown, drawn, box.width()) <= 2) break;
     }
     if (lineCount(shown, drawn, box.width()) > 2) {
@@ -105,6 +105,16 @@ class KeypadTypedLine final : public QLabel {
   }
 
  private:
+  QFont scaledFont(double scale) const {
+    QFont scaled = font();
+    if (font().pointSizeF() > 0) {
+      scaled.setPointSizeF(font().pointSizeF() * scale);
+    } else {
+      scaled.setPixelSize(std::max(1, static_cast<int>(std::lround(font().pixelSize() * scale))));
+    }
+    return scaled;
+  }
+
   static int lineCount(const QString& text, const QFont& font, double width) {
     if (width <= 0) return 1;
     QTextLayout layout(drawableAmountText(text), font);
@@ -598,11 +608,21 @@ void AmountKeypadView::keyPressEvent(QKeyEvent* event) {
     return QWidget::keyPressEvent(event);
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      useResult();
+    case Qt::Key_Enter: {
+      // A button in focus is pressed, as in any dialog; else the result is used.
+      auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+      if (focused != nullptr && focused != use_ && isAncestorOf(focused)) {
+        focused->click();
+      } else {
+        useResult();
+      }
       return;
+    }
     case Qt::Key_Backspace:
       press(Key::backspace());
+      return;
+    case Qt::Key_Delete:
+      press(Key::clear());
       return;
     default:
       break;

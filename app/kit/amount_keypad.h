@@ -138,7 +138,7 @@ class KeypadReadout : public QWidget {
 // The keypad's content: its stack titled "Calculator" with "Cancel" and
 // "Use the result", the readout, the split row and the keys. Typed keys
 // reach the sum as the pad's own keys would (digits, separators, operators,
-// brackets, percent, Backspace); Return uses the result.
+// brackets, percent, Backspace; Delete clears); Return uses the result.
 class AmountKeypadView : public QWidget {
   Q_OBJECT
 

@@ -64,6 +64,7 @@ void AmountKeypadButton::useResult(const Money& result) {
 void AmountKeypadButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(isEnabled() ? 1.0 : Motion::kDisabledOpacity);
   const KitAppearance look = appearanceFor(this);
   const double tile = tileSide(density_);
   const QRectF tileRect(QRectF(rect()).center() - QPointF(tile / 2, tile / 2), QSizeF(tile, tile));

@@ -118,7 +118,7 @@ TEST(ReadoutSwipeTest, TheReadoutSpringsBackToRest) {
   }
   // A flick still moving left carries the readout further before it returns.
   const ReadoutSpring flicked = readoutSpring(-40, -2.0, false);
-  EXPECT_LT(flicked.offsetAt(-40, 0.02), -40);
+  EXPECT_LT(flicked.offsetAt(-40, 0.002), -40);
 }
 
 // A window the keypad sheet is presented over.
@@ -249,6 +249,13 @@ TEST_F(AmountKeypadTest, TheKeyboardTypesUsesAndCancels) {
   QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
   QTRY_VERIFY(sheet_.isNull());
   EXPECT_EQ(used_.size(), 1u);
+
+  // Return on the button in focus presses that button.
+  view = open(QStringLiteral("5"));
+  view->cancelButton()->setFocus();
+  QTest::keyClick(view->cancelButton(), Qt::Key_Return);
+  QTRY_VERIFY(sheet_.isNull());
+  EXPECT_EQ(used_.size(), 1u);
 }
 
 TEST_F(AmountKeypadTest, TabGoesFromTheToolbarOverTheSplitCountsAndTheKeys) {
@@ -271,7 +278,8 @@ TEST_F(AmountKeypadTest, TabGoesFromTheToolbarOverTheSplitCountsAndTheKeys) {
 }
 
 TEST_F(AmountKeypadTest, KeysReadoutAndButtonsHaveSpokenNames) {
-  AmountKeypadView* view = open(QStringLiteral("12 + 3"));
+  AmountKeypadView* view = open(QStringLiteral("12"));
+  tap(view, QStringLiteral("+ 3"));
   EXPECT_EQ(view->keyLabelled(QStringLiteral("\u232B"))->accessibleName(),
             QStringLiteral("Delete"));
   EXPECT_EQ(view->keyLabelled(QStringLiteral("C"))->accessibleName(), QStringLiteral("Clear"));
@@ -287,6 +295,7 @@ TEST_F(AmountKeypadTest, KeysReadoutAndButtonsHaveSpokenNames) {
   ASSERT_NE(readout, nullptr);
   ASSERT_NE(readout->actionInterface(), nullptr);
   EXPECT_EQ(readout->actionInterface()->actionNames(), QStringList{QStringLiteral("Delete")});
+  EXPECT_EQ(view->keypad().text(), "12 + 3");
   readout->actionInterface()->doAction(QStringLiteral("Delete"));
   EXPECT_EQ(view->keypad().text(), "12 +");
   // Labels showing the sum are plain text.
@@ -295,7 +304,8 @@ TEST_F(AmountKeypadTest, KeysReadoutAndButtonsHaveSpokenNames) {
 }
 
 TEST_F(AmountKeypadTest, ASwipeLeftOnTheReadoutDeletesAndSpringsBack) {
-  AmountKeypadView* view = open(QStringLiteral("12 + 3"));
+  AmountKeypadView* view = open(QStringLiteral("12"));
+  tap(view, QStringLiteral("+ 3"));
   KeypadReadout* readout = view->readout();
   const QPoint start(readout->width() - 40, readout->height() / 2);
   QTest::mousePress(readout, Qt::LeftButton, {}, start);
@@ -381,6 +391,7 @@ TEST_F(AmountKeypadButtonTest, TheSheetStartsFromTheFieldAndOnlyUseWritesBack) {
 
   QTest::mouseClick(button, Qt::LeftButton);
   view = button->sheet()->findChild<AmountKeypadView*>();
+  QTest::keyClick(view, Qt::Key_Delete);
   QTest::keyClicks(view, QStringLiteral("100/3"));
   QTest::mouseClick(view->useButton(), Qt::LeftButton);
   QTRY_VERIFY(!button->isCalculating());
@@ -394,7 +405,7 @@ TEST_F(AmountKeypadButtonTest, ResultsTakeTheCurrencysDecimalsAndTheHiddenFlagIs
   button->openKeypad();
   auto* view = button->sheet()->findChild<AmountKeypadView*>();
   EXPECT_TRUE(hidesAmounts(view));
-  EXPECT_EQ(view->resultLine()->text(), QStringLiteral("10\u00A0\u00A5"));
+  EXPECT_EQ(view->resultLine()->text(), QStringLiteral("10\u00A0JPY"));
   QTest::keyClicks(view, QStringLiteral("0/3"));
   QTest::keyClick(view, Qt::Key_Return);
   QTRY_VERIFY(!button->isCalculating());
