@@ -496,6 +496,8 @@ void SymbolPicker::browse() {
   host->present();
 }
 
+bool SymbolPicker::isBrowsing() const { return browsing_ != nullptr; }
+
 IconBrowser* SymbolPicker::browser() const {
   return browsing_ != nullptr ? qobject_cast<IconBrowser*>(browsing_->content()) : nullptr;
 }

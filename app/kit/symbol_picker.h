@@ -147,7 +147,7 @@ class SymbolPicker : public PressableArea {
 
   // Opens the browser in a sheet over the row's window.
   void browse();
-  bool isBrowsing() const noexcept { return browsing_ != nullptr; }
+  bool isBrowsing() const;
   // The open sheet's browser; null when none is open.
   IconBrowser* browser() const;
 
