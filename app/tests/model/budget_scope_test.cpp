@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <algorithm>
 
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
@@ -121,14 +122,28 @@ TEST_F(BudgetScopeTest, AnArchivedCategoryWithAGoalHasNoProgress) {
 }
 
 TEST_F(BudgetScopeTest, ProgressCountsFromTheStoresTodayNotTheMonthShown) {
+  // A monthly goal left short in a month before today's is missed; in the
+  // month of today, or one after it, it is still behind.
+  const Category gym = seedCategory("Gym");
+  waitFor(s.store.assignBudget(eur(1000), gym.id, {2026, 2}));
+  waitFor(s.store.saveCategoryTarget({.id = Uuid::random(),
+                                      .categoryID = gym.id,
+                                      .kind = CategoryTargetKind::monthlyContribution,
+                                      .amount = eur(5000)}));
+  waitFor(s.store.reload());
   BudgetScope scope(marchClock);
+  scope.setMonth({2026, 2});
+  waitFor(scope.load(s.store));
+  ASSERT_EQ(scope.targetProgress().count(gym.id), 1u);
+  EXPECT_EQ(scope.targetProgress().at(gym.id).status, TargetStatus::missed);
+  EXPECT_EQ(scope.targetProgress(),
+            scope.budget()->targetProgress(s.store.categoryTargets(), march));
+
   scope.setMonth({2026, 5});
   waitFor(scope.load(s.store));
-  ASSERT_TRUE(scope.budget());
-  const auto fromMarch = scope.budget()->targetProgress(s.store.categoryTargets(), march);
-  const auto fromMay = scope.budget()->targetProgress(s.store.categoryTargets(), {2026, 5});
-  ASSERT_NE(fromMarch, fromMay);
-  EXPECT_EQ(scope.targetProgress(), fromMarch);
+  EXPECT_EQ(scope.targetProgress().at(gym.id).status, TargetStatus::behind);
+  EXPECT_EQ(scope.targetProgress(),
+            scope.budget()->targetProgress(s.store.categoryTargets(), march));
 }
 
 TEST_F(BudgetScopeTest, JanuaryStepsBackIntoDecemberOfTheYearBeforeAndForwardAgain) {
