@@ -1,6 +1,7 @@
 #include "app/shell/launch_request.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QMetaType>
 
 namespace coffer {
@@ -13,6 +14,17 @@ void addToken(QVariantMap& data, const char* key, const QProcessEnvironment& env
   if (!token.isEmpty()) data.insert(QLatin1String(key), token);
 }
 
+// The parser's help names the program after the application object, which
+// does not exist yet here: its first line is written from our own name.
+QString helpOf(const QCommandLineParser& parser, const QStringList& arguments) {
+  const QString text = parser.helpText();
+  const QString program =
+      arguments.isEmpty() ? QStringLiteral("tallyfern") : QFileInfo(arguments.first()).fileName();
+  const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+  return QStringLiteral("Usage: %1 [options]").arg(program) +
+         (lineEnd < 0 ? QString() : text.mid(lineEnd));
+}
+
 }  // namespace
 
 std::variant<LaunchRequest, LaunchRequest::Exit> LaunchRequest::parse(
@@ -20,16 +32,18 @@ std::variant<LaunchRequest, LaunchRequest::Exit> LaunchRequest::parse(
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Tallyfern keeps your money on this computer."));
   const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption helpAll(QStringLiteral("help-all"));
   const QCommandLineOption scan(QLatin1String(kScanReceiptOption),
                                 QStringLiteral("Open the receipt intake (Scan receipt)."));
   parser.addOption(scan);
   if (!parser.parse(arguments)) {
-    return Exit{parser.errorText() + QLatin1Char('\n') + parser.helpText(), 2};
+    return Exit{parser.errorText() + QLatin1Char('\n') + helpOf(parser, arguments), 2};
   }
-  if (parser.isSet(help)) return Exit{parser.helpText(), 0};
+  if (parser.isSet(help) || parser.isSet(helpAll)) return Exit{helpOf(parser, arguments), 0};
   if (!parser.positionalArguments().isEmpty()) {
-    return Exit{
-        QStringLiteral("Tallyfern opens no files from the command line.\n") + parser.helpText(), 2};
+    return Exit{QStringLiteral("Tallyfern opens no files from the command line.\n") +
+                    helpOf(parser, arguments),
+                2};
   }
   LaunchRequest request;
   request.scanReceipt = parser.isSet(scan);

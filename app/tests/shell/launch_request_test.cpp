@@ -30,6 +30,7 @@ TEST(LaunchRequestTest, ReadsTheCommandLine) {
       {"tallyfern", -1, false},
       {"tallyfern --scan-receipt", -1, true},
       {"tallyfern --help", 0, false},
+      {"tallyfern --help-all", 0, false},
       {"tallyfern --no-such-option", 2, false},
       {"tallyfern receipt.pdf", 2, false},
   };
@@ -44,6 +45,7 @@ TEST(LaunchRequestTest, ReadsTheCommandLine) {
       const auto& exit = std::get<LaunchRequest::Exit>(parsed);
       EXPECT_EQ(exit.status, c.exitStatus);
       EXPECT_TRUE(exit.text.contains(QLatin1String("--scan-receipt")));
+      EXPECT_TRUE(exit.text.contains(QLatin1String("Usage: tallyfern [options]")));
     }
   }
 }
