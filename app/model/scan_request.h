@@ -36,6 +36,14 @@ class ScanRequest : public QObject {
   bool isPending_ = false;
 };
 
+// The "Scan receipt" request from outside the program (the desktop file's
+// action, handed on by the running instance): it reads nothing, it only
+// asks for the intake.
+struct ScanReceiptIntent {
+  static constexpr const char* kTitle = "Scan receipt";
+  static void perform(ScanRequest& request) { request.setPending(true); }
+};
+
 // The key of the window's scan task: it runs again whenever one of the
 // three changes.
 struct ScanGate {

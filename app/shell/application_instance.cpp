@@ -78,7 +78,7 @@ ApplicationInstance::Claim ApplicationInstance::claim() {
 }
 
 void ApplicationInstance::take(const LaunchRequest& request) {
-  if (request.scanReceipt) scanRequest_.setPending(true);
+  if (request.scanReceipt) ScanReceiptIntent::perform(scanRequest_);
 }
 
 bool ApplicationInstance::forward(QDBusConnection bus, const Address& address,
@@ -140,7 +140,7 @@ void ApplicationInstance::ActivateAction(const QString& actionName, const QVaria
     logInstanceDebug("application action with a parameter ignored");
     return;
   }
-  scanRequest_.setPending(true);
+  ScanReceiptIntent::perform(scanRequest_);
   activate(platformData);
 }
 

@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <map>
 
+#include "app/model/scan_request.h"
 #include "app/shell/application_identity.h"
 #include "app/shell/application_instance.h"
 
@@ -104,7 +105,7 @@ TEST(LaunchRequestTest, TheDesktopFilesScanActionStartsTheProgramWithTheScan) {
   const QString action = QString::fromLatin1(ApplicationInstance::kScanReceiptAction);
   EXPECT_EQ(entry[QStringLiteral("Actions")], action + ';');
   auto& scan = groups[QStringLiteral("Desktop Action ") + action];
-  EXPECT_EQ(scan[QStringLiteral("Name")], QStringLiteral("Scan receipt"));
+  EXPECT_EQ(scan[QStringLiteral("Name")], QLatin1String(ScanReceiptIntent::kTitle));
   EXPECT_FALSE(scan[QStringLiteral("Name[es]")].isEmpty());
 
   const auto started = parseLine(entry[QStringLiteral("Exec")]);
