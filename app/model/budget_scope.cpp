@@ -61,8 +61,10 @@ QFuture<void> BudgetScope::load(CofferStore& store, RunTicket ticket) {
   return store_internal::inBackground(store, std::move(read))
       .then(this, [this, owner = QPointer<CofferStore>(&store), ticket, month,
                    source](store_internal::Attempt<BudgetMonthSummary> outcome) {
-        if (outcome.error)
+        // A superseded run's failure is logged too.
+        if (outcome.error) {
           SystemLog::write(SystemLog::Level::error, kLogCategory, "budget load failed");
+        }
         if (!ticket.isCurrent() || !owner || !owner->environment() ||
             !sameDatabase(owner->environment()->database.writerHandle(), source)) {
           return;
