@@ -7,14 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/support/interface_texts_internal.h"
+
 namespace coffer {
 
 namespace {
 
-struct Translation {
-  std::string_view english;
-  std::string_view spanish;
-};
+using detail::Translation;
 
 // The Spanish catalogue, keyed by the English text.
 constexpr Translation kSpanish[] = {
@@ -493,6 +492,7 @@ const std::unordered_map<std::string_view, std::string_view>& spanishTable() {
   static const auto table = [] {
     std::unordered_map<std::string_view, std::string_view> map;
     for (const auto& t : kSpanish) map.emplace(t.english, t.spanish);
+    for (const auto& t : detail::spanishHelpTexts()) map.emplace(t.english, t.spanish);
     return map;
   }();
   return table;
@@ -545,6 +545,7 @@ std::string_view catalogueText(TextCatalogue catalogue, std::string_view key) {
 std::vector<std::string_view> translatedKeys() {
   std::vector<std::string_view> keys;
   for (const auto& t : kSpanish) keys.push_back(t.english);
+  for (const auto& t : detail::spanishHelpTexts()) keys.push_back(t.english);
   return keys;
 }
 
