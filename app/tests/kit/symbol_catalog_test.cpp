@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/kit/icon_catalogue.h"
+#include "core/navigation/destination.h"
 #include "db/access/connection.h"
 #include "db/tests/support/test_space.h"
 #include "services/demo/demo_data.h"
@@ -47,6 +48,9 @@ TEST(SymbolCatalogTest, EveryCatalogueAndKitSymbolHasAPictureOfItsOwn) {
   }
   EXPECT_EQ(count, 369);
   for (std::string_view name : kKitSymbols) EXPECT_TRUE(SymbolCatalog::resolves(name)) << name;
+  for (Destination place : destinationAllCases) {
+    EXPECT_TRUE(SymbolCatalog::resolves(symbol(place))) << symbol(place);
+  }
 }
 
 TEST(SymbolCatalogTest, EverySymbolTheStarterAndExampleLedgersStoreResolves) {
