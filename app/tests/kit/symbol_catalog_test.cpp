@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/kit/icon_catalogue.h"
+#include "core/help/help_topic.h"
 #include "core/navigation/destination.h"
 #include "db/access/connection.h"
 #include "db/tests/support/test_space.h"
@@ -51,6 +52,10 @@ TEST(SymbolCatalogTest, EveryCatalogueAndKitSymbolHasAPictureOfItsOwn) {
   for (Destination place : destinationAllCases) {
     EXPECT_TRUE(SymbolCatalog::resolves(symbol(place))) << symbol(place);
   }
+  // The help topics' and the "How it works" button's.
+  for (const HelpTopic& topic : HelpTopic::catalogue())
+    EXPECT_TRUE(SymbolCatalog::resolves(topic.symbol)) << topic.symbol;
+  EXPECT_TRUE(SymbolCatalog::resolves("questionmark.circle"));
 }
 
 TEST(SymbolCatalogTest, EverySymbolTheStarterAndExampleLedgersStoreResolves) {

@@ -41,5 +41,7 @@ std::vector<GalleryPage> sheetPages();
 // The amount figures and the plain amount field.
 std::vector<GalleryPage> numberPages();
 std::vector<GalleryPage> kitContentPages();
+// The help: the topic list, topic pages, the topic sheet and its button.
+std::vector<GalleryPage> helpPages();
 
 }  // namespace coffer::gallery
