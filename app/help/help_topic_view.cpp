@@ -1,5 +1,6 @@
 #include "app/help/help_topic_view.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/help/help_widgets_internal.h"
@@ -16,6 +17,9 @@ constexpr int kPageMargin = 16;
 constexpr int kPartSpacing = 24;
 constexpr int kExampleSpacing = 4;
 constexpr double kCardPadding = 16;
+// Beyond this the lines grow too long to read; the column keeps to the
+// leading edge of a wider window.
+constexpr int kReadableWidth = 720;
 
 kit::KitLabel* wrappedLabel(const QString& text, kit::TypeRamp::Step step, kit::ColorToken token,
                             QWidget* parent) {
@@ -34,16 +38,22 @@ HelpTopicView::HelpTopicView(const HelpTopic& topic, QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(0, kPageMargin, 0, kPageMargin);
+  auto* row = new QHBoxLayout(body);
+  row->setContentsMargins(0, kPageMargin, 0, kPageMargin);
+  auto* columnWidget = new QWidget(body);
+  columnWidget->setMaximumWidth(kReadableWidth);
+  row->addWidget(columnWidget, 1);
+  row->addStretch(0);
+  auto* column = new QVBoxLayout(columnWidget);
+  column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kPartSpacing);
   using Step = kit::TypeRamp::Step;
   using kit::ColorToken;
   explanation_ =
-      wrappedLabel(help::helpText(topic.explanation()), Step::body, ColorToken::ink, body);
+      wrappedLabel(help::helpText(topic.explanation()), Step::body, ColorToken::ink, columnWidget);
   column->addWidget(explanation_);
 
-  card_ = new kit::GlassCard(kit::GlassTone::clear, kCardPadding, body);
+  card_ = new kit::GlassCard(kit::GlassTone::clear, kCardPadding, columnWidget);
   card_->setObjectName(QStringLiteral("helpExampleCard"));
   auto* inside = new QVBoxLayout;
   inside->setSpacing(kExampleSpacing);

@@ -20,7 +20,7 @@ const HelpTopic kHelpTopicRows[] = {
      "without leaving what you were doing.",
      "Your bank account had 1,240.00 on 1 October. You add it as a current account in euros, with "
      "an opening balance of 1,240.00 on that day.",
-     "accounts", std::nullopt},
+     Destination::accounts, std::nullopt},
     {"recordTransaction", "plus", "Recording a transaction",
      "An expense or an income, typed by hand.",
      "Tap + and choose expense or income. Write the amount, choose the account it came out of or "
@@ -28,7 +28,7 @@ const HelpTopic kHelpTopicRows[] = {
      "account’s balance and the budget follow it.\n\nAn income needs no category: without one it "
      "is filed under Other.",
      "A 12.50 lunch paid by card: expense, 12.50, Card, Restaurants, payee Bar Quenbor.",
-     "transactions",
+     Destination::transactions,
      "Choose New in the toolbar, or press Command-N, and choose expense or income. Write the "
      "amount, choose the account it came out of or went into, the category and, if you like, the "
      "payee and a description. Once saved, the account’s balance and the budget follow it.\n\nAn "
@@ -39,7 +39,7 @@ const HelpTopic kHelpTopicRows[] = {
      "transfer has no category: moving money is not spending it, so it changes both balances and "
      "nothing in the budget.",
      "You take 200 out at a cash machine: a transfer of 200 from your current account to Cash.",
-     "transactions",
+     Destination::transactions,
      "Open the menu beside New in the toolbar and choose Transfer, or press Option-Command-N, and "
      "say from which account, to which, how much and on what day. In Accounts, Move money does the "
      "same. A transfer has no category: moving money is not spending it, so it changes both "
@@ -53,7 +53,7 @@ const HelpTopic kHelpTopicRows[] = {
      "to Other.",
      "60 at the pharmacy, 45 of medicine and 15 of toiletries. Two parts: 45 to Health and 15 to "
      "Personal care.",
-     "transactions", std::nullopt},
+     Destination::transactions, std::nullopt},
     {"editDelete", "pencil", "Changing or deleting a transaction",
      "Fix what you recorded, and undo a delete.",
      "Open a transaction to see it and change it. To delete it, swipe it or use its menu (on "
@@ -61,7 +61,8 @@ const HelpTopic kHelpTopicRows[] = {
      "seconds, which brings it back exactly as it was, with its tags and receipt items.\n\nA "
      "reconciled transaction is locked: to change its date, payee or amounts, take it out of that "
      "status first.",
-     "You recorded 45.00 instead of 4.50: open it, change the amount and save.", "transactions",
+     "You recorded 45.00 instead of 4.50: open it, change the amount and save.",
+     Destination::transactions,
      "Double-click a transaction to open it beside the list and change it. To delete it, "
      "right-click it and choose Delete; the app asks first, and afterwards offers Undo for a few "
      "seconds, which brings it back exactly as it was, with its tags and receipt items.\n\nA "
@@ -74,7 +75,7 @@ const HelpTopic kHelpTopicRows[] = {
      "changes. Afterwards Undo is offered for a while, and gives both back as they were.",
      "You typed the Mercadona purchase and then imported it from the bank: join the two and one is "
      "left.",
-     "transactions", std::nullopt},
+     Destination::transactions, std::nullopt},
     {"searchFilter", "magnifyingglass", "Searching and filtering",
      "Find any transaction in your whole history.",
      "In Transactions, type in the search field to find a payee, a category, a description or a "
@@ -83,7 +84,7 @@ const HelpTopic kHelpTopicRows[] = {
      "button is filled.",
      "Every restaurant over 30 in the last three months: filter by Restaurants, a minimum of 30 "
      "and the last 3 months.",
-     "transactions", std::nullopt},
+     Destination::transactions, std::nullopt},
     {"accountBalance", "chart.line.uptrend.xyaxis", "An account’s balance and its transactions",
      "Tap an account to see its transactions and how its balance moved.",
      "Tap an account in the Overview or in Accounts. Its transactions open with its balance at the "
@@ -92,7 +93,7 @@ const HelpTopic kHelpTopicRows[] = {
      "filter as well, the figure becomes what the transactions you can see add up to.",
      "You scroll down to 3 October and the top reads “Balance on 3 October”, with what the account "
      "had that evening.",
-     "accounts",
+     Destination::accounts,
      "Click an account in the Overview or in Accounts. Its transactions open with its balance in "
      "the head, and each day says how the account ended it.\n\nWith another filter as well, the "
      "head shows what the transactions you can see add up to."},
@@ -101,7 +102,8 @@ const HelpTopic kHelpTopicRows[] = {
      "From the account’s menu, choose Archive. It leaves the lists and the pickers and its balance "
      "stops counting in your net worth, but its transactions stay. To bring it back, turn on “Show "
      "archived” in Accounts and choose Unarchive (on Android, open it and turn off Archived).",
-     "You closed an old savings account: archive it, and its history is still there.", "accounts",
+     "You closed an old savings account: archive it, and its history is still there.",
+     Destination::accounts,
      "Right-click the account and choose Archive. It leaves the lists and the pickers and its "
      "balance stops counting in your net worth, but its transactions stay. To bring it back, "
      "choose “Archived ones” among the kinds in Accounts, right-click it and choose Unarchive."},
@@ -111,8 +113,8 @@ const HelpTopic kHelpTopicRows[] = {
      "whether any were reconciled. Before deleting, you can move all its transactions to another "
      "account in the same currency, so the history outlives the account. A deleted account cannot "
      "be brought back; archiving is the gentler choice.",
-     "You opened “Card 2” by mistake: move its transactions to Card, then delete it.", "accounts",
-     std::nullopt},
+     "You opened “Card 2” by mistake: move its transactions to Card, then delete it.",
+     Destination::accounts, std::nullopt},
     {"accountTypes", "creditcard", "Account types", "What an account is, and whether it is a debt.",
      "The type says what kind of account it is: current, savings, cash, card, investment, loan, "
      "property or other. It decides the icon, the heading the account goes under, and whether its "
@@ -121,7 +123,7 @@ const HelpTopic kHelpTopicRows[] = {
      "budget.\n\nThe eight that come with the app cannot be renamed or removed.",
      "“Cash in dollars” as a type of your own, with the banknote icon, not a debt, its money "
      "counting toward your budget.",
-     "accounts", std::nullopt},
+     Destination::accounts, std::nullopt},
     {"receipts", "camera", "Scanning receipts",
      "A photo of the receipt becomes a transaction with its items.",
      "Photograph a receipt and Tallyfern reads the shop, the date, the total and each item. You "
@@ -162,13 +164,13 @@ const HelpTopic kHelpTopicRows[] = {
      "You are paid 1,800. You put 650 in Rent, 300 in Groceries and 100 in Going out, and 750 is "
      "left to assign. Halfway through the month Going out is spent, so you move 40 from Groceries "
      "to cover it.",
-     "budget", std::nullopt},
+     Destination::budget, std::nullopt},
     {"assignMove", "arrow.up.arrow.down", "Assigning and moving budget money",
      "Give each envelope its money, and move it when plans change.",
      "In Budget, tap a category to assign it money for the month; Left to assign goes down as you "
      "do. When an envelope runs short, move money into it from another. You can also start a month "
      "with what you assigned the month before.",
-     "Going out is spent by the 20th: move 40 from Groceries to Going out.", "budget",
+     "Going out is spent by the 20th: move 40 from Groceries to Going out.", Destination::budget,
      std::nullopt},
     {"targets", "target", "Category targets",
      "An amount each month or a sum by a date, and how far along you are.",
@@ -176,7 +178,7 @@ const HelpTopic kHelpTopicRows[] = {
      "by a date. The category then says how much it still needs and how far along it is.",
      "A 1,200 trip in June: a target of 1,200 by 1 June, and the budget says how much to set "
      "aside.",
-     "budget", std::nullopt},
+     Destination::budget, std::nullopt},
     {"commitments", "calendar.badge.clock", "Commitments", "What your money has already promised.",
      "A commitment is a transaction that repeats: the rent on the 1st, a subscription, the salary "
      "on the 28th. You say what it is, how much, from which account and how often.\n\nWhen one "
@@ -186,19 +188,20 @@ const HelpTopic kHelpTopicRows[] = {
      "repeat, so you can see what you pay without realizing it.",
      "“Gym”, 39.90 every month from your card, starting on the 5th. On the 5th it shows as due; "
      "you record it, and the next one moves to the following month.",
-     "commitments", std::nullopt},
+     Destination::commitments, std::nullopt},
     {"reminders", "bell", "Reminders and notices",
      "A word before a payment is due, and at the end of the day.",
      "In Settings, under Notifications, choose what Tallyfern tells you: a reminder before a "
      "commitment is due, a notice at the end of the day if something is waiting, and budget "
      "notices when an envelope is running out. Each commitment can have its own reminder.",
-     "The rent is due on the 1st: a reminder two days before.", "settings", std::nullopt},
+     "The rent is due on the 1st: a reminder two days before.", Destination::settings,
+     std::nullopt},
     {"reports", "chart.bar.xaxis", "Reports",
      "Where your money goes, month by month, and your net worth.",
      "Reports shows the period you choose: what came in and what went out, where it went, and your "
      "net worth over time. Tap a bar or a row to see the transactions behind it.",
      "The last three months by category: Groceries first, and tapping it opens those transactions.",
-     "reports", std::nullopt},
+     Destination::reports, std::nullopt},
     {"analyze", "slider.horizontal.3", "Analyze: your own questions",
      "Group and measure your transactions your way.",
      "In Reports, Analyze lets you choose what to look at (transactions or receipt items), how to "
@@ -206,7 +209,7 @@ const HelpTopic kHelpTopicRows[] = {
      "(the total, how many, the typical amount, the share…), with any filter. Each row opens its "
      "transactions.",
      "The typical amount per shop for groceries this year, to see where your shopping costs least.",
-     "reports", std::nullopt},
+     Destination::reports, std::nullopt},
     {"assistant", "questionmark.bubble", "The assistant", "Ask about your money in your own words.",
      "Ask a question the way you would ask a person: how much you spent on restaurants this month, "
      "what you pay in subscriptions, how much is left in a category. The answer is a figure "
@@ -232,7 +235,7 @@ const HelpTopic kHelpTopicRows[] = {
      "so nothing changes category without you knowing.",
      "If the payee contains “Mercadona”, the category is Groceries. From then on, every Mercadona "
      "transaction you import goes to Groceries.",
-     "rules", std::nullopt},
+     Destination::rules, std::nullopt},
     {"importing", "list.bullet", "Importing a statement",
      "Bring in your bank’s transactions from a file.",
      "Download your transactions from your bank as a file (usually CSV or OFX) and open it here. "
@@ -243,7 +246,7 @@ const HelpTopic kHelpTopicRows[] = {
      "transactions into their categories.",
      "Your bank’s September file, 63 transactions, 4 of them already in Tallyfern. 59 come in to "
      "the category you chose, and your rules take them where they belong.",
-     "transactions",
+     Destination::transactions,
      "In the File menu choose Import, or Import in the head of Transactions or Accounts, and open "
      "the file your bank gave you (usually CSV or OFX). Tallyfern proposes which column is the "
      "date, the amount and the payee; you correct it if needed, choose the account and the "
@@ -259,7 +262,7 @@ const HelpTopic kHelpTopicRows[] = {
      "check.\n\nOnce a month is enough for most people.",
      "The statement says 1,240.50 and the app 1,228.50: it already has a 12.00 coffee the bank has "
      "not charged yet. You leave the coffee unticked and the difference reaches zero.",
-     "accounts", std::nullopt},
+     Destination::accounts, std::nullopt},
     {"currencies", "dollarsign.arrow.circlepath", "Currencies and exchange rates",
      "Accounts in any currency, and what each one is worth.",
      "Each account keeps its own currency, chosen when you open it. Use any official currency, or "
@@ -272,7 +275,7 @@ const HelpTopic kHelpTopicRows[] = {
      "it the other way round, which is where a rate typed upside down shows.",
      "Your savings are in USD and your net worth is in EUR. You add 1 USD = 0.92 EUR, and from "
      "that day the savings count in euros.",
-     "rates", std::nullopt},
+     Destination::rates, std::nullopt},
     {"payeesAndTags", "tag", "Payees and tags",
      "Who you paid, and labels that cut across categories.",
      "The payee is who the money went to or came from. Tallyfern recognizes the same payee however "
@@ -283,14 +286,14 @@ const HelpTopic kHelpTopicRows[] = {
      "want to ask.",
      "A tag “Lisbon 2026” on the flights, the hotel and the dinners. Each one stays in its "
      "category, and the tag adds up the whole trip.",
-     "payees", std::nullopt},
+     Destination::payees, std::nullopt},
     {"categories", "folder", "Categories and products",
      "Your own categories, in groups, and the products from your receipts.",
      "In Categories you create, rename, group and archive categories; an archived one keeps its "
      "history and can be brought back. Any category picker can also create a new one. Products are "
      "the items read from your receipts: in Products you can rename them, delete them and see how "
      "their price has moved.",
-     "A Pets group with Food and Vet inside it.", "categories", std::nullopt},
+     "A Pets group with Food and Vet inside it.", Destination::categories, std::nullopt},
     {"exportBackup", "externaldrive", "Export, backups and restoring",
      "Your data out of the app, and back in.",
      "In Settings you can export your transactions as a file to open in a spreadsheet, keep a "
@@ -298,7 +301,7 @@ const HelpTopic kHelpTopicRows[] = {
      "device, sealed with a passphrase you choose. The key that opens your data never goes into a "
      "copy.",
      "Before trying something new, you make a backup; if it goes wrong, you restore it.",
-     "settings",
+     Destination::settings,
      "In the File menu, Export saves your transactions as a file to open in a spreadsheet, and "
      "every report can be saved as an Excel workbook. In Settings, under Your data, keep a daily "
      "copy on this Mac that can be restored from there, and make a copy for another device, sealed "
@@ -307,7 +310,7 @@ const HelpTopic kHelpTopicRows[] = {
      "Turn on Hide amounts in Settings and every figure in the app shows as dots, with its "
      "currency, until you turn it off. Colours that would say something about a figure are hidden "
      "too.",
-     "Showing the app to someone without showing them your balances.", "settings",
+     "Showing the app to someone without showing them your balances.", Destination::settings,
      "Press Shift-Command-H, or turn on Hide amounts in Settings, and every figure in the app "
      "shows as dots, with its currency, until you turn it off. Colours that would say something "
      "about a figure are hidden too."},
@@ -317,15 +320,15 @@ const HelpTopic kHelpTopicRows[] = {
      "fingerprint, with your device code as the alternative, when it opens and when you come back "
      "after the time you choose. A failed attempt never lets you in.",
      "Lock after 1 minute: a quick look at another app does not ask again; a long one does.",
-     "settings",
+     Destination::settings,
      "In Settings, turn on the lock: Tallyfern then asks for Touch ID or your Mac’s password when "
      "it opens and when you come back after the time you choose. A failed attempt never lets you "
      "in."},
     {"language", "globe", "Language", "Spanish or English, whatever your device is in.",
      "In Settings, under Language, choose Spanish or English for Tallyfern, apart from your "
      "device’s language. Its words and its dates follow it.",
-     "Your phone is in English and you want Tallyfern in Spanish: choose Español.", "settings",
-     std::nullopt},
+     "Your phone is in English and you want Tallyfern in Spanish: choose Español.",
+     Destination::settings, std::nullopt},
     {"updates", "arrow.down.circle", "Keeping Tallyfern up to date",
      "New versions, and where they come from.",
      "On the iPhone and on Android, new versions come from the App Store and Google Play and "

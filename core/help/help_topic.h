@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/navigation/destination.h"
+
 namespace coffer {
 
 struct HelpTopic {
@@ -17,9 +19,9 @@ struct HelpTopic {
   std::string_view summary;
   std::string_view body;
   std::string_view example;  // shown under "For example"
-  // The place of the main window where the feature lives, as the raw value
-  // of its destination; none for topics without one.
-  std::optional<std::string_view> place;
+  // The place of the main window where the feature lives; none for topics
+  // without one.
+  std::optional<Destination> place;
   // The wording of the explanation for another desktop, kept as given; never
   // shown on Linux.
   std::optional<std::string_view> mac;

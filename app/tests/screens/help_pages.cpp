@@ -130,9 +130,9 @@ std::unique_ptr<QWidget> helpButtons(GalleryLanguage language) {
   auto* column = new QVBoxLayout(window.get());
   column->setContentsMargins(0, 0, 0, 0);
   HowItWorksButton* plain = nullptr;
-  column->addWidget(budgetPage(language, &plain, nullptr), 1);
+  column->addWidget(budgetPage(language, &plain, nullptr));
   auto* focusedRow = new QHBoxLayout;
-  focusedRow->setContentsMargins(32, 0, 32, 32);
+  focusedRow->setContentsMargins(32, 0, 32, 0);
   auto* focused = new HowItWorksButton("commitments");
   focusedRow->addWidget(new kit::KitLabel(galleryText(language, "Focused:", "Con el foco:"),
                                           kit::TypeRamp::Step::caption,
@@ -140,6 +140,7 @@ std::unique_ptr<QWidget> helpButtons(GalleryLanguage language) {
   focusedRow->addWidget(focused);
   focusedRow->addStretch(1);
   column->addLayout(focusedRow);
+  column->addStretch(1);
   QMetaObject::invokeMethod(
       focused,
       [focused] {

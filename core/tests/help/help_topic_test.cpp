@@ -41,21 +41,14 @@ TEST(HelpTopicTest, TheCatalogueHoldsEveryTopicOnceInDisplayOrder) {
   for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(catalogue[i].id, ids[i]) << i;
   EXPECT_EQ(catalogue.front().title, "Adding an account");
   EXPECT_EQ(catalogue.back().title, "Keeping Tallyfern up to date");
-  // Every place names a place of the main window.
-  const std::set<std::string_view> places = {
-      "dashboard",   "accounts", "investments", "debts",     "shared",   "transactions", "budget",
-      "commitments", "reports",  "taxes",       "documents", "banks",    "categories",   "payees",
-      "products",    "tags",     "rules",       "rates",     "settings", "more"};
   for (const HelpTopic& topic : catalogue) {
     SCOPED_TRACE(std::string(topic.id));
-    if (topic.place) {
-      EXPECT_TRUE(places.contains(*topic.place));
-    }
     EXPECT_FALSE(topic.symbol.empty());
     for (std::string_view text : shownTexts(topic)) EXPECT_FALSE(text.empty());
   }
   EXPECT_EQ(HelpTopic::topic("receipts")->place, std::nullopt);
-  EXPECT_EQ(HelpTopic::topic("reminders")->place, "settings");
+  EXPECT_EQ(HelpTopic::topic("reminders")->place, Destination::settings);
+  EXPECT_EQ(HelpTopic::topic("currencies")->place, Destination::rates);
 }
 
 TEST(HelpTopicTest, LookupIsByTheExactId) {
