@@ -36,6 +36,13 @@ void drawInWindow(QWidget* content) {
   benchmark::DoNotOptimize(window.grab());
 }
 
+// The window alone, shown and drawn: the share of every figure below that
+// is not the help's own.
+void BM_EmptyWindow(benchmark::State& state) {
+  for (auto _ : state) drawInWindow(new QWidget);
+}
+BENCHMARK(BM_EmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_HelpTopicList(benchmark::State& state) {
   publishBenchLanguage(state);
   for (auto _ : state) {
