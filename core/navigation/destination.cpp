@@ -38,7 +38,7 @@ constexpr std::array<PlaceFacts, 20> kPlaceFacts = {{
     {"more", "More", "ellipsis.circle", std::nullopt},
 }};
 
-const PlaceFacts& factsOf(Destination place) {
+const PlaceFacts& placeFactsOf(Destination place) {
   return kPlaceFacts[static_cast<std::size_t>(place)];
 }
 
@@ -53,40 +53,41 @@ constexpr Destination kLibraryPlaces[] = {Destination::categories, Destination::
                                           Destination::products,   Destination::tags,
                                           Destination::rules,      Destination::rates};
 
-constexpr SidebarSection kSections[] = {
+constexpr SidebarSection kSidebarSections[] = {
     {std::nullopt, kOverviewPlaces}, {"Money", kMoneyPlaces},     {"Plan", kPlanPlaces},
     {"Insights", kInsightPlaces},    {"Library", kLibraryPlaces},
 };
 
 // The money group is the money section without the ledger.
 constexpr std::span<const Destination> kMoneyGroup{kMoneyPlaces, 5};
-constexpr std::span<const Destination> kTabGroups[] = {kLibraryPlaces, kMoneyGroup, kInsightPlaces};
+constexpr std::span<const Destination> kPlaceTabGroups[] = {kLibraryPlaces, kMoneyGroup,
+                                                            kInsightPlaces};
 
 }  // namespace
 
-std::string_view toText(Destination place) { return factsOf(place).rawValue; }
+std::string_view toText(Destination place) { return placeFactsOf(place).rawValue; }
 
 std::optional<Destination> destinationFromText(std::string_view text) {
   return caseFromText<Destination>(destinationAllCases, text);
 }
 
-std::string_view titleKey(Destination place) { return factsOf(place).title; }
+std::string_view titleKey(Destination place) { return placeFactsOf(place).title; }
 
 std::string title(Destination place) { return localizedInAppLanguage(titleKey(place)); }
 
-std::string_view symbol(Destination place) { return factsOf(place).symbol; }
+std::string_view symbol(Destination place) { return placeFactsOf(place).symbol; }
 
-std::optional<char> shortcutKey(Destination place) { return factsOf(place).shortcut; }
+std::optional<char> shortcutKey(Destination place) { return placeFactsOf(place).shortcut; }
 
 std::optional<std::string> SidebarSection::title() const {
   if (!titleKey) return std::nullopt;
   return localizedInAppLanguage(*titleKey);
 }
 
-std::span<const SidebarSection> sidebarSections() { return kSections; }
+std::span<const SidebarSection> sidebarSections() { return kSidebarSections; }
 
 std::optional<std::span<const Destination>> tabGroup(Destination place) {
-  for (std::span<const Destination> group : kTabGroups) {
+  for (std::span<const Destination> group : kPlaceTabGroups) {
     for (Destination member : group) {
       if (member == place) return group;
     }
