@@ -95,9 +95,9 @@ class HelpSheetScene : public QWidget {
 };
 
 // The dimming between the page and the sheet, and the sheet's edge.
-class Scrim final : public QWidget {
+class HelpScrim final : public QWidget {
  public:
-  Scrim(QWidget* parent, QWidget* sheet) : QWidget(parent), sheet_(sheet) {
+  HelpScrim(QWidget* parent, QWidget* sheet) : QWidget(parent), sheet_(sheet) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -117,7 +117,7 @@ class Scrim final : public QWidget {
 std::unique_ptr<QWidget> helpSheet(GalleryLanguage language) {
   auto scene = std::make_unique<HelpSheetScene>(language);
   auto* sheet = scene->findChild<kit::SheetHost*>();
-  auto* scrim = new Scrim(scene.get(), sheet);
+  auto* scrim = new HelpScrim(scene.get(), sheet);
   scrim->setGeometry(0, 0, 4000, 4000);
   scrim->stackUnder(sheet);
   return scene;
