@@ -28,6 +28,30 @@ bool hasJournal() {
   return present;
 }
 
+int priorityOf(Level level) {
+  switch (level) {
+    case Level::error:
+      return LOG_ERR;
+    case Level::debug:
+      return LOG_DEBUG;
+    case Level::info:
+      break;
+  }
+  return LOG_INFO;
+}
+
+const char* nameOf(Level level) {
+  switch (level) {
+    case Level::error:
+      return "error";
+    case Level::debug:
+      return "debug";
+    case Level::info:
+      break;
+  }
+  return "info";
+}
+
 }  // namespace
 
 void write(Level level, std::string_view category, std::string_view message) {
@@ -42,10 +66,9 @@ void write(Level level, std::string_view category, std::string_view message) {
   if (hasJournal()) {
     static std::once_flag opened;
     std::call_once(opened, [] { ::openlog(subsystem, LOG_PID, LOG_USER); });
-    ::syslog(level == Level::error ? LOG_ERR : LOG_INFO, "%s", line.c_str());
+    ::syslog(priorityOf(level), "%s", line.c_str());
   } else {
-    std::fprintf(stderr, "%s %s: %s\n", subsystem, level == Level::error ? "error" : "info",
-                 line.c_str());
+    std::fprintf(stderr, "%s %s: %s\n", subsystem, nameOf(level), line.c_str());
   }
 }
 

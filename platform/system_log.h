@@ -10,7 +10,8 @@
 
 namespace coffer::SystemLog {
 
-enum class Level { info, error };
+// `debug` is for what only a developer looking into a fault wants.
+enum class Level { info, error, debug };
 
 void write(Level level, std::string_view category, std::string_view message);
 
