@@ -28,28 +28,16 @@ bool hasJournal() {
   return present;
 }
 
-int priorityOf(Level level) {
+int priority(Level level) {
   switch (level) {
-    case Level::error:
-      return LOG_ERR;
     case Level::debug:
       return LOG_DEBUG;
     case Level::info:
-      break;
+      return LOG_INFO;
+    case Level::error:
+      return LOG_ERR;
   }
   return LOG_INFO;
-}
-
-const char* nameOf(Level level) {
-  switch (level) {
-    case Level::error:
-      return "error";
-    case Level::debug:
-      return "debug";
-    case Level::info:
-      break;
-  }
-  return "info";
 }
 
 }  // namespace
@@ -66,9 +54,10 @@ void write(Level level, std::string_view category, std::string_view message) {
   if (hasJournal()) {
     static std::once_flag opened;
     std::call_once(opened, [] { ::openlog(subsystem, LOG_PID, LOG_USER); });
-    ::syslog(priorityOf(level), "%s", line.c_str());
-  } else {
-    std::fprintf(stderr, "%s %s: %s\n", subsystem, nameOf(level), line.c_str());
+    ::syslog(priority(level), "%s", line.c_str());
+  } else if (level != Level::debug) {
+    std::fprintf(stderr, "%s %s: %s\n", subsystem, level == Level::error ? "error" : "info",
+                 line.c_str());
   }
 }
 

@@ -3,6 +3,8 @@
 //
 // Messages are fixed texts with public arguments only: never amounts, names
 // or other user data. A message is written as given, never used as a format.
+// Debug lines go to the journal only, which keeps them at debug priority;
+// without a journal they are dropped.
 #pragma once
 
 #include <functional>
@@ -10,8 +12,7 @@
 
 namespace coffer::SystemLog {
 
-// `debug` is for what only a developer looking into a fault wants.
-enum class Level { info, error, debug };
+enum class Level { debug, info, error };
 
 void write(Level level, std::string_view category, std::string_view message);
 

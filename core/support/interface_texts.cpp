@@ -517,6 +517,26 @@ constexpr Translation kSpanish[] = {
     // Amount fields and figures.
     {"Amount", "Importe"},
     {"Today", "Hoy"},
+    // The calculator keypad and its button.
+    {"Calculator", "Calculadora"},
+    {"Cancel", "Cancelar"},
+    {"Use the result", "Usar el resultado"},
+    {"Split between", "Dividir entre"},
+    {"Decimal separator", "Separador decimal"},
+    {"Clear", "Borrar todo"},
+    {"Delete", "Borrar"},
+    {"What is saved is the result, not the sum.", "Se guarda el resultado, no la suma."},
+    {"Rounded: the exact result has more decimals than this currency keeps.",
+     "Redondeado: el resultado exacto tiene más decimales de los que usa esta moneda."},
+    {"Split {count} ways: {shares}", "Dividido entre {count}: {shares}"},
+    {"\u201C{text}\u201D cannot be used in a sum.",
+     "\u201C{text}\u201D no se puede usar en una suma."},
+    {"{text} is not a number.", "{text} no es un número."},
+    {"That amount is in another currency.", "Ese importe está en otra moneda."},
+    {"Check your brackets.", "Revisa los paréntesis."},
+    {"Nothing can be divided by zero.", "No se puede dividir entre cero."},
+    {"That is too big a number to work with.", "Ese número es demasiado grande para calcular."},
+    {"That sum is too long for this field.", "Esa suma es demasiado larga para este campo."},
 };
 
 // Made once, on first use, and only read afterwards.

@@ -41,5 +41,7 @@ std::vector<GalleryPage> sheetPages();
 // The amount figures and the plain amount field.
 std::vector<GalleryPage> numberPages();
 std::vector<GalleryPage> kitContentPages();
+// The calculator keypad in its states and the calculator button.
+std::vector<GalleryPage> keypadPages();
 
 }  // namespace coffer::gallery
