@@ -1,7 +1,11 @@
 #include "app/currencies/currency_screens_internal.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <mutex>
 
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
@@ -22,7 +26,33 @@ void SymbolMark::paintEvent(QPaintEvent*) {
                             kit::tokenColor(token_, kit::appearanceFor(this)));
 }
 
+namespace {
+
+// A row is one button to assistive technologies: its name and description,
+// its parts not read on their own.
+class RowButtonAccessible final : public QAccessibleWidget {
+ public:
+  explicit RowButtonAccessible(QWidget* row) : QAccessibleWidget(row, QAccessible::Button) {}
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) static_cast<RowButton*>(widget())->click();
+  }
+};
+
+QAccessibleInterface* rowButtonAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("coffer::currency_screens::RowButton")) return nullptr;
+  auto* widget = qobject_cast<QWidget*>(object);
+  return widget != nullptr ? new RowButtonAccessible(widget) : nullptr;
+}
+
+}  // namespace
+
 RowButton::RowButton(QWidget* parent) : kit::PressableArea(parent) {
+  static std::once_flag installed;
+  std::call_once(installed, [] { QAccessible::installFactory(rowButtonAccessible); });
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
 }
@@ -34,6 +64,14 @@ void RowButton::paintEvent(QPaintEvent*) {
   QPainterPath shape;
   shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
   painter.fillPath(shape, kit::tokenColor(kit::ColorToken::accentWash, kit::appearanceFor(this)));
+}
+
+void RowButton::changeEvent(QEvent* event) {
+  kit::PressableArea::changeEvent(event);
+  if (event->type() != QEvent::EnabledChange) return;
+  if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) {
+    effect->setOpacity(isEnabled() ? 1.0 : kDisabledOpacity);
+  }
 }
 
 void RowButton::keyPressEvent(QKeyEvent* event) {

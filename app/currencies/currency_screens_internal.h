@@ -32,16 +32,19 @@ class SymbolMark : public QWidget {
 };
 
 // A row that is one button: the whole rectangle takes the pointer, Return
-// and Enter press it like Space, and keyboard focus shows as a wash behind
-// the row.
+// and Enter press it like Space, keyboard focus shows as a wash behind the
+// row and, disabled, it is drawn at 45 %. Announced as one button.
 class RowButton : public kit::PressableArea {
   Q_OBJECT
 
  public:
+  static constexpr double kDisabledOpacity = 0.45;
+
   explicit RowButton(QWidget* parent = nullptr);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 };
 

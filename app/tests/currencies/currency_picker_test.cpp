@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -88,7 +89,12 @@ TEST_F(CurrencyPicker, TheClosedRowShowsTheCodeAndItsNameWithOrWithoutItsTitle) 
   EXPECT_TRUE(kit::SymbolCatalog::resolves(bare->chevrons()->symbol()));
   for (CurrencyPickerRow* row : {labelled, bare}) {
     // One button, announced with the title, whatever is shown.
-    EXPECT_EQ(row->button()->accessibleName(), QStringLiteral("Currency"));
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(row->button());
+    ASSERT_NE(announced, nullptr);
+    EXPECT_EQ(announced->role(), QAccessible::Button);
+    EXPECT_EQ(announced->childCount(), 0);
+    EXPECT_EQ(announced->text(QAccessible::Name), QStringLiteral("Currency"));
+    EXPECT_EQ(announced->text(QAccessible::Description), QStringLiteral("EUR Euro"));
     EXPECT_EQ(row->codeLabel()->text(), QStringLiteral("EUR"));
     EXPECT_EQ(row->nameLabel()->text(), QStringLiteral("Euro"));
     EXPECT_EQ(row->codeLabel()->step(), kit::TypeRamp::Step::bodyStrong);
