@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/currencies/currency_editor_sheet.h"
 #include "app/currencies/currency_screens_internal.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -165,7 +166,23 @@ void CurrencyChooser::applyQuery() {
   customSection_->setVisible(!matches.custom.empty());
 }
 
-void CurrencyChooser::makeCurrency() {}
+void CurrencyChooser::makeCurrency() {
+  if (editorSheet_) return;
+  QPointer<CurrencyChooser> self(this);
+  auto* editor = new CurrencyEditorSheet(store_, search_->text().toStdString(),
+                                         [self](const CustomCurrency& made) {
+                                           if (!self) return;
+                                           if (self->editorSheet_) self->editorSheet_->accept();
+                                           self->onPick_(made.code.code());
+                                         });
+  editorSheet_ = new kit::SheetHost(editor, window());
+  editorSheet_->sheetChrome();
+  editorSheet_->present();
+}
+
+CurrencyEditorSheet* CurrencyChooser::editor() const {
+  return editorSheet_ ? qobject_cast<CurrencyEditorSheet*>(editorSheet_->content()) : nullptr;
+}
 
 std::vector<std::string> CurrencyChooser::shownCodes(const std::vector<Row>& rows) {
   std::vector<std::string> codes;

@@ -65,6 +65,8 @@ class CurrencyChooser : public QWidget {
   currency_screens::RowButton* officialRow(std::string_view code) const;
   // The codes whose rows carry the check mark.
   std::vector<std::string> checkedCodes() const;
+  // The new-currency editor while it is shown.
+  CurrencyEditorSheet* editor() const;
 
  private:
   struct Row {

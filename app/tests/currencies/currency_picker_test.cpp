@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/currencies/currency_editor_sheet.h"
 #include "app/currencies/currency_screens_internal.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -257,6 +258,59 @@ TEST_F(CurrencyPicker, TheKeyboardReachesSearchNewCurrencyAndRowsAndReturnPicks)
   QTest::keyClick(chooser->officialRow("USD"), Qt::Key_Return);
   EXPECT_EQ(code, "USD");
   ASSERT_TRUE(spinUntil([&] { return !row->isChoosing(); }));
+}
+
+TEST_F(CurrencyPicker, NewCurrencyProposesTheSearchAsTheEditorsCode) {
+  CurrencyPickerRow* row = addRow(false);
+  CurrencyChooser* chooser = open(row);
+  struct Case {
+    const char* query;
+    const char* code;
+  };
+  for (const Case& c : {Case{"mlc", "MLC"}, Case{"  usdt  ", "USDT"}, Case{"ml", ""},
+                        Case{"abcdef", ""}, Case{"   ", ""}, Case{"", ""}}) {
+    SCOPED_TRACE(c.query);
+    type(chooser, c.query);
+    QTest::mouseClick(chooser->newCurrencyButton(), Qt::LeftButton);
+    CurrencyEditorSheet* editor = chooser->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isNew());
+    EXPECT_EQ(kit::sheetSize(editor), kit::SheetSize::valueEntry);
+    EXPECT_EQ(editor->codeField()->text(), QString::fromUtf8(c.code));
+    kit::dismissSheet(editor);
+    ASSERT_TRUE(spinUntil([&] { return chooser->editor() == nullptr; }));
+    // The chooser stays open beneath, nothing picked.
+    EXPECT_TRUE(row->isChoosing());
+  }
+  EXPECT_EQ(sets, 0);
+  kit::dismissSheet(chooser);
+}
+
+TEST_F(CurrencyPicker, ACurrencyMadeInTheChooserClosesBothSheetsAndBecomesTheChoice) {
+  CurrencyPickerRow* row = addRow(false);
+  CurrencyChooser* chooser = open(row);
+  type(chooser, "mlc");
+  QTest::mouseClick(chooser->newCurrencyButton(), Qt::LeftButton);
+  CurrencyEditorSheet* editor = chooser->editor();
+  ASSERT_NE(editor, nullptr);
+  // A refusal keeps both open and picks nothing.
+  waitFor(editor->save());
+  ASSERT_TRUE(editor->missing());
+  EXPECT_EQ(editor->missing()->field, CurrencyEditorSheet::Field::name);
+  EXPECT_TRUE(row->isChoosing());
+  EXPECT_EQ(sets, 0);
+
+  editor->nameField()->setText(QStringLiteral("Moneda libremente convertible"));
+  waitFor(editor->save());
+  EXPECT_EQ(code, "MLC");
+  ASSERT_TRUE(spinUntil([&] { return !row->isChoosing(); }));
+  const auto stored = s.environment.currencies->customCurrencies();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.front().code.code(), "MLC");
+  EXPECT_EQ(stored.front().name, "Moneda libremente convertible");
+  // The name comes with the next reload, which the commit starts in the app.
+  reload();
+  EXPECT_EQ(row->nameLabel()->text(), QStringLiteral("Moneda libremente convertible"));
 }
 
 }  // namespace

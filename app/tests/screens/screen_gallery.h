@@ -41,5 +41,6 @@ std::vector<GalleryPage> sheetPages();
 // The amount figures and the plain amount field.
 std::vector<GalleryPage> numberPages();
 std::vector<GalleryPage> kitContentPages();
+std::vector<GalleryPage> currencyPages();
 
 }  // namespace coffer::gallery
