@@ -1,5 +1,6 @@
 #include "app/currencies/currency_picker.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -41,6 +42,9 @@ RowButton* choiceRow(const CurrencyChoice& choice, bool selected) {
   line->setContentsMargins(20, 10, 20, 10);
   line->setSpacing(12);
   auto* code = new KitLabel(pickerText(choice.code), Step::bodyStrong, ColorToken::ink);
+  // Room for four letters, so the names of both lists line up.
+  code->setMinimumWidth(QFontMetrics(kit::TypeRamp::font(Step::bodyStrong))
+                            .horizontalAdvance(QStringLiteral("MMMM")));
   auto* name = new KitLabel(pickerText(choice.name), Step::body, ColorToken::inkSecondary);
   name->setElided(true);
   line->addWidget(code, 0, Qt::AlignVCenter);
@@ -237,6 +241,10 @@ CurrencyPickerRow::CurrencyPickerRow(const char* titleKey, bool showsTitle,
   line->setSpacing(8);
   code_ = new KitLabel(QString(), Step::bodyStrong, ColorToken::ink);
   name_ = new KitLabel(QString(), Step::body, ColorToken::inkSecondary);
+  // An empty code keeps the row's height.
+  QSizePolicy keepsHeight = code_->sizePolicy();
+  keepsHeight.setRetainSizeWhenHidden(true);
+  code_->setSizePolicy(keepsHeight);
   if (showsTitle) {
     title_ = new KitLabel(titleText_, Step::body, ColorToken::ink);
     line->addWidget(title_, 1, Qt::AlignVCenter);

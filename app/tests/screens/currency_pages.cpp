@@ -114,10 +114,15 @@ class CurrencySheetScene : public CurrencyPage {
     sheet_->setWindowFlags(Qt::Widget);
     sheet_->sheetChromeForwarding(false);
   }
+  // A window the sheet opened over itself, inside the edge the desktop
+  // would draw around it.
   void setOver(QWidget* over) {
-    over->setParent(this);
+    over_ = new WindowEdge(this);
+    over->setParent(over_);
     over->setWindowFlags(Qt::Widget);
-    over_ = over;
+    auto* inside = new QVBoxLayout(over_);
+    inside->setContentsMargins(1, 1, 1, 1);
+    inside->addWidget(over);
   }
 
  protected:
@@ -132,7 +137,7 @@ class CurrencySheetScene : public CurrencyPage {
     sheet_->raise();
     if (over_ != nullptr) {
       const QSize box = over_->sizeHint().expandedTo(QSize(380, 0));
-      over_->setGeometry(QRect(QPoint((width() - box.width()) / 2, 180), box));
+      over_->setGeometry(QRect(QPoint((width() - box.width()) / 2, 132), box));
       over_->raise();
     }
   }
@@ -156,6 +161,20 @@ class CurrencySheetScene : public CurrencyPage {
 
    private:
     QRect sheet_;
+  };
+
+  class WindowEdge final : public QWidget {
+   public:
+    explicit WindowEdge(QWidget* parent) : QWidget(parent) {}
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter painter(this);
+      const kit::KitAppearance look = kit::appearanceFor(this);
+      painter.fillRect(rect(), kit::tokenColor(ColorToken::shadow, look));
+      painter.setPen(kit::tokenColor(ColorToken::glassEdge, look));
+      painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
   };
 
   QWidget* backdrop_;
