@@ -109,12 +109,6 @@ QString generatedStyleSheet(const KitAppearance& a) {
                "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus "
                "{ border: 1px solid %1; }\n")
                .arg(c(ColorToken::accent));
-  // A locked field reads as locked: faint text on no fill of its own.
-  sheet += QStringLiteral(
-               "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, "
-               "QSpinBox:disabled, QDoubleSpinBox:disabled, QDateEdit:disabled, "
-               "QComboBox:disabled { background: transparent; color: %1; }\n")
-               .arg(c(ColorToken::inkTertiary));
   sheet += QStringLiteral(
                "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
                "padding: 4px; }\n"
