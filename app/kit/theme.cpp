@@ -109,6 +109,12 @@ QString generatedStyleSheet(const KitAppearance& a) {
                "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus "
                "{ border: 1px solid %1; }\n")
                .arg(c(ColorToken::accent));
+  // A disabled field must not look editable.
+  sheet += QStringLiteral(
+               "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, "
+               "QSpinBox:disabled, QDoubleSpinBox:disabled, QDateEdit:disabled, "
+               "QComboBox:disabled { background: %1; color: %2; border: 1px solid %1; }\n")
+               .arg(c(ColorToken::surface2), c(ColorToken::inkTertiary));
   sheet += QStringLiteral(
                "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
                "padding: 4px; }\n"

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDBusArgument>
 #include <QDBusVariant>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "app/kit/desktop_appearance.h"
@@ -106,6 +107,23 @@ TEST(ThemeTest, ThePaletteAndStyleSheetAreMadeFromTheTokens) {
   EXPECT_NE(sheet, generatedStyleSheet({ColorScheme::dark, true, DarkTone::night}));
 }
 
+// True when some opaque pixel of the widget, drawn alone, is near the colour.
+bool drawsInk(QWidget* widget, const QColor& ink) {
+  QImage image(widget->size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.alpha() > 128 && std::abs(pixel.red() - ink.red()) < 12 &&
+          std::abs(pixel.green() - ink.green()) < 12 && std::abs(pixel.blue() - ink.blue()) < 12) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 class ThemeControllerTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -143,25 +161,9 @@ TEST_F(ThemeControllerTest, SwitchingRestylesOpenWindowsAndAGoldCardStaysLight) 
   EXPECT_EQ(outside->textColor(), darkInk);
   EXPECT_EQ(inside->textColor(), lightInk);
   // What is drawn: the label's ink is the dark look's, the card's the light one's.
-  auto drawsIn = [](KitLabel* label, const QColor& ink) {
-    QImage image(label->size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        const QColor pixel = image.pixelColor(x, y);
-        if (pixel.alpha() > 128 && std::abs(pixel.red() - ink.red()) < 12 &&
-            std::abs(pixel.green() - ink.green()) < 12 &&
-            std::abs(pixel.blue() - ink.blue()) < 12) {
-          return true;
-        }
-      }
-    }
-    return false;
-  };
-  EXPECT_TRUE(drawsIn(outside, darkInk));
-  EXPECT_FALSE(drawsIn(outside, lightInk));
-  EXPECT_TRUE(drawsIn(inside, lightInk));
+  EXPECT_TRUE(drawsInk(outside, darkInk));
+  EXPECT_FALSE(drawsInk(outside, lightInk));
+  EXPECT_TRUE(drawsInk(inside, lightInk));
   EXPECT_FALSE(appearanceFor(card).isDark());
   EXPECT_TRUE(appearanceFor(&window).isDark());
   // The card's own fill and border follow the window, not its content.
@@ -174,6 +176,22 @@ TEST_F(ThemeControllerTest, SwitchingRestylesOpenWindowsAndAGoldCardStaysLight) 
   controller.setChoice({AppAppearance::system});
   EXPECT_EQ(looks, 2);
   EXPECT_EQ(outside->textColor(), lightInk);
+}
+
+TEST_F(ThemeControllerTest, ADisabledFieldDrawsItsTextFaded) {
+  controller.setChoice({AppAppearance::light});
+  const KitAppearance light{ColorScheme::light};
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* enabled = new QLineEdit(QStringLiteral("8888"));
+  auto* disabled = new QLineEdit(QStringLiteral("8888"));
+  disabled->setEnabled(false);
+  column->addWidget(enabled);
+  column->addWidget(disabled);
+  window.show();
+  const QColor ink = tokenColor(ColorToken::ink, light);
+  EXPECT_TRUE(drawsInk(enabled, ink));
+  EXPECT_FALSE(drawsInk(disabled, ink));
 }
 
 }  // namespace
