@@ -180,6 +180,7 @@ void CurrencyChooser::makeCurrency() {
                                            self->onPick_(made.code.code());
                                          });
   editorSheet_ = new kit::SheetHost(editor, window());
+  connect(editorSheet_, &QDialog::finished, this, [this] { editorSheet_.clear(); });
   editorSheet_->sheetChrome();
   editorSheet_->present();
 }
@@ -289,6 +290,8 @@ void CurrencyPickerRow::choose() {
     if (self->chooserSheet_) self->chooserSheet_->accept();
   });
   chooserSheet_ = new kit::SheetHost(chooser, window());
+  // Closed in any way, it no longer counts, though it is deleted later.
+  connect(chooserSheet_, &QDialog::finished, this, [this] { chooserSheet_.clear(); });
   chooserSheet_->sheetChrome();
   chooserSheet_->present();
   chooser->setFocus();
