@@ -230,24 +230,37 @@ void AmountText::setTextScale(double scale) {
   refresh();
 }
 
+void AmountText::setLook(const Look& look) {
+  if (look == look_) return;
+  look_ = look;
+  refresh();
+}
+
+std::optional<double> AmountText::shrinkLimit() const noexcept {
+  return look_.shrinkTo ? look_.shrinkTo : shrinkFactor(size_);
+}
+
+bool AmountText::masked() const { return hidesAmounts(this) && !look_.shownWhileHidden; }
+
 void AmountText::refresh() {
   const std::string locale = environmentLocale(this).getName();
-  const bool hidden = hidesAmounts(this);
+  const bool hidden = masked();
   hiddenShown_ = hidden;
   const bool gain = signed_ && money_.minorUnits > 0;
-  figureColor_ = amountFigureColor(money_, signed_, problem_, hidden);
+  figureColor_ =
+      look_.color && !hidden ? *look_.color : amountFigureColor(money_, signed_, problem_, hidden);
   const QFont figureFont = TypeRamp::style(amountFigureStep(size_), density_, textScale_).font;
   const QString plain = amountQText(formatted(money_, locale, signed_));
 
   pieces_.clear();
-  const auto smallStep = amountSmallPartStep(size_);
+  const auto smallStep = look_.smallParts ? amountSmallPartStep(size_) : std::nullopt;
   if (hidden) {
     pieces_.push_back(
         {amountQText(hiddenAmountText(money_.currency, locale)), figureFont, figureColor_});
   } else if (smallStep) {
     const QFont minorFont = TypeRamp::style(*smallStep, density_, textScale_).font;
     std::optional<ColorToken> minorColor;
-    if (!problem_ && !gain) minorColor = ColorToken::inkSecondary;
+    if (!problem_ && !gain && !look_.color) minorColor = ColorToken::inkSecondary;
     for (auto& run : AmountParts::styled(money_, signed_, minorFont, minorColor, locale)) {
       pieces_.push_back({drawableAmountText(run.text), run.font.value_or(figureFont),
                          run.color.value_or(figureColor_)});
@@ -275,7 +288,7 @@ double AmountText::naturalWidth(const std::vector<Piece>& pieces) const {
 double AmountText::drawnScale() const {
   const double width = naturalWidth(pieces_);
   const double available = contentsRect().width();
-  const auto factor = shrinkFactor(size_);
+  const auto factor = shrinkLimit();
   if (!factor || width <= available || width <= 0) return 1.0;
   return std::max(*factor, available / width);
 }
@@ -294,7 +307,7 @@ QSize AmountText::sizeHint() const {
 
 QSize AmountText::minimumSizeHint() const {
   QSize hint = sizeHint();
-  if (const auto factor = shrinkFactor(size_)) {
+  if (const auto factor = shrinkLimit()) {
     const QMargins margins = contentsMargins();
     const int content = hint.width() - margins.left() - margins.right();
     hint.setWidth(static_cast<int>(std::ceil(content * *factor)) + margins.left() +
@@ -313,7 +326,7 @@ void AmountText::paintPieces(QPainter& painter, const std::vector<Piece>& pieces
   const QRectF box = contentsRect();
   const KitAppearance look = appearanceFor(this);
   const FigureLayout layout = figureLayoutOf(pieces, false);
-  const auto factor = shrinkFactor(size_);
+  const auto factor = shrinkLimit();
   painter.save();
   painter.setOpacity(opacity);
   if (!factor && layout.width > box.width() && pieces.size() == 1) {
@@ -346,7 +359,7 @@ void AmountText::paintPieces(QPainter& painter, const std::vector<Piece>& pieces
 void AmountText::paintRoll(QPainter& painter, double progress) const {
   const QRectF box = contentsRect();
   const KitAppearance look = appearanceFor(this);
-  const auto factor = shrinkFactor(size_);
+  const auto factor = shrinkLimit();
   auto scaleOf = [&](const FigureLayout& layout) {
     if (!factor || layout.width <= box.width() || layout.width <= 0) return 1.0;
     return std::max(*factor, box.width() / layout.width);
@@ -394,7 +407,7 @@ void AmountText::paintRoll(QPainter& painter, double progress) const {
 }
 
 void AmountText::paintEvent(QPaintEvent*) {
-  if (hidesAmounts(this) != hiddenShown_) refresh();
+  if (masked() != hiddenShown_) refresh();
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setClipRect(contentsRect());

@@ -69,6 +69,20 @@ class AmountText : public QLabel {
   // The smallest scale a figure of a size shrinks to; none: it is cut.
   static std::optional<double> shrinkFactor(Size size) noexcept;
 
+  // How a figure departs from the look of its size. The calculator's result
+  // shows its amount even while amounts are hidden (it is the user's own
+  // sum), in one face and one colour throughout, shrinking further.
+  struct Look {
+    bool shownWhileHidden = false;
+    // In place of the colour of the figure's meaning.
+    std::optional<ColorToken> color;
+    // The cents and currency of the two largest sizes set smaller.
+    bool smallParts = true;
+    // In place of the size's shrink factor.
+    std::optional<double> shrinkTo;
+    bool operator==(const Look&) const = default;
+  };
+
   AmountText(Money money, Size size, bool isSigned = false, bool isProblem = false,
              QWidget* parent = nullptr);
   ~AmountText() override;
@@ -83,6 +97,8 @@ class AmountText : public QLabel {
   void setDensity(Density density);
   // 1 at the standard text size.
   void setTextScale(double scale);
+  void setLook(const Look& look);
+  const Look& look() const noexcept { return look_; }
   // Formats again: after a change of language or of the hidden flag.
   void refresh();
 
@@ -109,6 +125,9 @@ class AmountText : public QLabel {
   double naturalWidth(const std::vector<Piece>& pieces) const;
   void paintPieces(QPainter& painter, const std::vector<Piece>& pieces, double opacity) const;
   void paintRoll(QPainter& painter, double progress) const;
+  std::optional<double> shrinkLimit() const noexcept;
+  // Whether the masked figure is to be shown where the figure stands.
+  bool masked() const;
 
   Money money_;
   Size size_;
@@ -116,6 +135,7 @@ class AmountText : public QLabel {
   bool problem_;
   Density density_ = kDefaultDensity;
   double textScale_ = 1.0;
+  Look look_;
   std::vector<Piece> pieces_;
   ColorToken figureColor_ = ColorToken::ink;
   bool hiddenShown_ = false;

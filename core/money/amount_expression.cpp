@@ -126,26 +126,13 @@ Rounded rounded(const Ratio& value, std::int64_t factor) {
 
 enum class Operator { add, subtract, multiply, divide };
 
-const char* operatorText(Operator op) {
-  switch (op) {
-    case Operator::add:
-      return "+";
-    case Operator::subtract:
-      return "-";
-    case Operator::multiply:
-      return "*";
-    case Operator::divide:
-      return "/";
-  }
-  return "?";
-}
-
 struct NumberToken {
   Ratio value;
   std::string raw;
 };
 struct OperatorToken {
   Operator op;
+  std::string raw;  // the sign as typed: "×", "x", "−", ...
 };
 struct PercentToken {};
 struct OpenToken {};
@@ -264,7 +251,7 @@ std::vector<Token> tokens(std::string_view text, char32_t decimalSeparator) {
     ++i;
     if (u_isUWhiteSpace(firstCodePoint(character))) continue;
     if (auto op = operatorOf(character))
-      push(OperatorToken{*op});
+      push(OperatorToken{*op, std::string(character)});
     else if (character == "%")
       push(PercentToken{});
     else if (character == "(")
@@ -310,7 +297,7 @@ class Parser {
  private:
   static std::string leftoverText(const Token& token) {
     if (const auto* number = std::get_if<NumberToken>(&token)) return number->raw;
-    if (const auto* op = std::get_if<OperatorToken>(&token)) return operatorText(op->op);
+    if (const auto* op = std::get_if<OperatorToken>(&token)) return op->raw;
     if (std::holds_alternative<PercentToken>(token)) return "%";
     return "(";
   }
@@ -385,7 +372,7 @@ class Parser {
       return number(n->value);
     }
     if (const auto* op = std::get_if<OperatorToken>(&token))
-      throw Failure(Failure::UnexpectedInput{operatorText(op->op)});
+      throw Failure(Failure::UnexpectedInput{op->raw});
     if (std::holds_alternative<PercentToken>(token)) throw Failure(Failure::UnexpectedInput{"%"});
     if (std::holds_alternative<CloseToken>(token)) throw Failure(Failure::UnbalancedParenthesis{});
     // An opening parenthesis.

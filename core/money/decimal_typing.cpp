@@ -143,6 +143,8 @@ std::string filtered(std::string_view text) {
   return kept;
 }
 
+bool isNumeric(std::string_view character) noexcept { return isTypedNumeric(character); }
+
 bool lastNumberHasSeparator(std::string_view text) {
   const TypedCharacters characters = text::characters(text);
   for (std::size_t i = characters.size(); i-- > 0;) {

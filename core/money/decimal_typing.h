@@ -24,6 +24,10 @@ bool isSeparator(std::string_view character) noexcept;
 // The accepted characters of `text`, in their order; all others dropped.
 std::string filtered(std::string_view text);
 
+// Whether one character counts as a number: any scalar with a Unicode
+// numeric type (digits of every script, vulgar fractions, ...).
+bool isNumeric(std::string_view character) noexcept;
+
 // Whether the number at the end of `text` already holds a comma or a full
 // stop: walking back from the end, a separator gives true, and any character
 // that is not numeric (Unicode numeric type) gives false.

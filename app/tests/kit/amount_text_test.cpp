@@ -164,6 +164,29 @@ TEST(AmountTextTest, HidingAmountsOnAPageUpdatesEveryFigureInIt) {
   EXPECT_EQ(total->figureColor(), ColorToken::ink);
 }
 
+TEST(AmountTextTest, AFigureWithALookOfItsOwnShowsItsAmountWhileHiddenInOneFaceAndColour) {
+  const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
+  QWidget page;
+  coffer::kit::setHidesAmounts(&page, true);
+  auto* figure = new AmountText({-4210, CurrencyCode::eur()}, Size::hero, false, true, &page);
+  AmountText::Look look;
+  look.shownWhileHidden = true;
+  look.color = ColorToken::inkTertiary;
+  look.smallParts = false;
+  look.shrinkTo = 0.5;
+  figure->setLook(look);
+  EXPECT_EQ(described(*figure), (std::vector<std::string>{"-€42.10:inkTertiary"}));
+  EXPECT_EQ(figure->accessibleName(), QStringLiteral("-€42.10"));
+  const int natural = figure->sizeHint().width();
+  figure->resize(natural / 4, figure->sizeHint().height());
+  EXPECT_DOUBLE_EQ(figure->drawnScale(), 0.5);
+  // Drawing it keeps it shown; without the look it is masked again.
+  page.grab();
+  EXPECT_EQ(figure->text(), QStringLiteral("-€42.10"));
+  figure->setLook({});
+  EXPECT_EQ(figure->text(), QStringLiteral("€••••"));
+}
+
 TEST(AmountTextTest, LargeFiguresShrinkToTheirLimitAndSmallOnesAreCut) {
   const coffer::testing::InterfaceScope locale("en_US", coffer::AppLanguage::system);
   const Money amount{123456789012, CurrencyCode::eur()};

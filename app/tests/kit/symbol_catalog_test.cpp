@@ -33,10 +33,19 @@ std::set<std::string> storedSymbols(coffer::testing::TestSpace& space) {
 }
 
 // The names the kit's own widgets draw.
-constexpr std::string_view kKitSymbols[] = {
-    "chevron.right", "chevron.down",          "chevron.left", "checkmark", "xmark",
-    "plus",          "magnifyingglass",       "gearshape",    "ellipsis",  "checkmark.seal.fill",
-    "lock.fill",     "exclamationmark.circle"};
+constexpr std::string_view kKitSymbols[] = {"chevron.right",
+                                            "chevron.down",
+                                            "chevron.left",
+                                            "checkmark",
+                                            "xmark",
+                                            "plus",
+                                            "magnifyingglass",
+                                            "gearshape",
+                                            "ellipsis",
+                                            "checkmark.seal.fill",
+                                            "lock.fill",
+                                            "delete.left",
+                                            "exclamationmark.circle"};
 
 TEST(SymbolCatalogTest, EveryCatalogueAndKitSymbolHasAPictureOfItsOwn) {
   int count = 0;

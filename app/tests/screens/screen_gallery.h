@@ -41,6 +41,8 @@ std::vector<GalleryPage> sheetPages();
 // The amount figures and the plain amount field.
 std::vector<GalleryPage> numberPages();
 std::vector<GalleryPage> kitContentPages();
+// The calculator keypad in its states and the calculator button.
+std::vector<GalleryPage> keypadPages();
 std::vector<GalleryPage> currencyPages();
 
 }  // namespace coffer::gallery

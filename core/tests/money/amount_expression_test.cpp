@@ -251,7 +251,10 @@ TEST(AmountExpressionTest, BadInput) {
       {"\u20AC", kEmpty},
       {"EUR 5", unexpected("E")},
       {"5 \u00D7 / 2", unexpected("/")},
-      {"x5", unexpected("*")},
+      // The sign is quoted as typed.
+      {"x5", unexpected("x")},
+      {" \u00D7 3", unexpected("\u00D7")},
+      {"5 \u00F7 \u00F7 2", unexpected("\u00F7")},
       {"\u2212", kIncomplete},
       {"% 5", unexpected("%")},
       {"5 5", unexpected("5")},
