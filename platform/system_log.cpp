@@ -28,6 +28,18 @@ bool hasJournal() {
   return present;
 }
 
+int priority(Level level) {
+  switch (level) {
+    case Level::debug:
+      return LOG_DEBUG;
+    case Level::info:
+      return LOG_INFO;
+    case Level::error:
+      return LOG_ERR;
+  }
+  return LOG_INFO;
+}
+
 }  // namespace
 
 void write(Level level, std::string_view category, std::string_view message) {
@@ -42,8 +54,8 @@ void write(Level level, std::string_view category, std::string_view message) {
   if (hasJournal()) {
     static std::once_flag opened;
     std::call_once(opened, [] { ::openlog(subsystem, LOG_PID, LOG_USER); });
-    ::syslog(level == Level::error ? LOG_ERR : LOG_INFO, "%s", line.c_str());
-  } else {
+    ::syslog(priority(level), "%s", line.c_str());
+  } else if (level != Level::debug) {
     std::fprintf(stderr, "%s %s: %s\n", subsystem, level == Level::error ? "error" : "info",
                  line.c_str());
   }

@@ -3,6 +3,8 @@
 //
 // Messages are fixed texts with public arguments only: never amounts, names
 // or other user data. A message is written as given, never used as a format.
+// Debug lines go to the journal only, which keeps them at debug priority;
+// without a journal they are dropped.
 #pragma once
 
 #include <functional>
@@ -10,7 +12,7 @@
 
 namespace coffer::SystemLog {
 
-enum class Level { info, error };
+enum class Level { debug, info, error };
 
 void write(Level level, std::string_view category, std::string_view message);
 

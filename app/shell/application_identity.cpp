@@ -9,6 +9,10 @@ QString ApplicationIdentity::applicationName() { return QStringLiteral("Tallyfer
 
 QString ApplicationIdentity::desktopFileName() { return QStringLiteral("tallyfern"); }
 
+QString ApplicationIdentity::busName() { return QStringLiteral("com.mireval.Tallyfern"); }
+
+QString ApplicationIdentity::objectPath() { return QStringLiteral("/com/mireval/Tallyfern"); }
+
 void ApplicationIdentity::apply(QCoreApplication& application) {
   application.setApplicationName(applicationName());
   application.setOrganizationName(QString());

@@ -11,6 +11,10 @@ namespace coffer {
 struct ApplicationIdentity {
   static QString applicationName();
   static QString desktopFileName();
+  // Where the running instance answers on the session bus
+  // (org.freedesktop.Application): its well-known name and object path.
+  static QString busName();
+  static QString objectPath();
   // Sets both on the running application object.
   static void apply(QCoreApplication& application);
 };

@@ -52,6 +52,15 @@ class LogRecorder {
     }
     return found;
   }
+  // The same with their levels.
+  std::vector<Line> lines(const std::string& category) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Line> found;
+    for (const auto& line : lines_) {
+      if (line.category == category) found.push_back(line);
+    }
+    return found;
+  }
 
  private:
   mutable std::mutex mutex_;
