@@ -7,14 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/support/interface_texts_internal.h"
+
 namespace coffer {
 
 namespace {
 
-struct Translation {
-  std::string_view english;
-  std::string_view spanish;
-};
+using detail::Translation;
 
 // The Spanish catalogue, keyed by the English text.
 constexpr Translation kSpanish[] = {
@@ -475,6 +474,37 @@ constexpr Translation kSpanish[] = {
      "uno en Tipos de cambio."},
     {"Hide amounts", "Ocultar importes"},
     {"Show amounts", "Mostrar importes"},
+    // The places of the main window and their sections.
+    {"Overview", "Resumen"},
+    {"Accounts", "Cuentas"},
+    {"Investments", "Inversiones"},
+    {"Debts", "Deudas"},
+    {"Shared expenses", "Gastos compartidos"},
+    {"Transactions", "Movimientos"},
+    {"Commitments", "Compromisos"},
+    {"Reports", "Informes"},
+    {"Taxes", "Impuestos"},
+    {"Documents", "Documentos"},
+    {"Connected banks", "Bancos conectados"},
+    {"Categories", "Categorías"},
+    {"Payees", "Beneficiarios"},
+    {"Products", "Productos"},
+    {"Tags", "Etiquetas"},
+    {"Rules", "Reglas"},
+    {"Exchange rates", "Tipos de cambio"},
+    {"Settings", "Ajustes"},
+    {"More", "Más"},
+    {"Money", "Dinero"},
+    {"Plan", "Plan"},
+    {"Insights", "Análisis"},
+    {"Library", "Biblioteca"},
+    // Report periods.
+    {"Last week", "La semana pasada"},
+    {"This month", "Este mes"},
+    {"Last month", "El mes pasado"},
+    {"Last 3 months", "Los últimos 3 meses"},
+    {"Year to date", "En lo que va de año"},
+    {"Last 12 months", "Los últimos 12 meses"},
     // The account editor.
     {"Give the account a name.", "Ponle un nombre a la cuenta."},
     {"That opening balance could not be read.", "No se ha podido leer ese saldo inicial."},
@@ -537,6 +567,7 @@ const std::unordered_map<std::string_view, std::string_view>& spanishTable() {
   static const auto table = [] {
     std::unordered_map<std::string_view, std::string_view> map;
     for (const auto& t : kSpanish) map.emplace(t.english, t.spanish);
+    for (const auto& t : detail::spanishHelpTexts()) map.emplace(t.english, t.spanish);
     return map;
   }();
   return table;
@@ -589,6 +620,7 @@ std::string_view catalogueText(TextCatalogue catalogue, std::string_view key) {
 std::vector<std::string_view> translatedKeys() {
   std::vector<std::string_view> keys;
   for (const auto& t : kSpanish) keys.push_back(t.english);
+  for (const auto& t : detail::spanishHelpTexts()) keys.push_back(t.english);
   return keys;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/kit/icon_catalogue.h"
+#include "core/help/help_topic.h"
+#include "core/navigation/destination.h"
 #include "db/access/connection.h"
 #include "db/tests/support/test_space.h"
 #include "services/demo/demo_data.h"
@@ -57,6 +59,13 @@ TEST(SymbolCatalogTest, EveryCatalogueAndKitSymbolHasAPictureOfItsOwn) {
   }
   EXPECT_EQ(count, 369);
   for (std::string_view name : kKitSymbols) EXPECT_TRUE(SymbolCatalog::resolves(name)) << name;
+  for (Destination place : destinationAllCases) {
+    EXPECT_TRUE(SymbolCatalog::resolves(symbol(place))) << symbol(place);
+  }
+  // The help topics' and the "How it works" button's.
+  for (const HelpTopic& topic : HelpTopic::catalogue())
+    EXPECT_TRUE(SymbolCatalog::resolves(topic.symbol)) << topic.symbol;
+  EXPECT_TRUE(SymbolCatalog::resolves("questionmark.circle"));
 }
 
 TEST(SymbolCatalogTest, EverySymbolTheStarterAndExampleLedgersStoreResolves) {

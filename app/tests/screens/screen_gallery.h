@@ -43,6 +43,8 @@ std::vector<GalleryPage> numberPages();
 std::vector<GalleryPage> kitContentPages();
 // The calculator keypad in its states and the calculator button.
 std::vector<GalleryPage> keypadPages();
+// The help: the topic list, topic pages, the topic sheet and its button.
+std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 
 }  // namespace coffer::gallery

@@ -1,0 +1,18 @@
+// The Spanish catalogue is one table spread over files by area; each part
+// is a list of translations keyed by the English text.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace coffer::detail {
+
+struct Translation {
+  std::string_view english;
+  std::string_view spanish;
+};
+
+// The help topics' texts (help_texts_spanish.cpp).
+std::span<const Translation> spanishHelpTexts();
+
+}  // namespace coffer::detail

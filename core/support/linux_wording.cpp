@@ -1,0 +1,123 @@
+#include "core/support/linux_wording.h"
+
+#include <algorithm>
+
+namespace coffer {
+
+namespace {
+
+// Each original text (an interface key, exactly as the catalogue holds it)
+// with its Linux wording. Shortcuts: Command becomes Ctrl, Option Alt.
+constexpr LinuxWording kLinuxWordings[] = {
+    // recordTransaction (explanation)
+    {"Choose New in the toolbar, or press Command-N, and choose expense or income. Write the "
+     "amount, choose the account it came out of or went into, the category and, if you like, the "
+     "payee and a description. Once saved, the account’s balance and the budget follow it.\n\nAn "
+     "income needs no category: without one it is filed under Other.",
+     "Choose New in the toolbar, or press Ctrl+N, and choose expense or income. Write the amount, "
+     "choose the account it came out of or went into, the category and, if you like, the payee and "
+     "a description. Once saved, the account’s balance and the budget follow it.\n\nAn income "
+     "needs no category: without one it is filed under Other."},
+    // transfer (explanation)
+    {"Open the menu beside New in the toolbar and choose Transfer, or press Option-Command-N, and "
+     "say from which account, to which, how much and on what day. In Accounts, Move money does the "
+     "same. A transfer has no category: moving money is not spending it, so it changes both "
+     "balances and nothing in the budget.",
+     "Open the menu beside New in the toolbar and choose Transfer, or press Ctrl+Alt+N, and say "
+     "from which account, to which, how much and on what day. In Accounts, Move money does the "
+     "same. A transfer has no category: moving money is not spending it, so it changes both "
+     "balances and nothing in the budget."},
+    // joining (explanation)
+    {"Select the two transactions and choose Join (on Android, the join button above the list, or "
+     "swipe a row to start). A check shows what the joined transaction will keep before anything "
+     "changes. Afterwards Undo is offered for a while, and gives both back as they were.",
+     "Select the two transactions and choose Join. A check shows what the joined transaction will "
+     "keep before anything changes. Afterwards Undo is offered for a while, and gives both back as "
+     "they were."},
+    // scanShortcut (summary)
+    {"Straight to the camera from outside Tallyfern.",
+     "Straight to reading a receipt from outside Tallyfern."},
+    // scanShortcut (explanation)
+    {"On the Mac, Shift-Command-R reads a receipt from a photo or a file at any time, and the menu "
+     "beside New in the toolbar has Scan receipt. On the iPhone, add the Scan receipt control to "
+     "the Control Centre or use the icon’s quick action; on Android, press and hold the icon or "
+     "add its Quick Settings tile.",
+     "Ctrl+Shift+R reads a receipt from a photo or a file at any time, and the menu beside New in "
+     "the toolbar has Scan receipt. From outside Tallyfern, right-click its icon in your desktop’s "
+     "launcher or dock and choose Scan receipt; the command “tallyfern --scan-receipt” does the "
+     "same, so a keyboard shortcut of your desktop can run it."},
+    // scanShortcut (example)
+    {"At the till: open the Control Centre, tap the control and photograph the receipt.",
+     "Back home with the week’s receipts: right-click Tallyfern in the launcher, choose Scan "
+     "receipt and pick the first photo."},
+    // assistant (explanation)
+    {"Press Command-J, or the assistant’s button at the end of the toolbar, and ask a question the "
+     "way you would ask a person: how much you spent on restaurants this month, what you pay in "
+     "subscriptions, how much is left in a category. The answer is a figure Tallyfern works out, "
+     "and it shows you where it comes from.\n\nYour question never leaves your Mac: Tallyfern "
+     "understands it from its own words, and every figure is worked out from your own data.",
+     "Press Ctrl+J, or the assistant’s button at the end of the toolbar, and ask a question the "
+     "way you would ask a person: how much you spent on restaurants this month, what you pay in "
+     "subscriptions, how much is left in a category. The answer is a figure Tallyfern works out, "
+     "and it shows you where it comes from.\n\nYour question never leaves this computer: Tallyfern "
+     "understands it from its own words, and every figure is worked out from your own data."},
+    // exportBackup (explanation)
+    {"In the File menu, Export saves your transactions as a file to open in a spreadsheet, and "
+     "every report can be saved as an Excel workbook. In Settings, under Your data, keep a daily "
+     "copy on this Mac that can be restored from there, and make a copy for another device, sealed "
+     "with a passphrase you choose. The key that opens your data never goes into a copy.",
+     "In the File menu, Export saves your transactions as a file to open in a spreadsheet, and "
+     "every report can be saved as an Excel workbook. In Settings, under Your data, keep a daily "
+     "copy on this computer that can be restored from there, and make a copy for another device, "
+     "sealed with a passphrase you choose. The key that opens your data never goes into a copy."},
+    // hideAmounts (explanation)
+    {"Press Shift-Command-H, or turn on Hide amounts in Settings, and every figure in the app "
+     "shows as dots, with its currency, until you turn it off. Colours that would say something "
+     "about a figure are hidden too.",
+     "Press Ctrl+Shift+H, or turn on Hide amounts in Settings, and every figure in the app shows "
+     "as dots, with its currency, until you turn it off. Colours that would say something about a "
+     "figure are hidden too."},
+    // appLock (summary)
+    {"Face ID, Touch ID or your fingerprint to open Tallyfern.",
+     "Your system password to open Tallyfern."},
+    // appLock (explanation)
+    {"In Settings, turn on the lock: Tallyfern then asks for Touch ID or your Mac’s password when "
+     "it opens and when you come back after the time you choose. A failed attempt never lets you "
+     "in.",
+     "In Settings, turn on the lock: Tallyfern then asks for your system password, the one you "
+     "sign in to this computer with, when it opens and when you come back after the time you "
+     "choose. A failed attempt never lets you in."},
+    // language (example)
+    {"Your phone is in English and you want Tallyfern in Spanish: choose Español.",
+     "Your computer is in English and you want Tallyfern in Spanish: choose Español."},
+    // updates (explanation)
+    {"On the iPhone and on Android, new versions come from the App Store and Google Play and "
+     "install like any other app. On the Mac, choose Tallyfern › Check for Updates… in the menu "
+     "bar, or Check for updates in Settings › General: it opens the page with what each version "
+     "changed and the download.\n\nA new version keeps your data as it was: nothing of yours is "
+     "touched.",
+     "In Settings › General, choose Check for updates: it opens the page with what each version "
+     "changed and the download.\n\nA new version keeps your data as it was: nothing of yours is "
+     "touched."},
+    // updates (example)
+    {"You read the Mac has a new look: Check for Updates… shows version 1.1 and what it changed.",
+     "You read there is a new look: Check for updates shows version 1.1 and what it changed."},
+};
+
+}  // namespace
+
+std::span<const LinuxWording> linuxWordings() { return kLinuxWordings; }
+
+std::optional<std::string_view> linuxWordingOf(std::string_view original) {
+  const auto* found =
+      std::find_if(std::begin(kLinuxWordings), std::end(kLinuxWordings),
+                   [original](const LinuxWording& w) { return w.original == original; });
+  if (found == std::end(kLinuxWordings)) return std::nullopt;
+  return found->onLinux;
+}
+
+std::string_view wordedForLinux(std::string_view text) {
+  return linuxWordingOf(text).value_or(text);
+}
+
+}  // namespace coffer
