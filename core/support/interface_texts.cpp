@@ -542,6 +542,30 @@ constexpr Translation kSpanish[] = {
     {"Nothing can be divided by zero.", "No se puede dividir entre cero."},
     {"That is too big a number to work with.", "Ese número es demasiado grande para calcular."},
     {"That sum is too long for this field.", "Esa suma es demasiado larga para este campo."},
+    // The currency picker and the custom currency editor.
+    {"Currency", "Moneda"},
+    {"Search by code or name", "Busca por código o nombre"},
+    {"New currency", "Nueva moneda"},
+    {"Your currencies", "Tus monedas"},
+    {"All currencies", "Todas las monedas"},
+    {"Selected", "Seleccionada"},
+    {"Edit currency", "Editar moneda"},
+    {"Create", "Crear"},
+    {"Save", "Guardar"},
+    {"Three to five letters or digits, such as MLC or USDT.",
+     "De tres a cinco letras o cifras, como MLC o USDT."},
+    {"Code", "Código"},
+    {"Name", "Nombre"},
+    {"Decimal places", "Decimales"},
+    {"Decimals", "Decimales"},
+    {"Amounts are already recorded in it, so it cannot be deleted, and its code and decimals stay "
+     "as they are.",
+     "Ya hay importes anotados en ella, así que no se puede eliminar, y su código y sus decimales "
+     "se quedan como están."},
+    {"Delete currency", "Eliminar moneda"},
+    {"Delete this currency?", "¿Eliminar esta moneda?"},
+    {"Its exchange rates are deleted with it. This cannot be undone.",
+     "Sus tipos de cambio se eliminan con ella. No se puede deshacer."},
 };
 
 // Made once, on first use, and only read afterwards.

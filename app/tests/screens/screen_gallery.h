@@ -45,6 +45,7 @@ std::vector<GalleryPage> kitContentPages();
 std::vector<GalleryPage> keypadPages();
 // The help: the topic list, topic pages, the topic sheet and its button.
 std::vector<GalleryPage> helpPages();
+std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
 
 }  // namespace coffer::gallery

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <map>
 
+#include "app/help/help_topic_sheet.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/sheet_frame.h"
+#include "app/shell/hosted_views.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/cipher_test_support.h"
@@ -282,6 +284,23 @@ TEST_F(RootSheetsTest, TheHelpSheetsDoneClearsItsTopicAndClosesIt) {
   EXPECT_FALSE(navigator.helpTopic());
   EXPECT_FALSE(host);
   EXPECT_EQ(sheets.sheet(Slot::helpTopic), nullptr);
+}
+
+TEST_F(RootSheetsTest, TheHostedHelpViewShowsItsTopicAndItsDoneButtonClosesIt) {
+  SheetViews views;
+  addHostedViews(views);
+  RootSheets sheets(window, objects(), views);
+  navigator.setHelpTopic(HelpTopicRequest{"envelopes"});
+  QPointer<kit::SheetHost> host = sheets.sheet(Slot::helpTopic);
+  ASSERT_TRUE(host);
+  auto* help = host->findChild<HelpTopicSheet*>();
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(help->topic());
+  EXPECT_EQ(help->topic()->id, "envelopes");
+  help->doneButton()->click();
+  settle();
+  EXPECT_FALSE(navigator.helpTopic());
+  EXPECT_FALSE(host);
 }
 
 TEST_F(RootSheetsTest, AListSheetOfAnotherIdentityReplacesTheOpenOne) {

@@ -1,0 +1,380 @@
+#include "app/currencies/currency_editor_sheet.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "app/currencies/currency_screens_internal.h"
+#include "app/kit/form_style.h"
+#include "app/kit/glass.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/theme.h"
+#include "app/kit/type_ramp.h"
+#include "app/model/coffer_store.h"
+#include "app/model/failure_messages.h"
+#include "core/support/interface_texts.h"
+
+namespace coffer {
+
+using currency_screens::RowButton;
+using currency_screens::SymbolMark;
+using currency_screens::uiText;
+using kit::ColorToken;
+using kit::KitLabel;
+using Step = kit::TypeRamp::Step;
+
+namespace {
+
+QFuture<void> finishedEditorStep() { return QtFuture::makeReadyFuture(); }
+
+// One segment of the decimals: the number on a rounded cell, the chosen
+// one filled with the accent.
+class DecimalsSegment final : public QAbstractButton {
+ public:
+  DecimalsSegment(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    setText(text);
+    setAccessibleName(text);
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+  QSize sizeHint() const override {
+    const QFontMetrics metrics(font());
+    return {std::max(44, metrics.horizontalAdvance(text()) + 24), 30};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const kit::KitAppearance look = kit::appearanceFor(this);
+    if (!isEnabled()) painter.setOpacity(0.45);
+    QPainterPath cell;
+    cell.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 7, 7);
+    if (isChecked()) painter.fillPath(cell, kit::tokenColor(ColorToken::accent, look));
+    if (hasFocus()) {
+      painter.setPen(QPen(kit::tokenColor(ColorToken::accent, look), 1.5));
+      painter.drawPath(cell);
+    }
+    painter.setFont(kit::TypeRamp::font(isChecked() ? Step::bodyStrong : Step::body));
+    painter.setPen(kit::tokenColor(isChecked() ? ColorToken::onAccent : ColorToken::ink, look));
+    painter.drawText(rect(), Qt::AlignCenter, text());
+  }
+};
+
+// The destructive action of the confirmation: the problem colour filled,
+// its label on it.
+class DestructiveButton final : public QAbstractButton {
+ public:
+  DestructiveButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    setText(text);
+    setAccessibleName(text);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+  QSize sizeHint() const override {
+    const QFontMetrics metrics(kit::TypeRamp::font(Step::bodyStrong));
+    return {metrics.horizontalAdvance(text()) + 32, 32};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const kit::KitAppearance look = kit::appearanceFor(this);
+    if (isDown()) painter.setOpacity(0.85);
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kit::tokenColor(ColorToken::negative, look));
+    painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+    if (hasFocus()) {
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(QPen(kit::tokenColor(ColorToken::ink, look), 1.5));
+      painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+    }
+    painter.setFont(kit::TypeRamp::font(Step::bodyStrong));
+    painter.setPen(kit::tokenColor(ColorToken::onAccent, look));
+    painter.drawText(rect(), Qt::AlignCenter, text());
+  }
+};
+
+// A row holding one widget, padded like the other rows of a form.
+QWidget* paddedEditorRow(QWidget* inside, int vertical = 8) {
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(20, vertical, 20, vertical);
+  line->addWidget(inside);
+  return row;
+}
+
+}  // namespace
+
+DecimalsPicker::DecimalsPicker(std::int64_t value, QWidget* parent)
+    : QWidget(parent), value_(value) {
+  setAccessibleName(uiText("Decimals"));
+  auto* line = new QHBoxLayout(this);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(4);
+  for (std::int64_t choice : CurrencyEditing::kScaleChoices) {
+    auto* segment = new DecimalsSegment(QString::fromStdString(localizedInAppLanguage(
+                                            "{count,number,integer}", {{"count", choice}})),
+                                        this);
+    segments_.push_back(segment);
+    line->addWidget(segment, 1);
+    connect(segment, &QAbstractButton::clicked, this, [this, choice] {
+      setValue(choice);
+      emit picked(choice);
+    });
+  }
+  setValue(value);
+}
+
+void DecimalsPicker::setValue(std::int64_t value) {
+  value_ = value;
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    segments_[i]->setChecked(CurrencyEditing::kScaleChoices[i] == value);
+  }
+}
+
+QAbstractButton* DecimalsPicker::chosen() const {
+  for (QAbstractButton* segment : segments_) {
+    if (segment->isChecked()) return segment;
+  }
+  return nullptr;
+}
+
+DeleteCurrencyConfirmation::DeleteCurrencyConfirmation(QWidget* over) : QDialog(over) {
+  setObjectName(QStringLiteral("deleteCurrencyConfirmation"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowModality(Qt::WindowModal);
+  setWindowTitle(uiText("Delete this currency?"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(24, 24, 24, 20);
+  column->setSpacing(8);
+  title_ = new KitLabel(windowTitle(), Step::title3, ColorToken::ink, this);
+  title_->setHeading(true);
+  message_ = new KitLabel(uiText("Its exchange rates are deleted with it. This cannot be undone."),
+                          Step::body, ColorToken::inkSecondary, this);
+  message_->setWordWrap(true);
+  message_->setMinimumWidth(300);
+  auto* cancel = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass, this);
+  cancel->setAccessibleName(cancel->text());
+  cancel_ = cancel;
+  delete_ = new DestructiveButton(uiText("Delete currency"), this);
+  connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+  connect(delete_, &QAbstractButton::clicked, this, &QDialog::accept);
+  column->addWidget(title_);
+  column->addWidget(message_);
+  column->addSpacing(12);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
+  buttons->addStretch();
+  buttons->addWidget(cancel_);
+  buttons->addWidget(delete_);
+  column->addLayout(buttons);
+  setTabOrder(cancel_, delete_);
+}
+
+QString DeleteCurrencyConfirmation::title() const { return title_->text(); }
+QString DeleteCurrencyConfirmation::message() const { return message_->text(); }
+
+CurrencyEditorSheet::CurrencyEditorSheet(CofferStore& store, std::string_view proposedCode,
+                                         std::function<void(const CustomCurrency&)> onMade,
+                                         kit::FeedbackSink* feedback, QWidget* parent)
+    : CurrencyEditorSheet(store, std::nullopt, CurrencyEditing::proposedCode(proposedCode),
+                          std::move(onMade), feedback, parent) {}
+
+CurrencyEditorSheet::CurrencyEditorSheet(CofferStore& store, CustomCurrency editing,
+                                         kit::FeedbackSink* feedback, QWidget* parent)
+    : CurrencyEditorSheet(
+          store, editing, editing.code.code(), [](const CustomCurrency&) {}, feedback, parent) {}
+
+CurrencyEditorSheet::CurrencyEditorSheet(CofferStore& store, std::optional<CustomCurrency> editing,
+                                         std::string code,
+                                         std::function<void(const CustomCurrency&)> onMade,
+                                         kit::FeedbackSink* feedback, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      editing_(std::move(editing)),
+      onMade_(std::move(onMade)),
+      id_(editing_ ? editing_->id : Uuid::random()),
+      initialCode_(std::move(code)),
+      scale_(editing_ ? editing_->minorUnitScale : 2),
+      usageLoad_(finishedEditorStep()) {
+  build(feedback);
+}
+
+void CurrencyEditorSheet::build(kit::FeedbackSink* feedback) {
+  form_ = new kit::Form;
+  kit::FormSection* fields =
+      form_->addSection(QString(), uiText("Three to five letters or digits, such as MLC or USDT."));
+  code_ = new QLineEdit(QString::fromStdString(initialCode_));
+  code_->setPlaceholderText(uiText("Code"));
+  code_->setAccessibleName(uiText("Code"));
+  code_->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+  name_ = new QLineEdit(editing_ ? QString::fromStdString(editing_->name) : QString());
+  name_->setPlaceholderText(uiText("Name"));
+  name_->setAccessibleName(uiText("Name"));
+  codeNote_ = new kit::MissingNote<Field>(Field::code);
+  nameNote_ = new kit::MissingNote<Field>(Field::name);
+  auto* codeRow = new QWidget;
+  auto* codeColumn = new QVBoxLayout(codeRow);
+  codeColumn->setContentsMargins(20, 8, 20, 8);
+  codeColumn->setSpacing(4);
+  codeColumn->addWidget(code_);
+  codeColumn->addWidget(codeNote_);
+  auto* nameRow = new QWidget;
+  auto* nameColumn = new QVBoxLayout(nameRow);
+  nameColumn->setContentsMargins(20, 8, 20, 8);
+  nameColumn->setSpacing(4);
+  nameColumn->addWidget(name_);
+  nameColumn->addWidget(nameNote_);
+  fields->addRow(codeRow);
+  fields->addRow(nameRow);
+
+  decimals_ = new DecimalsPicker(scale_);
+  form_->addSection(uiText("Decimal places"))->addRow(paddedEditorRow(decimals_));
+  if (editing_) usageSection_ = form_->addSection();
+  kit::formChrome(form_);
+
+  goesToMissing_ = std::make_unique<kit::GoesToMissing<Field>>(*form_, feedback);
+  goesToMissing_->setField(Field::code, codeRow, code_);
+  goesToMissing_->setField(Field::name, nameRow, name_);
+
+  stack_ = new kit::SheetStack(form_, this);
+  stack_->setTitle(uiText(editing_ ? "Edit currency" : "New currency"));
+  cancel_ = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass);
+  cancel_->setAccessibleName(cancel_->text());
+  confirm_ = new kit::PillButton(uiText(editing_ ? "Save" : "Create"), kit::PillButton::Kind::ink);
+  confirm_->setAccessibleName(confirm_->text());
+  stack_->addToolbarItem(cancel_, kit::ToolbarPlacement::cancellation);
+  stack_->addToolbarItem(confirm_, kit::ToolbarPlacement::confirmation);
+  kit::setSheetSize(this, kit::SheetSize::valueEntry);
+  kit::sheetFrame(this, 460, 420);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(stack_);
+
+  setTabOrder(code_, name_);
+  QWidget* previous = name_;
+  for (QAbstractButton* segment : decimals_->segments()) {
+    setTabOrder(previous, segment);
+    previous = segment;
+  }
+  setTabOrder(previous, cancel_);
+  setTabOrder(cancel_, confirm_);
+
+  connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
+  connect(confirm_, &QAbstractButton::clicked, this, [this] { save(); });
+  connect(code_, &QLineEdit::returnPressed, this, [this] { save(); });
+  connect(name_, &QLineEdit::returnPressed, this, [this] { save(); });
+  connect(code_, &QLineEdit::textChanged, this, [this] { setMissing(std::nullopt); });
+  connect(name_, &QLineEdit::textChanged, this, [this] { setMissing(std::nullopt); });
+  connect(decimals_, &DecimalsPicker::picked, this, [this](std::int64_t value) { scale_ = value; });
+  setMissing(std::nullopt);
+  showUsage();
+}
+
+void CurrencyEditorSheet::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!loadStarted_) {
+    loadStarted_ = true;
+    loadUsage();
+  }
+}
+
+void CurrencyEditorSheet::loadUsage() {
+  if (!editing_) return;
+  usageLoad_ = store_.currencyUsage(editing_->code.code())
+                   .then(this, [this](std::optional<CurrencyUsage> usage) {
+                     usage_ = usage;
+                     showUsage();
+                   });
+}
+
+void CurrencyEditorSheet::showUsage() {
+  const bool inUse = isInUse();
+  code_->setEnabled(!inUse);
+  decimals_->setEnabled(!inUse);
+  if (usageSection_ == nullptr || !usage_) return;
+  if (inUse && inUseText_ == nullptr) {
+    inUseText_ = new KitLabel(uiText("Amounts are already recorded in it, so it cannot be "
+                                     "deleted, and its code and decimals stay as they are."),
+                              Step::caption, ColorToken::inkSecondary);
+    inUseText_->setWordWrap(true);
+    usageSection_->addRow(paddedEditorRow(inUseText_, 10));
+  } else if (!inUse && delete_ == nullptr) {
+    delete_ = new RowButton;
+    delete_->setAccessibleName(uiText("Delete currency"));
+    auto* line = new QHBoxLayout(delete_);
+    line->setContentsMargins(20, 10, 20, 10);
+    line->setSpacing(10);
+    line->addWidget(new SymbolMark("trash", 16, ColorToken::negative), 0, Qt::AlignVCenter);
+    line->addWidget(new KitLabel(uiText("Delete currency"), Step::bodyStrong, ColorToken::negative),
+                    1, Qt::AlignVCenter);
+    usageSection_->addRow(delete_);
+    setTabOrder(decimals_->segments().back(), delete_);
+    connect(delete_, &QAbstractButton::clicked, this, &CurrencyEditorSheet::askToDelete);
+  }
+}
+
+void CurrencyEditorSheet::setMissing(std::optional<MissingField<Field>> missing) {
+  missing_ = std::move(missing);
+  const std::optional<Field> stillMissing =
+      missing_ ? std::optional<Field>(missing_->field) : std::nullopt;
+  codeNote_->follow(missing_, stillMissing);
+  nameNote_->follow(missing_, stillMissing);
+  goesToMissing_->update(missing_);
+}
+
+void CurrencyEditorSheet::showRefusal(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const CurrencyError& error) {
+    setMissing(MissingField<Field>::after(missing_, CurrencyEditing::fieldOf(error),
+                                          currencyErrorMessage(error)));
+  } catch (...) {
+    store_.reportWriteFailure(failure);
+  }
+}
+
+QFuture<void> CurrencyEditorSheet::save() {
+  if (saving_) return finishedEditorStep();
+  saving_ = true;
+  confirm_->setEnabled(false);
+  const CustomCurrency currency = CurrencyEditing::typedCurrency(
+      id_, code_->text().toStdString(), name_->text().toStdString(), scale_);
+  return store_.saveCustomCurrency(currency).then(this, [this, currency](ScreenFailure failure) {
+    saving_ = false;
+    confirm_->setEnabled(true);
+    if (failure) {
+      showRefusal(failure);
+      return;
+    }
+    onMade_(currency);
+    if (editing_) kit::dismissSheet(this);
+  });
+}
+
+void CurrencyEditorSheet::askToDelete() {
+  if (!editing_ || confirmation_) return;
+  confirmation_ = new DeleteCurrencyConfirmation(window());
+  connect(confirmation_, &QDialog::accepted, this, [this] { deleteCurrency(); });
+  confirmation_->open();
+}
+
+QFuture<void> CurrencyEditorSheet::deleteCurrency() {
+  if (!editing_ || deleting_) return finishedEditorStep();
+  deleting_ = true;
+  return store_.deleteCustomCurrency(editing_->id).then(this, [this](bool deleted) {
+    deleting_ = false;
+    if (deleted) kit::dismissSheet(this);
+  });
+}
+
+}  // namespace coffer
