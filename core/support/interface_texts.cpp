@@ -394,7 +394,6 @@ constexpr Translation kSpanish[] = {
     // The symbol picker and the icon browser.
     {"Icon", "Icono"},
     {"Change…", "Cambiar…"},
-    {"Cancel", "Cancelar"},
     {"Search icons", "Buscar iconos"},
     {"No icon matches that.", "Ningún icono coincide con eso."},
     {"Password", "Contraseña"},
