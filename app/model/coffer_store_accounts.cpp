@@ -1,4 +1,5 @@
 #include "app/model/coffer_store_internal.h"
+#include "app/support/no_open_space.h"
 
 namespace coffer {
 
@@ -30,19 +31,19 @@ QFuture<ScreenResult<T>> resultForScreen(CofferStore& store, Work work) {
 }  // namespace
 
 QFuture<ScreenFailure> CofferStore::saveAccountType(AccountTypeDefinition definition) {
-  if (!environment_) return ready(ScreenFailure());
+  if (!environment_) return ready(ScreenFailure(std::make_exception_ptr(NoOpenSpaceError())));
   return failureForScreen(
       *this, [types = environment_->accountTypes, definition] { types->save(definition); });
 }
 
 QFuture<ScreenFailure> CofferStore::deleteAccountType(Uuid typeID) {
-  if (!environment_) return ready(ScreenFailure());
+  if (!environment_) return ready(ScreenFailure(std::make_exception_ptr(NoOpenSpaceError())));
   return failureForScreen(
       *this, [types = environment_->accountTypes, typeID] { types->deleteType(typeID); });
 }
 
 QFuture<ScreenFailure> CofferStore::saveCustomCurrency(CustomCurrency currency) {
-  if (!environment_) return ready(ScreenFailure());
+  if (!environment_) return ready(ScreenFailure(std::make_exception_ptr(NoOpenSpaceError())));
   return failureForScreen(
       *this, [currencies = environment_->currencies, currency] { currencies->save(currency); });
 }
@@ -77,7 +78,7 @@ QFuture<ScreenResult<AccountMoveSummary>> CofferStore::moveTransactions(Uuid fro
 }
 
 QFuture<ScreenFailure> CofferStore::deleteAccount(Uuid accountID) {
-  if (!environment_) return ready(ScreenFailure());
+  if (!environment_) return ready(ScreenFailure(std::make_exception_ptr(NoOpenSpaceError())));
   return inBackground(*this,
                       [environment = *environment_, accountID,
                        sweeps = !fileTransfersRunning_]() mutable -> ScreenFailure {

@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 
+#include "app/support/no_open_space.h"
 #include "core/accounts/bank_connection.h"
 #include "core/accounts/reconciliation.h"
 #include "core/budget/category_target.h"
@@ -378,6 +379,9 @@ std::string portableCopyFailureMessage(const PortableBackup::Failure& e) {
 }
 
 std::string failureMessage(const std::exception& error) {
+  if (dynamic_cast<const NoOpenSpaceError*>(&error) != nullptr) {
+    return sentenceOf("Nothing was saved, because no space is open.");
+  }
   if (const auto* e = dynamic_cast<const LedgerError*>(&error)) return sentenceOf(ledgerKey(*e));
   if (const auto* e = dynamic_cast<const RuleError*>(&error)) return sentenceOf(ruleKey(*e));
   if (const auto* e = dynamic_cast<const CategoryTargetError*>(&error))

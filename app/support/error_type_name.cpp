@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <new>
 
+#include "app/support/no_open_space.h"
 #include "core/accounts/bank_connection.h"
 #include "core/accounts/reconciliation.h"
 #include "core/budget/category_target.h"
@@ -52,6 +53,7 @@ std::string errorTypeName(const std::exception& error) {
     [](const std::exception& e) { return dynamic_cast<const Type*>(&e) != nullptr; }, Name \
   }
   static const Named kNames[] = {
+      COFFER_NAMED(NoOpenSpaceError, "NoOpenSpaceError"),
       COFFER_NAMED(LedgerError, "LedgerError"),
       COFFER_NAMED(RuleError, "RuleError"),
       COFFER_NAMED(CategoryTargetError, "CategoryTargetError"),

@@ -22,6 +22,8 @@ constexpr Translation kSpanish[] = {
     {"There is already a space with that name.", "Ya hay un espacio con ese nombre."},
     {"The last space cannot be deleted.", "El último espacio no se puede eliminar."},
     {"The space could not be changed.", "No se ha podido cambiar el espacio."},
+    {"Nothing was saved, because no space is open.",
+     "No se ha guardado nada, porque no hay ningún espacio abierto."},
     {"Personal", "Personal"},
     {"Recovered space", "Espacio recuperado"},
     // The app model.

@@ -337,6 +337,24 @@ TEST_F(CurrencyEditor, TabGoesDownTheFormAndEscapeCancels) {
   EXPECT_EQ(stored().front().name, "Moneda");
 }
 
+TEST_F(CurrencyEditor, WithNoSpaceOpenACreateIsRefusedAndTheSheetStaysOpen) {
+  CofferStore closedStore(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
+                          nullptr);
+  auto* editor = new CurrencyEditorSheet(
+      closedStore, std::string_view(""),
+      [this](const CustomCurrency& currency) { made.push_back(currency); }, &feedback);
+  host = new kit::SheetHost(editor, &window);
+  host->sheetChrome();
+  host->present();
+  fill(editor, "PTS", "Points");
+  waitFor(editor->save());
+  EXPECT_TRUE(made.empty());
+  EXPECT_FALSE(host.isNull());
+  EXPECT_TRUE(editor->confirmButton()->isEnabled());
+  EXPECT_TRUE(closedStore.writeFailure());
+  delete host.data();
+}
+
 }  // namespace
 }  // namespace currency_editor_sheet_test
 }  // namespace coffer

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "app/model/failure_messages.h"
+#include "app/support/no_open_space.h"
 #include "app/tests/support/failing_repositories.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
@@ -71,15 +73,20 @@ TEST_F(AccountOperations, ACurrencyAnAccountUsesIsNotDeletedAndTheFailureIsShown
   EXPECT_EQ(s.environment.currencies->customCurrencies().size(), 1u);
 }
 
-TEST_F(AccountOperations, WithoutASpaceEveryOperationGivesItsNeutralResultSilently) {
+TEST_F(AccountOperations, WithoutASpaceWritesAreRefusedAndReadsGiveNothing) {
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
   const Uuid id = Uuid::random();
-  EXPECT_EQ(waitFor(closed.saveAccountType(AccountTypeDefinition{})), nullptr);
-  EXPECT_EQ(waitFor(closed.deleteAccountType(id)), nullptr);
-  EXPECT_EQ(
-      waitFor(closed.saveCustomCurrency(CustomCurrency{id, CurrencyCode("PTS"), "Points", 0})),
-      nullptr);
+  // A write with nowhere to go is refused, never reported as saved.
+  for (const ScreenFailure& refused :
+       {waitFor(closed.saveAccountType(AccountTypeDefinition{})),
+        waitFor(closed.deleteAccountType(id)),
+        waitFor(closed.saveCustomCurrency(CustomCurrency{id, CurrencyCode("PTS"), "Points", 0})),
+        waitFor(closed.deleteAccount(id))}) {
+    ASSERT_TRUE(errorAs<NoOpenSpaceError>(refused));
+    EXPECT_EQ(failureMessage(*errorAs<NoOpenSpaceError>(refused)),
+              "Nothing was saved, because no space is open.");
+  }
   EXPECT_FALSE(waitFor(closed.currencyUsage("EUR")));
   EXPECT_FALSE(waitFor(closed.deleteCustomCurrency(id)));
   const auto impact = waitFor(closed.accountDeletionImpact(id));
@@ -88,7 +95,6 @@ TEST_F(AccountOperations, WithoutASpaceEveryOperationGivesItsNeutralResultSilent
   const auto moved = waitFor(closed.moveTransactions(id, Uuid::random()));
   ASSERT_TRUE(std::holds_alternative<std::optional<AccountMoveSummary>>(moved));
   EXPECT_FALSE(std::get<0>(moved));
-  EXPECT_EQ(waitFor(closed.deleteAccount(id)), nullptr);
   EXPECT_FALSE(closed.writeFailure());
 }
 
