@@ -26,42 +26,22 @@
 #include "app/shell/navigator.h"
 #include "app/shell/root_sheets.h"
 #include "app/shell/sheet_views.h"
+#include "bench/managing_sheet_screen.h"
 #include "core/dates/clock.h"
 
 namespace {
 
 using namespace coffer;
 
-QWidget* managingView() {
-  auto* form = new kit::Form;
-  for (int s = 0; s < 3; ++s) {
-    kit::FormSection* section = form->addSection(QStringLiteral("Section %1").arg(s));
-    for (int r = 0; r < 8; ++r) {
-      auto* row = new QWidget;
-      auto* line = new QHBoxLayout(row);
-      line->addWidget(new QLabel(QStringLiteral("Row %1").arg(r)));
-      line->addStretch(1);
-      line->addWidget(new QLabel(QStringLiteral("12 uses")));
-      section->addRow(row);
-    }
-  }
-  kit::formChrome(form);
-  auto* stack = new kit::SheetStack(form);
-  stack->setTitle(QStringLiteral("Tags"));
-  kit::sheetFrame(stack, 400, 480);
-  stack->addToolbarItem(kit::SheetDoneButton::make(kit::ScreenPresentation::sheet,
-                                                   [stack] { kit::dismissSheet(stack); }),
-                        kit::ToolbarPlacement::confirmation);
-  return stack;
-}
-
 void BM_NavigatorRequestToSheet(benchmark::State& state) {
   const bool item = state.range(0) != 0;
   CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
   Navigator navigator;
   SheetViews views;
-  views.add(SheetKind::importer, [](const HostedSheet&) { return managingView(); });
-  views.add(SheetKind::tagList, [](const HostedSheet&) { return managingView(); });
+  views.add(SheetKind::importer,
+            [](const HostedSheet&) { return bench_support::managingSheetScreen(); });
+  views.add(SheetKind::tagList,
+            [](const HostedSheet&) { return bench_support::managingSheetScreen(); });
   QWidget window;
   window.resize(1240, 820);
   window.show();

@@ -22,6 +22,7 @@
 #include "app/model/coffer_store.h"
 #include "app/shell/lock_gate.h"
 #include "app/shell/write_failure_alert.h"
+#include "bench/managing_sheet_screen.h"
 #include "core/dates/clock.h"
 #include "platform/tests/private_pam.h"
 #include "platform/user_defaults.h"
@@ -30,29 +31,6 @@
 namespace {
 
 using namespace coffer;
-
-QWidget* managingScreen() {
-  auto* form = new kit::Form;
-  for (int s = 0; s < 3; ++s) {
-    kit::FormSection* section = form->addSection(QStringLiteral("Section %1").arg(s));
-    for (int r = 0; r < 8; ++r) {
-      auto* row = new QWidget;
-      auto* line = new QHBoxLayout(row);
-      line->addWidget(new QLabel(QStringLiteral("Row %1").arg(r)));
-      line->addStretch(1);
-      line->addWidget(new QLabel(QStringLiteral("12 uses")));
-      section->addRow(row);
-    }
-  }
-  kit::formChrome(form);
-  auto* stack = new kit::SheetStack(form);
-  stack->setTitle(QStringLiteral("Tags"));
-  kit::sheetFrame(stack, 400, 480);
-  stack->addToolbarItem(kit::SheetDoneButton::make(kit::ScreenPresentation::sheet,
-                                                   [stack] { kit::dismissSheet(stack); }),
-                        kit::ToolbarPlacement::confirmation);
-  return stack;
-}
 
 void BM_SheetOpen(benchmark::State& state) {
   const bool chrome = state.range(0) != 0;
@@ -74,7 +52,7 @@ void BM_SheetOpen(benchmark::State& state) {
   QApplication::processEvents();
 
   for (auto _ : state) {
-    auto* sheet = new kit::SheetHost(managingScreen(), &window);
+    auto* sheet = new kit::SheetHost(bench_support::managingSheetScreen(), &window);
     if (chrome) sheet->sheetChromeForwarding(false);
     sheet->present();
     QApplication::processEvents();

@@ -106,7 +106,7 @@ class CurrencySheetScene : public CurrencyPage {
     column->addWidget(
         new kit::PageHeader(galleryText(language, "Exchange rates", "Tipos de cambio")));
     column->addStretch(1);
-    scrim_ = new Scrim(this);
+    scrim_ = new GalleryScrim(this);
   }
 
   void setSheet(QWidget* content) {
@@ -143,26 +143,6 @@ class CurrencySheetScene : public CurrencyPage {
   }
 
  private:
-  class Scrim final : public QWidget {
-   public:
-    explicit Scrim(QWidget* parent) : QWidget(parent) {
-      setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setSheet(const QRect& sheet) { sheet_ = sheet; }
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter painter(this);
-      const kit::KitAppearance look = kit::appearanceFor(this);
-      painter.fillRect(rect(), kit::tokenColor(ColorToken::scrim, look));
-      painter.setPen(kit::tokenColor(ColorToken::glassEdge, look));
-      painter.drawRect(QRectF(sheet_).adjusted(-0.5, -0.5, 0.5, 0.5));
-    }
-
-   private:
-    QRect sheet_;
-  };
-
   class WindowEdge final : public QWidget {
    public:
     explicit WindowEdge(QWidget* parent) : QWidget(parent) {}
@@ -178,7 +158,7 @@ class CurrencySheetScene : public CurrencyPage {
   };
 
   QWidget* backdrop_;
-  Scrim* scrim_;
+  GalleryScrim* scrim_;
   kit::SheetHost* sheet_ = nullptr;
   QWidget* over_ = nullptr;
 };

@@ -37,18 +37,6 @@ void publishFieldLanguage(GalleryLanguage language) {
 }
 
 // A window on the ground: a page header over the content.
-std::unique_ptr<QWidget> fieldWindow(const QString& title, QLayout* content) {
-  auto window = std::make_unique<GroundedWindow>();
-  auto* column = new QVBoxLayout(window.get());
-  column->setContentsMargins(0, 24, 0, 24);
-  column->setSpacing(0);
-  column->addWidget(new kit::PageHeader(title));
-  auto* body = new QWidget;
-  content->setContentsMargins(32, 0, 32, 0);
-  body->setLayout(content);
-  column->addWidget(body, 1);
-  return window;
-}
 
 // One refused form: a titled column with a form in the form style whose
 // field has been refused once, the way the form's save does it.
@@ -122,7 +110,7 @@ std::unique_ptr<QWidget> missingFieldsPage(GalleryLanguage language) {
       galleryText(language, "Monthly target", "Objetivo mensual"), unreadable, AmountField::amount,
       amountFieldMessage("12,3,4"),
       galleryText(language, "Category: Rent", "Categoría: Alquiler")));
-  return fieldWindow(galleryText(language, "Missing fields", "Campos que faltan"), content);
+  return headedWindow(galleryText(language, "Missing fields", "Campos que faltan"), content);
 }
 
 std::unique_ptr<QWidget> symbolPickerPage(GalleryLanguage language) {
@@ -157,7 +145,7 @@ std::unique_ptr<QWidget> symbolPickerPage(GalleryLanguage language) {
   narrow->addWidget(form);
   narrow->addStretch(1);
   content->addLayout(narrow, 1);
-  return fieldWindow(galleryText(language, "Symbol picker", "Selector de símbolo"), content);
+  return headedWindow(galleryText(language, "Symbol picker", "Selector de símbolo"), content);
 }
 
 // The editor window behind the sheet, dimmed, and the icon browser open over
@@ -190,7 +178,7 @@ class IconBrowserScene : public QWidget {
     narrow->addStretch(1);
     column->addLayout(narrow, 1);
 
-    scrim_ = new BrowserScrim(this);
+    scrim_ = new GalleryScrim(this);
     browser_ = new kit::IconBrowser("cart");
     sheet_ = new kit::SheetHost(browser_, this);
     sheet_->setWindowFlags(Qt::Widget);
@@ -214,28 +202,8 @@ class IconBrowserScene : public QWidget {
   }
 
  private:
-  class BrowserScrim final : public QWidget {
-   public:
-    explicit BrowserScrim(QWidget* parent) : QWidget(parent) {
-      setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setSheet(const QRect& sheet) { sheet_ = sheet; }
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter painter(this);
-      const kit::KitAppearance look = kit::appearanceFor(this);
-      painter.fillRect(rect(), kit::tokenColor(ColorToken::scrim, look));
-      painter.setPen(kit::tokenColor(ColorToken::glassEdge, look));
-      painter.drawRect(QRectF(sheet_).adjusted(-0.5, -0.5, 0.5, 0.5));
-    }
-
-   private:
-    QRect sheet_;
-  };
-
   QWidget* editor_;
-  BrowserScrim* scrim_;
+  GalleryScrim* scrim_;
   kit::IconBrowser* browser_;
   kit::SheetHost* sheet_;
 };

@@ -46,19 +46,6 @@ class GalleryAmountLocale {
   icu::Locale saved_;
 };
 
-std::unique_ptr<QWidget> numberWindow(const QString& title, QLayout* content) {
-  auto window = std::make_unique<GroundedWindow>();
-  auto* column = new QVBoxLayout(window.get());
-  column->setContentsMargins(0, 24, 0, 24);
-  column->setSpacing(0);
-  column->addWidget(new kit::PageHeader(title));
-  auto* body = new QWidget;
-  content->setContentsMargins(32, 0, 32, 0);
-  body->setLayout(content);
-  column->addWidget(body, 1);
-  return window;
-}
-
 KitLabel* caption(const QString& text) {
   return new KitLabel(text, Step::caption, ColorToken::inkSecondary);
 }
@@ -118,7 +105,7 @@ std::unique_ptr<QWidget> numberFieldPage(GalleryLanguage language) {
   content->setSpacing(16);
   content->addWidget(card);
   content->addStretch(1);
-  return numberWindow(galleryText(language, "Amount field", "Campo de importe"), content);
+  return headedWindow(galleryText(language, "Amount field", "Campo de importe"), content);
 }
 
 std::unique_ptr<QWidget> amountFiguresPage(GalleryLanguage language) {
@@ -190,7 +177,7 @@ std::unique_ptr<QWidget> amountFiguresPage(GalleryLanguage language) {
                    Step::title3, ColorToken::ink));
   content->addWidget(figures(true));
   content->addStretch(1);
-  return numberWindow(galleryText(language, "Amount figures", "Cifras de importe"), content);
+  return headedWindow(galleryText(language, "Amount figures", "Cifras de importe"), content);
 }
 
 std::unique_ptr<QWidget> dateFieldPage(GalleryLanguage language) {
@@ -221,7 +208,7 @@ std::unique_ptr<QWidget> dateFieldPage(GalleryLanguage language) {
   popup->setFixedWidth(360);
   content->addWidget(popup);
   content->addStretch(1);
-  return numberWindow(galleryText(language, "Date field", "Campo de fecha"), content);
+  return headedWindow(galleryText(language, "Date field", "Campo de fecha"), content);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // drawn offscreen at the default window size, for looking at.
 #pragma once
 
+#include <QLayout>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -25,6 +27,23 @@ class GroundedWindow : public QWidget {
  public:
   GroundedWindow() { new kit::LaidGround(this); }
 };
+
+// The dimmed window under a sheet, with the sheet's edge as the desktop
+// would draw it; passes the mouse through.
+class GalleryScrim final : public QWidget {
+ public:
+  explicit GalleryScrim(QWidget* parent);
+  void setSheet(const QRect& sheet) { sheet_ = sheet; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QRect sheet_;
+};
+
+// A grounded window with a page header over the content, inset as a page.
+std::unique_ptr<QWidget> headedWindow(const QString& title, QLayout* content);
 
 struct GalleryPage {
   QString name;  // file-name part: lower case, dashes

@@ -171,7 +171,7 @@ class SheetScene : public QWidget {
   SheetScene(GalleryLanguage language, QWidget* sheetContent) {
     publishGalleryLanguage(language);
     window_ = backdrop(language, this);
-    scrim_ = new Scrim(this);
+    scrim_ = new GalleryScrim(this);
     sheet_ = new kit::SheetHost(sheetContent, this);
     sheet_->setWindowFlags(Qt::Widget);
     sheet_->sheetChromeForwarding(false);
@@ -195,29 +195,8 @@ class SheetScene : public QWidget {
   void keepAbove(QWidget* widget) { aboveSheet_.push_back(widget); }
 
  private:
-  class Scrim final : public QWidget {
-   public:
-    explicit Scrim(QWidget* parent) : QWidget(parent) {
-      setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    void setSheet(const QRect& sheet) { sheet_ = sheet; }
-
-   protected:
-    // The dimmed window, and the sheet's edge as the desktop would draw it.
-    void paintEvent(QPaintEvent*) override {
-      QPainter painter(this);
-      const kit::KitAppearance look = kit::appearanceFor(this);
-      painter.fillRect(rect(), kit::tokenColor(ColorToken::scrim, look));
-      painter.setPen(kit::tokenColor(ColorToken::glassEdge, look));
-      painter.drawRect(QRectF(sheet_).adjusted(-0.5, -0.5, 0.5, 0.5));
-    }
-
-   private:
-    QRect sheet_;
-  };
-
   QWidget* window_;
-  Scrim* scrim_;
+  GalleryScrim* scrim_;
   kit::SheetHost* sheet_;
   std::vector<QWidget*> aboveSheet_;
 };
