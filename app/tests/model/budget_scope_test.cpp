@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <algorithm>
 
 #include "app/tests/support/store_fixture.h"
@@ -243,10 +245,23 @@ TEST_F(BudgetScopeTest, AnotherSpacesFiguresAreNeverKeptAsThisSpacesBudget) {
 
 TEST_F(BudgetScopeTest, AnAnswerFromASpaceReplacedMeanwhileIsDropped) {
   BudgetScope scope(marchClock);
-  QFuture<void> pending = scope.load(s.store);
-  // The answer is stored on this thread, which has not run yet.
   TestSpace other(42);
+  // Every worker of the store's pool is held, so the read cannot finish
+  // before the space is replaced.
+  QThreadPool& pool = s.store.pool();
+  const int workers = pool.maxThreadCount();
+  QSemaphore held;
+  QSemaphore gate;
+  for (int i = 0; i < workers; ++i) {
+    pool.start([&] {
+      held.release();
+      gate.acquire();
+    });
+  }
+  held.acquire(workers);
+  QFuture<void> pending = scope.load(s.store);
   s.store.setEnvironment(AppEnvironment(other.database, CurrencyCode::eur(), true, std::nullopt));
+  gate.release(workers);
   waitFor(pending);
   EXPECT_FALSE(scope.budget());
   EXPECT_FALSE(scope.didFailToLoad());
