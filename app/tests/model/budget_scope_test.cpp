@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <algorithm>
+#include <memory>
 
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
@@ -37,6 +38,38 @@ struct ScopeSpies {
 
 // The store over a real encrypted space (today 2026-03-15) with two
 // expense categories, "Food" with an assignment and a goal.
+// Holds every worker of a pool until released, so work started meanwhile
+// cannot finish before the test has moved on (a continuation attached to a
+// finished future would run at once).
+class PoolHold {
+ public:
+  explicit PoolHold(QThreadPool& pool) : workers_(pool.maxThreadCount()) {
+    for (int i = 0; i < workers_; ++i) {
+      // The workers share the gates, so they outlive the hold.
+      pool.start([gates = gates_] {
+        gates->held.release();
+        gates->open.acquire();
+      });
+    }
+    gates_->held.acquire(workers_);
+  }
+  ~PoolHold() { release(); }
+  void release() {
+    if (released_) return;
+    released_ = true;
+    gates_->open.release(workers_);
+  }
+
+ private:
+  struct Gates {
+    QSemaphore held;
+    QSemaphore open;
+  };
+  std::shared_ptr<Gates> gates_ = std::make_shared<Gates>();
+  int workers_;
+  bool released_ = false;
+};
+
 class BudgetScopeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -246,22 +279,10 @@ TEST_F(BudgetScopeTest, AnotherSpacesFiguresAreNeverKeptAsThisSpacesBudget) {
 TEST_F(BudgetScopeTest, AnAnswerFromASpaceReplacedMeanwhileIsDropped) {
   BudgetScope scope(marchClock);
   TestSpace other(42);
-  // Every worker of the store's pool is held, so the read cannot finish
-  // before the space is replaced.
-  QThreadPool& pool = s.store.pool();
-  const int workers = pool.maxThreadCount();
-  QSemaphore held;
-  QSemaphore gate;
-  for (int i = 0; i < workers; ++i) {
-    pool.start([&] {
-      held.release();
-      gate.acquire();
-    });
-  }
-  held.acquire(workers);
+  PoolHold hold(s.store.pool());
   QFuture<void> pending = scope.load(s.store);
   s.store.setEnvironment(AppEnvironment(other.database, CurrencyCode::eur(), true, std::nullopt));
-  gate.release(workers);
+  hold.release();
   waitFor(pending);
   EXPECT_FALSE(scope.budget());
   EXPECT_FALSE(scope.didFailToLoad());
@@ -275,6 +296,7 @@ TEST_F(BudgetScopeTest, TheWindowsKeyedLoadLetsOnlyTheNewestRunStore) {
     runs.push_back(scope.load(s.store, ticket));
   });
   ScopeSpies spies(scope);
+  PoolHold hold(s.store.pool());
   EXPECT_TRUE(task.update(scope.trigger(s.store)));
   // Writing the same month again starts nothing.
   scope.setMonth(march);
@@ -282,6 +304,7 @@ TEST_F(BudgetScopeTest, TheWindowsKeyedLoadLetsOnlyTheNewestRunStore) {
   scope.showNextMonth();
   EXPECT_TRUE(task.update(scope.trigger(s.store)));
   ASSERT_EQ(runs.size(), 2u);
+  hold.release();
   for (auto& run : runs) waitFor(run);
   // Only April's figures were stored, whichever read ended first.
   EXPECT_EQ(scope.budget()->month, (YearMonth{2026, 4}));
