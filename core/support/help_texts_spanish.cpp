@@ -289,7 +289,6 @@ constexpr Translation kSpanishHelpTexts[] = {
      "Un viaje de 1.200 en junio: un objetivo de 1.200 para el 1 de junio, y el presupuesto te "
      "dice cuánto apartar."},
     // commitments
-    {"Commitments", "Compromisos"},
     {"What your money has already promised.", "Lo que tu dinero ya tiene prometido."},
     {"A commitment is a transaction that repeats: the rent on the 1st, a subscription, the salary "
      "on the 28th. You say what it is, how much, from which account and how often.\n\nWhen one "
@@ -321,7 +320,6 @@ constexpr Translation kSpanishHelpTexts[] = {
     {"The rent is due on the 1st: a reminder two days before.",
      "El alquiler vence el día 1: un recordatorio dos días antes."},
     // reports
-    {"Reports", "Informes"},
     {"Where your money goes, month by month, and your net worth.",
      "Adónde va tu dinero, mes a mes, y tu patrimonio."},
     {"Reports shows the period you choose: what came in and what went out, where it went, and your "
@@ -365,7 +363,6 @@ constexpr Translation kSpanishHelpTexts[] = {
      "up to it.",
      "«¿Cuánto gasté en Mercadona en septiembre?» El total, y los movimientos que lo suman."},
     // rules
-    {"Rules", "Reglas"},
     {"Sort transactions into categories automatically.",
      "Clasifica los movimientos en categorías automáticamente."},
     {"A rule says: when a transaction looks like this, do that. The condition looks at the payee, "

@@ -439,8 +439,6 @@ constexpr Translation kSpanish[] = {
      "puedes verlo pero no editarlo."},
     {"Pick an account.", "Elige una cuenta."},
     {"Enter an amount.", "Escribe un importe."},
-    {"Check the amount: use digits and one decimal separator.",
-     "Revisa el importe: usa cifras y un solo separador decimal."},
     {"This amount has more decimals than {currency} uses.",
      "Este importe tiene más decimales de los que usa {currency}."},
     {"Enter an amount greater than zero.", "Escribe un importe mayor que cero."},

@@ -112,6 +112,13 @@ TEST(InterfaceTextsTest, FormatsNamedArgumentsAndPluralsAndKeepsAnUnreadablePatt
   EXPECT_EQ(localizedIn(AppLanguage::english, "{oops", {}, us), "{oops");
 }
 
+TEST(InterfaceTextsTest, EachKeyIsTranslatedOnce) {
+  std::set<std::string_view> seen;
+  for (std::string_view key : translatedKeys()) {
+    EXPECT_TRUE(seen.insert(key).second) << "translated twice: " << key;
+  }
+}
+
 TEST(InterfaceTextsTest, EveryTranslationReadsAndTakesTheArgumentsOfItsKey) {
   auto argumentNames = [](std::string_view pattern, const char* locale) {
     UErrorCode status = U_ZERO_ERROR;
