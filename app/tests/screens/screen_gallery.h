@@ -56,6 +56,8 @@ std::vector<GalleryPage> kitPages();
 std::vector<GalleryPage> shellPages();
 // The search palette: empty, typed, with a results pane of the gallery's own.
 std::vector<GalleryPage> searchPalettePages();
+// The undo banner for each kind of offer.
+std::vector<GalleryPage> undoToastPages();
 std::vector<GalleryPage> kitControlPages();
 // Sheets of each kind, an alert over a sheet, a locked sheet, a form.
 std::vector<GalleryPage> sheetPages();
