@@ -69,7 +69,9 @@ class TwoFieldForm {
                                   : std::string("Pick an account.")));
     return false;
   }
-  void setMissing(std::optional<MissingField<Field>> missing) {
+  // Kept out of line: gcc 12 at -O2 takes the empty note copied here for an
+  // unset one.
+  [[gnu::noinline]] void setMissing(std::optional<MissingField<Field>> missing) {
     missing_ = std::move(missing);
     goes_.update(missing_);
     recheck();
