@@ -70,5 +70,9 @@ std::vector<GalleryPage> keypadPages();
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
+// The library tabs of each tab group, several places selected in turn.
+std::vector<GalleryPage> libraryTabPages();
+// The space switcher: one space, several with the menu, switching, failed.
+std::vector<GalleryPage> spaceSwitcherPages();
 
 }  // namespace coffer::gallery
