@@ -31,10 +31,30 @@ QWidget* paddedRow(QWidget* inside, int vertical) {
   return row;
 }
 
+QWidget* titledRow(const QString& title, QWidget* field, int fieldWidth) {
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(kRowPadding, 6, kRowPadding, 6);
+  line->setSpacing(12);
+  line->addWidget(new kit::KitLabel(title, kit::TypeRamp::Step::body, kit::ColorToken::ink), 1,
+                  Qt::AlignVCenter);
+  field->setFixedWidth(fieldWidth);
+  line->addWidget(field, 0, Qt::AlignVCenter);
+  return row;
+}
+
 kit::KitLabel* captionLabel(const QString& text, kit::ColorToken token) {
   auto* label = new kit::KitLabel(text, kit::TypeRamp::Step::caption, token);
   label->setWordWrap(true);
   return label;
+}
+
+QWidget* rowFor(ActionRow* action) {
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->addWidget(action);
+  return row;
 }
 
 void announce(kit::KitLabel* label) {

@@ -24,9 +24,18 @@ QString uiText(std::string_view key);
 // A row holding one widget, padded like the other rows of a form.
 QWidget* paddedRow(QWidget* inside, int vertical = 8);
 
+// A form row with a title on the leading side and a field on the trailing
+// side, so the title stays when the field holds text.
+QWidget* titledRow(const QString& title, QWidget* field, int fieldWidth = 180);
+
 // A wrapped line in the caption step and a colour token.
 kit::KitLabel* captionLabel(const QString& text,
                             kit::ColorToken token = kit::ColorToken::inkSecondary);
+
+class ActionRow;
+// The form row an action row stands in: the row's tile is drawn over the
+// row's own painting, so the action paints as a child above it.
+QWidget* rowFor(ActionRow* action);
 
 // Asks assistive technologies to read `label` now, as a refusal is read.
 void announce(kit::KitLabel* label);

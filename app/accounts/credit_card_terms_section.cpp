@@ -32,9 +32,10 @@ std::vector<std::int64_t> dayOptions() {
 }
 
 kit::NumberTextField* amountField(const char* titleKey, const std::string& text) {
-  auto* field = new kit::NumberTextField(uiText(titleKey));
+  auto* field = new kit::NumberTextField();
   field->setAccessibleName(uiText(titleKey));
   field->setFont(kit::TypeRamp::font(Step::amountMedium));
+  field->setAlignment(Qt::AlignRight);
   field->setText(QString::fromStdString(text));
   return field;
 }
@@ -87,7 +88,7 @@ CreditCardTermsSection::CreditCardTermsSection(AccountDraft& draft, CalendarDate
     : draft_(draft), today_(today), section_(form.addSection(uiText("Card"))) {
   setParent(section_);
   creditLimit_ = amountField("Credit limit", draft_.creditLimitText());
-  section_->addRow(paddedRow(creditLimit_));
+  section_->addRow(account_screens::titledRow(uiText("Credit limit"), creditLimit_));
 
   const auto dayMenu = [this](const char* titleKey, auto get, auto set) {
     kit::ChoiceMenu* menu = kit::choiceMenu<std::int64_t>(
@@ -104,7 +105,7 @@ CreditCardTermsSection::CreditCardTermsSection(AccountDraft& draft, CalendarDate
       dayMenu("Payment due", &AccountDraft::paymentDueDay, &AccountDraft::setPaymentDueDay);
 
   minimumPayment_ = amountField("Minimum payment", draft_.minimumPaymentText());
-  section_->addRow(paddedRow(minimumPayment_));
+  section_->addRow(account_screens::titledRow(uiText("Minimum payment"), minimumPayment_));
 
   nextDates_ = account_screens::captionLabel(QString());
   section_->addRow(paddedRow(nextDates_, 10));

@@ -204,7 +204,7 @@ void DeleteAccountView::build() {
                             "keeps all its transactions. It is usually what you want."));
     keep->addRow(captionRow(archiveText_));
     archive_ = new ActionRow(uiText("Archive instead"), "archivebox", ColorToken::accent);
-    keep->addRow(archive_);
+    keep->addRow(account_screens::rowFor(archive_));
     connect(archive_, &QAbstractButton::clicked, this, [this] { archive(); });
   }
 
@@ -233,9 +233,10 @@ void DeleteAccountView::build() {
         return entries;
       },
       [this] { return targetName(destination_); });
-  move->addRow(new kit::ChoiceMenu(moveTitle, moveTo_, true));
-  move_ = new ActionRow(uiText("Move the transactions"), "arrow.right", ColorToken::accent);
-  move->addRow(move_);
+  move->addRow(paddedRow(new kit::ChoiceMenu(moveTitle, moveTo_, true), 4));
+  move_ =
+      new ActionRow(uiText("Move the transactions"), "arrow.left.arrow.right", ColorToken::accent);
+  move->addRow(account_screens::rowFor(move_));
   connect(move_, &QAbstractButton::clicked, this, [this] { moveTransactions(); });
   for (const char* note : {"Moves every transaction to the account you choose, and then deleting "
                            "this one removes nothing. Only accounts in the same currency.",
@@ -255,7 +256,7 @@ void DeleteAccountView::build() {
   confirmText_ = captionLabel(uiText("Type the account name to confirm."));
   removal->addRow(captionRow(confirmText_));
   delete_ = new ActionRow(uiText("Delete account"), "trash", ColorToken::negative);
-  removal->addRow(delete_);
+  removal->addRow(account_screens::rowFor(delete_));
   refusalText_ = captionLabel(QString(), ColorToken::negative);
   refusalText_->setTextFormat(Qt::PlainText);
   removal->addRow(captionRow(refusalText_));
@@ -368,8 +369,8 @@ void DeleteAccountView::refresh() {
   for (std::size_t i = 0; i < movedRows_.size(); ++i) showCount(movedRows_[i], movedCounts[i]);
   const bool offersMove = !moved_ && hasTargets;
   setRowVisible(noTargets_, !moved_ && !hasTargets);
-  moveTo_->parentWidget()->setVisible(offersMove);
-  move_->setVisible(offersMove);
+  moveTo_->parentWidget()->parentWidget()->setVisible(offersMove);
+  move_->parentWidget()->setVisible(offersMove);
   for (KitLabel* note : moveNotes_) setRowVisible(note, offersMove);
   moveTo_->refresh();
   move_->setEnabled(offersMove && destination_.has_value() && !isWorking_ && !isGone_);
