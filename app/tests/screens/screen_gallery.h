@@ -66,5 +66,7 @@ std::vector<GalleryPage> keypadPages();
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
+// The colour index picker in each chosen state.
+std::vector<GalleryPage> colorPickerPages();
 
 }  // namespace coffer::gallery
