@@ -84,13 +84,10 @@ class GoesToMissing {
 
   void update(const std::optional<MissingField<Key>>& missing) {
     const std::optional<Key> target = MissingFields::goesTo(missing_, missing);
-    // Not a copy assignment of the optional: gcc 12 then warns of the
-    // disengaged payload as if it were read.
-    if (missing) {
-      missing_.emplace(*missing);
-    } else {
-      missing_.reset();
-    }
+    // Reset, then copied only when present: gcc's optimiser otherwise warns
+    // that an absent value's payload may be read.
+    missing_.reset();
+    if (missing) missing_.emplace(*missing);
     if (target) {
       const auto found = fields_.find(*target);
       if (found != fields_.end() && found->second.row != nullptr && scroll_ != nullptr) {

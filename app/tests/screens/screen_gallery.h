@@ -66,6 +66,8 @@ std::vector<GalleryPage> keypadPages();
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
+// The colour index picker in each chosen state.
+std::vector<GalleryPage> colorPickerPages();
 // The account screens: the deletion sheet, the card terms, the type editor
 // and the account editor in their states.
 std::vector<GalleryPage> accountPages();
