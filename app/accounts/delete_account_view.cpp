@@ -37,7 +37,7 @@ using Step = kit::TypeRamp::Step;
 
 namespace {
 
-QFuture<void> finishedStep() { return QtFuture::makeReadyFuture(); }
+QFuture<void> deletionDone() { return QtFuture::makeReadyFuture(); }
 
 // A whole number in the system locale, with its grouping.
 QString countText(std::int64_t count) { return QLocale::system().toString(qlonglong(count)); }
@@ -122,7 +122,7 @@ DeleteAccountView::DeleteAccountView(CofferStore& store, Account account,
       store_(store),
       account_(std::move(account)),
       onFinished_(std::move(onFinished)),
-      impactLoad_(finishedStep()),
+      impactLoad_(deletionDone()),
       loads_([this](const std::int64_t&, RunTicket ticket) { load(std::move(ticket)); }) {
   static kit::NoFeedbackSink silent;
   refusalFeedback_ = std::make_unique<kit::FeedbackTrigger<std::optional<std::string>>>(
@@ -401,7 +401,7 @@ void DeleteAccountView::finish(Outcome outcome) {
 }
 
 QFuture<void> DeleteAccountView::archive() {
-  if (isWorking_ || isGone_ || account_.isArchived) return finishedStep();
+  if (isWorking_ || isGone_ || account_.isArchived) return deletionDone();
   setWorking(true);
   Account archived = account_;
   archived.isArchived = true;
@@ -419,7 +419,7 @@ QFuture<void> DeleteAccountView::archive() {
 }
 
 QFuture<void> DeleteAccountView::moveTransactions() {
-  if (!destination_ || moved_ || isWorking_ || isGone_) return finishedStep();
+  if (!destination_ || moved_ || isWorking_ || isGone_) return deletionDone();
   setWorking(true);
   setRefusal(std::nullopt);
   return store_.moveTransactions(account_.id, *destination_)
@@ -436,7 +436,7 @@ QFuture<void> DeleteAccountView::moveTransactions() {
 }
 
 QFuture<void> DeleteAccountView::deleteAccount() {
-  if (!canDelete() || isWorking_) return finishedStep();
+  if (!canDelete() || isWorking_) return deletionDone();
   setWorking(true);
   setRefusal(std::nullopt);
   return store_.deleteAccount(account_.id).then(this, [this](ScreenFailure failure) {
