@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/accounts/account_draft.h"
+#include "app/accounts/account_editor_view.h"
 #include "app/accounts/delete_account_view.h"
 #include "app/model/coffer_store.h"
 #include "bench/ledger_fixture.h"
@@ -70,6 +71,20 @@ void BM_DeletionSheetReady(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DeletionSheetReady)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AccountEditorOpen(benchmark::State& state) {
+  Screens& s = screens();
+  for (auto _ : state) {
+    AccountEditorView view(
+        std::make_shared<AccountDraft>(s.busiest(), true), s.store,
+        [](AccountEditorView::MoneyIn) {}, [](const Account&) {});
+    view.resize(480, 720);
+    view.show();
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(view.problemText());
+  }
+}
+BENCHMARK(BM_AccountEditorOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

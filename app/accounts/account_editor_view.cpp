@@ -190,6 +190,7 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
        [this](std::string code) { draft_->setCurrencyCode(std::move(code)); }},
       store_);
   currency_->setEnabled(!locked);
+  currency_->setContentsMargins(20, 8, 20, 8);
   start->addRow(currency_);
   auto* openingRow = new QWidget;
   auto* openingColumn = new QVBoxLayout(openingRow);

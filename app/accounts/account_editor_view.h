@@ -16,6 +16,7 @@
 
 #include "app/accounts/account_draft.h"
 #include "app/kit/missing_field.h"
+#include "app/kit/sheet_host.h"
 #include "core/support/missing_field.h"
 
 class QLineEdit;
@@ -38,7 +39,6 @@ class KitLabel;
 class MenuPicker;
 class NumberTextField;
 class PillButton;
-class SheetHost;
 class SheetStack;
 class TallyfernSwitch;
 }  // namespace kit

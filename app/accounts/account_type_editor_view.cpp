@@ -268,7 +268,7 @@ void AccountTypeEditorView::build(kit::FeedbackSink* feedback) {
                                   [this](std::int64_t index) { draft_->setColorIndex(index); }});
   form_->addSection(uiText("Color"))->addRow(paddedRow(colors_, 4));
   symbol_ = new kit::SymbolPicker(draft_->symbolName());
-  form_->addSection(uiText("Icon"))->addRow(symbol_);
+  form_->addSection(uiText("Icon"))->addRow(paddedRow(symbol_, 2));
 
   // The foot: deleting while editing, and the refusal in both modes.
   refusalSection_ = form_->addSection();

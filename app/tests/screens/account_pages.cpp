@@ -1,6 +1,9 @@
 // The gallery's account pages: the deletion sheet with nothing linked, with
 // history to count and a name half typed, after a move, refused, and for an
-// archived account; the credit-card terms section with its next dates. Each
+// archived account; the credit-card terms section with its next dates; the
+// account type editor new, refused for want of a name, editing a debt type
+// and refused its deletion; the account editor new, refused, for a card and
+// for an account with history. Each
 // page has an app model of its own over an in-memory ledger: a checking
 // account with reconciled spending, a second euro account, an archived one
 // and one in dollars.
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "app/accounts/account_draft.h"
+#include "app/accounts/account_editor_view.h"
+#include "app/accounts/account_type_editor_view.h"
 #include "app/accounts/credit_card_terms_section.h"
 #include "app/accounts/delete_account_view.h"
 #include "app/kit/form_style.h"
@@ -25,6 +30,7 @@
 
 namespace coffer::gallery {
 
+namespace account_pages {
 namespace {
 
 Account galleryAccount(const QString& name, const char* currency, AccountType type,
@@ -204,11 +210,104 @@ std::unique_ptr<QWidget> cardTermsPage(GalleryLanguage language) {
   return page;
 }
 
+// A custom type three accounts use, stored in the page's ledger.
+AccountTypeDefinition storedType(AccountGalleryModel& model, GalleryLanguage language) {
+  AccountTypeDefinition pension{
+      .id = Uuid::random(),
+      .name = galleryText(language, "Pension plan", "Plan de pensiones").toStdString(),
+      .symbolName = "building.columns",
+      .colorIndex = 5,
+      .isLiability = false,
+      .isBudgetable = false,
+      .sortOrder = 0};
+  model.environment.accountTypes->save(pension);
+  for (int i = 0; i < 3; ++i) {
+    model.environment.accounts->save(
+        galleryAccount(galleryText(language, "Fund", "Fondo") + QString::number(i + 1), "EUR",
+                       pension.accountType()));
+  }
+  model.reload();
+  return pension;
+}
+
+enum class TypeEditorState { fresh, nameMissing, editingDebt, deleteRefused };
+
+std::unique_ptr<QWidget> typeEditorPage(GalleryLanguage language, TypeEditorState state) {
+  auto scene = std::make_unique<AccountSheetScene>(language);
+  AccountGalleryModel& model = scene->model();
+  std::unique_ptr<AccountTypeDraft> draft;
+  if (state == TypeEditorState::fresh || state == TypeEditorState::nameMissing) {
+    draft = std::make_unique<AccountTypeDraft>(0);
+  } else {
+    draft = std::make_unique<AccountTypeDraft>(storedType(model, language));
+  }
+  if (state == TypeEditorState::fresh) {
+    draft->setName(galleryText(language, "Crypto wallet", "Monedero cripto").toStdString());
+    draft->setColorIndex(3);
+    draft->setSymbolName("bitcoinsign.circle");
+  } else if (state == TypeEditorState::editingDebt) {
+    draft->setLiability(true);
+  }
+  auto* view =
+      new AccountTypeEditorView(std::move(draft), model.store, [](const AccountTypeOutcome&) {});
+  scene->setSheet(view, 760);
+  if (state == TypeEditorState::nameMissing) {
+    QFuture<void> refused = view->save();
+    scene->waitFor([refused] { return refused.isFinished(); });
+  } else if (state == TypeEditorState::deleteRefused) {
+    QFuture<void> refused = view->deleteType();
+    scene->waitFor([refused] { return refused.isFinished(); });
+  }
+  return scene;
+}
+
+enum class EditorState { fresh, refused, card, history };
+
+std::unique_ptr<QWidget> editorPage(GalleryLanguage language, EditorState state) {
+  auto scene = std::make_unique<AccountSheetScene>(language);
+  AccountGalleryModel& model = scene->model();
+  std::shared_ptr<AccountDraft> draft;
+  if (state == EditorState::history) {
+    Account account = model.checking;
+    account.groupName = galleryText(language, "Home", "Hogar").toStdString();
+    account.openingBalance = Money(152075, CurrencyCode::eur());
+    draft = std::make_shared<AccountDraft>(account, true);
+  } else {
+    draft = std::shared_ptr<AccountDraft>(newAccountDraft(model.store));
+  }
+  if (state == EditorState::card) {
+    draft->setName(galleryText(language, "Visa card", "Tarjeta Visa").toStdString());
+    draft->setType(AccountType::creditCard);
+    draft->setColorIndex(6);
+    draft->setCreditLimitText(language == GalleryLanguage::spanish ? "2500,00" : "2500.00");
+    draft->setStatementDay(25);
+    draft->setPaymentDueDay(5);
+    draft->setMinimumPaymentText("lots");
+  }
+  std::function<void(AccountEditorView::MoneyIn)> moneyIn;
+  if (state == EditorState::history) moneyIn = [](AccountEditorView::MoneyIn) {};
+  auto* view = new AccountEditorView(draft, model.store, moneyIn, [](const Account&) {});
+  scene->setSheet(view, 760);
+  if (state == EditorState::refused || state == EditorState::card) {
+    QFuture<void> refused = view->save();
+    scene->waitFor([refused] { return refused.isFinished(); });
+  }
+  return scene;
+}
+
 }  // namespace
+}  // namespace account_pages
 
 std::vector<GalleryPage> accountPages() {
+  using namespace account_pages;
   const auto deletion = [](DeletionState state) {
     return [state](GalleryLanguage language) { return deletionPage(language, state); };
+  };
+  const auto typeEditor = [](TypeEditorState state) {
+    return [state](GalleryLanguage language) { return typeEditorPage(language, state); };
+  };
+  const auto editor = [](EditorState state) {
+    return [state](GalleryLanguage language) { return editorPage(language, state); };
   };
   return {
       {QStringLiteral("account-delete-nothing-linked"), deletion(DeletionState::nothingLinked)},
@@ -217,6 +316,16 @@ std::vector<GalleryPage> accountPages() {
       {QStringLiteral("account-delete-refused"), deletion(DeletionState::refused)},
       {QStringLiteral("account-delete-archived"), deletion(DeletionState::archived)},
       {QStringLiteral("account-card-terms"), cardTermsPage},
+      {QStringLiteral("account-type-editor-new"), typeEditor(TypeEditorState::fresh)},
+      {QStringLiteral("account-type-editor-name-missing"),
+       typeEditor(TypeEditorState::nameMissing)},
+      {QStringLiteral("account-type-editor-debt"), typeEditor(TypeEditorState::editingDebt)},
+      {QStringLiteral("account-type-editor-delete-refused"),
+       typeEditor(TypeEditorState::deleteRefused)},
+      {QStringLiteral("account-editor-new"), editor(EditorState::fresh)},
+      {QStringLiteral("account-editor-refused"), editor(EditorState::refused)},
+      {QStringLiteral("account-editor-card"), editor(EditorState::card)},
+      {QStringLiteral("account-editor-history"), editor(EditorState::history)},
   };
 }
 
