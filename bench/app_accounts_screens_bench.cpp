@@ -4,6 +4,16 @@
 // read through the app model as the deletion sheet reads it; the deletion
 // sheet from being made to showing those counts; and the account editor on
 // that account from being made to drawn.
+//
+// Measured (Release, shared machine at load average 8; medians of 3), at
+// 100,000 transactions, the account touched by 25,166 of them:
+//   BM_DeletionImpactRead    519 ms   (the repository's one read: every
+//                                      entry of the touched transactions
+//                                      grouped to tell survivors apart)
+//   BM_DeletionSheetReady    505 ms   (the sheet shows its progress
+//                                      indicator meanwhile; the read runs off
+//                                      the user-interface thread)
+//   BM_AccountEditorOpen     9.6 ms
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
