@@ -238,6 +238,26 @@ TEST_F(DeleteAccount, ArchivingSavesAnArchivedCopyAndAnArchivedAccountOffersNoAr
   EXPECT_EQ(again->archiveButton(), nullptr);
 }
 
+TEST_F(DeleteAccount, UntilTheCountsArriveOnlyTheProgressShowsAndNothingCanBeDeleted) {
+  const Account wallet = seed("Wallet");
+  reload();
+  auto* view = new DeleteAccountView(s.store, wallet, [this](Outcome o) { outcomes.push_back(o); });
+  host = new kit::SheetHost(view, &window);
+  host->sheetChrome();
+  host->present();
+  EXPECT_FALSE(view->impact());
+  EXPECT_TRUE(view->loadingIndicator()->isVisibleTo(view));
+  EXPECT_FALSE(shows(view->nothingLinkedText(), view));
+  EXPECT_FALSE(shows(view->nameField(), view));
+  EXPECT_FALSE(view->deleteButton()->isEnabled());
+  waitFor(view->deleteAccount());
+  EXPECT_TRUE(stored(wallet.id).has_value());
+
+  waitFor(view->impactLoad());
+  EXPECT_FALSE(view->loadingIndicator()->isVisibleTo(view));
+  EXPECT_TRUE(view->deleteButton()->isEnabled());
+}
+
 TEST_F(DeleteAccount, CancelHandsBackNothing) {
   DeleteAccountView* view = present(seed("Wallet"));
   view->cancelButton()->click();
