@@ -74,5 +74,10 @@ std::vector<GalleryPage> fieldPages();
 std::vector<GalleryPage> libraryTabPages();
 // The space switcher: one space, several with the menu, switching, failed.
 std::vector<GalleryPage> spaceSwitcherPages();
+// The colour index picker in each chosen state.
+std::vector<GalleryPage> colorPickerPages();
+// The account screens: the deletion sheet, the card terms, the type editor
+// and the account editor in their states.
+std::vector<GalleryPage> accountPages();
 
 }  // namespace coffer::gallery
