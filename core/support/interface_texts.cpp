@@ -618,7 +618,6 @@ constexpr Translation kSpanish[] = {
     {"Archived", "Archivado"},
     {"Hidden when choosing a type. Accounts already using it keep it.",
      "Oculto al elegir un tipo. Las cuentas que ya lo usan lo conservan."},
-    {"Color", "Color"},
     {"Delete type", "Eliminar tipo"},
     {"{count, plural, =1 {One account is still this type. Move it to another type first.} other "
      "{# accounts are still this type. Move them to another type first.}}",
