@@ -66,5 +66,7 @@ std::vector<GalleryPage> keypadPages();
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
+// The category pickers: the browser, the menu and the checklist.
+std::vector<GalleryPage> categoryPages();
 
 }  // namespace coffer::gallery
