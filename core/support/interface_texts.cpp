@@ -522,7 +522,6 @@ constexpr Translation kSpanish[] = {
     {"Last 12 months", "Los últimos 12 meses"},
     // The colour index picker and the category editor.
     {"Color {number,number,integer}", "Color {number,number,integer}"},
-    {"New category", "Nueva categoría"},
     {"Edit category", "Editar categoría"},
     {"Expense or income", "Gasto o ingreso"},
     {"Expense", "Gasto"},
