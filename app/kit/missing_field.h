@@ -84,7 +84,10 @@ class GoesToMissing {
 
   void update(const std::optional<MissingField<Key>>& missing) {
     const std::optional<Key> target = MissingFields::goesTo(missing_, missing);
-    missing_ = missing;
+    // Reset, then copied only when present: gcc's optimiser otherwise warns
+    // that an absent value's payload may be read.
+    missing_.reset();
+    if (missing) missing_.emplace(*missing);
     if (target) {
       const auto found = fields_.find(*target);
       if (found != fields_.end() && found->second.row != nullptr && scroll_ != nullptr) {

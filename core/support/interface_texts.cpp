@@ -521,6 +521,18 @@ constexpr Translation kSpanish[] = {
     {"Last 3 months", "Los últimos 3 meses"},
     {"Year to date", "En lo que va de año"},
     {"Last 12 months", "Los últimos 12 meses"},
+    // The colour index picker and the category editor.
+    {"Color {number,number,integer}", "Color {number,number,integer}"},
+    {"Edit category", "Editar categoría"},
+    {"Expense or income", "Gasto o ingreso"},
+    {"Expense", "Gasto"},
+    {"Income", "Ingreso"},
+    {"Parent category", "Categoría superior"},
+    {"None (main category)", "Ninguna (categoría principal)"},
+    {"Carry leftover into next month", "Pasar lo que sobre al mes siguiente"},
+    {"Color", "Color"},
+    {"The rest of its settings can be changed later, under Categories.",
+     "El resto de sus ajustes se puede cambiar más tarde, en Categorías."},
     // The account editor.
     {"Give the account a name.", "Ponle un nombre a la cuenta."},
     {"That opening balance could not be read.", "No se ha podido leer ese saldo inicial."},
