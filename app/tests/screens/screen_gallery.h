@@ -79,5 +79,11 @@ std::vector<GalleryPage> colorPickerPages();
 // The account screens: the deletion sheet, the card terms, the type editor
 // and the account editor in their states.
 std::vector<GalleryPage> accountPages();
+// The category pickers: the browser, the menu and the checklist.
+std::vector<GalleryPage> categoryPages();
+// The colour index picker in each chosen state.
+std::vector<GalleryPage> colorPickerPages();
+// The category editor in both scopes, new and editing, refused and saving.
+std::vector<GalleryPage> categoryEditorPages();
 
 }  // namespace coffer::gallery
