@@ -69,7 +69,9 @@ class TwoFieldForm {
                                   : std::string("Pick an account.")));
     return false;
   }
-  void setMissing(std::optional<MissingField<Field>> missing) {
+  // Not inlined: with a constant empty value, GCC 12 warns of reading its
+  // payload on the branch that never runs (-Wmaybe-uninitialized).
+  [[gnu::noinline]] void setMissing(std::optional<MissingField<Field>> missing) {
     missing_ = std::move(missing);
     goes_.update(missing_);
     recheck();
