@@ -11,6 +11,7 @@
 #include "app/kit/design_tokens.h"
 #include "app/kit/glass.h"
 #include "app/kit/theme.h"
+#include "app/shell/library_tabs.h"
 #include "app/shell/navigator.h"
 #include "app/shell/top_bar.h"
 
@@ -43,15 +44,6 @@ class ShellToolBar final : public QToolBar {
     painter.fillRect(rect(), kit::tokenColor(kit::ColorToken::ground, kit::appearanceFor(this)));
   }
 };
-
-// Until the library tabs land: an empty row of the tabs' height.
-QWidget* makeSubTabRow(Navigator& navigator, const std::vector<Destination>& places) {
-  (void)navigator;
-  (void)places;
-  auto* row = new QWidget;
-  row->setFixedHeight(PlacePages::kTabStripHeight);
-  return row;
-}
 
 // Until the search palette lands: an empty layer over the window.
 QWidget* makeSearchPalette(Navigator& navigator, CofferStore& store) {
@@ -287,34 +279,34 @@ void Shell::followSubTabs(bool atOnce) {
   const auto group = tabGroup(navigator_.destination());
   std::optional<std::vector<Destination>> places;
   if (group) places = std::vector<Destination>(group->begin(), group->end());
-  if (places == subTabPlaces_ && (subTabs_ != nullptr) == places.has_value()) return;
+  if (places == subTabPlaces_) return;
   subTabPlaces_ = places;
-  QWidget* leaving = subTabs_;
-  subTabs_ = nullptr;
+  if (places && subTabs_ != nullptr) {
+    // Another group: the same row takes the new tabs, fading them in as the
+    // page arrives.
+    subTabs_->setPlaces(*places);
+    if (!atOnce) fade(subTabs_, 0.0, 1.0, Motion::pageArrive());
+    return;
+  }
   if (places) {
-    subTabs_ = makeSubTabRow(navigator_, *places);
+    subTabs_ = new LibraryTabs(navigator_, *places, this);
     subTabs_->setObjectName(QStringLiteral("subTabRow"));
-    subTabs_->setParent(this);
     layOutPages();
     subTabs_->show();
     subTabs_->raise();
-    // Another group's tabs take the row's place at once, fading in as the
-    // page arrives.
-    if (leaving != nullptr) {
-      delete leaving;
-      leaving = nullptr;
-    }
     if (!atOnce) fade(subTabs_, 0.0, 1.0, Motion::pageArrive());
+    return;
   }
-  if (leaving != nullptr) {
-    if (atOnce) {
-      delete leaving;
-    } else {
-      leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
-      leaving->setEnabled(false);
-      fade(leaving, 1.0, 0.0, Motion::pageArrive(), [leaving] { leaving->deleteLater(); });
-    }
+  LibraryTabs* leaving = subTabs_;
+  subTabs_ = nullptr;
+  if (leaving == nullptr) return;
+  if (atOnce) {
+    delete leaving;
+    return;
   }
+  leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+  leaving->setEnabled(false);
+  fade(leaving, 1.0, 0.0, Motion::pageArrive(), [leaving] { leaving->deleteLater(); });
 }
 
 void Shell::followSearching() {

@@ -35,6 +35,7 @@ namespace coffer {
 
 class BudgetScope;
 class CofferStore;
+class LibraryTabs;
 class Navigator;
 class TopBar;
 
@@ -107,7 +108,7 @@ class Shell : public QWidget {
   QToolBar* toolBar() const noexcept { return toolBar_; }
   // The sub-tab row shown now and the places it was made with; null and none
   // while the current place has no tab group.
-  QWidget* subTabRow() const noexcept { return subTabs_; }
+  LibraryTabs* subTabRow() const noexcept { return subTabs_; }
   const std::optional<std::vector<Destination>>& subTabPlaces() const noexcept {
     return subTabPlaces_;
   }
@@ -147,7 +148,7 @@ class Shell : public QWidget {
   QWidget* pageArea_;
   TopBar* topBar_;
   QPointer<QToolBar> toolBar_;
-  QPointer<QWidget> subTabs_;
+  QPointer<LibraryTabs> subTabs_;
   std::optional<std::vector<Destination>> subTabPlaces_;
   QPointer<QWidget> palette_;
   // The sub-tab and palette fades under way.

@@ -69,8 +69,8 @@ class TwoFieldForm {
                                   : std::string("Pick an account.")));
     return false;
   }
-  // Not inlined: with a constant empty value, GCC 12 warns of reading its
-  // payload on the branch that never runs (-Wmaybe-uninitialized).
+  // Kept out of line: gcc 12 at -O2 takes the empty note copied here for an
+  // unset one.
   [[gnu::noinline]] void setMissing(std::optional<MissingField<Field>> missing) {
     missing_ = std::move(missing);
     goes_.update(missing_);

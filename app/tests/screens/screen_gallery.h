@@ -66,5 +66,7 @@ std::vector<GalleryPage> keypadPages();
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
+// The library tabs of each tab group, several places selected in turn.
+std::vector<GalleryPage> libraryTabPages();
 
 }  // namespace coffer::gallery

@@ -11,6 +11,7 @@
 
 #include "app/kit/theme.h"
 #include "app/model/budget_scope.h"
+#include "app/shell/library_tabs.h"
 #include "app/shell/navigator.h"
 #include "app/shell/top_bar.h"
 #include "app/tests/support/store_fixture.h"
@@ -195,19 +196,23 @@ TEST_F(ShellTest, TheSubTabRowShowsTheCurrentGroupAndChangesOnlyWithTheGroup) {
       shell->subTabPlaces(),
       (std::vector<Destination>{Destination::accounts, Destination::banks, Destination::investments,
                                 Destination::debts, Destination::shared}));
-  QWidget* money = shell->subTabRow();
+  LibraryTabs* money = shell->subTabRow();
+  EXPECT_EQ(money->places(), *shell->subTabPlaces());
+  EXPECT_EQ(money->selectedPlace(), Destination::banks);
   EXPECT_EQ(money->geometry(), QRect(0, 0, shell->width(), PlacePages::kTabStripHeight));
   EXPECT_TRUE(isTopmostAt(*shell, money, {20, 20}));
 
   visit(Destination::accounts);
   EXPECT_EQ(shell->subTabRow(), money);
 
+  // Another group's tabs come in place, in the same row.
   navigator.go(Destination::reports);
-  ASSERT_NE(shell->subTabRow(), nullptr);
-  EXPECT_NE(shell->subTabRow(), money);
-  EXPECT_EQ(
-      shell->subTabPlaces(),
-      (std::vector<Destination>{Destination::reports, Destination::taxes, Destination::documents}));
+  EXPECT_EQ(shell->subTabRow(), money);
+  const std::vector<Destination> insightsGroup = {Destination::reports, Destination::taxes,
+                                                  Destination::documents};
+  EXPECT_EQ(shell->subTabPlaces(), insightsGroup);
+  EXPECT_EQ(money->places(), insightsGroup);
+  EXPECT_EQ(money->selectedPlace(), Destination::reports);
 
   // Leaving the groups, the row fades out and then goes.
   const QPointer<QWidget> insights = shell->subTabRow();
