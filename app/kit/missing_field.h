@@ -84,7 +84,13 @@ class GoesToMissing {
 
   void update(const std::optional<MissingField<Key>>& missing) {
     const std::optional<Key> target = MissingFields::goesTo(missing_, missing);
-    missing_ = missing;
+    // Emplaced rather than assigned: gcc 12 at -O2 takes the assignment of
+    // an empty value for a read of its unset field.
+    if (missing) {
+      missing_.emplace(*missing);
+    } else {
+      missing_.reset();
+    }
     if (target) {
       const auto found = fields_.find(*target);
       if (found != fields_.end() && found->second.row != nullptr && scroll_ != nullptr) {

@@ -13,6 +13,7 @@
 #include "app/kit/theme.h"
 #include "app/shell/library_tabs.h"
 #include "app/shell/navigator.h"
+#include "app/shell/search_palette.h"
 #include "app/shell/top_bar.h"
 
 namespace coffer {
@@ -20,6 +21,8 @@ namespace coffer {
 namespace {
 
 namespace Motion = kit::Motion;
+
+const QString kFadeName = QStringLiteral("fade");
 
 // The toolbar of the main window: the window's ground behind the top bar,
 // nothing of its own to move, hide or float.
@@ -44,13 +47,6 @@ class ShellToolBar final : public QToolBar {
     painter.fillRect(rect(), kit::tokenColor(kit::ColorToken::ground, kit::appearanceFor(this)));
   }
 };
-
-// Until the search palette lands: an empty layer over the window.
-QWidget* makeSearchPalette(Navigator& navigator, CofferStore& store) {
-  (void)navigator;
-  (void)store;
-  return new QWidget;
-}
 
 // Until the space switcher lands: none, which takes no room.
 QWidget* makeSpaceSwitcher(CofferStore& store) {
@@ -128,13 +124,15 @@ void PageLayer::place(const QRect& area) {
 }
 
 Shell::Shell(CofferStore& store, Navigator& navigator, BudgetScope& scope, const PlacePages& pages,
-             std::function<void()> openSettings, QWidget* parent)
+             std::function<void()> openSettings, SearchResultsBuilder searchResults,
+             QWidget* parent)
     : QWidget(parent),
       store_(store),
       navigator_(navigator),
       scope_(scope),
       pages_(pages),
-      openSettings_(std::move(openSettings)) {
+      openSettings_(std::move(openSettings)),
+      searchResults_(std::move(searchResults)) {
   setObjectName(QStringLiteral("shell"));
   new kit::LaidGround(this);
   pageArea_ = new QWidget(this);
@@ -154,6 +152,7 @@ Shell::Shell(CofferStore& store, Navigator& navigator, BudgetScope& scope, const
 Shell::~Shell() {
   // The toolbar lives in the window, the shell's for as long as the shell.
   if (toolBar_ != nullptr && toolBar_->parent() != this) delete toolBar_;
+  // So is the palette, laid over the whole window.
   if (palette_ != nullptr && palette_->parent() != this) delete palette_;
 }
 
@@ -197,7 +196,6 @@ void Shell::resizeEvent(QResizeEvent* event) {
   }
   pageArea_->setGeometry(rect());
   layOutPages();
-  layOutOverlays();
 }
 
 void Shell::placeChanged() {
@@ -231,19 +229,6 @@ void Shell::layOutPages() {
   if (subTabs_ != nullptr) subTabs_->setGeometry(0, 0, width(), PlacePages::kTabStripHeight);
 }
 
-bool Shell::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize && palette_ != nullptr && watched == palette_->parent()) {
-    layOutOverlays();
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void Shell::layOutOverlays() {
-  if (palette_ == nullptr) return;
-  QWidget* host = palette_->parentWidget();
-  palette_->setGeometry(host->rect());
-}
-
 void Shell::fade(QWidget* widget, double from, double to, const Motion::Animation& motion,
                  std::function<void()> done) {
   auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
@@ -253,7 +238,13 @@ void Shell::fade(QWidget* widget, double from, double to, const Motion::Animatio
   }
   effect->setEnabled(true);
   effect->setOpacity(from);
+  // A later fade takes over from one still under way.
+  for (auto* earlier :
+       widget->findChildren<QSequentialAnimationGroup*>(kFadeName, Qt::FindDirectChildrenOnly)) {
+    earlier->stop();
+  }
   auto* group = new QSequentialAnimationGroup(widget);
+  group->setObjectName(kFadeName);
   if (motion.delay > 0) group->addPause(static_cast<int>(motion.delay * 1000));
   auto* change = new QVariantAnimation(group);
   change->setStartValue(from);
@@ -314,25 +305,25 @@ void Shell::followSearching() {
   const Motion::Animation motion = Motion::Resolver{kit::currentLook().reduceMotion}.animation(
       Motion::Spring::snappy, Motion::Kind::settle);
   if (navigator_.isSearching()) {
-    if (palette_ != nullptr) return;
-    QWidget* host = window() != nullptr && qobject_cast<QMainWindow*>(window()) != nullptr
-                        ? window()
-                        : static_cast<QWidget*>(this);
-    palette_ = makeSearchPalette(navigator_, store_);
-    palette_->setObjectName(QStringLiteral("searchPalette"));
-    palette_->setParent(host);
-    palette_->setGeometry(host->rect());
+    // One palette for the life of the shell, over the whole window.
+    if (palette_ == nullptr) {
+      QWidget* host =
+          qobject_cast<QMainWindow*>(window()) != nullptr ? window() : static_cast<QWidget*>(this);
+      palette_ = new SearchPalette(navigator_, &store_, searchResults_, host);
+      palette_->setObjectName(QStringLiteral("searchPalette"));
+      palette_->hide();
+    }
+    palette_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     palette_->show();
     palette_->raise();
-    if (host != this) host->installEventFilter(this);
     fade(palette_, 0.0, 1.0, motion);
     return;
   }
-  if (palette_ == nullptr) return;
-  QWidget* leaving = palette_;
-  palette_ = nullptr;
-  leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
-  fade(leaving, 1.0, 0.0, motion, [leaving] { leaving->deleteLater(); });
+  if (palette_ == nullptr || palette_->isHidden()) return;
+  palette_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  fade(palette_, 1.0, 0.0, motion, [this] {
+    if (!navigator_.isSearching()) palette_->hide();
+  });
 }
 
 void Shell::settingsRequested() {

@@ -27,6 +27,7 @@
 
 #include "app/kit/density_motion.h"
 #include "app/shell/place_pages.h"
+#include "app/shell/search_palette.h"
 #include "core/navigation/destination.h"
 
 class QMainWindow;
@@ -87,9 +88,11 @@ class Shell : public QWidget {
   static bool isNarrowWidth(double width) noexcept { return width < kNarrowWidth; }
 
   // `store`, `navigator`, `scope` and `pages` outlive the shell.
-  // `openSettings` opens the settings window.
+  // `openSettings` opens the settings window; `searchResults` builds the
+  // results pane of the search palette (none: the area stays empty).
   Shell(CofferStore& store, Navigator& navigator, BudgetScope& scope, const PlacePages& pages,
-        std::function<void()> openSettings, QWidget* parent = nullptr);
+        std::function<void()> openSettings, SearchResultsBuilder searchResults = {},
+        QWidget* parent = nullptr);
   ~Shell() override;
 
   // Becomes the window's central widget and puts the top bar in its
@@ -112,8 +115,9 @@ class Shell : public QWidget {
   const std::optional<std::vector<Destination>>& subTabPlaces() const noexcept {
     return subTabPlaces_;
   }
-  // The search palette, null while not searching.
-  QWidget* searchPalette() const noexcept { return palette_; }
+  // The search palette, made at the first search and kept (hidden while
+  // not searching); null before.
+  SearchPalette* searchPalette() const noexcept { return palette_; }
 
   // Ends every running page, sub-tab and palette fade where it was heading.
   void settleMotion();
@@ -121,7 +125,6 @@ class Shell : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void placeChanged();
@@ -130,7 +133,6 @@ class Shell : public QWidget {
   void followSearching();
   void settingsRequested();
   void layOutPages();
-  void layOutOverlays();
   // Fades `widget` from one opacity to another; `done` runs at the end.
   void fade(QWidget* widget, double from, double to, const kit::Motion::Animation& motion,
             std::function<void()> done = {});
@@ -150,7 +152,8 @@ class Shell : public QWidget {
   QPointer<QToolBar> toolBar_;
   QPointer<LibraryTabs> subTabs_;
   std::optional<std::vector<Destination>> subTabPlaces_;
-  QPointer<QWidget> palette_;
+  SearchResultsBuilder searchResults_;
+  QPointer<SearchPalette> palette_;
   // The sub-tab and palette fades under way.
   std::vector<QPointer<QAbstractAnimation>> fades_;
 };

@@ -522,6 +522,9 @@ constexpr Translation kSpanish[] = {
     {"Last 3 months", "Los últimos 3 meses"},
     {"Year to date", "En lo que va de año"},
     {"Last 12 months", "Los últimos 12 meses"},
+    // The search palette and the undo banner.
+    {"Search", "Buscar"},
+    {"Undo", "Deshacer"},
     // The account editor.
     {"Give the account a name.", "Ponle un nombre a la cuenta."},
     {"That opening balance could not be read.", "No se ha podido leer ese saldo inicial."},

@@ -54,6 +54,8 @@ struct GalleryPage {
 std::vector<GalleryPage> kitPages();
 // The shell's: the lock screen and the privacy cover.
 std::vector<GalleryPage> shellPages();
+// The search palette: empty, typed, with a results pane of the gallery's own.
+std::vector<GalleryPage> searchPalettePages();
 std::vector<GalleryPage> kitControlPages();
 // Sheets of each kind, an alert over a sheet, a locked sheet, a form.
 std::vector<GalleryPage> sheetPages();

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   int written = 0;
   std::vector<coffer::gallery::GalleryPage> pages = coffer::gallery::kitPages();
   for (auto& page : coffer::gallery::shellPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::searchPalettePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::kitControlPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sheetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::numberPages()) pages.push_back(std::move(page));

@@ -44,6 +44,27 @@ struct CountingPages {
   PageObjects given;
 };
 
+// A results pane recording the texts it was given.
+class RecordingResults final : public SearchResultsPane {
+ public:
+  explicit RecordingResults(std::vector<std::string>& texts) : texts_(texts) {}
+  void showResultsFor(const std::string& text) override { texts_.push_back(text); }
+
+ private:
+  std::vector<std::string>& texts_;
+};
+
+struct CountingResults {
+  SearchResultsBuilder builder() {
+    return [this](const SearchResultsObjects&) -> SearchResultsPane* {
+      ++built;
+      return new RecordingResults(texts);
+    };
+  }
+  int built = 0;
+  std::vector<std::string> texts;
+};
+
 QLineEdit* stateOf(const PageLayer* layer) {
   return layer->page()->findChild<QLineEdit*>(QStringLiteral("state"));
 }
@@ -58,7 +79,8 @@ class ShellTest : public ::testing::Test {
  protected:
   ShellTest() {
     publishLanguage(AppLanguage::english);
-    shell = new Shell(s.store, navigator, scope, counting.pages, [this] { ++settingsOpened; });
+    shell = new Shell(
+        s.store, navigator, scope, counting.pages, [this] { ++settingsOpened; }, results.builder());
     shell->install(window);
     window.resize(1240, 820);
   }
@@ -80,6 +102,7 @@ class ShellTest : public ::testing::Test {
   FixedClock clock{CalendarDate{2026, 3, 15}};
   BudgetScope scope{clock};
   CountingPages counting;
+  CountingResults results;
   QMainWindow window;
   Shell* shell;
   int settingsOpened = 0;
@@ -238,19 +261,21 @@ TEST_F(ShellTest, TheSettingsRequestOpensTheWindowOnceAndIsSetBack) {
   EXPECT_FALSE(navigator.wantsSettingsWindow());
 }
 
-TEST_F(ShellTest, ASearchRequestOpensThePaletteOverTheWindowAndAPlaceChangeClosesIt) {
+TEST_F(ShellTest, ASearchRequestOpensOnePaletteOverTheWindowKeptForTheShellsLife) {
   show();
   EXPECT_EQ(shell->searchPalette(), nullptr);
   navigator.setSearchFocusRequest(navigator.searchFocusRequest() + 1);
   EXPECT_TRUE(navigator.isSearching());
-  QWidget* palette = shell->searchPalette();
+  SearchPalette* palette = shell->searchPalette();
   ASSERT_NE(palette, nullptr);
+  EXPECT_TRUE(palette->isVisible());
   EXPECT_EQ(palette->parentWidget(), &window);
   EXPECT_EQ(palette->geometry(), window.rect());
   EXPECT_TRUE(isTopmostAt(window, palette, {20, 20}));
   EXPECT_TRUE(isTopmostAt(window, palette, {20, window.height() - 20}));
+  ASSERT_EQ(results.built, 1);
 
-  // Asked again while open: it stays, the same palette.
+  // Asked again while open: it stays open.
   navigator.setSearchFocusRequest(navigator.searchFocusRequest() + 1);
   EXPECT_TRUE(navigator.isSearching());
   EXPECT_EQ(shell->searchPalette(), palette);
@@ -258,13 +283,27 @@ TEST_F(ShellTest, ASearchRequestOpensThePaletteOverTheWindowAndAPlaceChangeClose
   QApplication::processEvents();
   EXPECT_EQ(palette->geometry(), window.rect());
 
-  const QPointer<QWidget> closing = palette;
+  // A change of place closes it; it fades out and hides, and opens again
+  // as it was, its results pane and all.
+  navigator.setSearchText("bakery");
   navigator.go(Destination::budget);
   EXPECT_FALSE(navigator.isSearching());
-  EXPECT_EQ(shell->searchPalette(), nullptr);
+  EXPECT_TRUE(palette->testAttribute(Qt::WA_TransparentForMouseEvents));
   shell->settleMotion();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(closing.isNull());
+  EXPECT_FALSE(palette->isVisible());
+  navigator.setSearching(true);
+  EXPECT_EQ(shell->searchPalette(), palette);
+  EXPECT_TRUE(palette->isVisible());
+  EXPECT_FALSE(palette->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(palette->field()->text(), QStringLiteral("bakery"));
+  EXPECT_EQ(results.built, 1);
+  EXPECT_EQ(results.texts.back(), "bakery");
+
+  // Closing and reopening before the fade ends leaves it open.
+  navigator.setSearching(false);
+  navigator.setSearching(true);
+  shell->settleMotion();
+  EXPECT_TRUE(palette->isVisible());
 }
 
 }  // namespace
