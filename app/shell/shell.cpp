@@ -24,30 +24,6 @@ namespace Motion = kit::Motion;
 
 const QString kFadeName = QStringLiteral("fade");
 
-// The toolbar of the main window: the window's ground behind the top bar,
-// nothing of its own to move, hide or float.
-class ShellToolBar final : public QToolBar {
- public:
-  explicit ShellToolBar(QWidget* content) {
-    setObjectName(QStringLiteral("shellToolBar"));
-    setMovable(false);
-    setFloatable(false);
-    setAllowedAreas(Qt::TopToolBarArea);
-    setContextMenuPolicy(Qt::PreventContextMenu);
-    toggleViewAction()->setVisible(false);
-    setContentsMargins(0, 0, 0, 0);
-    layout()->setContentsMargins(0, 0, 0, 0);
-    layout()->setSpacing(0);
-    addWidget(content);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), kit::tokenColor(kit::ColorToken::ground, kit::appearanceFor(this)));
-  }
-};
-
 // Until the space switcher lands: none, which takes no room.
 QWidget* makeSpaceSwitcher(CofferStore& store) {
   (void)store;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -411,6 +412,24 @@ void TopBar::layOut() {
   const int left = std::max(lowest, std::min(centred, highest));
   middle->setGeometry(left, centredTop(centreSize.height()), centreSize.width(),
                       centreSize.height());
+}
+
+ShellToolBar::ShellToolBar(QWidget* content, QWidget* parent) : QToolBar(parent) {
+  setObjectName(QStringLiteral("shellToolBar"));
+  setMovable(false);
+  setFloatable(false);
+  setAllowedAreas(Qt::TopToolBarArea);
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  toggleViewAction()->setVisible(false);
+  setContentsMargins(0, 0, 0, 0);
+  layout()->setContentsMargins(0, 0, 0, 0);
+  layout()->setSpacing(0);
+  addWidget(content);
+}
+
+void ShellToolBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kit::tokenColor(kit::ColorToken::ground, kit::appearanceFor(this)));
 }
 
 }  // namespace coffer

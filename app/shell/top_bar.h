@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QToolBar>
 #include <QToolButton>
 #include <vector>
 
@@ -144,6 +145,19 @@ class TopBar : public QWidget {
   TopBarButton* search_;
   TopBarButton* new_;
   TopBarButton* ask_;
+};
+
+// The toolbar of the main window, which carries the top bar: the window's
+// ground behind it, nothing of its own to move, hide or float.
+class ShellToolBar : public QToolBar {
+  Q_OBJECT
+
+ public:
+  // `content` (the top bar) becomes the toolbar's one item.
+  explicit ShellToolBar(QWidget* content, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace coffer

@@ -70,5 +70,7 @@ std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
 // The library tabs of each tab group, several places selected in turn.
 std::vector<GalleryPage> libraryTabPages();
+// The top bar wide and narrow, the place tabs, the shell on a few places.
+std::vector<GalleryPage> shellFramePages();
 
 }  // namespace coffer::gallery
