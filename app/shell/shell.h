@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/kit/density_motion.h"
+#include "app/shell/library_tabs.h"
 #include "app/shell/place_pages.h"
 #include "app/shell/search_palette.h"
 #include "core/navigation/destination.h"
@@ -36,7 +37,6 @@ namespace coffer {
 
 class BudgetScope;
 class CofferStore;
-class LibraryTabs;
 class Navigator;
 class TopBar;
 

@@ -128,6 +128,7 @@ TopBarButton::TopBarButton(const QString& text, std::string symbol, QWidget* par
   setAccessibleName(text);
   setToolButtonStyle(Qt::ToolButtonIconOnly);
   setAutoRaise(true);
+  setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -266,7 +267,6 @@ TopBar::TopBar(CofferStore& store, Navigator& navigator, QWidget* spaceSwitcher,
     trailingRow->addWidget(button, 0, Qt::AlignVCenter);
   }
 
-  setTabOrder(brand_, tabs_);
   connect(&navigator_, &Navigator::destinationChanged, this, &TopBar::follow);
   refreshTexts();
   refreshIcons();
