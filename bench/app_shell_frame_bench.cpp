@@ -113,7 +113,7 @@ struct BenchPages {
 // One main window with its shell.
 struct ShellWindow {
   explicit ShellWindow(const PlacePages& pages)
-      : scope(clock), shell(new Shell(ledgerStore(), navigator, scope, pages, [] {})) {
+      : scope(clock), shell(new Shell(ledgerStore(), navigator, scope, pages, {})) {
     shell->install(window);
     window.resize(1240, 820);
     window.setAttribute(Qt::WA_DontShowOnScreen);

@@ -14,6 +14,7 @@
 #include "app/shell/library_tabs.h"
 #include "app/shell/navigator.h"
 #include "app/shell/search_palette.h"
+#include "app/shell/space_switcher.h"
 #include "app/shell/top_bar.h"
 
 namespace coffer {
@@ -23,12 +24,6 @@ namespace {
 namespace Motion = kit::Motion;
 
 const QString kFadeName = QStringLiteral("fade");
-
-// Until the space switcher lands: none, which takes no room.
-QWidget* makeSpaceSwitcher(CofferStore& store) {
-  (void)store;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -100,20 +95,24 @@ void PageLayer::place(const QRect& area) {
 }
 
 Shell::Shell(CofferStore& store, Navigator& navigator, BudgetScope& scope, const PlacePages& pages,
-             std::function<void()> openSettings, SearchResultsBuilder searchResults,
-             QWidget* parent)
+             Window window, QWidget* parent)
     : QWidget(parent),
       store_(store),
       navigator_(navigator),
       scope_(scope),
       pages_(pages),
-      openSettings_(std::move(openSettings)),
-      searchResults_(std::move(searchResults)) {
+      window_(std::move(window)) {
   setObjectName(QStringLiteral("shell"));
   new kit::LaidGround(this);
   pageArea_ = new QWidget(this);
   pageArea_->setObjectName(QStringLiteral("pageArea"));
-  topBar_ = new TopBar(store_, navigator_, makeSpaceSwitcher(store_));
+  QWidget* switcher = nullptr;
+  if (window_.spaces != nullptr) {
+    switcher = new SpaceSwitcher(store_, *window_.spaces, window_.defaults, [this] {
+      if (window_.openSettings) window_.openSettings();
+    });
+  }
+  topBar_ = new TopBar(store_, navigator_, switcher);
   toolBar_ = new ShellToolBar(topBar_);
   toolBar_->setParent(this);
   toolBar_->hide();
@@ -285,7 +284,7 @@ void Shell::followSearching() {
     if (palette_ == nullptr) {
       QWidget* host =
           qobject_cast<QMainWindow*>(window()) != nullptr ? window() : static_cast<QWidget*>(this);
-      palette_ = new SearchPalette(navigator_, &store_, searchResults_, host);
+      palette_ = new SearchPalette(navigator_, &store_, window_.searchResults, host);
       palette_->setObjectName(QStringLiteral("searchPalette"));
       palette_->hide();
     }
@@ -305,7 +304,7 @@ void Shell::followSearching() {
 void Shell::settingsRequested() {
   if (!navigator_.wantsSettingsWindow()) return;
   navigator_.setWantsSettingsWindow(false);
-  if (openSettings_) openSettings_();
+  if (window_.openSettings) window_.openSettings();
 }
 
 void Shell::settleMotion() {

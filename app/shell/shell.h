@@ -38,7 +38,9 @@ namespace coffer {
 class BudgetScope;
 class CofferStore;
 class Navigator;
+class SpaceBookModel;
 class TopBar;
+class UserDefaults;
 
 // One place's page and how far it is shown: 1 current and at rest, 0 faded
 // out (and then hidden). Below 1 the page is drawn through an opacity
@@ -87,12 +89,23 @@ class Shell : public QWidget {
   static constexpr double kNarrowWidth = 1180;
   static bool isNarrowWidth(double width) noexcept { return width < kNarrowWidth; }
 
-  // `store`, `navigator`, `scope` and `pages` outlive the shell.
-  // `openSettings` opens the settings window; `searchResults` builds the
-  // results pane of the search palette (none: the area stays empty).
+  // What the window gives the shell besides its model and navigator.
+  struct Window {
+    // Opens the settings window.
+    std::function<void()> openSettings;
+    // The spaces of the top bar's switcher, and the user defaults it keeps
+    // the settings pane in; without spaces there is no switcher.
+    SpaceBookModel* spaces = nullptr;
+    UserDefaults* defaults = nullptr;
+    // Builds the results pane of the search palette (none: the area stays
+    // empty).
+    SearchResultsBuilder searchResults;
+  };
+
+  // `store`, `navigator`, `scope`, `pages` and the window's spaces and
+  // defaults outlive the shell.
   Shell(CofferStore& store, Navigator& navigator, BudgetScope& scope, const PlacePages& pages,
-        std::function<void()> openSettings, SearchResultsBuilder searchResults = {},
-        QWidget* parent = nullptr);
+        Window window, QWidget* parent = nullptr);
   ~Shell() override;
 
   // Becomes the window's central widget and puts the top bar in its
@@ -141,7 +154,7 @@ class Shell : public QWidget {
   Navigator& navigator_;
   BudgetScope& scope_;
   const PlacePages& pages_;
-  std::function<void()> openSettings_;
+  Window window_;
   bool shown_ = false;
   bool narrow_ = false;
   std::vector<Destination> built_;
@@ -152,7 +165,6 @@ class Shell : public QWidget {
   QPointer<QToolBar> toolBar_;
   QPointer<LibraryTabs> subTabs_;
   std::optional<std::vector<Destination>> subTabPlaces_;
-  SearchResultsBuilder searchResults_;
   QPointer<SearchPalette> palette_;
   // The sub-tab and palette fades under way.
   std::vector<QPointer<QAbstractAnimation>> fades_;

@@ -26,6 +26,10 @@ constexpr Translation kSpanish[] = {
      "No se ha guardado nada, porque no hay ningún espacio abierto."},
     {"Personal", "Personal"},
     {"Recovered space", "Espacio recuperado"},
+    // The space switcher.
+    {"Change space", "Cambiar de espacio"},
+    {"Manage spaces…", "Gestionar espacios…"},
+    {"Spaces", "Espacios"},
     // The app model.
     {"Nothing was changed. Try again.", "No se ha cambiado nada. Inténtalo de nuevo."},
     {"This transaction could not be saved because its amounts do not match. Check the amounts and "

@@ -72,5 +72,7 @@ std::vector<GalleryPage> fieldPages();
 std::vector<GalleryPage> libraryTabPages();
 // The top bar wide and narrow, the place tabs, the shell on a few places.
 std::vector<GalleryPage> shellFramePages();
+// The space switcher: one space, several with the menu, switching, failed.
+std::vector<GalleryPage> spaceSwitcherPages();
 
 }  // namespace coffer::gallery

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::fieldPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::libraryTabPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::shellFramePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::spaceSwitcherPages()) pages.push_back(std::move(page));
   for (const auto& page : pages) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});

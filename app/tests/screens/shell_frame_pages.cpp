@@ -146,7 +146,7 @@ class ShellWindow final : public QMainWindow {
       navigator_.setSearchText(galleryText(language, "rent", "alquiler").toStdString());
       navigator_.setSearching(true);
     }
-    shell_ = new Shell(*store_, navigator_, scope_, pages_, [] {});
+    shell_ = new Shell(*store_, navigator_, scope_, pages_, {});
     shell_->install(*this);
   }
   // The shell goes before the navigator and pages it stands on.

@@ -11,12 +11,16 @@
 
 #include "app/kit/theme.h"
 #include "app/model/budget_scope.h"
+#include "app/model/space_book_model.h"
 #include "app/shell/library_tabs.h"
 #include "app/shell/navigator.h"
+#include "app/shell/space_switcher.h"
 #include "app/shell/top_bar.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
+#include "platform/user_defaults.h"
+#include "services/spaces/space_book.h"
 
 namespace coffer {
 namespace shell_test {
@@ -80,7 +84,8 @@ class ShellTest : public ::testing::Test {
   ShellTest() {
     publishLanguage(AppLanguage::english);
     shell = new Shell(
-        s.store, navigator, scope, counting.pages, [this] { ++settingsOpened; }, results.builder());
+        s.store, navigator, scope, counting.pages,
+        {.openSettings = [this] { ++settingsOpened; }, .searchResults = results.builder()});
     shell->install(window);
     window.resize(1240, 820);
   }
@@ -259,6 +264,44 @@ TEST_F(ShellTest, TheSettingsRequestOpensTheWindowOnceAndIsSetBack) {
   EXPECT_EQ(settingsOpened, 2);
   EXPECT_EQ(navigator.destination(), Destination::dashboard);
   EXPECT_FALSE(navigator.wantsSettingsWindow());
+}
+
+TEST(ShellSpacesTest, TheSwitcherFollowsTheBrandAndManagingSpacesOpensTheSettingsWindow) {
+  publishLanguage(AppLanguage::english);
+  testing::StoreSpace s;
+  auto book = std::make_shared<SpaceBook>(std::filesystem::path(s.space.folder.file("data")));
+  book->setList(SpaceList(
+      {{LedgerSpace::defaultID(), std::string("Home")}, {Uuid::random(), std::string("Work")}},
+      LedgerSpace::defaultID()));
+  SpaceBookModel spaces(book);
+  UserDefaults defaults(std::filesystem::path(s.space.folder.file("defaults.json")));
+  Navigator navigator;
+  FixedClock clock{CalendarDate{2026, 3, 15}};
+  BudgetScope scope{clock};
+  PlacePages pages;
+  int opened = 0;
+  QMainWindow window;
+  auto* shell =
+      new Shell(s.store, navigator, scope, pages,
+                {.openSettings = [&] { ++opened; }, .spaces = &spaces, .defaults = &defaults});
+  shell->install(window);
+  window.resize(1240, 820);
+  window.show();
+  QApplication::processEvents();
+
+  auto* switcher = qobject_cast<SpaceSwitcher*>(shell->topBar()->spaceSwitcher());
+  ASSERT_NE(switcher, nullptr);
+  EXPECT_TRUE(switcher->isVisible());
+  EXPECT_EQ(switcher->label(), QStringLiteral("Home"));
+  TopBar* bar = shell->topBar();
+  EXPECT_GT(switcher->mapTo(bar, QPoint(0, 0)).x(),
+            bar->brandButton()->mapTo(bar, QPoint(0, 0)).x());
+  EXPECT_LT(switcher->mapTo(bar, QPoint(switcher->width(), 0)).x(), bar->centre()->x());
+  const std::vector<kit::MenuEntry> entries = switcher->entries();
+  ASSERT_FALSE(entries.empty());
+  std::get<kit::MenuCommand>(entries.back()).action();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(defaults.text("settingsPane"), "general");
 }
 
 TEST_F(ShellTest, ASearchRequestOpensOnePaletteOverTheWindowKeptForTheShellsLife) {
