@@ -25,6 +25,12 @@ namespace Motion = kit::Motion;
 
 const QString kFadeName = QStringLiteral("fade");
 
+// The opacity a widget is drawn at now: 1 without a fade under way.
+double drawnOpacity(const QWidget* widget) {
+  const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(widget->graphicsEffect());
+  return effect != nullptr && effect->isEnabled() ? effect->opacity() : 1.0;
+}
+
 }  // namespace
 
 PageLayer::PageLayer(Destination place, QWidget* page, QWidget* parent)
@@ -272,7 +278,8 @@ void Shell::followSubTabs(bool atOnce) {
   }
   leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
   leaving->setEnabled(false);
-  fade(leaving, 1.0, 0.0, Motion::pageArrive(), [leaving] { leaving->deleteLater(); });
+  fade(leaving, drawnOpacity(leaving), 0.0, Motion::pageArrive(),
+       [leaving] { leaving->deleteLater(); });
 }
 
 void Shell::followSearching() {
@@ -288,15 +295,16 @@ void Shell::followSearching() {
       palette_->setObjectName(QStringLiteral("searchPalette"));
       palette_->hide();
     }
+    const double from = palette_->isHidden() ? 0.0 : drawnOpacity(palette_);
     palette_->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     palette_->show();
     palette_->raise();
-    fade(palette_, 0.0, 1.0, motion);
+    fade(palette_, from, 1.0, motion);
     return;
   }
   if (palette_ == nullptr || palette_->isHidden()) return;
   palette_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  fade(palette_, 1.0, 0.0, motion, [this] {
+  fade(palette_, drawnOpacity(palette_), 0.0, motion, [this] {
     if (!navigator_.isSearching()) palette_->hide();
   });
 }

@@ -79,6 +79,12 @@ bool isTopmostAt(QWidget& widget, QWidget* over, QPoint point) {
   return found != nullptr && (found == over || over->isAncestorOf(found));
 }
 
+// The opacity a row is drawn at: 1 without a fade of its own.
+double rowOpacity(const QWidget* row) {
+  const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(row->graphicsEffect());
+  return fade != nullptr && fade->isEnabled() ? fade->opacity() : 1.0;
+}
+
 class ShellTest : public ::testing::Test {
  protected:
   ShellTest() {
@@ -218,8 +224,12 @@ TEST_F(ShellTest, TheSubTabRowShowsTheCurrentGroupAndChangesOnlyWithTheGroup) {
     EXPECT_FALSE(shell->subTabPlaces()) << toText(place);
   }
 
-  visit(Destination::banks);
+  // Coming from a place without a group, the row fades in with the page.
+  navigator.go(Destination::banks);
   ASSERT_NE(shell->subTabRow(), nullptr);
+  EXPECT_EQ(rowOpacity(shell->subTabRow()), 0.0);
+  shell->settleMotion();
+  EXPECT_EQ(rowOpacity(shell->subTabRow()), 1.0);
   EXPECT_EQ(
       shell->subTabPlaces(),
       (std::vector<Destination>{Destination::accounts, Destination::banks, Destination::investments,
@@ -236,6 +246,7 @@ TEST_F(ShellTest, TheSubTabRowShowsTheCurrentGroupAndChangesOnlyWithTheGroup) {
   // Another group's tabs come in place, in the same row.
   navigator.go(Destination::reports);
   EXPECT_EQ(shell->subTabRow(), money);
+  EXPECT_EQ(rowOpacity(money), 0.0);
   const std::vector<Destination> insightsGroup = {Destination::reports, Destination::taxes,
                                                   Destination::documents};
   EXPECT_EQ(shell->subTabPlaces(), insightsGroup);
