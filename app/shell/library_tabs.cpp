@@ -249,7 +249,8 @@ void LibraryTabs::rebuild() {
 
 void LibraryTabs::follow() {
   std::optional<Destination> now;
-  if (navigator_ && std::ranges::find(places_, navigator_->destination()) != places_.end()) {
+  if (navigator_ &&
+      std::find(places_.begin(), places_.end(), navigator_->destination()) != places_.end()) {
     now = navigator_->destination();
   }
   if (now == selected_) return;
@@ -273,8 +274,8 @@ void LibraryTabs::follow() {
 std::vector<LibraryTab*> LibraryTabs::tabs() const { return tabs_; }
 
 LibraryTab* LibraryTabs::tab(Destination place) const {
-  const auto found =
-      std::ranges::find_if(tabs_, [place](const LibraryTab* tab) { return tab->place() == place; });
+  const auto found = std::find_if(tabs_.begin(), tabs_.end(),
+                                  [place](const LibraryTab* tab) { return tab->place() == place; });
   return found == tabs_.end() ? nullptr : *found;
 }
 
