@@ -324,6 +324,26 @@ TEST_F(TopBarTest, SearchOpensThePaletteOnceAndCtrlJAsksTheAssistantFromAnyPage)
   EXPECT_FALSE(navigator.isSearching());
 }
 
+TEST_F(TopBarTest, TabReachesEveryControlOfTheBarInOrder) {
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  std::vector<QWidget*> expected = {bar->brandButton()};
+  for (const Destination place : mainPlaces()) expected.push_back(bar->placeTabs()->tab(place));
+  expected.insert(expected.end(),
+                  {bar->libraryMenu(), bar->searchButton(), bar->newButton(), bar->askButton()});
+  bar->brandButton()->setFocus(Qt::TabFocusReason);
+  std::vector<QWidget*> reached = {QApplication::focusWidget()};
+  for (std::size_t i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(reached, expected);
+  // Space on a focused tab goes to its place.
+  QTest::keyClick(bar->placeTabs()->tab(Destination::commitments), Qt::Key_Space);
+  EXPECT_EQ(navigator.destination(), Destination::commitments);
+}
+
 TEST_F(TopBarTest, UnderReducedMotionThePillTravelsWithTheQuickEase) {
   const auto spring = PlaceTabs::pillMotion(false);
   EXPECT_EQ(spring.form, kit::Motion::Animation::Form::spring);
