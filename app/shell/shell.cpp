@@ -199,7 +199,6 @@ void Shell::build(Destination place, bool atOnce) {
     layers_.push_back(layer);
     layer->place(pageArea_->rect());
   }
-  current_ = place;
   for (PageLayer* layer : layers_) layer->setCurrent(layer->place() == place, atOnce);
   if (subTabs_ != nullptr) subTabs_->raise();
 }

@@ -159,7 +159,6 @@ class Shell : public QWidget {
   bool narrow_ = false;
   std::vector<Destination> built_;
   std::vector<PageLayer*> layers_;
-  std::optional<Destination> current_;
   QWidget* pageArea_;
   TopBar* topBar_;
   QPointer<QToolBar> toolBar_;
