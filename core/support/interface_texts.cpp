@@ -516,6 +516,16 @@ constexpr Translation kSpanish[] = {
     {"Plan", "Plan"},
     {"Insights", "Análisis"},
     {"Library", "Biblioteca"},
+    // The top bar of the main window.
+    {"Place", "Lugar"},
+    {"Search everything", "Buscar en todo"},
+    {"Search everything (Ctrl+K)", "Buscar en todo (Ctrl+K)"},
+    {"New", "Nuevo"},
+    {"New transaction", "Nuevo movimiento"},
+    {"Scan receipt", "Escanear tique"},
+    {"New account", "Nueva cuenta"},
+    {"Ask Tallyfern", "Preguntar a Tallyfern"},
+    {"Ask Tallyfern (Ctrl+J)", "Preguntar a Tallyfern (Ctrl+J)"},
     // Report periods.
     {"Last week", "La semana pasada"},
     {"This month", "Este mes"},

@@ -72,6 +72,8 @@ std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
 // The library tabs of each tab group, several places selected in turn.
 std::vector<GalleryPage> libraryTabPages();
+// The top bar wide and narrow, the place tabs, the shell on a few places.
+std::vector<GalleryPage> shellFramePages();
 // The space switcher: one space, several with the menu, switching, failed.
 std::vector<GalleryPage> spaceSwitcherPages();
 // The colour index picker in each chosen state.

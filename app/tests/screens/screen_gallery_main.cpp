@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::currencyPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::fieldPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::libraryTabPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::shellFramePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::spaceSwitcherPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::colorPickerPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::accountPages()) pages.push_back(std::move(page));
