@@ -648,7 +648,6 @@ constexpr Translation kSpanish[] = {
      "las dos cosas."},
     // The account editor.
     {"Edit account", "Editar cuenta"},
-    {"New account", "Nueva cuenta"},
     {"Account", "Cuenta"},
     {"Type", "Tipo"},
     {"Edit this type", "Editar este tipo"},
