@@ -199,6 +199,8 @@ class TreeModel final : public QAbstractItemModel {
       case Qt::DisplayRole:
       case Qt::AccessibleTextRole:
         return QString::fromStdString(c->name);
+      case Qt::SizeHintRole:
+        return QSize(0, Look::kHeight);
       case CategoryTreeRows::kIdentifierRole:
         return QString::fromLatin1(CategoryTreeRows::kAccessibleIdentifier);
       default:
@@ -249,6 +251,8 @@ CategoryTreeRows::CategoryTreeRows(CategoryTree tree, bool isSearching,
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   verticalScrollBar()->setSingleStep(Look::kHeight / 2);
   setMouseTracking(false);
+  // The rows' tiles stand on the sheet's ground (the kit's style sheet).
+  setProperty("kitTiledRows", true);
   setAutoFillBackground(false);
   viewport()->setAutoFillBackground(false);
   viewport()->setBackgroundRole(QPalette::NoRole);

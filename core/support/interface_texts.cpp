@@ -401,6 +401,7 @@ constexpr Translation kSpanish[] = {
     {"New category", "Nueva categoría"},
     {"Search categories", "Buscar categorías"},
     {"Default", "Predeterminada"},
+    {"Leave unchanged", "Dejar como está"},
     // The symbol picker and the icon browser.
     {"Icon", "Icono"},
     {"Change…", "Cambiar…"},

@@ -14,7 +14,9 @@
 #include "app/categories/category_browser.h"
 #include "app/categories/category_tree_rows.h"
 #include "app/kit/sheet_host.h"
+#include "app/kit/symbol_catalog.h"
 #include "app/tests/categories/category_fixture.h"
+#include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 
 namespace coffer {
@@ -207,6 +209,36 @@ TEST_F(CategoryMenuTest, SeeAllOpensTheBrowserOverTheOptions) {
   EXPECT_EQ(menu->field()->text(), QStringLiteral("Food › Groceries"));
   EXPECT_FALSE(menu->isBrowsing());
   EXPECT_EQ(writes, 1);
+}
+
+// The app model never offers valuation categories, so a menu over its
+// expense categories makes new ones as expenses.
+TEST_F(CategoryMenuTest, TheAppModelsCategoriesLeaveValuationOut) {
+  testing::StoreSpace space;
+  const Category food = testing::pickerCategory("Food", 0);
+  const Category change =
+      testing::pickerCategory("Market change", 1, std::nullopt, CategoryKind::valuation);
+  space.environment.categories->save(food);
+  space.environment.categories->save(change);
+  testing::waitFor(space.store.reload());
+  auto* menu = new CategoryMenu(
+      kit::Binding<std::optional<Uuid>>{[this] { return selection; },
+                                        [this](std::optional<Uuid> id) { selection = id; }},
+      space.store.categories(), {change.id, food.id}, std::nullopt, CategoryKind::income,
+      &space.store, "Category", &window);
+  menu->setPresenter(presenter);
+  menu->show();
+  EXPECT_EQ(menu->tree().flattened().size(), 1u);
+  EXPECT_EQ(open(menu), (Lines{"# Most used", "[ ] Food", "--", "> See all…"}));
+  EXPECT_EQ(menu->newCategoryKind(), CategoryKind::expense);
+  delete menu;
+}
+
+TEST(CategoryPickerSymbols, EverySymbolThePickersDrawHasAPicture) {
+  for (const char* name : {"list.bullet.indent", "plus", "checkmark", "checkmark.circle.fill",
+                           "chevron.right", "chevron.down"}) {
+    EXPECT_TRUE(kit::SymbolCatalog::resolves(name)) << name;
+  }
 }
 
 }  // namespace

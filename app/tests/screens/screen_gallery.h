@@ -70,5 +70,7 @@ std::vector<GalleryPage> fieldPages();
 std::vector<GalleryPage> colorPickerPages();
 // The category editor in both scopes, new and editing, refused and saving.
 std::vector<GalleryPage> categoryEditorPages();
+// The category pickers: the browser, the menu and the checklist.
+std::vector<GalleryPage> categoryPages();
 
 }  // namespace coffer::gallery
