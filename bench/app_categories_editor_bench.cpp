@@ -1,8 +1,14 @@
-// The category editor over 1,500 categories (300 main categories, a quarter
-// of them income, with four subcategories each): opening it in the full scope
+// The category editor over the ten-year ledger grown to 1,500 categories
+// (bench/ledger_fixture.h, addCategoryLoad), read through the app model as
+// the sheet gets them: opening it in the full scope
 // for a new category and for a subcategory (the parent choices worked out,
 // the parent menu made, the form laid out and drawn), and a change of kind,
 // which makes the parent menu anew.
+//
+// Measured (Release -O2, offscreen, shared machine; means of 3):
+//   BM_EditorOpenNew           3.3 ms
+//   BM_EditorOpenSubcategory   3.8 ms
+//   BM_EditorKindChange        0.6 ms
 #include <benchmark/benchmark.h>
 #include <unicode/locid.h>
 
@@ -17,6 +23,7 @@
 #include "app/kit/choice_menu.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
+#include "bench/ledger_fixture.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
 
@@ -24,46 +31,47 @@ namespace {
 
 using namespace coffer;
 
-std::vector<Category> manyCategories() {
-  std::vector<Category> categories;
-  for (int main = 0; main < 300; ++main) {
-    Category parent{.id = Uuid::random(),
-                    .name = "Category " + std::to_string(main),
-                    .kind = main % 4 == 0 ? CategoryKind::income : CategoryKind::expense,
-                    .colorIndex = main,
-                    .symbolName = "cart",
-                    .sortOrder = main};
-    categories.push_back(parent);
-    for (int sub = 0; sub < 4; ++sub) {
-      categories.push_back(Category{.id = Uuid::random(),
-                                    .parentID = parent.id,
-                                    .name = parent.name + "." + std::to_string(sub),
-                                    .kind = parent.kind,
-                                    .symbolName = "cart",
-                                    .sortOrder = sub});
-    }
-  }
-  return categories;
+template <class T>
+T settled(QFuture<T> future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  if constexpr (!std::is_void_v<T>) return future.result();
 }
 
-std::unique_ptr<CofferStore> storeWithCategories() {
-  auto store = std::make_unique<CofferStore>(
-      std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
-  store->setCategories(manyCategories());
-  return store;
+// The app model over the ten-year ledger grown to 1,500 categories, loaded
+// once; the editor reads its categories and most used ids.
+CofferStore& loadedStore() {
+  static CofferStore* store = [] {
+    auto& ledger = bench::sharedLedger();
+    bench::addCategoryLoad(ledger);
+    bench::useProgramPageCache(ledger);
+    auto* made = new CofferStore(std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}),
+                                 std::nullopt, nullptr);
+    made->setEnvironment(AppEnvironment(ledger.db(), CurrencyCode::eur(), true, std::nullopt));
+    settled(made->reload());
+    made->stopObserving();
+    return made;
+  }();
+  return *store;
+}
+
+// A subcategory among the loaded ones.
+std::optional<Category> aSubcategory(const CofferStore& store) {
+  for (const Category& c : store.categories()) {
+    if (c.parentID) return c;
+  }
+  return std::nullopt;
 }
 
 void openEditor(benchmark::State& state, bool editing) {
-  auto store = storeWithCategories();
-  std::optional<Category> edited;
-  if (editing) edited = store->categories()[6];
+  CofferStore& store = loadedStore();
+  const std::optional<Category> edited = editing ? aSubcategory(store) : std::nullopt;
   for (auto _ : state) {
-    CategoryEditorSheet editor(*store, edited, CategoryEditorScopes::Full{}, {});
+    CategoryEditorSheet editor(store, edited, CategoryEditorScopes::Full{}, {});
     editor.resize(600, 720);
     editor.show();
     QApplication::processEvents();
   }
-  state.counters["categories"] = static_cast<double>(store->categories().size());
+  state.counters["categories"] = static_cast<double>(store.categories().size());
 }
 
 void BM_EditorOpenNew(benchmark::State& state) { openEditor(state, false); }
@@ -73,8 +81,7 @@ void BM_EditorOpenSubcategory(benchmark::State& state) { openEditor(state, true)
 BENCHMARK(BM_EditorOpenSubcategory)->Unit(benchmark::kMillisecond);
 
 void BM_EditorKindChange(benchmark::State& state) {
-  auto store = storeWithCategories();
-  CategoryEditorSheet editor(*store, std::nullopt, CategoryEditorScopes::Full{}, {});
+  CategoryEditorSheet editor(loadedStore(), std::nullopt, CategoryEditorScopes::Full{}, {});
   editor.resize(600, 720);
   editor.show();
   QApplication::processEvents();

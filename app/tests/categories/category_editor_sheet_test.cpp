@@ -344,6 +344,11 @@ TEST_F(CategoryEditor, ParentChoicesAreTheOtherMainCategoriesOfTheKindAndFollowI
   EXPECT_EQ(names(editor->parentMenu()->options()), (std::vector<std::string>{"Home", "Food"}));
   EXPECT_EQ(editor->parentMenu()->labelText(), QStringLiteral("Home"));
   EXPECT_EQ(editor->parentMenu()->newCategoryKind(), CategoryKind::expense);
+  // A main category the app model loads later is offered at once.
+  s.environment.categories->save(category("Travel", 6));
+  waitFor(s.store.reload());
+  EXPECT_EQ(names(editor->parentMenu()->options()),
+            (std::vector<std::string>{"Home", "Food", "Travel"}));
 
   // Switching the kind offers the income main categories; the old parent
   // is dropped when saving.
@@ -366,7 +371,7 @@ TEST_F(CategoryEditor, ParentChoicesAreTheOtherMainCategoriesOfTheKindAndFollowI
   // no parent row.
   waitFor(s.store.reload());
   CategoryEditorSheet* foodEditor = present(Full{}, food);
-  EXPECT_EQ(names(foodEditor->parentOptions()), std::vector<std::string>{"Home"});
+  EXPECT_EQ(names(foodEditor->parentOptions()), (std::vector<std::string>{"Home", "Travel"}));
   delete host.data();
   saved.clear();
   s.environment.categories->save(category("Lunch", 0, CategoryKind::expense, food.id));
