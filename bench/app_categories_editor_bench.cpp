@@ -6,8 +6,8 @@
 // which makes the parent menu anew.
 //
 // Measured (Release -O2, offscreen, shared machine; means of 3):
-//   BM_EditorOpenNew           3.3 ms
-//   BM_EditorOpenSubcategory   3.8 ms
+//   BM_EditorOpenNew           3.2 ms
+//   BM_EditorOpenSubcategory   2.9 ms
 //   BM_EditorKindChange        0.6 ms
 #include <benchmark/benchmark.h>
 #include <unicode/locid.h>
@@ -37,21 +37,35 @@ T settled(QFuture<T> future) {
   if constexpr (!std::is_void_v<T>) return future.result();
 }
 
-// The app model over the ten-year ledger grown to 1,500 categories, loaded
-// once; the editor reads its categories and most used ids.
-CofferStore& loadedStore() {
-  static CofferStore* store = [] {
+// What the app model loads from the ten-year ledger grown to 1,500
+// categories, read once.
+struct Loaded {
+  std::vector<Category> categories;
+  std::vector<Uuid> mostUsed;
+};
+
+const Loaded& loaded() {
+  static const Loaded read = [] {
     auto& ledger = bench::sharedLedger();
     bench::addCategoryLoad(ledger);
     bench::useProgramPageCache(ledger);
-    auto* made = new CofferStore(std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}),
-                                 std::nullopt, nullptr);
-    made->setEnvironment(AppEnvironment(ledger.db(), CurrencyCode::eur(), true, std::nullopt));
-    settled(made->reload());
-    made->stopObserving();
-    return made;
+    CofferStore store(std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}), std::nullopt,
+                      nullptr);
+    store.setEnvironment(AppEnvironment(ledger.db(), CurrencyCode::eur(), true, std::nullopt));
+    settled(store.reload());
+    store.stopObserving();
+    return Loaded{store.categories(), store.mostUsedCategoryIDs()};
   }();
-  return *store;
+  return read;
+}
+
+// An app model holding those lists, as the editor reads them.
+std::unique_ptr<CofferStore> loadedStore() {
+  auto store = std::make_unique<CofferStore>(
+      std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}), std::nullopt, nullptr);
+  store->setCategories(loaded().categories);
+  store->setMostUsedCategoryIDs(loaded().mostUsed);
+  return store;
 }
 
 // A subcategory among the loaded ones.
@@ -63,15 +77,15 @@ std::optional<Category> aSubcategory(const CofferStore& store) {
 }
 
 void openEditor(benchmark::State& state, bool editing) {
-  CofferStore& store = loadedStore();
-  const std::optional<Category> edited = editing ? aSubcategory(store) : std::nullopt;
+  std::unique_ptr<CofferStore> store = loadedStore();
+  const std::optional<Category> edited = editing ? aSubcategory(*store) : std::nullopt;
   for (auto _ : state) {
-    CategoryEditorSheet editor(store, edited, CategoryEditorScopes::Full{}, {});
+    CategoryEditorSheet editor(*store, edited, CategoryEditorScopes::Full{}, {});
     editor.resize(600, 720);
     editor.show();
     QApplication::processEvents();
   }
-  state.counters["categories"] = static_cast<double>(store.categories().size());
+  state.counters["categories"] = static_cast<double>(store->categories().size());
 }
 
 void BM_EditorOpenNew(benchmark::State& state) { openEditor(state, false); }
@@ -81,7 +95,8 @@ void BM_EditorOpenSubcategory(benchmark::State& state) { openEditor(state, true)
 BENCHMARK(BM_EditorOpenSubcategory)->Unit(benchmark::kMillisecond);
 
 void BM_EditorKindChange(benchmark::State& state) {
-  CategoryEditorSheet editor(loadedStore(), std::nullopt, CategoryEditorScopes::Full{}, {});
+  std::unique_ptr<CofferStore> store = loadedStore();
+  CategoryEditorSheet editor(*store, std::nullopt, CategoryEditorScopes::Full{}, {});
   editor.resize(600, 720);
   editor.show();
   QApplication::processEvents();
