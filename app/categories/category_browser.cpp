@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/categories/category_editor_sheet.h"
 #include "app/categories/category_picking.h"
 #include "app/categories/category_tree_rows.h"
 #include "app/kit/form_style.h"
@@ -70,6 +71,11 @@ CategoryBrowser::CategoryBrowser(CategoryTree tree, Selection selection,
       [this](const Uuid& id) { return isChosen(id); }, [this](const Uuid& id) { pick(id); });
   rows_->setAccessibleName(browserText("Categories"));
   list->addWidget(rows_, 1);
+  if (store_ != nullptr) {
+    newCategory_ =
+        CategoryPickRow::command(browserText("New category"), "plus", [this] { create(); });
+    list->addWidget(newCategory_);
+  }
   column->addLayout(list, 1);
 
   stack_ = new kit::SheetStack(page, this);
@@ -90,6 +96,7 @@ CategoryBrowser::CategoryBrowser(CategoryTree tree, Selection selection,
   setFocusProxy(search_);
   QWidget::setTabOrder(search_, noneRow_ != nullptr ? static_cast<QWidget*>(noneRow_) : rows_);
   if (noneRow_ != nullptr) QWidget::setTabOrder(noneRow_, rows_);
+  if (newCategory_ != nullptr) QWidget::setTabOrder(rows_, newCategory_);
 
   connect(close_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(search_, &QLineEdit::textChanged, this, [this] { applyQuery(); });
@@ -128,6 +135,20 @@ bool CategoryBrowser::isChosen(const Uuid& id) const {
 
 std::optional<CategoryKind> CategoryBrowser::newCategoryKind() const {
   return commonKind(tree_, tree_.branches.empty(), makes_);
+}
+
+void CategoryBrowser::create() {
+  if (store_ == nullptr || editorSheet_) return;
+  const QPointer<CategoryBrowser> self(this);
+  editorSheet_ = presentCategoryEditor(
+      this, *store_, CategoryEditorScopes::Quick{newCategoryKind()}, [self](const Category& saved) {
+        if (self) self->pick(saved.id);
+      });
+  connect(editorSheet_, &QDialog::finished, this, [this] { editorSheet_.clear(); });
+}
+
+CategoryEditorSheet* CategoryBrowser::editor() const {
+  return editorSheet_ ? qobject_cast<CategoryEditorSheet*>(editorSheet_->content()) : nullptr;
 }
 
 kit::SheetHost* presentCategoryBrowser(CategoryBrowser* browser, QWidget* over) {

@@ -24,6 +24,7 @@ class QLineEdit;
 namespace coffer {
 
 class CofferStore;
+class CategoryEditorSheet;
 class CategoryPickRow;
 class CategoryTreeRows;
 
@@ -70,6 +71,13 @@ class CategoryBrowser : public QWidget {
   QLineEdit* searchField() const noexcept { return search_; }
   CategoryPickRow* noneRow() const noexcept { return noneRow_; }
   CategoryTreeRows* rows() const noexcept { return rows_; }
+  // "New category": null without an app model.
+  CategoryPickRow* newCategoryButton() const noexcept { return newCategory_; }
+  // Opens the category editor in its quick scope; the saved category is
+  // picked.
+  void create();
+  bool isCreating() const noexcept { return !editorSheet_.isNull(); }
+  CategoryEditorSheet* editor() const;
   // "Cancel" for one category, "Done" for several.
   kit::PillButton* closeButton() const noexcept { return close_; }
 
@@ -89,7 +97,9 @@ class CategoryBrowser : public QWidget {
   QLineEdit* search_ = nullptr;
   CategoryPickRow* noneRow_ = nullptr;
   CategoryTreeRows* rows_ = nullptr;
+  CategoryPickRow* newCategory_ = nullptr;
   kit::PillButton* close_ = nullptr;
+  QPointer<kit::SheetHost> editorSheet_;
 };
 
 // Shows `browser` in a sheet of the shared chrome over `over`'s window.

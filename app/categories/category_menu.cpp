@@ -1,6 +1,7 @@
 #include "app/categories/category_menu.h"
 
 #include "app/categories/category_browser.h"
+#include "app/categories/category_editor_sheet.h"
 #include "app/categories/category_picking.h"
 #include "app/kit/sheet_host.h"
 #include "core/support/interface_texts.h"
@@ -97,6 +98,11 @@ std::vector<kit::MenuEntry> CategoryMenu::entries() {
   list.push_back(kit::MenuCommand{menuText("See all…"), "list.bullet.indent", [self] {
                                     if (self) self->browse();
                                   }});
+  if (store_ != nullptr) {
+    list.push_back(kit::MenuCommand{menuText("New category"), "plus", [self] {
+                                      if (self) self->create();
+                                    }});
+  }
   return list;
 }
 
@@ -113,6 +119,20 @@ void CategoryMenu::browse() {
   browserSheet_ = presentCategoryBrowser(browser, this);
   // Closed in any way, it no longer counts, though it is deleted later.
   connect(browserSheet_, &QDialog::finished, this, [this] { browserSheet_.clear(); });
+}
+
+void CategoryMenu::create() {
+  if (store_ == nullptr || editorSheet_) return;
+  const QPointer<CategoryMenu> self(this);
+  editorSheet_ = presentCategoryEditor(
+      this, *store_, CategoryEditorScopes::Quick{newCategoryKind()}, [self](const Category& saved) {
+        if (self) self->choose(saved.id);
+      });
+  connect(editorSheet_, &QDialog::finished, this, [this] { editorSheet_.clear(); });
+}
+
+CategoryEditorSheet* CategoryMenu::editor() const {
+  return editorSheet_ ? qobject_cast<CategoryEditorSheet*>(editorSheet_->content()) : nullptr;
 }
 
 CategoryBrowser* CategoryMenu::browser() const {

@@ -3,7 +3,8 @@
 // caller's no-category text or "Select", whose menu is built at each click
 // from the current inputs: the no-category choice, the chosen category
 // ticked, up to three most used categories, "See all…" (the category
-// browser over every option) and "New category" with an app model at hand.
+// browser over every option) and "New category" (the category editor in
+// its quick scope) with an app model at hand.
 // The only thing written is the caller's selection.
 #pragma once
 
@@ -20,6 +21,7 @@ namespace coffer {
 
 class CofferStore;
 class CategoryBrowser;
+class CategoryEditorSheet;
 
 namespace kit {
 class SheetHost;
@@ -61,6 +63,11 @@ class CategoryMenu : public kit::MenuPicker {
   void browse();
   bool isBrowsing() const noexcept { return !browserSheet_.isNull(); }
   CategoryBrowser* browser() const;
+  // Opens the category editor in its quick scope; the saved category
+  // becomes the selection. Nothing without an app model.
+  void create();
+  bool isCreating() const noexcept { return !editorSheet_.isNull(); }
+  CategoryEditorSheet* editor() const;
 
  private:
   // Shared with the field's text, which the base asks for while it is made.
@@ -79,6 +86,7 @@ class CategoryMenu : public kit::MenuPicker {
   std::shared_ptr<Inputs> inputs_;
   CofferStore* store_;
   QPointer<kit::SheetHost> browserSheet_;
+  QPointer<kit::SheetHost> editorSheet_;
 };
 
 }  // namespace coffer

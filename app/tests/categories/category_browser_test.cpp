@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/categories/category_editor_sheet.h"
 #include "app/categories/category_tree_rows.h"
 #include "app/kit/glass.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/tests/categories/category_fixture.h"
+#include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 
 namespace coffer {
@@ -38,7 +40,8 @@ class CategoryBrowserTest : public ::testing::Test {
   void TearDown() override { publishLanguage(AppLanguage::system); }
 
   // A browser for one category in a sheet over the window.
-  CategoryBrowser* one(std::optional<std::string> none = std::nullopt) {
+  CategoryBrowser* one(std::optional<std::string> none = std::nullopt,
+                       CofferStore* store = nullptr) {
     auto* browser = new CategoryBrowser(
         c.tree(),
         CategoryBrowser::One{kit::Binding<std::optional<Uuid>>{[this] { return single; },
@@ -46,17 +49,19 @@ class CategoryBrowserTest : public ::testing::Test {
                                                                  single = id;
                                                                  ++writes;
                                                                }}},
-        std::move(none), std::nullopt);
+        std::move(none), std::nullopt, store);
     sheet = presentCategoryBrowser(browser, &window);
     return browser;
   }
-  CategoryBrowser* many() {
-    auto* browser = new CategoryBrowser(
-        c.tree(), kit::Binding<std::vector<Uuid>>{[this] { return chosen; },
-                                                  [this](std::vector<Uuid> ids) {
-                                                    chosen = std::move(ids);
-                                                    ++writes;
-                                                  }});
+  CategoryBrowser* many(CofferStore* store = nullptr) {
+    auto* browser =
+        new CategoryBrowser(c.tree(),
+                            kit::Binding<std::vector<Uuid>>{[this] { return chosen; },
+                                                            [this](std::vector<Uuid> ids) {
+                                                              chosen = std::move(ids);
+                                                              ++writes;
+                                                            }},
+                            store);
     sheet = presentCategoryBrowser(browser, &window);
     return browser;
   }
@@ -208,6 +213,54 @@ TEST_F(CategoryBrowserTest, ManyChoicesTickAndUntickInPlace) {
   QTest::mouseClick(browser->closeButton(), Qt::LeftButton);
   EXPECT_FALSE(sheetOpen());
   EXPECT_EQ(writes, 2);
+}
+
+// Saves a category named `name` in the editor the browser opened; the id
+// the editor fixed for it.
+Uuid saveNew(CategoryBrowser& browser, const char* name) {
+  if (browser.newCategoryButton() == nullptr) {
+    ADD_FAILURE() << "no New category";
+    return {};
+  }
+  EXPECT_EQ(browser.newCategoryButton()->content().title, QStringLiteral("New category"));
+  QTest::mouseClick(browser.newCategoryButton(), Qt::LeftButton);
+  CategoryEditorSheet* editor = browser.editor();
+  if (editor == nullptr) {
+    ADD_FAILURE() << "no editor";
+    return {};
+  }
+  // The tree holds expenses and an income: the editor keeps its own kind.
+  EXPECT_EQ(editor->scope(), CategoryEditorScope(CategoryEditorScopes::Quick{std::nullopt}));
+  const Uuid id = editor->categoryID();
+  editor->nameField()->setText(QString::fromUtf8(name));
+  testing::waitFor(editor->save());
+  return id;
+}
+
+TEST_F(CategoryBrowserTest, ANewCategoryIsPickedWhenItIsSaved) {
+  CategoryBrowser* without = one();
+  EXPECT_EQ(without->newCategoryButton(), nullptr);
+  QTest::mouseClick(without->closeButton(), Qt::LeftButton);
+
+  testing::StoreSpace space;
+  // One category: the saved one is written and both sheets close.
+  CategoryBrowser* browser = one(std::nullopt, &space.store);
+  const Uuid books = saveNew(*browser, "Books");
+  const std::vector<Category> stored = space.environment.categories->categories(false);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].name, "Books");
+  EXPECT_EQ(stored[0].id, books);
+  EXPECT_EQ(single, books);
+  EXPECT_EQ(writes, 1);
+  EXPECT_FALSE(sheetOpen());
+
+  // Several: appended at the end of the chosen list, the browser stays.
+  chosen = {c.travel.id};
+  browser = many(&space.store);
+  const Uuid music = saveNew(*browser, "Music");
+  EXPECT_EQ(chosen, (std::vector<Uuid>{c.travel.id, music}));
+  EXPECT_TRUE(sheetOpen());
+  EXPECT_FALSE(browser->isCreating());
 }
 
 }  // namespace

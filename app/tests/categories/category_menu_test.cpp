@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/categories/category_browser.h"
+#include "app/categories/category_editor_sheet.h"
 #include "app/categories/category_tree_rows.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/symbol_catalog.h"
@@ -229,8 +231,66 @@ TEST_F(CategoryMenuTest, TheAppModelsCategoriesLeaveValuationOut) {
   menu->setPresenter(presenter);
   menu->show();
   EXPECT_EQ(menu->tree().flattened().size(), 1u);
-  EXPECT_EQ(open(menu), (Lines{"# Most used", "[ ] Food", "--", "> See all…"}));
+  EXPECT_EQ(open(menu), (Lines{"# Most used", "[ ] Food", "--", "> See all…", "> New category"}));
   EXPECT_EQ(menu->newCategoryKind(), CategoryKind::expense);
+  delete menu;
+}
+
+TEST_F(CategoryMenuTest, NewCategoryOpensTheQuickEditorAndSelectsWhatItSaved) {
+  testing::StoreSpace space;
+  struct Case {
+    const char* label;
+    std::vector<Category> options;
+    std::optional<CategoryKind> makes;
+    std::optional<CategoryKind> kind;
+  };
+  for (const Case& each : std::vector<Case>{
+           {"all expense", c.expenses(), CategoryKind::income, CategoryKind::expense},
+           {"two kinds", c.all(), CategoryKind::income, std::nullopt},
+           {"nothing offered", {}, CategoryKind::income, CategoryKind::income},
+           {"nothing offered, no makes", {}, std::nullopt, CategoryKind::expense},
+       }) {
+    SCOPED_TRACE(each.label);
+    auto* menu = new CategoryMenu(kit::Binding<std::optional<Uuid>>{[this] { return selection; },
+                                                                    [this](std::optional<Uuid> id) {
+                                                                      selection = id;
+                                                                      ++writes;
+                                                                    }},
+                                  each.options, {}, std::string("Leave unchanged"), each.makes,
+                                  &space.store, "Category", &window);
+    menu->setPresenter(presenter);
+    menu->show();
+    EXPECT_EQ(open(menu, 2), (Lines{"[x] Leave unchanged", "--", "> See all…", "> New category"}));
+    ASSERT_TRUE(menu->isCreating());
+    EXPECT_EQ(menu->editor()->scope(), CategoryEditorScope(CategoryEditorScopes::Quick{each.kind}));
+    QTest::mouseClick(menu->editor()->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(menu->isCreating());
+    delete menu;
+  }
+  EXPECT_EQ(writes, 0);
+
+  auto* menu = new CategoryMenu(kit::Binding<std::optional<Uuid>>{[this] { return selection; },
+                                                                  [this](std::optional<Uuid> id) {
+                                                                    selection = id;
+                                                                    ++writes;
+                                                                  }},
+                                c.expenses(), {}, std::nullopt, std::nullopt, &space.store,
+                                "Category", &window);
+  menu->setPresenter(presenter);
+  menu->show();
+  open(menu, 1);  // See all, New category
+  ASSERT_TRUE(menu->isCreating());
+  const Uuid made = menu->editor()->categoryID();
+  menu->editor()->nameField()->setText(QStringLiteral("Books"));
+  testing::waitFor(menu->editor()->save());
+  EXPECT_FALSE(menu->isCreating());
+  EXPECT_EQ(selection, made);
+  EXPECT_EQ(writes, 1);
+  // Named once the caller offers it.
+  EXPECT_EQ(menu->field()->text(), QStringLiteral("Select"));
+  testing::waitFor(space.store.reload());
+  menu->setOptions(space.store.categories());
+  EXPECT_EQ(menu->field()->text(), QStringLiteral("Books"));
   delete menu;
 }
 

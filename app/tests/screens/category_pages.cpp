@@ -20,6 +20,8 @@
 #include "app/kit/popup_menu.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
+#include "app/model/coffer_store.h"
+#include "core/dates/clock.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -67,12 +69,26 @@ struct Household {
       travel, gifts;
 };
 
+// An app model over an empty ledger of its own, which makes "New category"
+// available.
+struct CategoryGalleryModel {
+  CategoryGalleryModel()
+      : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
+        store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
+    store.setEnvironment(environment);
+  }
+  AppEnvironment environment;
+  CofferStore store;
+};
+
 // The window with the browser's sheet over it, the window dimmed behind.
 class BrowserScene : public QWidget {
  public:
   BrowserScene(GalleryLanguage language, std::vector<Category> options, bool many,
                const char* query, std::optional<Uuid> chosenOne, std::vector<Uuid> chosenMany)
-      : chosenOne_(chosenOne), chosenMany_(std::move(chosenMany)) {
+      : model_(std::make_unique<CategoryGalleryModel>()),
+        chosenOne_(chosenOne),
+        chosenMany_(std::move(chosenMany)) {
     auto* column = new QVBoxLayout;
     column->addStretch(1);
     window_ = headedWindow(galleryText(language, "New transaction", "Nuevo movimiento"), column)
@@ -91,7 +107,7 @@ class BrowserScene : public QWidget {
           tree,
           CategoryBrowser::One{kit::Binding<std::optional<Uuid>>{
               [this] { return chosenOne_; }, [this](std::optional<Uuid> id) { chosenOne_ = id; }}},
-          std::string("Leave unchanged"), std::nullopt);
+          std::string("Leave unchanged"), std::nullopt, &model_->store);
     }
     browser->searchField()->setText(QString::fromUtf8(query));
     sheet_ = new kit::SheetHost(browser, this);
@@ -110,7 +126,14 @@ class BrowserScene : public QWidget {
     sheet_->raise();
   }
 
+ public:
+  ~BrowserScene() override {
+    // The widgets go before the app model they read.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+
  private:
+  std::unique_ptr<CategoryGalleryModel> model_;
   std::optional<Uuid> chosenOne_;
   std::vector<Uuid> chosenMany_;
   QWidget* window_;
@@ -134,6 +157,10 @@ std::unique_ptr<QWidget> manyBrowserPage(GalleryLanguage language) {
 // A page that keeps the values its controls are bound to.
 class BoundPage : public QWidget {
  public:
+  ~BoundPage() override {
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+  std::unique_ptr<CategoryGalleryModel> model = std::make_unique<CategoryGalleryModel>();
   std::vector<std::optional<Uuid>> chosenOnes = std::vector<std::optional<Uuid>>(4);
   std::vector<Uuid> chosenMany;
 
@@ -164,7 +191,7 @@ std::unique_ptr<QWidget> menuPage(GalleryLanguage language) {
   auto add = [&](const char* english, const char* spanish, std::size_t at,
                  std::optional<std::string> none, bool enabled) {
     auto* menu = new CategoryMenu(page->one(at), household.all(), household.mostUsed(),
-                                  std::move(none), std::nullopt);
+                                  std::move(none), std::nullopt, &page->model->store);
     menu->setEnabled(enabled);
     section->addRow(labelled(galleryText(language, english, spanish), menu));
     return menu;

@@ -66,11 +66,11 @@ std::vector<GalleryPage> keypadPages();
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
+// The category pickers: the browser, the menu and the checklist.
+std::vector<GalleryPage> categoryPages();
 // The colour index picker in each chosen state.
 std::vector<GalleryPage> colorPickerPages();
 // The category editor in both scopes, new and editing, refused and saving.
 std::vector<GalleryPage> categoryEditorPages();
-// The category pickers: the browser, the menu and the checklist.
-std::vector<GalleryPage> categoryPages();
 
 }  // namespace coffer::gallery

@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::helpPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::currencyPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::fieldPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::colorPickerPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::categoryEditorPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
   for (const auto& page : pages) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
