@@ -381,6 +381,33 @@ TEST_F(CategoryEditor, ParentChoicesAreTheOtherMainCategoriesOfTheKindAndFollowI
   EXPECT_EQ(parentEditor->parentMenu(), nullptr);
 }
 
+TEST_F(CategoryEditor, AParentMadeFromTheMenuIsKeptOnceTheAppModelHoldsIt) {
+  seed({category("Home", 0)});
+  CategoryEditorSheet* editor = present(Full{});
+  editor->nameField()->setText(QStringLiteral("Water"));
+  editor->parentMenu()->create();
+  CategoryEditorSheet* quick = editor->parentMenu()->editor();
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(quick->scope(), Scope(Quick{CategoryKind::expense}));
+  quick->nameField()->setText(QStringLiteral("Utilities"));
+  waitFor(quick->save());
+  ASSERT_TRUE(spinUntil([&] { return !editor->parentMenu()->isCreating(); }));
+  const std::optional<Category> utilities = storedNamed("Utilities");
+  ASSERT_TRUE(utilities);
+  EXPECT_EQ(editor->fields().parentID, utilities->id);
+  // Until the app model has reloaded it is not among the choices (a save
+  // would drop it, as the rules below show); after, it is kept.
+  EXPECT_TRUE(names(editor->parentOptions()) == std::vector<std::string>{"Home"});
+  waitFor(s.store.reload());
+  EXPECT_EQ(editor->parentMenu()->labelText(), QStringLiteral("Utilities"));
+  waitFor(editor->save());
+  ASSERT_TRUE(closed());
+  // The quick editor told the menu, not this sheet's opener.
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved.front().name, "Water");
+  EXPECT_EQ(saved.front().parentID, utilities->id);
+}
+
 TEST_F(CategoryEditor, EditingKeepsTheIdThePlaceAndTheArchivedFlag) {
   const Category old = category("Old", 7, CategoryKind::expense, std::nullopt, true);
   seed({category("Food", 0), old});
