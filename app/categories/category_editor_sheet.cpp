@@ -134,7 +134,6 @@ void CategoryEditorSheet::build(kit::FeedbackSink* feedback) {
   if (const std::optional<CategoryKind> fixed = CategoryEditing::fixedKind(scope_)) {
     kindText_ = new KitLabel(QString::fromStdString(CategoryEditing::kindLabel(fields_.kind)),
                              Step::body, ColorToken::inkSecondary);
-    kindText_->setAccessibleName(categoryText("Expense or income"));
     first->addRow(labelledRow("Expense or income", kindText_));
   } else {
     kindMenu_ = kit::choiceMenu<CategoryKind>(

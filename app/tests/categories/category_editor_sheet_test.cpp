@@ -344,6 +344,11 @@ TEST_F(CategoryEditor, ParentChoicesAreTheOtherMainCategoriesOfTheKindAndFollowI
   EXPECT_EQ(names(editor->parentMenu()->options()), (std::vector<std::string>{"Home", "Food"}));
   EXPECT_EQ(editor->parentMenu()->labelText(), QStringLiteral("Home"));
   EXPECT_EQ(editor->parentMenu()->newCategoryKind(), CategoryKind::expense);
+  // A main category the app model loads later is offered at once.
+  s.environment.categories->save(category("Travel", 6));
+  waitFor(s.store.reload());
+  EXPECT_EQ(names(editor->parentMenu()->options()),
+            (std::vector<std::string>{"Home", "Food", "Travel"}));
 
   // Switching the kind offers the income main categories; the old parent
   // is dropped when saving.
@@ -366,7 +371,7 @@ TEST_F(CategoryEditor, ParentChoicesAreTheOtherMainCategoriesOfTheKindAndFollowI
   // no parent row.
   waitFor(s.store.reload());
   CategoryEditorSheet* foodEditor = present(Full{}, food);
-  EXPECT_EQ(names(foodEditor->parentOptions()), std::vector<std::string>{"Home"});
+  EXPECT_EQ(names(foodEditor->parentOptions()), (std::vector<std::string>{"Home", "Travel"}));
   delete host.data();
   saved.clear();
   s.environment.categories->save(category("Lunch", 0, CategoryKind::expense, food.id));
@@ -374,6 +379,33 @@ TEST_F(CategoryEditor, ParentChoicesAreTheOtherMainCategoriesOfTheKindAndFollowI
   CategoryEditorSheet* parentEditor = present(Full{}, food);
   EXPECT_EQ(parentEditor->parentRow(), nullptr);
   EXPECT_EQ(parentEditor->parentMenu(), nullptr);
+}
+
+TEST_F(CategoryEditor, AParentMadeFromTheMenuIsKeptOnceTheAppModelHoldsIt) {
+  seed({category("Home", 0)});
+  CategoryEditorSheet* editor = present(Full{});
+  editor->nameField()->setText(QStringLiteral("Water"));
+  editor->parentMenu()->create();
+  CategoryEditorSheet* quick = editor->parentMenu()->editor();
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(quick->scope(), Scope(Quick{CategoryKind::expense}));
+  quick->nameField()->setText(QStringLiteral("Utilities"));
+  waitFor(quick->save());
+  ASSERT_TRUE(spinUntil([&] { return !editor->parentMenu()->isCreating(); }));
+  const std::optional<Category> utilities = storedNamed("Utilities");
+  ASSERT_TRUE(utilities);
+  EXPECT_EQ(editor->fields().parentID, utilities->id);
+  // Until the app model has reloaded it is not among the choices (a save
+  // would drop it, as the rules below show); after, it is kept.
+  EXPECT_TRUE(names(editor->parentOptions()) == std::vector<std::string>{"Home"});
+  waitFor(s.store.reload());
+  EXPECT_EQ(editor->parentMenu()->labelText(), QStringLiteral("Utilities"));
+  waitFor(editor->save());
+  ASSERT_TRUE(closed());
+  // The quick editor told the menu, not this sheet's opener.
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved.front().name, "Water");
+  EXPECT_EQ(saved.front().parentID, utilities->id);
 }
 
 TEST_F(CategoryEditor, EditingKeepsTheIdThePlaceAndTheArchivedFlag) {
