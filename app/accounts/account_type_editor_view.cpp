@@ -8,6 +8,7 @@
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/accounts/color_index_picker.h"
+#include "app/kit/button_styles.h"
 #include "app/kit/category_icon_circle.h"
 #include "app/kit/feedback.h"
 #include "app/kit/form_style.h"
@@ -58,43 +59,6 @@ class DefinitionIcon final : public QWidget {
 
  private:
   const AccountTypeDraft& draft_;
-};
-
-// The destructive action of the confirmation: the problem colour filled,
-// its label on it.
-class ConfirmDeleteButton final : public QAbstractButton {
- public:
-  ConfirmDeleteButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
-    setText(text);
-    setAccessibleName(text);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-  }
-
-  QSize sizeHint() const override {
-    const QFontMetrics metrics(kit::TypeRamp::font(Step::bodyStrong));
-    return {metrics.horizontalAdvance(text()) + 32, 32};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const kit::KitAppearance look = kit::appearanceFor(this);
-    if (isDown()) painter.setOpacity(0.85);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kit::tokenColor(ColorToken::negative, look));
-    painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    if (hasFocus()) {
-      painter.setBrush(Qt::NoBrush);
-      painter.setPen(QPen(kit::tokenColor(ColorToken::ink, look), 1.5));
-      painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    }
-    painter.setFont(kit::TypeRamp::font(Step::bodyStrong));
-    painter.setPen(kit::tokenColor(ColorToken::onAccent, look));
-    painter.drawText(rect(), Qt::AlignCenter, text());
-  }
 };
 
 // A switch on a row of its own.
@@ -192,7 +156,7 @@ DeleteTypeConfirmation::DeleteTypeConfirmation(QWidget* over) : QDialog(over) {
   auto* cancel = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass, this);
   cancel->setAccessibleName(cancel->text());
   cancel_ = cancel;
-  delete_ = new ConfirmDeleteButton(uiText("Delete"), this);
+  delete_ = new kit::DestructiveButton(uiText("Delete"), this);
   connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(delete_, &QAbstractButton::clicked, this, &QDialog::accept);
   column->addWidget(title_);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/currencies/currency_screens_internal.h"
+#include "app/kit/button_styles.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
@@ -62,43 +63,6 @@ class DecimalsSegment final : public QAbstractButton {
     }
     painter.setFont(kit::TypeRamp::font(isChecked() ? Step::bodyStrong : Step::body));
     painter.setPen(kit::tokenColor(isChecked() ? ColorToken::onAccent : ColorToken::ink, look));
-    painter.drawText(rect(), Qt::AlignCenter, text());
-  }
-};
-
-// The destructive action of the confirmation: the problem colour filled,
-// its label on it.
-class DestructiveButton final : public QAbstractButton {
- public:
-  DestructiveButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
-    setText(text);
-    setAccessibleName(text);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-  }
-
-  QSize sizeHint() const override {
-    const QFontMetrics metrics(kit::TypeRamp::font(Step::bodyStrong));
-    return {metrics.horizontalAdvance(text()) + 32, 32};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const kit::KitAppearance look = kit::appearanceFor(this);
-    if (isDown()) painter.setOpacity(0.85);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kit::tokenColor(ColorToken::negative, look));
-    painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    if (hasFocus()) {
-      painter.setBrush(Qt::NoBrush);
-      painter.setPen(QPen(kit::tokenColor(ColorToken::ink, look), 1.5));
-      painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    }
-    painter.setFont(kit::TypeRamp::font(Step::bodyStrong));
-    painter.setPen(kit::tokenColor(ColorToken::onAccent, look));
     painter.drawText(rect(), Qt::AlignCenter, text());
   }
 };
@@ -165,7 +129,7 @@ DeleteCurrencyConfirmation::DeleteCurrencyConfirmation(QWidget* over) : QDialog(
   auto* cancel = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass, this);
   cancel->setAccessibleName(cancel->text());
   cancel_ = cancel;
-  delete_ = new DestructiveButton(uiText("Delete currency"), this);
+  delete_ = new kit::DestructiveButton(uiText("Delete currency"), this);
   connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(delete_, &QAbstractButton::clicked, this, &QDialog::accept);
   column->addWidget(title_);

@@ -66,4 +66,36 @@ bool StyledButton::hitButton(const QPoint& pos) const {
   return buttonShape(QRectF(rect())).contains(QPointF(pos));
 }
 
+DestructiveButton::DestructiveButton(const QString& text, QWidget* parent)
+    : QAbstractButton(parent) {
+  setText(text);
+  setAccessibleName(text);
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::PointingHandCursor);
+}
+
+QSize DestructiveButton::sizeHint() const {
+  const QFontMetrics metrics(TypeRamp::font(TypeRamp::Step::bodyStrong));
+  return {metrics.horizontalAdvance(text()) + 32, 32};
+}
+
+void DestructiveButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const KitAppearance look = appearanceFor(this);
+  if (isDown()) painter.setOpacity(0.85);
+  const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(tokenColor(ColorToken::negative, look));
+  painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+  if (hasFocus()) {
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(tokenColor(ColorToken::ink, look), 1.5));
+    painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+  }
+  painter.setFont(TypeRamp::font(TypeRamp::Step::bodyStrong));
+  painter.setPen(tokenColor(ColorToken::onAccent, look));
+  painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
 }  // namespace coffer::kit

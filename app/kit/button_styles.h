@@ -45,4 +45,16 @@ class StyledButton : public QAbstractButton {
   ButtonStyle style_;
 };
 
+// The destructive action of a confirmation: a capsule filled with the
+// problem colour, its label on it, ringed in ink while it has the focus.
+class DestructiveButton final : public QAbstractButton {
+ public:
+  explicit DestructiveButton(const QString& text, QWidget* parent = nullptr);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 }  // namespace coffer::kit
