@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "app/kit/cell_grid_layout.h"
 #include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/theme.h"
@@ -15,74 +16,6 @@
 namespace coffer {
 
 namespace {
-
-// As many columns of at least `cell` points as fit, `gap` apart, each item
-// centred in its cell; rows `gap` apart.
-class SwatchGridLayout final : public QLayout {
- public:
-  SwatchGridLayout(int cell, int gap) : cell_(cell), gap_(gap) {}
-  ~SwatchGridLayout() override {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-  }
-
-  void addItem(QLayoutItem* item) override { items_.push_back(item); }
-  int count() const override { return static_cast<int>(items_.size()); }
-  QLayoutItem* itemAt(int index) const override {
-    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
-  }
-  QLayoutItem* takeAt(int index) override {
-    if (index < 0 || index >= count()) return nullptr;
-    QLayoutItem* item = items_[static_cast<std::size_t>(index)];
-    items_.erase(items_.begin() + index);
-    return item;
-  }
-  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override {
-    const QMargins m = contentsMargins();
-    return place(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
-  }
-  QSize sizeHint() const override {
-    const QMargins m = contentsMargins();
-    const int columns = std::max(1, count());
-    const int width = columns * cell_ + (columns - 1) * gap_ + m.left() + m.right();
-    return {width, heightForWidth(width)};
-  }
-  QSize minimumSize() const override {
-    const QMargins m = contentsMargins();
-    // The height follows the width given (heightForWidth), so one row here.
-    return {cell_ + m.left() + m.right(), cell_ + m.top() + m.bottom()};
-  }
-  void setGeometry(const QRect& rect) override {
-    QLayout::setGeometry(rect);
-    place(rect.marginsRemoved(contentsMargins()), true);
-  }
-
-  // Empty columns stay at the end of a row that could hold more.
-  int columns(int width) const { return std::max(1, (width + gap_) / (cell_ + gap_)); }
-
- private:
-  // Lays the items out in `rect` when `apply`; the height they take.
-  int place(const QRect& rect, bool apply) const {
-    const int n = columns(rect.width());
-    const double cellWidth = (rect.width() - gap_ * (n - 1)) / static_cast<double>(n);
-    for (int i = 0; apply && i < count(); ++i) {
-      const int column = i % n;
-      const int line = i / n;
-      const QSize size = items_[static_cast<std::size_t>(i)]->sizeHint();
-      const double left = rect.x() + column * (cellWidth + gap_);
-      const int x = static_cast<int>(left + (cellWidth - size.width()) / 2);
-      const int y = rect.y() + line * (cell_ + gap_) + (cell_ - size.height()) / 2;
-      items_[static_cast<std::size_t>(i)]->setGeometry(QRect(QPoint(x, y), size));
-    }
-    const int lines = (count() + n - 1) / n;
-    return lines == 0 ? 0 : lines * cell_ + (lines - 1) * gap_;
-  }
-
-  int cell_;
-  int gap_;
-  std::vector<QLayoutItem*> items_;
-};
 
 // A swatch is a button named after its colour, selected while ringed.
 class SwatchAccessible final : public QAccessibleWidget {
@@ -218,7 +151,7 @@ void ColorSwatch::keyPressEvent(QKeyEvent* event) {
 
 ColorIndexPicker::ColorIndexPicker(kit::Binding<std::int64_t> selection, QWidget* parent)
     : QWidget(parent), selection_(std::move(selection)) {
-  auto* grid = new SwatchGridLayout(kMinimumColumn, kSpacing);
+  auto* grid = new kit::CellGridLayout(kMinimumColumn, kSpacing);
   grid->setContentsMargins(0, kVerticalInset, 0, kVerticalInset);
   setLayout(grid);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -246,7 +179,7 @@ ColorSwatch* ColorIndexPicker::chosen() const {
 
 int ColorIndexPicker::columnCount() const {
   const QMargins m = layout()->contentsMargins();
-  return static_cast<const SwatchGridLayout*>(layout())->columns(width() - m.left() - m.right());
+  return static_cast<const kit::CellGridLayout*>(layout())->columns(width() - m.left() - m.right());
 }
 
 void ColorIndexPicker::refresh() { follow(false); }

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/kit/cell_grid_layout.h"
 #include "app/kit/glass.h"
 #include "app/kit/icon_catalogue.h"
 #include "app/kit/kit_label.h"
@@ -37,75 +38,6 @@ QString viewText(std::string_view text) {
 bool namesInSpanish(const QWidget* widget) {
   return isSpanish(QLocale(QString::fromLatin1(environmentLocale(widget).getName())));
 }
-
-// As many columns of at least `cell` points as fit, `spacing` apart; each
-// item centred in its cell. Hidden items take no place.
-class IconGridLayout final : public QLayout {
- public:
-  IconGridLayout(int cell, int spacing) : cell_(cell), gap_(spacing) {
-    setContentsMargins(0, 0, 0, 0);
-  }
-  ~IconGridLayout() override {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-  }
-
-  void addItem(QLayoutItem* item) override { items_.push_back(item); }
-  int count() const override { return static_cast<int>(items_.size()); }
-  QLayoutItem* itemAt(int index) const override {
-    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
-  }
-  QLayoutItem* takeAt(int index) override {
-    if (index < 0 || index >= count()) return nullptr;
-    QLayoutItem* item = items_[static_cast<std::size_t>(index)];
-    items_.erase(items_.begin() + index);
-    return item;
-  }
-  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-  QSize sizeHint() const override {
-    const int columns = std::max(1, std::min(8, shownCount()));
-    return {columns * cell_ + (columns - 1) * gap_, heightForWidth(columns * (cell_ + gap_))};
-  }
-  QSize minimumSize() const override { return {cell_, shownCount() > 0 ? cell_ : 0}; }
-  void setGeometry(const QRect& rect) override {
-    QLayout::setGeometry(rect);
-    place(rect, true);
-  }
-
-  int columns(int width) const { return std::max(1, (width + gap_) / (cell_ + gap_)); }
-
- private:
-  int shownCount() const {
-    return static_cast<int>(
-        std::count_if(items_.begin(), items_.end(), [](QLayoutItem* i) { return !i->isEmpty(); }));
-  }
-  // Lays the items out in `rect` when `apply`; the height they take.
-  int place(const QRect& rect, bool apply) const {
-    const int n = columns(rect.width());
-    const double cellWidth = (rect.width() - gap_ * (n - 1)) / static_cast<double>(n);
-    int shown = 0;
-    for (QLayoutItem* item : items_) {
-      if (item->isEmpty()) continue;
-      if (apply) {
-        const int column = shown % n;
-        const int line = shown / n;
-        const QSize size = item->sizeHint();
-        const double left = rect.x() + column * (cellWidth + gap_);
-        const int x = static_cast<int>(left + (cellWidth - size.width()) / 2);
-        const int y = rect.y() + line * (cell_ + gap_) + (cell_ - size.height()) / 2;
-        item->setGeometry(QRect(QPoint(x, y), size));
-      }
-      ++shown;
-    }
-    const int lines = (shown + n - 1) / n;
-    return lines == 0 ? 0 : lines * cell_ + (lines - 1) * gap_;
-  }
-
-  int cell_;
-  int gap_;
-  std::vector<QLayoutItem*> items_;
-};
 
 // One catalogue entry in the browser: its tile in a 44-point square that
 // takes the pointer, dimming while pressed.
@@ -315,7 +247,7 @@ IconBrowser::IconBrowser(std::string selection, QWidget* parent)
     section.title->setHeading(true);
     stackOf->addWidget(section.title);
     auto* grid = new QWidget;
-    auto* tiles = new IconGridLayout(kTileCell, kGridSpacing);
+    auto* tiles = new CellGridLayout(kTileCell, kGridSpacing, 8);
     grid->setLayout(tiles);
     for (const IconChoice& icon : group.icons) {
       const std::string symbol(icon.symbol);
@@ -384,7 +316,7 @@ int IconBrowser::columnCount() const {
   for (const Section& section : sections_) {
     if (section.box->isHidden()) continue;
     const auto* grid = section.tiles.front().second->parentWidget();
-    return static_cast<const IconGridLayout*>(grid->layout())->columns(grid->width());
+    return static_cast<const CellGridLayout*>(grid->layout())->columns(grid->width());
   }
   return 0;
 }
