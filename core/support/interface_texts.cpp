@@ -316,6 +316,53 @@ constexpr Translation kSpanish[] = {
      "category.",
      "Has gastado {over} más que los {had} de este mes. Puedes mover dinero desde otra "
      "categoría."},
+    // Joining transactions and the join partner picker.
+    {"Join transactions", "Unir movimientos"},
+    {"What you have now", "Lo que tienes ahora"},
+    {"Tap the one to keep. It keeps its attachments and tags; the others are removed.",
+     "Toca el que quieres conservar. Conserva sus adjuntos y etiquetas; los demás se eliminan."},
+    {"What you will have", "Lo que tendrás"},
+    {"One part adds up to zero. You can remove it in the editor.",
+     "Una parte suma cero. Puedes quitarla en el editor."},
+    {"The editor will show the joined transaction, but will not let you edit it.",
+     "El editor mostrará el movimiento unido, pero no te dejará editarlo."},
+    {"They agree on every field, so there is nothing to choose.",
+     "Coinciden en todos los campos, así que no hay nada que elegir."},
+    {"Where they differ", "En qué se diferencian"},
+    {"Pick the value to keep for each field.", "Elige el valor que se queda en cada campo."},
+    {"Date", "Fecha"},
+    {"Payee", "Beneficiario"},
+    {"Description", "Descripción"},
+    {"Status", "Estado"},
+    {"Refund", "Devolución"},
+    {"Join", "Unir"},
+    {"The others are removed when you join. You can undo it for a few seconds. The editor opens "
+     "next so you can name the result.",
+     "Los demás se eliminan al unir. Puedes deshacerlo durante unos segundos. Después se abre el "
+     "editor para que pongas nombre al resultado."},
+    {"Choose two transactions to join.", "Elige dos movimientos para unirlos."},
+    {"A transaction cannot be joined to itself.", "Un movimiento no se puede unir consigo mismo."},
+    {"This transaction is reconciled. Mark it as Confirmed again to join it.",
+     "Este movimiento está conciliado. Vuelve a marcarlo como Confirmado para unirlo."},
+    {"Transfers cannot be joined to other transactions.",
+     "Las transferencias no se pueden unir a otros movimientos."},
+    {"A refund cannot be joined to the purchase it refunds.",
+     "Una devolución no se puede unir a la compra que devuelve."},
+    {"These transactions cannot be joined: the receipt items would no longer add up to what that "
+     "category spent.",
+     "Estos movimientos no se pueden unir: los artículos del tique ya no sumarían lo que se gastó "
+     "en esa categoría."},
+    {"Choose a transaction to join", "Elige un movimiento para unir"},
+    {"Search payee, category or description", "Busca beneficiario, categoría o descripción"},
+    {"Nothing here can be joined to it. Transfers and reconciled transactions cannot be joined.",
+     "Aquí no hay nada que se pueda unir a él. Las transferencias y los movimientos conciliados no "
+     "se pueden unir."},
+    {"The rest of the ledger could not be loaded, so only recent transactions are searched. Change "
+     "the search to try again.",
+     "No se pudo cargar el resto del libro, así que solo se buscan los movimientos recientes. "
+     "Cambia la búsqueda para volver a intentarlo."},
+    // The ledger's filter chips and filter sheet.
+    {"Remove the filter {name}", "Quitar el filtro {name}"},
     // Tax texts.
     {"{rate} % of {base}", "{rate} % de {base}"},
     // Undo offers and commitments.
