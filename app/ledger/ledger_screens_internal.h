@@ -46,6 +46,38 @@ class RowButton : public kit::PressableArea {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
+// A check row: the title in the primary ink, room, and while ticked a
+// "checkmark" in the accent; checkable, so a ticked row is announced as
+// selected. The title is shown as given.
+class CheckRow : public RowButton {
+  Q_OBJECT
+
+ public:
+  explicit CheckRow(const QString& title, QWidget* parent = nullptr);
+
+  QString title() const;
+  bool isTicked() const noexcept { return isChecked(); }
+  void setTicked(bool ticked);
+
+ private:
+  QWidget* mark_;
+};
+
+// A borderless button: its text alone, in the accent.
+class TextButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  explicit TextButton(const QString& text, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 QString uiText(const char* key);
+// Stored or outside text, shown as it is.
+QString plain(const std::string& text);
 
 }  // namespace coffer::ledger_screens

@@ -24,14 +24,13 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
+using ledger_screens::plain;
 using ledger_screens::RowButton;
 using ledger_screens::SymbolMark;
 using ledger_screens::uiText;
 using Step = kit::TypeRamp::Step;
 
 namespace {
-
-QString plain(const std::string& text) { return QString::fromStdString(text); }
 
 template <class T>
 struct Outcome {
@@ -269,6 +268,7 @@ void MergeTransactionsView::rebuild() {
   addJoinSection();
   kit::formChrome(form_);
   body_->addWidget(form_);
+  form_->show();
   // Tab runs down the form, then to the bar.
   QWidget* previous = cancel_;
   for (RowButton* row : movementRows_) {
