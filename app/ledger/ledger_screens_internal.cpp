@@ -143,6 +143,14 @@ void TextButton::paintEvent(QPaintEvent*) {
   painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
+QWidget* padded(QWidget* content, int vertical) {
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(16, vertical, 16, vertical);
+  line->addWidget(content);
+  return row;
+}
+
 QString uiText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 QString plain(const std::string& text) { return QString::fromStdString(text); }

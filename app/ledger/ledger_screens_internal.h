@@ -76,6 +76,9 @@ class TextButton : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// `content` in a row of its own, inset as the rows of a form are.
+QWidget* padded(QWidget* content, int vertical = 8);
+
 QString uiText(const char* key);
 // Stored or outside text, shown as it is.
 QString plain(const std::string& text);

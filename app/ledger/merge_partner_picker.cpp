@@ -54,8 +54,9 @@ class PartnerRowDelegate final : public kit::TransactionRowDelegate {
     painter->restore();
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = kit::TransactionRowDelegate::sizeHint(option, index);
-    return {size.width() + 2 * sideInset(density()), size.height() + 6};
+    // As wide as the list: the row fits what room there is.
+    const QSize size = kit::TransactionRowDelegate::sizeHint(option, index);
+    return {1, size.height() + 6};
   }
 
  private:
@@ -120,6 +121,13 @@ MergePartnerPicker::MergePartnerPicker(CofferStore& store, Uuid anchorID,
   list_->setUniformItemSizes(true);
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setAccessibleName(uiText("Choose a transaction to join"));
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setResizeMode(QListView::Adjust);
+  // The list lies on the sheet's ground.
+  QPalette clear = list_->palette();
+  clear.setColor(QPalette::Base, Qt::transparent);
+  list_->setPalette(clear);
+  list_->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   list_->viewport()->setAutoFillBackground(false);
   list_->setAutoFillBackground(false);
   model_ = new kit::TransactionRowModel(density, true, this);

@@ -24,6 +24,7 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
+using ledger_screens::padded;
 using ledger_screens::plain;
 using ledger_screens::RowButton;
 using ledger_screens::SymbolMark;
@@ -71,6 +72,7 @@ std::string statusText(TransactionStatus status) {
 KitLabel* note(const char* key, ColorToken token) {
   auto* label = new KitLabel(uiText(key), Step::caption, token);
   label->setWordWrap(true);
+  label->setContentsMargins(16, 6, 16, 6);
   return label;
 }
 
@@ -235,9 +237,10 @@ QFuture<void> MergeTransactionsView::join() {
                   .unwrap()
                   .then(&store, [self] {
                     if (!self) return;
-                    kit::dismissSheet(self);
+                    // Closing may delete the sheet: its state is settled first.
                     self->working_ = false;
                     self->updateJoinButton();
+                    kit::dismissSheet(self);
                   });
             })
       .unwrap();
@@ -341,7 +344,7 @@ void MergeTransactionsView::addResult() {
   for (const Entry& entry : result.entries) {
     if (!entry.categoryID) continue;
     if (!labelled) {
-      section->addRow(new kit::SectionLabel(uiText("Categories")));
+      section->addRow(padded(new kit::SectionLabel(uiText("Categories")), 6));
       labelled = true;
     }
     const QString name = plain(
@@ -462,7 +465,7 @@ void MergeTransactionsView::addDifferences() {
                                                 uiText("Pick the value to keep for each field."));
   const std::vector<LedgerTransaction> rows = ordered();
   for (TransactionMergeField field : preview_->disagreements) {
-    section->addRow(fieldMenu(field, rows));
+    section->addRow(padded(fieldMenu(field, rows), 4));
   }
 }
 
@@ -472,10 +475,16 @@ void MergeTransactionsView::addJoinSection() {
   join_->setAccessibleName(join_->text());
   join_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
   connect(join_, &QAbstractButton::clicked, this, [this] { join(); });
-  section->addRow(join_);
+  auto* joinRow = new QWidget;
+  auto* joinLine = new QHBoxLayout(joinRow);
+  joinLine->setContentsMargins(16, 8, 16, 8);
+  joinLine->addWidget(join_);
+  joinLine->addStretch(1);
+  section->addRow(joinRow);
   if (refusal_) {
     refusalLabel_ = new KitLabel(plain(*refusal_), Step::caption, ColorToken::negative);
     refusalLabel_->setWordWrap(true);
+    refusalLabel_->setContentsMargins(16, 4, 16, 4);
     refusalLabel_->setAccessibleDescription(QStringLiteral("live"));
     section->addRow(refusalLabel_);
     QAccessibleEvent changed(refusalLabel_, QAccessible::NameChanged);

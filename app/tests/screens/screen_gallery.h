@@ -66,5 +66,7 @@ std::vector<GalleryPage> keypadPages();
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
+// The ledger's join sheet, partner picker, filter sheet and filter chips.
+std::vector<GalleryPage> ledgerPages();
 
 }  // namespace coffer::gallery
