@@ -87,5 +87,7 @@ std::vector<GalleryPage> categoryPages();
 std::vector<GalleryPage> colorPickerPages();
 // The category editor in both scopes, new and editing, refused and saving.
 std::vector<GalleryPage> categoryEditorPages();
+// The ledger's join sheet, partner picker, filter sheet and filter chips.
+std::vector<GalleryPage> ledgerPages();
 
 }  // namespace coffer::gallery

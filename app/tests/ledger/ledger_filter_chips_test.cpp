@@ -1,0 +1,124 @@
+#include "app/ledger/ledger_filter_chips.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include "app/tests/ledger/ledger_fixture.h"
+
+namespace coffer {
+namespace ledger_filter_chips_test {
+namespace {
+
+using testing::waitFor;
+
+class FilterChips : public testing::LedgerScreenTest {
+ protected:
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& chip : ledgerFilterChips(filter, s.store)) found.push_back(chip.name);
+    return found;
+  }
+  LedgerFilterChips& show() {
+    reload();
+    chips = std::make_unique<LedgerFilterChips>(
+        kit::Binding<TransactionFilter>{[this] { return filter; },
+                                        [this](TransactionFilter f) {
+                                          filter = std::move(f);
+                                          ++writes;
+                                        }},
+        s.store);
+    chips->resize(600, 40);
+    chips->show();
+    return *chips;
+  }
+  static std::pair<Uuid, Uuid> ordered(const Uuid& a, const Uuid& b) {
+    return a.uuidString() < b.uuidString() ? std::pair{a, b} : std::pair{b, a};
+  }
+
+  TransactionFilter filter;
+  int writes = 0;
+  std::unique_ptr<LedgerFilterChips> chips;
+};
+
+TEST_F(FilterChips, MakesOneChipPerNamedThingInGroupOrder) {
+  Category a = category("Alpha");
+  Category b = category("Beta");
+  Tag tag;
+  tag.id = Uuid::random();
+  tag.name = "Trip";
+  ASSERT_TRUE(waitFor(s.store.saveTag(tag)));
+  const Payee shop = payee("Shop");
+  const Account cash = account("Cash");
+  reload();
+  filter.accountIDs = {cash.id};  // one account alone makes no chip
+  EXPECT_TRUE(names().empty());
+
+  filter.categoryIDs = {a.id, b.id, Uuid::random()};  // the unknown one is passed over
+  filter.tagIDs = {tag.id};
+  filter.payeeIDs = {shop.id};
+  filter.excludedCategoryIDs = {a.id};
+  filter.statuses = {TransactionStatus::cleared};
+  const auto [first, second] = ordered(a.id, b.id);
+  const auto found = ledgerFilterChips(filter, s.store);
+  ASSERT_EQ(found.size(), 4U);
+  EXPECT_EQ(found[0].id, "c" + first.uuidString());
+  EXPECT_EQ(found[1].id, "c" + second.uuidString());
+  EXPECT_EQ(found[2].id, "t" + tag.id.uuidString());
+  EXPECT_EQ(found[2].name, "Trip");
+  EXPECT_EQ(found[3].id, "p" + shop.id.uuidString());
+  EXPECT_EQ(found[3].name, "Shop");
+  // A removal touches its own set only.
+  TransactionFilter changed = filter;
+  found[2].remove(changed);
+  EXPECT_TRUE(changed.tagIDs.empty());
+  changed.tagIDs = filter.tagIDs;
+  EXPECT_EQ(changed, filter);
+
+  // An exclusion alone makes none.
+  filter = TransactionFilter{};
+  filter.excludedCategoryIDs = {a.id};
+  EXPECT_TRUE(names().empty());
+}
+
+TEST_F(FilterChips, ArchivedRecordsKeepTheirChipAndSharedAccountNamesGetTheirCurrency) {
+  Category old = testing::makeCategory("Old");
+  old.isArchived = true;
+  s.space.write([&](Connection& db) { testing::seedCategory(db, old); });
+  const Account cashEUR = account("Cash");
+  const Account cashUSD = account("Cash", "USD");
+  const Account card = account("Card");
+  reload();
+  filter.categoryIDs = {old.id};
+  EXPECT_EQ(names(), std::vector<std::string>{"Old"});
+  filter = TransactionFilter{};
+  filter.accountIDs = {cashEUR.id, cashUSD.id, card.id};
+  std::vector<std::string> shown = names();
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Card", "Cash \u00B7 EUR", "Cash \u00B7 USD"}));
+}
+
+TEST_F(FilterChips, PressingAChipTakesItOutAndTheRowGoesWithTheLast) {
+  const Account a = account("A");
+  const Account b = account("B");
+  const Account c = account("C");
+  filter.accountIDs = {a.id, b.id, c.id};
+  LedgerFilterChips& view = show();
+  ASSERT_EQ(view.buttons().size(), 3U);
+  EXPECT_GT(view.height(), 0);
+  EXPECT_TRUE(view.buttons()[0]->accessibleName().startsWith(QStringLiteral("Remove the filter ")));
+  QTest::mouseClick(view.buttons()[0], Qt::LeftButton);
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(filter.accountIDs.size(), 2U);
+  ASSERT_EQ(view.buttons().size(), 2U);
+  QTest::mouseClick(view.buttons()[1], Qt::LeftButton);
+  // One account left: its chip goes too, and the row takes no room.
+  EXPECT_EQ(filter.accountIDs.size(), 1U);
+  EXPECT_TRUE(view.buttons().empty());
+  EXPECT_EQ(view.height(), 0);
+}
+
+}  // namespace
+}  // namespace ledger_filter_chips_test
+}  // namespace coffer
