@@ -615,7 +615,6 @@ constexpr Translation kSpanish[] = {
     {"Edit category", "Editar categoría"},
     {"Expense or income", "Gasto o ingreso"},
     {"Expense", "Gasto"},
-    {"Income", "Ingreso"},
     {"Parent category", "Categoría superior"},
     {"None (main category)", "Ninguna (categoría principal)"},
     {"Carry leftover into next month", "Pasar lo que sobre al mes siguiente"},
