@@ -637,6 +637,25 @@ constexpr Translation kSpanish[] = {
     {"Recorded so far", "Anotado hasta ahora"},
     {"Locked. Open Tallyfern to unlock it.", "Bloqueado. Abre Tallyfern para desbloquearlo."},
     {"Open Tallyfern", "Abrir Tallyfern"},
+    // The menu commands.
+    {"File", "Archivo"},
+    {"View", "Ver"},
+    {"Go", "Ir"},
+    {"Help", "Ayuda"},
+    {"Check for Updates…", "Buscar actualizaciones…"},
+    {"New Transaction", "Nuevo movimiento"},
+    {"New Transfer", "Nueva transferencia"},
+    {"Scan Receipt…", "Escanear tique…"},
+    {"New Account", "Nueva cuenta"},
+    {"New Window", "Nueva ventana"},
+    {"Import Statement…", "Importar extracto…"},
+    {"Import from Another App…", "Importar de otra app…"},
+    {"Export…", "Exportar…"},
+    {"Search…", "Buscar…"},
+    {"Previous Month", "Mes anterior"},
+    {"Next Month", "Mes siguiente"},
+    {"Hide Amounts", "Ocultar importes"},
+    {"Show Amounts", "Mostrar importes"},
 };
 
 // Made once, on first use, and only read afterwards.
