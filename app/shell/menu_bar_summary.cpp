@@ -176,6 +176,7 @@ MenuBarSummary::MenuBarSummary(CofferStore& store, AppLock& lock, AmountPrivacy&
   caption_->setWordWrap(true);
   figureColumn->addWidget(caption_);
   notice_ = new kit::UnconvertibleNotice({}, figures_);
+  notice_->messageLabel()->setWordWrap(true);
   figureColumn->addWidget(notice_);
   column->addWidget(figures_);
 
@@ -218,6 +219,10 @@ void MenuBarSummary::refresh() {
   caption_->setText(QString::fromStdString(summaryCaption(store_)));
   notice_->setCurrencies(store_.unconvertibleToday());
   kit::refreshAmountFigures(this);
+  // The width is fixed: the height is what the wrapped lines need in it.
+  layout()->activate();
+  if (layout()->hasHeightForWidth())
+    setFixedHeight(layout()->totalHeightForWidth(kWidth + 2 * kMargin));
   adjustSize();
 }
 

@@ -86,8 +86,10 @@ QVBoxLayout* welcomeRootColumn(QWidget* page) {
   outer->setContentsMargins(0, 0, 0, 0);
   auto* column = new QWidget;
   column->setMaximumWidth(kMaximumWidth);
-  outer->addWidget(column, 1, Qt::AlignHCenter);
-  column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // The column takes the width up to its maximum; the sides share the rest.
+  outer->addStretch(1);
+  outer->addWidget(column, 1000);
+  outer->addStretch(1);
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(kColumnPadding, kColumnPadding, kColumnPadding, kColumnPadding);
   layout->setSpacing(kColumnSpacing);
@@ -294,7 +296,11 @@ QWidget* WelcomeView::makeAccountStep() {
           [this] { return flow_->accountType(); },
           [this](BuiltInAccountType type) { flow_->setAccountType(type); }},
       WelcomeFlow::accountTypes(), welcomeAccountTypeName);
-  section->addRow(new kit::ChoiceMenu(QStringLiteral("Type"), type_, true));
+  auto* typeRow = new QWidget;
+  auto* typeLine = new QHBoxLayout(typeRow);
+  typeLine->setContentsMargins(20, 8, 20, 8);
+  typeLine->addWidget(new kit::ChoiceMenu(welcomeText("Type"), type_, true, typeRow));
+  section->addRow(typeRow);
   balance_ = new kit::NumberTextField;
   balance_->setAccessibleName(welcomeText("Balance today"));
   connect(balance_, &QLineEdit::textChanged, flow_,

@@ -66,5 +66,9 @@ std::vector<GalleryPage> keypadPages();
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
+// The welcome screen's pages and steps.
+std::vector<GalleryPage> welcomePages();
+// The Library list and the tray summary in its states.
+std::vector<GalleryPage> menusPages();
 
 }  // namespace coffer::gallery

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::helpPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::currencyPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::fieldPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::welcomePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::menusPages()) pages.push_back(std::move(page));
   for (const auto& page : pages) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
