@@ -20,6 +20,7 @@
 #include "app/kit/theme.h"
 #include "app/kit/unconvertible_notice.h"
 #include "app/model/coffer_store.h"
+#include "app/shell/lock_gate.h"
 #include "core/support/interface_texts.h"
 #include "services/settings/amount_privacy.h"
 #include "services/settings/app_lock.h"
@@ -263,6 +264,10 @@ MenuBarExtra::~MenuBarExtra() = default;
 void MenuBarExtra::refresh() {
   summary_->refresh();
   refreshMenu();
+}
+
+void MenuBarExtra::followLockGate(LockGate& gate) {
+  connect(&gate, &LockGate::changed, this, &MenuBarExtra::refresh);
 }
 
 void MenuBarExtra::refreshMenu() {

@@ -24,6 +24,7 @@ namespace coffer {
 class AmountPrivacy;
 class AppLock;
 class CofferStore;
+class LockGate;
 
 namespace kit {
 class AmountText;
@@ -123,6 +124,9 @@ class MenuBarExtra : public QObject {
   // The popup at `where` (screen coordinates), kept on its screen.
   void showPopup(const QPoint& where);
   void refresh();
+  // Refreshes whenever the gate reports a change of the lock, so locking
+  // while the popup is open hides the figures at once.
+  void followLockGate(LockGate& gate);
 
  private:
   void refreshMenu();

@@ -10,6 +10,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/unconvertible_notice.h"
 #include "app/model/coffer_store.h"
+#include "app/shell/lock_gate.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "platform/user_defaults.h"
@@ -155,6 +156,26 @@ TEST_F(MenuBarSummaryTest, TheTrayMenuFollowsTheLockAndThePrivacySetting) {
   extra.showPopup(QPoint(10, 10));
   EXPECT_TRUE(extra.summary()->isVisible());
   EXPECT_TRUE(extra.summary()->lockedNote()->isVisible());
+}
+
+// Never asked: the lock here changes only by its state.
+class UnusedAuthenticator final : public DeviceAuthenticator {
+ public:
+  bool canAuthenticate() override { return false; }
+  Outcome authenticate(SecretBytes, const MessageSink&) override { return Outcome::failed; }
+};
+
+TEST_F(MenuBarSummaryTest, LockingWhileThePopupIsOpenHidesTheFiguresAtOnce) {
+  LockGate gate(lock, std::make_shared<UnusedAuthenticator>());
+  MenuBarExtra extra(s.store, lock, privacy, {});
+  extra.followLockGate(gate);
+  extra.showPopup(QPoint(10, 10));
+  ASSERT_TRUE(extra.summary()->figures()->isVisible());
+  lock.setState(AppLock::Locked{});
+  EXPECT_FALSE(extra.summary()->figures()->isVisible());
+  EXPECT_TRUE(extra.summary()->lockedNote()->isVisible());
+  lock.setState(AppLock::Unlocked{});
+  EXPECT_TRUE(extra.summary()->figures()->isVisible());
 }
 
 }  // namespace
