@@ -12,6 +12,7 @@
 
 #include "app/kit/amount_text.h"
 #include "app/kit/card.h"
+#include "app/kit/density_motion.h"
 #include "app/kit/design_tokens.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/marks.h"
@@ -114,6 +115,20 @@ MenuBarAction::MenuBarAction(const QString& title, QWidget* parent)
   label_ = new kit::KitLabel(title, Ramp::body, ColorToken::ink, this);
   line->addWidget(label_, 1);
   setAccessibleName(title);
+  const kit::Motion::Animation& ease = kit::Motion::quickEase();
+  fade_.setEasingCurve(kit::Motion::easingCurve(ease));
+  fade_.setDuration(ease.milliseconds());
+  connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    fill_ = value.toDouble();
+    update();
+  });
+}
+
+void MenuBarAction::fadeTo(double opacity) {
+  fade_.stop();
+  fade_.setStartValue(fill_);
+  fade_.setEndValue(opacity);
+  fade_.start();
 }
 
 void MenuBarAction::setTitle(const QString& title) {
@@ -124,20 +139,22 @@ void MenuBarAction::setTitle(const QString& title) {
 
 void MenuBarAction::enterEvent(QEnterEvent* event) {
   hovering_ = true;
-  update();
+  fadeTo(1);
   kit::PressableArea::enterEvent(event);
 }
 
 void MenuBarAction::leaveEvent(QEvent* event) {
   hovering_ = false;
-  update();
+  fadeTo(0);
   kit::PressableArea::leaveEvent(event);
 }
 
 void MenuBarAction::paintEvent(QPaintEvent* event) {
-  if (hovering_ || hasFocus()) {
+  const double opacity = hasFocus() ? 1.0 : fill_;
+  if (opacity > 0) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kit::tokenColor(ColorToken::surface2, kit::appearanceFor(this)));
     painter.drawRoundedRect(QRectF(rect()), kActionRadius, kActionRadius);

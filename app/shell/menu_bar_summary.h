@@ -8,6 +8,7 @@
 
 #include <QIcon>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -57,6 +58,8 @@ class MenuBarAction : public kit::PressableArea {
   QString title() const { return title_; }
   void setTitle(const QString& title);
   bool isHovering() const noexcept { return hovering_; }
+  // The fill's opacity drawn now: eased towards 1 while hovering, 0 after.
+  double fillOpacity() const noexcept { return fill_; }
 
  protected:
   void enterEvent(QEnterEvent* event) override;
@@ -65,8 +68,12 @@ class MenuBarAction : public kit::PressableArea {
 
  private:
   QString title_;
+  void fadeTo(double opacity);
+
   kit::KitLabel* label_;
   bool hovering_ = false;
+  double fill_ = 0;
+  QVariantAnimation fade_;
 };
 
 class MenuBarSummary : public QWidget {

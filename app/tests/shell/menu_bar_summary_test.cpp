@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -11,6 +13,7 @@
 #include "app/kit/unconvertible_notice.h"
 #include "app/model/coffer_store.h"
 #include "app/shell/lock_gate.h"
+#include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "platform/user_defaults.h"
@@ -156,6 +159,20 @@ TEST_F(MenuBarSummaryTest, TheTrayMenuFollowsTheLockAndThePrivacySetting) {
   extra.showPopup(QPoint(10, 10));
   EXPECT_TRUE(extra.summary()->isVisible());
   EXPECT_TRUE(extra.summary()->lockedNote()->isVisible());
+}
+
+TEST_F(MenuBarSummaryTest, AnActionRowFillsWhileThePointerIsOverIt) {
+  const auto summary = make();
+  MenuBarAction* row = summary->openAction();
+  EXPECT_FALSE(row->isHovering());
+  QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+  QApplication::sendEvent(row, &enter);
+  EXPECT_TRUE(row->isHovering());
+  EXPECT_TRUE(testing::spinUntil([&] { return row->fillOpacity() == 1.0; }));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(row, &leave);
+  EXPECT_FALSE(row->isHovering());
+  EXPECT_TRUE(testing::spinUntil([&] { return row->fillOpacity() == 0.0; }));
 }
 
 // Never asked: the lock here changes only by its state.
