@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -224,6 +225,15 @@ QWidget* WelcomeView::stepFrame(Step step, const char* titleKey, QWidget* form,
   confirms_[step] = confirm;
   column->addWidget(bar);
   column->addWidget(form, 1);
+  // Return confirms the step and Escape goes back, from anywhere in it.
+  for (const auto& [key, button] :
+       {std::pair{Qt::Key_Return, confirm}, {Qt::Key_Enter, confirm}, {Qt::Key_Escape, back}}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), page);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, button, [button] {
+      if (button->isEnabled() && button->isVisible()) button->click();
+    });
+  }
   return page;
 }
 

@@ -4,7 +4,9 @@
 // sync controller and the status lines of the bringing page.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
@@ -286,6 +288,23 @@ TEST_F(WelcomeTest, BringingFromAnEmptyCloudOffersToTryAgain) {
   EXPECT_FALSE(sync->isOn());
   EXPECT_TRUE(view->tryAgainButton()->isVisibleTo(view.get()));
   EXPECT_EQ(view->bringingMessage()->text().toStdString(), "Sync could not start. Try again.");
+}
+
+TEST_F(WelcomeTest, ReturnConfirmsAStepAndEscapeGoesBack) {
+  makeView();
+  view->resize(900, 600);
+  view->show();
+  QApplication::setActiveWindow(view.get());
+  view->startButton()->click();
+  view->confirmButton(Step::currency)->click();
+  kit::TallyfernCheckbox* home = view->categoryToggle(StarterCategory::home);
+  home->setFocus();
+  QTest::keyClick(home, Qt::Key_Return);
+  EXPECT_EQ(view->currentPage(), view->stepPage(Step::account));
+  EXPECT_TRUE(home->isChecked());
+  view->nameField()->setFocus();
+  QTest::keyClick(view->nameField(), Qt::Key_Escape);
+  EXPECT_EQ(view->currentPage(), view->stepPage(Step::categories));
 }
 
 TEST_F(WelcomeTest, TheScreenIsInTheInterfaceLanguage) {
