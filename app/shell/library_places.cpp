@@ -124,6 +124,7 @@ MoreView::MoreView(CofferStore& /*store*/, Navigator& navigator, QWidget* parent
   connect(export_, &QAbstractButton::clicked, this,
           [this] { navigator_.setShowingExporter(true); });
   kit::formChrome(this);
+  setWindowTitle(title());
   setAccessibleName(title());
 }
 

@@ -3,13 +3,16 @@
 // the account step after a refused finish, every value kept.
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "app/kit/sheet_frame.h"
 #include "app/kit/switch_style.h"
 #include "app/model/coffer_store.h"
 #include "app/welcome/welcome_view.h"
 #include "core/support/app_language.h"
+#include "db/access/connection.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -98,6 +101,37 @@ std::unique_ptr<QWidget> accountTyping(GalleryLanguage language) {
   return page;
 }
 
+// "Start" pressed while the write waits for the database: Start and Skip
+// are disabled until it ends.
+class WorkingWelcomePage : public WelcomePage {
+ public:
+  explicit WorkingWelcomePage(GalleryLanguage language) : WelcomePage(language) {
+    typeAccount(view(), language);
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    holder_ = std::thread([this, database = store().environment()->database, &holding] {
+      database.writer().write([&](Connection&) {
+        holding.set_value();
+        release_.get_future().wait();
+      });
+    });
+    held.wait();
+    view().flow().finish(true);
+  }
+  ~WorkingWelcomePage() override {
+    release_.set_value();
+    holder_.join();
+  }
+
+ private:
+  std::promise<void> release_;
+  std::thread holder_;
+};
+
+std::unique_ptr<QWidget> accountWorking(GalleryLanguage language) {
+  return std::make_unique<WorkingWelcomePage>(language);
+}
+
 // The ledger stopped being empty: the start is refused and every value stays.
 std::unique_ptr<QWidget> accountFailed(GalleryLanguage language) {
   auto page = std::make_unique<WelcomePage>(language);
@@ -124,6 +158,7 @@ std::vector<GalleryPage> welcomePages() {
       {QStringLiteral("welcome-currency"), currencyStep},
       {QStringLiteral("welcome-categories"), categoriesStep},
       {QStringLiteral("welcome-account-typing"), accountTyping},
+      {QStringLiteral("welcome-account-working"), accountWorking},
       {QStringLiteral("welcome-account-failed"), accountFailed},
   };
 }
