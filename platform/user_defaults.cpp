@@ -89,6 +89,9 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       // On while sync is on.
       {"iCloudSync", false},
       {"iCloudEnvironment", std::string_view("")},
+      // The pane the settings window opens on: "general", "notifications"
+      // or "data".
+      {"settingsPane", std::string_view("general")},
   };
   return keys;
 }

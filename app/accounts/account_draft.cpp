@@ -117,6 +117,8 @@ void AccountDraft::setMinimumPaymentText(std::string text) {
   assign(Observed::minimumPaymentText, minimumPaymentText_, std::move(text));
 }
 
+bool AccountDraft::isCreditCard() const { return type_ == AccountType::creditCard; }
+
 CurrencyCode AccountDraft::currency() const { return CurrencyCode(currencyCode_); }
 
 std::optional<Money> AccountDraft::readAmount(const std::string& text) const {
@@ -135,6 +137,9 @@ std::optional<AccountDraft::Problem> AccountDraft::problem() const {
   if (text::trimmed(name_).empty()) return problemAt(Field::name, "Give the account a name.");
   if (!readAmount(openingText_))
     return problemAt(Field::opening, "That opening balance could not be read.");
+  // Terms typed under another type stay in the draft but are not saved, so
+  // they are not checked either.
+  if (!isCreditCard()) return std::nullopt;
   if (!creditLimitText_.empty() && !readAmount(creditLimitText_))
     return problemAt(Field::card, "That credit limit could not be read.");
   if (!minimumPaymentText_.empty() && !readAmount(minimumPaymentText_))
@@ -174,7 +179,7 @@ Account AccountDraft::makeAccount() const {
                  .isArchived = isArchived_,
                  .notes = draftOptionalText(notes_),
                  .groupName = draftOptionalText(groupName_),
-                 .cardTerms = cardTerms()};
+                 .cardTerms = isCreditCard() ? cardTerms() : std::nullopt};
 }
 
 std::unique_ptr<AccountDraft> newAccountDraft(const CofferStore& store) {

@@ -101,13 +101,19 @@ class AccountDraft : public QObject {
 
   // The currency of the typed amounts.
   CurrencyCode currency() const;
+  // The built-in credit-card type: the only one whose terms are checked and
+  // saved.
+  bool isCreditCard() const;
   // The first problem, in form order; none when the account can be built.
-  // Looks neither at the type nor at hasHistory.
+  // The card terms are checked only for a credit card; hasHistory is not
+  // looked at.
   std::optional<Problem> problem() const;
-  // The typed terms, whatever the type: an amount that does not read and a
-  // day of 0 count as absent; none when all four are.
+  // The typed terms, whatever the type (a change of type keeps them in the
+  // draft): an amount that does not read and a day of 0 count as absent;
+  // none when all four are.
   std::optional<CreditCardTerms> cardTerms() const;
-  // The account to save; throws the opening text's MoneyError.
+  // The account to save, with the typed terms only for a credit card;
+  // throws the opening text's MoneyError.
   Account makeAccount() const;
 
  signals:

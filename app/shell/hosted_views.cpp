@@ -1,5 +1,6 @@
 #include "app/shell/hosted_views.h"
 
+#include "app/accounts/account_editor_view.h"
 #include "app/help/help_topic_sheet.h"
 
 namespace coffer {
@@ -7,6 +8,18 @@ namespace coffer {
 void addHostedViews(SheetViews& views) {
   views.add(SheetKind::helpTopic, [](const HostedSheet& sheet) -> QWidget* {
     return new HelpTopicSheet(std::get<HelpTopicRequest>(sheet.item).id, sheet.done);
+  });
+  views.add(SheetKind::accountEditor, [](const HostedSheet& sheet) -> QWidget* {
+    const auto& draft = std::get<Navigator::AccountDraftPointer>(sheet.item);
+    if (!draft || sheet.objects.store == nullptr) return nullptr;
+    std::function<void(AccountEditorView::MoneyIn)> onMoneyIn;
+    if (sheet.onMoneyIn) {
+      onMoneyIn = [ask = sheet.onMoneyIn](AccountEditorView::MoneyIn kind) {
+        ask(kind == AccountEditorView::MoneyIn::income ? MoneyIn::income : MoneyIn::transfer);
+      };
+    }
+    return new AccountEditorView(draft, *sheet.objects.store, std::move(onMoneyIn),
+                                 [](const Account&) {});
   });
 }
 

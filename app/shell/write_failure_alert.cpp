@@ -60,10 +60,11 @@ constexpr const char* kAlertProperty = "writeFailureAlert";
 
 }  // namespace
 
-WriteFailureAlertBox::WriteFailureAlertBox(QWidget* over) : QDialog(over) {
+WriteFailureAlertBox::WriteFailureAlertBox(QWidget* over, std::string_view titleKey)
+    : QDialog(over) {
   setObjectName(QStringLiteral("writeFailureAlert"));
   setWindowModality(Qt::WindowModal);
-  setWindowTitle(alertText("That did not go through"));
+  setWindowTitle(alertText(titleKey));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 20);
   column->setSpacing(8);

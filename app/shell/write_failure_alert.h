@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <optional>
+#include <string_view>
 
 #include "app/kit/feedback.h"
 #include "app/kit/sheet_host.h"
@@ -25,12 +26,14 @@ class KitLabel;
 class PillButton;
 }  // namespace kit
 
-// The alert itself, window-modal over what shows it.
+// The alert itself, window-modal over what shows it: a title, a sentence
+// and "OK". Other alerts of one sentence take it with a title of their own.
 class WriteFailureAlertBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit WriteFailureAlertBox(QWidget* over);
+  explicit WriteFailureAlertBox(QWidget* over,
+                                std::string_view titleKey = "That did not go through");
 
   QString title() const;
   QString message() const;

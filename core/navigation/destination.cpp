@@ -84,6 +84,15 @@ std::optional<std::string> SidebarSection::title() const {
   return localizedInAppLanguage(*titleKey);
 }
 
+std::string SidebarSection::id() const {
+  std::string joined;
+  for (Destination place : places) {
+    if (!joined.empty()) joined += '-';
+    joined += toText(place);
+  }
+  return joined;
+}
+
 std::span<const SidebarSection> sidebarSections() { return kSidebarSections; }
 
 std::optional<std::span<const Destination>> tabGroup(Destination place) {

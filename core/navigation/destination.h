@@ -67,6 +67,9 @@ struct SidebarSection {
 
   // The title in the interface language, none for the untitled section.
   std::optional<std::string> title() const;
+  // The section's identity: its places' raw values joined with "-"
+  // ("budget-commitments").
+  std::string id() const;
 };
 
 // The five sections in order: untitled (the overview), "Money", "Plan",

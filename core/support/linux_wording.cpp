@@ -102,6 +102,9 @@ constexpr LinuxWording kLinuxWordings[] = {
     // updates (example)
     {"You read the Mac has a new look: Check for Updates… shows version 1.1 and what it changed.",
      "You read there is a new look: Check for updates shows version 1.1 and what it changed."},
+    // The top bar's tooltips
+    {"Search everything (\u2318K)", "Search everything (Ctrl+K)"},
+    {"Ask Tallyfern (\u2318J)", "Ask Tallyfern (Ctrl+J)"},
 };
 
 }  // namespace

@@ -120,15 +120,24 @@ TEST_F(AccountDrafts, TheFirstProblemIsReportedAtItsField) {
        card("A credit limit has to be above zero.")},
       {"a negative minimum", [](AccountDraft& d) { d.setMinimumPaymentText("-5"); },
        card("A minimum payment cannot be negative.")},
-      {"terms on a checking account", [](AccountDraft& d) { d.setStatementDay(31); }, std::nullopt},
+      {"a valid statement day", [](AccountDraft& d) { d.setStatementDay(31); }, std::nullopt},
   };
   for (const auto& c : cases) {
     AccountDraft draft({2026, 3, 15}, "EUR", 0);
     draft.setName("Card");
+    draft.setType(AccountType::creditCard);
     c.change(draft);
     EXPECT_EQ(draft.problem(), c.problem) << c.what;
     if (c.problem && c.problem->field == Field::opening) {
       EXPECT_THROW(draft.makeAccount(), MoneyError) << c.what;
+    }
+    // Under any other type the card fields are neither checked nor saved;
+    // the other checks stand.
+    draft.setType(AccountType::checking);
+    const bool onCard = c.problem && c.problem->field == Field::card;
+    EXPECT_EQ(draft.problem(), onCard ? std::nullopt : c.problem) << c.what;
+    if (!draft.problem()) {
+      EXPECT_FALSE(draft.makeAccount().cardTerms) << c.what;
     }
   }
 
@@ -178,7 +187,7 @@ TEST_F(AccountDrafts, TypedAmountsReadInTheDraftsCurrencyRoundingHalfToEven) {
   }
 }
 
-TEST_F(AccountDrafts, TheBuiltAccountKeepsTypedTermsWhateverTheTypeAndDropsBlankTexts) {
+TEST_F(AccountDrafts, TermsAreSavedOnlyForACreditCardAndSurviveATypeChangeInTheDraft) {
   AccountDraft draft({2026, 3, 15}, "eur", 4);
   draft.setName(" Visa\n");
   draft.setType(AccountType::creditCard);
@@ -194,9 +203,11 @@ TEST_F(AccountDrafts, TheBuiltAccountKeepsTypedTermsWhateverTheTypeAndDropsBlank
 
   const CreditCardTerms terms{eur(150000), 25, 5, std::nullopt};
   EXPECT_EQ(draft.cardTerms(), terms);
+  EXPECT_FALSE(draft.makeAccount().cardTerms);
+  draft.setType(AccountType::creditCard);
   EXPECT_EQ(draft.makeAccount(), (Account{.id = draft.id(),
                                           .name = "Visa",
-                                          .type = AccountType::checking,
+                                          .type = AccountType::creditCard,
                                           .currency = CurrencyCode::eur(),
                                           .openingBalance = eur(-1250),
                                           .openingDate = {2026, 3, 15},

@@ -54,6 +54,10 @@ struct GalleryPage {
 std::vector<GalleryPage> kitPages();
 // The shell's: the lock screen and the privacy cover.
 std::vector<GalleryPage> shellPages();
+// The search palette: empty, typed, with a results pane of the gallery's own.
+std::vector<GalleryPage> searchPalettePages();
+// The undo banner for each kind of offer.
+std::vector<GalleryPage> undoToastPages();
 std::vector<GalleryPage> kitControlPages();
 // Sheets of each kind, an alert over a sheet, a locked sheet, a form.
 std::vector<GalleryPage> sheetPages();
@@ -66,6 +70,23 @@ std::vector<GalleryPage> keypadPages();
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
 std::vector<GalleryPage> fieldPages();
+// The library tabs of each tab group, several places selected in turn.
+std::vector<GalleryPage> libraryTabPages();
+// The top bar wide and narrow, the place tabs, the shell on a few places.
+std::vector<GalleryPage> shellFramePages();
+// The space switcher: one space, several with the menu, switching, failed.
+std::vector<GalleryPage> spaceSwitcherPages();
+// The colour index picker in each chosen state.
+std::vector<GalleryPage> colorPickerPages();
+// The account screens: the deletion sheet, the card terms, the type editor
+// and the account editor in their states.
+std::vector<GalleryPage> accountPages();
+// The category pickers: the browser, the menu and the checklist.
+std::vector<GalleryPage> categoryPages();
+// The colour index picker in each chosen state.
+std::vector<GalleryPage> colorPickerPages();
+// The category editor in both scopes, new and editing, refused and saving.
+std::vector<GalleryPage> categoryEditorPages();
 // The welcome screen's pages and steps.
 std::vector<GalleryPage> welcomePages();
 // The Library list and the tray summary in its states.

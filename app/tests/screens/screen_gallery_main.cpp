@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
   int written = 0;
   std::vector<coffer::gallery::GalleryPage> pages = coffer::gallery::kitPages();
   for (auto& page : coffer::gallery::shellPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::searchPalettePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::undoToastPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::kitControlPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sheetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::numberPages()) pages.push_back(std::move(page));
@@ -43,6 +45,14 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::helpPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::currencyPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::fieldPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::libraryTabPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::shellFramePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::spaceSwitcherPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::colorPickerPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::accountPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::colorPickerPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::categoryEditorPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::welcomePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::menusPages()) pages.push_back(std::move(page));
   for (const auto& page : pages) {

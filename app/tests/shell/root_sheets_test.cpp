@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <map>
 
+#include "app/accounts/account_editor_view.h"
+#include "app/accounts/account_screens_internal.h"
 #include "app/help/help_topic_sheet.h"
 #include "app/kit/amount_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/shell/hosted_views.h"
+#include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/cipher_test_support.h"
@@ -301,6 +304,36 @@ TEST_F(RootSheetsTest, TheHostedHelpViewShowsItsTopicAndItsDoneButtonClosesIt) {
   settle();
   EXPECT_FALSE(navigator.helpTopic());
   EXPECT_FALSE(host);
+}
+
+TEST_F(RootSheetsTest, TheHostedAccountEditorEditsTheDraftAndItsMoneyInQueuesTheEditor) {
+  const Account savings = testing::makeAccount("Savings");
+  const Account everyday = testing::makeAccount("Everyday");
+  s.store.setAccounts({savings, everyday});
+  SheetViews views;
+  addHostedViews(views);
+  // The transaction editor is not among the hosted views yet: a stand-in
+  // keeps what it was opened on.
+  Navigator::DraftPointer opened;
+  views.add(SheetKind::transactionEditor, [&](const HostedSheet& sheet) -> QWidget* {
+    opened = std::get<Navigator::DraftPointer>(sheet.item);
+    return new QWidget;
+  });
+  RootSheets sheets(window, objects(), views);
+  auto draft = std::make_shared<AccountDraft>(savings, true);
+  navigator.setAccountDraft(draft);
+  QPointer<kit::SheetHost> host = sheets.sheet(Slot::account);
+  ASSERT_TRUE(host);
+  auto* editor = host->findChild<AccountEditorView*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(&editor->draft(), draft.get());
+  ASSERT_NE(editor->moneyInButton(), nullptr);
+  editor->moneyInButton()->click();
+  settle();
+  EXPECT_FALSE(navigator.accountDraft());
+  ASSERT_TRUE(testing::spinUntil([&] { return opened != nullptr; }));
+  EXPECT_EQ(opened->shape(), TransactionDraft::Shape::income);
+  EXPECT_EQ(opened->accountID(), savings.id);
 }
 
 TEST_F(RootSheetsTest, AListSheetOfAnotherIdentityReplacesTheOpenOne) {

@@ -82,7 +82,8 @@ TEST(DestinationTest, EveryPlaceHasItsIdentityTitleSymbolAndShortcutInDeclaratio
 }
 
 TEST(DestinationTest, OnlyAnExactRawValueMakesAPlace) {
-  for (const char* text : {"Accounts", "ACCOUNTS", " accounts", "account", "", "Overview"}) {
+  for (const char* text :
+       {"Dashboard", "Accounts", "ACCOUNTS", " accounts", "account", "", "Overview"}) {
     EXPECT_EQ(destinationFromText(text), std::nullopt) << text;
   }
 }
@@ -122,6 +123,10 @@ TEST(DestinationTest, SectionsListEveryPlaceButSettingsAndMoreOnce) {
     listed.insert(section.places.begin(), section.places.end());
   }
   EXPECT_EQ(sidebarSections()[0].title(), std::nullopt);
+  const std::vector<std::string> ids = {
+      "dashboard", "accounts-banks-investments-debts-shared-transactions", "budget-commitments",
+      "reports-taxes-documents", "categories-payees-products-tags-rules-rates"};
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(sidebarSections()[i].id(), ids[i]);
   EXPECT_EQ(listed.size(), 18u);
   for (Destination place : destinationAllCases) {
     const bool inNone = place == D::settings || place == D::more;
