@@ -1,13 +1,16 @@
 #include "app/shell/menu_commands.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 
 #include "app/accounts/account_draft.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
 #include "app/shell/navigator.h"
+#include "app/shell/shell.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 #include "services/settings/amount_privacy.h"
@@ -86,6 +89,8 @@ std::optional<FocusedWindow> FocusedWindows::focused() const {
   for (const Entry& entry : windows_) {
     if (entry.window && entry.window->window() == active) return entry.published;
   }
+  if (const auto* shell = active->findChild<Shell*>())
+    return FocusedWindow{&shell->navigator(), &shell->scope()};
   return std::nullopt;
 }
 
@@ -171,6 +176,8 @@ void CofferCommands::populate(QMenuBar& bar) {
   help->addAction(action(Item::checkForUpdates));
   refresh();
 }
+
+void CofferCommands::install(QMainWindow& window) { populate(*window.menuBar()); }
 
 void CofferCommands::follow(Navigator* navigator) {
   if (followed_ == navigator) return;

@@ -18,6 +18,7 @@
 
 #include "core/navigation/destination.h"
 
+class QMainWindow;
 class QMenu;
 class QMenuBar;
 
@@ -35,7 +36,8 @@ struct FocusedWindow {
 };
 
 // The main windows and what each publishes; the window in front is the
-// active top-level window when it is one of them.
+// active top-level window when it is one of them. A window that shows the
+// shell publishes its navigator and budget scope without being added.
 class FocusedWindows : public QObject {
   Q_OBJECT
 
@@ -94,6 +96,8 @@ class CofferCommands : public QObject {
   // The menus "File", "View", "Go" and "Help" with the commands' items, for
   // one window's menu bar; the actions are shared by every bar.
   void populate(QMenuBar& bar);
+  // The same in a main window's own menu bar.
+  void install(QMainWindow& window);
 
   QAction* action(Item item) const { return items_.at(item); }
   // The Go menu's item of a place; null for a place not in the menu.

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QSignalSpy>
 
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
 #include "app/shell/navigator.h"
+#include "app/shell/place_pages.h"
+#include "app/shell/shell.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "platform/user_defaults.h"
@@ -221,6 +225,52 @@ TEST_F(MenuCommandsTest, TheMenusAreInTheInterfaceLanguageAndTheUpdatePageFollow
   QMenu* help = bar.actions()[3]->menu();
   ASSERT_EQ(help->actions().size(), 2);
   EXPECT_EQ(help->actions()[1], commands.action(Item::checkForUpdates));
+}
+
+// Two main windows showing the shell, each with the commands in its own
+// menu bar: the window in front is found by its shell, without being added.
+TEST(MenuCommandsShell, TheWindowInFrontIsTheOneWhoseShellIsActive) {
+  publishLanguage(AppLanguage::english);
+  testing::StoreSpace s;
+  testing::TempFolder folder;
+  UserDefaults defaults{std::filesystem::path(folder.file("config")) / "defaults.json"};
+  AmountPrivacy privacy{defaults};
+  PlacePages pages;
+  for (Destination place : destinationAllCases)
+    pages.add(place, [](const PageObjects&) -> QWidget* { return new QLabel("page"); });
+  Navigator firstNavigator, secondNavigator;
+  BudgetScope firstScope(s.store.clock()), secondScope(s.store.clock());
+  QMainWindow first, second, help;
+  (new Shell(s.store, firstNavigator, firstScope, pages, {}))->install(first);
+  (new Shell(s.store, secondNavigator, secondScope, pages, {}))->install(second);
+  FocusedWindows windows;
+  CofferCommands commands(s.store, privacy, windows, {});
+  commands.install(first);
+  commands.install(second);
+  for (QMainWindow* window : {&first, &second, &help}) window->show();
+  EXPECT_EQ(first.menuBar()->actions().size(), 4);
+
+  QApplication::setActiveWindow(&second);
+  commands.refresh();
+  commands.action(Item::newTransaction)->trigger();
+  EXPECT_TRUE(secondNavigator.editorDraft());
+  EXPECT_FALSE(firstNavigator.editorDraft());
+  EXPECT_FALSE(commands.action(Item::newTransaction)->isEnabled());
+  commands.action(Item::nextMonth)->trigger();
+  EXPECT_EQ(secondScope.month(), (YearMonth{2026, 4}));
+
+  QApplication::setActiveWindow(&first);
+  commands.refresh();
+  EXPECT_TRUE(commands.action(Item::newTransaction)->isEnabled());
+  commands.placeAction(Destination::reports)->trigger();
+  EXPECT_EQ(firstNavigator.destination(), Destination::reports);
+  EXPECT_EQ(secondNavigator.destination(), Destination::dashboard);
+
+  QApplication::setActiveWindow(&help);
+  commands.refresh();
+  EXPECT_FALSE(commands.action(Item::search)->isEnabled());
+  EXPECT_TRUE(commands.action(Item::newWindow)->isEnabled());
+  publishLanguage(AppLanguage::system);
 }
 
 TEST(MenuTitle, AnAmpersandIsShownNotTakenForAMnemonic) {
