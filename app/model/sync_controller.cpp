@@ -400,9 +400,16 @@ QFuture<void> SyncController::turnOff(std::weak_ptr<SpaceBook> spaces) {
   std::vector<LedgerSpace> list = book ? book->list().spaces() : std::vector<LedgerSpace>{};
   const std::optional<Uuid> currentID =
       book ? std::optional<Uuid>(book->list().currentSpace().id) : std::nullopt;
+  return switchOff(std::move(list), currentID);
+}
+
+QFuture<void> SyncController::turnOffHere() { return switchOff({}, std::nullopt); }
+
+QFuture<void> SyncController::switchOff(std::vector<LedgerSpace> others,
+                                        std::optional<Uuid> currentID) {
   return stopEngine()
       .then(this,
-            [this, list, currentID] {
+            [this, list = std::move(others), currentID] {
               setEngine(nullptr);
               setIsOn(false);
               setReport(std::nullopt);
@@ -410,13 +417,15 @@ QFuture<void> SyncController::turnOff(std::weak_ptr<SpaceBook> spaces) {
               std::optional<AppDatabase> open;
               if (store_ && store_->environment()) open = store_->environment()->database;
               return onEngine([list, currentID, open, places = setup_.places] {
+                try {
+                  if (open) SqlSyncStore(*open).turnOff();
+                } catch (const std::exception&) {
+                  // The open ledger keeps its sync on; the others go on.
+                }
                 for (const auto& space : list) {
+                  if (currentID && space.id == *currentID) continue;
                   try {
-                    if (currentID && space.id == *currentID) {
-                      if (open) SqlSyncStore(*open).turnOff();
-                    } else {
-                      SqlSyncStore(openExistingSpaceDatabase(places, space.id)).turnOff();
-                    }
+                    SqlSyncStore(openExistingSpaceDatabase(places, space.id)).turnOff();
                   } catch (const std::exception&) {
                     // That space keeps its sync on; the others go on.
                   }

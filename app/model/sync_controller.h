@@ -97,6 +97,9 @@ class SyncController final : public QObject {
   QFuture<StartOver> startOver(bool useICloud, CofferStore* store, std::weak_ptr<SpaceBook> spaces);
   // Turns sync off in every space; completes whatever fails.
   QFuture<void> turnOff(std::weak_ptr<SpaceBook> spaces);
+  // Stops sync on this computer and turns it off in the open space's sync
+  // store only: the other spaces keep theirs for when sync is on again.
+  QFuture<void> turnOffHere();
   // After every committed write: the open space's outbox to the engine.
   QFuture<void> sendChanges();
   // After the app model's environment was rebuilt: the open space takes part.
@@ -131,6 +134,9 @@ class SyncController final : public QObject {
   // The engine is given to its executor to end there.
   void dropEngine();
   QFuture<void> stopEngine();
+  // Stops the engine, clears the state and the flag, then turns sync off in
+  // the open ledger and in the stores of `others`.
+  QFuture<void> switchOff(std::vector<LedgerSpace> others, std::optional<Uuid> currentID);
   QFuture<StartOver> resetLedgers(bool useICloud, AppEnvironment environment,
                                   std::vector<LedgerSpace> spaces, std::optional<Uuid> currentID);
   void checkFirstFetch();

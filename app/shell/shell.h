@@ -120,6 +120,10 @@ class Shell : public QWidget {
   // The layer of a built place's page; null for any other.
   PageLayer* pageLayer(Destination place) const;
 
+  // The window's navigator and budget scope, which the menu commands act on
+  // while the window is in front.
+  Navigator& navigator() const noexcept { return navigator_; }
+  BudgetScope& scope() const noexcept { return scope_; }
   TopBar* topBar() const noexcept { return topBar_; }
   QToolBar* toolBar() const noexcept { return toolBar_; }
   // The sub-tab row shown now and the places it was made with; null and none

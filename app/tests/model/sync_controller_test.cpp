@@ -234,6 +234,24 @@ TEST_F(SyncControllerTest, TurningOffSkipsASpaceThatCannotBeOpened) {
   EXPECT_FALSE(fs::exists(SpaceBook::spaceFolder(places.dataHome, kSecond) / "coffer.sqlite"));
 }
 
+// Turning off here leaves the other spaces' stores on, so turning sync on
+// again resumes them where they were.
+TEST_F(SyncControllerTest, TurningOffHereLeavesTheOtherSpacesSyncOn) {
+  ASSERT_EQ(waitFor(controller->startOver(false, &store, spaces)),
+            SyncController::StartOver::started);
+  ASSERT_TRUE(SqlSyncStore(*second).isEnabled());
+  waitFor(controller->turnOffHere());
+  EXPECT_FALSE(controller->isOn());
+  EXPECT_FALSE(controller->hasEngine());
+  EXPECT_FALSE(controller->report());
+  EXPECT_FALSE(defaults.flag("iCloudSync"));
+  EXPECT_FALSE(SqlSyncStore(*open).isEnabled());
+  EXPECT_TRUE(SqlSyncStore(*second).isEnabled());
+
+  waitFor(controller->turnOff(spaces));
+  EXPECT_FALSE(SqlSyncStore(*second).isEnabled());
+}
+
 TEST_F(SyncControllerTest, AReportThatTheDataWasRemovedTurnsSyncOffAndStays) {
   ASSERT_EQ(waitFor(controller->startOver(false, &store, spaces)),
             SyncController::StartOver::started);

@@ -89,5 +89,9 @@ std::vector<GalleryPage> colorPickerPages();
 std::vector<GalleryPage> categoryEditorPages();
 // The ledger's join sheet, partner picker, filter sheet and filter chips.
 std::vector<GalleryPage> ledgerPages();
+// The welcome screen's pages and steps.
+std::vector<GalleryPage> welcomePages();
+// The Library list and the tray summary in its states.
+std::vector<GalleryPage> menusPages();
 
 }  // namespace coffer::gallery

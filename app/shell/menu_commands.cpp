@@ -1,0 +1,295 @@
+#include "app/shell/menu_commands.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWindow>
+
+#include "app/accounts/account_draft.h"
+#include "app/model/budget_scope.h"
+#include "app/model/coffer_store.h"
+#include "app/shell/navigator.h"
+#include "app/shell/shell.h"
+#include "core/support/app_language.h"
+#include "core/support/interface_texts.h"
+#include "services/settings/amount_privacy.h"
+
+namespace coffer {
+
+namespace {
+
+using Item = CofferCommands::Item;
+
+enum class CommandRule { always, freeWindow, anyWindow, scope };
+
+struct CommandSpec {
+  Item item;
+  const char* titleKey;
+  CommandRule rule;
+};
+
+constexpr CommandSpec kCommandSpecs[] = {
+    {Item::checkForUpdates, "Check for Updates…", CommandRule::always},
+    {Item::howItWorks, "How it works", CommandRule::always},
+    {Item::newTransaction, "New Transaction", CommandRule::freeWindow},
+    {Item::newTransfer, "New Transfer", CommandRule::freeWindow},
+    {Item::scanReceipt, "Scan Receipt…", CommandRule::freeWindow},
+    {Item::newAccount, "New Account", CommandRule::freeWindow},
+    {Item::newWindow, "New Window", CommandRule::always},
+    {Item::importStatement, "Import Statement…", CommandRule::freeWindow},
+    {Item::importFromApp, "Import from Another App…", CommandRule::freeWindow},
+    {Item::exportData, "Export…", CommandRule::freeWindow},
+    {Item::search, "Search…", CommandRule::anyWindow},
+    {Item::previousMonth, "Previous Month", CommandRule::scope},
+    {Item::nextMonth, "Next Month", CommandRule::scope},
+    {Item::hideAmounts, "Hide Amounts", CommandRule::always},
+};
+
+const CommandSpec& commandSpec(Item item) { return kCommandSpecs[static_cast<std::size_t>(item)]; }
+
+QString commandText(std::string_view key) { return menuTitle(localizedInAppLanguage(key)); }
+
+QKeySequence ctrlKey(int key, Qt::KeyboardModifiers more = {}) {
+  return QKeySequence(QKeyCombination(Qt::ControlModifier | more, static_cast<Qt::Key>(key)));
+}
+
+}  // namespace
+
+QString menuTitle(const std::string& text) {
+  return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+FocusedWindows::FocusedWindows(QObject* parent) : QObject(parent) {
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    connect(application, &QApplication::focusChanged, this, &FocusedWindows::focusChanged);
+    connect(application, &QGuiApplication::focusWindowChanged, this, &FocusedWindows::focusChanged);
+  }
+}
+
+void FocusedWindows::add(QWidget* window, FocusedWindow published) {
+  remove(window);
+  windows_.push_back({window, published});
+  connect(window, &QObject::destroyed, this, [this, window] {
+    remove(window);
+    emit focusChanged();
+  });
+  emit focusChanged();
+}
+
+void FocusedWindows::remove(QWidget* window) {
+  std::erase_if(windows_, [window](const Entry& entry) {
+    return entry.window.isNull() || entry.window == window;
+  });
+}
+
+std::optional<FocusedWindow> FocusedWindows::focused() const {
+  const QWidget* active = QApplication::activeWindow();
+  if (active == nullptr) return std::nullopt;
+  for (const Entry& entry : windows_) {
+    if (entry.window && entry.window->window() == active) return entry.published;
+  }
+  if (const auto* shell = active->findChild<Shell*>())
+    return FocusedWindow{&shell->navigator(), &shell->scope()};
+  return std::nullopt;
+}
+
+CofferCommands::CofferCommands(CofferStore& store, AmountPrivacy& privacy, FocusedWindows& windows,
+                               Actions actions, QObject* parent)
+    : QObject(parent),
+      store_(store),
+      privacy_(privacy),
+      windows_(windows),
+      actions_(std::move(actions)) {
+  const auto shift = Qt::ShiftModifier;
+  const auto alt = Qt::AltModifier;
+  makeItem(Item::checkForUpdates, {});
+  makeItem(Item::howItWorks, {});
+  makeItem(Item::newTransaction, ctrlKey(Qt::Key_N));
+  makeItem(Item::newTransfer, ctrlKey(Qt::Key_N, alt));
+  makeItem(Item::scanReceipt, ctrlKey(Qt::Key_R, shift));
+  makeItem(Item::newAccount, ctrlKey(Qt::Key_N, shift));
+  makeItem(Item::newWindow, ctrlKey(Qt::Key_N, alt | shift));
+  makeItem(Item::importStatement, ctrlKey(Qt::Key_I, shift));
+  makeItem(Item::importFromApp, {});
+  makeItem(Item::exportData, ctrlKey(Qt::Key_E, shift));
+  makeItem(Item::search, ctrlKey(Qt::Key_K));
+  makeItem(Item::previousMonth, ctrlKey(Qt::Key_BracketLeft));
+  makeItem(Item::nextMonth, ctrlKey(Qt::Key_BracketRight));
+  makeItem(Item::hideAmounts, ctrlKey(Qt::Key_H, shift));
+  for (const SidebarSection& section : sidebarSections()) {
+    for (Destination place : section.places) {
+      auto* action = new QAction(this);
+      if (const auto digit = shortcutKey(place))
+        action->setShortcut(ctrlKey(Qt::Key_0 + (*digit - '0')));
+      connect(action, &QAction::triggered, this, [this, place] {
+        if (const auto window = front(); window && window->navigator) window->navigator->go(place);
+      });
+      places_.push_back(place);
+      placeItems_[place] = action;
+    }
+  }
+  connect(&windows_, &FocusedWindows::focusChanged, this, &CofferCommands::refresh);
+  refresh();
+}
+
+QAction* CofferCommands::makeItem(Item item, const QKeySequence& shortcut) {
+  auto* action = new QAction(this);
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  connect(action, &QAction::triggered, this, [this, item] { run(item); });
+  items_[item] = action;
+  return action;
+}
+
+QAction* CofferCommands::placeAction(Destination place) const {
+  const auto found = placeItems_.find(place);
+  return found == placeItems_.end() ? nullptr : found->second;
+}
+
+void CofferCommands::populate(QMenuBar& bar) {
+  auto add = [this, &bar](const char* key) {
+    QMenu* menu = bar.addMenu(commandText(key));
+    menu->setProperty("titleKey", QString::fromUtf8(key));
+    menus_.emplace_back(menu);
+    connect(menu, &QMenu::aboutToShow, this, &CofferCommands::refresh);
+    return menu;
+  };
+  QMenu* file = add("File");
+  for (Item item : {Item::newTransaction, Item::newTransfer, Item::scanReceipt, Item::newAccount})
+    file->addAction(action(item));
+  file->addSeparator();
+  file->addAction(action(Item::newWindow));
+  file->addSeparator();
+  for (Item item : {Item::importStatement, Item::importFromApp, Item::exportData})
+    file->addAction(action(item));
+  QMenu* view = add("View");
+  view->addAction(action(Item::hideAmounts));
+  QMenu* go = add("Go");
+  go->addAction(action(Item::search));
+  go->addSeparator();
+  for (Destination place : places_) go->addAction(placeItems_.at(place));
+  go->addSeparator();
+  go->addAction(action(Item::previousMonth));
+  go->addAction(action(Item::nextMonth));
+  QMenu* help = add("Help");
+  help->addAction(action(Item::howItWorks));
+  help->addAction(action(Item::checkForUpdates));
+  refresh();
+}
+
+void CofferCommands::install(QMainWindow& window) { populate(*window.menuBar()); }
+
+void CofferCommands::follow(Navigator* navigator) {
+  if (followed_ == navigator) return;
+  for (const auto& connection : followers_) disconnect(connection);
+  followers_.clear();
+  followed_ = navigator;
+  if (navigator == nullptr) return;
+  for (auto signal : {&Navigator::editorDraftChanged, &Navigator::receiptIntakeChanged,
+                      &Navigator::accountDraftChanged, &Navigator::categorySheetChanged,
+                      &Navigator::reconcilingChanged, &Navigator::isShowingImporterChanged,
+                      &Navigator::isShowingAppImporterChanged, &Navigator::isShowingExporterChanged,
+                      &Navigator::isShowingAssistantChanged})
+    followers_.push_back(connect(navigator, signal, this, &CofferCommands::refresh));
+}
+
+void CofferCommands::refresh() {
+  const auto window = front();
+  Navigator* navigator = window ? window->navigator : nullptr;
+  follow(navigator);
+  const bool any = navigator != nullptr;
+  const bool free = any && !navigator->isPresentingSheet();
+  const bool scope = window && window->scope != nullptr;
+  for (const CommandSpec& spec : kCommandSpecs) {
+    QAction* item = items_.at(spec.item);
+    const char* key = spec.titleKey;
+    if (spec.item == Item::hideAmounts && privacy_.isHidden()) key = "Show Amounts";
+    item->setText(commandText(key));
+    switch (spec.rule) {
+      case CommandRule::always:
+        item->setEnabled(true);
+        break;
+      case CommandRule::freeWindow:
+        item->setEnabled(free);
+        break;
+      case CommandRule::anyWindow:
+        item->setEnabled(any);
+        break;
+      case CommandRule::scope:
+        item->setEnabled(scope);
+        break;
+    }
+  }
+  for (const auto& [place, item] : placeItems_) {
+    item->setText(menuTitle(title(place)));
+    item->setEnabled(any);
+  }
+  for (const QPointer<QMenu>& menu : menus_) {
+    if (menu) menu->setTitle(commandText(menu->property("titleKey").toString().toStdString()));
+  }
+}
+
+void CofferCommands::run(Item item) {
+  // Read again at the moment of running: the window may be gone.
+  const auto window = front();
+  Navigator* navigator = window ? window->navigator : nullptr;
+  BudgetScope* scope = window ? window->scope : nullptr;
+  const CommandRule rule = commandSpec(item).rule;
+  if ((rule == CommandRule::freeWindow &&
+       (navigator == nullptr || navigator->isPresentingSheet())) ||
+      (rule == CommandRule::anyWindow && navigator == nullptr) ||
+      (rule == CommandRule::scope && scope == nullptr))
+    return;
+  switch (item) {
+    case Item::checkForUpdates:
+      if (const auto address = websiteURL("mac/updates/"); address && actions_.openURL)
+        actions_.openURL(QUrl(QString::fromStdString(*address)));
+      break;
+    case Item::howItWorks:
+      if (actions_.openWindow) actions_.openWindow("howItWorks");
+      break;
+    case Item::newWindow:
+      if (actions_.openWindow) actions_.openWindow("main");
+      break;
+    case Item::newTransaction:
+      navigator->newTransaction(store_, TransactionDraft::Shape::expense);
+      break;
+    case Item::newTransfer:
+      navigator->newTransaction(store_, TransactionDraft::Shape::transfer);
+      break;
+    case Item::scanReceipt:
+      navigator->scanReceipt(store_);
+      break;
+    case Item::newAccount:
+      navigator->setAccountDraft(newAccountDraft(store_));
+      break;
+    case Item::importStatement:
+      navigator->setShowingImporter(true);
+      break;
+    case Item::importFromApp:
+      navigator->setShowingAppImporter(true);
+      break;
+    case Item::exportData:
+      navigator->setShowingExporter(true);
+      break;
+    case Item::search:
+      navigator->setSearchFocusRequest(navigator->searchFocusRequest() + 1);
+      break;
+    case Item::previousMonth:
+      scope->showPreviousMonth();
+      break;
+    case Item::nextMonth:
+      scope->showNextMonth();
+      break;
+    case Item::hideAmounts:
+      try {
+        privacy_.toggle();
+      } catch (const std::exception&) {
+        // The new value took effect; only storing it failed.
+      }
+      break;
+  }
+  refresh();
+}
+
+}  // namespace coffer

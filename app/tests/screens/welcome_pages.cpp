@@ -1,0 +1,166 @@
+// The gallery's welcome screen: the first page, the bringing page waiting
+// and after sync could not start, the three steps with values typed, and
+// the account step after a refused finish, every value kept.
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "app/kit/sheet_frame.h"
+#include "app/kit/switch_style.h"
+#include "app/model/coffer_store.h"
+#include "app/welcome/welcome_view.h"
+#include "core/support/app_language.h"
+#include "db/access/connection.h"
+#include "screen_gallery.h"
+
+namespace coffer::gallery {
+
+namespace {
+
+// The app model over an empty ledger of its own.
+struct WelcomeGalleryModel {
+  WelcomeGalleryModel()
+      : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
+        store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
+    store.setEnvironment(environment);
+  }
+  AppEnvironment environment;
+  CofferStore store;
+};
+
+class WelcomePage : public QWidget {
+ public:
+  explicit WelcomePage(GalleryLanguage language) : model_(std::make_unique<WelcomeGalleryModel>()) {
+    publishLanguage(language == GalleryLanguage::spanish ? AppLanguage::spanish
+                                                         : AppLanguage::english);
+    kit::sheetBackground(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    view_ = new WelcomeView(model_->store, nullptr, {}, nullptr, [] { return new QWidget; });
+    column->addWidget(view_);
+  }
+  ~WelcomePage() override { delete view_; }
+  WelcomeView& view() { return *view_; }
+  CofferStore& store() { return model_->store; }
+  void waitFor(std::function<bool()> done) { pending_.push_back(std::move(done)); }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    for (const auto& done : pending_) {
+      while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+  }
+
+ private:
+  std::unique_ptr<WelcomeGalleryModel> model_;
+  WelcomeView* view_;
+  std::vector<std::function<bool()>> pending_;
+};
+
+void typeAccount(WelcomeView& view, GalleryLanguage language) {
+  view.startButton()->click();
+  view.flow().next();
+  view.flow().next();
+  view.nameField()->setText(galleryText(language, "Everyday account", "Cuenta del día a día"));
+  emit view.nameField()->textEdited(view.nameField()->text());
+  view.balanceField()->setText(galleryText(language, "1,250.40", "1.250,40"));
+}
+
+std::unique_ptr<QWidget> firstPage(GalleryLanguage language) {
+  return std::make_unique<WelcomePage>(language);
+}
+
+std::unique_ptr<QWidget> bringingFailed(GalleryLanguage language) {
+  auto page = std::make_unique<WelcomePage>(language);
+  page->view().bringButton()->click();
+  return page;
+}
+
+std::unique_ptr<QWidget> currencyStep(GalleryLanguage language) {
+  auto page = std::make_unique<WelcomePage>(language);
+  page->view().startButton()->click();
+  page->view().flow().setCurrency("EUR");
+  return page;
+}
+
+std::unique_ptr<QWidget> categoriesStep(GalleryLanguage language) {
+  auto page = std::make_unique<WelcomePage>(language);
+  page->view().startButton()->click();
+  page->view().flow().next();
+  page->view().categoryToggle(StarterCategory::fuel)->setChecked(false);
+  page->view().categoryToggle(StarterCategory::freelance)->setChecked(false);
+  return page;
+}
+
+std::unique_ptr<QWidget> accountTyping(GalleryLanguage language) {
+  auto page = std::make_unique<WelcomePage>(language);
+  typeAccount(page->view(), language);
+  return page;
+}
+
+// "Start" pressed while the write waits for the database: Start and Skip
+// are disabled until it ends.
+class WorkingWelcomePage : public WelcomePage {
+ public:
+  explicit WorkingWelcomePage(GalleryLanguage language) : WelcomePage(language) {
+    typeAccount(view(), language);
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    holder_ = std::thread([this, database = store().environment()->database, &holding] {
+      database.writer().write([&](Connection&) {
+        holding.set_value();
+        release_.get_future().wait();
+      });
+    });
+    held.wait();
+    view().flow().finish(true);
+  }
+  ~WorkingWelcomePage() override {
+    release_.set_value();
+    holder_.join();
+  }
+
+ private:
+  std::promise<void> release_;
+  std::thread holder_;
+};
+
+std::unique_ptr<QWidget> accountWorking(GalleryLanguage language) {
+  return std::make_unique<WorkingWelcomePage>(language);
+}
+
+// The ledger stopped being empty: the start is refused and every value stays.
+std::unique_ptr<QWidget> accountFailed(GalleryLanguage language) {
+  auto page = std::make_unique<WelcomePage>(language);
+  typeAccount(page->view(), language);
+  page->store().environment()->accounts->save(
+      Account{.id = Uuid::random(),
+              .name = "Elsewhere",
+              .type = AccountType::checking,
+              .currency = CurrencyCode::eur(),
+              .openingBalance = Money(0, CurrencyCode::eur()),
+              .openingDate = CalendarDate{2026, 1, 1}});
+  auto finished = std::make_shared<bool>(false);
+  page->view().flow().finish(true).then([finished](bool) { *finished = true; });
+  page->waitFor([finished] { return *finished; });
+  return page;
+}
+
+}  // namespace
+
+std::vector<GalleryPage> welcomePages() {
+  return {
+      {QStringLiteral("welcome-first"), firstPage},
+      {QStringLiteral("welcome-bringing-failed"), bringingFailed},
+      {QStringLiteral("welcome-currency"), currencyStep},
+      {QStringLiteral("welcome-categories"), categoriesStep},
+      {QStringLiteral("welcome-account-typing"), accountTyping},
+      {QStringLiteral("welcome-account-working"), accountWorking},
+      {QStringLiteral("welcome-account-failed"), accountFailed},
+  };
+}
+
+}  // namespace coffer::gallery

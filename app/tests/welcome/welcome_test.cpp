@@ -1,0 +1,320 @@
+// The welcome screen over a fresh live space: the steps and the values they
+// keep, finishing with and without an account, a refused or failed finish
+// that keeps every value and can be tried again, bringing data through the
+// sync controller and the status lines of the bringing page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/kit/glass.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/switch_style.h"
+#include "app/model/sync_controller.h"
+#include "app/sync/serial_executor.h"
+#include "app/tests/support/live_space_fixture.h"
+#include "app/tests/support/memory_cloud.h"
+#include "app/tests/support/sync_devices.h"
+#include "app/welcome/welcome_view.h"
+#include "core/support/interface_texts.h"
+#include "db/sync/sql_sync_store.h"
+
+namespace coffer {
+namespace welcome_test {
+namespace {
+
+using testing::spinUntil;
+using testing::waitFor;
+using Step = WelcomeFlow::Step;
+using Page = WelcomeFlow::RootPage;
+
+class WelcomeTest : public testing::LiveStoreTest {
+ protected:
+  void SetUp() override {
+    LiveStoreTest::SetUp();
+    waitFor(store->bootstrap());
+    ASSERT_TRUE(store->isFresh());
+  }
+  void TearDown() override {
+    view.reset();
+    sync.reset();
+    LiveStoreTest::TearDown();
+  }
+  void makeView(bool withSync = false) {
+    if (withSync) {
+      SyncControllerSetup setup;
+      setup.defaults = &defaults;
+      setup.places = places;
+      setup.executor = std::make_shared<ThreadExecutor>();
+      setup.makeBackend = [this]() -> std::shared_ptr<CloudBackend> {
+        return std::make_shared<testing::MemoryCloudBackend>(cloud, testing::testSyncKey());
+      };
+      setup.automaticallySync = false;
+      sync = std::make_unique<SyncController>(std::move(setup));
+    }
+    spaces = std::make_shared<SpaceBook>(places.dataHome);
+    view = std::make_unique<WelcomeView>(*store, sync.get(), spaces, &defaults);
+  }
+  WelcomeFlow& flow() { return view->flow(); }
+  void toAccountStep() {
+    view->startButton()->click();
+    view->confirmButton(Step::currency)->click();
+    view->confirmButton(Step::categories)->click();
+    ASSERT_EQ(view->currentPage(), view->stepPage(Step::account));
+  }
+  std::int64_t count(const char* sql) {
+    return environment().database.writer().read(
+        [&](Connection& db) { return db.queryInt64(sql).value_or(-1); });
+  }
+  void exec(const char* sql) {
+    environment().database.writer().write([&](Connection& db) { db.exec(sql); });
+  }
+
+  std::shared_ptr<testing::MemoryCloud> cloud = std::make_shared<testing::MemoryCloud>();
+  std::unique_ptr<SyncController> sync;
+  std::shared_ptr<SpaceBook> spaces;
+  std::unique_ptr<WelcomeView> view;
+};
+
+TEST(WelcomeCurrency, TheStartingCurrencyIsTheLocalesOrEuros) {
+  const struct {
+    const char* locale;
+    const char* code;
+  } cases[] = {{"en_US", "USD"}, {"ja_JP", "JPY"}, {"es_ES", "EUR"}, {"en", "EUR"}, {"", "EUR"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(WelcomeFlow::startingCurrency(icu::Locale(c.locale)), c.code) << c.locale;
+}
+
+TEST(WelcomeMessages, TheBringingLineFollowsSyncAndItsReport) {
+  publishLanguage(AppLanguage::english);
+  using R = CloudSyncReport;
+  const std::string waiting =
+      "This takes a moment, more with years of transactions and photos. Keep Tallyfern open.";
+  const std::string signIn = "Sign in to your sync server on this computer to sync.";
+  const std::string retrying = "It could not sync. It will try again.";
+  const std::string cannotStart = "Sync could not start. Try again.";
+  const struct {
+    bool on;
+    std::optional<R> report;
+    std::string message;
+  } cases[] = {
+      {true, std::nullopt, waiting},
+      {true, R(R::UpToDate{}),
+       "If nothing arrives, your sync server has no Tallyfern data yet. Start here instead: what "
+       "you add will sync."},
+      {true, R(R::Failed{R::Reason::noAccount}), signIn},
+      {true, R(R::Failed{R::Reason::offline}), "Waiting for a connection."},
+      {true, R(R::Failed{R::Reason::storageFull}), retrying},
+      {true, R(R::Failed{R::Reason::other}), retrying},
+      {true, R(R::Syncing{}), waiting},
+      {true, R(R::AccountGone{}), waiting},
+      {false, R(R::Failed{R::Reason::noAccount}), signIn},
+      {false, R(R::AccountGone{}),
+       "The sync account was signed out or changed on this computer. Sign in again and try "
+       "again."},
+      {false, R(R::RemovedFromCloud{}),
+       "Tallyfern’s data was removed from the sync server, so there is nothing to bring."},
+      {false, R(R::Failed{R::Reason::offline}), cannotStart},
+      {false, R(R::UpToDate{}), cannotStart},
+      {false, std::nullopt, cannotStart},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(WelcomeFlow::bringingMessage(cases[i].on, cases[i].report), cases[i].message) << i;
+}
+
+TEST_F(WelcomeTest, TheStepsKeepTheirValuesAndStartWritesTheLedger) {
+  makeView();
+  EXPECT_EQ(view->currentPage(), view->firstPage());
+  EXPECT_EQ(flow().kept().size(), 13u);
+  EXPECT_EQ(flow().accountName(), "Checking");
+  toAccountStep();
+  flow().setCurrency("usd");
+  EXPECT_EQ(view->accountFooter()->text().toStdString(),
+            "What it holds today, in usd. If you are not sure, leave it empty and reconcile it "
+            "later.");
+  for (StarterCategory starter : allStarterCategories()) {
+    if (starter != StarterCategory::health && starter != StarterCategory::salary)
+      view->categoryToggle(starter)->setChecked(false);
+  }
+  view->nameField()->setText("   ");
+  emit view->nameField()->textEdited(view->nameField()->text());
+  EXPECT_FALSE(view->confirmButton(Step::account)->isEnabled());
+  view->nameField()->setText("  Main  ");
+  emit view->nameField()->textEdited(view->nameField()->text());
+  EXPECT_TRUE(view->confirmButton(Step::account)->isEnabled());
+  view->balanceField()->setText(" 12.50 ");
+  flow().setAccountType(BuiltInAccountType::savings);
+
+  // Back to the categories and forward again: everything stays.
+  view->backButton(Step::account)->click();
+  EXPECT_EQ(view->currentPage(), view->stepPage(Step::categories));
+  EXPECT_FALSE(view->categoryToggle(StarterCategory::groceries)->isChecked());
+  view->confirmButton(Step::categories)->click();
+  EXPECT_EQ(view->nameField()->text(), "  Main  ");
+  EXPECT_EQ(flow().openingText(), " 12.50 ");
+
+  EXPECT_TRUE(waitFor(flow().finish(true)));
+  EXPECT_FALSE(flow().isWorking());
+  EXPECT_FALSE(store->isFresh());
+  EXPECT_EQ(store->environment()->baseCurrency, CurrencyCode::usd());
+  std::vector<std::string> names;
+  for (const auto& category : store->categories()) names.push_back(category.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Health", "Salary"}));
+  ASSERT_EQ(store->accounts().size(), 1u);
+  const Account& first = store->accounts().front();
+  EXPECT_EQ(first.name, "Main");
+  EXPECT_EQ(first.type, AccountType::builtIn(BuiltInAccountType::savings));
+  EXPECT_EQ(first.openingBalance, (Money{1250, CurrencyCode::usd()}));
+  EXPECT_EQ(first.openingDate, (CalendarDate{2026, 3, 15}));
+  EXPECT_FALSE(store->writeFailure());
+}
+
+TEST_F(WelcomeTest, AnUnreadableBalanceWritesNothingAndSkipIgnoresIt) {
+  makeView();
+  toAccountStep();
+  view->balanceField()->setText("12.3.4");
+  flow().setOpeningText("twelve");
+  EXPECT_FALSE(waitFor(flow().finish(true)));
+  EXPECT_EQ(store->writeFailure(),
+            "That balance is not an amount. Write it as you would on a receipt, or leave it "
+            "empty.");
+  EXPECT_FALSE(flow().isWorking());
+  EXPECT_EQ(view->currentPage(), view->stepPage(Step::account));
+  EXPECT_TRUE(store->isFresh());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ledgerSetting"), 0);
+
+  store->setWriteFailure(std::nullopt);
+  flow().setOpeningText("   ");
+  for (StarterCategory starter : allStarterCategories()) flow().setKept(starter, false);
+  EXPECT_TRUE(waitFor(flow().finish(false)));
+  EXPECT_FALSE(store->writeFailure());
+  EXPECT_FALSE(store->isFresh());
+  EXPECT_TRUE(store->categories().empty());
+  EXPECT_TRUE(store->accounts().empty());
+}
+
+// A write that fails part-way leaves the ledger fresh, so the same values
+// finish on the second try.
+TEST_F(WelcomeTest, AFailedFinishKeepsTheValuesAndTheRetryStartsTheLedgerOnce) {
+  makeView();
+  toAccountStep();
+  flow().setOpeningText("40");
+  exec(
+      "CREATE TRIGGER refuseAccount BEFORE INSERT ON account BEGIN SELECT RAISE(ABORT, 'no'); "
+      "END");
+  EXPECT_FALSE(waitFor(flow().finish(true)));
+  EXPECT_EQ(store->writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_FALSE(flow().isWorking());
+  EXPECT_TRUE(view->confirmButton(Step::account)->isEnabled());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM category"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ledgerSetting"), 0);
+  EXPECT_EQ(flow().openingText(), "40");
+  EXPECT_EQ(flow().kept().size(), 13u);
+
+  exec("DROP TRIGGER refuseAccount");
+  store->setWriteFailure(std::nullopt);
+  EXPECT_TRUE(waitFor(flow().finish(true)));
+  EXPECT_EQ(store->categories().size(), 13u);
+  ASSERT_EQ(store->accounts().size(), 1u);
+  EXPECT_EQ(store->accounts().front().openingBalance.minorUnits, 4000);
+}
+
+TEST_F(WelcomeTest, ALedgerThatStoppedBeingEmptyIsRefused) {
+  makeView();
+  toAccountStep();
+  seedLedger();
+  EXPECT_FALSE(waitFor(flow().finish(false)));
+  EXPECT_EQ(store->writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ledgerSetting"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM category"), 1);
+}
+
+TEST_F(WelcomeTest, TheExampleIsStoredAndOpened) {
+  makeView();
+  view->exampleButton()->click();
+  EXPECT_TRUE(defaults.flag("exampleLedger"));
+  // The example never counts as fresh, so the shell follows.
+  EXPECT_TRUE(spinUntil([&] {
+    return store->environment() && !store->environment()->isOnDisk && !store->isFresh() &&
+           !store->isLoading();
+  }));
+}
+
+// Cancelling turns sync off for this space only; the page follows the
+// controller back to the first page.
+TEST_F(WelcomeTest, BringingShowsProgressAndCancelTurnsSyncOffHere) {
+  makeView(true);
+  ASSERT_EQ(waitFor(sync->startOver(false, store.get(), spaces)),
+            SyncController::StartOver::started);
+  EXPECT_EQ(view->currentPage(), view->bringingPage());
+  EXPECT_TRUE(view->progress()->isVisibleTo(view.get()));
+  EXPECT_FALSE(view->tryAgainButton()->isVisibleTo(view.get()));
+  ASSERT_TRUE(spinUntil(
+      [&] { return sync->report() && sync->report()->get<CloudSyncReport::UpToDate>(); }));
+  EXPECT_TRUE(view->startHereButton()->isVisibleTo(view.get()));
+  EXPECT_EQ(view->bringingMessage()->text().toStdString(),
+            WelcomeFlow::bringingMessage(true, CloudSyncReport::UpToDate{}));
+
+  view->cancelButton()->click();
+  ASSERT_TRUE(spinUntil([&] { return !sync->isOn(); }));
+  EXPECT_EQ(view->currentPage(), view->firstPage());
+  // The store is turned off on the engine's executor after the switch.
+  EXPECT_TRUE(spinUntil([&] { return !SqlSyncStore(environment().database).isEnabled(); }));
+}
+
+TEST_F(WelcomeTest, StartHereInsteadOpensTheStepsOverTheFirstPage) {
+  makeView(true);
+  ASSERT_EQ(waitFor(sync->startOver(false, store.get(), spaces)),
+            SyncController::StartOver::started);
+  ASSERT_TRUE(spinUntil(
+      [&] { return sync->report() && sync->report()->get<CloudSyncReport::UpToDate>(); }));
+  view->startHereButton()->click();
+  EXPECT_EQ(view->currentPage(), view->stepPage(Step::currency));
+  view->backButton(Step::currency)->click();
+  EXPECT_EQ(view->currentPage(), view->firstPage());
+  waitFor(sync->turnOff(spaces));
+}
+
+// With nothing in the cloud the start does not turn sync on: the page says
+// so and offers to try again.
+TEST_F(WelcomeTest, BringingFromAnEmptyCloudOffersToTryAgain) {
+  makeView(true);
+  view->bringButton()->click();
+  EXPECT_EQ(view->currentPage(), view->bringingPage());
+  EXPECT_TRUE(flow().isTurningOn());
+  EXPECT_FALSE(view->tryAgainButton()->isVisibleTo(view.get()));
+  ASSERT_TRUE(spinUntil([&] { return !flow().isTurningOn(); }));
+  EXPECT_FALSE(sync->isOn());
+  EXPECT_TRUE(view->tryAgainButton()->isVisibleTo(view.get()));
+  EXPECT_EQ(view->bringingMessage()->text().toStdString(), "Sync could not start. Try again.");
+}
+
+TEST_F(WelcomeTest, ReturnConfirmsAStepAndEscapeGoesBack) {
+  makeView();
+  view->resize(900, 600);
+  view->show();
+  QApplication::setActiveWindow(view.get());
+  view->startButton()->click();
+  view->confirmButton(Step::currency)->click();
+  kit::TallyfernCheckbox* home = view->categoryToggle(StarterCategory::home);
+  home->setFocus();
+  QTest::keyClick(home, Qt::Key_Return);
+  EXPECT_EQ(view->currentPage(), view->stepPage(Step::account));
+  EXPECT_TRUE(home->isChecked());
+  view->nameField()->setFocus();
+  QTest::keyClick(view->nameField(), Qt::Key_Escape);
+  EXPECT_EQ(view->currentPage(), view->stepPage(Step::categories));
+}
+
+TEST_F(WelcomeTest, TheScreenIsInTheInterfaceLanguage) {
+  publishLanguage(AppLanguage::spanish);
+  makeView();
+  EXPECT_EQ(view->startButton()->text(), "Empezar");
+  EXPECT_EQ(flow().accountName(), localizedIn(AppLanguage::spanish, "Checking"));
+  publishLanguage(AppLanguage::english);
+}
+
+}  // namespace
+}  // namespace welcome_test
+}  // namespace coffer
