@@ -36,7 +36,7 @@ using Ramp = kit::TypeRamp::Step;
 constexpr int kIconSide = 18;
 constexpr int kMargin = 16;
 constexpr int kPartSpacing = 16;
-constexpr int kRowSpacing = 4;
+constexpr int kSummarySpacing = 4;
 constexpr double kActionRadius = 10;
 
 QString summaryText(std::string_view key) {
@@ -185,7 +185,7 @@ MenuBarSummary::MenuBarSummary(CofferStore& store, AppLock& lock, AmountPrivacy&
   figures_ = new QWidget(this);
   auto* figureColumn = new QVBoxLayout(figures_);
   figureColumn->setContentsMargins(0, 0, 0, 0);
-  figureColumn->setSpacing(kRowSpacing);
+  figureColumn->setSpacing(kSummarySpacing);
   figureColumn->addWidget(new kit::SectionLabel(summaryText("Spent today"), figures_));
   amount_ = new kit::AmountText(summarySpentToday(store), kit::AmountText::Size::medium, false,
                                 false, figures_);
@@ -199,7 +199,7 @@ MenuBarSummary::MenuBarSummary(CofferStore& store, AppLock& lock, AmountPrivacy&
   column->addWidget(figures_);
 
   auto* actions = new QVBoxLayout;
-  actions->setSpacing(kRowSpacing);
+  actions->setSpacing(kSummarySpacing);
   open_ = new MenuBarAction(summaryText("Open Tallyfern"), this);
   privacyAction_ = new MenuBarAction(privacyTitle(privacy), this);
   actions->addWidget(open_);
