@@ -226,9 +226,10 @@ QWidget* WelcomeView::stepFrame(Step step, const char* titleKey, QWidget* form,
   column->addWidget(bar);
   column->addWidget(form, 1);
   // Return confirms the step and Escape goes back, from anywhere in it.
-  for (const auto& [key, button] :
+  for (const auto& binding :
        {std::pair{Qt::Key_Return, confirm}, {Qt::Key_Enter, confirm}, {Qt::Key_Escape, back}}) {
-    auto* shortcut = new QShortcut(QKeySequence(key), page);
+    auto* const button = binding.second;
+    auto* shortcut = new QShortcut(QKeySequence(binding.first), page);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, button, [button] {
       if (button->isEnabled() && button->isVisible()) button->click();
