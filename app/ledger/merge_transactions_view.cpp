@@ -319,7 +319,7 @@ void MergeTransactionsView::addMovements() {
     row->setAccessibleName(spoken);
     connect(row, &QAbstractButton::clicked, this, [this, id = transaction.id] { choose(id); });
     // A click never unchecks the kept row: the state follows survivorID.
-    connect(row, &QAbstractButton::toggled, row, [this, row, kept](bool) {
+    connect(row, &QAbstractButton::toggled, row, [row, kept](bool) {
       if (row->isChecked() != kept) row->setChecked(kept);
     });
     section->addRow(row);
