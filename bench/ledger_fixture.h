@@ -19,6 +19,9 @@
 // payeesCovering() adds payees that take over a run of its transactions (for
 // measuring merges).
 //
+// addCategoryLoad grows the categories to 1,500 for the category pickers'
+// benchmarks, leaving every transaction as it is.
+//
 // For the transaction editor's benchmarks, which need no database:
 // generatedCategoryIDs() gives up to 2,000 category identifiers and
 // generatedStagedReceipt() a staged receipt of one paper with 200 lines, both
@@ -651,6 +654,53 @@ inline void addReminderLoad(Ledger& ledger) {
     const Category& category = i == 0 ? *incomes.front() : *expenses[static_cast<std::size_t>(i)];
     taxes.saveProfile({category.id, 100, 2100, i == 0 ? 1500 : 0});
   }
+}
+
+struct CategoryLoadShape {
+  static constexpr int total = 1500;   // with the ledger's own 60
+  static constexpr int parents = 96;   // expense main categories added
+  static constexpr int children = 14;  // subcategories of each
+  static_assert(60 + parents * (children + 1) == total);
+};
+
+// Grows the ledger's categories to 1,500 for the category pickers: 96 more
+// expense main categories of 14 subcategories each, named from everyday
+// words with numbers (so names sort by number and searches hit a few
+// branches), from a seeded generator of their own, in one write; they carry
+// no transactions, so the ledger's figures stay as they are. Appended to
+// `ledger.categories`; run once per ledger.
+inline void addCategoryLoad(Ledger& ledger) {
+  static constexpr std::array<const char*, 24> words = {
+      "Rent",    "Groceries", "Café",    "Fuel",  "Insurance", "Pharmacy", "Books",   "Garden",
+      "Repairs", "Tickets",   "Clothes", "Music", "Phone",     "Internet", "Parking", "Dentist",
+      "Sports",  "Pets",      "Charity", "Taxes", "Hobbies",   "Kitchen",  "Bakery",  "Cinema"};
+  detail::Random random(1500);
+  std::vector<Category> added;
+  for (int p = 0; p < CategoryLoadShape::parents; ++p) {
+    Category parent;
+    parent.id = detail::uuidFrom(random);
+    parent.name = std::string(words[static_cast<std::size_t>(p) % words.size()]) + " " +
+                  std::to_string(p / static_cast<int>(words.size()) + 1);
+    parent.kind = CategoryKind::expense;
+    parent.symbolName = "tag.fill";
+    parent.colorIndex = p % 10;
+    parent.sortOrder = 100 + p;
+    added.push_back(parent);
+    for (int c = 0; c < CategoryLoadShape::children; ++c) {
+      Category child = parent;
+      child.id = detail::uuidFrom(random);
+      child.parentID = parent.id;
+      child.name = std::string(words[static_cast<std::size_t>(p + 7 * c + 3) % words.size()]) +
+                   " " + std::to_string(c + 1);
+      child.sortOrder = 0;
+      added.push_back(child);
+    }
+  }
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (const Category& c : added) CategoryRecord::fromCategory(c, now).insert(db);
+  });
+  ledger.categories.insert(ledger.categories.end(), added.begin(), added.end());
 }
 
 // `count` new payees that together become the payee of `transactions` live

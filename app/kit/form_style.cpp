@@ -31,12 +31,7 @@ class GlassRowTile final : public LaidGround {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = tokenColor(ColorToken::surface, appearanceFor(this));
-    fill.setAlphaF(static_cast<float>(fill.alphaF() * kTileOpacity));
-    QPainterPath tile;
-    tile.setFillRule(Qt::WindingFill);
-    tile.addRoundedRect(glassRowTileRect(rect()), kGlassRowRadius, kGlassRowRadius);
-    painter.fillPath(tile, fill);
+    paintGlassRowTile(painter, rect(), appearanceFor(this));
   }
 };
 
@@ -45,6 +40,15 @@ class GlassRowTile final : public LaidGround {
 QRectF glassRowTileRect(const QRect& rowRect) {
   return QRectF(rowRect).adjusted(kGlassRowSideInset, kGlassRowVerticalInset, -kGlassRowSideInset,
                                   -kGlassRowVerticalInset);
+}
+
+void paintGlassRowTile(QPainter& painter, const QRect& rowRect, const KitAppearance& appearance) {
+  QColor fill = tokenColor(ColorToken::surface, appearance);
+  fill.setAlphaF(static_cast<float>(fill.alphaF() * kTileOpacity));
+  QPainterPath tile;
+  tile.setFillRule(Qt::WindingFill);
+  tile.addRoundedRect(glassRowTileRect(rowRect), kGlassRowRadius, kGlassRowRadius);
+  painter.fillPath(tile, fill);
 }
 
 void glassRow(QWidget* row) {

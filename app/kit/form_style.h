@@ -9,11 +9,13 @@
 #include <QWidget>
 #include <vector>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace coffer::kit {
 
 class KitLabel;
+struct KitAppearance;
 
 // The tile behind one row: inside the row's background area it stands
 // 2 points in from the top and bottom and 8 from the sides; the row's own
@@ -25,6 +27,9 @@ inline constexpr int kGlassRowSideInset = 8;
 inline constexpr int kFormContentMargin = 16;
 
 QRectF glassRowTileRect(const QRect& rowRect);
+// Paints the tile of a row drawn whole by its painter (a list's painted
+// rows), as `glassRow` lays it under a row's widgets.
+void paintGlassRowTile(QPainter& painter, const QRect& rowRect, const KitAppearance& appearance);
 
 // Gives the row (or each row of a section or form) the tile as its
 // background and hides its separators; headers and footers are left alone.

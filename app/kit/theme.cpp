@@ -139,6 +139,9 @@ QString generatedStyleSheet(const KitAppearance& a) {
                "QAbstractItemView { background: %1; color: %2; border: none; "
                "selection-background-color: %3; selection-color: %2; outline: 0; }\n")
                .arg(c(ColorToken::surface), c(ColorToken::ink), c(ColorToken::accentWash));
+  // A list whose rows paint their own tiles stands on the ground like a form.
+  sheet +=
+      QStringLiteral("QAbstractItemView[kitTiledRows=\"true\"] { background: transparent; }\n");
   sheet += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
   return sheet;
 }

@@ -397,6 +397,15 @@ constexpr Translation kSpanish[] = {
     {"Done", "Hecho"},
     {"Back", "Atrás"},
     {"Unlock", "Desbloquear"},
+    // The category pickers: the menu, the browser and the checklist.
+    {"Category", "Categoría"},
+    {"Select", "Seleccionar"},
+    {"Most used", "Más usadas"},
+    {"See all…", "Ver todas…"},
+    {"New category", "Nueva categoría"},
+    {"Search categories", "Buscar categorías"},
+    {"Default", "Predeterminada"},
+    {"Leave unchanged", "Dejar como está"},
     // The symbol picker and the icon browser.
     {"Icon", "Icono"},
     {"Change…", "Cambiar…"},

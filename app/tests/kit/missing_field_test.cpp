@@ -70,8 +70,8 @@ class TwoFieldForm {
     return false;
   }
   void setMissing(std::optional<MissingField<Field>> missing) {
+    goes_.update(missing);
     missing_ = std::move(missing);
-    goes_.update(missing_);
     recheck();
   }
   void recheck() {

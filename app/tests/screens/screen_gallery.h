@@ -79,5 +79,7 @@ std::vector<GalleryPage> colorPickerPages();
 // The account screens: the deletion sheet, the card terms, the type editor
 // and the account editor in their states.
 std::vector<GalleryPage> accountPages();
+// The category pickers: the browser, the menu and the checklist.
+std::vector<GalleryPage> categoryPages();
 
 }  // namespace coffer::gallery

@@ -1,0 +1,141 @@
+#include "app/categories/category_browser.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/categories/category_picking.h"
+#include "app/categories/category_tree_rows.h"
+#include "app/kit/form_style.h"
+#include "app/kit/glass.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
+#include "core/support/interface_texts.h"
+
+namespace coffer {
+
+namespace {
+
+QString browserText(const std::string& key) {
+  return kit::interfaceText(QString::fromStdString(key));
+}
+
+}  // namespace
+
+CategoryBrowser::CategoryBrowser(CategoryTree tree, kit::Binding<std::vector<Uuid>> chosen,
+                                 CofferStore* store, QWidget* parent)
+    : CategoryBrowser(std::move(tree), Many{std::move(chosen)}, std::nullopt, std::nullopt, store,
+                      parent) {}
+
+CategoryBrowser::CategoryBrowser(CategoryTree tree, Selection selection,
+                                 std::optional<std::string> none, std::optional<CategoryKind> makes,
+                                 CofferStore* store, QWidget* parent)
+    : QWidget(parent),
+      tree_(std::move(tree)),
+      selection_(std::move(selection)),
+      none_(std::move(none)),
+      makes_(makes),
+      store_(store) {
+  // Each showing starts with only the branches of chosen subcategories open.
+  open_ = openingChosenBranches(tree_, {}, [this](const Uuid& id) { return isChosen(id); });
+
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  search_ = new QLineEdit;
+  search_->setPlaceholderText(browserText("Search categories"));
+  search_->setAccessibleName(browserText("Search categories"));
+  search_->setClearButtonEnabled(true);
+  auto* searchRow = new QHBoxLayout;
+  const int side = kit::kFormContentMargin + kit::kGlassRowSideInset;
+  searchRow->setContentsMargins(side, 4, side, 4);
+  searchRow->addWidget(search_);
+  column->addLayout(searchRow);
+
+  // The rows stand in the chrome's margins like a form's.
+  auto* list = new QVBoxLayout;
+  list->setContentsMargins(kit::kFormContentMargin, 0, kit::kFormContentMargin, 0);
+  list->setSpacing(0);
+  if (none_ && !choosesMany()) {
+    noneRow_ = new CategoryPickRow(browserText(*none_), std::nullopt, std::nullopt, false,
+                                   [this] { pick(std::nullopt); });
+    noneRow_->setChosen(!std::get<One>(selection_).chosen.get().has_value());
+    list->addWidget(noneRow_);
+  }
+  rows_ = new CategoryTreeRows(
+      tree_, false,
+      kit::Binding<std::set<Uuid>>{[this] { return open_; },
+                                   [this](std::set<Uuid> open) { open_ = std::move(open); }},
+      [this](const Uuid& id) { return isChosen(id); }, [this](const Uuid& id) { pick(id); });
+  rows_->setAccessibleName(browserText("Categories"));
+  list->addWidget(rows_, 1);
+  column->addLayout(list, 1);
+
+  stack_ = new kit::SheetStack(page, this);
+  stack_->setTitle(browserText("Categories"));
+  if (choosesMany()) {
+    close_ = new kit::PillButton(browserText("Done"), kit::PillButton::Kind::ink);
+    stack_->addToolbarItem(close_, kit::ToolbarPlacement::confirmation);
+  } else {
+    close_ = new kit::PillButton(browserText("Cancel"), kit::PillButton::Kind::glass);
+    stack_->addToolbarItem(close_, kit::ToolbarPlacement::cancellation);
+  }
+  close_->setAccessibleName(close_->text());
+  kit::setSheetSize(this, kit::SheetSize::picker);
+  kit::sheetFrame(this, kMinimumWidth, kMinimumHeight);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(stack_);
+  setFocusProxy(search_);
+  QWidget::setTabOrder(search_, noneRow_ != nullptr ? static_cast<QWidget*>(noneRow_) : rows_);
+  if (noneRow_ != nullptr) QWidget::setTabOrder(noneRow_, rows_);
+
+  connect(close_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
+  connect(search_, &QLineEdit::textChanged, this, [this] { applyQuery(); });
+}
+
+void CategoryBrowser::applyQuery() {
+  const std::string query = search_->text().toStdString();
+  // Exactly empty: a search of spaces filters nothing but still counts.
+  const bool searching = !query.empty();
+  rows_->setTree(tree_.filtered(query), searching);
+  if (noneRow_ != nullptr) noneRow_->setVisible(!searching);
+}
+
+void CategoryBrowser::pick(const std::optional<Uuid>& id) {
+  if (auto* one = std::get_if<One>(&selection_)) {
+    one->chosen.set(id);
+    kit::dismissSheet(this);
+    return;
+  }
+  if (!id) return;
+  auto& many = std::get<Many>(selection_);
+  std::vector<Uuid> chosen = many.chosen.get();
+  toggleChoice(chosen, *id);
+  many.chosen.set(std::move(chosen));
+  rows_->refreshChosen();
+}
+
+bool CategoryBrowser::isChosen(const Uuid& id) const {
+  if (const auto* one = std::get_if<One>(&selection_)) {
+    const std::optional<Uuid> chosen = one->chosen.get();
+    return chosen && *chosen == id;
+  }
+  const std::vector<Uuid> chosen = std::get<Many>(selection_).chosen.get();
+  return std::find(chosen.begin(), chosen.end(), id) != chosen.end();
+}
+
+std::optional<CategoryKind> CategoryBrowser::newCategoryKind() const {
+  return commonKind(tree_, tree_.branches.empty(), makes_);
+}
+
+kit::SheetHost* presentCategoryBrowser(CategoryBrowser* browser, QWidget* over) {
+  auto* sheet = new kit::SheetHost(browser, over != nullptr ? over->window() : nullptr);
+  sheet->sheetChrome();
+  sheet->present();
+  browser->setFocus();
+  return sheet;
+}
+
+}  // namespace coffer

@@ -1,0 +1,152 @@
+// The rows of the category pickers. `CategoryPickRow` is one choosable row:
+// an optional category circle, the title in `body` and `ink`, room, and a
+// check mark in the accent while chosen, on the row tile of lists.
+// `CategoryTreeRows` shows a category tree as such rows: one per main
+// category, its subcategories under it in a branch that folds. While the
+// tree is searched every branch is unfolded; otherwise a branch is unfolded
+// when `open` holds its main category's id, and folding or unfolding it
+// writes `open`. Clicking a row (or Return, Enter or Space on it) calls
+// `pick` with its id; the chevron before a main category folds its branch,
+// as do Left and Right. The rows are painted by one delegate over a list
+// model, so a tree of thousands of categories opens and filters at once.
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QString>
+#include <QTreeView>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/kit/choice_menu.h"
+#include "app/kit/pressable.h"
+#include "core/categories/category.h"
+
+namespace coffer {
+
+namespace kit {
+struct KitAppearance;
+}
+
+// The measures and painting shared by the row widget and the tree's rows.
+struct CategoryPickRowLook {
+  static constexpr int kHeight = 44;
+  static constexpr int kSpacing = 12;
+  // From the tile's edge to the content, either side.
+  static constexpr int kPadding = 12;
+  static constexpr int kCheckSide = 14;
+
+  struct Content {
+    QString title;
+    std::string symbol;                      // empty: no circle
+    std::optional<std::int64_t> colorIndex;  // none: no circle
+    bool isChosen = false;
+    // A command row: the symbol alone in the accent, the title in the accent.
+    bool isCommand = false;
+  };
+  // Paints `content` into `rowRect` (tile included), the content starting
+  // `indent` points further in; `focused` lays the focus wash on the tile.
+  static void paint(QPainter& painter, const QRect& rowRect, const Content& content, int indent,
+                    bool focused, const kit::KitAppearance& appearance);
+};
+
+class CategoryPickRow : public kit::PressableArea {
+  Q_OBJECT
+
+ public:
+  // `title` is shown as written. The circle is drawn only when both
+  // `symbol` and `colorIndex` are given.
+  CategoryPickRow(QString title, std::optional<std::string> symbol,
+                  std::optional<std::int64_t> colorIndex, bool isChosen,
+                  std::function<void()> action, QWidget* parent = nullptr);
+
+  // A command that reads like a row: the symbol and the title in the accent.
+  static CategoryPickRow* command(const QString& title, std::string symbol,
+                                  std::function<void()> action, QWidget* parent = nullptr);
+
+  const CategoryPickRowLook::Content& content() const noexcept { return content_; }
+  bool isChosen() const noexcept { return content_.isChosen; }
+  void setChosen(bool chosen);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  CategoryPickRowLook::Content content_;
+};
+
+namespace category_rows {
+class TreeModel;
+}
+
+class CategoryTreeRows : public QTreeView {
+  Q_OBJECT
+
+ public:
+  CategoryTreeRows(CategoryTree tree, bool isSearching, kit::Binding<std::set<Uuid>> open,
+                   std::function<bool(const Uuid&)> isChosen, std::function<void(const Uuid&)> pick,
+                   QWidget* parent = nullptr);
+  ~CategoryTreeRows() override;
+
+  const CategoryTree& tree() const;
+  bool isSearching() const noexcept { return searching_; }
+  // Shows another tree (the same one filtered) and unfolds its branches.
+  void setTree(CategoryTree tree, bool isSearching);
+  // Reads `isChosen` again for every row.
+  void refreshChosen();
+
+  // The rows as shown, top to bottom (a folded branch's children left out).
+  struct ShownRow {
+    Uuid id;
+    QString title;
+    int depth = 0;  // 0 for a main category, 1 for a subcategory
+    bool isChosen = false;
+    bool hasChildren = false;
+    bool isUnfolded = false;
+    friend bool operator==(const ShownRow&, const ShownRow&) = default;
+  };
+  std::vector<ShownRow> shownRows() const;
+  // The row of a category; invalid when the tree does not hold it.
+  QModelIndex indexOf(const Uuid& id) const;
+  // The user's folding of a branch, as the chevron does it.
+  void setUnfoldedByUser(const Uuid& mainID, bool unfolded);
+  // Where the chevron of a branch's row is drawn; empty for other rows.
+  QRect chevronRect(const QModelIndex& index) const;
+
+  // What assistive technologies and tests find on each category row.
+  static constexpr const char* kAccessibleIdentifier = "CategoryChoice";
+  static constexpr int kIdentifierRole = Qt::UserRole + 811;
+
+ protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+  void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void applyFolding();
+  void syncSelection();
+  bool isBranch(const QModelIndex& index) const;
+  Uuid idAt(const QModelIndex& index) const;
+  int indentOf(const QModelIndex& index) const;
+
+  category_rows::TreeModel* model_;
+  bool searching_;
+  kit::Binding<std::set<Uuid>> open_;
+  std::function<bool(const Uuid&)> isChosen_;
+  std::function<void(const Uuid&)> pick_;
+  QPersistentModelIndex pressed_;
+  bool chevronPress_ = false;
+};
+
+}  // namespace coffer
