@@ -580,6 +580,10 @@ class CofferStore : public QObject {
   QFuture<void> mergePayees(std::vector<Uuid> payeeIDs, Uuid targetID);
 
   QFuture<void> saveCategory(Category category);
+  // The category editor's save: the same write, its error (NoOpenSpaceError
+  // with no space open) handed to the sheet, which words it; nothing is
+  // reported.
+  QFuture<ScreenFailure> saveEditedCategory(Category category);
   QFuture<void> archiveCategory(Uuid categoryID, std::optional<Uuid> replacementID);
   QFuture<bool> saveAccount(Account account);
   QFuture<std::vector<ReconciliationSummary>> reconciliationHistory(Uuid accountID);

@@ -1,8 +1,11 @@
 #include "app/model/coffer_store_internal.h"
+#include "app/support/no_open_space.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
 
+using store_internal::Attempt;
+using store_internal::inBackground;
 using store_internal::ready;
 using store_internal::readyVoid;
 using store_internal::reported;
@@ -24,6 +27,13 @@ QFuture<void> CofferStore::saveCategory(Category category) {
   if (!environment_) return readyVoid();
   return reported(
       *this, [categories = environment_->categories, category] { categories->save(category); });
+}
+
+QFuture<ScreenFailure> CofferStore::saveEditedCategory(Category category) {
+  if (!environment_) return ready(ScreenFailure(std::make_exception_ptr(NoOpenSpaceError())));
+  return inBackground(*this, [categories = environment_->categories,
+                              category] { categories->save(category); })
+      .then([](Attempt<std::monostate> outcome) { return outcome.error; });
 }
 
 QFuture<void> CofferStore::archiveCategory(Uuid categoryID, std::optional<Uuid> replacementID) {

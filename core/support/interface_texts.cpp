@@ -528,7 +528,6 @@ constexpr Translation kSpanish[] = {
     {"Undo", "Deshacer"},
     // The colour index picker and the category editor.
     {"Color {number,number,integer}", "Color {number,number,integer}"},
-    {"New category", "Nueva categoría"},
     {"Edit category", "Editar categoría"},
     {"Expense or income", "Gasto o ingreso"},
     {"Expense", "Gasto"},

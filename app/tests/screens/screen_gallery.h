@@ -79,6 +79,8 @@ std::vector<GalleryPage> colorPickerPages();
 // The account screens: the deletion sheet, the card terms, the type editor
 // and the account editor in their states.
 std::vector<GalleryPage> accountPages();
+// The category editor in both scopes, new and editing, refused and saving.
+std::vector<GalleryPage> categoryEditorPages();
 // The category pickers: the browser, the menu and the checklist.
 std::vector<GalleryPage> categoryPages();
 
