@@ -100,6 +100,7 @@ void DeletePayeeSheet::showEvent(QShowEvent* event) {
 }
 
 QFuture<void> DeletePayeeSheet::readUsage() {
+  started_ = true;
   load_ = Load::reading;
   refresh();
   return store_.payeeUsage(payee_.id).then(this, [this](std::optional<PayeeUsage> usage) {

@@ -177,6 +177,8 @@ PayeeBrowser::PayeeBrowser(CofferStore& store, std::optional<Uuid> selected,
   footer_->setWordWrap(true);
   footer_->setContentsMargins(kit::kGlassRowSideInset + 8, 4, kit::kGlassRowSideInset, 8);
   list->addWidget(footer_);
+  // Takes the room of an empty list, so the footer stays under the rows.
+  list->addStretch(0);
   column->addLayout(list, 1);
 
   stack_ = new kit::SheetStack(page, this);
@@ -228,6 +230,7 @@ void PayeeBrowser::refresh() {
     shown.push_back({payee.id, QString::fromStdString(payee.name),
                      selected_.has_value() && *selected_ == payee.id});
   }
+  rows_->setVisible(!shown.empty());
   rows_->setRows(std::move(shown));
   const bool offers = offersNewShop();
   newShop_->setVisible(offers);

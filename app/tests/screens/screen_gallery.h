@@ -81,6 +81,8 @@ std::vector<GalleryPage> colorPickerPages();
 std::vector<GalleryPage> accountPages();
 // The category editor in both scopes, new and editing, refused and saving.
 std::vector<GalleryPage> categoryEditorPages();
+// The payee sheets: the shop browser, the delete sheet and the payee editor.
+std::vector<GalleryPage> payeePages();
 // The category pickers: the browser, the menu and the checklist.
 std::vector<GalleryPage> categoryPages();
 
