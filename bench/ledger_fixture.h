@@ -20,7 +20,8 @@
 // measuring merges).
 //
 // addCategoryLoad grows the categories to 1,500 for the category pickers'
-// benchmarks, leaving every transaction as it is.
+// benchmarks, leaving every transaction as it is; addPayeeLoad grows the
+// payees to 3,000 for the shop browser's.
 //
 // For the transaction editor's benchmarks, which need no database:
 // generatedCategoryIDs() gives up to 2,000 category identifiers and
@@ -701,6 +702,27 @@ inline void addCategoryLoad(Ledger& ledger) {
     for (const Category& c : added) CategoryRecord::fromCategory(c, now).insert(db);
   });
   ledger.categories.insert(ledger.categories.end(), added.begin(), added.end());
+}
+
+// Grows the ledger's payees to 3,000 for the shop browser: shops named from
+// everyday words, some accented, with numbers, from a seeded generator of
+// their own, in one write; they carry no transactions. Run once per ledger.
+inline void addPayeeLoad(Ledger& ledger) {
+  static constexpr int total = 3000;
+  static constexpr std::array<const char*, 12> words = {
+      "Café",     "Bakery", "Panadería", "Market",  "Pharmacy", "Kiosk",
+      "Librería", "Garage", "Florist",   "Butcher", "Óptica",   "Cinema"};
+  detail::Random random(3000);
+  std::vector<Payee> added;
+  for (int i = LedgerShape::payees; i < total; ++i) {
+    added.push_back(Payee{.id = detail::uuidFrom(random),
+                          .name = std::string(words[static_cast<std::size_t>(i) % words.size()]) +
+                                  " " + std::to_string(i)});
+  }
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (const Payee& p : added) PayeeRecord::fromPayee(p, now).insert(db);
+  });
 }
 
 // `count` new payees that together become the payee of `transactions` live

@@ -112,6 +112,13 @@ CategoryPickRow* CategoryPickRow::command(const QString& title, std::string symb
   return row;
 }
 
+void CategoryPickRow::setTitle(QString title) {
+  content_.title = std::move(title);
+  setAccessibleName(content_.title);
+  updateGeometry();
+  update();
+}
+
 void CategoryPickRow::setChosen(bool chosen) {
   content_.isChosen = chosen;
   // Announced as a selected choice while chosen; nothing extra otherwise.

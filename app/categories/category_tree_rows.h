@@ -70,6 +70,8 @@ class CategoryPickRow : public kit::PressableArea {
   const CategoryPickRowLook::Content& content() const noexcept { return content_; }
   bool isChosen() const noexcept { return content_.isChosen; }
   void setChosen(bool chosen);
+  // Shows and announces another title.
+  void setTitle(QString title);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -576,7 +576,8 @@ class CofferStore : public QObject {
   QFuture<void> deletePayeeAlias(Uuid aliasID);
   QFuture<bool> savePayee(Payee payee);
   QFuture<std::optional<PayeeUsage>> payeeUsage(Uuid payeeID);
-  QFuture<void> deletePayee(Uuid payeeID, std::optional<Uuid> replacementID);
+  // True once the payee is gone; false with no space open or a failed write.
+  QFuture<bool> deletePayee(Uuid payeeID, std::optional<Uuid> replacementID);
   QFuture<void> mergePayees(std::vector<Uuid> payeeIDs, Uuid targetID);
 
   QFuture<void> saveCategory(Category category);

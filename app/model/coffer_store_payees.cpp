@@ -49,9 +49,9 @@ QFuture<std::optional<PayeeUsage>> CofferStore::payeeUsage(Uuid payeeID) {
       *this, [payees = environment_->payees, payeeID] { return payees->usage(payeeID); });
 }
 
-QFuture<void> CofferStore::deletePayee(Uuid payeeID, std::optional<Uuid> replacementID) {
-  if (!environment_) return readyVoid();
-  return reported(*this, [payees = environment_->payees, payeeID, replacementID] {
+QFuture<bool> CofferStore::deletePayee(Uuid payeeID, std::optional<Uuid> replacementID) {
+  if (!environment_) return ready(false);
+  return reportedDone(*this, [payees = environment_->payees, payeeID, replacementID] {
     payees->deletePayee(payeeID, replacementID);
   });
 }

@@ -34,7 +34,7 @@ bool hasCategorisedEntry(const LedgerTransaction& t) {
                      [](const Entry& e) { return e.categoryID.has_value(); });
 }
 
-__int128 magnitude(std::int64_t minorUnits) {
+__int128 boundMagnitude(std::int64_t minorUnits) {
   __int128 v = minorUnits;
   return v < 0 ? -v : v;
 }
@@ -83,7 +83,7 @@ bool meetsAmountBounds(const TransactionFilter& f, const LedgerTransaction& t) {
     if (!*bound) continue;
     auto amount = transactionAmount(t, (*bound)->currency);
     if (!amount) return false;
-    __int128 limit = magnitude((*bound)->minorUnits);
+    __int128 limit = boundMagnitude((*bound)->minorUnits);
     if (bound == &f.minimumAmount ? *amount < limit : *amount > limit) return false;
   }
   return true;
@@ -118,7 +118,7 @@ bool wordsMatch(const TransactionTextMatch::Words& words, const FilterSubject& s
 bool amountsMatch(const std::vector<Money>& amounts, const LedgerTransaction& t) {
   return std::any_of(amounts.begin(), amounts.end(), [&](const Money& m) {
     auto amount = transactionAmount(t, m.currency);
-    return amount && *amount == magnitude(m.minorUnits);
+    return amount && *amount == boundMagnitude(m.minorUnits);
   });
 }
 

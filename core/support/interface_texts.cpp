@@ -877,6 +877,48 @@ constexpr Translation kSpanish[] = {
     {"Next Month", "Mes siguiente"},
     {"Hide Amounts", "Ocultar importes"},
     {"Show Amounts", "Mostrar importes"},
+    // The payee browser, the payee editor, its delete sheet and the pickers.
+    {"Shops", "Tiendas"},
+    {"Search shops", "Buscar tiendas"},
+    {"Type a name to look for it, or to make a new shop.",
+     "Escribe un nombre para buscarla o para crear una tienda nueva."},
+    {"New shop: {name}", "Nueva tienda: {name}"},
+    {"Used by {transactions, plural, one {# transaction} other {# transactions}}, "
+     "{schedules, plural, one {# commitment} other {# commitments}} and "
+     "{rules, plural, one {# rule} other {# rules}}.",
+     "Lo usan {transactions, plural, one {# movimiento} other {# movimientos}}, "
+     "{schedules, plural, one {# compromiso} other {# compromisos}} y "
+     "{rules, plural, one {# regla} other {# reglas}}."},
+    {"No transaction uses this payee, so it can be deleted safely.",
+     "Ningún movimiento usa este beneficiario, así que puede eliminarse sin riesgo."},
+    {"The uses of this payee could not be read.",
+     "No se han podido leer los usos de este beneficiario."},
+    {"Try again", "Reintentar"},
+    {"Move them to", "Pasarlos a"},
+    {"Shop", "Tienda"},
+    {"No shop", "Ninguna tienda"},
+    {"With no payee, each transaction keeps its amount.",
+     "Sin beneficiario, cada movimiento conserva su importe."},
+    {"Everything moves to that shop, as a merge does, with the spellings the app learned.",
+     "Todo pasa a esa tienda, como al fusionar, con las grafías que la app aprendió."},
+    {"Delete payee", "Eliminar beneficiario"},
+    {"Delete this payee?", "¿Eliminar este beneficiario?"},
+    {"This cannot be undone.", "No se puede deshacer."},
+    {"New payee", "Nuevo beneficiario"},
+    {"Payee", "Beneficiario"},
+    {"There is already a payee called {name}.", "Ya hay un beneficiario llamado {name}."},
+    {"This payee was deleted elsewhere, so it cannot be saved.",
+     "Este beneficiario se eliminó en otro sitio, así que no puede guardarse."},
+    {"Default category", "Categoría predeterminada"},
+    {"None", "Ninguna"},
+    {"Names on receipts", "Nombres en los tiques"},
+    {"A receipt or a statement that prints one of these names goes to this payee.",
+     "Un tique o un extracto que imprima uno de estos nombres va a este beneficiario."},
+    {"Add a name as printed", "Añade un nombre tal como aparece impreso"},
+    {"Add", "Añadir"},
+    {"Forget this name", "Olvidar este nombre"},
+    {"Recently used", "Usadas hace poco"},
+    {"Everything else", "Todo lo demás"},
 };
 
 // Made once, on first use, and only read afterwards.

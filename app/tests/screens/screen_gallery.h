@@ -93,5 +93,11 @@ std::vector<GalleryPage> ledgerPages();
 std::vector<GalleryPage> welcomePages();
 // The Library list and the tray summary in its states.
 std::vector<GalleryPage> menusPages();
+// The category editor in both scopes, new and editing, refused and saving.
+std::vector<GalleryPage> categoryEditorPages();
+// The payee sheets: the shop browser, the delete sheet and the payee editor.
+std::vector<GalleryPage> payeePages();
+// The category pickers: the browser, the menu and the checklist.
+std::vector<GalleryPage> categoryPages();
 
 }  // namespace coffer::gallery

@@ -1,0 +1,112 @@
+// The sheet that deletes one payee. It first reads what uses the payee
+// (transactions, commitments, rules); when anything does, another shop can be
+// chosen to take them over, with the spellings learned for the payee, or
+// they are left without a payee. "Delete payee" acts only once the uses are
+// read (a failed read offers to try again), asks for confirmation, and the
+// sheet closes and tells `onDeleted` only when the deletion went through.
+#pragma once
+
+#include <QFuture>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/categories/payee.h"
+#include "core/repositories/usage_records.h"
+
+class QProgressBar;
+
+namespace coffer {
+
+class CofferStore;
+class PayeeBrowser;
+
+namespace kit {
+class Form;
+class FormSection;
+class KitLabel;
+class PillButton;
+class SheetStack;
+}  // namespace kit
+
+namespace account_screens {
+class ActionRow;
+}
+
+class DeletePayeeSheet : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Load { reading, read, failed };
+
+  DeletePayeeSheet(CofferStore& store, Payee payee, std::function<void()> onDeleted,
+                   QWidget* parent = nullptr);
+
+  const Payee& payee() const noexcept { return payee_; }
+  Load load() const noexcept { return load_; }
+  const std::optional<PayeeUsage>& usage() const noexcept { return usage_; }
+  bool isUsed() const;
+  const std::optional<Uuid>& replacement() const noexcept { return replacement_; }
+  void setReplacement(std::optional<Uuid> replacement);
+  // "No shop", or the name of the replacement among the store's payees.
+  QString replacementName() const;
+  bool isDeleting() const noexcept { return deleting_; }
+
+  // Reads the uses again (the first read starts when the sheet is shown).
+  QFuture<void> readUsage();
+  // "Shop": the browser of the other shops, over this sheet.
+  PayeeBrowser* browse();
+  // "Delete payee": the confirmation, then `confirmDeletion` from its button.
+  QMessageBox* askToDelete();
+  QFuture<void> confirmDeletion();
+
+  kit::SheetStack* stack() const noexcept { return stack_; }
+  kit::Form* form() const noexcept { return form_; }
+  QProgressBar* loadingIndicator() const noexcept { return loading_; }
+  kit::KitLabel* usageText() const noexcept { return usageText_; }
+  account_screens::ActionRow* retryButton() const noexcept { return retry_; }
+  kit::FormSection* moveSection() const noexcept { return move_; }
+  account_screens::ActionRow* shopRow() const noexcept { return shop_; }
+  kit::KitLabel* shopName() const noexcept { return shopName_; }
+  account_screens::ActionRow* noShopButton() const noexcept { return noShop_; }
+  kit::KitLabel* moveNote() const noexcept { return moveNote_; }
+  account_screens::ActionRow* deleteButton() const noexcept { return delete_; }
+  kit::PillButton* cancelButton() const noexcept { return cancel_; }
+  QMessageBox* confirmation() const noexcept { return confirmation_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void build();
+  void refresh();
+
+  CofferStore& store_;
+  Payee payee_;
+  std::function<void()> onDeleted_;
+  Load load_ = Load::reading;
+  std::optional<PayeeUsage> usage_;
+  std::optional<Uuid> replacement_;
+  bool started_ = false;
+  bool deleting_ = false;
+  bool done_ = false;
+
+  kit::SheetStack* stack_ = nullptr;
+  kit::Form* form_ = nullptr;
+  QWidget* loadingRow_ = nullptr;
+  QProgressBar* loading_ = nullptr;
+  kit::KitLabel* usageText_ = nullptr;
+  account_screens::ActionRow* retry_ = nullptr;
+  kit::FormSection* move_ = nullptr;
+  account_screens::ActionRow* shop_ = nullptr;
+  kit::KitLabel* shopName_ = nullptr;
+  account_screens::ActionRow* noShop_ = nullptr;
+  kit::KitLabel* moveNote_ = nullptr;
+  account_screens::ActionRow* delete_ = nullptr;
+  kit::PillButton* cancel_ = nullptr;
+  QPointer<QMessageBox> confirmation_;
+};
+
+}  // namespace coffer
