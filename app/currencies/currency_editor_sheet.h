@@ -31,16 +31,13 @@ namespace coffer {
 class CofferStore;
 
 namespace kit {
+class RowButton;
 class Form;
 class FormSection;
 class KitLabel;
 class PillButton;
 class SheetStack;
 }  // namespace kit
-
-namespace currency_screens {
-class RowButton;
-}  // namespace currency_screens
 
 // The segments 0, 2, 3, 6 and 8 of the decimals; none is chosen while the
 // value is another number.
@@ -119,7 +116,7 @@ class CurrencyEditorSheet : public QWidget {
   // Edit mode only: the third section, and what it holds now (null when
   // it holds neither).
   kit::FormSection* usageSection() const noexcept { return usageSection_; }
-  currency_screens::RowButton* deleteButton() const noexcept { return delete_; }
+  kit::RowButton* deleteButton() const noexcept { return delete_; }
   kit::KitLabel* inUseText() const noexcept { return inUseText_; }
   DeleteCurrencyConfirmation* deleteConfirmation() const { return confirmation_; }
 
@@ -175,7 +172,7 @@ class CurrencyEditorSheet : public QWidget {
   kit::PillButton* cancel_ = nullptr;
   kit::PillButton* confirm_ = nullptr;
   kit::FormSection* usageSection_ = nullptr;
-  currency_screens::RowButton* delete_ = nullptr;
+  kit::RowButton* delete_ = nullptr;
   kit::KitLabel* inUseText_ = nullptr;
   QPointer<DeleteCurrencyConfirmation> confirmation_;
 };

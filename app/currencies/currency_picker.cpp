@@ -18,11 +18,11 @@
 
 namespace coffer {
 
-using currency_screens::RowButton;
-using currency_screens::SymbolMark;
 using currency_screens::uiText;
 using kit::ColorToken;
 using kit::KitLabel;
+using kit::RowButton;
+using kit::SymbolMark;
 using Step = kit::TypeRamp::Step;
 
 std::string currencyName(std::string_view code, const CofferStore& store) {

@@ -23,17 +23,14 @@ namespace coffer {
 class CofferStore;
 
 namespace kit {
+class RowButton;
+class SymbolMark;
 class FormSection;
 class KitLabel;
 class PillButton;
 class SheetHost;
 class SheetStack;
 }  // namespace kit
-
-namespace currency_screens {
-class RowButton;
-class SymbolMark;
-}  // namespace currency_screens
 
 // The name shown beside a code: the app model's custom currency of exactly
 // that code, else ICU's name in the interface locale, else the code.
@@ -54,15 +51,15 @@ class CurrencyChooser : public QWidget {
   kit::SheetStack* stack() const noexcept { return stack_; }
   QLineEdit* searchField() const noexcept { return search_; }
   kit::PillButton* cancelButton() const noexcept { return cancel_; }
-  currency_screens::RowButton* newCurrencyButton() const noexcept { return newCurrency_; }
+  kit::RowButton* newCurrencyButton() const noexcept { return newCurrency_; }
   kit::FormSection* customSection() const noexcept { return customSection_; }
   kit::FormSection* officialSection() const noexcept { return officialSection_; }
   // The codes of the rows shown now, in order.
   std::vector<std::string> shownCustomCodes() const;
   std::vector<std::string> shownOfficialCodes() const;
   // The row of a code in a list; null when it has none.
-  currency_screens::RowButton* customRow(std::string_view code) const;
-  currency_screens::RowButton* officialRow(std::string_view code) const;
+  kit::RowButton* customRow(std::string_view code) const;
+  kit::RowButton* officialRow(std::string_view code) const;
   // The codes whose rows carry the check mark.
   std::vector<std::string> checkedCodes() const;
   // The new-currency editor while it is shown.
@@ -71,7 +68,7 @@ class CurrencyChooser : public QWidget {
  private:
   struct Row {
     std::string code;
-    currency_screens::RowButton* button;
+    kit::RowButton* button;
     bool shown = true;
   };
   void rebuildLists();
@@ -87,7 +84,7 @@ class CurrencyChooser : public QWidget {
   kit::SheetStack* stack_;
   QLineEdit* search_;
   kit::PillButton* cancel_;
-  currency_screens::RowButton* newCurrency_;
+  kit::RowButton* newCurrency_;
   kit::FormSection* customSection_;
   kit::FormSection* officialSection_;
   std::vector<Row> customRows_;
@@ -107,11 +104,11 @@ class CurrencyPickerRow : public QWidget {
   CurrencyPickerRow(const char* titleKey, bool showsTitle, kit::Binding<std::string> code,
                     CofferStore& store, QWidget* parent = nullptr);
 
-  currency_screens::RowButton* button() const noexcept { return button_; }
+  kit::RowButton* button() const noexcept { return button_; }
   kit::KitLabel* titleLabel() const noexcept { return title_; }
   kit::KitLabel* codeLabel() const noexcept { return code_; }
   kit::KitLabel* nameLabel() const noexcept { return name_; }
-  currency_screens::SymbolMark* chevrons() const noexcept { return chevrons_; }
+  kit::SymbolMark* chevrons() const noexcept { return chevrons_; }
   bool isChoosing() const noexcept { return !chooserSheet_.isNull(); }
   CurrencyChooser* chooser() const;
   // Shows the binding's code again, after a change made elsewhere.
@@ -123,11 +120,11 @@ class CurrencyPickerRow : public QWidget {
   kit::Binding<std::string> binding_;
   CofferStore& store_;
   QString titleText_;
-  currency_screens::RowButton* button_;
+  kit::RowButton* button_;
   kit::KitLabel* title_ = nullptr;
   kit::KitLabel* code_;
   kit::KitLabel* name_;
-  currency_screens::SymbolMark* chevrons_ = nullptr;
+  kit::SymbolMark* chevrons_ = nullptr;
   QPointer<kit::SheetHost> chooserSheet_;
 };
 

@@ -22,9 +22,9 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
+using kit::RowButton;
 using ledger_screens::CheckRow;
 using ledger_screens::plain;
-using ledger_screens::RowButton;
 using ledger_screens::TextButton;
 using ledger_screens::uiText;
 using Step = kit::TypeRamp::Step;
@@ -402,7 +402,7 @@ void LedgerFilterView::addReceiptItems() {
   auto* line = new QHBoxLayout(productsLink_);
   line->setContentsMargins(16, 10, 16, 10);
   line->addWidget(new KitLabel(uiText("Products"), Step::body, ColorToken::ink), 1);
-  line->addWidget(new ledger_screens::SymbolMark("chevron.right", 12, ColorToken::inkTertiary));
+  line->addWidget(new kit::SymbolMark("chevron.right", 12, ColorToken::inkTertiary));
   connect(productsLink_, &QAbstractButton::clicked, this, [this] { openProducts(); });
   section->addRow(productsLink_);
 }

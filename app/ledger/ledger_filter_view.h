@@ -28,6 +28,7 @@ class CategoryChecklist;
 class CofferStore;
 
 namespace kit {
+class RowButton;
 class DateField;
 class Form;
 class FormSection;
@@ -38,7 +39,6 @@ class SheetStack;
 
 namespace ledger_screens {
 class CheckRow;
-class RowButton;
 }  // namespace ledger_screens
 
 // The products pushed inside the sheet: one check row per product, in the
@@ -107,7 +107,7 @@ class LedgerFilterView : public QWidget {
   ledger_screens::CheckRow* recurrenceRow(RecurrenceKind kind) const;
   ledger_screens::CheckRow* unitRow(PackageUnit unit) const;
   // Null while there is no product to offer.
-  ledger_screens::RowButton* productsLink() const noexcept { return productsLink_; }
+  kit::RowButton* productsLink() const noexcept { return productsLink_; }
   const std::vector<Product>& products() const noexcept { return products_; }
   bool isLoadingProducts() const noexcept { return loadingProducts_; }
   // The pushed product list, while it is shown.
@@ -168,7 +168,7 @@ class LedgerFilterView : public QWidget {
   std::map<LineCoverage, ledger_screens::CheckRow*> coverage_;
   std::map<RecurrenceKind, ledger_screens::CheckRow*> recurrence_;
   std::map<PackageUnit, ledger_screens::CheckRow*> units_;
-  ledger_screens::RowButton* productsLink_ = nullptr;
+  kit::RowButton* productsLink_ = nullptr;
   ProductFilterList* productList_ = nullptr;
 };
 

@@ -1,6 +1,6 @@
-// What the ledger screens' files share: a symbol drawn in a colour token of
-// the look it stands in, the row that acts as one button, and the text of
-// an interface key.
+// What the ledger screens' files share: the kit's symbol mark and row
+// button, a check row, a borderless text button, the inset of a form row
+// and the text of an interface key.
 #pragma once
 
 #include <QKeyEvent>
@@ -9,42 +9,12 @@
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/pressable.h"
+#include "app/kit/row_button.h"
 
 namespace coffer::ledger_screens {
 
-// A symbol of the catalogue at a fixed side, tinted at each paint; unseen
-// by assistive technologies and by the pointer.
-class SymbolMark : public QWidget {
-  Q_OBJECT
-
- public:
-  SymbolMark(std::string symbol, int side, kit::ColorToken token, QWidget* parent = nullptr);
-
-  const std::string& symbol() const noexcept { return symbol_; }
-  kit::ColorToken token() const noexcept { return token_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  std::string symbol_;
-  kit::ColorToken token_;
-};
-
-// A row that is one button: the whole rectangle takes the pointer, Return
-// and Enter press it like Space, keyboard focus shows as a wash. Announced
-// as one button, with its accessible name; a checkable row as selected
-// while checked.
-class RowButton : public kit::PressableArea {
-  Q_OBJECT
-
- public:
-  explicit RowButton(QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-};
+using kit::RowButton;
+using kit::SymbolMark;
 
 // A check row: the title in the primary ink, room, and while ticked a
 // "checkmark" in the accent; checkable, so a ticked row is announced as

@@ -24,10 +24,10 @@ namespace coffer {
 
 using kit::ColorToken;
 using kit::KitLabel;
+using kit::RowButton;
+using kit::SymbolMark;
 using ledger_screens::padded;
 using ledger_screens::plain;
-using ledger_screens::RowButton;
-using ledger_screens::SymbolMark;
 using ledger_screens::uiText;
 using Step = kit::TypeRamp::Step;
 

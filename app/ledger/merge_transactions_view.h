@@ -27,6 +27,7 @@ namespace coffer {
 class CofferStore;
 
 namespace kit {
+class RowButton;
 class FeedbackSink;
 class Form;
 class KitLabel;
@@ -34,10 +35,6 @@ class MenuPicker;
 class PillButton;
 class SheetStack;
 }  // namespace kit
-
-namespace ledger_screens {
-class RowButton;
-}
 
 class MergeTransactionsView : public QWidget {
   Q_OBJECT
@@ -73,9 +70,7 @@ class MergeTransactionsView : public QWidget {
   kit::PillButton* joinButton() const noexcept { return join_; }
   kit::Form* form() const noexcept { return form_; }
   // The rows of "What you have now", kept one first.
-  const std::vector<ledger_screens::RowButton*>& movementRows() const noexcept {
-    return movementRows_;
-  }
+  const std::vector<kit::RowButton*>& movementRows() const noexcept { return movementRows_; }
   // The labelled lines of "What you will have": label and amount text.
   struct ResultLine {
     QString label;
@@ -129,7 +124,7 @@ class MergeTransactionsView : public QWidget {
   kit::Form* form_ = nullptr;
   kit::PillButton* cancel_ = nullptr;
   kit::PillButton* join_ = nullptr;
-  std::vector<ledger_screens::RowButton*> movementRows_;
+  std::vector<kit::RowButton*> movementRows_;
   std::vector<ResultLine> resultLines_;
   std::vector<kit::MenuPicker*> fieldMenus_;
   kit::KitLabel* zeroNote_ = nullptr;

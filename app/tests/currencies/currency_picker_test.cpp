@@ -160,7 +160,7 @@ TEST_F(CurrencyPicker, TheChooserListsYourCurrenciesAndEveryOfficialOneAndMarksT
   EXPECT_EQ(chooser->customRow("MLC")->accessibleName(),
             QStringLiteral("MLC Moneda libremente convertible"));
   // The selected row's mark is announced.
-  auto* mark = chooser->officialRow("EUR")->findChild<currency_screens::SymbolMark*>();
+  auto* mark = chooser->officialRow("EUR")->findChild<kit::SymbolMark*>();
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->accessibleName(), QStringLiteral("Selected"));
   EXPECT_EQ(mark->token(), kit::ColorToken::accent);
