@@ -415,7 +415,6 @@ void LedgerFilterView::openProducts() {
                                                   f.productIDs = std::move(ids);
                                                 });
                                               }});
-  connect(productList_, &QObject::destroyed, this, [this] { productList_ = nullptr; });
   stack_->push(productList_, uiText("Products"));
 }
 

@@ -7,6 +7,7 @@
 // included.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <optional>
@@ -169,7 +170,8 @@ class LedgerFilterView : public QWidget {
   std::map<RecurrenceKind, ledger_screens::CheckRow*> recurrence_;
   std::map<PackageUnit, ledger_screens::CheckRow*> units_;
   kit::RowButton* productsLink_ = nullptr;
-  ProductFilterList* productList_ = nullptr;
+  // Gone when the stack pops it.
+  QPointer<ProductFilterList> productList_;
 };
 
 }  // namespace coffer

@@ -1,5 +1,6 @@
 #include "app/model/space_book_model.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QtConcurrent>
 #include <functional>
@@ -82,8 +83,16 @@ QFuture<void> SpaceBookModel::switchTo(const LedgerSpace& space, CofferStore& st
       QtConcurrent::run([book = book_, post, store = QPointer<CofferStore>(&store), id = space.id] {
         book->switchTo(id, [&] { reopenThrough(post, store); });
       });
-  return switched.then(this, [this](QFuture<void> ended) {
-    if (--running_ == 0) emit switchingChanged();
+  // The application is the context, not the model: a context destroyed
+  // before the future ends is a fault of Qt's continuations.
+  return switched.then(QCoreApplication::instance(), [relay = relay_](QFuture<void> ended) {
+    SpaceBookModel* model = nullptr;
+    {
+      std::lock_guard guard(relay->lock);
+      model = relay->model;
+    }
+    // The model goes on this thread only, so it cannot go before this runs.
+    if (model != nullptr && --model->running_ == 0) emit model->switchingChanged();
     ended.waitForFinished();
   });
 }

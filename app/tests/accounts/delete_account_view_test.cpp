@@ -14,6 +14,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/tests/support/live_space_fixture.h"
+#include "app/tests/support/pool_hold.h"
 #include "app/tests/support/recording_feedback_sink.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
@@ -241,6 +242,8 @@ TEST_F(DeleteAccount, ArchivingSavesAnArchivedCopyAndAnArchivedAccountOffersNoAr
 TEST_F(DeleteAccount, UntilTheCountsArriveOnlyTheProgressShowsAndNothingCanBeDeleted) {
   const Account wallet = seed("Wallet");
   reload();
+  // The counts are read on the store's pool: held, they cannot arrive yet.
+  testing::PoolHold hold(s.store.pool());
   auto* view = new DeleteAccountView(s.store, wallet, [this](Outcome o) { outcomes.push_back(o); });
   host = new kit::SheetHost(view, &window);
   host->sheetChrome();
@@ -250,6 +253,9 @@ TEST_F(DeleteAccount, UntilTheCountsArriveOnlyTheProgressShowsAndNothingCanBeDel
   EXPECT_FALSE(shows(view->nothingLinkedText(), view));
   EXPECT_FALSE(shows(view->nameField(), view));
   EXPECT_FALSE(view->deleteButton()->isEnabled());
+  // Released, the counts still wait for the event loop, which the refused
+  // deletion below does not run first.
+  hold.release();
   waitFor(view->deleteAccount());
   EXPECT_TRUE(stored(wallet.id).has_value());
 

@@ -199,10 +199,12 @@ TEST_F(CategoryEditor, ANewCategoryIsSavedTrimmedWithTheDefaultsLastAmongTheActi
   EXPECT_FALSE(editor->nameNote()->isVisibleTo(editor));
 
   editor->nameField()->setText(QStringLiteral("  Groceries \t"));
+  // The sheet is gone once it has closed.
+  const Uuid id = editor->categoryID();
   QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
   ASSERT_TRUE(closed());
   ASSERT_EQ(saved.size(), 1u);
-  const Category expected{.id = editor->categoryID(),
+  const Category expected{.id = id,
                           .parentID = std::nullopt,
                           .name = "Groceries",
                           .kind = CategoryKind::expense,

@@ -119,7 +119,9 @@ class DeletePayeeSheetTest : public ::testing::Test {
     for (QAbstractButton* button : box->buttons()) {
       if (box->buttonRole(button) == QMessageBox::DestructiveRole) button->click();
     }
-    ASSERT_TRUE(spinUntil([&] { return !sheet->isDeleting(); }));
+    // A deletion that went through closes the sheet, which may then be gone.
+    const QPointer<DeletePayeeSheet> alive(sheet);
+    ASSERT_TRUE(spinUntil([&] { return !alive || !alive->isDeleting(); }));
   }
 
   StoreSpace s;

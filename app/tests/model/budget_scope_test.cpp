@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <algorithm>
 #include <memory>
 
+#include "app/tests/support/pool_hold.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
@@ -17,6 +17,7 @@ namespace budget_scope_test {
 namespace {
 
 using testing::LogRecorder;
+using testing::PoolHold;
 using testing::StoreSpace;
 using testing::TestSpace;
 using testing::waitFor;
@@ -38,38 +39,6 @@ struct ScopeSpies {
 
 // The store over a real encrypted space (today 2026-03-15) with two
 // expense categories, "Food" with an assignment and a goal.
-// Holds every worker of a pool until released, so work started meanwhile
-// cannot finish before the test has moved on (a continuation attached to a
-// finished future would run at once).
-class PoolHold {
- public:
-  explicit PoolHold(QThreadPool& pool) : workers_(pool.maxThreadCount()) {
-    for (int i = 0; i < workers_; ++i) {
-      // The workers share the gates, so they outlive the hold.
-      pool.start([gates = gates_] {
-        gates->held.release();
-        gates->open.acquire();
-      });
-    }
-    gates_->held.acquire(workers_);
-  }
-  ~PoolHold() { release(); }
-  void release() {
-    if (released_) return;
-    released_ = true;
-    gates_->open.release(workers_);
-  }
-
- private:
-  struct Gates {
-    QSemaphore held;
-    QSemaphore open;
-  };
-  std::shared_ptr<Gates> gates_ = std::make_shared<Gates>();
-  int workers_;
-  bool released_ = false;
-};
-
 class BudgetScopeTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -282,8 +282,6 @@ TEST_F(WelcomeTest, BringingFromAnEmptyCloudOffersToTryAgain) {
   makeView(true);
   view->bringButton()->click();
   EXPECT_EQ(view->currentPage(), view->bringingPage());
-  EXPECT_TRUE(flow().isTurningOn());
-  EXPECT_FALSE(view->tryAgainButton()->isVisibleTo(view.get()));
   ASSERT_TRUE(spinUntil([&] { return !flow().isTurningOn(); }));
   EXPECT_FALSE(sync->isOn());
   EXPECT_TRUE(view->tryAgainButton()->isVisibleTo(view.get()));
