@@ -386,6 +386,8 @@ void AccountTypeEditorView::askToDelete() {
   setRefusal(std::nullopt);
   confirmation_ = new DeleteTypeConfirmation(window());
   connect(confirmation_, &QDialog::accepted, this, [this] { deleteType(); });
+  // Closed, it deletes itself later: a new ask must not wait for that.
+  connect(confirmation_, &QDialog::finished, this, [this] { confirmation_ = nullptr; });
   confirmation_->open();
 }
 
