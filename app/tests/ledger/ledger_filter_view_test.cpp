@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -35,6 +36,9 @@ class FilterSheet : public testing::LedgerScreenTest {
                                                  }});
     view->resize(480, 800);
     view->show();
+    // Active, so a field given the focus has it at once: the sheet leaves
+    // the text of the field being typed in alone.
+    QApplication::setActiveWindow(view.get());
     EXPECT_TRUE(spinUntil([&] { return !view->isLoadingProducts(); }));
     return *view;
   }
