@@ -23,13 +23,13 @@ using Item = CofferCommands::Item;
 
 enum class CommandRule { always, freeWindow, anyWindow, scope };
 
-struct CommandSpec {
+struct CommandEntry {
   Item item;
   const char* titleKey;
   CommandRule rule;
 };
 
-constexpr CommandSpec kCommandSpecs[] = {
+constexpr CommandEntry kCommands[] = {
     {Item::checkForUpdates, "Check for Updates…", CommandRule::always},
     {Item::howItWorks, "How it works", CommandRule::always},
     {Item::newTransaction, "New Transaction", CommandRule::freeWindow},
@@ -46,7 +46,7 @@ constexpr CommandSpec kCommandSpecs[] = {
     {Item::hideAmounts, "Hide Amounts", CommandRule::always},
 };
 
-const CommandSpec& commandSpec(Item item) { return kCommandSpecs[static_cast<std::size_t>(item)]; }
+const CommandEntry& commandEntry(Item item) { return kCommands[static_cast<std::size_t>(item)]; }
 
 QString commandText(std::string_view key) { return menuTitle(localizedInAppLanguage(key)); }
 
@@ -200,12 +200,12 @@ void CofferCommands::refresh() {
   const bool any = navigator != nullptr;
   const bool free = any && !navigator->isPresentingSheet();
   const bool scope = window && window->scope != nullptr;
-  for (const CommandSpec& spec : kCommandSpecs) {
-    QAction* item = items_.at(spec.item);
-    const char* key = spec.titleKey;
-    if (spec.item == Item::hideAmounts && privacy_.isHidden()) key = "Show Amounts";
+  for (const CommandEntry& entry : kCommands) {
+    QAction* item = items_.at(entry.item);
+    const char* key = entry.titleKey;
+    if (entry.item == Item::hideAmounts && privacy_.isHidden()) key = "Show Amounts";
     item->setText(commandText(key));
-    switch (spec.rule) {
+    switch (entry.rule) {
       case CommandRule::always:
         item->setEnabled(true);
         break;
@@ -234,7 +234,7 @@ void CofferCommands::run(Item item) {
   const auto window = front();
   Navigator* navigator = window ? window->navigator : nullptr;
   BudgetScope* scope = window ? window->scope : nullptr;
-  const CommandRule rule = commandSpec(item).rule;
+  const CommandRule rule = commandEntry(item).rule;
   if ((rule == CommandRule::freeWindow &&
        (navigator == nullptr || navigator->isPresentingSheet())) ||
       (rule == CommandRule::anyWindow && navigator == nullptr) ||
