@@ -12,6 +12,14 @@ struct Translation {
   std::string_view spanish;
 };
 
+// The app model's texts (model_texts_spanish.cpp).
+std::span<const Translation> spanishModelTexts();
+// The ledger's and its lists' texts (ledger_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerTexts();
+// The account screens' texts (account_texts_spanish.cpp).
+std::span<const Translation> spanishAccountTexts();
+// The forms' and the window extras' texts (screen_texts_spanish.cpp).
+std::span<const Translation> spanishScreenTexts();
 // The help topics' texts (help_texts_spanish.cpp).
 std::span<const Translation> spanishHelpTexts();
 
