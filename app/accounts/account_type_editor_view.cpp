@@ -8,7 +8,6 @@
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/accounts/color_index_picker.h"
-#include "app/kit/button_styles.h"
 #include "app/kit/category_icon_circle.h"
 #include "app/kit/feedback.h"
 #include "app/kit/form_style.h"
@@ -143,34 +142,10 @@ std::string accountTypeRefusal(const AccountTypeError& error) {
       "can hand out. It cannot be both.");
 }
 
-DeleteTypeConfirmation::DeleteTypeConfirmation(QWidget* over) : QDialog(over) {
+DeleteTypeConfirmation::DeleteTypeConfirmation(QWidget* over)
+    : kit::DestructiveConfirmation(over, uiText("Delete type"), QString(), uiText("Delete")) {
   setObjectName(QStringLiteral("deleteTypeConfirmation"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowModality(Qt::WindowModal);
-  setWindowTitle(uiText("Delete type"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 24, 24, 20);
-  column->setSpacing(8);
-  title_ = new KitLabel(windowTitle(), Step::title3, ColorToken::ink, this);
-  title_->setHeading(true);
-  auto* cancel = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass, this);
-  cancel->setAccessibleName(cancel->text());
-  cancel_ = cancel;
-  delete_ = new kit::DestructiveButton(uiText("Delete"), this);
-  connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
-  connect(delete_, &QAbstractButton::clicked, this, &QDialog::accept);
-  column->addWidget(title_);
-  column->addSpacing(12);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(8);
-  buttons->addStretch();
-  buttons->addWidget(cancel_);
-  buttons->addWidget(delete_);
-  column->addLayout(buttons);
-  setTabOrder(cancel_, delete_);
 }
-
-QString DeleteTypeConfirmation::title() const { return title_->text(); }
 
 AccountTypeEditorView::AccountTypeEditorView(
     std::unique_ptr<AccountTypeDraft> draft, CofferStore& store,

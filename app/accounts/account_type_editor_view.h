@@ -18,6 +18,7 @@
 #include <string>
 #include <variant>
 
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/missing_field.h"
 #include "core/accounts/account_type.h"
 #include "core/support/missing_field.h"
@@ -130,20 +131,11 @@ std::string accountTypeRefusal(const AccountTypeError& error);
 
 // The confirmation of a delete: its title always shown, "Cancel" and the
 // destructive "Delete".
-class DeleteTypeConfirmation : public QDialog {
+class DeleteTypeConfirmation : public kit::DestructiveConfirmation {
   Q_OBJECT
 
  public:
   explicit DeleteTypeConfirmation(QWidget* over);
-
-  QString title() const;
-  QAbstractButton* deleteButton() const noexcept { return delete_; }
-  QAbstractButton* cancelButton() const noexcept { return cancel_; }
-
- private:
-  kit::KitLabel* title_;
-  QAbstractButton* delete_;
-  QAbstractButton* cancel_;
 };
 
 class AccountTypeEditorView : public QWidget {

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "app/currencies/currency_screens_internal.h"
-#include "app/kit/button_styles.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
@@ -112,40 +111,13 @@ QAbstractButton* DecimalsPicker::chosen() const {
   return nullptr;
 }
 
-DeleteCurrencyConfirmation::DeleteCurrencyConfirmation(QWidget* over) : QDialog(over) {
+DeleteCurrencyConfirmation::DeleteCurrencyConfirmation(QWidget* over)
+    : kit::DestructiveConfirmation(
+          over, uiText("Delete this currency?"),
+          uiText("Its exchange rates are deleted with it. This cannot be undone."),
+          uiText("Delete currency")) {
   setObjectName(QStringLiteral("deleteCurrencyConfirmation"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowModality(Qt::WindowModal);
-  setWindowTitle(uiText("Delete this currency?"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(24, 24, 24, 20);
-  column->setSpacing(8);
-  title_ = new KitLabel(windowTitle(), Step::title3, ColorToken::ink, this);
-  title_->setHeading(true);
-  message_ = new KitLabel(uiText("Its exchange rates are deleted with it. This cannot be undone."),
-                          Step::body, ColorToken::inkSecondary, this);
-  message_->setWordWrap(true);
-  message_->setMinimumWidth(300);
-  auto* cancel = new kit::PillButton(uiText("Cancel"), kit::PillButton::Kind::glass, this);
-  cancel->setAccessibleName(cancel->text());
-  cancel_ = cancel;
-  delete_ = new kit::DestructiveButton(uiText("Delete currency"), this);
-  connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
-  connect(delete_, &QAbstractButton::clicked, this, &QDialog::accept);
-  column->addWidget(title_);
-  column->addWidget(message_);
-  column->addSpacing(12);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(8);
-  buttons->addStretch();
-  buttons->addWidget(cancel_);
-  buttons->addWidget(delete_);
-  column->addLayout(buttons);
-  setTabOrder(cancel_, delete_);
 }
-
-QString DeleteCurrencyConfirmation::title() const { return title_->text(); }
-QString DeleteCurrencyConfirmation::message() const { return message_->text(); }
 
 CurrencyEditorSheet::CurrencyEditorSheet(CofferStore& store, std::string_view proposedCode,
                                          std::function<void(const CustomCurrency&)> onMade,

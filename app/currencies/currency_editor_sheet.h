@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/currencies/currency_editing.h"
+#include "app/kit/destructive_confirmation.h"
 #include "app/kit/missing_field.h"
 #include "core/money/custom_currency.h"
 #include "core/repositories/usage_records.h"
@@ -63,22 +64,11 @@ class DecimalsPicker : public QWidget {
 
 // The confirmation of a delete: its title always shown, the consequence,
 // "Cancel" and the one destructive action.
-class DeleteCurrencyConfirmation : public QDialog {
+class DeleteCurrencyConfirmation : public kit::DestructiveConfirmation {
   Q_OBJECT
 
  public:
   explicit DeleteCurrencyConfirmation(QWidget* over);
-
-  QString title() const;
-  QString message() const;
-  QAbstractButton* deleteButton() const noexcept { return delete_; }
-  QAbstractButton* cancelButton() const noexcept { return cancel_; }
-
- private:
-  kit::KitLabel* title_;
-  kit::KitLabel* message_;
-  QAbstractButton* delete_;
-  QAbstractButton* cancel_;
 };
 
 class CurrencyEditorSheet : public QWidget {

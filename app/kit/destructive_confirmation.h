@@ -1,0 +1,34 @@
+// The confirmation of a destructive action, over the window it stands in:
+// a title, an optional message, and "Cancel" beside the destructive button.
+// Window-modal; it deletes itself once closed.
+#pragma once
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QString>
+
+namespace coffer::kit {
+
+class KitLabel;
+
+class DestructiveConfirmation : public QDialog {
+  Q_OBJECT
+
+ public:
+  // No message line when `message` is empty.
+  DestructiveConfirmation(QWidget* over, const QString& title, const QString& message,
+                          const QString& confirm);
+
+  QString title() const;
+  QString message() const;
+  QAbstractButton* deleteButton() const noexcept { return delete_; }
+  QAbstractButton* cancelButton() const noexcept { return cancel_; }
+
+ private:
+  KitLabel* title_;
+  KitLabel* message_ = nullptr;
+  QAbstractButton* delete_;
+  QAbstractButton* cancel_;
+};
+
+}  // namespace coffer::kit
