@@ -44,15 +44,7 @@ CategoryBrowser::CategoryBrowser(CategoryTree tree, Selection selection,
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  search_ = new QLineEdit;
-  search_->setPlaceholderText(browserText("Search categories"));
-  search_->setAccessibleName(browserText("Search categories"));
-  search_->setClearButtonEnabled(true);
-  auto* searchRow = new QHBoxLayout;
-  const int side = kit::kFormContentMargin + kit::kGlassRowSideInset;
-  searchRow->setContentsMargins(side, 4, side, 4);
-  searchRow->addWidget(search_);
-  column->addLayout(searchRow);
+  search_ = addBrowserSearch(*column, browserText("Search categories"));
 
   // The rows stand in the chrome's margins like a form's.
   auto* list = new QVBoxLayout;

@@ -1,6 +1,7 @@
 #include "app/categories/category_tree_rows.h"
 
 #include <QAbstractItemModel>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
@@ -470,6 +471,19 @@ void CategoryTreeRows::keyPressEvent(QKeyEvent* event) {
       break;
   }
   QTreeView::keyPressEvent(event);
+}
+
+QLineEdit* addBrowserSearch(QVBoxLayout& column, const QString& placeholder) {
+  auto* search = new QLineEdit;
+  search->setPlaceholderText(placeholder);
+  search->setAccessibleName(placeholder);
+  search->setClearButtonEnabled(true);
+  auto* row = new QHBoxLayout;
+  const int side = kit::kFormContentMargin + kit::kGlassRowSideInset;
+  row->setContentsMargins(side, 4, side, 4);
+  row->addWidget(search);
+  column.addLayout(row);
+  return search;
 }
 
 }  // namespace coffer

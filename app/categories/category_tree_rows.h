@@ -11,9 +11,11 @@
 // model, so a tree of thousands of categories opens and filters at once.
 #pragma once
 
+#include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -150,5 +152,9 @@ class CategoryTreeRows : public QTreeView {
   QPersistentModelIndex pressed_;
   bool chevronPress_ = false;
 };
+
+// The search field of a browser sheet, added to `column` in a row inset as a
+// form's rows are; `placeholder` is also its accessible name.
+QLineEdit* addBrowserSearch(QVBoxLayout& column, const QString& placeholder);
 
 }  // namespace coffer

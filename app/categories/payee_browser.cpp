@@ -152,15 +152,7 @@ PayeeBrowser::PayeeBrowser(CofferStore& store, std::optional<Uuid> selected,
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  search_ = new QLineEdit;
-  search_->setPlaceholderText(browserText("Search shops"));
-  search_->setAccessibleName(browserText("Search shops"));
-  search_->setClearButtonEnabled(true);
-  auto* searchRow = new QHBoxLayout;
-  const int side = kit::kFormContentMargin + kit::kGlassRowSideInset;
-  searchRow->setContentsMargins(side, 4, side, 4);
-  searchRow->addWidget(search_);
-  column->addLayout(searchRow);
+  search_ = addBrowserSearch(*column, browserText("Search shops"));
 
   auto* list = new QVBoxLayout;
   list->setContentsMargins(kit::kFormContentMargin, 0, kit::kFormContentMargin, 0);
