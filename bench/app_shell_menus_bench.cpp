@@ -22,8 +22,8 @@
 
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
+#include "app/navigation/navigator.h"
 #include "app/shell/menu_commands.h"
-#include "app/shell/navigator.h"
 #include "app/welcome/welcome_flow.h"
 #include "bench/ledger_fixture.h"
 #include "core/dates/clock.h"

@@ -23,7 +23,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 #include "app/shell/root_sheets.h"
 #include "app/shell/sheet_views.h"
 #include "bench/managing_sheet_screen.h"

@@ -16,8 +16,8 @@
 
 #include "app/model/coffer_store.h"
 #include "app/model/space_book_model.h"
+#include "app/navigation/navigator.h"
 #include "app/shell/library_tabs.h"
-#include "app/shell/navigator.h"
 #include "app/shell/space_switcher.h"
 #include "core/dates/clock.h"
 #include "services/spaces/space_book.h"

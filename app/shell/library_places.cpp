@@ -10,8 +10,8 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
-#include "app/shell/navigator.h"
-#include "app/shell/place_pages.h"
+#include "app/navigation/navigator.h"
+#include "app/navigation/place_pages.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {

@@ -11,7 +11,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 
 namespace coffer {
 

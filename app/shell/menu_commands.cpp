@@ -9,7 +9,7 @@
 #include "app/accounts/account_draft.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 #include "app/shell/shell.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"

@@ -1,8 +1,8 @@
 #include "app/shell/scan_request_server.h"
 
 #include "app/model/coffer_store.h"
+#include "app/navigation/navigator.h"
 #include "app/shell/lock_gate.h"
-#include "app/shell/navigator.h"
 
 namespace coffer {
 

@@ -17,7 +17,7 @@
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {

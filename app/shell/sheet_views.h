@@ -18,7 +18,7 @@
 #include <optional>
 #include <variant>
 
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 
 namespace coffer {
 

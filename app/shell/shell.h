@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "app/kit/density_motion.h"
+#include "app/navigation/place_pages.h"
 #include "app/shell/library_tabs.h"
-#include "app/shell/place_pages.h"
 #include "app/shell/search_palette.h"
 #include "core/navigation/destination.h"
 

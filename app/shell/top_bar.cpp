@@ -19,7 +19,7 @@
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 #include "app/shell/place_tabs.h"
 #include "core/support/interface_texts.h"
 #include "core/support/linux_wording.h"

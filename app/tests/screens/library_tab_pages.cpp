@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/navigation/navigator.h"
 #include "app/shell/library_tabs.h"
-#include "app/shell/navigator.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {

@@ -10,7 +10,7 @@
 #include "app/kit/card.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/page_header.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 #include "app/shell/search_palette.h"
 #include "screen_gallery.h"
 

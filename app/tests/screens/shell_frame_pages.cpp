@@ -12,7 +12,7 @@
 #include "app/kit/kit_label.h"
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 #include "app/shell/place_tabs.h"
 #include "app/shell/shell.h"
 #include "app/shell/top_bar.h"

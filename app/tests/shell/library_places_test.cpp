@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 
 #include "app/kit/kit_label.h"
-#include "app/shell/navigator.h"
-#include "app/shell/place_pages.h"
+#include "app/navigation/navigator.h"
+#include "app/navigation/place_pages.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
 #include "platform/user_defaults.h"

@@ -8,7 +8,7 @@
 
 #include "app/kit/design_tokens.h"
 #include "app/kit/theme.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "core/support/app_language.h"
 

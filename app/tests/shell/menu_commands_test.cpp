@@ -10,8 +10,8 @@
 
 #include "app/model/budget_scope.h"
 #include "app/model/coffer_store.h"
-#include "app/shell/navigator.h"
-#include "app/shell/place_pages.h"
+#include "app/navigation/navigator.h"
+#include "app/navigation/place_pages.h"
 #include "app/shell/shell.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "app/model/coffer_store.h"
+#include "app/navigation/navigator.h"
 #include "app/shell/lock_gate.h"
-#include "app/shell/navigator.h"
 #include "app/tests/support/store_fixture.h"
 #include "platform/tests/private_pam.h"
 #include "platform/user_defaults.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/kit/kit_label.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"

@@ -16,7 +16,7 @@
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 #include "app/shell/place_tabs.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"

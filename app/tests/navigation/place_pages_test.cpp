@@ -1,4 +1,4 @@
-#include "app/shell/place_pages.h"
+#include "app/navigation/place_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_frame.h"
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 #include "core/support/app_language.h"
 
 namespace coffer {

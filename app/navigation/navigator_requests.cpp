@@ -1,4 +1,4 @@
-#include "app/shell/navigator_requests.h"
+#include "app/navigation/navigator_requests.h"
 
 namespace coffer {
 

@@ -1,4 +1,4 @@
-#include "app/shell/place_pages.h"
+#include "app/navigation/place_pages.h"
 
 #include <QVBoxLayout>
 

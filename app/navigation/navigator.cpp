@@ -1,4 +1,4 @@
-#include "app/shell/navigator.h"
+#include "app/navigation/navigator.h"
 
 #include <QtConcurrent/QtConcurrent>
 #include <exception>
