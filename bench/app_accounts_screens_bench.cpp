@@ -7,10 +7,11 @@
 //
 // Measured (Release, shared machine at load average 8; medians of 3), at
 // 100,000 transactions, the account touched by 25,166 of them:
-//   BM_DeletionImpactRead    519 ms   (the repository's one read: every
+//   BM_DeletionImpactRead    201 ms   (the repository's one read: every
 //                                      entry of the touched transactions
-//                                      grouped to tell survivors apart)
-//   BM_DeletionSheetReady    505 ms   (the sheet shows its progress
+//                                      grouped to tell survivors apart, in
+//                                      one pass; three passes took 519 ms)
+//   BM_DeletionSheetReady    316 ms   (the sheet shows its progress
 //                                      indicator meanwhile; the read runs off
 //                                      the user-interface thread)
 //   BM_AccountEditorOpen     9.6 ms

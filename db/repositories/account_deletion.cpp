@@ -35,18 +35,16 @@ constexpr std::size_t kDeleteBatch = 400;
   "HAVING SUM(legs) >= 2 AND SUM(residual <> 0) = 0) "
 
 // ?2 is the reconciled status text.
+// One pass over the touched transactions tells removed from trimmed.
 constexpr const char* kImpact = COFFER_TRANSACTION_RULE
-    "SELECT "
-    "(SELECT COUNT(*) FROM touched JOIN ledgerTransaction t ON t.id = touched.tid "
-    " WHERE t.deletedAt IS NULL AND touched.tid NOT IN (SELECT tid FROM survivor)) AS removed, "
-    "(SELECT COUNT(*) FROM touched JOIN ledgerTransaction t ON t.id = touched.tid "
-    " WHERE t.deletedAt IS NULL AND touched.tid IN (SELECT tid FROM survivor)) AS trimmed, "
-    "(SELECT COUNT(*) FROM touched JOIN ledgerTransaction t ON t.id = touched.tid "
-    " WHERE t.deletedAt IS NULL AND t.status = ?2) AS reconciled, "
+    "SELECT SUM(s.tid IS NULL) AS removed, SUM(s.tid IS NOT NULL) AS trimmed, "
+    "SUM(t.status = ?2) AS reconciled, "
     "(SELECT COUNT(*) FROM transactionAttachment a "
     " WHERE a.transactionId IN (SELECT tid FROM touched) "
     " AND a.transactionId NOT IN (SELECT tid FROM survivor)) AS attachments, "
-    "(SELECT COUNT(*) FROM reconciliation WHERE accountId = ?1) AS reconciliations";
+    "(SELECT COUNT(*) FROM reconciliation WHERE accountId = ?1) AS reconciliations "
+    "FROM touched JOIN ledgerTransaction t ON t.id = touched.tid "
+    "LEFT JOIN survivor s ON s.tid = touched.tid WHERE t.deletedAt IS NULL";
 
 constexpr const char* kDoomedTransactions =
     COFFER_TRANSACTION_RULE "SELECT tid FROM touched WHERE tid NOT IN (SELECT tid FROM survivor)";
