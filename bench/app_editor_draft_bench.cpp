@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor/transaction_draft.h"
+#include "app/drafts/transaction_draft.h"
 #include "bench/ledger_fixture.h"
 #include "core/money/amount_text.h"
 

@@ -22,7 +22,7 @@
 
 #include "app/accounts/account_draft.h"
 #include "app/assistant/assistant_model.h"
-#include "app/editor/transaction_draft.h"
+#include "app/drafts/transaction_draft.h"
 #include "app/model/transaction_row_item.h"
 #include "app/navigation/navigator_requests.h"
 #include "app/reports/report_pages.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/editor/draft_values.h"
+#include "app/drafts/draft_values.h"
 #include "core/ledger/ledger_transaction.h"
 
 namespace coffer {

@@ -1,4 +1,4 @@
-#include "app/editor/transaction_draft.h"
+#include "app/drafts/transaction_draft.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Validating the draft: the first problem, in the order the form reads.
-#include "app/editor/draft_values.h"
+#include "app/drafts/draft_values.h"
 #include "core/money/amount_text.h"
 #include "core/support/blank_text.h"
 #include "core/support/interface_texts.h"

@@ -1,4 +1,4 @@
-#include "app/editor/draft_values.h"
+#include "app/drafts/draft_values.h"
 
 #include "core/ledger/ledger_error.h"
 #include "core/money/amount_text.h"

@@ -1,6 +1,6 @@
 // Receipt items on a draft not yet saved: comparing them with what the draft
 // spends, and making its categories follow theirs.
-#include "app/editor/draft_values.h"
+#include "app/drafts/draft_values.h"
 #include "core/receipts/receipt_category_split.h"
 #include "core/receipts/receipt_scanner.h"
 #include "core/support/checked_int.h"

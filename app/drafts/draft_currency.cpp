@@ -1,5 +1,5 @@
 // Following the paying account's currency.
-#include "app/editor/draft_values.h"
+#include "app/drafts/draft_values.h"
 #include "core/money/amount_text.h"
 #include "core/support/checked_int.h"
 

@@ -1,4 +1,4 @@
-#include "app/editor/draft_values.h"
+#include "app/drafts/draft_values.h"
 
 #include <gtest/gtest.h>
 

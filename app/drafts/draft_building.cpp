@@ -2,7 +2,7 @@
 // back into one.
 #include <set>
 
-#include "app/editor/draft_values.h"
+#include "app/drafts/draft_values.h"
 #include "core/ledger/ledger_error.h"
 #include "core/ledger/tax_error.h"
 #include "core/money/amount_text.h"

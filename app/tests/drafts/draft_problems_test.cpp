@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/editor/draft_values.h"
+#include "app/drafts/draft_values.h"
 #include "core/tests/support/interface_scope.h"
 
 namespace coffer {

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/editor/draft_values.h"
+#include "app/drafts/draft_values.h"
 #include "core/sharing/sharing.h"
 
 namespace coffer {
