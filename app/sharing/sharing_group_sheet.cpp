@@ -61,8 +61,8 @@ void SharingGroupSheet::build() {
   peopleSection_ = form_->addSection(groupSheetText("Who is in it"));
   peopleRow_ = new QWidget;
   auto* peopleColumn = new QVBoxLayout(peopleRow_);
-  peopleColumn->setContentsMargins(20, 4, 20, 4);
-  peopleColumn->setSpacing(0);
+  peopleColumn->setContentsMargins(20, 6, 20, 6);
+  peopleColumn->setSpacing(4);
   peopleSection_->addRow(peopleRow_);
 
   if (!editing_.isNew()) {
