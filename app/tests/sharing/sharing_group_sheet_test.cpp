@@ -217,7 +217,13 @@ TEST_F(SharingGroupSheetTest, DeletingAsksFirstAndKeepsThePeople) {
   const SharingGroup flat{Uuid::random(), "Flat", {ana.id, ben.id}};
   ASSERT_TRUE(waitFor(s.store.saveSharingGroup(flat)));
   const std::int64_t accounts = s.space.count("SELECT COUNT(*) FROM account");
-  SharingGroupSheet* sheet = present(groups().at(0), false);
+  // Opened as the shared expenses page opens it: with the chrome, over the
+  // presenter's window, the name focused.
+  host = presentSharingGroupSheet(&window, s.store, groups().at(0), false);
+  ASSERT_TRUE(host->hasChrome());
+  auto* sheet = qobject_cast<SharingGroupSheet*>(host->content());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(spinUntil([&] { return sheet->nameField()->hasFocus(); }));
 
   sheet->deleteButton()->click();
   ASSERT_NE(sheet->deleteConfirmation(), nullptr);
