@@ -99,5 +99,8 @@ std::vector<GalleryPage> categoryEditorPages();
 std::vector<GalleryPage> payeePages();
 // The category pickers: the browser, the menu and the checklist.
 std::vector<GalleryPage> categoryPages();
+// The sharing group sheet: new, filled, a refused name, the delete
+// confirmation.
+std::vector<GalleryPage> sharingGroupPages();
 
 }  // namespace coffer::gallery
