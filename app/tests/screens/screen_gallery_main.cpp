@@ -51,14 +51,11 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::colorPickerPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::accountPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::colorPickerPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::categoryEditorPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::ledgerPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::welcomePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::menusPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::categoryEditorPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::payeePages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharingGroupPages()) pages.push_back(std::move(page));
   for (const auto& page : pages) {
     for (const auto& [lookName, appearance] : looks) {
