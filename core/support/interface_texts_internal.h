@@ -22,5 +22,8 @@ std::span<const Translation> spanishAccountTexts();
 std::span<const Translation> spanishScreenTexts();
 // The help topics' texts (help_texts_spanish.cpp).
 std::span<const Translation> spanishHelpTexts();
+// The shared balances' and the shared expenses screen's texts
+// (shared_balances_texts_spanish.cpp).
+std::span<const Translation> spanishSharedBalancesTexts();
 
 }  // namespace coffer::detail
