@@ -23,6 +23,7 @@
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
+#include "app/sharing/shared_balance_texts.h"
 #include "app/support/no_open_space.h"
 #include "core/support/interface_texts.h"
 
@@ -519,15 +520,16 @@ void SharedExpenseEditor::refresh() {
   refreshTexts();
 }
 
-std::optional<std::string> SharedExpenseEditor::eachText() const { return std::nullopt; }
+std::optional<std::string> SharedExpenseEditor::eachText() const {
+  if (draft_.byAmounts) return std::nullopt;
+  return perPersonShareText(draft_.read(draft_.amount, context_), draft_.splitCount());
+}
 
 void SharedExpenseEditor::refreshTexts() {
   yourPart_->setPlaceholderText(QString::fromStdString(draft_.defaultYourPartText(context_)));
   QStringList footer;
-  if (!draft_.byAmounts) {
-    if (const std::optional<std::string> each = eachText())
-      footer.push_back(QString::fromStdString(*each));
-  }
+  if (const std::optional<std::string> each = eachText())
+    footer.push_back(QString::fromStdString(*each));
   if (!draft_.includesYou)
     footer.push_back(expense_sheet::uiText(
         "With no part of yours nothing is spending: all of it is owed to you."));

@@ -22,6 +22,9 @@ std::span<const Translation> spanishAccountTexts();
 std::span<const Translation> spanishScreenTexts();
 // The help topics' texts (help_texts_spanish.cpp).
 std::span<const Translation> spanishHelpTexts();
+// The shared balances' and the shared expenses screen's texts
+// (shared_balances_texts_spanish.cpp).
+std::span<const Translation> spanishSharedBalancesTexts();
 // The shared-expense editor's texts (shared_expense_texts_spanish.cpp).
 std::span<const Translation> spanishSharedExpenseTexts();
 
