@@ -372,7 +372,7 @@ void SharedExpenseEditor::buildSharedSection() {
   QVBoxLayout* splitColumn = expense_sheet::paddedColumn(splitRow_);
   split_ = new SplitModePicker;
   splitColumn->addWidget(
-      expense_sheet::titledLine(expense_sheet::uiText("How it is split"), split_, 220));
+      expense_sheet::titledLine(expense_sheet::uiText("How it is split"), split_, 0));
   partsNote_ = new kit::MissingNote<Field>(Field::parts);
   splitColumn->addWidget(partsNote_);
   sharedSection_->addRow(splitRow_);

@@ -99,5 +99,7 @@ std::vector<GalleryPage> categoryEditorPages();
 std::vector<GalleryPage> payeePages();
 // The category pickers: the browser, the menu and the checklist.
 std::vector<GalleryPage> categoryPages();
+// The shared-expense editor new, filled for each payer and split, refused.
+std::vector<GalleryPage> sharedExpensePages();
 
 }  // namespace coffer::gallery
