@@ -24,5 +24,10 @@ std::span<const Translation> spanishScreenTexts();
 std::span<const Translation> spanishHelpTexts();
 // The sharing group sheet's texts (sharing_group_texts_spanish.cpp).
 std::span<const Translation> spanishSharingGroupTexts();
+// The shared balances' and the shared expenses screen's texts
+// (shared_balances_texts_spanish.cpp).
+std::span<const Translation> spanishSharedBalancesTexts();
+// The shared-expense editor's texts (shared_expense_texts_spanish.cpp).
+std::span<const Translation> spanishSharedExpenseTexts();
 
 }  // namespace coffer::detail

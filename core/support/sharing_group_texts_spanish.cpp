@@ -6,7 +6,6 @@ namespace coffer::detail {
 namespace {
 
 constexpr Translation kSpanishSharingGroupTexts[] = {
-    {"New group", "Nuevo grupo"},
     {"Group", "Grupo"},
     {"Who is in it", "Quién está en él"},
     {"Delete group", "Eliminar grupo"},

@@ -102,5 +102,7 @@ std::vector<GalleryPage> categoryPages();
 // The sharing group sheet: new, filled, a refused name, the delete
 // confirmation.
 std::vector<GalleryPage> sharingGroupPages();
+// The shared-expense editor new, filled for each payer and split, refused.
+std::vector<GalleryPage> sharedExpensePages();
 
 }  // namespace coffer::gallery
