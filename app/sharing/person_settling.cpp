@@ -1,21 +1,13 @@
 #include "app/sharing/person_settling.h"
 
-#include <cstdint>
-#include <limits>
-
 #include "app/model/balance_groups.h"
+#include "app/sharing/shared_balance_texts.h"
 #include "core/money/amount_text.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer::PersonSettling {
 
 namespace {
-
-std::int64_t magnitude(std::int64_t minorUnits) {
-  if (minorUnits == std::numeric_limits<std::int64_t>::min())
-    return std::numeric_limits<std::int64_t>::max();
-  return minorUnits < 0 ? -minorUnits : minorUnits;
-}
 
 bool readsAboveZero(const std::optional<Money>& amount) { return amount && amount->minorUnits > 0; }
 
@@ -28,7 +20,7 @@ std::vector<Money> totals(const Person& person) {
 
 std::string magnitudeText(const std::optional<Money>& amount, std::string_view localeID) {
   if (!amount || amount->minorUnits == 0) return {};
-  return plainAmountText(Money(magnitude(amount->minorUnits), amount->currency), localeID);
+  return plainAmountText(magnitudeOf(*amount), localeID);
 }
 
 Start starting(const Person& person, const CurrencyCode& base, std::string_view localeID) {

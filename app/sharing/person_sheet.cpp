@@ -10,7 +10,6 @@
 #include <QShortcut>
 #include <QTime>
 #include <QVBoxLayout>
-#include <limits>
 
 #include "app/categories/making_picker.h"
 #include "app/kit/amount_text.h"
@@ -26,6 +25,8 @@
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/navigation/navigator.h"
+#include "app/sharing/person_name_sheet.h"
+#include "app/sharing/shared_balance_texts.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 
@@ -41,13 +42,6 @@ constexpr int kRowPadding = 20;
 
 QString uiText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
-// PENDING-MERGE: the shared balances' status text.
-std::string personStatusText(std::int64_t minorUnits) {
-  if (minorUnits > 0) return localizedInAppLanguage("Owes you");
-  if (minorUnits < 0) return localizedInAppLanguage("You owe them");
-  return localizedInAppLanguage("Settled up");
-}
-
 std::string interfaceLocaleID() { return interfaceLocale().getName(); }
 
 QDateTime pickerDate(const CalendarDate& date) {
@@ -59,13 +53,6 @@ QDateTime pickerDate(const CalendarDate& date) {
 CalendarDate calendarDate(const QDateTime& moment) {
   const QDate day = moment.date();
   return {day.year(), day.month(), day.day()};
-}
-
-Money magnitudeOf(const Money& amount) {
-  const std::int64_t units = amount.minorUnits;
-  if (units == std::numeric_limits<std::int64_t>::min())
-    return {std::numeric_limits<std::int64_t>::max(), amount.currency};
-  return {units < 0 ? -units : units, amount.currency};
 }
 
 // A row that is one action: a symbol, then its text in a colour token.
@@ -354,7 +341,7 @@ void PersonSheet::buildForm(const PersonSettling::Person& person) {
     kit::FormSection* more = form_->addSection();
     rename_ = actionRow(uiText("Rename"), "pencil", ColorToken::accent);
     remove_ = actionRow(uiText("Remove"), "minus.circle", ColorToken::negative);
-    remove_->setEnabled(!removing_);
+    remove_->setEnabled(!removalRunning_);
     more->addRow(rename_);
     more->addRow(remove_);
     connect(rename_, &QAbstractButton::clicked, this, [this] { rename(); });
@@ -503,12 +490,18 @@ void PersonSheet::seeTransactions() {
 }
 
 kit::SheetHost* PersonSheet::rename() {
-  // PENDING-MERGE: the person name sheet.
+  if (nameSheet_) return nameSheet_;
+  const std::optional<AccountBalance> first = PersonSettling::removalTarget(person());
+  if (!first) return nullptr;
+  auto* names = new PersonNameSheet(store_, first->account);
+  nameSheet_ = new kit::SheetHost(names, this);
+  nameSheet_->sheetChrome();
+  nameSheet_->present();
   return nameSheet_;
 }
 
 void PersonSheet::askToRemove() {
-  if (confirmation_ || removing_ || !person()) return;
+  if (confirmation_ || removalRunning_ || !person()) return;
   confirmation_ = new RemovePersonConfirmation(window());
   connect(confirmation_, &QDialog::accepted, this, [this] { remove(); });
   confirmation_->open();
@@ -516,11 +509,11 @@ void PersonSheet::askToRemove() {
 
 QFuture<void> PersonSheet::remove() {
   const std::optional<AccountBalance> first = PersonSettling::removalTarget(person());
-  if (!first || removing_) return QtFuture::makeReadyFuture();
-  removing_ = true;
+  if (!first || removalRunning_) return QtFuture::makeReadyFuture();
+  removalRunning_ = true;
   if (remove_ != nullptr) remove_->setEnabled(false);
   return store_.removePerson(*first).then(this, [this](bool removed) {
-    removing_ = false;
+    removalRunning_ = false;
     if (remove_ != nullptr) remove_->setEnabled(true);
     if (removed) kit::dismissSheet(this);
   });

@@ -81,7 +81,8 @@ class PersonSheet : public QWidget {
   const std::optional<MissingField<Field>>& missing() const noexcept { return missing_; }
   // A settlement is being written; "Settle up" is disabled until it ends.
   bool isWorking() const noexcept { return working_; }
-  bool isRemoving() const noexcept { return removing_; }
+  // A removal is being written; "Remove" is disabled until it ends.
+  bool isRemovalRunning() const noexcept { return removalRunning_; }
 
   // One standing row per currency, in the order of the person's totals.
   struct StandingRow {
@@ -122,7 +123,8 @@ class PersonSheet : public QWidget {
   QFuture<void> settleUp();
   // Closes the sheet, then shows the person's transactions in the ledger.
   void seeTransactions();
-  // The person name sheet over this one.
+  // The person name sheet over this one, on the account of the person's
+  // first balance; none without a person.
   kit::SheetHost* rename();
   void askToRemove();
   // Removes the person through the app model and closes the sheet once it
@@ -160,7 +162,7 @@ class PersonSheet : public QWidget {
   CalendarDate date_;
   std::optional<MissingField<Field>> missing_;
   bool working_ = false;
-  bool removing_ = false;
+  bool removalRunning_ = false;
   bool appeared_ = false;
   Shape shape_;
 

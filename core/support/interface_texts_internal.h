@@ -22,6 +22,9 @@ std::span<const Translation> spanishAccountTexts();
 std::span<const Translation> spanishScreenTexts();
 // The help topics' texts (help_texts_spanish.cpp).
 std::span<const Translation> spanishHelpTexts();
+// The shared balances' and the shared expenses screen's texts
+// (shared_balances_texts_spanish.cpp).
+std::span<const Translation> spanishSharedBalancesTexts();
 // The person sheet's texts (person_texts_spanish.cpp).
 std::span<const Translation> spanishPersonTexts();
 

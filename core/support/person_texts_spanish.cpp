@@ -8,7 +8,6 @@ namespace {
 constexpr Translation kSpanishPersonTexts[] = {
     {"See their transactions", "Ver sus movimientos"},
     {"Settle up", "Saldar cuentas"},
-    {"Who paid", "Quién pagó"},
     {"They paid you", "Te pagó"},
     {"You paid them", "Le pagaste"},
     {"Into", "Hacia"},

@@ -22,6 +22,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/navigation/navigator.h"
+#include "app/sharing/person_name_sheet.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/recording_feedback_sink.h"
 #include "app/tests/support/store_fixture.h"
@@ -288,7 +289,7 @@ TEST_F(PersonSheetTest, RemovingIsRefusedWhileMoneyIsOwedAndClosesOnceSettled) {
   sheet->removeConfirmation()->deleteButton()->click();
   EXPECT_TRUE(spinUntil([&] { return s.store.writeFailure().has_value(); }));
   EXPECT_EQ(s.store.writeFailure(), "Settle up first: money is still owed.");
-  EXPECT_TRUE(spinUntil([&] { return !sheet->isRemoving(); }));
+  EXPECT_TRUE(spinUntil([&] { return !sheet->isRemovalRunning(); }));
   EXPECT_FALSE(host.isNull());
   s.store.setWriteFailure(std::nullopt);
 
@@ -325,6 +326,7 @@ TEST_F(PersonSheetTest, APersonRemovedElsewhereLeavesAnEmptySheetThatStillCloses
   EXPECT_EQ(sheet->amount(), "3");
   waitFor(sheet->settleUp());
   waitFor(sheet->remove());
+  EXPECT_EQ(sheet->rename(), nullptr);
   EXPECT_EQ(transactions(), 0);
   EXPECT_FALSE(s.store.writeFailure());
   sheet->doneButton()->click();
@@ -343,6 +345,27 @@ TEST_F(PersonSheetTest, ANewStandingShowsAfterAReloadWithoutTouchingWhatWasTyped
   EXPECT_EQ(sheet->amountField()->text(), QStringLiteral("4"));
   EXPECT_FALSE(sheet->theyPaid());
   EXPECT_EQ(sheet->account(), firstOffered("EUR"));
+}
+
+TEST_F(PersonSheetTest, RenamingOpensTheNameSheetOnTheFirstAccountAndTheTitleFollows) {
+  PersonSheet* sheet = present(anasDollars.id);
+  sheet->renameButton()->click();
+  ASSERT_NE(sheet->nameSheet(), nullptr);
+  EXPECT_EQ(sheet->rename(), sheet->nameSheet());
+  auto* names = qobject_cast<PersonNameSheet*>(sheet->nameSheet()->content());
+  ASSERT_NE(names, nullptr);
+  ASSERT_TRUE(names->person());
+  EXPECT_EQ(names->person()->id, ana.id);
+  EXPECT_EQ(names->nameField()->text(), QStringLiteral("Ana"));
+  names->nameField()->setText(QStringLiteral("  Ana María "));
+  waitFor(names->save());
+  EXPECT_TRUE(spinUntil([&] { return sheet->nameSheet() == nullptr; }));
+  EXPECT_FALSE(host.isNull());
+
+  waitFor(s.store.reload());
+  EXPECT_EQ(sheet->stack()->title(), QStringLiteral("Ana María"));
+  EXPECT_EQ(standingTexts(*sheet),
+            (std::vector<QString>{"Settled up 0 EUR", "You owe them 1240 USD"}));
 }
 
 TEST_F(PersonSheetTest, SeeTheirTransactionsClosesAndShowsTheLedgerOfTheirAccounts) {

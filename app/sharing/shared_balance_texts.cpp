@@ -1,0 +1,53 @@
+#include "app/sharing/shared_balance_texts.h"
+
+#include <limits>
+
+#include "app/model/coffer_store.h"
+#include "core/money/amount_text.h"
+#include "core/support/interface_texts.h"
+
+namespace coffer {
+
+std::string personStatusText(std::int64_t minorUnits) {
+  if (minorUnits > 0) return localizedInAppLanguage("Owes you");
+  if (minorUnits < 0) return localizedInAppLanguage("You owe them");
+  return localizedInAppLanguage("Settled up");
+}
+
+std::string totalsHeadline(std::int64_t owedToYou, std::int64_t youOwe) {
+  const __int128 net = static_cast<__int128>(owedToYou) - youOwe;
+  if (net > 0) return localizedInAppLanguage("Owed to you, all told");
+  if (net < 0) return localizedInAppLanguage("What you owe, all told");
+  return localizedInAppLanguage("Everybody is settled up");
+}
+
+std::optional<std::string> perPersonShareText(const std::optional<Money>& amount,
+                                              std::int64_t count, const icu::Locale& base) {
+  if (!amount || amount->minorUnits <= 0 || count < 2) return std::nullopt;
+  const std::vector<Money> parts = amount->split(count);
+  const std::string locale = appLanguageLocale(publishedLanguage(), base).getName();
+  const std::string first = formatted(parts.front(), locale);
+  if (parts.front() == parts.back())
+    return localizedInAppLanguage("{amount} each", {{"amount", first}}, base);
+  return localizedInAppLanguage("{first} or {last} each",
+                                {{"first", first}, {"last", formatted(parts.back(), locale)}},
+                                base);
+}
+
+std::vector<Money> personShownAmounts(const std::vector<AccountBalance>& balances) {
+  const std::vector<Money> nets = CofferStore::totalsByCurrency(balances);
+  std::vector<Money> shown;
+  for (const Money& net : nets)
+    if (net.minorUnits != 0) shown.push_back(net);
+  if (shown.empty() && !nets.empty()) shown.push_back(nets.front());
+  return shown;
+}
+
+Money magnitudeOf(const Money& money) {
+  if (money.minorUnits >= 0) return money;
+  if (money.minorUnits == std::numeric_limits<std::int64_t>::min())
+    return Money(std::numeric_limits<std::int64_t>::max(), money.currency);
+  return Money(-money.minorUnits, money.currency);
+}
+
+}  // namespace coffer
