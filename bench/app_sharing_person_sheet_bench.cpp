@@ -4,6 +4,11 @@
 // again, the totals, the accounts on offer, the form laid out and drawn),
 // the redraw after a reload hands it a new standing, and a keystroke in the
 // amount.
+//
+// Measured (Release -O2, offscreen, shared machine; means of 3):
+//   BM_PersonSheetOpen           6.7 ms
+//   BM_PersonSheetReloadRedraw   1.7 ms
+//   BM_PersonSheetKeystroke      1.5 ms
 #include <benchmark/benchmark.h>
 #include <unicode/locid.h>
 

@@ -183,6 +183,8 @@ PersonSheet::~PersonSheet() = default;
 
 PersonSettling::Person PersonSheet::person() const { return store_.sharedPerson(personID_); }
 
+kit::SheetHost* PersonSheet::nameSheet() const { return nameSheet_; }
+
 AccountPicker* PersonSheet::accountPicker() const { return theyPaid_ ? intoPicker_ : fromPicker_; }
 
 std::vector<Account> PersonSheet::offered() const {

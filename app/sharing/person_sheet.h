@@ -111,7 +111,7 @@ class PersonSheet : public QWidget {
   kit::RowButton* renameButton() const noexcept { return rename_; }
   kit::RowButton* removeButton() const noexcept { return remove_; }
   RemovePersonConfirmation* removeConfirmation() const { return confirmation_; }
-  kit::SheetHost* nameSheet() const { return nameSheet_; }
+  kit::SheetHost* nameSheet() const;
 
   // The actions, as their controls call them.
   void chooseCurrency(const CurrencyCode& currency);

@@ -52,11 +52,8 @@ struct PersonGalleryModel {
     const Account travel =
         galleryAccount(galleryText(language, "Travel card", "Tarjeta de viaje").toStdString(),
                        "USD", AccountType::checking);
-    kim = galleryAccount("Kim", "EUR", AccountType::person);
-    ana = galleryAccount("Ana", "EUR", AccountType::person);
     const Account anasDollars = galleryAccount("Ana", "USD", AccountType::person);
     const Account anasPounds = galleryAccount("Ana", "GBP", AccountType::person);
-    lee = galleryAccount("Lee", "EUR", AccountType::person);
     store.setNetWorth(Money(0, CurrencyCode::eur()));
     store.setBalances({galleryBalance(everyday, 184250), galleryBalance(card, -32010),
                        galleryBalance(travel, 41000)});
@@ -67,9 +64,9 @@ struct PersonGalleryModel {
 
   CofferStore store;
   Navigator navigator;
-  Account kim;
-  Account ana;
-  Account lee;
+  Account kim = galleryAccount("Kim", "EUR", AccountType::person);
+  Account ana = galleryAccount("Ana", "EUR", AccountType::person);
+  Account lee = galleryAccount("Lee", "EUR", AccountType::person);
 };
 
 // The window with the sheet laid over it, the window dimmed behind; what the
@@ -93,13 +90,16 @@ class PersonSheetScene : public QWidget {
   }
 
   PersonGalleryModel& model() { return *model_; }
-  void setSheet(QWidget* content) {
+  void setSheet(PersonSheet* content) {
+    content_ = content;
     sheet_ = new kit::SheetHost(content, this);
     sheet_->setWindowFlags(Qt::Widget);
     sheet_->sheetChromeForwarding(false);
   }
+  // A window the sheet opened over itself, inside the edge the desktop
+  // would draw around it.
   void setOver(QWidget* over) {
-    over_ = new QWidget(this);
+    over_ = new OverEdge(this);
     over->setParent(over_);
     over->setWindowFlags(Qt::Widget);
     auto* inside = new QVBoxLayout(over_);
@@ -112,7 +112,9 @@ class PersonSheetScene : public QWidget {
     backdrop_->setGeometry(rect());
     scrim_->setGeometry(rect());
     scrim_->raise();
-    const QSize size(480, std::min(height() - 96, 720));
+    // Tall enough for the whole form under the bar.
+    const int wanted = content_->form()->body()->sizeHint().height() + 96;
+    const QSize size(480, std::min(std::max(wanted, 460), height() - 96));
     sheet_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 72), size));
     scrim_->setSheet(sheet_->geometry());
     sheet_->raise();
@@ -124,9 +126,24 @@ class PersonSheetScene : public QWidget {
   }
 
  private:
+  class OverEdge final : public QWidget {
+   public:
+    explicit OverEdge(QWidget* parent) : QWidget(parent) {}
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter painter(this);
+      const kit::KitAppearance look = kit::appearanceFor(this);
+      painter.fillRect(rect(), kit::tokenColor(ColorToken::shadow, look));
+      painter.setPen(kit::tokenColor(ColorToken::glassEdge, look));
+      painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+  };
+
   std::unique_ptr<PersonGalleryModel> model_;
   QWidget* backdrop_;
   GalleryScrim* scrim_;
+  PersonSheet* content_ = nullptr;
   kit::SheetHost* sheet_ = nullptr;
   QWidget* over_ = nullptr;
 };

@@ -349,8 +349,13 @@ TEST_F(PersonSheetTest, ANewStandingShowsAfterAReloadWithoutTouchingWhatWasTyped
 
 TEST_F(PersonSheetTest, RenamingOpensTheNameSheetOnTheFirstAccountAndTheTitleFollows) {
   PersonSheet* sheet = present(anasDollars.id);
-  sheet->renameButton()->click();
+  // Ctrl+R, as the button does.
+  host->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+  sheet->amountField()->setFocus();
+  QTest::keyClick(sheet->amountField(), Qt::Key_R, Qt::ControlModifier);
   ASSERT_NE(sheet->nameSheet(), nullptr);
+  EXPECT_EQ(sheet->renameButton()->accessibleName(), QStringLiteral("Rename"));
   EXPECT_EQ(sheet->rename(), sheet->nameSheet());
   auto* names = qobject_cast<PersonNameSheet*>(sheet->nameSheet()->content());
   ASSERT_NE(names, nullptr);
