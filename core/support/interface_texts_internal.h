@@ -22,5 +22,8 @@ std::span<const Translation> spanishAccountTexts();
 std::span<const Translation> spanishScreenTexts();
 // The help topics' texts (help_texts_spanish.cpp).
 std::span<const Translation> spanishHelpTexts();
+// The ledger's orders, day list and deletion confirmation
+// (ledger_days_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerDaysTexts();
 
 }  // namespace coffer::detail
