@@ -9,6 +9,7 @@
 
 #include "app/kit/amount_text.h"
 #include "app/kit/glass.h"
+#include "app/kit/sheet_frame.h"
 #include "app/navigation/navigator.h"
 #include "core/support/interface_texts.h"
 
@@ -87,6 +88,7 @@ LedgerDayList::LedgerDayList(CofferStore& store, Navigator& navigator, QWidget* 
 
 void LedgerDayList::setRows(std::vector<TransactionRowItem> rows, bool groupsByDay) {
   syncing_ = true;
+  rows_->setHidesAmounts(kit::hidesAmounts(this));
   rows_->setRows(std::move(rows), groupsByDay);
   syncing_ = false;
   refreshSelection();
@@ -216,6 +218,7 @@ bool LedgerDayList::eventFilter(QObject* watched, QEvent* event) {
 bool LedgerDayList::event(QEvent* event) {
   if (event->type() == kit::amountFiguresRefreshEvent() ||
       event->type() == QEvent::LanguageChange) {
+    rows_->setHidesAmounts(kit::hidesAmounts(this));
     rows_->forgetMadeTexts();
     view_->viewport()->update();
   }

@@ -117,6 +117,12 @@ void LedgerDayRows::forgetMadeTexts() {
   announceAll();
 }
 
+void LedgerDayRows::setHidesAmounts(bool hidden) {
+  if (hidden == hidesAmounts_) return;
+  hidesAmounts_ = hidden;
+  announceAll();
+}
+
 void LedgerDayRows::forgetDayFigures() {
   totals_.assign(days_.size(), std::nullopt);
   balances_.assign(days_.size(), std::nullopt);
@@ -241,14 +247,18 @@ QVariant LedgerDayRows::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: {
       const std::string locale = amountLocale();
+      auto amount = [&](const Money& money, bool explicitPlus) {
+        return hidesAmounts_ ? localizedInAppLanguage("Hidden")
+                             : formatted(money, locale, explicitPlus);
+      };
       std::vector<std::string> parts;
       if (at.isHeading()) {
         const auto day = static_cast<std::size_t>(at.day);
         parts.push_back(dayLabel(day).toStdString());
-        if (const auto& total = dayTotal(day)) parts.push_back(formatted(*total, locale, true));
+        if (const auto& total = dayTotal(day)) parts.push_back(amount(*total, true));
         if (const auto& balance = dayBalance(day)) {
-          parts.push_back(localizedInAppLanguage("Balance {amount}",
-                                                 {{"amount", formatted(*balance, locale, false)}}));
+          parts.push_back(
+              localizedInAppLanguage("Balance {amount}", {{"amount", amount(*balance, false)}}));
         }
       } else {
         const auto row = static_cast<std::size_t>(at.row);
@@ -261,7 +271,7 @@ QVariant LedgerDayRows::data(const QModelIndex& index, int role) const {
         for (const std::string& tag : shown.tags) parts.push_back(tag);
         parts.push_back(shown.category);
         if (showsAccounts_) parts.push_back(accountNames(row).toStdString());
-        parts.push_back(formatted(shown.amount, locale, true));
+        parts.push_back(amount(shown.amount, true));
       }
       std::string text;
       for (const std::string& part : parts) {

@@ -50,6 +50,8 @@ class LedgerDayRows : public QAbstractListModel {
   void setDayBalance(std::optional<DayBalance> balance);
   // Made again: after the account names or the interface language changed.
   void forgetMadeTexts();
+  // The accessible texts then say "Hidden" for every amount.
+  void setHidesAmounts(bool hidden);
 
   const std::vector<TransactionRowItem>& rows() const noexcept { return rows_; }
   bool groupsByDay() const noexcept { return groupsByDay_; }
@@ -98,6 +100,7 @@ class LedgerDayRows : public QAbstractListModel {
   std::vector<TransactionRowItem> rows_;
   bool groupsByDay_ = true;
   bool showsAccounts_ = false;
+  bool hidesAmounts_ = false;
   std::optional<Shown> shown_;
   std::optional<DayBalance> dayBalance_;
   std::vector<Day> days_;

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "app/kit/amount_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/ledger/ledger_sort.h"
 #include "app/navigation/navigator.h"
@@ -134,6 +135,14 @@ TEST_F(DayList, GroupsStoreRowsUnderDayHeadingsWithTotals) {
   EXPECT_EQ(content.dayBalance(2), Money(10000, CurrencyCode::eur()));
   EXPECT_NE(accessible(0).find("Balance €120.00"), std::string::npos) << accessible(0);
   list->view()->viewport()->repaint();  // draws every visible kind of line
+
+  // While amounts are hidden, no figure is read out.
+  kit::setHidesAmounts(list.get(), true);
+  kit::refreshAmountFigures(list.get());
+  EXPECT_EQ(accessible(0).find("120"), std::string::npos) << accessible(0);
+  EXPECT_NE(accessible(0).find("Balance Hidden"), std::string::npos) << accessible(0);
+  EXPECT_EQ(accessible(lineOf(lunch.id)).find("12.50"), std::string::npos);
+  list->view()->viewport()->repaint();
 }
 
 TEST_F(DayList, FlatOrdersShowNoHeadingsAndADateOnEveryRow) {
