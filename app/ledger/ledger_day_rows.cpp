@@ -245,6 +245,9 @@ QVariant LedgerDayRows::data(const QModelIndex& index, int role) const {
       if (at.isHeading()) return {};
       return QVariant::fromValue(&rows_[static_cast<std::size_t>(at.row)]);
     case Qt::DisplayRole:
+      // What typing in the list searches: the payee, cheap for every row.
+      if (at.isHeading()) return {};
+      return qText(rows_[static_cast<std::size_t>(at.row)].payee);
     case Qt::AccessibleTextRole: {
       const std::string locale = amountLocale();
       auto amount = [&](const Money& money, bool explicitPlus) {

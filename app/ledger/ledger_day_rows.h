@@ -6,6 +6,8 @@
 // label, total and balance, a row's drawn form and account names are made
 // the first time they are asked for and kept until the rows or the
 // functions behind them change, so painting formats only what is new.
+// Typing in the list finds rows by payee (the display text); assistive
+// technologies read each line's whole text.
 #pragma once
 
 #include <QAbstractListModel>

@@ -318,6 +318,13 @@ TEST_F(DayList, KeyboardMovesOverRowsOpensAndAsksToDelete) {
   EXPECT_EQ(presenter.titles, QStringList{"row"});
   QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(navigator.selection(), (std::set<Uuid>{a, b, c}));
+  // Typing a payee's first letters moves to its row.
+  const Payee shop = payee("Zebra Shop");
+  expense(cash, food, 400, {2026, 3, 1}, shop.id);
+  list->setRows(storeRows(), true);
+  QTest::keyClicks(view, "zeb");
+  ASSERT_EQ(navigator.selection().size(), 1U);
+  EXPECT_EQ(list->content().rowWithID(*navigator.selection().begin())->payee, "Zebra Shop");
 }
 
 }  // namespace
