@@ -320,6 +320,10 @@ class CofferStore : public QObject {
   static std::vector<Receipt> fillPaperAccounts(std::vector<Receipt> papers,
                                                 const LedgerTransaction& transaction);
   QFuture<void> duplicateTransaction(Uuid transactionID);
+  // Settles the pending undo offer, then moves the transactions to the trash
+  // in order; the first failure stops there and is reported. The ones that
+  // reached the trash are offered for undo (coffer_store_deletions.cpp).
+  QFuture<void> deleteTransactions(std::vector<Uuid> ids);
   QFuture<std::optional<Uuid>> findOrCreatePayee(std::string name,
                                                  std::optional<Uuid> defaultCategoryID);
   // Replaces the transaction's tags with these names.

@@ -31,5 +31,8 @@ std::span<const Translation> spanishSharedBalancesTexts();
 std::span<const Translation> spanishSharedExpenseTexts();
 // The person sheet's texts (person_texts_spanish.cpp).
 std::span<const Translation> spanishPersonTexts();
+// The ledger's orders, day list and deletion confirmation
+// (ledger_days_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerDaysTexts();
 
 }  // namespace coffer::detail

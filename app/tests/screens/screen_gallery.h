@@ -91,6 +91,9 @@ std::vector<GalleryPage> colorPickerPages();
 std::vector<GalleryPage> categoryEditorPages();
 // The ledger's join sheet, partner picker, filter sheet and filter chips.
 std::vector<GalleryPage> ledgerPages();
+// The ledger's day list grouped, flat, selected and with balances, and the
+// delete confirmation for one and several transactions.
+std::vector<GalleryPage> ledgerDayPages();
 // The welcome screen's pages and steps.
 std::vector<GalleryPage> welcomePages();
 // The Library list and the tray summary in its states.

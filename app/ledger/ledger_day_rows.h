@@ -1,0 +1,160 @@
+// What the ledger's day list shows, as one flat list model: a heading line
+// before each day's rows when grouped by day (the day's full date, its total
+// and, where the screen gives one, the balance at the end of the day), or
+// the rows alone. Headings are neither enabled nor selectable, so the
+// keyboard passes over them. Days are found once per row set; a heading's
+// label, total and balance, a row's drawn form and account names are made
+// the first time they are asked for and kept until the rows or the
+// functions behind them change, so painting formats only what is new.
+// Typing in the list finds rows by payee (the display text); assistive
+// technologies read each line's whole text.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/model/transaction_row_item.h"
+#include "core/dates/calendar_date.h"
+#include "core/money/money.h"
+
+namespace coffer {
+
+class CofferStore;
+
+namespace LedgerDayRole {
+// Whether a line is a day's heading.
+inline constexpr int isHeading = Qt::UserRole + 721;
+// The line's position among the rows, or its day's among the days.
+inline constexpr int position = Qt::UserRole + 722;
+}  // namespace LedgerDayRole
+
+class LedgerDayRows : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  using Shown = std::function<TransactionRowItem(const TransactionRowItem&)>;
+  using DayBalance = std::function<std::optional<Money>(const CalendarDate&)>;
+
+  explicit LedgerDayRows(const CofferStore& store, QObject* parent = nullptr);
+
+  void setRows(std::vector<TransactionRowItem> rows, bool groupsByDay);
+  // None shows each row as it is.
+  void setShown(Shown shown);
+  void setShowsAccounts(bool shows);
+  // None: the headings carry no balance.
+  void setDayBalance(std::optional<DayBalance> balance);
+  // Made again: after the account names or the interface language changed.
+  void forgetMadeTexts();
+  // The accessible texts then say "Hidden" for every amount.
+  void setHidesAmounts(bool hidden);
+
+  const std::vector<TransactionRowItem>& rows() const noexcept { return rows_; }
+  bool groupsByDay() const noexcept { return groupsByDay_; }
+  bool showsAccounts() const noexcept { return showsAccounts_; }
+  bool hasDayBalance() const noexcept { return dayBalance_.has_value(); }
+
+  struct Day {
+    CalendarDate date;
+    std::size_t first = 0;  // position of its first row
+    std::size_t count = 0;
+  };
+  const std::vector<Day>& days() const noexcept { return days_; }
+
+  // A line is a heading (of `day`) or a row (at `row` among the rows).
+  struct Line {
+    std::int32_t row = -1;
+    std::int32_t day = -1;
+    bool isHeading() const noexcept { return row < 0; }
+  };
+  const Line& line(int at) const { return lines_[static_cast<std::size_t>(at)]; }
+  // The line of the row with this id, or -1.
+  int lineOf(const Uuid& id) const;
+  // The row with this id, or none.
+  const TransactionRowItem* rowWithID(const Uuid& id) const;
+
+  // The row as drawn (through `shown`).
+  const TransactionRowItem& shownRow(std::size_t row) const;
+  // The sum of the day's counted rows as drawn: transfers left out while
+  // the account column shows; none without rows or across currencies.
+  const std::optional<Money>& dayTotal(std::size_t day) const;
+  const std::optional<Money>& dayBalance(std::size_t day) const;
+  // The full date upper-cased in the interface locale.
+  const QString& dayLabel(std::size_t day) const;
+  // The row's known account names in plain character order, joined by " · ".
+  const QString& accountNames(std::size_t row) const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  void announceAll();
+  void forgetDayFigures();
+
+  const CofferStore& store_;
+  std::vector<TransactionRowItem> rows_;
+  bool groupsByDay_ = true;
+  bool showsAccounts_ = false;
+  bool hidesAmounts_ = false;
+  std::optional<Shown> shown_;
+  std::optional<DayBalance> dayBalance_;
+  std::vector<Day> days_;
+  std::vector<Line> lines_;
+  std::vector<std::int32_t> lineOfRow_;
+
+  // Made on first use.
+  mutable std::unordered_map<Uuid, std::int32_t> rowOfID_;
+  mutable std::unordered_map<std::size_t, TransactionRowItem> shownRows_;
+  mutable std::vector<std::optional<std::optional<Money>>> totals_;
+  mutable std::vector<std::optional<std::optional<Money>>> balances_;
+  mutable std::vector<std::optional<QString>> dayLabels_;
+  mutable std::string labelsKey_;
+  mutable std::unordered_map<std::size_t, QString> accountNames_;
+};
+
+// Paints the lines of a LedgerDayRows: the day headings and the rows, the
+// selected rows on the selection fill, the current row ringed while the
+// list has the focus. Fonts and metrics are made once.
+class LedgerDayDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  explicit LedgerDayDelegate(const LedgerDayRows& rows, QObject* parent = nullptr);
+  ~LedgerDayDelegate() override;
+
+  // Every row line is as high as every other, and every heading too.
+  int rowHeight() const;
+  int headingHeight() const;
+
+  // The parts of a row as laid out in `rect`, for looking at.
+  struct RowParts {
+    QRectF circle, payee, detail, category, account, amount;
+    QString detailText;  // the date label and "Pending" as drawn
+    bool pending = false;
+  };
+  RowParts rowParts(const TransactionRowItem& shown, const QRectF& rect) const;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  struct Fonts;
+  void paintHeading(QPainter& painter, const QStyleOptionViewItem& option, std::size_t day) const;
+  void paintRow(QPainter& painter, const QStyleOptionViewItem& option, std::size_t row) const;
+  const QString& amountText(const Money& amount, bool explicitPlus, bool hidden) const;
+
+  const LedgerDayRows& rows_;
+  std::unique_ptr<Fonts> fonts_;
+  mutable std::string textsKey_;
+  mutable std::unordered_map<std::string, QString> texts_;
+};
+
+}  // namespace coffer

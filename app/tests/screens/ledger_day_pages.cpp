@@ -1,0 +1,233 @@
+// The gallery's day list pages: grouped by day across all accounts (with
+// the account column), flat in amount order, with rows selected, one
+// account's list with its day balances and the amounts hidden, and the
+// delete confirmation for one and for several transactions over the list.
+// Each page has an app model of its own over an in-memory ledger.
+#include <QCoreApplication>
+#include <QVBoxLayout>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/page_header.h"
+#include "app/kit/sheet_frame.h"
+#include "app/ledger/delete_confirmation.h"
+#include "app/ledger/ledger_day_list.h"
+#include "app/ledger/ledger_sort.h"
+#include "app/model/coffer_store.h"
+#include "core/dates/clock.h"
+#include "screen_gallery.h"
+
+namespace coffer::gallery {
+
+namespace {
+
+template <class T>
+T settledDays(QFuture<T> future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if constexpr (!std::is_void_v<T>) return future.result();
+}
+
+// A fortnight of spending over three accounts, loaded into an app model.
+struct DayGalleryModel {
+  explicit DayGalleryModel(GalleryLanguage language)
+      : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
+        store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
+    const bool es = language == GalleryLanguage::spanish;
+    auto account = [&](const char* name) {
+      Account made{.id = Uuid::random(),
+                   .name = name,
+                   .type = AccountType::checking,
+                   .currency = CurrencyCode::eur(),
+                   .openingBalance = Money(250000, CurrencyCode::eur()),
+                   .openingDate = CalendarDate{2026, 1, 1}};
+      environment.accounts->save(made);
+      return made.id;
+    };
+    card = account(es ? "Tarjeta" : "Card");
+    cash = account(es ? "Efectivo" : "Cash");
+    savings = account(es ? "Ahorro" : "Savings");
+    auto category = [&](const char* name, const char* symbol, std::int64_t color,
+                        CategoryKind kind = CategoryKind::expense) {
+      Category made;
+      made.id = Uuid::random();
+      made.name = name;
+      made.symbolName = symbol;
+      made.colorIndex = color;
+      made.kind = kind;
+      environment.categories->save(made);
+      return made.id;
+    };
+    const Uuid food = category(es ? "Comida" : "Groceries", "cart.fill", 2);
+    const Uuid fun = category(es ? "Ocio" : "Going out", "gamecontroller.fill", 5);
+    const Uuid transport = category(es ? "Transporte" : "Transport", "car", 7);
+    const Uuid pay = category(es ? "Nómina" : "Salary", "banknote.fill", 3, CategoryKind::income);
+    auto payee = [&](const char* name) {
+      Payee made;
+      made.id = Uuid::random();
+      made.name = name;
+      environment.payees->save(made);
+      return made.id;
+    };
+    const Uuid market = payee(es ? "Mercado Central" : "Central Market");
+    const Uuid cafe = payee("Café Sol");
+    const Uuid cinema = payee(es ? "Cine Rex" : "Rex Cinema");
+    const Uuid fuel = payee(es ? "Gasolinera Norte" : "North Fuel Station");
+    const Uuid work = payee(es ? "Estudio Lumen S.L." : "Lumen Studio Ltd");
+    auto entry = [](const Uuid& accountID, std::int64_t minor, std::optional<Uuid> categoryID) {
+      return Entry{.id = Uuid::random(),
+                   .accountID = accountID,
+                   .categoryID = categoryID,
+                   .amount = Money(minor, CurrencyCode::eur())};
+    };
+    auto spend = [&](const Uuid& from, const Uuid& in, std::int64_t minor, CalendarDate date,
+                     std::optional<Uuid> payeeID,
+                     TransactionStatus status = TransactionStatus::cleared) {
+      LedgerTransaction made;
+      made.id = Uuid::random();
+      made.date = date;
+      made.payeeID = payeeID;
+      made.status = status;
+      made.entries = {entry(from, -minor, std::nullopt), entry(from, minor, in)};
+      environment.transactions->save(made);
+      ids.push_back(made.id);
+    };
+    spend(card, food, 4260, {2026, 3, 14}, market, TransactionStatus::pending);
+    spend(cash, fun, 350, {2026, 3, 14}, cafe, TransactionStatus::pending);
+    spend(card, fun, 1700, {2026, 3, 13}, cinema);
+    spend(card, transport, 5400, {2026, 3, 12}, fuel);
+    spend(cash, food, 1825, {2026, 3, 12}, market);
+    spend(card, pay, -215000, {2026, 3, 10}, work, TransactionStatus::reconciled);
+    LedgerTransaction moved;
+    moved.id = Uuid::random();
+    moved.date = {2026, 3, 10};
+    moved.status = TransactionStatus::cleared;
+    moved.entries = {entry(card, -40000, std::nullopt), entry(savings, 40000, std::nullopt)};
+    environment.transactions->save(moved);
+    spend(card, food, 2990, {2026, 3, 9}, market);
+    spend(cash, fun, 1200, {2026, 3, 8}, cafe);
+    spend(card, transport, 4800, {2026, 3, 6}, fuel);
+    spend(card, food, 3615, {2026, 3, 5}, market);
+    store.setEnvironment(environment);
+    Tag trip;
+    trip.id = Uuid::random();
+    trip.name = es ? "Viaje" : "Trip";
+    settledDays(store.saveTag(trip));
+    settledDays(store.setTags({trip.name}, ids[2]));
+    settledDays(store.reload());
+    history = settledDays(store.balanceHistory(card));
+  }
+
+  AppEnvironment environment;
+  CofferStore store;
+  Uuid card, cash, savings;
+  std::vector<Uuid> ids;
+  std::optional<AccountBalanceHistory> history;
+};
+
+enum class DayPage { grouped, flat, selected, balances, deleteOne, deleteSeveral };
+
+// The transactions place with the list under its header; a confirmation
+// laid over a dimmed window.
+class DayScene : public QWidget {
+ public:
+  DayScene(GalleryLanguage language, DayPage page)
+      : model_(std::make_unique<DayGalleryModel>(language)) {
+    kit::sheetBackground(this);
+    CofferStore& store = model_->store;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 24, 0, 0);
+    column->addWidget(new kit::PageHeader(galleryText(language, "Transactions", "Movimientos")));
+    list_ = new LedgerDayList(
+        store,
+        kit::Binding<std::set<Uuid>>{[this] { return selection_; },
+                                     [this](std::set<Uuid> ids) { selection_ = std::move(ids); }},
+        this);
+    column->addWidget(list_, 1);
+    const bool oneAccount = page == DayPage::balances;
+    std::vector<TransactionRowItem> rows;
+    for (const auto& row : store.allRows()) {
+      if (!oneAccount || row.accountIDs.count(model_->card) != 0) rows.push_back(row);
+    }
+    const LedgerSort sort =
+        page == DayPage::flat ? LedgerSort::amountDescending : LedgerSort::dateDescending;
+    list_->setShowsAccounts(!oneAccount);
+    if (oneAccount) {
+      const Uuid card = model_->card;
+      list_->setShown([card](const TransactionRowItem& row) {
+        TransactionRowItem drawn = row;
+        auto found = row.accountMovement.find(card);
+        if (found != row.accountMovement.end()) drawn.amount = found->second;
+        return drawn;
+      });
+      if (model_->history) {
+        const AccountBalanceHistory history = *model_->history;
+        list_->setDayBalance([history](const CalendarDate& day) {
+          return std::optional<Money>(history.balance(day));
+        });
+      }
+    }
+    list_->setRows(ordered(sort, rows), groupsByDay(sort));
+    if (page == DayPage::selected || page == DayPage::deleteSeveral) {
+      selection_ = {model_->ids[0], model_->ids[3], model_->ids[4]};
+      list_->refreshSelection();
+      list_->view()->setFocus();
+    }
+    if (page == DayPage::deleteOne || page == DayPage::deleteSeveral) {
+      std::vector<Uuid> asked = {model_->ids[2]};
+      if (page == DayPage::deleteSeveral) asked = list_->selectedIDsInOrder();
+      scrim_ = new GalleryScrim(this);
+      alert_ = new kit::DestructiveConfirmation(
+          this, QString::fromStdString(deleteConfirmationTitle(DeleteRequest::make(asked, true))),
+          QString::fromStdString(deleteConfirmationMessage()),
+          QString::fromStdString(localizedInAppLanguage("Delete")));
+      alert_->setWindowFlags(Qt::Widget);
+      alert_->setAttribute(Qt::WA_DeleteOnClose, false);
+      kit::sheetBackground(alert_);
+    }
+  }
+  ~DayScene() override {
+    // The widgets go before the app model they read.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (alert_ == nullptr) return;
+    scrim_->setGeometry(rect());
+    scrim_->raise();
+    const QSize size = alert_->sizeHint().expandedTo(QSize(380, 0));
+    alert_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 200), size));
+    scrim_->setSheet(alert_->geometry());
+    alert_->raise();
+  }
+
+ private:
+  std::unique_ptr<DayGalleryModel> model_;
+  std::set<Uuid> selection_;
+  LedgerDayList* list_;
+  GalleryScrim* scrim_ = nullptr;
+  kit::DestructiveConfirmation* alert_ = nullptr;
+};
+
+GalleryPage dayPage(const char* name, DayPage page) {
+  return {QString::fromLatin1(name),
+          [page](GalleryLanguage l) { return std::make_unique<DayScene>(l, page); }};
+}
+
+}  // namespace
+
+std::vector<GalleryPage> ledgerDayPages() {
+  return {
+      dayPage("ledger-day-list-grouped", DayPage::grouped),
+      dayPage("ledger-day-list-flat", DayPage::flat),
+      dayPage("ledger-day-list-selected", DayPage::selected),
+      dayPage("ledger-day-list-balances", DayPage::balances),
+      dayPage("ledger-delete-one", DayPage::deleteOne),
+      dayPage("ledger-delete-several", DayPage::deleteSeveral),
+  };
+}
+
+}  // namespace coffer::gallery
