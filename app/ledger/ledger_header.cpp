@@ -661,12 +661,12 @@ LedgerHeader::LedgerHeader(Inputs inputs, CofferStore& store, QWidget* parent)
                                                               // this returns.
                                                               QTimer::singleShot(0, this, [this] {
                                                                 period_->refresh();
-                                                                chainFocus();
+                                                                followChips();
                                                               });
                                                             }},
                             store_);
   chips_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  a->addWidget(chips_, 1, Qt::AlignVCenter);
+  a->addWidget(chips_, 0, Qt::AlignVCenter);
   filterButton_ = new LedgerPillButton("plus", QString());
   connect(filterButton_, &QAbstractButton::clicked, this, [this] {
     if (inputs_.showFilters) inputs_.showFilters();
@@ -702,7 +702,7 @@ LedgerHeader::LedgerHeader(Inputs inputs, CofferStore& store, QWidget* parent)
   showTexts();
   showFigures();
   setEditAccount(inputs_.editAccount);
-  chainFocus();
+  followChips();
 }
 
 void LedgerHeader::setFigures(Figures figures) {
@@ -728,6 +728,13 @@ void LedgerHeader::refresh() {
   chips_->refresh();
   search_->refresh();
   showTexts();
+  followChips();
+}
+
+void LedgerHeader::followChips() {
+  // Without chips the row takes no width either: the Filter button follows
+  // the capsule.
+  chips_->setVisible(!chips_->chips().empty());
   chainFocus();
 }
 

@@ -258,6 +258,7 @@ class LedgerHeader : public QWidget {
  private:
   void showTexts();
   void showFigures();
+  void followChips();
   void chainFocus();
 
   Inputs inputs_;

@@ -202,6 +202,11 @@ TEST_F(HeaderScreen, ShowsTheTitleAndFiguresOfEachState) {
   EXPECT_EQ(view.countLabelWidget()->text(), QStringLiteral("Most recent"));
   EXPECT_EQ(view.countValueLabel()->text(), QStringLiteral("400+"));
 
+  // Without chips the Filter button follows the capsule.
+  EXPECT_FALSE(view.filterChips()->isVisibleTo(&view));
+  EXPECT_EQ(view.filterButton()->x(),
+            view.periodSegments()->geometry().right() + 1 + LedgerHeader::kControlSpacing);
+
   // Every control is named for assistive technologies.
   for (QWidget* control : view.focusOrder()) {
     if (control == view.searchField()->clearButton()) continue;  // hidden while empty

@@ -89,6 +89,9 @@ std::vector<GalleryPage> colorPickerPages();
 std::vector<GalleryPage> categoryEditorPages();
 // The ledger's join sheet, partner picker, filter sheet and filter chips.
 std::vector<GalleryPage> ledgerPages();
+// The ledger's balance header in its cases; the ledger header empty, with
+// chips and narrow.
+std::vector<GalleryPage> ledgerHeaderPages();
 // The welcome screen's pages and steps.
 std::vector<GalleryPage> welcomePages();
 // The Library list and the tray summary in its states.
