@@ -342,6 +342,25 @@ TEST_F(HeaderScreen, SearchOrderAndImportWriteTheirValues) {
   EXPECT_EQ(filterWrites, 0);
 }
 
+TEST_F(HeaderScreen, AHiddenHeaderLeavesCtrlFToThePageInFront) {
+  QWidget window;
+  auto* page = new QLineEdit(&window);
+  LedgerHeader& view = show();
+  view.setParent(&window);
+  view.hide();
+  window.resize(1240, 400);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  page->setFocus();
+  QTest::keyClick(page, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(page->hasFocus());
+  EXPECT_FALSE(view.searchField()->isFocused());
+  view.show();
+  QTest::keyClick(page, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(view.searchField()->isFocused());
+  view.setParent(nullptr);
+}
+
 TEST_F(HeaderScreen, ChipsSitBetweenTheCapsuleAndFilterInTabOrder) {
   filter.categoryIDs = {food.id, fun.id};
   LedgerHeader& view = show();
