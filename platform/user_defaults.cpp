@@ -92,6 +92,9 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       // The pane the settings window opens on: "general", "notifications"
       // or "data".
       {"settingsPane", std::string_view("general")},
+      // The accounts the ledger opens on: "all" or an account's UUID text;
+      // empty means none remembered.
+      {"ledgerOpensOn", std::string_view("")},
   };
   return keys;
 }

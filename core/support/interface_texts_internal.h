@@ -34,5 +34,7 @@ std::span<const Translation> spanishPersonTexts();
 // The ledger's orders, day list and deletion confirmation
 // (ledger_days_texts_spanish.cpp).
 std::span<const Translation> spanishLedgerDaysTexts();
+// The ledger header's texts (ledger_header_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerHeaderTexts();
 
 }  // namespace coffer::detail

@@ -94,6 +94,9 @@ std::vector<GalleryPage> ledgerPages();
 // The ledger's day list grouped, flat, selected and with balances, and the
 // delete confirmation for one and several transactions.
 std::vector<GalleryPage> ledgerDayPages();
+// The ledger's balance header in its cases; the ledger header empty, with
+// chips and narrow.
+std::vector<GalleryPage> ledgerHeaderPages();
 // The welcome screen's pages and steps.
 std::vector<GalleryPage> welcomePages();
 // The Library list and the tray summary in its states.

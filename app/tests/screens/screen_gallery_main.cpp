@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::categoryEditorPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::ledgerPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::ledgerDayPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::ledgerHeaderPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::welcomePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::menusPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::payeePages()) pages.push_back(std::move(page));
