@@ -22,5 +22,7 @@ std::span<const Translation> spanishAccountTexts();
 std::span<const Translation> spanishScreenTexts();
 // The help topics' texts (help_texts_spanish.cpp).
 std::span<const Translation> spanishHelpTexts();
+// The main window's faces' texts (window_texts_spanish.cpp).
+std::span<const Translation> spanishWindowTexts();
 
 }  // namespace coffer::detail
