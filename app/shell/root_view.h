@@ -15,6 +15,7 @@
 
 #include "app/shell/sheet_views.h"
 #include "app/shell/shell.h"
+#include "app/shell/undo_toast.h"
 #include "app/welcome/welcome_view.h"
 
 class QStackedLayout;
@@ -23,7 +24,6 @@ namespace coffer {
 
 class LockGate;
 class RootSheets;
-class UndoToast;
 class WriteFailureAlert;
 class WriteFailureAlerts;
 
