@@ -17,6 +17,13 @@ CofferWindow::CofferWindow(Models models, Services services, QWidget* parent)
       scope_(models.store.clock()) {
   setObjectName(QStringLiteral("mainWindow"));
   resize(kDefaultSize);
+  root_ = makeRoot();
+  setCentralWidget(root_);
+  undoSettling_ = new UndoSettling(models_.store, this);
+  if (services_.focused != nullptr) services_.focused->add(this, {&navigator_, &scope_});
+}
+
+RootView* CofferWindow::makeRoot() {
   WindowObjects objects;
   objects.store = &models_.store;
   objects.navigator = &navigator_;
@@ -25,11 +32,15 @@ CofferWindow::CofferWindow(Models models, Services services, QWidget* parent)
   objects.backups = &models_.backups;
   objects.rateFetch = &models_.rateFetch;
   objects.reminders = &models_.reminders;
-  root_ = new RootView(objects, scope_, services_.pages, services_.views, models_.gate,
-                       services_.alerts, services_.content);
+  return new RootView(objects, scope_, services_.pages, services_.views, models_.gate,
+                      services_.alerts, services_.content);
+}
+
+void CofferWindow::rebuildContent() {
+  delete takeCentralWidget();
+  root_ = makeRoot();
   setCentralWidget(root_);
-  undoSettling_ = new UndoSettling(models_.store, this);
-  if (services_.focused != nullptr) services_.focused->add(this, {&navigator_, &scope_});
+  if (isVisible()) root_->show();
 }
 
 CofferWindow::~CofferWindow() {

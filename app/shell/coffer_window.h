@@ -79,12 +79,17 @@ class CofferWindow : public QMainWindow {
  public slots:
   // The window's observer of AmountPrivacy calls this on every change.
   void amountPrivacyChanged();
+  // A new root view in place of the old one, every text and colour looked
+  // up again (after a change of language or dark tone); the navigator, the
+  // scope and the tasks stay, and nothing is loaded again.
+  void rebuildContent();
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void start();
+  RootView* makeRoot();
 
   Models models_;
   Services services_;

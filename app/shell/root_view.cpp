@@ -21,6 +21,8 @@ namespace coffer {
 
 namespace {
 
+constexpr int kFailureWidth = 480;
+
 QString rootText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 // The page background, filling the face, with nothing on it.
@@ -92,12 +94,16 @@ QWidget* RootView::makeFace(Face face) {
     case Face::failure: {
       QWidget* page = groundPage();
       page->setObjectName(QStringLiteral("failureFace"));
+      auto* empty = new kit::EmptyState(
+          "exclamationmark.triangle", rootText("Tallyfern could not open your data"),
+          rootText("Close the app completely and open it again. Nothing was changed."));
+      // The whole window's message: centred, in a readable measure.
+      empty->setFixedWidth(kFailureWidth);
+      empty->titleLabel()->setAlignment(Qt::AlignHCenter);
+      empty->messageLabel()->setAlignment(Qt::AlignHCenter);
       auto* column = new QVBoxLayout(page);
       column->addStretch();
-      column->addWidget(new kit::EmptyState("exclamationmark.triangle",
-                                            rootText("Tallyfern could not open your data"),
-                                            rootText("Close the app completely and open it again. "
-                                                     "Nothing was changed.")));
+      column->addWidget(empty, 0, Qt::AlignHCenter);
       column->addStretch();
       return page;
     }

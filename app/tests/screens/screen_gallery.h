@@ -99,5 +99,7 @@ std::vector<GalleryPage> categoryEditorPages();
 std::vector<GalleryPage> payeePages();
 // The category pickers: the browser, the menu and the checklist.
 std::vector<GalleryPage> categoryPages();
+// The main window's faces: failure, blank, welcome and the shell.
+std::vector<GalleryPage> rootViewPages();
 
 }  // namespace coffer::gallery

@@ -101,11 +101,23 @@ TEST_F(CofferWindowTest, TheWindowLoadsWhenItOpensAndItsFaceFollowsTheLedger) {
   ASSERT_TRUE(focused.focused().has_value());
   EXPECT_EQ(focused.focused()->navigator, &window.navigator());
   EXPECT_EQ(focused.focused()->scope, &window.scope());
-  // Showing it again starts nothing new.
+  // Showing it again, or building its content anew (a new language),
+  // starts nothing new; the navigator stays.
   const WindowTasks* tasks = window.tasks();
   window.hide();
   window.show();
   EXPECT_EQ(window.tasks(), tasks);
+  window.navigator().show(Destination::more);
+  QPointer<RootView> before(&window.rootView());
+  const std::int64_t revision = store->revision();
+  window.rebuildContent();
+  EXPECT_TRUE(before.isNull());
+  EXPECT_EQ(window.tasks(), tasks);
+  EXPECT_EQ(window.rootView().face(), Face::shell);
+  EXPECT_EQ(window.navigator().destination(), Destination::more);
+  EXPECT_EQ(window.rootView().shell()->toolBar()->parentWidget(), &window);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(store->revision(), revision);
 }
 
 TEST_F(CofferWindowTest, DataThatCannotBeOpenedShowsTheFailureScreen) {
