@@ -20,7 +20,7 @@ namespace {
 using kit::ColorToken;
 using kit::tokenColor;
 
-QString placeTitle(Destination place) { return QString::fromStdString(title(place)); }
+QString libraryTabTitle(Destination place) { return QString::fromStdString(title(place)); }
 
 QFont tabFont() {
   QFont font = kit::TypeRamp::font(kit::TypeRamp::Step::callout);
@@ -105,7 +105,7 @@ void installLibraryTabAccessibility() {
 LibraryTab::LibraryTab(Destination place, LibraryTabs& tabs, QWidget* parent)
     : QAbstractButton(parent), place_(place), tabs_(tabs) {
   setObjectName(QString::fromUtf8(toText(place).data(), static_cast<int>(toText(place).size())));
-  setText(placeTitle(place));
+  setText(libraryTabTitle(place));
   setAccessibleName(text());
   setFont(tabFont());
   setCursor(Qt::PointingHandCursor);
@@ -176,7 +176,7 @@ bool LibraryTab::hitButton(const QPoint& pos) const {
 void LibraryTab::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) {
-    setText(placeTitle(place_));
+    setText(libraryTabTitle(place_));
     setAccessibleName(text());
     updateGeometry();
   }

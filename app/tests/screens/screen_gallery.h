@@ -99,6 +99,8 @@ std::vector<GalleryPage> categoryEditorPages();
 std::vector<GalleryPage> payeePages();
 // The category pickers: the browser, the menu and the checklist.
 std::vector<GalleryPage> categoryPages();
+// The example notice and the settings window on each tab.
+std::vector<GalleryPage> appObjectPages();
 // The main window's faces: failure, blank, welcome and the shell.
 std::vector<GalleryPage> rootViewPages();
 
