@@ -49,7 +49,7 @@ class CofferWindow : public QMainWindow {
     AmountPrivacy& privacy;
     BackupSchedule& backups;
     RateFetchSetting& rateFetch;
-    DashboardLayout* dashboard = nullptr;
+    DashboardLayout& dashboard;
     ReminderSetting& reminders;
   };
   // What the window's content is built with and reports to; none of it is
@@ -70,7 +70,7 @@ class CofferWindow : public QMainWindow {
 
   Navigator& navigator() noexcept { return navigator_; }
   BudgetScope& scope() noexcept { return scope_; }
-  DashboardLayout* dashboard() const noexcept { return models_.dashboard; }
+  DashboardLayout& dashboard() const noexcept { return models_.dashboard; }
   RootView& rootView() const noexcept { return *root_; }
   // Null until the window was first shown.
   WindowTasks* tasks() const noexcept { return tasks_; }

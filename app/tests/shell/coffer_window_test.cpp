@@ -12,6 +12,7 @@
 #include "app/model/notification_router.h"
 #include "app/model/rate_fetch_setting.h"
 #include "app/model/scan_request.h"
+#include "app/overview/dashboard_layout.h"
 #include "app/shell/hosted_views.h"
 #include "app/shell/lock_gate.h"
 #include "app/shell/menu_commands.h"
@@ -51,7 +52,7 @@ class CofferWindowTest : public testing::LiveStoreTest {
   }
   CofferWindow& openWindow() {
     windows.push_back(std::make_unique<CofferWindow>(
-        CofferWindow::Models{*store, gate, privacy, *backups, rateFetch, nullptr, reminders},
+        CofferWindow::Models{*store, gate, privacy, *backups, rateFetch, dashboard, reminders},
         CofferWindow::Services{pages, views, *alerts, router, scanRequest, &focused, {}}));
     return *windows.back();
   }
@@ -67,6 +68,7 @@ class CofferWindowTest : public testing::LiveStoreTest {
   AmountPrivacy privacy{defaults};
   std::unique_ptr<BackupSchedule> backups;
   RateFetchSetting rateFetch{defaults};
+  DashboardLayout dashboard{defaults};
   std::shared_ptr<testing::RecordingScheduler> scheduler =
       std::make_shared<testing::RecordingScheduler>();
   ReminderSetting reminders{defaults, scheduler};
@@ -83,6 +85,7 @@ class CofferWindowTest : public testing::LiveStoreTest {
 TEST_F(CofferWindowTest, TheWindowLoadsWhenItOpensAndItsFaceFollowsTheLedger) {
   CofferWindow& window = openWindow();
   EXPECT_EQ(window.size(), CofferWindow::kDefaultSize);
+  EXPECT_EQ(&window.dashboard(), &dashboard);
   EXPECT_EQ(window.tasks(), nullptr);
   window.show();
   ASSERT_NE(window.tasks(), nullptr);
