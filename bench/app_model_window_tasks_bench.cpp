@@ -6,8 +6,12 @@
 // and the two keyed tasks a committed change starts (the budget of the
 // month, the reminders).
 //
-// Measured (Release -O2, shared machine; medians of 3, rough), 100,000
-// transactions: see the report of the change that added this file.
+// Measured (Release -O2, shared machine at load average 9 to 12; medians of
+// 3, rough), 100,000 transactions, 75 requests planned:
+//   BM_WindowStartUp                  1,370 ms  (bootstrap with its reload,
+//                                                rates and replanning)
+//   BM_WindowKeyedTask  budget           35 ms
+//                       reminders       182 ms
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
