@@ -22,7 +22,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishHelpTexts,          detail::spanishSharedBalancesTexts,
     detail::spanishSharedExpenseTexts, detail::spanishSharingGroupTexts,
     detail::spanishPersonTexts,        detail::spanishLedgerDaysTexts,
-    detail::spanishLedgerHeaderTexts};
+    detail::spanishLedgerHeaderTexts,  detail::spanishAppObjectTexts,
+    detail::spanishWindowTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -36,5 +36,9 @@ std::span<const Translation> spanishPersonTexts();
 std::span<const Translation> spanishLedgerDaysTexts();
 // The ledger header's texts (ledger_header_texts_spanish.cpp).
 std::span<const Translation> spanishLedgerHeaderTexts();
+// The application's windows' texts (app_object_texts_spanish.cpp).
+std::span<const Translation> spanishAppObjectTexts();
+// The main window's faces' texts (window_texts_spanish.cpp).
+std::span<const Translation> spanishWindowTexts();
 
 }  // namespace coffer::detail

@@ -112,5 +112,9 @@ std::vector<GalleryPage> categoryPages();
 std::vector<GalleryPage> sharingGroupPages();
 // The shared-expense editor new, filled for each payer and split, refused.
 std::vector<GalleryPage> sharedExpensePages();
+// The example notice and the settings window on each tab.
+std::vector<GalleryPage> appObjectPages();
+// The main window's faces: failure, blank, welcome and the shell.
+std::vector<GalleryPage> rootViewPages();
 
 }  // namespace coffer::gallery

@@ -1,0 +1,102 @@
+// The gallery's main window content in each of its faces: the failure
+// screen, the blank page while loading, the welcome screen of a fresh
+// ledger and the shell (on the Library).
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+
+#include "app/kit/feedback.h"
+#include "app/model/budget_scope.h"
+#include "app/model/coffer_store.h"
+#include "app/shell/hosted_views.h"
+#include "app/shell/lock_gate.h"
+#include "app/shell/root_view.h"
+#include "app/shell/window_place_pages.h"
+#include "app/shell/write_failure_alert.h"
+#include "core/support/app_language.h"
+#include "db/access/connection.h"
+#include "platform/user_defaults.h"
+#include "screen_gallery.h"
+#include "services/settings/amount_privacy.h"
+
+namespace coffer::gallery {
+
+namespace root_view_pages {
+namespace {
+
+using Face = RootView::Face;
+
+// A main window over an empty ledger of its own whose flags choose `face`,
+// with the lock off.
+class RootWindow final : public QMainWindow {
+ public:
+  RootWindow(GalleryLanguage language, Face face)
+      : environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
+        store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
+        scope_(store_.clock()) {
+    publishLanguage(language == GalleryLanguage::spanish ? AppLanguage::spanish
+                                                         : AppLanguage::english);
+    store_.setEnvironment(environment_);
+    store_.setDidFailToLoad(face == Face::failure);
+    store_.setIsLoading(face == Face::blank);
+    store_.setIsFresh(face == Face::welcome);
+    defaults_ = std::make_unique<UserDefaults>(std::filesystem::path(folder_.path().toStdString()) /
+                                               "defaults.json");
+    lock_ = std::make_unique<AppLock>(*defaults_);
+    gate_ = std::make_unique<LockGate>(*lock_, std::make_shared<PamAuthenticator>());
+    privacy_ = std::make_unique<AmountPrivacy>(*defaults_);
+    alerts_ = std::make_unique<WriteFailureAlerts>(store_, feedback_);
+    windowPlacePages(pages_, {lock_.get(), privacy_.get()});
+    addHostedViews(views_);
+    navigator_.go(Destination::more);
+    WindowObjects objects{.store = &store_, .navigator = &navigator_, .privacy = privacy_.get()};
+    root_ = new RootView(objects, scope_, pages_, views_, *gate_, *alerts_, RootView::Window{});
+    setCentralWidget(root_);
+  }
+  // The content goes before the models it stands on.
+  ~RootWindow() override { delete takeCentralWidget(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMainWindow::showEvent(event);
+    if (root_->shell() != nullptr) root_->shell()->settleMotion();
+  }
+
+ private:
+  QTemporaryDir folder_;
+  AppEnvironment environment_;
+  CofferStore store_;
+  BudgetScope scope_;
+  Navigator navigator_;
+  std::unique_ptr<UserDefaults> defaults_;
+  std::unique_ptr<AppLock> lock_;
+  std::unique_ptr<LockGate> gate_;
+  std::unique_ptr<AmountPrivacy> privacy_;
+  kit::NoFeedbackSink feedback_;
+  std::unique_ptr<WriteFailureAlerts> alerts_;
+  PlacePages pages_;
+  SheetViews views_;
+  RootView* root_;
+};
+
+GalleryPage facePage(const char* name, Face face) {
+  return {QString::fromUtf8(name), [face](GalleryLanguage language) {
+            return std::unique_ptr<QWidget>(new RootWindow(language, face));
+          }};
+}
+
+}  // namespace
+}  // namespace root_view_pages
+
+std::vector<GalleryPage> rootViewPages() {
+  using namespace root_view_pages;
+  return {
+      facePage("root-failure", Face::failure),
+      facePage("root-blank", Face::blank),
+      facePage("root-welcome", Face::welcome),
+      facePage("root-shell", Face::shell),
+  };
+}
+
+}  // namespace coffer::gallery
