@@ -138,7 +138,7 @@ std::vector<std::string> LinuxReminderScheduler::pendingIDs() const {
 std::optional<std::string> LinuxReminderScheduler::requestOf(quint32 notificationID) const {
   const auto found = shownRequests_.find(notificationID);
   if (found == shownRequests_.end()) return std::nullopt;
-  return found->second;
+  return found->second.requestID;
 }
 
 void LinuxReminderScheduler::rearmOnOwnThread() {
@@ -220,7 +220,7 @@ void LinuxReminderScheduler::show(const ReminderRequest& request, bool escapeMar
                                "could not schedule: " + reply.error().name().toStdString());
               return;
             }
-            shownRequests_[reply.value()] = id;
+            shownRequests_[reply.value()] = {id, reply.reply().service()};
             emit shown(QString::fromStdString(id), reply.value());
           });
 }
@@ -229,11 +229,16 @@ void LinuxReminderScheduler::actionInvoked(quint32 notificationID, const QString
   if (action != QStringLiteral("default")) return;
   const auto found = shownRequests_.find(notificationID);
   if (found == shownRequests_.end()) return;
-  emit activated(QString::fromStdString(found->second));
+  // Only the server that showed it speaks for it.
+  if (!calledFromDBus() || message().service() != found->second.server) return;
+  emit activated(QString::fromStdString(found->second.requestID));
 }
 
 void LinuxReminderScheduler::notificationClosed(quint32 notificationID, quint32) {
-  shownRequests_.erase(notificationID);
+  const auto found = shownRequests_.find(notificationID);
+  if (found == shownRequests_.end()) return;
+  if (calledFromDBus() && message().service() != found->second.server) return;
+  shownRequests_.erase(found);
 }
 
 void LinuxReminderScheduler::prepareForSleep(bool sleeping) {

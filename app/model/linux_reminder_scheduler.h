@@ -12,7 +12,9 @@
 // replacement. A request whose time has passed when it is handed in is
 // dropped; one that came due while the computer slept is shown on resume.
 // A tap on a shown notification ("default" action) is reported with the
-// request's identifier.
+// request's identifier, only when it comes from the server that showed that
+// notification: another peer on the bus, or a later owner of the server's
+// name reusing its numbers, is not heard.
 //
 // The operations may be called from any thread; the timer and the bus
 // signals live on the scheduler's thread. A replacement takes the whole plan
@@ -20,6 +22,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -56,7 +59,7 @@ struct NotificationIdentity {
   QString desktopEntry = QStringLiteral("tallyfern");
 };
 
-class LinuxReminderScheduler : public QObject, public ReminderScheduling {
+class LinuxReminderScheduler : public QObject, public QDBusContext, public ReminderScheduling {
   Q_OBJECT
 
  public:
@@ -120,8 +123,13 @@ class LinuxReminderScheduler : public QObject, public ReminderScheduling {
   // Valid requests, their moments read anew each time in the zone of the
   // moment; guarded by mutex_.
   std::vector<ReminderRequest> plan_;
-  // Server identifier → request identifier, while shown (own thread only).
-  std::map<quint32, std::string> shownRequests_;
+  struct Shown {
+    std::string requestID;
+    // The bus name of the server that showed it.
+    QString server;
+  };
+  // Server identifier → what it shows, while shown (own thread only).
+  std::map<quint32, Shown> shownRequests_;
   std::unique_ptr<BootClockTimer> timer_;
 };
 

@@ -34,7 +34,7 @@ QString topBarText(std::string_view key) {
   return QString::fromStdString(localizedInAppLanguage(wordedForLinux(key)));
 }
 
-QString placeTitle(Destination place) { return QString::fromStdString(title(place)); }
+QString topBarPlaceTitle(Destination place) { return QString::fromStdString(title(place)); }
 
 QFont brandFont() {
   QFont font = kit::TypeRamp::font(kit::TypeRamp::Step::title3);
@@ -286,7 +286,7 @@ void TopBar::setNarrow(bool narrow) {
 }
 
 QString TopBar::libraryTitle(Destination current) {
-  return isLibraryPlace(current) ? placeTitle(current) : topBarText("Library");
+  return isLibraryPlace(current) ? topBarPlaceTitle(current) : topBarText("Library");
 }
 
 std::vector<kit::MenuEntry> TopBar::placeMenuEntries() const {
@@ -295,13 +295,13 @@ std::vector<kit::MenuEntry> TopBar::placeMenuEntries() const {
   const Destination current = navigator_.destination();
   Navigator* navigator = &navigator_;
   for (const Destination place : mainPlaces()) {
-    kit::MenuChoice choice{placeTitle(place), place == current,
+    kit::MenuChoice choice{topBarPlaceTitle(place), place == current,
                            [navigator, place] { navigator->go(place); }};
     entries.emplace_back(std::move(choice));
   }
   entries.emplace_back(std::in_place_type<kit::MenuSeparator>);
   for (const Destination place : libraryPlaces()) {
-    kit::MenuCommand command{placeTitle(place), std::string(symbol(place)),
+    kit::MenuCommand command{topBarPlaceTitle(place), std::string(symbol(place)),
                              [navigator, place] { navigator->go(place); }};
     entries.emplace_back(std::move(command));
   }
@@ -313,7 +313,7 @@ std::vector<kit::MenuEntry> TopBar::libraryMenuEntries() const {
   entries.reserve(libraryPlaces().size());
   Navigator* navigator = &navigator_;
   for (const Destination place : libraryPlaces()) {
-    kit::MenuCommand command{placeTitle(place), std::string(symbol(place)),
+    kit::MenuCommand command{topBarPlaceTitle(place), std::string(symbol(place)),
                              [navigator, place] { navigator->go(place); }};
     entries.emplace_back(std::move(command));
   }
@@ -329,7 +329,7 @@ void TopBar::follow() {
   const QString library = libraryTitle(navigator_.destination());
   library_->setShownText(library);
   library_->setAccessibleName(library);
-  placeMenu_->setShownText(placeTitle(navigator_.destination()));
+  placeMenu_->setShownText(topBarPlaceTitle(navigator_.destination()));
   placeMenu_->setAccessibleName(topBarText("Place"));
   updateGeometry();
   layOut();

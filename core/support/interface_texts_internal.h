@@ -22,6 +22,8 @@ std::span<const Translation> spanishAccountTexts();
 std::span<const Translation> spanishScreenTexts();
 // The help topics' texts (help_texts_spanish.cpp).
 std::span<const Translation> spanishHelpTexts();
+// The main window's faces' texts (window_texts_spanish.cpp).
+std::span<const Translation> spanishWindowTexts();
 // The application's windows' texts (app_object_texts_spanish.cpp).
 std::span<const Translation> spanishAppObjectTexts();
 

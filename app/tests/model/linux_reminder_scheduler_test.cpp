@@ -203,6 +203,64 @@ TEST_F(ReminderSchedulerTest, ShowsARequestWhenItsTimeComesAndReportsItsTap) {
   EXPECT_EQ(scheduler->requestOf(101), std::nullopt);
 }
 
+// Only the server that showed a notification may report its tap: another
+// peer on the bus naming the notification server's path and interface, or a
+// new server under the name, is not heard.
+TEST_F(ReminderSchedulerTest, ATapIsTakenOnlyFromTheServerThatShowedTheNotification) {
+  const ReminderRequest rent = requestIn(3, "weekly-2026-03-16");
+  scheduler->replacePending({rent});
+  setClockBefore(rent.id, 150);
+  scheduler->rearm();
+  waitUntilShown(1);
+  ASSERT_EQ(scheduler->requestOf(101), rent.id);
+
+  QSignalSpy taps(scheduler.get(), &LinuxReminderScheduler::activated);
+  QDBusConnection other =
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, "reminder-test-other");
+  ASSERT_TRUE(other.isConnected());
+  const QString scheduler_ = QDBusConnection::sessionBus().baseService();
+  const auto invoked = [](quint32 id, const QString& to) {
+    QDBusMessage signal =
+        to.isEmpty()
+            ? QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                         QStringLiteral("org.freedesktop.Notifications"),
+                                         QStringLiteral("ActionInvoked"))
+            : QDBusMessage::createTargetedSignal(
+                  to, QStringLiteral("/org/freedesktop/Notifications"),
+                  QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+    signal << id << QStringLiteral("default");
+    return signal;
+  };
+  // Another peer: broadcast and sent to the scheduler, for the issued
+  // identifier and a foreign one.
+  for (const quint32 id : {101u, 555u}) {
+    ASSERT_TRUE(other.send(invoked(id, {})));
+    ASSERT_TRUE(other.send(invoked(id, scheduler_)));
+  }
+  // The server itself, sent to the scheduler, for a foreign identifier.
+  ASSERT_TRUE(server.send(invoked(555, scheduler_)));
+  QTest::qWait(200);
+  EXPECT_EQ(taps.count(), 0);
+
+  // Another server takes the name: the identifier the first one issued is
+  // not its own.
+  ASSERT_TRUE(server.unregisterService(notifications));
+  ASSERT_TRUE(other.registerService(notifications));
+  for (int i = 0; i < 50; ++i) QTest::qWait(10);
+  ASSERT_TRUE(other.send(invoked(101, scheduler_)));
+  ASSERT_TRUE(other.send(invoked(101, {})));
+  QTest::qWait(200);
+  EXPECT_EQ(taps.count(), 0);
+  other.unregisterService(notifications);
+  ASSERT_TRUE(server.registerService(notifications));
+
+  // The server that showed it is heard.
+  emit fake.ActionInvoked(101, QStringLiteral("default"));
+  ASSERT_TRUE(taps.wait(2000));
+  EXPECT_EQ(taps.front().front().toString(), QString::fromStdString(rent.id));
+  QDBusConnection::disconnectFromBus(QStringLiteral("reminder-test-other"));
+}
+
 TEST_F(ReminderSchedulerTest, ABodyForAServerThatReadsMarkupIsEscaped) {
   fake.capabilities.append(QStringLiteral("body-markup"));
   const ReminderRequest rent = requestIn(3, "rent");

@@ -1,0 +1,67 @@
+#include "app/model/window_tasks.h"
+
+#include "app/model/backup_schedule.h"
+#include "app/model/coffer_store.h"
+#include "app/model/rate_fetch_setting.h"
+#include "services/settings/amount_privacy.h"
+#include "services/settings/reminder_settings.h"
+
+namespace coffer {
+
+WindowTasks::WindowTasks(Models models, Now now, QObject* parent)
+    : QObject(parent),
+      models_(models),
+      now_(std::move(now)),
+      budget_([this](const BudgetScope::Trigger&, RunTicket ticket) {
+        ++budgetRuns_;
+        models_.scope.load(models_.store, ticket);
+      }),
+      reminders_([this](const std::int64_t&, RunTicket) {
+        ++reminderRuns_;
+        // The app model drops a planning run a later one overtook.
+        models_.store.rescheduleReminders(models_.reminders, models_.privacy.isHidden());
+      }) {}
+
+void WindowTasks::start() {
+  if (startup_) return;
+  connect(&models_.store, &CofferStore::changed, this,
+          [this](StoreField field) { followStore(static_cast<int>(field)); });
+  connect(&models_.scope, &BudgetScope::monthChanged, this, [this] {
+    budget_.update({models_.store.revision(), models_.scope.month()});
+  });
+  startup_ = runStartup();
+  budget_.update({models_.store.revision(), models_.scope.month()});
+  reminders_.update(models_.store.revision());
+}
+
+void WindowTasks::followStore(int field) {
+  if (static_cast<StoreField>(field) != StoreField::revision) return;
+  budget_.update({models_.store.revision(), models_.scope.month()});
+  reminders_.update(models_.store.revision());
+}
+
+QFuture<void> WindowTasks::runStartup() {
+  // Each step takes the earlier one's future as it ended, failed or not.
+  return models_.store.bootstrap()
+      .then(this,
+            [this](QFuture<void>) {
+              return models_.backups.runIfDue(models_.store.environment(), now_());
+            })
+      .unwrap()
+      .then(this,
+            [this](QFuture<void>) {
+              if (!models_.rateFetch.isEnabled()) return QtFuture::makeReadyFuture();
+              return models_.rateFetch.fetch(models_.store, now_());
+            })
+      .unwrap()
+      .then(this,
+            [this](QFuture<void>) {
+              if (models_.reminders.isEnabled()) models_.reminders.refreshAuthorization();
+              return models_.store.rescheduleReminders(models_.reminders,
+                                                       models_.privacy.isHidden());
+            })
+      .unwrap()
+      .then([](QFuture<void>) {});
+}
+
+}  // namespace coffer

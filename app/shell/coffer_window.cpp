@@ -1,0 +1,64 @@
+#include "app/shell/coffer_window.h"
+
+#include "app/model/coffer_store.h"
+#include "app/model/sync_hooks.h"
+#include "app/shell/lock_gate.h"
+#include "app/shell/menu_commands.h"
+#include "app/shell/notification_hand_off.h"
+#include "app/shell/scan_request_server.h"
+#include "app/shell/undo_toast.h"
+
+namespace coffer {
+
+CofferWindow::CofferWindow(Models models, Services services, QWidget* parent)
+    : QMainWindow(parent),
+      models_(models),
+      services_(std::move(services)),
+      scope_(models.store.clock()) {
+  setObjectName(QStringLiteral("mainWindow"));
+  resize(kDefaultSize);
+  WindowObjects objects;
+  objects.store = &models_.store;
+  objects.navigator = &navigator_;
+  objects.lock = &models_.gate.lock();
+  objects.privacy = &models_.privacy;
+  objects.backups = &models_.backups;
+  objects.rateFetch = &models_.rateFetch;
+  objects.reminders = &models_.reminders;
+  root_ = new RootView(objects, scope_, services_.pages, services_.views, models_.gate,
+                       services_.alerts, services_.content);
+  setCentralWidget(root_);
+  undoSettling_ = new UndoSettling(models_.store, this);
+  if (services_.focused != nullptr) services_.focused->add(this, {&navigator_, &scope_});
+}
+
+CofferWindow::~CofferWindow() {
+  // The tasks go before the navigator and the scope they act on.
+  delete tasks_;
+  delete syncHooks_;
+  delete handOff_;
+  delete scanServer_;
+  delete takeCentralWidget();
+}
+
+void CofferWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (tasks_ == nullptr) start();
+}
+
+void CofferWindow::start() {
+  tasks_ = new WindowTasks({models_.store, scope_, models_.backups, models_.rateFetch,
+                            models_.reminders, models_.privacy},
+                           services_.now, this);
+  handOff_ = new NotificationHandOff(services_.router, navigator_, this);
+  scanServer_ =
+      new ScanRequestServer(services_.scanRequest, models_.gate, models_.store, navigator_, this);
+  if (services_.content.sync != nullptr)
+    syncHooks_ =
+        new SyncHooks(models_.store, *services_.content.sync, services_.content.spaces, this);
+  tasks_->start();
+}
+
+void CofferWindow::amountPrivacyChanged() { root_->amountPrivacyChanged(); }
+
+}  // namespace coffer

@@ -1,0 +1,101 @@
+// A main window: it owns the window's navigator and budget scope, shows the
+// root view at 1240 × 820 to begin with and, once it is first shown, runs
+// the window's tasks: the start-up and the budget and reminder tasks
+// (WindowTasks), the hand-off of tapped notifications and of the scan
+// request from outside, the sync hooks, and the settling of a pending undo
+// offer when the window goes to the background (minimised, hidden, closed).
+// It publishes its navigator and budget scope to the menu commands while it
+// is in front. Closing the window (destroying it) ends its tasks; the app's
+// models stay.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "app/model/budget_scope.h"
+#include "app/model/window_tasks.h"
+#include "app/navigation/navigator.h"
+#include "app/shell/root_view.h"
+
+namespace coffer {
+
+class AmountPrivacy;
+class BackupSchedule;
+class CofferStore;
+class DashboardLayout;
+class FocusedWindows;
+class LockGate;
+class NotificationHandOff;
+class NotificationRouter;
+class RateFetchSetting;
+class ReminderSetting;
+class ScanRequest;
+class ScanRequestServer;
+class SyncHooks;
+class UndoSettling;
+class WriteFailureAlerts;
+
+class CofferWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr QSize kDefaultSize{1240, 820};
+
+  // The application's models, shared by every window; they outlive it. The
+  // app lock is the gate's.
+  struct Models {
+    CofferStore& store;
+    LockGate& gate;
+    AmountPrivacy& privacy;
+    BackupSchedule& backups;
+    RateFetchSetting& rateFetch;
+    DashboardLayout* dashboard = nullptr;
+    ReminderSetting& reminders;
+  };
+  // What the window's content is built with and reports to; none of it is
+  // owned. `focused` and `sync` may be null.
+  struct Services {
+    const PlacePages& pages;
+    const SheetViews& views;
+    WriteFailureAlerts& alerts;
+    NotificationRouter& router;
+    ScanRequest& scanRequest;
+    FocusedWindows* focused = nullptr;
+    RootView::Window content;
+    WindowTasks::Now now = timestampNow;
+  };
+
+  CofferWindow(Models models, Services services, QWidget* parent = nullptr);
+  ~CofferWindow() override;
+
+  Navigator& navigator() noexcept { return navigator_; }
+  BudgetScope& scope() noexcept { return scope_; }
+  DashboardLayout* dashboard() const noexcept { return models_.dashboard; }
+  RootView& rootView() const noexcept { return *root_; }
+  // Null until the window was first shown.
+  WindowTasks* tasks() const noexcept { return tasks_; }
+  SyncHooks* syncHooks() const noexcept { return syncHooks_; }
+
+ public slots:
+  // The window's observer of AmountPrivacy calls this on every change.
+  void amountPrivacyChanged();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void start();
+
+  Models models_;
+  Services services_;
+  Navigator navigator_;
+  BudgetScope scope_;
+  RootView* root_;
+  WindowTasks* tasks_ = nullptr;
+  SyncHooks* syncHooks_ = nullptr;
+  NotificationHandOff* handOff_ = nullptr;
+  ScanRequestServer* scanServer_ = nullptr;
+  UndoSettling* undoSettling_;
+};
+
+}  // namespace coffer

@@ -1,0 +1,148 @@
+#include "app/shell/root_view.h"
+
+#include <QMainWindow>
+#include <QStackedLayout>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/kit/amount_text.h"
+#include "app/kit/hero_balance.h"
+#include "app/kit/sheet_frame.h"
+#include "app/model/coffer_store.h"
+#include "app/shell/lock_cover.h"
+#include "app/shell/lock_gate.h"
+#include "app/shell/root_sheets.h"
+#include "app/shell/undo_toast.h"
+#include "app/shell/write_failure_alert.h"
+#include "core/support/interface_texts.h"
+#include "services/settings/amount_privacy.h"
+
+namespace coffer {
+
+namespace {
+
+QString rootText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
+
+// The page background, filling the face, with nothing on it.
+QWidget* groundPage() {
+  auto* page = new QWidget;
+  page->setAutoFillBackground(true);
+  return page;
+}
+
+}  // namespace
+
+RootView::Face RootView::faceFor(bool didFailToLoad, bool isLoading, bool isFresh) noexcept {
+  if (didFailToLoad) return Face::failure;
+  if (isLoading) return Face::blank;
+  if (isFresh) return Face::welcome;
+  return Face::shell;
+}
+
+RootView::RootView(WindowObjects objects, BudgetScope& scope, const PlacePages& pages,
+                   const SheetViews& views, LockGate& gate, WriteFailureAlerts& alerts,
+                   Window window, QWidget* parent)
+    : QWidget(parent),
+      objects_(objects),
+      scope_(scope),
+      pages_(pages),
+      gate_(gate),
+      window_(std::move(window)) {
+  setObjectName(QStringLiteral("rootView"));
+  objects_.lock = &gate_.lock();
+  faces_ = new QStackedLayout(this);
+  faces_->setContentsMargins(0, 0, 0, 0);
+  sheets_ = new RootSheets(*this, objects_, views, this);
+  alert_ = alerts.attachWindow(this);
+  connect(objects_.store, &CofferStore::changed, this, [this](StoreField field) {
+    if (field == StoreField::didFailToLoad || field == StoreField::isLoading ||
+        field == StoreField::isFresh)
+      follow();
+  });
+  follow();
+}
+
+RootView::~RootView() {
+  // The shell goes before the sheets and the alert that lie over it.
+  delete faceWidget_;
+}
+
+void RootView::follow() {
+  const CofferStore& store = *objects_.store;
+  const Face face = faceFor(store.didFailToLoad(), store.isLoading(), store.isFresh());
+  if (hasFace_ && face == face_) return;
+  hasFace_ = true;
+  face_ = face;
+  QPointer<QWidget> old = faceWidget_;
+  faceWidget_ = makeFace(face);
+  kit::setHidesAmounts(faceWidget_, objects_.privacy != nullptr && objects_.privacy->isHidden());
+  faces_->addWidget(faceWidget_);
+  faces_->setCurrentWidget(faceWidget_);
+  if (old) {
+    faces_->removeWidget(old);
+    delete old;
+  }
+  placeToolBar();
+}
+
+QWidget* RootView::makeFace(Face face) {
+  shell_ = nullptr;
+  toast_ = nullptr;
+  switch (face) {
+    case Face::failure: {
+      QWidget* page = groundPage();
+      page->setObjectName(QStringLiteral("failureFace"));
+      auto* column = new QVBoxLayout(page);
+      column->addStretch();
+      column->addWidget(new kit::EmptyState("exclamationmark.triangle",
+                                            rootText("Tallyfern could not open your data"),
+                                            rootText("Close the app completely and open it again. "
+                                                     "Nothing was changed.")));
+      column->addStretch();
+      return page;
+    }
+    case Face::blank: {
+      QWidget* page = groundPage();
+      page->setObjectName(QStringLiteral("blankFace"));
+      return page;
+    }
+    case Face::welcome: {
+      auto* welcome = new WelcomeView(*objects_.store, window_.sync, window_.spaces,
+                                      window_.shell.defaults, window_.restoreSheet);
+      welcome->setObjectName(QStringLiteral("welcomeFace"));
+      return welcome;
+    }
+    case Face::shell:
+      break;
+  }
+  shell_ = new Shell(*objects_.store, *objects_.navigator, scope_, pages_, window_.shell);
+  toast_ = new UndoToast(*objects_.store, shell_);
+  return shell_;
+}
+
+void RootView::placeToolBar() {
+  if (!shell_ || !shell_->toolBar()) return;
+  auto* main = qobject_cast<QMainWindow*>(window());
+  if (main == nullptr || shell_->toolBar()->parentWidget() == main) return;
+  main->addToolBar(Qt::TopToolBarArea, shell_->toolBar());
+  shell_->toolBar()->show();
+}
+
+void RootView::amountPrivacyChanged() {
+  const bool hidden = objects_.privacy != nullptr && objects_.privacy->isHidden();
+  if (faceWidget_) {
+    kit::setHidesAmounts(faceWidget_, hidden);
+    kit::refreshAmountFigures(faceWidget_);
+  }
+  sheets_->amountPrivacyChanged();
+}
+
+void RootView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  placeToolBar();
+  // The window is covered while the lock covers, whether or not the gate
+  // follows the whole application.
+  gate_.coverOf(window())->refresh();
+}
+
+}  // namespace coffer
