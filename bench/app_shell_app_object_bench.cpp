@@ -4,6 +4,13 @@
 // (the bootstrap and its first reload included; the key is a raw key in a
 // key store of the benchmark's own, so no key derivation is in it), and the
 // settings window opened and closed.
+//
+// Measured (Release, shared machine under load; rough), 100,000 transactions:
+//   BM_ColdStartToFirstWindow       2,551 ms   (the bootstrap's first reload is
+//                                               most of it, as app_model_bench's
+//                                               BM_SessionStart; target 100 ms:
+//                                               missed)
+//   BM_SettingsWindowOpenAndClose       6.1 ms (empty tabs; target 100 ms)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

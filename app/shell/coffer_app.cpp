@@ -305,6 +305,7 @@ QWidget* CofferApp::openHowItWorks() {
     howItWorks_->setObjectName(QStringLiteral("howItWorksWindow"));
     howItWorks_->setAttribute(Qt::WA_DeleteOnClose);
     howItWorks_->setMinimumSize(kHowItWorksMinimumWidth, kHowItWorksMinimumHeight);
+    howItWorks_->resize(kHowItWorksDefaultSize);
     auto* column = new QVBoxLayout(howItWorks_);
     column->setContentsMargins(0, 0, 0, 0);
     fillHowItWorks();

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -106,6 +107,7 @@ class CofferApp : public QObject {
   static constexpr const char* kSettingsWindow = "settings";
   static constexpr int kHowItWorksMinimumWidth = 520;
   static constexpr int kHowItWorksMinimumHeight = 560;
+  static constexpr QSize kHowItWorksDefaultSize{600, 720};
 
   // Records how to make each model (none is made yet) and has the router
   // hear the scheduler's taps. On the user-interface thread, once.

@@ -54,7 +54,6 @@ SettingsPane storedSettingsPane(const UserDefaults& defaults) {
 SettingsTabs::SettingsTabs(UserDefaults& defaults, const PaneContent& content, QWidget* parent)
     : QTabWidget(parent), defaults_(defaults) {
   setObjectName(QStringLiteral("settingsTabs"));
-  setDocumentMode(true);
   // As a settings window's toolbar: the tabs in the middle.
   setStyleSheet(QStringLiteral("QTabWidget::tab-bar { alignment: center; }"));
   setAccessibleName(settingsWindowText("Settings"));
