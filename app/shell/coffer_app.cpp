@@ -306,6 +306,7 @@ QWidget* CofferApp::openHowItWorks() {
     howItWorks_->setAttribute(Qt::WA_DeleteOnClose);
     howItWorks_->setMinimumSize(kHowItWorksMinimumWidth, kHowItWorksMinimumHeight);
     howItWorks_->resize(kHowItWorksDefaultSize);
+    howItWorks_->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(howItWorks_);
     column->setContentsMargins(0, 0, 0, 0);
     fillHowItWorks();

@@ -113,6 +113,8 @@ SettingsWindow::SettingsWindow(SettingsWindowObjects objects, QWidget* parent)
   setObjectName(QStringLiteral("settingsWindow"));
   setMinimumSize(kMinimumSide, kMinimumSide);
   resize(kDefaultWidth, kDefaultHeight);
+  // The ground of the look behind the tabs; a plain window paints nothing.
+  setAutoFillBackground(true);
   auto* close = new QAction(this);
   close->setShortcuts({QKeySequence::Close, QKeySequence(Qt::Key_Escape)});
   close->setShortcutContext(Qt::WindowShortcut);

@@ -64,7 +64,6 @@ class SettingsDesk : public QWidget {
     objects.defaults = &model_->defaults;
     window_ = new SettingsWindow(objects, this);
     window_->setWindowFlags(Qt::Widget);
-    window_->setAutoFillBackground(true);
     window_->setGeometry(300, 110, SettingsWindow::kDefaultWidth, SettingsWindow::kDefaultHeight);
   }
   ~SettingsDesk() override { delete window_; }
