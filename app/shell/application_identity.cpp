@@ -7,7 +7,7 @@ namespace coffer {
 
 QString ApplicationIdentity::applicationName() { return QStringLiteral("Tallyfern"); }
 
-QString ApplicationIdentity::desktopFileName() { return QStringLiteral("tallyfern"); }
+QString ApplicationIdentity::desktopFileName() { return busName(); }
 
 QString ApplicationIdentity::busName() { return QStringLiteral("com.mireval.Tallyfern"); }
 

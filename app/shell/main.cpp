@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <variant>
 
+#include "app/kit/theme.h"
 #include "app/model/scan_request.h"
 #include "app/shell/application_identity.h"
 #include "app/shell/application_instance.h"
+#include "app/shell/coffer_app.h"
+#include "app/shell/coffer_window.h"
 #include "app/shell/launch_request.h"
+#include "platform/libsecret_store.h"
 
 int main(int argc, char** argv) {
   using coffer::ApplicationInstance;
@@ -41,10 +45,26 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  coffer::kit::installKit();
+  coffer::LibsecretStore secrets;
+  auto setup = coffer::standardAppSetup(secrets);
+  if (!setup) {
+    std::fputs("Tallyfern needs a home folder to keep its data in.\n", stderr);
+    return 1;
+  }
+  coffer::CofferApp app(std::move(*setup));
+  // A later start brings the window in front forward, or opens one.
+  QObject::connect(&instance, &ApplicationInstance::activationRequested, &app,
+                   [&app](const QString& activationToken, const QString&) {
+                     const auto windows = app.mainWindows();
+                     if (windows.empty()) {
+                       app.openMainWindow();
+                     } else {
+                       coffer::bringToFront(*windows.back(), activationToken);
+                     }
+                   });
+  app.start(application);
+  // This start's own request (a scan) is served once a window is there.
   instance.take(request);
-  std::fputs(
-      "Tallyfern has no window yet: the ledger model is built and tested, the program comes "
-      "later.\n",
-      stdout);
-  return 0;
+  return application.exec();
 }

@@ -44,6 +44,7 @@ constexpr CommandEntry kCommands[] = {
     {Item::previousMonth, "Previous Month", CommandRule::scope},
     {Item::nextMonth, "Next Month", CommandRule::scope},
     {Item::hideAmounts, "Hide Amounts", CommandRule::always},
+    {Item::settings, "Settings…", CommandRule::always},
 };
 
 const CommandEntry& commandEntry(Item item) { return kCommands[static_cast<std::size_t>(item)]; }
@@ -117,6 +118,7 @@ CofferCommands::CofferCommands(CofferStore& store, AmountPrivacy& privacy, Focus
   makeItem(Item::previousMonth, ctrlKey(Qt::Key_BracketLeft));
   makeItem(Item::nextMonth, ctrlKey(Qt::Key_BracketRight));
   makeItem(Item::hideAmounts, ctrlKey(Qt::Key_H, shift));
+  makeItem(Item::settings, ctrlKey(Qt::Key_Comma));
   for (const SidebarSection& section : sidebarSections()) {
     for (Destination place : section.places) {
       auto* action = new QAction(this);
@@ -159,6 +161,7 @@ void CofferCommands::populate(QMenuBar& bar) {
     file->addAction(action(item));
   file->addSeparator();
   file->addAction(action(Item::newWindow));
+  file->addAction(action(Item::settings));
   file->addSeparator();
   for (Item item : {Item::importStatement, Item::importFromApp, Item::exportData})
     file->addAction(action(item));
@@ -247,6 +250,9 @@ void CofferCommands::run(Item item) {
       break;
     case Item::howItWorks:
       if (actions_.openWindow) actions_.openWindow("howItWorks");
+      break;
+    case Item::settings:
+      if (actions_.openWindow) actions_.openWindow("settings");
       break;
     case Item::newWindow:
       if (actions_.openWindow) actions_.openWindow("main");

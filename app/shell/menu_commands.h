@@ -81,10 +81,11 @@ class CofferCommands : public QObject {
     previousMonth,
     nextMonth,
     hideAmounts,
+    settings,
   };
 
   struct Actions {
-    // Opens a window by identifier ("main", "howItWorks").
+    // Opens a window by identifier ("main", "howItWorks", "settings").
     std::function<void(const std::string&)> openWindow;
     // Opens an address in the user's browser.
     std::function<void(const QUrl&)> openURL;

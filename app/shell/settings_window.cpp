@@ -1,6 +1,7 @@
 #include "app/shell/settings_window.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -53,9 +54,9 @@ SettingsPane storedSettingsPane(const UserDefaults& defaults) {
 SettingsTabs::SettingsTabs(UserDefaults& defaults, const PaneContent& content, QWidget* parent)
     : QTabWidget(parent), defaults_(defaults) {
   setObjectName(QStringLiteral("settingsTabs"));
-  setDocumentMode(true);
+  // As a settings window's toolbar: the tabs in the middle.
+  setStyleSheet(QStringLiteral("QTabWidget::tab-bar { alignment: center; }"));
   setAccessibleName(settingsWindowText("Settings"));
-  const QColor ink = kit::tokenColor(kit::ColorToken::ink, kit::currentLook().appearance);
   for (const auto& tab : kSettingsTabs) {
     auto* slot = new QWidget;
     slot->setObjectName(QStringLiteral("settingsSlot"));
@@ -64,14 +65,26 @@ SettingsTabs::SettingsTabs(UserDefaults& defaults, const PaneContent& content, Q
     auto* column = new QVBoxLayout(slot);
     column->setContentsMargins(0, 0, 0, 0);
     if (QWidget* screen = content ? content(tab.pane) : nullptr) column->addWidget(screen);
-    const int index = addTab(
-        slot,
-        kit::SymbolCatalog::icon(tab.symbol, {kSettingsTabSymbolSide, kSettingsTabSymbolSide}, ink),
-        settingsWindowText(tab.title));
+    const int index = addTab(slot, settingsWindowText(tab.title));
     setTabToolTip(index, settingsWindowText(tab.title));
   }
+  tintSymbols();
   setCurrentIndex(static_cast<int>(storedSettingsPane(defaults_)));
   connect(this, &QTabWidget::currentChanged, this, &SettingsTabs::store);
+}
+
+void SettingsTabs::tintSymbols() {
+  const QColor ink = kit::tokenColor(kit::ColorToken::ink, kit::appearanceFor(this));
+  for (int i = 0; i < count(); ++i) {
+    tabBar()->setTabIcon(
+        i, kit::SymbolCatalog::icon(kSettingsTabs.at(i).symbol,
+                                    {kSettingsTabSymbolSide, kSettingsTabSymbolSide}, ink));
+  }
+}
+
+void SettingsTabs::changeEvent(QEvent* event) {
+  QTabWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) tintSymbols();
 }
 
 SettingsPane SettingsTabs::pane() const { return kSettingsTabs.at(currentIndex()).pane; }
@@ -100,6 +113,8 @@ SettingsWindow::SettingsWindow(SettingsWindowObjects objects, QWidget* parent)
   setObjectName(QStringLiteral("settingsWindow"));
   setMinimumSize(kMinimumSide, kMinimumSide);
   resize(kDefaultWidth, kDefaultHeight);
+  // The ground of the look behind the tabs; a plain window paints nothing.
+  setAutoFillBackground(true);
   auto* close = new QAction(this);
   close->setShortcuts({QKeySequence::Close, QKeySequence(Qt::Key_Escape)});
   close->setShortcutContext(Qt::WindowShortcut);

@@ -46,8 +46,13 @@ class SettingsTabs : public QTabWidget {
   // The screen in a pane's slot; null while none is plugged in.
   QWidget* screen(SettingsPane pane) const;
 
+ protected:
+  // The symbols are tinted again when the look changes.
+  void changeEvent(QEvent* event) override;
+
  private:
   void store(int index);
+  void tintSymbols();
 
   UserDefaults& defaults_;
 };

@@ -7,7 +7,8 @@ namespace coffer::detail {
 namespace {
 
 constexpr Translation kSpanishAppObjectTexts[] = {
-    // The settings window's tabs.
+    // The settings window's menu item and tabs.
+    {"Settings…", "Ajustes…"},
     {"General", "General"},
     {"Notifications", "Notificaciones"},
     {"Your data", "Tus datos"},

@@ -40,5 +40,9 @@ std::span<const Translation> spanishLedgerHeaderTexts();
 std::span<const Translation> spanishAppObjectTexts();
 // The main window's faces' texts (window_texts_spanish.cpp).
 std::span<const Translation> spanishWindowTexts();
+// The main window's faces' texts (window_texts_spanish.cpp).
+std::span<const Translation> spanishWindowTexts();
+// The application's windows' texts (app_object_texts_spanish.cpp).
+std::span<const Translation> spanishAppObjectTexts();
 
 }  // namespace coffer::detail

@@ -1,6 +1,7 @@
 // The gallery's pages of the application's own windows: the overview's
 // example notice, and the settings window on each of its three tabs (each
 // an empty slot until the settings screen plugs in) over the desktop.
+#include <QPainter>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -49,8 +50,8 @@ class NoticePage : public GroundedWindow {
   std::unique_ptr<AppObjectModel> model_ = std::make_unique<AppObjectModel>();
 };
 
-// The window at its default size on the desktop's ground.
-class SettingsDesk : public GroundedWindow {
+// The window at its default size on a plain desktop.
+class SettingsDesk : public QWidget {
  public:
   explicit SettingsDesk(SettingsPane pane) {
     try {
@@ -63,10 +64,14 @@ class SettingsDesk : public GroundedWindow {
     objects.defaults = &model_->defaults;
     window_ = new SettingsWindow(objects, this);
     window_->setWindowFlags(Qt::Widget);
-    window_->setAutoFillBackground(true);
     window_->setGeometry(300, 110, SettingsWindow::kDefaultWidth, SettingsWindow::kDefaultHeight);
   }
   ~SettingsDesk() override { delete window_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(rect(), QColor(0x6b, 0x72, 0x80));
+  }
 
  private:
   std::unique_ptr<AppObjectModel> model_ = std::make_unique<AppObjectModel>();

@@ -9,7 +9,7 @@ namespace {
 
 TEST(ApplicationIdentityTest, TheRunningApplicationCarriesTheProgramsNames) {
   EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Tallyfern"));
-  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("tallyfern"));
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("com.mireval.Tallyfern"));
   EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
 }
 

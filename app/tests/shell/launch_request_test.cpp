@@ -102,6 +102,9 @@ TEST(LaunchRequestTest, TheDesktopFilesScanActionStartsTheProgramWithTheScan) {
   DesktopGroups groups = readDesktopFile(path);
   auto& entry = groups[QStringLiteral("Desktop Entry")];
   EXPECT_EQ(entry[QStringLiteral("Name")], QStringLiteral("Tallyfern"));
+  // Started by the session bus under the name it answers at.
+  EXPECT_EQ(entry[QStringLiteral("DBusActivatable")], QStringLiteral("true"));
+  EXPECT_EQ(ApplicationIdentity::desktopFileName(), ApplicationIdentity::busName());
   const QString action = QString::fromLatin1(ApplicationInstance::kScanReceiptAction);
   EXPECT_EQ(entry[QStringLiteral("Actions")], action + ';');
   auto& scan = groups[QStringLiteral("Desktop Action ") + action];

@@ -66,7 +66,7 @@ constexpr Item kFreeWindow[] = {Item::newTransaction, Item::newTransfer,     Ite
                                 Item::newAccount,     Item::importStatement, Item::importFromApp,
                                 Item::exportData};
 constexpr Item kAlways[] = {Item::newWindow, Item::howItWorks, Item::checkForUpdates,
-                            Item::hideAmounts};
+                            Item::hideAmounts, Item::settings};
 
 TEST_F(MenuCommandsTest, WithoutAMainWindowInFrontOnlyTheWindowFreeItemsAreEnabled) {
   activate(other);
@@ -82,7 +82,8 @@ TEST_F(MenuCommandsTest, WithoutAMainWindowInFrontOnlyTheWindowFreeItemsAreEnabl
   EXPECT_FALSE(navigator.editorDraft());
   commands.action(Item::howItWorks)->trigger();
   commands.action(Item::newWindow)->trigger();
-  EXPECT_EQ(opened, (std::vector<std::string>{"howItWorks", "main"}));
+  commands.action(Item::settings)->trigger();
+  EXPECT_EQ(opened, (std::vector<std::string>{"howItWorks", "main", "settings"}));
 }
 
 TEST_F(MenuCommandsTest, AnOpenSheetDisablesTheCreatingItemsOfItsWindowOnly) {
@@ -186,6 +187,7 @@ TEST_F(MenuCommandsTest, ThePlaceItemsFollowTheSectionsWithTheirOwnShortcuts) {
                {Item::previousMonth, "Ctrl+["},
                {Item::nextMonth, "Ctrl+]"},
                {Item::hideAmounts, "Ctrl+Shift+H"},
+               {Item::settings, "Ctrl+,"},
                {Item::checkForUpdates, ""}};
   for (const auto& c : items)
     EXPECT_EQ(commands.action(c.item)->shortcut().toString(), c.shortcut)

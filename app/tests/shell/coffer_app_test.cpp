@@ -1,0 +1,220 @@
+#include "app/shell/coffer_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTabBar>
+#include <fstream>
+
+#include "app/help/how_it_works_view.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/theme.h"
+#include "app/model/coffer_store.h"
+#include "app/model/linux_reminder_scheduler.h"
+#include "app/model/notification_router.h"
+#include "app/model/window_tasks.h"
+#include "app/shell/coffer_window.h"
+#include "app/shell/lock_cover.h"
+#include "app/shell/lock_gate.h"
+#include "app/shell/menu_bar_summary.h"
+#include "app/shell/menu_commands.h"
+#include "app/shell/root_view.h"
+#include "app/shell/settings_window.h"
+#include "app/tests/support/live_space_fixture.h"
+#include "core/support/app_language.h"
+#include "platform/libsecret_store.h"
+#include "platform/tests/private_pam.h"
+#include "services/settings/amount_privacy.h"
+#include "services/settings/interface_settings.h"
+
+namespace coffer {
+namespace coffer_app_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Model = CofferApp::Model;
+using testing::spinUntil;
+
+// The program's application object over folders, a keyring and a
+// notification scheduler of the test's own, the desktop's look not followed.
+class CofferAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testing::privateKeyringRunning());
+    publishLanguage(AppLanguage::english);
+  }
+  void TearDown() override {
+    if (app) {
+      app->theme().setChoice({AppAppearance::light});
+      qApp->setStyleSheet(QString());
+      publishDarkTone(DarkTone::midnight);
+      const bool started = !app->mainWindows().empty();
+      for (CofferWindow* window : app->mainWindows()) window->close();
+      // The start-up of a window may still be reading.
+      if (started) spinUntil([&] { return !app->store().isLoading(); });
+      app.reset();
+    }
+    DatabaseKeyStore::remove(secrets, places.keyLocation);
+    NotificationRouter::shared().setOpensLastWeek(false);
+    publishLanguage(AppLanguage::system);
+  }
+
+  void writeDefaults(const std::string& json) {
+    fs::create_directories(defaultsFile.parent_path());
+    std::ofstream(defaultsFile) << json;
+  }
+  CofferApp& make() {
+    CofferAppSetup setup;
+    setup.defaultsFile = defaultsFile;
+    setup.places = places;
+    setup.clock = std::make_shared<FixedClock>(CalendarDate{2026, 3, 15});
+    setup.authenticator = std::make_shared<PamAuthenticator>("password", pam.folder());
+    setup.scheduler = scheduler;
+    setup.followsDesktop = false;
+    app = std::make_unique<CofferApp>(std::move(setup));
+    return *app;
+  }
+  // Started, with its first window's start-up finished.
+  CofferApp& started() {
+    make().start(*qApp);
+    EXPECT_TRUE(spinUntil([&] { return !app->store().isLoading(); }));
+    return *app;
+  }
+
+  testing::PrivatePam pam;
+  testing::TempFolder folder;
+  LibsecretStore secrets;
+  AppPlaces places = testing::testPlaces(fs::path(folder.file("data")), secrets,
+                                         fs::path(folder.file("tallyfern")));
+  fs::path defaultsFile = fs::path(folder.file("config")) / "defaults.json";
+  std::shared_ptr<LinuxReminderScheduler> scheduler = std::make_shared<LinuxReminderScheduler>();
+  std::unique_ptr<CofferApp> app;
+};
+
+TEST_F(CofferAppTest, EachModelIsMadeOnceWhenFirstRead) {
+  CofferApp& made = make();
+  EXPECT_TRUE(made.madeModels().empty());
+  AmountPrivacy& privacy = made.privacy();
+  EXPECT_EQ(&made.privacy(), &privacy);
+  EXPECT_EQ(made.madeModels(), std::vector<Model>{Model::privacy});
+
+  CofferStore& store = made.store();
+  made.lock();
+  made.backups();
+  made.rateFetch();
+  made.dashboard();
+  made.language();
+  made.appearance();
+  made.reminders();
+  made.spaces();
+  made.sync();
+  EXPECT_EQ(&made.store(), &store);
+  EXPECT_EQ(made.madeModels(),
+            (std::vector<Model>{Model::privacy, Model::store, Model::lock, Model::backups,
+                                Model::rateFetch, Model::dashboard, Model::language,
+                                Model::appearance, Model::reminders, Model::spaces, Model::sync}));
+  // Nothing of this loads the ledger.
+  EXPECT_FALSE(store.environment());
+}
+
+TEST_F(CofferAppTest, ATapIsHeardBeforeAnyWindowExists) {
+  make();
+  emit scheduler->activated(QStringLiteral("weekly-2026-03-09"));
+  ASSERT_TRUE(spinUntil([] { return NotificationRouter::shared().opensLastWeek(); }));
+  EXPECT_TRUE(app->mainWindows().empty());
+}
+
+TEST_F(CofferAppTest, StoredHiddenAmountsHideThemInEveryWindowFromTheStart) {
+  writeDefaults(R"({"amountsHidden": true})");
+  CofferApp& shown = started();
+  EXPECT_TRUE(shown.privacy().isHidden());
+  ASSERT_NE(shown.menuBarExtra(), nullptr);
+  EXPECT_TRUE(kit::hidesAmounts(shown.menuBarExtra()->summary()));
+  ASSERT_EQ(shown.mainWindows().size(), 1u);
+  EXPECT_TRUE(kit::hidesAmounts(shown.mainWindows().front()->rootView().faceWidget()));
+
+  // Without the key, amounts are shown.
+  shown.privacy().setHidden(false);
+  EXPECT_FALSE(kit::hidesAmounts(shown.menuBarExtra()->summary()));
+}
+
+TEST_F(CofferAppTest, TheScenesOpenByIdentifier) {
+  CofferApp& shown = started();
+  CofferWindow* first = shown.mainWindows().front();
+  EXPECT_EQ(first->size(), CofferWindow::kDefaultSize);
+  // New Window opens another; the other two exist at most once.
+  shown.commands().action(CofferCommands::Item::newWindow)->trigger();
+  EXPECT_EQ(shown.mainWindows().size(), 2u);
+  EXPECT_NE(&shown.mainWindows().front()->navigator(), &shown.mainWindows().back()->navigator());
+  EXPECT_EQ(shown.howItWorksWindow(), nullptr);
+  shown.openWindow(CofferApp::kHowItWorksWindow);
+  QWidget* help = shown.howItWorksWindow();
+  ASSERT_NE(help, nullptr);
+  shown.openWindow(CofferApp::kHowItWorksWindow);
+  EXPECT_EQ(shown.howItWorksWindow(), help);
+  EXPECT_EQ(help->minimumSize(), QSize(520, 560));
+  EXPECT_EQ(help->windowTitle(), QStringLiteral("How it works"));
+
+  shown.commands().action(CofferCommands::Item::settings)->trigger();
+  SettingsWindow* settings = shown.settingsWindow();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_EQ(shown.openSettings(), settings);
+
+  // The lock covers each of them.
+  shown.lock().setEnabled(true);
+  shown.lock().setState(AppLock::Locked{});
+  for (QWidget* window : {static_cast<QWidget*>(first), help, static_cast<QWidget*>(settings)})
+    EXPECT_TRUE(shown.lockGate().coverOf(window)->isShowingLockScreen());
+}
+
+TEST_F(CofferAppTest, AChangeOfLanguageOrDarkToneBuildsEveryWindowAgain) {
+  CofferApp& shown = started();
+  shown.mainWindows().front()->navigator().go(Destination::more);
+  SettingsWindow* settings = shown.openSettings();
+  settings->tabs()->setPane(SettingsPane::data);
+  QWidget* help = shown.openHowItWorks();
+  CofferWindow* const first = shown.mainWindows().front();
+  const WindowTasks* const tasks = first->tasks();
+  QPointer<const QWidget> root(&first->rootView());
+  const QWidget* tabs = settings->tabs();
+  const QWidget* summary = shown.menuBarExtra()->summary();
+
+  shown.language().setLanguage(AppLanguage::spanish);
+  ASSERT_EQ(shown.mainWindows().size(), 1u);
+  CofferWindow* window = shown.mainWindows().front();
+  // The same window with new content: its tasks did not start again.
+  EXPECT_EQ(window, first);
+  EXPECT_EQ(window->tasks(), tasks);
+  EXPECT_TRUE(root.isNull());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->navigator().destination(), Destination::more);
+  EXPECT_NE(settings->tabs(), tabs);
+  EXPECT_EQ(settings->tabs()->pane(), SettingsPane::data);
+  EXPECT_EQ(settings->tabs()->tabText(1), QStringLiteral("Notificaciones"));
+  EXPECT_EQ(help->windowTitle(), QStringLiteral("Cómo funciona"));
+  EXPECT_NE(shown.menuBarExtra()->summary(), summary);
+  EXPECT_EQ(shown.commands().action(CofferCommands::Item::newWindow)->text(),
+            QStringLiteral("Nueva ventana"));
+  // Nothing of it closed the program's windows for good.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(shown.settingsWindow(), settings);
+  EXPECT_EQ(shown.howItWorksWindow(), help);
+
+  root = &shown.mainWindows().front()->rootView();
+  tabs = settings->tabs();
+  shown.appearance().setDarkTone(DarkTone::night);
+  EXPECT_TRUE(root.isNull());
+  EXPECT_NE(settings->tabs(), tabs);
+
+  // The appearance alone colours the windows again without building them.
+  root = &shown.mainWindows().front()->rootView();
+  shown.appearance().setAppearance(AppAppearance::dark);
+  EXPECT_FALSE(root.isNull());
+  EXPECT_TRUE(kit::currentLook().appearance.isDark());
+}
+
+}  // namespace
+}  // namespace coffer_app_test
+}  // namespace coffer
