@@ -1,6 +1,9 @@
 #include "app/sharing/shared_balance_texts.h"
 
+#include <unicode/listformatter.h>
+
 #include <limits>
+#include <memory>
 
 #include "app/model/coffer_store.h"
 #include "core/money/amount_text.h"
@@ -41,6 +44,26 @@ std::vector<Money> personShownAmounts(const std::vector<AccountBalance>& balance
     if (net.minorUnits != 0) shown.push_back(net);
   if (shown.empty() && !nets.empty()) shown.push_back(nets.front());
   return shown;
+}
+
+std::string joinedNames(const std::vector<std::string>& names, const icu::Locale& base) {
+  std::vector<icu::UnicodeString> items;
+  items.reserve(names.size());
+  for (const std::string& name : names) items.push_back(icu::UnicodeString::fromUTF8(name));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::ListFormatter> formatter(
+      icu::ListFormatter::createInstance(appLanguageLocale(publishedLanguage(), base),
+                                         ULISTFMT_TYPE_AND, ULISTFMT_WIDTH_WIDE, status));
+  icu::UnicodeString joined;
+  if (U_SUCCESS(status))
+    formatter->format(items.data(), static_cast<int32_t>(items.size()), joined, status);
+  std::string result;
+  if (U_FAILURE(status)) {
+    for (std::size_t i = 0; i < names.size(); ++i) result += (i == 0 ? "" : ", ") + names[i];
+    return result;
+  }
+  joined.toUTF8String(result);
+  return result;
 }
 
 Money magnitudeOf(const Money& money) {
