@@ -454,7 +454,9 @@ class CofferStore : public QObject {
   std::vector<Account> archivedPeople() const;
   QFuture<std::vector<SharingGroup>> sharingGroups();
   QFuture<bool> saveSharingGroup(SharingGroup group);
-  QFuture<void> deleteSharingGroup(Uuid groupID);
+  // True once the group is gone; false without a space or when the write
+  // failed (reported).
+  QFuture<bool> deleteSharingGroup(Uuid groupID);
   QFuture<bool> addPerson(std::string name);
   QFuture<bool> renamePerson(Account account, std::string name);
   QFuture<void> restorePerson(Account account);

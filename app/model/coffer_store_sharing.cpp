@@ -130,9 +130,9 @@ QFuture<bool> CofferStore::saveSharingGroup(SharingGroup group) {
                               now = timestampNow()]() mutable { sharing.saveGroup(group, now); });
 }
 
-QFuture<void> CofferStore::deleteSharingGroup(Uuid groupID) {
-  if (!environment_) return readyVoid();
-  return reported(*this, [sharing = environment_->sharing, groupID]() mutable {
+QFuture<bool> CofferStore::deleteSharingGroup(Uuid groupID) {
+  if (!environment_) return ready(false);
+  return reportedDone(*this, [sharing = environment_->sharing, groupID]() mutable {
     sharing.deleteGroup(groupID);
   });
 }

@@ -25,5 +25,7 @@ std::span<const Translation> spanishHelpTexts();
 // The shared balances' and the shared expenses screen's texts
 // (shared_balances_texts_spanish.cpp).
 std::span<const Translation> spanishSharedBalancesTexts();
+// The sharing group sheet's texts (sharing_group_texts_spanish.cpp).
+std::span<const Translation> spanishSharingGroupTexts();
 
 }  // namespace coffer::detail

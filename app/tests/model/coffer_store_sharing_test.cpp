@@ -224,7 +224,7 @@ TEST_F(Sharing, GroupsStoreEachPersonOnceAndRenamingTakesEveryAccount) {
   for (const Account& account : s.environment.sharing.accountsOfPerson(ana.id))
     EXPECT_EQ(account.name, "Ana María");
 
-  waitFor(s.store.deleteSharingGroup(flat.id));
+  EXPECT_TRUE(waitFor(s.store.deleteSharingGroup(flat.id)));
   EXPECT_TRUE(waitFor(s.store.sharingGroups()).empty());
   EXPECT_FALSE(s.store.writeFailure());
 }
@@ -234,7 +234,7 @@ TEST(SharingWithoutASpace, EveryOperationGivesItsEmptyResultAndShowsNothing) {
   const Account person = testing::makeAccount("Ana", "EUR", AccountType::person);
   EXPECT_TRUE(waitFor(store.sharingGroups()).empty());
   EXPECT_FALSE(waitFor(store.saveSharingGroup({Uuid::random(), "Flat", {person.id}})));
-  waitFor(store.deleteSharingGroup(Uuid::random()));
+  EXPECT_FALSE(waitFor(store.deleteSharingGroup(Uuid::random())));
   EXPECT_FALSE(waitFor(store.addPerson("Kim")));
   EXPECT_FALSE(waitFor(store.renamePerson(person, "Kim")));
   waitFor(store.restorePerson(person));
