@@ -24,6 +24,7 @@
 #include "app/sharing/person_name_sheet.h"
 #include "app/sharing/shared_balance_texts.h"
 #include "app/sharing/shared_balances.h"
+#include "app/sharing/sharing_group_sheet.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -190,7 +191,8 @@ SharedExpensesView::~SharedExpensesView() {
   }
 }
 
-std::string SharedExpensesView::membersLine(const CofferStore& store, const SharingGroup& group) {
+std::string SharedExpensesView::membersLine(const CofferStore& store, const SharingGroup& group,
+                                            const icu::Locale& base) {
   std::vector<std::string> names;
   const std::vector<CofferStore::SharedPerson> people = store.sharedPeople();
   for (const Uuid& member : group.members) {
@@ -203,7 +205,7 @@ std::string SharedExpensesView::membersLine(const CofferStore& store, const Shar
       break;
     }
   }
-  return joinedNames(names);
+  return joinedNames(names, base);
 }
 
 void SharedExpensesView::showEvent(QShowEvent* event) {
@@ -218,12 +220,11 @@ void SharedExpensesView::hideEvent(QHideEvent* event) {
 
 void SharedExpensesView::loadGroups(RunTicket ticket) {
   ++groupReads_;
-  groupsLoad_ =
-      store_.sharingGroups().then(this, [this, ticket](std::vector<SharingGroup> groups) {
-        if (!ticket.isCurrent()) return;
-        groups_ = std::move(groups);
-        refresh();
-      });
+  groupsLoad_ = store_.sharingGroups().then(this, [this, ticket](std::vector<SharingGroup> groups) {
+    if (!ticket.isCurrent()) return;
+    groups_ = std::move(groups);
+    refresh();
+  });
 }
 
 void SharedExpensesView::scheduleRefresh() {
@@ -293,10 +294,9 @@ void SharedExpensesView::buildStateCard(State state) {
     connect(emptyAddPerson_, &QAbstractButton::clicked, this, [this] { addPerson(); });
     column->addWidget(emptyAddPerson_, 0, Qt::AlignLeft);
   } else {
-    stateText_ = wrappedText(pageText(state == State::failed
-                                          ? "Your shared expenses could not be read."
-                                          : "Loading…"),
-                             Step::body);
+    stateText_ = wrappedText(
+        pageText(state == State::failed ? "Your shared expenses could not be read." : "Loading…"),
+        Step::body);
     column->addWidget(stateText_);
   }
   stateCard_ = new kit::Card(content);
@@ -351,8 +351,8 @@ QWidget* SharedExpensesView::buildGroups() {
     auto* lines = new QVBoxLayout(button);
     lines->setContentsMargins(4, 4, 4, 4);
     lines->setSpacing(4);
-    auto* name = new KitLabel(QString::fromStdString(group.name), Step::bodyStrong,
-                              ColorToken::ink);
+    auto* name =
+        new KitLabel(QString::fromStdString(group.name), Step::bodyStrong, ColorToken::ink);
     auto* members = new KitLabel(QString::fromStdString(membersLine(store_, group)), Step::caption,
                                  ColorToken::inkSecondary);
     members->setWordWrap(true);
@@ -432,8 +432,11 @@ void SharedExpensesView::openPerson(const Uuid& accountID) {
 
 void SharedExpensesView::editGroup(SharingGroup group) {
   if (sheet_) return;
-  editingGroup_ = std::move(group);
-  present(nullptr);
+  const bool isNew =
+      std::none_of(groups_.begin(), groups_.end(),
+                   [&group](const SharingGroup& saved) { return saved.id == group.id; });
+  editingGroup_ = group;
+  present(new SharingGroupSheet(store_, std::move(group), isNew));
 }
 
 void SharedExpensesView::newGroup() { editGroup(SharingGroup{Uuid::random(), "", {}}); }

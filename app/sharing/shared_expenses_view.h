@@ -16,6 +16,7 @@
 
 #include "app/support/keyed_task.h"
 #include "core/sharing/sharing.h"
+#include "core/support/app_language.h"
 #include "core/support/uuid.h"
 
 class QScrollArea;
@@ -46,7 +47,8 @@ class SharedExpensesView : public QWidget {
 
   // The names of the listed people among a group's members, as a list of
   // the interface language; the others are left out.
-  static std::string membersLine(const CofferStore& store, const SharingGroup& group);
+  static std::string membersLine(const CofferStore& store, const SharingGroup& group,
+                                 const icu::Locale& base = systemLocale());
 
   State state() const noexcept { return state_; }
   const std::vector<SharingGroup>& groups() const noexcept { return groups_; }

@@ -113,6 +113,28 @@ TEST_F(SharedBalanceTexts, ARowShowsEachCurrencysNetLeavingOutTheSettledOnes) {
   for (const Case& c : cases) EXPECT_EQ(personShownAmounts(c.balances), c.shown) << c.name;
 }
 
+TEST_F(SharedBalanceTexts, NamesAreJoinedAsAListOfTheInterfaceLanguage) {
+  struct Case {
+    AppLanguage language;
+    const char* base;
+    std::vector<std::string> names;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {AppLanguage::english, "en_GB", {"Ana", "Ben", "Cruz"}, "Ana, Ben and Cruz"},
+      {AppLanguage::english, "en_US", {"Ana", "Ben", "Cruz"}, "Ana, Ben, and Cruz"},
+      {AppLanguage::english, "en_GB", {"Ana", "Ben"}, "Ana and Ben"},
+      {AppLanguage::spanish, "es_ES", {"Ana", "Ben", "Cruz"}, "Ana, Ben y Cruz"},
+      {AppLanguage::spanish, "en_GB", {"Ana", "Ben"}, "Ana y Ben"},
+      {AppLanguage::english, "en_GB", {"<i>Ana</i>"}, "<i>Ana</i>"},
+      {AppLanguage::english, "en_GB", {}, ""},
+  };
+  for (const Case& c : cases) {
+    publishLanguage(c.language);
+    EXPECT_EQ(joinedNames(c.names, icu::Locale(c.base)), c.joined) << c.joined;
+  }
+}
+
 TEST_F(SharedBalanceTexts, AMagnitudeDropsTheSignAndSaturatesAtTheBottom) {
   EXPECT_EQ(magnitudeOf(money(-2000, "EUR")), money(2000, "EUR"));
   EXPECT_EQ(magnitudeOf(money(2000, "EUR")), money(2000, "EUR"));
