@@ -24,6 +24,7 @@
 #include "app/sharing/person_name_sheet.h"
 #include "app/sharing/shared_balance_texts.h"
 #include "app/sharing/shared_balances.h"
+#include "app/sharing/shared_expense_editor.h"
 #include "app/sharing/sharing_group_sheet.h"
 #include "core/support/interface_texts.h"
 
@@ -415,7 +416,7 @@ QWidget* SharedExpensesView::buildActions() {
 void SharedExpensesView::addExpense() {
   if (sheet_) return;
   isAdding_ = true;
-  present(nullptr);
+  present(new SharedExpenseEditor(store_, std::nullopt, std::nullopt));
 }
 
 void SharedExpensesView::addPerson() {

@@ -17,9 +17,10 @@ using detail::Translation;
 
 // The parts of the Spanish catalogue, keyed by the English text.
 constexpr std::span<const Translation> (*kSpanishParts[])() = {
-    detail::spanishModelTexts,       detail::spanishLedgerTexts, detail::spanishAccountTexts,
-    detail::spanishScreenTexts,      detail::spanishHelpTexts,   detail::spanishSharedBalancesTexts,
-    detail::spanishSharingGroupTexts};
+    detail::spanishModelTexts,        detail::spanishLedgerTexts,
+    detail::spanishAccountTexts,      detail::spanishScreenTexts,
+    detail::spanishHelpTexts,         detail::spanishSharedBalancesTexts,
+    detail::spanishSharingGroupTexts, detail::spanishSharedExpenseTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -27,5 +27,7 @@ std::span<const Translation> spanishHelpTexts();
 std::span<const Translation> spanishSharedBalancesTexts();
 // The sharing group sheet's texts (sharing_group_texts_spanish.cpp).
 std::span<const Translation> spanishSharingGroupTexts();
+// The shared-expense editor's texts (shared_expense_texts_spanish.cpp).
+std::span<const Translation> spanishSharedExpenseTexts();
 
 }  // namespace coffer::detail

@@ -34,7 +34,6 @@ constexpr Translation kSpanishSharedBalancesTexts[] = {
      "dividir un gasto."},
     {"Taken off the list", "Quitadas de la lista"},
     {"Bring back", "Recuperar"},
-    {"New shared expense", "Nuevo gasto compartido"},
     {"Your shared expenses could not be read.", "No se han podido leer tus gastos compartidos."},
 };
 

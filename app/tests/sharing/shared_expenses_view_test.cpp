@@ -14,6 +14,7 @@
 #include "app/navigation/place_pages.h"
 #include "app/sharing/person_name_sheet.h"
 #include "app/sharing/shared_balances.h"
+#include "app/sharing/shared_expense_editor.h"
 #include "app/sharing/sharing_group_sheet.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/store_fixture.h"
@@ -286,7 +287,9 @@ TEST_F(SharedExpensesViewTest, TheActionRowOpensTheSheetsAndTheyResetOnClosing) 
 
   view->newExpenseButton()->click();
   EXPECT_TRUE(view->isAdding());
-  ASSERT_TRUE(view->sheet());
+  auto* editor = shownSheet<SharedExpenseEditor>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->editing());
   closeSheet();
   EXPECT_FALSE(view->isAdding());
 }
