@@ -209,6 +209,8 @@ std::string SharedExpensesView::membersLine(const CofferStore& store, const Shar
   return joinedNames(names, base);
 }
 
+kit::SheetHost* SharedExpensesView::sheet() const { return sheet_.data(); }
+
 void SharedExpensesView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   groupsTask_.update(store_.revision());

@@ -63,7 +63,7 @@ class SharedExpensesView : public QWidget {
   const std::optional<Uuid>& open() const noexcept { return open_; }
   const std::optional<SharingGroup>& editingGroup() const noexcept { return editingGroup_; }
   // The sheet showing, if any.
-  kit::SheetHost* sheet() const noexcept { return sheet_; }
+  kit::SheetHost* sheet() const;
 
   // The actions of the buttons.
   void addExpense();

@@ -100,4 +100,8 @@ std::vector<GalleryPage> payeePages();
 // The category pickers: the browser, the menu and the checklist.
 std::vector<GalleryPage> categoryPages();
 
+// The shared balances: totals cards, person rows, the person name sheet and
+// the shared expenses screen in its states.
+std::vector<GalleryPage> sharedBalancePages();
+
 }  // namespace coffer::gallery
