@@ -111,6 +111,15 @@ KitLabel* wrappedText(const QString& text, Step step) {
   return label;
 }
 
+// Deletes the widgets a layout holds, and the layout's items.
+void clearSharedLayout(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* widget = item->widget()) delete widget;
+    if (QLayout* inner = item->layout()) clearSharedLayout(inner);
+    delete item;
+  }
+}
+
 bool needsRedraw(StoreField field) {
   switch (field) {
     case StoreField::people:
@@ -157,6 +166,25 @@ SharedExpensesView::SharedExpensesView(CofferStore& store, QWidget* parent)
   body_ = new QVBoxLayout;
   body_->setSpacing(24);
   column->addLayout(body_);
+  full_ = new QWidget;
+  full_->setObjectName(QStringLiteral("sharedExpensesFull"));
+  auto* blocks = new QVBoxLayout(full_);
+  blocks->setContentsMargins(0, 0, 0, 0);
+  blocks->setSpacing(24);
+  totalsColumn_ = new QVBoxLayout;
+  totalsColumn_->setSpacing(24);
+  blocks->addLayout(totalsColumn_);
+  auto* people = new QWidget;
+  peopleColumn_ = cardColumn(people, 12);
+  peopleCard_ = new kit::Card(people);
+  peopleCard_->setObjectName(QStringLiteral("sharedPeopleCard"));
+  blocks->addWidget(peopleCard_);
+  groupsHolder_ = new QVBoxLayout;
+  blocks->addLayout(groupsHolder_);
+  archivedHolder_ = new QVBoxLayout;
+  blocks->addLayout(archivedHolder_);
+  blocks->addWidget(buildActions());
+  body_->addWidget(full_);
   column->addStretch(1);
   scroll_->setWidget(page);
   scroll_->viewport()->setAutoFillBackground(false);
@@ -241,32 +269,8 @@ void SharedExpensesView::scheduleRefresh() {
       Qt::QueuedConnection);
 }
 
-void SharedExpensesView::clearBody() {
-  while (QLayoutItem* item = body_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) delete widget;
-    delete item;
-  }
-  stateCard_ = nullptr;
-  stateText_ = nullptr;
-  emptyAddPerson_ = nullptr;
-  totalsCards_.clear();
-  personButtons_.clear();
-  groupsCard_ = nullptr;
-  groupsExplanation_ = nullptr;
-  groupButtons_.clear();
-  memberLines_.clear();
-  newGroup_ = nullptr;
-  archivedCard_ = nullptr;
-  archivedNames_.clear();
-  bringBack_.clear();
-  newExpense_ = nullptr;
-  addPerson_ = nullptr;
-}
-
 void SharedExpensesView::refresh() {
   refreshQueued_ = false;
-  const bool hadFocus = scroll_->widget()->isAncestorOf(QApplication::focusWidget());
-  clearBody();
   if (store_.didFailToLoad()) {
     state_ = State::failed;
   } else if (store_.isLoading() && store_.revision() == 0) {
@@ -276,15 +280,28 @@ void SharedExpensesView::refresh() {
   } else {
     state_ = State::full;
   }
-  if (state_ == State::full) {
-    buildFull();
-  } else {
-    buildStateCard(state_);
-  }
-  if (hadFocus) scroll_->widget()->setFocus();
+  showStateCard(state_);
+  full_->setVisible(state_ == State::full);
+  if (state_ != State::full) return;
+  showTotals();
+  showPeople();
+  showGroups();
+  showArchived();
 }
 
-void SharedExpensesView::buildStateCard(State state) {
+void SharedExpensesView::showStateCard(State state) {
+  if (drawnState_ == state) return;
+  drawnState_ = state;
+  if (stateCard_ != nullptr) {
+    // Its button may hold the focus it is about to lose.
+    const bool focused = stateCard_->isAncestorOf(QApplication::focusWidget());
+    delete stateCard_;
+    if (focused) scroll_->widget()->setFocus();
+  }
+  stateCard_ = nullptr;
+  stateText_ = nullptr;
+  emptyAddPerson_ = nullptr;
+  if (state == State::full) return;
   auto* content = new QWidget;
   QVBoxLayout* column = cardColumn(content, 8);
   if (state == State::empty) {
@@ -304,51 +321,77 @@ void SharedExpensesView::buildStateCard(State state) {
   }
   stateCard_ = new kit::Card(content);
   stateCard_->setObjectName(QStringLiteral("sharedStateCard"));
-  body_->addWidget(stateCard_);
+  body_->insertWidget(0, stateCard_);
 }
 
-void SharedExpensesView::buildFull() {
-  for (CofferStore::SharedTotals& totals : store_.sharedTotals()) {
-    auto* card = new SharedTotalsCard(std::move(totals));
+void SharedExpensesView::showTotals() {
+  std::vector<CofferStore::SharedTotals> totals = store_.sharedTotals();
+  if (shownTotals_ == totals) return;
+  clearSharedLayout(totalsColumn_);
+  totalsCards_.clear();
+  for (const CofferStore::SharedTotals& each : totals) {
+    auto* card = new SharedTotalsCard(each);
     totalsCards_.push_back(card);
-    body_->addWidget(card);
+    totalsColumn_->addWidget(card);
   }
-  body_->addWidget(buildPeople());
-  body_->addWidget(buildGroups());
-  if (QWidget* archived = buildArchived()) body_->addWidget(archived);
-  body_->addWidget(buildActions());
+  shownTotals_ = std::move(totals);
 }
 
-QWidget* SharedExpensesView::buildPeople() {
-  auto* content = new QWidget;
-  QVBoxLayout* column = cardColumn(content, 12);
-  for (CofferStore::SharedPerson& person : store_.sharedPeople()) {
-    auto* button = new kit::RowButton;
-    button->setAccessibleName(QString::fromStdString(person.name));
-    const Uuid id = person.id();
-    auto* inside = new QHBoxLayout(button);
-    inside->setContentsMargins(4, 4, 4, 4);
-    inside->addWidget(new PersonRow(std::move(person)));
-    connect(button, &QAbstractButton::clicked, this, [this, id] { openPerson(id); });
+// A row that did not change keeps its widget; the others are made anew.
+void SharedExpensesView::showPeople() {
+  std::vector<CofferStore::SharedPerson> people = store_.sharedPeople();
+  if (people == shownPeople_) return;
+  std::vector<kit::RowButton*> kept(people.size(), nullptr);
+  std::vector<bool> taken(shownPeople_.size(), false);
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    for (std::size_t j = 0; j < shownPeople_.size(); ++j) {
+      if (taken[j] || !(shownPeople_[j] == people[i])) continue;
+      taken[j] = true;
+      kept[i] = personButtons_[j];
+      break;
+    }
+  }
+  while (QLayoutItem* item = peopleColumn_->takeAt(0)) delete item;
+  for (std::size_t j = 0; j < personButtons_.size(); ++j)
+    if (!taken[j]) delete personButtons_[j];
+  personButtons_.clear();
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    kit::RowButton* button = kept[i];
+    if (button == nullptr) {
+      button = new kit::RowButton;
+      button->setAccessibleName(QString::fromStdString(people[i].name));
+      auto* inside = new QHBoxLayout(button);
+      inside->setContentsMargins(4, 4, 4, 4);
+      inside->addWidget(new PersonRow(people[i]));
+      connect(button, &QAbstractButton::clicked, this,
+              [this, id = people[i].id()] { openPerson(id); });
+    }
     personButtons_.push_back(button);
-    column->addWidget(button);
+    peopleColumn_->addWidget(button);
   }
-  auto* card = new kit::Card(content);
-  card->setObjectName(QStringLiteral("sharedPeopleCard"));
-  return card;
+  shownPeople_ = std::move(people);
 }
 
-QWidget* SharedExpensesView::buildGroups() {
+void SharedExpensesView::showGroups() {
+  std::vector<ShownGroup> shown;
+  shown.reserve(groups_.size());
+  for (const SharingGroup& group : groups_) shown.emplace_back(group, membersLine(store_, group));
+  if (shownGroups_ == shown) return;
+  clearSharedLayout(groupsHolder_);
+  groupButtons_.clear();
+  memberLines_.clear();
+  groupsExplanation_ = nullptr;
+
   auto* content = new QWidget;
   QVBoxLayout* column = cardColumn(content, 8);
   column->addWidget(new KitLabel(pageText("Groups"), Step::callout, ColorToken::inkSecondary));
-  if (groups_.empty()) {
+  if (shown.empty()) {
     groupsExplanation_ = wrappedText(pageText("A flat, a trip or a team: people who often share, "
                                               "chosen at once when you split an expense."),
                                      Step::caption);
     column->addWidget(groupsExplanation_);
   }
-  for (const SharingGroup& group : groups_) {
+  for (const auto& [group, line] : shown) {
     auto* button = new kit::RowButton;
     button->setAccessibleName(QString::fromStdString(group.name));
     auto* lines = new QVBoxLayout(button);
@@ -356,13 +399,13 @@ QWidget* SharedExpensesView::buildGroups() {
     lines->setSpacing(4);
     auto* name =
         new KitLabel(QString::fromStdString(group.name), Step::bodyStrong, ColorToken::ink);
-    auto* members = new KitLabel(QString::fromStdString(membersLine(store_, group)), Step::caption,
-                                 ColorToken::inkSecondary);
+    auto* members =
+        new KitLabel(QString::fromStdString(line), Step::caption, ColorToken::inkSecondary);
     members->setWordWrap(true);
     lines->addWidget(name);
     lines->addWidget(members);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    connect(button, &QAbstractButton::clicked, this, [this, group] { editGroup(group); });
+    connect(button, &QAbstractButton::clicked, this, [this, group = group] { editGroup(group); });
     groupButtons_.push_back(button);
     memberLines_.push_back(members);
     column->addWidget(button);
@@ -372,32 +415,40 @@ QWidget* SharedExpensesView::buildGroups() {
   column->addWidget(newGroup_, 0, Qt::AlignLeft);
   groupsCard_ = new kit::Card(content);
   groupsCard_->setObjectName(QStringLiteral("sharedGroupsCard"));
-  return groupsCard_;
+  groupsHolder_->addWidget(groupsCard_);
+  shownGroups_ = std::move(shown);
 }
 
-QWidget* SharedExpensesView::buildArchived() {
-  const std::vector<Account> archived = store_.archivedPeople();
-  if (archived.empty()) return nullptr;
-  auto* content = new QWidget;
-  QVBoxLayout* column = cardColumn(content, 8);
-  column->addWidget(
-      new KitLabel(pageText("Taken off the list"), Step::callout, ColorToken::inkSecondary));
-  for (const Account& account : archived) {
-    auto* row = new QHBoxLayout;
-    auto* name = new KitLabel(QString::fromStdString(account.name), Step::body, ColorToken::ink);
-    name->setElided(true);
-    auto* back = plainButton("Bring back", kit::ButtonStyle::secondary);
-    back->setAccessibleDescription(name->text());
-    connect(back, &QAbstractButton::clicked, this, [this, account] { bringBack(account); });
-    row->addWidget(name, 1);
-    row->addWidget(back);
-    column->addLayout(row);
-    archivedNames_.push_back(name);
-    bringBack_.push_back(back);
+void SharedExpensesView::showArchived() {
+  std::vector<Account> archived = store_.archivedPeople();
+  if (shownArchived_ == archived) return;
+  clearSharedLayout(archivedHolder_);
+  archivedCard_ = nullptr;
+  archivedNames_.clear();
+  bringBack_.clear();
+  if (!archived.empty()) {
+    auto* content = new QWidget;
+    QVBoxLayout* column = cardColumn(content, 8);
+    column->addWidget(
+        new KitLabel(pageText("Taken off the list"), Step::callout, ColorToken::inkSecondary));
+    for (const Account& account : archived) {
+      auto* row = new QHBoxLayout;
+      auto* name = new KitLabel(QString::fromStdString(account.name), Step::body, ColorToken::ink);
+      name->setElided(true);
+      auto* back = plainButton("Bring back", kit::ButtonStyle::secondary);
+      back->setAccessibleDescription(name->text());
+      connect(back, &QAbstractButton::clicked, this, [this, account] { bringBack(account); });
+      row->addWidget(name, 1);
+      row->addWidget(back);
+      column->addLayout(row);
+      archivedNames_.push_back(name);
+      bringBack_.push_back(back);
+    }
+    archivedCard_ = new kit::Card(content);
+    archivedCard_->setObjectName(QStringLiteral("sharedArchivedCard"));
+    archivedHolder_->addWidget(archivedCard_);
   }
-  archivedCard_ = new kit::Card(content);
-  archivedCard_->setObjectName(QStringLiteral("sharedArchivedCard"));
-  return archivedCard_;
+  shownArchived_ = std::move(archived);
 }
 
 QWidget* SharedExpensesView::buildActions() {

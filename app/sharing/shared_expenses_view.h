@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/model/coffer_store.h"
 #include "app/support/keyed_task.h"
 #include "core/sharing/sharing.h"
 #include "core/support/app_language.h"
@@ -102,12 +104,11 @@ class SharedExpensesView : public QWidget {
 
  private:
   void scheduleRefresh();
-  void clearBody();
-  void buildStateCard(State state);
-  void buildFull();
-  QWidget* buildPeople();
-  QWidget* buildGroups();
-  QWidget* buildArchived();
+  void showStateCard(State state);
+  void showTotals();
+  void showPeople();
+  void showGroups();
+  void showArchived();
   QWidget* buildActions();
   void loadGroups(RunTicket ticket);
   void present(QWidget* content);
@@ -127,8 +128,22 @@ class SharedExpensesView : public QWidget {
   std::optional<SharingGroup> editingGroup_;
   QPointer<kit::SheetHost> sheet_;
 
+  // What is drawn now, to leave alone what did not change.
+  using ShownGroup = std::pair<SharingGroup, std::string>;
+  std::optional<State> drawnState_;
+  std::optional<std::vector<CofferStore::SharedTotals>> shownTotals_;
+  std::vector<CofferStore::SharedPerson> shownPeople_;
+  std::optional<std::vector<ShownGroup>> shownGroups_;
+  std::optional<std::vector<Account>> shownArchived_;
+
   QScrollArea* scroll_ = nullptr;
   QVBoxLayout* body_ = nullptr;
+  QWidget* full_ = nullptr;
+  QVBoxLayout* totalsColumn_ = nullptr;
+  kit::Card* peopleCard_ = nullptr;
+  QVBoxLayout* peopleColumn_ = nullptr;
+  QVBoxLayout* groupsHolder_ = nullptr;
+  QVBoxLayout* archivedHolder_ = nullptr;
   kit::KitLabel* title_ = nullptr;
   kit::KitLabel* subtitle_ = nullptr;
   kit::Card* stateCard_ = nullptr;

@@ -43,6 +43,11 @@ std::vector<QString> texts(const std::vector<kit::KitLabel*>& labels) {
   return shown;
 }
 
+// Whether the widget is drawn on the page.
+bool shows(const SharedExpensesView& page, const QWidget* widget) {
+  return widget != nullptr && widget->isVisibleTo(&page);
+}
+
 class SharedExpensesViewTest : public ::testing::Test {
  protected:
   void SetUp() override { publishLanguage(AppLanguage::english); }
@@ -110,11 +115,9 @@ TEST_F(SharedExpensesViewTest, BeforeTheFirstLoadAndAfterAFailedOneNothingLooksE
   QCoreApplication::processEvents();
   EXPECT_EQ(page.state(), State::failed);
   EXPECT_EQ(page.stateText()->text(), QStringLiteral("Your shared expenses could not be read."));
-  for (const SharedExpensesView* shown : {&page}) {
-    EXPECT_EQ(shown->emptyAddPersonButton(), nullptr);
-    EXPECT_EQ(shown->groupsCard(), nullptr);
-    EXPECT_EQ(shown->newExpenseButton(), nullptr);
-  }
+  EXPECT_EQ(page.emptyAddPersonButton(), nullptr);
+  EXPECT_FALSE(shows(page, page.groupsCard()));
+  EXPECT_FALSE(shows(page, page.newExpenseButton()));
 }
 
 TEST_F(SharedExpensesViewTest, WithOnlyPeopleTakenOffTheListOnlyTheEmptyCardShows) {
@@ -129,11 +132,10 @@ TEST_F(SharedExpensesViewTest, WithOnlyPeopleTakenOffTheListOnlyTheEmptyCardShow
   EXPECT_EQ(view->stateText()->text(),
             QStringLiteral("Add the people you share expenses with. What each one owes you, or "
                            "you them, shows here, and settling up clears it."));
-  EXPECT_EQ(view->groupsCard(), nullptr);
-  EXPECT_EQ(view->archivedCard(), nullptr);
-  EXPECT_TRUE(view->totalsCards().empty());
-  EXPECT_EQ(view->newExpenseButton(), nullptr);
-  EXPECT_EQ(view->addPersonButton(), nullptr);
+  EXPECT_FALSE(shows(*view, view->groupsCard()));
+  EXPECT_FALSE(shows(*view, view->archivedCard()));
+  EXPECT_FALSE(shows(*view, view->newExpenseButton()));
+  EXPECT_FALSE(shows(*view, view->addPersonButton()));
 
   // Its button adds a person; the name of one taken off the list brings them back.
   view->emptyAddPersonButton()->click();
@@ -147,6 +149,9 @@ TEST_F(SharedExpensesViewTest, WithOnlyPeopleTakenOffTheListOnlyTheEmptyCardShow
   EXPECT_FALSE(view->isAddingPerson());
   reload();
   EXPECT_EQ(view->state(), State::full);
+  EXPECT_EQ(view->stateCard(), nullptr);
+  EXPECT_TRUE(shows(*view, view->groupsCard()));
+  EXPECT_TRUE(shows(*view, view->newExpenseButton()));
   ASSERT_EQ(view->personButtons().size(), 1u);
   EXPECT_EQ(view->personButtons()[0]->accessibleName(), QStringLiteral("Kim"));
 }
@@ -169,6 +174,19 @@ TEST_F(SharedExpensesViewTest, APersonIsListedOnceAndOpensOnTheFirstBalance) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->figures().size(), 2u);
 
+  // A changed balance makes that row again and keeps the others.
+  const std::vector<kit::RowButton*> before = view->personButtons();
+  std::vector<AccountBalance> people = s.store.people();
+  for (AccountBalance& balance : people)
+    if (balance.account.id == kim.id) balance.current = Money(-100, CurrencyCode("GBP"));
+  s.store.setPeople(people);
+  settle();
+  ASSERT_EQ(view->personButtons().size(), 2u);
+  EXPECT_EQ(view->personButtons()[0], before[0]);
+  EXPECT_NE(view->personButtons()[1], before[1]);
+  const auto* kimsRow = view->personButtons()[1]->findChild<PersonRow*>();
+  EXPECT_EQ(kimsRow->statusLabel()->text(), QStringLiteral("You owe them"));
+
   view->personButtons()[0]->click();
   EXPECT_EQ(view->open(), ana.id);
   ASSERT_TRUE(view->sheet());
@@ -190,7 +208,7 @@ TEST_F(SharedExpensesViewTest, PeopleTakenOffTheListAreListedOnceAndComeBackToge
 
   waitFor(view->bringBack(s.store.archivedPeople().front()));
   reload();
-  EXPECT_EQ(view->archivedCard(), nullptr);
+  EXPECT_FALSE(shows(*view, view->archivedCard()));
   ASSERT_EQ(view->personButtons().size(), 2u);
   const auto* row = view->personButtons()[1]->findChild<PersonRow*>();
   EXPECT_EQ(row->person().balances.size(), 2u);
