@@ -27,14 +27,16 @@ std::string totalsHeadline(std::int64_t owedToYou, std::int64_t youOwe) {
 std::optional<std::string> perPersonShareText(const std::optional<Money>& amount,
                                               std::int64_t count, const icu::Locale& base) {
   if (!amount || amount->minorUnits <= 0 || count < 2) return std::nullopt;
-  const std::vector<Money> parts = amount->split(count);
+  // The parts of an even split, worked out without listing them: the first
+  // carries one more unit when the count does not divide the amount.
+  const std::int64_t each = amount->minorUnits / count;
+  const Money last(each, amount->currency);
+  const Money firstPart(amount->minorUnits % count == 0 ? each : each + 1, amount->currency);
   const std::string locale = appLanguageLocale(publishedLanguage(), base).getName();
-  const std::string first = formatted(parts.front(), locale);
-  if (parts.front() == parts.back())
-    return localizedInAppLanguage("{amount} each", {{"amount", first}}, base);
+  const std::string first = formatted(firstPart, locale);
+  if (firstPart == last) return localizedInAppLanguage("{amount} each", {{"amount", first}}, base);
   return localizedInAppLanguage("{first} or {last} each",
-                                {{"first", first}, {"last", formatted(parts.back(), locale)}},
-                                base);
+                                {{"first", first}, {"last", formatted(last, locale)}}, base);
 }
 
 std::vector<Money> personShownAmounts(const std::vector<AccountBalance>& balances) {
