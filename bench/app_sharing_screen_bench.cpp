@@ -1,5 +1,5 @@
 // The shared expenses screen over the ten-year ledger grown with people
-// (bench/ledger_fixture.h, addPeopleLoad: 120 people, 40 of them also in
+// (bench/ledger_fixture.h, addSharedExpensesLoad: 120 people, 40 of them also in
 // USD, 20 taken off the list, 15 groups), read through the app model:
 // opening the page (every card and row built, the groups read once), a new
 // revision of the app model (the groups read again, the page drawn again)
@@ -30,7 +30,7 @@ T settled(QFuture<T> future) {
 CofferStore& loadedStore() {
   static CofferStore* store = [] {
     auto& ledger = bench::sharedLedger();
-    bench::addPeopleLoad(ledger);
+    bench::addSharedExpensesLoad(ledger);
     bench::useProgramPageCache(ledger);
     auto* made = new CofferStore(std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}),
                                  std::nullopt, nullptr);

@@ -21,8 +21,9 @@
 //
 // addCategoryLoad grows the categories to 1,500 for the category pickers'
 // benchmarks, leaving every transaction as it is; addPayeeLoad grows the
-// payees to 3,000 for the shop browser's; addPeopleLoad adds the people of
-// shared expenses and their groups for the shared expenses screen's.
+// payees to 3,000 for the shop browser's; addSharedExpensesLoad adds
+// people of shared expenses and their groups for the shared expenses
+// screen's.
 //
 // For the transaction editor's benchmarks, which need no database:
 // generatedCategoryIDs() gives up to 2,000 category identifiers and
@@ -728,8 +729,8 @@ inline void addPayeeLoad(Ledger& ledger) {
   });
 }
 
-// The people that addPeopleLoad adds.
-struct PeopleLoadShape {
+// The people that addSharedExpensesLoad adds.
+struct SharedExpensesLoadShape {
   static constexpr int people = 120;    // an account in EUR each
   static constexpr int inDollars = 40;  // every third also in USD
   static constexpr int takenOff = 20;   // archived, one EUR account each
@@ -740,7 +741,7 @@ struct PeopleLoadShape {
 // are what each owes or is owed (no transactions), some in two currencies,
 // some archived, and sharing groups over them, from a seeded generator of
 // their own, in one write. Run once per ledger.
-inline void addPeopleLoad(Ledger& ledger) {
+inline void addSharedExpensesLoad(Ledger& ledger) {
   static constexpr std::array<const char*, 12> names = {"Ana",   "Benjamín", "Carmen", "Dolores",
                                                         "Elías", "Fátima",   "Gael",   "Héctor",
                                                         "Inés",  "Jorge",    "Lucía",  "Martín"};
@@ -763,20 +764,20 @@ inline void addPeopleLoad(Ledger& ledger) {
     added.push_back(a);
     return a.id;
   };
-  for (int i = 0; i < PeopleLoadShape::people; ++i) {
+  for (int i = 0; i < SharedExpensesLoadShape::people; ++i) {
     const std::string name =
         std::string(names[static_cast<std::size_t>(i) % names.size()]) + " " + std::to_string(i);
     listed.push_back(person(name, eur, false));
     if (i % 3 == 0) person(name, usd, false);
   }
-  for (int i = 0; i < PeopleLoadShape::takenOff; ++i)
+  for (int i = 0; i < SharedExpensesLoadShape::takenOff; ++i)
     archived.push_back(person("Gone " + std::to_string(i), eur, true));
   const Timestamp now = timestampNow();
   ledger.database->writer().write([&](Connection& db) {
     for (const Account& a : added) AccountRecord::fromAccount(a, now).insert(db);
   });
   SqlSharingRepository sharing(*ledger.database);
-  for (int g = 0; g < PeopleLoadShape::groups; ++g) {
+  for (int g = 0; g < SharedExpensesLoadShape::groups; ++g) {
     SharingGroup group{detail::uuidFrom(random), "Group " + std::to_string(g), {}};
     const std::int64_t size = detail::uniform(random, 4, 8);
     for (std::int64_t m = 0; m < size; ++m) {

@@ -213,6 +213,11 @@ TEST_F(SharedExpensesViewTest, PeopleTakenOffTheListAreListedOnceAndComeBackToge
   const auto* row = view->personButtons()[1]->findChild<PersonRow*>();
   EXPECT_EQ(row->person().balances.size(), 2u);
   EXPECT_FALSE(s.store.writeFailure());
+
+  // An account that is no person's any more is refused and the rows stay.
+  waitFor(view->bringBack(testing::makeAccount("Everyday")));
+  EXPECT_EQ(s.store.writeFailure(), "That account is not a person's.");
+  EXPECT_EQ(view->personButtons().size(), 2u);
 }
 
 TEST_F(SharedExpensesViewTest, AGroupNamesOnlyItsListedPeopleAndOpensAsSaved) {
