@@ -85,6 +85,7 @@
 #include "db/access/stored_time.h"
 #include "db/keys/database_key.h"
 #include "db/records/account_record.h"
+#include "db/records/ledger_records.h"
 #include "db/records/reference_records.h"
 #include "db/repositories/sql_attachment_repository.h"
 #include "db/repositories/sql_ledger_settings.h"
@@ -788,6 +789,60 @@ inline void addSharedExpensesLoad(Ledger& ledger) {
     }
     sharing.saveGroup(group, now);
   }
+}
+
+// Adds 60 people of shared expenses for the person sheet: a person account
+// each in euros, a second one in the first foreign currency for every third
+// person, and 3,000 settle-ups between them and the first account, spread
+// over the ten years, in one write. Their account ids, euros first, in
+// order. Run once per ledger.
+inline std::vector<Uuid> addPeopleLoad(Ledger& ledger) {
+  static constexpr int people = 60;
+  static constexpr int settlements = 3000;
+  detail::Random random(6060);
+  const CurrencyCode foreign = ledger.foreign.empty() ? ledger.base : ledger.foreign.front();
+  std::vector<Account> added;
+  for (int i = 0; i < people; ++i) {
+    const std::string name = "Person " + std::to_string(i);
+    for (const CurrencyCode& currency : {ledger.base, foreign}) {
+      if (currency == foreign && (i % 3 != 0 || foreign == ledger.base)) continue;
+      added.push_back(
+          Account{.id = detail::uuidFrom(random),
+                  .name = name,
+                  .type = AccountType::person,
+                  .currency = currency,
+                  .openingBalance = Money(0, currency),
+                  .openingDate = ledger.firstDay,
+                  .sortOrder = static_cast<std::int64_t>(ledger.accounts.size() + added.size())});
+    }
+  }
+  const Account& own = ledger.accounts.front();
+  const std::int64_t days = ledger.firstDay.days(ledger.lastDay);
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (const Account& a : added) AccountRecord::fromAccount(a, now).insert(db);
+    for (int i = 0; i < settlements; ++i) {
+      const Account& person = added[static_cast<std::size_t>(i) % added.size()];
+      if (person.currency != own.currency) continue;
+      const std::int64_t minor = detail::uniform(random, 100, 20000);
+      const bool theyPaid = i % 2 == 0;
+      LedgerTransaction t;
+      t.id = detail::uuidFrom(random);
+      t.date = ledger.firstDay.addingDays(detail::uniform(random, 0, days));
+      t.status = TransactionStatus::pending;
+      t.entries = {Entry{.id = detail::uuidFrom(random),
+                         .accountID = theyPaid ? person.id : own.id,
+                         .amount = Money(-minor, own.currency)},
+                   Entry{.id = detail::uuidFrom(random),
+                         .accountID = theyPaid ? own.id : person.id,
+                         .amount = Money(minor, own.currency)}};
+      TransactionRecord::fromTransaction(t, now).insert(db);
+      EntryRecord::replaceAll(db, t, now);
+    }
+  });
+  std::vector<Uuid> ids;
+  for (const Account& a : added) ids.push_back(a.id);
+  return ids;
 }
 
 // `count` new payees that together become the payee of `transactions` live

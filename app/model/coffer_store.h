@@ -461,6 +461,10 @@ class CofferStore : public QObject {
   QFuture<bool> renamePerson(Account account, std::string name);
   QFuture<void> restorePerson(Account account);
   QFuture<bool> removePerson(AccountBalance first);
+  // A pending transfer between the person's account in the amount's currency
+  // and the user's `account`, from the person when `theyPaid`. False without
+  // a space (nothing shown) or when the write is refused (reported).
+  QFuture<bool> settleUp(Uuid person, Uuid account, Money amount, bool theyPaid, CalendarDate date);
   // Each person's part lands on their account in the expense's currency.
   QFuture<bool> saveSharedExpense(SharedExpense expense, std::optional<Uuid> transactionID);
 

@@ -165,6 +165,15 @@ QFuture<bool> CofferStore::removePerson(AccountBalance first) {
   });
 }
 
+QFuture<bool> CofferStore::settleUp(Uuid person, Uuid account, Money amount, bool theyPaid,
+                                    CalendarDate date) {
+  if (!environment_) return ready(false);
+  return reportedDone(
+      *this, [sharing = environment_->sharing, person, account, amount, theyPaid, date]() mutable {
+        sharing.settleUp(person, account, amount, date, theyPaid);
+      });
+}
+
 QFuture<bool> CofferStore::saveSharedExpense(SharedExpense expense,
                                              std::optional<Uuid> transactionID) {
   if (!environment_) return ready(false);

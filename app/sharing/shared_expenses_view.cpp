@@ -22,6 +22,7 @@
 #include "app/model/coffer_store.h"
 #include "app/navigation/place_pages.h"
 #include "app/sharing/person_name_sheet.h"
+#include "app/sharing/person_sheet.h"
 #include "app/sharing/shared_balance_texts.h"
 #include "app/sharing/shared_balances.h"
 #include "app/sharing/shared_expense_editor.h"
@@ -137,9 +138,10 @@ bool needsRedraw(StoreField field) {
 
 }  // namespace
 
-SharedExpensesView::SharedExpensesView(CofferStore& store, QWidget* parent)
+SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator, QWidget* parent)
     : QWidget(parent),
       store_(store),
+      navigator_(navigator),
       groupsLoad_(QtFuture::makeReadyFuture()),
       groupsTask_([this](const std::int64_t&, RunTicket ticket) { loadGroups(ticket); }) {
   setObjectName(QStringLiteral("sharedExpensesView"));
@@ -481,7 +483,7 @@ void SharedExpensesView::addPerson() {
 void SharedExpensesView::openPerson(const Uuid& accountID) {
   if (sheet_) return;
   open_ = accountID;
-  present(nullptr);
+  present(new PersonSheet(store_, accountID, navigator_));
 }
 
 void SharedExpensesView::editGroup(SharingGroup group) {
@@ -500,10 +502,6 @@ QFuture<void> SharedExpensesView::bringBack(const Account& account) {
 }
 
 void SharedExpensesView::present(QWidget* content) {
-  if (content == nullptr) {
-    sheetClosed();
-    return;
-  }
   sheet_ = new kit::SheetHost(content, window());
   sheet_->sheetChromeForwarding(kit::hidesAmounts(this));
   connect(sheet_, &QDialog::finished, this, [this] { sheetClosed(); });
@@ -520,7 +518,7 @@ void SharedExpensesView::sheetClosed() {
 void addSharingPlace(PlacePages& pages) {
   pages.add(Destination::shared, [](const PageObjects& objects) -> QWidget* {
     if (objects.store == nullptr) return nullptr;
-    return new SharedExpensesView(*objects.store);
+    return new SharedExpensesView(*objects.store, objects.navigator);
   });
 }
 

@@ -27,6 +27,7 @@ class QVBoxLayout;
 namespace coffer {
 
 class CofferStore;
+class Navigator;
 class PlacePages;
 
 namespace kit {
@@ -44,7 +45,10 @@ class SharedExpensesView : public QWidget {
   // What the page shows under its header.
   enum class State { loading, failed, empty, full };
 
-  explicit SharedExpensesView(CofferStore& store, QWidget* parent = nullptr);
+  // `navigator` (may be null: the window has none) goes to the person sheet,
+  // which asks it to show a person's transactions.
+  explicit SharedExpensesView(CofferStore& store, Navigator* navigator = nullptr,
+                              QWidget* parent = nullptr);
   ~SharedExpensesView() override;
 
   // The names of the listed people among a group's members, as a list of
@@ -115,6 +119,7 @@ class SharedExpensesView : public QWidget {
   void sheetClosed();
 
   CofferStore& store_;
+  Navigator* navigator_;
   State state_ = State::loading;
   std::vector<SharingGroup> groups_;
   int groupReads_ = 0;

@@ -29,5 +29,7 @@ std::span<const Translation> spanishSharedBalancesTexts();
 std::span<const Translation> spanishSharingGroupTexts();
 // The shared-expense editor's texts (shared_expense_texts_spanish.cpp).
 std::span<const Translation> spanishSharedExpenseTexts();
+// The person sheet's texts (person_texts_spanish.cpp).
+std::span<const Translation> spanishPersonTexts();
 
 }  // namespace coffer::detail

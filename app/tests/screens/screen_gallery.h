@@ -69,6 +69,8 @@ std::vector<GalleryPage> keypadPages();
 // The help: the topic list, topic pages, the topic sheet and its button.
 std::vector<GalleryPage> helpPages();
 std::vector<GalleryPage> currencyPages();
+// The person sheet of shared expenses.
+std::vector<GalleryPage> personSheetPages();
 std::vector<GalleryPage> fieldPages();
 // The library tabs of each tab group, several places selected in turn.
 std::vector<GalleryPage> libraryTabPages();

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::menusPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::categoryEditorPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::payeePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::personSheetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedBalancePages()) pages.push_back(std::move(page));
   for (const auto& page : pages) {

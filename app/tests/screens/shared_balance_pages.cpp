@@ -154,7 +154,7 @@ class NameSheetScene : public SharingPage {
   explicit NameSheetScene(GalleryLanguage language) {
     fillLedger(model(), language);
     model().load();
-    auto* view = new SharedExpensesView(model().store, this);
+    auto* view = new SharedExpensesView(model().store, nullptr, this);
     kit::setScreenPresentation(view, kit::ScreenPresentation::place);
     awaitGroups(view);
     backdrop_ = view;

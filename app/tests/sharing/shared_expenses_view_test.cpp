@@ -13,6 +13,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/navigation/place_pages.h"
 #include "app/sharing/person_name_sheet.h"
+#include "app/sharing/person_sheet.h"
 #include "app/sharing/shared_balances.h"
 #include "app/sharing/shared_expense_editor.h"
 #include "app/sharing/sharing_group_sheet.h"
@@ -189,7 +190,9 @@ TEST_F(SharedExpensesViewTest, APersonIsListedOnceAndOpensOnTheFirstBalance) {
 
   view->personButtons()[0]->click();
   EXPECT_EQ(view->open(), ana.id);
-  ASSERT_TRUE(view->sheet());
+  auto* sheet = shownSheet<PersonSheet>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->personID(), ana.id);
   closeSheet();
   EXPECT_FALSE(view->open());
 }
