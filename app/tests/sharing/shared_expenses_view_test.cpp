@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 #include "app/kit/amount_text.h"
 #include "app/kit/button_styles.h"
@@ -318,6 +319,28 @@ TEST_F(SharedExpensesViewTest, TheActionRowOpensTheSheetsAndTheyResetOnClosing) 
   EXPECT_FALSE(editor->editing());
   closeSheet();
   EXPECT_FALSE(view->isAdding());
+}
+
+TEST_F(SharedExpensesViewTest, EachActionHasItsControlKey) {
+  seed({person("Ana", "EUR")});
+  reload();
+  show();
+  const auto press = [&](Qt::Key key) {
+    view->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return view->isActiveWindow(); }));
+    QTest::keyClick(view.get(), key, Qt::ControlModifier);
+  };
+  press(Qt::Key_E);
+  EXPECT_NE(shownSheet<SharedExpenseEditor>(), nullptr);
+  closeSheet();
+  press(Qt::Key_P);
+  EXPECT_NE(shownSheet<PersonNameSheet>(), nullptr);
+  closeSheet();
+  press(Qt::Key_G);
+  auto* group = shownSheet<SharingGroupSheet>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->editing().isNew());
+  closeSheet();
 }
 
 TEST(SharingPlace, ThePlaceShowsTheSharedExpensesPage) {
