@@ -23,6 +23,7 @@
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
+#include "app/sharing/shared_balance_texts.h"
 #include "app/support/no_open_space.h"
 #include "core/support/interface_texts.h"
 
@@ -371,7 +372,7 @@ void SharedExpenseEditor::buildSharedSection() {
   QVBoxLayout* splitColumn = expense_sheet::paddedColumn(splitRow_);
   split_ = new SplitModePicker;
   splitColumn->addWidget(
-      expense_sheet::titledLine(expense_sheet::uiText("How it is split"), split_, 220));
+      expense_sheet::titledLine(expense_sheet::uiText("How it is split"), split_, 0));
   partsNote_ = new kit::MissingNote<Field>(Field::parts);
   splitColumn->addWidget(partsNote_);
   sharedSection_->addRow(splitRow_);
@@ -519,15 +520,16 @@ void SharedExpenseEditor::refresh() {
   refreshTexts();
 }
 
-std::optional<std::string> SharedExpenseEditor::eachText() const { return std::nullopt; }
+std::optional<std::string> SharedExpenseEditor::eachText() const {
+  if (draft_.byAmounts) return std::nullopt;
+  return perPersonShareText(draft_.read(draft_.amount, context_), draft_.splitCount());
+}
 
 void SharedExpenseEditor::refreshTexts() {
   yourPart_->setPlaceholderText(QString::fromStdString(draft_.defaultYourPartText(context_)));
   QStringList footer;
-  if (!draft_.byAmounts) {
-    if (const std::optional<std::string> each = eachText())
-      footer.push_back(QString::fromStdString(*each));
-  }
+  if (const std::optional<std::string> each = eachText())
+    footer.push_back(QString::fromStdString(*each));
   if (!draft_.includesYou)
     footer.push_back(expense_sheet::uiText(
         "With no part of yours nothing is spending: all of it is owed to you."));

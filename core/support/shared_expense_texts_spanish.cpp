@@ -6,7 +6,6 @@ namespace coffer::detail {
 namespace {
 
 constexpr Translation kSpanishSharedExpenseTexts[] = {
-    {"New shared expense", "Nuevo gasto compartido"},
     {"Shared expense", "Gasto compartido"},
     {"Who paid", "Quién pagó"},
     {"You", "Tú"},

@@ -101,6 +101,8 @@ std::vector<GalleryPage> categoryEditorPages();
 std::vector<GalleryPage> payeePages();
 // The category pickers: the browser, the menu and the checklist.
 std::vector<GalleryPage> categoryPages();
+// The shared-expense editor new, filled for each payer and split, refused.
+std::vector<GalleryPage> sharedExpensePages();
 
 // The shared balances: totals cards, person rows, the person name sheet and
 // the shared expenses screen in its states.

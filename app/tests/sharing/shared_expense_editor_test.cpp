@@ -18,6 +18,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/switch_style.h"
+#include "app/sharing/shared_balance_texts.h"
 #include "app/tests/support/live_space_fixture.h"
 #include "app/tests/support/pool_hold.h"
 #include "app/tests/support/recording_feedback_sink.h"
@@ -35,6 +36,15 @@ using testing::StoreSpace;
 using testing::waitFor;
 
 Money eur(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
+
+// The stored transaction lists people by identifier: compare in one order.
+std::vector<SharedExpense::Share> sorted(std::vector<SharedExpense::Share> shares) {
+  std::sort(shares.begin(), shares.end(), [](const auto& a, const auto& b) {
+    if (a.person.has_value() != b.person.has_value()) return !a.person.has_value();
+    return a.person && *a.person < *b.person;
+  });
+  return shares;
+}
 
 // Runs the entry of `entries` titled `title`; false when there is none.
 bool pick(const std::vector<kit::MenuEntry>& entries, const QString& title) {
@@ -166,8 +176,30 @@ TEST_F(SharedExpenseSheet, SavingStoresTheSplitUnderTheIdFixedAtOpeningAndCloses
   ASSERT_TRUE(back);
   EXPECT_EQ(back->payer, SharedExpense::Payer::me(everyday.id));
   EXPECT_EQ(back->category, meals.id);
-  EXPECT_EQ(back->shares, (std::vector<SharedExpense::Share>{
-                              {std::nullopt, eur(334)}, {ana.id, eur(333)}, {ben.id, eur(333)}}));
+  EXPECT_EQ(sorted(back->shares),
+            sorted({{std::nullopt, eur(334)}, {ana.id, eur(333)}, {ben.id, eur(333)}}));
+}
+
+TEST_F(SharedExpenseSheet, TheFooterShowsEachPartOfAnEqualSplitAsItIsTyped) {
+  SharedExpenseEditor* editor = present();
+  const auto footer = [&] { return editor->sharedSection()->footer()->text().toStdString(); };
+  editor->amountField()->setText(QStringLiteral("10.00"));
+  EXPECT_EQ(editor->eachText(), std::nullopt);
+  editor->personSwitch(ana.id)->click();
+  editor->personSwitch(ben.id)->click();
+  ASSERT_TRUE(editor->eachText());
+  EXPECT_EQ(editor->eachText(), perPersonShareText(eur(1000), 3));
+  EXPECT_EQ(footer(), *editor->eachText());
+  editor->amountField()->setText(QStringLiteral("9"));
+  EXPECT_EQ(footer(), perPersonShareText(eur(900), 3));
+  editor->amountField()->setText(QStringLiteral("9.001"));
+  EXPECT_EQ(footer(), "");
+  editor->amountField()->setText(QStringLiteral("9"));
+  editor->youSwitch()->click();
+  EXPECT_EQ(editor->eachText(), perPersonShareText(eur(900), 2));
+  // By amounts: only the sentence about the user's part stays.
+  editor->splitPicker()->byAmountsSegment()->click();
+  EXPECT_EQ(footer(), "With no part of yours nothing is spending: all of it is owed to you.");
 }
 
 TEST_F(SharedExpenseSheet, SaveIsDisabledWhileItRunsAndTwoSavesWriteOneTransaction) {
