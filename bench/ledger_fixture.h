@@ -21,7 +21,9 @@
 //
 // addCategoryLoad grows the categories to 1,500 for the category pickers'
 // benchmarks, leaving every transaction as it is; addPayeeLoad grows the
-// payees to 3,000 for the shop browser's.
+// payees to 3,000 for the shop browser's; addSharedExpensesLoad adds
+// people of shared expenses and their groups for the shared expenses
+// screen's.
 //
 // For the transaction editor's benchmarks, which need no database:
 // generatedCategoryIDs() gives up to 2,000 category identifiers and
@@ -74,6 +76,7 @@
 #include "core/receipts/attachment.h"
 #include "core/receipts/staged_receipt.h"
 #include "core/rules/scheduled_transaction.h"
+#include "core/sharing/sharing.h"
 #include "core/support/uuid.h"
 #include "core/taxes/tax.h"
 #include "core/taxes/tax_rule.h"
@@ -87,6 +90,7 @@
 #include "db/repositories/sql_attachment_repository.h"
 #include "db/repositories/sql_ledger_settings.h"
 #include "db/repositories/sql_schedule_repository.h"
+#include "db/repositories/sql_sharing_repository.h"
 #include "db/repositories/sql_tax_repository.h"
 
 namespace coffer::bench {
@@ -724,6 +728,67 @@ inline void addPayeeLoad(Ledger& ledger) {
   ledger.database->writer().write([&](Connection& db) {
     for (const Payee& p : added) PayeeRecord::fromPayee(p, now).insert(db);
   });
+}
+
+// The people that addSharedExpensesLoad adds.
+struct SharedExpensesLoadShape {
+  static constexpr int people = 120;    // an account in EUR each
+  static constexpr int inDollars = 40;  // every third also in USD
+  static constexpr int takenOff = 20;   // archived, one EUR account each
+  static constexpr int groups = 15;     // 4 to 8 members, some archived
+};
+
+// Adds the people of shared expenses: person accounts whose opening balances
+// are what each owes or is owed (no transactions), some in two currencies,
+// some archived, and sharing groups over them, from a seeded generator of
+// their own, in one write. Run once per ledger.
+inline void addSharedExpensesLoad(Ledger& ledger) {
+  static constexpr std::array<const char*, 12> names = {"Ana",   "Benjamín", "Carmen", "Dolores",
+                                                        "Elías", "Fátima",   "Gael",   "Héctor",
+                                                        "Inés",  "Jorge",    "Lucía",  "Martín"};
+  detail::Random random(120);
+  const CurrencyCode eur = ledger.base;
+  const CurrencyCode usd("USD");
+  std::vector<Account> added;
+  std::vector<Uuid> listed;
+  std::vector<Uuid> archived;
+  auto person = [&](const std::string& name, const CurrencyCode& currency, bool takenOff) {
+    Account a{
+        .id = detail::uuidFrom(random),
+        .name = name,
+        .type = AccountType::person,
+        .currency = currency,
+        .openingBalance = Money(takenOff ? 0 : detail::uniform(random, -20000, 20000), currency),
+        .openingDate = ledger.firstDay};
+    a.sortOrder = 1000 + static_cast<std::int64_t>(added.size());
+    a.isArchived = takenOff;
+    added.push_back(a);
+    return a.id;
+  };
+  for (int i = 0; i < SharedExpensesLoadShape::people; ++i) {
+    const std::string name =
+        std::string(names[static_cast<std::size_t>(i) % names.size()]) + " " + std::to_string(i);
+    listed.push_back(person(name, eur, false));
+    if (i % 3 == 0) person(name, usd, false);
+  }
+  for (int i = 0; i < SharedExpensesLoadShape::takenOff; ++i)
+    archived.push_back(person("Gone " + std::to_string(i), eur, true));
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (const Account& a : added) AccountRecord::fromAccount(a, now).insert(db);
+  });
+  SqlSharingRepository sharing(*ledger.database);
+  for (int g = 0; g < SharedExpensesLoadShape::groups; ++g) {
+    SharingGroup group{detail::uuidFrom(random), "Group " + std::to_string(g), {}};
+    const std::int64_t size = detail::uniform(random, 4, 8);
+    for (std::int64_t m = 0; m < size; ++m) {
+      const bool gone = m == 0 && g % 4 == 0;
+      const std::vector<Uuid>& from = gone ? archived : listed;
+      group.members.push_back(from[static_cast<std::size_t>(
+          detail::uniform(random, 0, static_cast<std::int64_t>(from.size()) - 1))]);
+    }
+    sharing.saveGroup(group, now);
+  }
 }
 
 // Adds 60 people of shared expenses for the person sheet: a person account

@@ -37,6 +37,11 @@ std::optional<std::string> perPersonShareText(const std::optional<Money>& amount
 // the first currency alone.
 std::vector<Money> personShownAmounts(const std::vector<AccountBalance>& balances);
 
+// The names joined as a list of the interface language on `base`: "A, B and
+// C" in English; empty for no name.
+std::string joinedNames(const std::vector<std::string>& names,
+                        const icu::Locale& base = systemLocale());
+
 // The amount without its sign; the most negative count gives the largest.
 Money magnitudeOf(const Money& money);
 

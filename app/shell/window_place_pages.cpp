@@ -1,9 +1,12 @@
 #include "app/shell/window_place_pages.h"
 
+#include "app/sharing/shared_expenses_view.h"
+
 namespace coffer {
 
 void windowPlacePages(PlacePages& pages, PlaceSettings settings, LibraryPlaceScreens screens) {
   addLibraryPlaces(pages, settings, std::move(screens));
+  addSharingPlace(pages);
 }
 
 }  // namespace coffer

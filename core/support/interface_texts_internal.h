@@ -27,6 +27,11 @@ std::span<const Translation> spanishSharingGroupTexts();
 // The shared balances' and the shared expenses screen's texts
 // (shared_balances_texts_spanish.cpp).
 std::span<const Translation> spanishSharedBalancesTexts();
+// The shared balances' and the shared expenses screen's texts
+// (shared_balances_texts_spanish.cpp).
+std::span<const Translation> spanishSharedBalancesTexts();
+// The sharing group sheet's texts (sharing_group_texts_spanish.cpp).
+std::span<const Translation> spanishSharingGroupTexts();
 // The shared-expense editor's texts (shared_expense_texts_spanish.cpp).
 std::span<const Translation> spanishSharedExpenseTexts();
 // The person sheet's texts (person_texts_spanish.cpp).

@@ -32,10 +32,8 @@ constexpr Translation kSpanishSharedBalancesTexts[] = {
     {"A flat, a trip or a team: people who often share, chosen at once when you split an expense.",
      "Un piso, un viaje o un equipo: personas que suelen compartir, elegidas de una vez al "
      "dividir un gasto."},
-    {"New group", "Nuevo grupo"},
     {"Taken off the list", "Quitadas de la lista"},
     {"Bring back", "Recuperar"},
-    {"New shared expense", "Nuevo gasto compartido"},
     {"Your shared expenses could not be read.", "No se han podido leer tus gastos compartidos."},
 };
 

@@ -117,4 +117,8 @@ std::vector<GalleryPage> appObjectPages();
 // The main window's faces: failure, blank, welcome and the shell.
 std::vector<GalleryPage> rootViewPages();
 
+// The shared balances: totals cards, person rows, the person name sheet and
+// the shared expenses screen in its states.
+std::vector<GalleryPage> sharedBalancePages();
+
 }  // namespace coffer::gallery

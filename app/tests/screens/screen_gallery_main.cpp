@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::sharingGroupPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::personSheetPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::sharedBalancePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedExpensePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::rootViewPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));

@@ -75,6 +75,9 @@ TEST_F(SharedBalanceTexts, AnEqualSplitNamesTheFirstAndLastPartsEach) {
       {money(1, "EUR"), 3, "€0.01 or €0.00 each", "0,01\u00a0€ o 0,00\u00a0€ cada uno"},
       {money(1000, "JPY"), 3, "¥334 or ¥333 each", "334\u00a0JPY o 333\u00a0JPY cada uno"},
       {money(1000, "EUR"), 2, "€5.00 each", "5,00\u00a0€ cada uno"},
+      // Far more people than units: nothing is listed part by part.
+      {money(10, "EUR"), 1000000000000, "€0.01 or €0.00 each",
+       "0,01\u00a0€ o 0,00\u00a0€ cada uno"},
       {money(0, "EUR"), 3, std::nullopt, std::nullopt},
       {money(-900, "EUR"), 3, std::nullopt, std::nullopt},
       {money(900, "EUR"), 1, std::nullopt, std::nullopt},
@@ -111,6 +114,28 @@ TEST_F(SharedBalanceTexts, ARowShowsEachCurrencysNetLeavingOutTheSettledOnes) {
       {"none", {}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(personShownAmounts(c.balances), c.shown) << c.name;
+}
+
+TEST_F(SharedBalanceTexts, NamesAreJoinedAsAListOfTheInterfaceLanguage) {
+  struct Case {
+    AppLanguage language;
+    const char* base;
+    std::vector<std::string> names;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {AppLanguage::english, "en_GB", {"Ana", "Ben", "Cruz"}, "Ana, Ben and Cruz"},
+      {AppLanguage::english, "en_US", {"Ana", "Ben", "Cruz"}, "Ana, Ben, and Cruz"},
+      {AppLanguage::english, "en_GB", {"Ana", "Ben"}, "Ana and Ben"},
+      {AppLanguage::spanish, "es_ES", {"Ana", "Ben", "Cruz"}, "Ana, Ben y Cruz"},
+      {AppLanguage::spanish, "en_GB", {"Ana", "Ben"}, "Ana y Ben"},
+      {AppLanguage::english, "en_GB", {"<i>Ana</i>"}, "<i>Ana</i>"},
+      {AppLanguage::english, "en_GB", {}, ""},
+  };
+  for (const Case& c : cases) {
+    publishLanguage(c.language);
+    EXPECT_EQ(joinedNames(c.names, icu::Locale(c.base)), c.joined) << c.joined;
+  }
 }
 
 TEST_F(SharedBalanceTexts, AMagnitudeDropsTheSignAndSaturatesAtTheBottom) {

@@ -13,6 +13,7 @@
 #include "app/model/rate_fetch_setting.h"
 #include "app/model/scan_request.h"
 #include "app/overview/dashboard_layout.h"
+#include "app/sharing/shared_expenses_view.h"
 #include "app/shell/hosted_views.h"
 #include "app/shell/lock_gate.h"
 #include "app/shell/menu_commands.h"
@@ -121,6 +122,19 @@ TEST_F(CofferWindowTest, TheWindowLoadsWhenItOpensAndItsFaceFollowsTheLedger) {
   EXPECT_EQ(window.rootView().shell()->toolBar()->parentWidget(), &window);
   QCoreApplication::processEvents();
   EXPECT_EQ(store->revision(), revision);
+}
+
+TEST_F(CofferWindowTest, TheSharedExpensesPlaceShowsItsScreen) {
+  CofferWindow& window = openWindow();
+  window.show();
+  waitFor(*window.tasks()->startup());
+  seedLedger();
+  ASSERT_TRUE(spinUntil([&] { return window.rootView().face() == Face::shell; }));
+  window.navigator().go(Destination::shared);
+  Shell* shell = window.rootView().shell();
+  ASSERT_TRUE(spinUntil([&] { return shell->pageLayer(Destination::shared) != nullptr; }));
+  EXPECT_NE(shell->pageLayer(Destination::shared)->page()->findChild<SharedExpensesView*>(),
+            nullptr);
 }
 
 TEST_F(CofferWindowTest, DataThatCannotBeOpenedShowsTheFailureScreen) {

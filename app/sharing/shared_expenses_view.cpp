@@ -1,0 +1,525 @@
+#include "app/sharing/shared_expenses_view.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/kit/button_styles.h"
+#include "app/kit/card.h"
+#include "app/kit/design_tokens.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/row_button.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
+#include "app/kit/symbol_catalog.h"
+#include "app/kit/theme.h"
+#include "app/kit/type_ramp.h"
+#include "app/model/coffer_store.h"
+#include "app/navigation/place_pages.h"
+#include "app/sharing/person_name_sheet.h"
+#include "app/sharing/person_sheet.h"
+#include "app/sharing/shared_balance_texts.h"
+#include "app/sharing/shared_balances.h"
+#include "app/sharing/shared_expense_editor.h"
+#include "app/sharing/sharing_group_sheet.h"
+#include "core/support/interface_texts.h"
+
+namespace coffer {
+
+using kit::ColorToken;
+using kit::KitLabel;
+using Step = kit::TypeRamp::Step;
+
+namespace {
+
+QString pageText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
+
+// A button of the kit's two styles with a catalogue symbol before its label.
+class SymbolButton final : public kit::StyledButton {
+ public:
+  static constexpr int kSymbolSide = 16;
+  static constexpr int kSymbolGap = 6;
+
+  SymbolButton(const QString& text, std::string symbol, kit::ButtonStyle style)
+      : kit::StyledButton(text, style), symbol_(std::move(symbol)) {}
+
+  const std::string& symbol() const noexcept { return symbol_; }
+
+  QSize sizeHint() const override {
+    const QSize plain = kit::StyledButton::sizeHint();
+    return {plain.width() + kSymbolSide + kSymbolGap, plain.height()};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(drawnOpacity());
+    const kit::KitAppearance look = kit::appearanceFor(this);
+    const kit::ButtonLook colors = kit::buttonLook(style());
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(shape, kit::tokenColor(colors.fill, look));
+    const QColor ink = kit::tokenColor(colors.foreground, look);
+    const QFontMetrics metrics(font());
+    const int textWidth = metrics.horizontalAdvance(text());
+    const int left = (width() - (kSymbolSide + kSymbolGap + textWidth)) / 2;
+    const QIcon icon = kit::SymbolCatalog::icon(symbol_, QSize(kSymbolSide, kSymbolSide), ink);
+    icon.paint(&painter, QRect(left, (height() - kSymbolSide) / 2, kSymbolSide, kSymbolSide));
+    if (hasFocus()) {
+      painter.setPen(QPen(kit::tokenColor(ColorToken::ink, look), 1.5));
+      painter.drawPath(shape);
+    }
+    painter.setPen(ink);
+    painter.setFont(font());
+    painter.drawText(QRect(left + kSymbolSide + kSymbolGap, 0, textWidth + 1, height()),
+                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
+  }
+
+ private:
+  std::string symbol_;
+};
+
+kit::StyledButton* plainButton(const char* key, kit::ButtonStyle style) {
+  auto* button = new kit::StyledButton(pageText(key), style);
+  button->setFocusPolicy(Qt::StrongFocus);
+  return button;
+}
+
+kit::StyledButton* symbolButton(const char* key, std::string symbol, kit::ButtonStyle style) {
+  auto* button = new SymbolButton(pageText(key), std::move(symbol), style);
+  button->setFocusPolicy(Qt::StrongFocus);
+  return button;
+}
+
+// A column of the given spacing, left-aligned, inside a card.
+QVBoxLayout* cardColumn(QWidget* content, int spacing) {
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(spacing);
+  return column;
+}
+
+KitLabel* wrappedText(const QString& text, Step step) {
+  auto* label = new KitLabel(text, step, ColorToken::inkSecondary);
+  label->setWordWrap(true);
+  return label;
+}
+
+// Deletes the widgets a layout holds, and the layout's items.
+void clearSharedLayout(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* widget = item->widget()) delete widget;
+    if (QLayout* inner = item->layout()) clearSharedLayout(inner);
+    delete item;
+  }
+}
+
+bool needsRedraw(StoreField field) {
+  switch (field) {
+    case StoreField::people:
+    case StoreField::archivedAccounts:
+    case StoreField::accounts:
+    case StoreField::netWorth:
+    case StoreField::didFailToLoad:
+    case StoreField::isLoading:
+    case StoreField::revision:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      navigator_(navigator),
+      groupsLoad_(QtFuture::makeReadyFuture()),
+      groupsTask_([this](const std::int64_t&, RunTicket ticket) { loadGroups(ticket); }) {
+  setObjectName(QStringLiteral("sharedExpensesView"));
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("sharedExpensesPage"));
+  page->setAutoFillBackground(false);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(32, 8, 32, 32);
+  column->setSpacing(24);
+
+  auto* header = new QVBoxLayout;
+  header->setSpacing(8);
+  title_ = new KitLabel(pageText("Shared expenses"), Step::hero, ColorToken::ink);
+  title_->setHeading(true);
+  subtitle_ = new KitLabel(pageText("Who owes you and whom you owe"), Step::callout,
+                           ColorToken::inkSecondary);
+  header->addWidget(title_);
+  header->addWidget(subtitle_);
+  column->addLayout(header);
+  body_ = new QVBoxLayout;
+  body_->setSpacing(24);
+  column->addLayout(body_);
+  full_ = new QWidget;
+  full_->setObjectName(QStringLiteral("sharedExpensesFull"));
+  auto* blocks = new QVBoxLayout(full_);
+  blocks->setContentsMargins(0, 0, 0, 0);
+  blocks->setSpacing(24);
+  totalsColumn_ = new QVBoxLayout;
+  totalsColumn_->setSpacing(24);
+  blocks->addLayout(totalsColumn_);
+  auto* people = new QWidget;
+  peopleColumn_ = cardColumn(people, 12);
+  peopleCard_ = new kit::Card(people);
+  peopleCard_->setObjectName(QStringLiteral("sharedPeopleCard"));
+  blocks->addWidget(peopleCard_);
+  groupsHolder_ = new QVBoxLayout;
+  blocks->addLayout(groupsHolder_);
+  archivedHolder_ = new QVBoxLayout;
+  blocks->addLayout(archivedHolder_);
+  blocks->addWidget(buildActions());
+  body_->addWidget(full_);
+  column->addStretch(1);
+  scroll_->setWidget(page);
+  scroll_->viewport()->setAutoFillBackground(false);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll_);
+
+  auto* expenseKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+  connect(expenseKey, &QShortcut::activated, this, [this] {
+    if (state_ == State::full) addExpense();
+  });
+  auto* personKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+  connect(personKey, &QShortcut::activated, this, [this] {
+    if (state_ == State::full || state_ == State::empty) addPerson();
+  });
+  auto* groupKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+  connect(groupKey, &QShortcut::activated, this, [this] {
+    if (state_ == State::full) newGroup();
+  });
+
+  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
+    if (field == StoreField::revision && isVisible()) groupsTask_.update(store_.revision());
+    if (needsRedraw(field)) scheduleRefresh();
+  });
+  refresh();
+}
+
+SharedExpensesView::~SharedExpensesView() {
+  if (sheet_) {
+    disconnect(sheet_, nullptr, this, nullptr);
+    sheet_->reject();
+  }
+}
+
+std::string SharedExpensesView::membersLine(const CofferStore& store, const SharingGroup& group,
+                                            const icu::Locale& base) {
+  std::vector<std::string> names;
+  const std::vector<CofferStore::SharedPerson> people = store.sharedPeople();
+  for (const Uuid& member : group.members) {
+    for (const CofferStore::SharedPerson& person : people) {
+      const bool found = std::any_of(
+          person.balances.begin(), person.balances.end(),
+          [&member](const AccountBalance& balance) { return balance.account.id == member; });
+      if (!found) continue;
+      names.push_back(person.name);
+      break;
+    }
+  }
+  return joinedNames(names, base);
+}
+
+kit::SheetHost* SharedExpensesView::sheet() const { return sheet_.data(); }
+
+void SharedExpensesView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  groupsTask_.update(store_.revision());
+}
+
+void SharedExpensesView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  groupsTask_.cancel();
+}
+
+void SharedExpensesView::loadGroups(RunTicket ticket) {
+  ++groupReads_;
+  groupsLoad_ = store_.sharingGroups().then(this, [this, ticket](std::vector<SharingGroup> groups) {
+    if (!ticket.isCurrent()) return;
+    groups_ = std::move(groups);
+    refresh();
+  });
+}
+
+void SharedExpensesView::scheduleRefresh() {
+  if (refreshQueued_) return;
+  refreshQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (refreshQueued_) refresh();
+      },
+      Qt::QueuedConnection);
+}
+
+void SharedExpensesView::refresh() {
+  refreshQueued_ = false;
+  if (store_.didFailToLoad()) {
+    state_ = State::failed;
+  } else if (store_.isLoading() && store_.revision() == 0) {
+    state_ = State::loading;
+  } else if (store_.people().empty()) {
+    state_ = State::empty;
+  } else {
+    state_ = State::full;
+  }
+  showStateCard(state_);
+  full_->setVisible(state_ == State::full);
+  if (state_ != State::full) return;
+  showTotals();
+  showPeople();
+  showGroups();
+  showArchived();
+}
+
+void SharedExpensesView::showStateCard(State state) {
+  if (drawnState_ == state) return;
+  drawnState_ = state;
+  if (stateCard_ != nullptr) {
+    // Its button may hold the focus it is about to lose.
+    const bool focused = stateCard_->isAncestorOf(QApplication::focusWidget());
+    delete stateCard_;
+    if (focused) scroll_->widget()->setFocus();
+  }
+  stateCard_ = nullptr;
+  stateText_ = nullptr;
+  emptyAddPerson_ = nullptr;
+  if (state == State::full) return;
+  auto* content = new QWidget;
+  QVBoxLayout* column = cardColumn(content, 8);
+  if (state == State::empty) {
+    column->addWidget(new KitLabel(pageText("Nobody yet"), Step::title2, ColorToken::ink));
+    stateText_ = wrappedText(pageText("Add the people you share expenses with. What each one owes "
+                                      "you, or you them, shows here, and settling up clears it."),
+                             Step::body);
+    column->addWidget(stateText_);
+    emptyAddPerson_ = plainButton("Add a person", kit::ButtonStyle::primary);
+    connect(emptyAddPerson_, &QAbstractButton::clicked, this, [this] { addPerson(); });
+    column->addWidget(emptyAddPerson_, 0, Qt::AlignLeft);
+  } else {
+    stateText_ = wrappedText(
+        pageText(state == State::failed ? "Your shared expenses could not be read." : "Loading…"),
+        Step::body);
+    column->addWidget(stateText_);
+  }
+  stateCard_ = new kit::Card(content);
+  stateCard_->setObjectName(QStringLiteral("sharedStateCard"));
+  body_->insertWidget(0, stateCard_);
+}
+
+void SharedExpensesView::showTotals() {
+  std::vector<CofferStore::SharedTotals> totals = store_.sharedTotals();
+  if (shownTotals_ == totals) return;
+  clearSharedLayout(totalsColumn_);
+  totalsCards_.clear();
+  for (const CofferStore::SharedTotals& each : totals) {
+    auto* card = new SharedTotalsCard(each);
+    totalsCards_.push_back(card);
+    totalsColumn_->addWidget(card);
+  }
+  shownTotals_ = std::move(totals);
+}
+
+// A row that did not change keeps its widget; the others are made anew.
+void SharedExpensesView::showPeople() {
+  std::vector<CofferStore::SharedPerson> people = store_.sharedPeople();
+  if (people == shownPeople_) return;
+  std::vector<kit::RowButton*> kept(people.size(), nullptr);
+  std::vector<bool> taken(shownPeople_.size(), false);
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    for (std::size_t j = 0; j < shownPeople_.size(); ++j) {
+      if (taken[j] || !(shownPeople_[j] == people[i])) continue;
+      taken[j] = true;
+      kept[i] = personButtons_[j];
+      break;
+    }
+  }
+  while (QLayoutItem* item = peopleColumn_->takeAt(0)) delete item;
+  for (std::size_t j = 0; j < personButtons_.size(); ++j)
+    if (!taken[j]) delete personButtons_[j];
+  personButtons_.clear();
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    kit::RowButton* button = kept[i];
+    if (button == nullptr) {
+      button = new kit::RowButton;
+      button->setAccessibleName(QString::fromStdString(people[i].name));
+      auto* inside = new QHBoxLayout(button);
+      inside->setContentsMargins(4, 4, 4, 4);
+      inside->addWidget(new PersonRow(people[i]));
+      connect(button, &QAbstractButton::clicked, this,
+              [this, id = people[i].id()] { openPerson(id); });
+    }
+    personButtons_.push_back(button);
+    peopleColumn_->addWidget(button);
+  }
+  shownPeople_ = std::move(people);
+}
+
+void SharedExpensesView::showGroups() {
+  std::vector<ShownGroup> shown;
+  shown.reserve(groups_.size());
+  for (const SharingGroup& group : groups_) shown.emplace_back(group, membersLine(store_, group));
+  if (shownGroups_ == shown) return;
+  clearSharedLayout(groupsHolder_);
+  groupButtons_.clear();
+  memberLines_.clear();
+  groupsExplanation_ = nullptr;
+
+  auto* content = new QWidget;
+  QVBoxLayout* column = cardColumn(content, 8);
+  column->addWidget(new KitLabel(pageText("Groups"), Step::callout, ColorToken::inkSecondary));
+  if (shown.empty()) {
+    groupsExplanation_ = wrappedText(pageText("A flat, a trip or a team: people who often share, "
+                                              "chosen at once when you split an expense."),
+                                     Step::caption);
+    column->addWidget(groupsExplanation_);
+  }
+  for (const auto& [group, line] : shown) {
+    auto* button = new kit::RowButton;
+    button->setAccessibleName(QString::fromStdString(group.name));
+    auto* lines = new QVBoxLayout(button);
+    lines->setContentsMargins(4, 4, 4, 4);
+    lines->setSpacing(4);
+    auto* name =
+        new KitLabel(QString::fromStdString(group.name), Step::bodyStrong, ColorToken::ink);
+    auto* members =
+        new KitLabel(QString::fromStdString(line), Step::caption, ColorToken::inkSecondary);
+    members->setWordWrap(true);
+    lines->addWidget(name);
+    lines->addWidget(members);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    connect(button, &QAbstractButton::clicked, this, [this, group = group] { editGroup(group); });
+    groupButtons_.push_back(button);
+    memberLines_.push_back(members);
+    column->addWidget(button);
+  }
+  newGroup_ = symbolButton("New group", "person.3", kit::ButtonStyle::secondary);
+  connect(newGroup_, &QAbstractButton::clicked, this, [this] { newGroup(); });
+  column->addWidget(newGroup_, 0, Qt::AlignLeft);
+  groupsCard_ = new kit::Card(content);
+  groupsCard_->setObjectName(QStringLiteral("sharedGroupsCard"));
+  groupsHolder_->addWidget(groupsCard_);
+  shownGroups_ = std::move(shown);
+}
+
+void SharedExpensesView::showArchived() {
+  std::vector<Account> archived = store_.archivedPeople();
+  if (shownArchived_ == archived) return;
+  clearSharedLayout(archivedHolder_);
+  archivedCard_ = nullptr;
+  archivedNames_.clear();
+  bringBack_.clear();
+  if (!archived.empty()) {
+    auto* content = new QWidget;
+    QVBoxLayout* column = cardColumn(content, 8);
+    column->addWidget(
+        new KitLabel(pageText("Taken off the list"), Step::callout, ColorToken::inkSecondary));
+    for (const Account& account : archived) {
+      auto* row = new QHBoxLayout;
+      auto* name = new KitLabel(QString::fromStdString(account.name), Step::body, ColorToken::ink);
+      name->setElided(true);
+      auto* back = plainButton("Bring back", kit::ButtonStyle::secondary);
+      back->setAccessibleDescription(name->text());
+      connect(back, &QAbstractButton::clicked, this, [this, account] { bringBack(account); });
+      row->addWidget(name, 1);
+      row->addWidget(back);
+      column->addLayout(row);
+      archivedNames_.push_back(name);
+      bringBack_.push_back(back);
+    }
+    archivedCard_ = new kit::Card(content);
+    archivedCard_->setObjectName(QStringLiteral("sharedArchivedCard"));
+    archivedHolder_->addWidget(archivedCard_);
+  }
+  shownArchived_ = std::move(archived);
+}
+
+QWidget* SharedExpensesView::buildActions() {
+  auto* actions = new QWidget;
+  auto* row = new QHBoxLayout(actions);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(16);
+  newExpense_ = symbolButton("New shared expense", "plus", kit::ButtonStyle::primary);
+  addPerson_ = symbolButton("Add a person", "person.badge.plus", kit::ButtonStyle::secondary);
+  connect(newExpense_, &QAbstractButton::clicked, this, [this] { addExpense(); });
+  connect(addPerson_, &QAbstractButton::clicked, this, [this] { addPerson(); });
+  row->addWidget(newExpense_);
+  row->addWidget(addPerson_);
+  row->addStretch(1);
+  return actions;
+}
+
+void SharedExpensesView::addExpense() {
+  if (sheet_) return;
+  isAdding_ = true;
+  present(new SharedExpenseEditor(store_, std::nullopt, std::nullopt));
+}
+
+void SharedExpensesView::addPerson() {
+  if (sheet_) return;
+  isAddingPerson_ = true;
+  present(new PersonNameSheet(store_, std::nullopt));
+}
+
+void SharedExpensesView::openPerson(const Uuid& accountID) {
+  if (sheet_) return;
+  open_ = accountID;
+  present(new PersonSheet(store_, accountID, navigator_));
+}
+
+void SharedExpensesView::editGroup(SharingGroup group) {
+  if (sheet_) return;
+  const bool isNew =
+      std::none_of(groups_.begin(), groups_.end(),
+                   [&group](const SharingGroup& saved) { return saved.id == group.id; });
+  editingGroup_ = group;
+  present(new SharingGroupSheet(store_, std::move(group), isNew));
+}
+
+void SharedExpensesView::newGroup() { editGroup(SharingGroup{Uuid::random(), "", {}}); }
+
+QFuture<void> SharedExpensesView::bringBack(const Account& account) {
+  return store_.restorePerson(account);
+}
+
+void SharedExpensesView::present(QWidget* content) {
+  sheet_ = new kit::SheetHost(content, window());
+  sheet_->sheetChromeForwarding(kit::hidesAmounts(this));
+  connect(sheet_, &QDialog::finished, this, [this] { sheetClosed(); });
+  sheet_->present();
+}
+
+void SharedExpensesView::sheetClosed() {
+  isAdding_ = false;
+  isAddingPerson_ = false;
+  open_.reset();
+  editingGroup_.reset();
+}
+
+void addSharingPlace(PlacePages& pages) {
+  pages.add(Destination::shared, [](const PageObjects& objects) -> QWidget* {
+    if (objects.store == nullptr) return nullptr;
+    return new SharedExpensesView(*objects.store, objects.navigator);
+  });
+}
+
+}  // namespace coffer

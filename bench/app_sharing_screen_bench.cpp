@@ -1,0 +1,123 @@
+// The shared expenses screen over the ten-year ledger grown with people
+// (bench/ledger_fixture.h, addSharedExpensesLoad: 120 people, 40 of them also in
+// USD, 20 taken off the list, 15 groups), read through the app model:
+// opening the page (every card and row built, the groups read once), a new
+// revision of the app model (the groups read again, the page drawn again)
+// and a redraw that no revision caused (drawn again, nothing read).
+//
+// Measured (Release -O2, offscreen, shared machine; means of 3):
+//   BM_PageOpen          48 ms   one read of the groups per open
+//   BM_NewRevision       7.4 ms  one read per revision
+//   BM_UnrelatedRedraw   2.7 ms  no read
+#include <benchmark/benchmark.h>
+#include <unicode/locid.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "app/kit/theme.h"
+#include "app/model/coffer_store.h"
+#include "app/sharing/shared_expenses_view.h"
+#include "bench/ledger_fixture.h"
+#include "core/dates/clock.h"
+#include "core/support/app_language.h"
+
+namespace {
+
+using namespace coffer;
+
+template <class T>
+T settled(QFuture<T> future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  if constexpr (!std::is_void_v<T>) return future.result();
+}
+
+CofferStore& loadedStore() {
+  static CofferStore* store = [] {
+    auto& ledger = bench::sharedLedger();
+    bench::addSharedExpensesLoad(ledger);
+    bench::useProgramPageCache(ledger);
+    auto* made = new CofferStore(std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}),
+                                 std::nullopt, nullptr);
+    made->setEnvironment(AppEnvironment(ledger.db(), CurrencyCode::eur(), true, std::nullopt));
+    settled(made->reload());
+    made->stopObserving();
+    return made;
+  }();
+  return *store;
+}
+
+// The page shown with its groups read and drawn.
+void shown(SharedExpensesView& view) {
+  view.resize(1240, 820);
+  view.show();
+  settled(view.groupsLoad());
+  QApplication::processEvents();
+  view.repaint();
+}
+
+void BM_PageOpen(benchmark::State& state) {
+  CofferStore& store = loadedStore();
+  int reads = 0;
+  for (auto _ : state) {
+    SharedExpensesView view(store);
+    shown(view);
+    reads += view.groupReads();
+  }
+  state.counters["people"] = static_cast<double>(store.sharedPeople().size());
+  state.counters["readsPerOpen"] =
+      static_cast<double>(reads) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PageOpen)->Unit(benchmark::kMillisecond);
+
+// What a committed write costs the page once the app model has reloaded: the
+// revision moves, the groups are read again and the page drawn again.
+void BM_NewRevision(benchmark::State& state) {
+  CofferStore& store = loadedStore();
+  SharedExpensesView view(store);
+  shown(view);
+  const int before = view.groupReads();
+  for (auto _ : state) {
+    store.advanceRevision();
+    settled(view.groupsLoad());
+    QApplication::processEvents();
+    view.repaint();
+  }
+  state.counters["readsPerRevision"] =
+      static_cast<double>(view.groupReads() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NewRevision)->Unit(benchmark::kMillisecond);
+
+// A change of what the page shows without a new revision: drawn again from
+// the app model, the groups kept.
+void BM_UnrelatedRedraw(benchmark::State& state) {
+  CofferStore& store = loadedStore();
+  SharedExpensesView view(store);
+  shown(view);
+  const int before = view.groupReads();
+  const Money base = store.netWorth();
+  const Money other(base.minorUnits + 1, base.currency);
+  bool flip = false;
+  for (auto _ : state) {
+    store.setNetWorth((flip = !flip) ? other : base);
+    QApplication::processEvents();
+    view.repaint();
+  }
+  state.counters["reads"] = static_cast<double>(view.groupReads() - before);
+}
+BENCHMARK(BM_UnrelatedRedraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  coffer::kit::installKit();
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(icu::Locale("en_US"), status);
+  coffer::publishLanguage(coffer::AppLanguage::english);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
