@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@ namespace {
 constexpr std::size_t kText = 0;
 constexpr std::size_t kFlag = 1;
 constexpr std::size_t kInteger = 2;
+constexpr std::size_t kTextList = 3;
 
 // The file's bytes; none when it is missing, an error when it is there but
 // cannot be read.
@@ -92,7 +94,17 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       // The pane the settings window opens on: "general", "notifications"
       // or "data".
       {"settingsPane", std::string_view("general")},
+      // The overview's pages: their order, the hidden ones and the current
+      // one, by their stored texts.
+      {"overviewPageOrder", TextList{}},
+      {"overviewPageHidden", TextList{}},
+      {"overviewPage", std::string_view("netWorth")},
   };
+  return keys;
+}
+
+const std::vector<std::string_view>& retiredUserDefaultKeys() {
+  static const std::vector<std::string_view> keys = {"dashboardOrder", "dashboardHidden"};
   return keys;
 }
 
@@ -170,6 +182,19 @@ std::int64_t UserDefaults::integer(std::string_view name) const {
   return std::get<std::int64_t>(k.defaultValue);
 }
 
+std::vector<std::string> UserDefaults::texts(std::string_view name) const {
+  key(name, kTextList);
+  std::lock_guard lock(mutex_);
+  auto found = stored_.find(name);
+  std::vector<std::string> values;
+  if (found == stored_.end() || !found->is_array()) return values;
+  for (const auto& element : *found) {
+    if (!element.is_string()) return {};
+    values.push_back(element.get<std::string>());
+  }
+  return values;
+}
+
 void UserDefaults::setText(std::string_view name, std::string_view value) {
   key(name, kText);
   if (!text::isValidUtf8(value)) throw UserDefaultsError(UserDefaultsError::UnreadableValue{});
@@ -186,9 +211,36 @@ void UserDefaults::setInteger(std::string_view name, std::int64_t value) {
   store(name, value);
 }
 
+void UserDefaults::setTexts(std::string_view name, const std::vector<std::string>& values) {
+  key(name, kTextList);
+  auto list = nlohmann::json::array();
+  for (const auto& value : values) {
+    if (!text::isValidUtf8(value)) throw UserDefaultsError(UserDefaultsError::UnreadableValue{});
+    list.push_back(value);
+  }
+  store(name, std::move(list));
+}
+
+void UserDefaults::remove(std::string_view name) {
+  const auto& retired = retiredUserDefaultKeys();
+  const bool known = std::find(retired.begin(), retired.end(), name) != retired.end() ||
+                     std::any_of(userDefaultKeys().begin(), userDefaultKeys().end(),
+                                 [&](const UserDefaultKey& k) { return k.name == name; });
+  if (!known) throw UserDefaultsError(UserDefaultsError::UnknownKey{});
+  std::lock_guard lock(mutex_);
+  auto found = stored_.find(name);
+  if (found == stored_.end()) return;
+  stored_.erase(found);
+  write();
+}
+
 void UserDefaults::store(std::string_view name, nlohmann::json value) {
   std::lock_guard lock(mutex_);
   stored_[std::string(name)] = std::move(value);
+  write();
+}
+
+void UserDefaults::write() {
   const std::string bytes = stored_.dump();
   auto fail = [](std::error_code error) {
     throw UserDefaultsError(UserDefaultsError::WriteFailed{error});

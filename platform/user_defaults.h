@@ -24,14 +24,22 @@
 
 namespace coffer {
 
+// The kind of a key whose value is a list of texts; its default is the
+// empty list.
+struct TextList {
+  bool operator==(const TextList&) const = default;
+};
+
 struct UserDefaultKey {
   std::string_view name;
-  // The kind is the default's: text, flag or integer.
-  std::variant<std::string_view, bool, std::int64_t> defaultValue;
+  // The kind is the default's: text, flag, integer or list of texts.
+  std::variant<std::string_view, bool, std::int64_t, TextList> defaultValue;
 };
 
 // The one table of keys.
 const std::vector<UserDefaultKey>& userDefaultKeys();
+// Keys of earlier forms of the settings, which are only ever removed.
+const std::vector<std::string_view>& retiredUserDefaultKeys();
 
 struct UserDefaultsFailureCases {
   // A key the table does not name, or used as another kind than its own.
@@ -77,16 +85,24 @@ class UserDefaults {
   std::string text(std::string_view key) const;
   bool flag(std::string_view key) const;
   std::int64_t integer(std::string_view key) const;
+  // Empty also when the value is not a list of texts only.
+  std::vector<std::string> texts(std::string_view key) const;
 
   // Each stores the value and writes the whole file (making its folder,
   // private, when missing).
   void setText(std::string_view key, std::string_view value);
   void setFlag(std::string_view key, bool value);
   void setInteger(std::string_view key, std::int64_t value);
+  void setTexts(std::string_view key, const std::vector<std::string>& values);
+  // Drops the stored value of a key of the table or a retired key; writes
+  // the file only when something was there.
+  void remove(std::string_view key);
 
  private:
   const UserDefaultKey& key(std::string_view name, std::size_t kind) const;
   void store(std::string_view key, nlohmann::json value);
+  // Writes the file; the lock is held.
+  void write();
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;

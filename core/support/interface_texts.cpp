@@ -20,7 +20,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishModelTexts,         detail::spanishLedgerTexts,
     detail::spanishAccountTexts,       detail::spanishScreenTexts,
     detail::spanishHelpTexts,          detail::spanishSharedBalancesTexts,
-    detail::spanishSharedExpenseTexts, detail::spanishSharingGroupTexts};
+    detail::spanishSharedExpenseTexts, detail::spanishSharingGroupTexts,
+    detail::spanishAppObjectTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -29,5 +29,7 @@ std::span<const Translation> spanishSharingGroupTexts();
 std::span<const Translation> spanishSharedBalancesTexts();
 // The shared-expense editor's texts (shared_expense_texts_spanish.cpp).
 std::span<const Translation> spanishSharedExpenseTexts();
+// The application's windows' texts (app_object_texts_spanish.cpp).
+std::span<const Translation> spanishAppObjectTexts();
 
 }  // namespace coffer::detail

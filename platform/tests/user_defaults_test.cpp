@@ -80,6 +80,32 @@ TEST_F(UserDefaultsTest, AValueOfAnotherKindReadsAsTheDefaultAndUnknownKeysAreKe
     "interfaceLanguage": "english"})"));
 }
 
+TEST_F(UserDefaultsTest, TextListsReadOnlyWhenEveryElementIsAText) {
+  writeFile(R"({"overviewPageOrder": ["monthEnd", "x"], "overviewPageHidden": ["toAssign", 3]})");
+  UserDefaults defaults(file);
+  EXPECT_EQ(defaults.texts("overviewPageOrder"), (std::vector<std::string>{"monthEnd", "x"}));
+  EXPECT_TRUE(defaults.texts("overviewPageHidden").empty());
+  defaults.setTexts("overviewPageHidden", {"netWorth"});
+  EXPECT_EQ(UserDefaults(file).texts("overviewPageHidden"), (std::vector<std::string>{"netWorth"}));
+  EXPECT_THROW(defaults.texts("overviewPage"), UserDefaultsError);
+  EXPECT_THROW(defaults.setTexts("overviewPageOrder", {"\xff"}), UserDefaultsError);
+}
+
+TEST_F(UserDefaultsTest, RemovesTableAndRetiredKeysAndWritesOnlyWhenOneWasThere) {
+  writeFile(R"({"dashboardOrder": [1], "darkTone": "night", "other": 1})");
+  UserDefaults defaults(file);
+  defaults.remove("dashboardOrder");
+  defaults.remove("darkTone");
+  EXPECT_EQ(nlohmann::json::parse(readFile(file)), nlohmann::json::parse(R"({"other": 1})"));
+  EXPECT_EQ(defaults.text("darkTone"), "midnight");
+  EXPECT_THROW(defaults.remove("other"), UserDefaultsError);
+
+  // Nothing stored: the file is not written.
+  fs::remove(file);
+  defaults.remove("dashboardHidden");
+  EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(UserDefaultsTest, ADamagedFileReadsAsDefaultsAndIsKeptAsideAtTheFirstWrite) {
   const std::string deep = "{\"darkTone\": \"night\", \"x\": " + std::string(100000, '[') +
                            std::string(100000, ']') + "}";

@@ -104,5 +104,7 @@ std::vector<GalleryPage> categoryPages();
 std::vector<GalleryPage> sharingGroupPages();
 // The shared-expense editor new, filled for each payer and split, refused.
 std::vector<GalleryPage> sharedExpensePages();
+// The example notice and the settings window on each tab.
+std::vector<GalleryPage> appObjectPages();
 
 }  // namespace coffer::gallery
