@@ -21,7 +21,7 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishAccountTexts,       detail::spanishScreenTexts,
     detail::spanishHelpTexts,          detail::spanishSharedBalancesTexts,
     detail::spanishSharedExpenseTexts, detail::spanishSharingGroupTexts,
-    detail::spanishAppObjectTexts};
+    detail::spanishAppObjectTexts,     detail::spanishPanelFrameTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

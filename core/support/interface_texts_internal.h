@@ -31,5 +31,7 @@ std::span<const Translation> spanishSharedBalancesTexts();
 std::span<const Translation> spanishSharedExpenseTexts();
 // The application's windows' texts (app_object_texts_spanish.cpp).
 std::span<const Translation> spanishAppObjectTexts();
+// The overview piece frame's and the alerts' texts (panel_frame_texts_spanish.cpp).
+std::span<const Translation> spanishPanelFrameTexts();
 
 }  // namespace coffer::detail

@@ -106,5 +106,7 @@ std::vector<GalleryPage> sharingGroupPages();
 std::vector<GalleryPage> sharedExpensePages();
 // The example notice and the settings window on each tab.
 std::vector<GalleryPage> appObjectPages();
+// The overview's grid, piece cards and rows, and the alerts' wording.
+std::vector<GalleryPage> panelFramePages();
 
 }  // namespace coffer::gallery
