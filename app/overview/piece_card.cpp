@@ -127,7 +127,9 @@ void PieceCard::setBody(QWidget* body) {
   if (body_ || !body) return;
   body_ = body;
   body_->setParent(this);
-  stack_->addWidget(body_, 1);
+  // A body that grows fills the card; any other sits at the top.
+  const bool grows = body_->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
+  stack_->addWidget(body_, 1, grows ? Qt::Alignment() : Qt::AlignTop);
 }
 
 void PieceCard::setBodyLayout(QLayout* body) {

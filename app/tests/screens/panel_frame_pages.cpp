@@ -3,6 +3,7 @@
 // (customising too), rows with one under the pointer, and the wording of
 // each kind of alert.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -15,6 +16,8 @@
 #include "app/overview/alert_phrasing.h"
 #include "app/overview/panel_grid_layout.h"
 #include "app/overview/piece_card.h"
+#include "core/money/amount_text.h"
+#include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 #include "db/access/connection.h"
 #include "screen_gallery.h"
@@ -30,6 +33,11 @@ kit::KitLabel* caption(const QString& words) {
       new kit::KitLabel(words, kit::TypeRamp::Step::callout, kit::ColorToken::inkSecondary);
   label->setWordWrap(true);
   return label;
+}
+
+QString amount(std::int64_t cents) {
+  return QString::fromStdString(
+      formatted(Money(cents, CurrencyCode::eur()), interfaceLocale().getName()));
 }
 
 // A row of a listing piece: a name and an amount at the trailing end.
@@ -48,15 +56,22 @@ PieceCard* rowsCard(GalleryLanguage language, bool hoverSecond) {
                               .link = "Transactions",
                               .open = [] {}});
   QVBoxLayout* rows = PieceRow::stack();
-  rows->addWidget(sampleRow(QStringLiteral("Bakery"), QStringLiteral("€48.20")));
-  PieceRow* hovered = sampleRow(QStringLiteral("Supermarket"), QStringLiteral("€312.75"));
+  rows->addWidget(sampleRow(galleryText(language, "Bakery", "Panadería"), amount(4820)));
+  PieceRow* hovered =
+      sampleRow(galleryText(language, "Supermarket", "Supermercado"), amount(31275));
   rows->addWidget(hovered);
-  rows->addWidget(sampleRow(QStringLiteral("Pharmacy"), QStringLiteral("€19.90")));
+  rows->addWidget(sampleRow(galleryText(language, "Pharmacy", "Farmacia"), amount(1990)));
   rows->addStretch(1);
   card->setBodyLayout(rows);
   if (hoverSecond) {
     QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
     QCoreApplication::sendEvent(hovered, &enter);
+    // Drawn with the wash settled.
+    QElapsedTimer clock;
+    clock.start();
+    while (hovered->washLevel() < 1.0 && clock.elapsed() < 1000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
   }
   return card;
 }
@@ -85,6 +100,7 @@ class GridPage : public GroundedWindow {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     panel->setAutoFillBackground(false);
     scroll->setWidget(panel);
