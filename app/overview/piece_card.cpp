@@ -11,7 +11,6 @@
 
 #include "app/kit/density_motion.h"
 #include "app/kit/kit_label.h"
-#include "app/kit/pressable.h"
 #include "app/kit/theme.h"
 #include "core/support/interface_texts.h"
 
@@ -27,10 +26,10 @@ QString interfaceText(const std::string& key) {
   return QString::fromStdString(localizedInAppLanguage(key));
 }
 
-// The link of a title row: its text and a chevron, one button over both.
-class PieceLink : public kit::PressableArea {
+// The link of a title row: its text and a chevron, announced as one button.
+class PieceLink : public kit::RowButton {
  public:
-  explicit PieceLink(QWidget* parent) : kit::PressableArea(parent) {
+  explicit PieceLink(QWidget* parent) : kit::RowButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
