@@ -18,6 +18,7 @@
 
 #include "app/kit/choice_menu.h"
 #include "app/kit/popup_menu.h"
+#include "app/kit/sheet_host.h"
 #include "core/accounts/account.h"
 #include "core/support/uuid.h"
 

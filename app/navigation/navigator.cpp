@@ -232,6 +232,18 @@ QFuture<Navigator::DraftPointer> Navigator::editTransaction(Uuid transactionID,
       });
 }
 
+QFuture<void> Navigator::openAlert(const LedgerAlert::Kind& alert, CofferStore& store) {
+  std::optional<Uuid> charge;
+  if (const auto* duplicate = std::get_if<DuplicateCharge>(&alert)) charge = duplicate->second;
+  if (const auto* unusual = std::get_if<UnusualCharge>(&alert)) charge = unusual->transactionID;
+  if (std::holds_alternative<PriceRise>(alert)) show(Destination::commitments);
+  if (std::holds_alternative<LimitPace>(alert)) setDestination(Destination::budget);
+  if (!charge) return QtFuture::makeReadyFuture();
+  return editTransaction(*charge, store).then(this, [this](DraftPointer draft) {
+    if (draft) setEditorDraft(std::move(draft));
+  });
+}
+
 Navigator::DraftPointer Navigator::moneyInDraft(MoneyIn kind, const Account& account,
                                                 CofferStore& store) {
   auto draft = std::make_shared<TransactionDraft>(store.today(), account.currency, account.id);

@@ -27,6 +27,7 @@
 #include "app/navigation/navigator_requests.h"
 #include "app/reports/report_pages.h"
 #include "core/accounts/account.h"
+#include "core/budget/ledger_alert.h"
 #include "core/dates/date_range_preset.h"
 #include "core/navigation/destination.h"
 #include "core/search/search_results.h"
@@ -171,6 +172,11 @@ class Navigator : public QObject {
   // when the transaction is not live. A failed read is logged and reported
   // through the store's failure alert, and gives none.
   static QFuture<DraftPointer> editTransaction(Uuid transactionID, CofferStore& store);
+  // What pressing an alert does: a duplicate opens the editor on the later
+  // charge, an unusual charge on itself (nothing when it cannot be read); a
+  // price rise shows the commitments; a limit sets the place to the budget
+  // and nothing else. Done when the editor's read, if any, has ended.
+  QFuture<void> openAlert(const LedgerAlert::Kind& alert, CofferStore& store);
   // A draft of money going into `account`: income, or a transfer from the
   // first other account (none when there is no other).
   static DraftPointer moneyInDraft(MoneyIn kind, const Account& account, CofferStore& store);

@@ -23,7 +23,7 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishSharedExpenseTexts, detail::spanishSharingGroupTexts,
     detail::spanishPersonTexts,        detail::spanishLedgerDaysTexts,
     detail::spanishLedgerHeaderTexts,  detail::spanishAppObjectTexts,
-    detail::spanishWindowTexts};
+    detail::spanishWindowTexts,        detail::spanishPanelFrameTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

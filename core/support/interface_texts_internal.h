@@ -49,5 +49,9 @@ std::span<const Translation> spanishWindowTexts();
 std::span<const Translation> spanishWindowTexts();
 // The application's windows' texts (app_object_texts_spanish.cpp).
 std::span<const Translation> spanishAppObjectTexts();
+// The application's windows' texts (app_object_texts_spanish.cpp).
+std::span<const Translation> spanishAppObjectTexts();
+// The overview piece frame's and the alerts' texts (panel_frame_texts_spanish.cpp).
+std::span<const Translation> spanishPanelFrameTexts();
 
 }  // namespace coffer::detail

@@ -120,5 +120,7 @@ std::vector<GalleryPage> rootViewPages();
 // The shared balances: totals cards, person rows, the person name sheet and
 // the shared expenses screen in its states.
 std::vector<GalleryPage> sharedBalancePages();
+// The overview's grid, piece cards and rows, and the alerts' wording.
+std::vector<GalleryPage> panelFramePages();
 
 }  // namespace coffer::gallery

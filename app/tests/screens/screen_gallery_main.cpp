@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::rootViewPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::appObjectPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::sharedExpensePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::appObjectPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::panelFramePages()) pages.push_back(std::move(page));
   for (const auto& page : pages) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});

@@ -1,6 +1,8 @@
 // The gallery's welcome screen: the first page, the bringing page waiting
 // and after sync could not start, the three steps with values typed, and
 // the account step after a refused finish, every value kept.
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <future>
