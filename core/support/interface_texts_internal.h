@@ -22,5 +22,7 @@ std::span<const Translation> spanishAccountTexts();
 std::span<const Translation> spanishScreenTexts();
 // The help topics' texts (help_texts_spanish.cpp).
 std::span<const Translation> spanishHelpTexts();
+// The transaction editor's texts (editor_texts_spanish.cpp).
+std::span<const Translation> spanishEditorTexts();
 
 }  // namespace coffer::detail
