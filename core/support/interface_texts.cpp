@@ -17,8 +17,8 @@ using detail::Translation;
 
 // The parts of the Spanish catalogue, keyed by the English text.
 constexpr std::span<const Translation> (*kSpanishParts[])() = {
-    detail::spanishModelTexts, detail::spanishLedgerTexts, detail::spanishAccountTexts,
-    detail::spanishScreenTexts, detail::spanishHelpTexts, detail::spanishEditorTexts};
+    detail::spanishModelTexts,  detail::spanishLedgerTexts, detail::spanishAccountTexts,
+    detail::spanishScreenTexts, detail::spanishHelpTexts,   detail::spanishEditorTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {
