@@ -129,6 +129,7 @@ void AccountSection::showShares() {
       amount->setDensity(density_);
       line->addWidget(amount);
       sharesColumn_->addWidget(row);
+      row->show();
       shareRows_.push_back({name, amount});
     }
   }

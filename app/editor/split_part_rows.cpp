@@ -183,6 +183,7 @@ void SplitPartRows::follow(TransactionDraft::Observed field) {
     case TransactionDraft::Observed::shape:
       // A category made from a part's menu takes the shape's kind.
       for (PartRow* each : rows_) each->makeMenu();
+      orderTabs();
       break;
     case TransactionDraft::Observed::amountText:
     case TransactionDraft::Observed::isSplit:
@@ -222,7 +223,21 @@ void SplitPartRows::syncRows() {
     for (PartRow* each : next) partsColumn_->addWidget(each);
     rows_ = std::move(next);
     for (PartRow* each : rows_) each->QWidget::show();
+    orderTabs();
   }
+}
+
+void SplitPartRows::orderTabs() {
+  std::vector<QWidget*> chain;
+  for (PartRow* each : rows_) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(each->menu_), static_cast<QWidget*>(each->amount_),
+          static_cast<QWidget*>(each->keypad_), static_cast<QWidget*>(each->paidFrom_->picker())})
+      chain.push_back(control);
+  }
+  chain.push_back(addPart_);
+  chain.push_back(newCategory_);
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
 void SplitPartRows::showUnallocated() {
@@ -317,7 +332,6 @@ void SplitPartRows::PartRow::makeMenu() {
     line->insertWidget(1, menu, 0, Qt::AlignVCenter);
   }
   menu_ = menu;
-  setTabOrder(menu_, amount_);
 }
 
 std::optional<DraftPart> SplitPartRows::PartRow::part() const {

@@ -101,6 +101,8 @@ class SplitPartRows : public QWidget {
   friend class PartRow;
   void follow(TransactionDraft::Observed field);
   void syncRows();
+  // Tab goes through each row's controls in reading order, then the buttons.
+  void orderTabs();
   void showUnallocated();
   void clicked(PartRow* row, bool extend);
 
