@@ -58,7 +58,7 @@ SplitPartRows::SplitPartRows(TransactionDraft& draft, CofferStore& store,
   partsColumn_->setSpacing(0);
   column->addLayout(partsColumn_);
 
-  addPart_ = new EditorActionButton(editor_widgets::editorText("Add part"), std::string());
+  addPart_ = new EditorActionButton(editor_widgets::editorText("Add part"), "plus.circle");
   column->addWidget(addPart_);
   connect(addPart_, &QAbstractButton::clicked, this, &SplitPartRows::addPart);
   newCategory_ = new NewCategoryButton(std::move(newCategory));

@@ -15,6 +15,9 @@ constexpr Translation kSpanishEditorTexts[] = {
     {"Paid from", "Pagado desde"},
     {"Paid from several accounts", "Pagado desde varias cuentas"},
     {"To account", "A la cuenta"},
+    {"Split across categories", "Repartir entre categorías"},
+    {"Optional. Without a category, this income goes under Other.",
+     "Opcional. Sin categoría, este ingreso va a Otros."},
     {"These accounts use different currencies. A transfer moves one amount in one currency, so "
      "choose two accounts in the same currency.",
      "Estas cuentas usan monedas distintas. Una transferencia mueve un importe en una sola moneda, "

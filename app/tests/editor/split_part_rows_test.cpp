@@ -202,8 +202,8 @@ TEST_F(SplitPartRowsTest, PaidFromShowsOnlyWhileThePartsPickTheirAccounts) {
   }
   AccountPicker* paidFrom = rows->rows()[1]->paidFrom();
   EXPECT_EQ(shownEntries(paidFrom->entries()),
-            (std::vector<std::string>{"# Recently used", "Savings", "# Everything else",
-                                      "Dollars", "[x] Everyday", "---", "+ New account"}));
+            (std::vector<std::string>{"# Recently used", "Savings", "# Everything else", "Dollars",
+                                      "[x] Everyday", "---", "+ New account"}));
   runEntry(paidFrom->entries(), "Savings");
   EXPECT_EQ(draft.parts()[1].accountID, savings.id);
   draft.setSplitsAccounts(false);

@@ -99,5 +99,8 @@ std::vector<GalleryPage> categoryEditorPages();
 std::vector<GalleryPage> payeePages();
 // The category pickers: the browser, the menu and the checklist.
 std::vector<GalleryPage> categoryPages();
+// The transaction editor's sections: the split part rows, paid from one
+// account and from several, and a transfer's two accounts.
+std::vector<GalleryPage> editorPages();
 
 }  // namespace coffer::gallery

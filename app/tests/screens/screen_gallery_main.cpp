@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::categoryEditorPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::payeePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::editorPages()) pages.push_back(std::move(page));
   for (const auto& page : pages) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
