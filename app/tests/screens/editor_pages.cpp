@@ -1,7 +1,7 @@
 // The gallery's transaction editor pages: the split part rows of an expense
 // with the "Unallocated" figure, the same paid from several accounts with
-// the account section's shares, the account section of a plain expense, and
-// a transfer's "From" and "To" between accounts of two currencies. Each
+// the account section's shares, a transfer's "From" and "To" between
+// accounts of two currencies, and an income's kind, amount and category. Each
 // page has an app model of its own over an in-memory ledger.
 #include <QVBoxLayout>
 #include <memory>
@@ -9,7 +9,10 @@
 
 #include "app/drafts/transaction_draft.h"
 #include "app/editor/account_section.h"
+#include "app/editor/amount_section.h"
+#include "app/editor/category_section.h"
 #include "app/editor/editor_choices.h"
+#include "app/editor/kind_section.h"
 #include "app/editor/split_part_rows.h"
 #include "app/editor/transfer_section.h"
 #include "app/kit/form_style.h"
@@ -144,6 +147,24 @@ std::unique_ptr<QWidget> splitAccountsPage(GalleryLanguage language) {
   return page;
 }
 
+// An income without a category: the kind, the amount, the one category
+// with its note and the account.
+std::unique_ptr<QWidget> incomePage(GalleryLanguage language) {
+  auto page = std::make_unique<EditorPage>(language);
+  TransactionDraft& draft = *page->draft;
+  draft.setShape(DraftShape::income);
+  draft.setAmountText(page->amount("1250", "00"));
+  kit::Form* form = page->form(galleryText(language, "New transaction", "Nuevo movimiento"));
+  form->addSection()->addRow(new KindSection(draft));
+  form->addSection()->addRow(new AmountSection(draft));
+  form->addSection(editorPageText("Category"))
+      ->addRow(new CategorySection(draft, page->store(), {page->card.id}, {}));
+  form->addSection(editorPageText("Account"))
+      ->addRow(new AccountSection(draft, page->store(), {page->card.id}));
+  kit::formChrome(form);
+  return page;
+}
+
 std::unique_ptr<QWidget> transferPage(GalleryLanguage language) {
   auto page = std::make_unique<EditorPage>(language);
   TransactionDraft& draft = *page->draft;
@@ -170,6 +191,7 @@ std::vector<GalleryPage> editorPages() {
       {QStringLiteral("editor-split-rows"), splitRowsPage},
       {QStringLiteral("editor-split-accounts"), splitAccountsPage},
       {QStringLiteral("editor-transfer"), transferPage},
+      {QStringLiteral("editor-income"), incomePage},
   };
 }
 
