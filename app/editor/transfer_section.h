@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/drafts/transaction_draft.h"
+#include "core/accounts/account.h"
 
 namespace coffer {
 
