@@ -23,7 +23,8 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishSharedExpenseTexts, detail::spanishSharingGroupTexts,
     detail::spanishPersonTexts,        detail::spanishLedgerDaysTexts,
     detail::spanishLedgerHeaderTexts,  detail::spanishAppObjectTexts,
-    detail::spanishWindowTexts,        detail::spanishPanelFrameTexts};
+    detail::spanishWindowTexts,        detail::spanishPanelFrameTexts,
+    detail::spanishEditorTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

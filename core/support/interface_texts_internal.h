@@ -53,5 +53,7 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishAppObjectTexts();
 // The overview piece frame's and the alerts' texts (panel_frame_texts_spanish.cpp).
 std::span<const Translation> spanishPanelFrameTexts();
+// The transaction editor's texts (editor_texts_spanish.cpp).
+std::span<const Translation> spanishEditorTexts();
 
 }  // namespace coffer::detail

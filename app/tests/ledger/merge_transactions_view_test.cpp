@@ -7,6 +7,7 @@
 #include "app/kit/choice_menu.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/sheet_frame.h"
 #include "app/ledger/ledger_screens_internal.h"
 #include "app/ledger/transaction_join.h"
 #include "app/model/display_labels.h"

@@ -122,5 +122,8 @@ std::vector<GalleryPage> rootViewPages();
 std::vector<GalleryPage> sharedBalancePages();
 // The overview's grid, piece cards and rows, and the alerts' wording.
 std::vector<GalleryPage> panelFramePages();
+// The transaction editor's sections: the split part rows, paid from one
+// account and from several, and a transfer's two accounts.
+std::vector<GalleryPage> editorPages();
 
 }  // namespace coffer::gallery

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::sharedExpensePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::appObjectPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::panelFramePages()) pages.push_back(std::move(page));
+  for (auto& page : coffer::gallery::editorPages()) pages.push_back(std::move(page));
   for (const auto& page : pages) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
