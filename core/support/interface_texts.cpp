@@ -3,6 +3,8 @@
 #include <unicode/msgfmt.h>
 #include <unicode/unistr.h>
 
+#include <mutex>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -75,11 +77,37 @@ TextCatalogue catalogueForCode(std::string_view languageCode) {
   return languageCode == "es" ? TextCatalogue::spanish : TextCatalogue::english;
 }
 
+namespace {
+
+// Keys asked for in Spanish that have no translation, kept for the screen
+// gallery to list; bounded, since stored names may be asked for too.
+constexpr std::size_t kMissesKept = 2000;
+std::mutex missesMutex;
+std::set<std::string, std::less<>>& misses() {
+  static std::set<std::string, std::less<>> seen;
+  return seen;
+}
+
+void recordMiss(std::string_view key) {
+  std::lock_guard lock(missesMutex);
+  auto& seen = misses();
+  if (seen.size() < kMissesKept && !seen.contains(key)) seen.emplace(key);
+}
+
+}  // namespace
+
 std::string_view catalogueText(TextCatalogue catalogue, std::string_view key) {
   if (catalogue == TextCatalogue::english) return key;
   const auto& table = spanishTable();
   auto found = table.find(key);
-  return found == table.end() ? key : found->second;
+  if (found != table.end()) return found->second;
+  recordMiss(key);
+  return key;
+}
+
+std::vector<std::string> untranslatedKeysAsked() {
+  std::lock_guard lock(missesMutex);
+  return {misses().begin(), misses().end()};
 }
 
 std::vector<std::string_view> translatedKeys() {

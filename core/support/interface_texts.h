@@ -31,6 +31,10 @@ TextCatalogue catalogueForCode(std::string_view languageCode);
 // no translation of it.
 std::string_view catalogueText(TextCatalogue catalogue, std::string_view key);
 
+// The keys asked for in Spanish so far that have no translation, sorted
+// (the screen gallery lists them).
+std::vector<std::string> untranslatedKeysAsked();
+
 // Every key that has a Spanish translation, in catalogue order.
 std::vector<std::string_view> translatedKeys();
 

@@ -11,6 +11,9 @@ constexpr Translation kSpanishSharedBalancesTexts[] = {
     {"Owes you", "Te debe"},
     {"You owe them", "Le debes"},
     {"Settled up", "En paz"},
+    // The screen's actions, also the titles of the sheets they open.
+    {"New group", "Nuevo grupo"},
+    {"New shared expense", "Nuevo gasto compartido"},
     {"Owed to you, all told", "Te deben, en total"},
     {"What you owe, all told", "Lo que debes, en total"},
     {"Everybody is settled up", "Todos están en paz"},

@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QPixmap>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "app/kit/theme.h"
 #include "app/shell/application_identity.h"
 #include "core/support/app_language.h"
+#include "core/support/interface_texts.h"
 #include "screen_gallery.h"
 
 int main(int argc, char** argv) {
@@ -60,16 +63,21 @@ int main(int argc, char** argv) {
   for (auto& page : coffer::gallery::payeePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharingGroupPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::personSheetPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedBalancePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::sharedExpensePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::rootViewPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::categoryPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::appObjectPages()) pages.push_back(std::move(page));
-  for (auto& page : coffer::gallery::sharedExpensePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::appObjectPages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::panelFramePages()) pages.push_back(std::move(page));
   for (auto& page : coffer::gallery::editorPages()) pages.push_back(std::move(page));
+  // A page registered twice (or two pages of one name) would draw over its
+  // own pictures.
+  std::set<QString> names;
+  for (const auto& page : pages) {
+    if (!names.insert(page.name).second) {
+      std::fprintf(stderr, "two pages are named %s\n", page.name.toLocal8Bit().constData());
+      return 1;
+    }
+  }
   for (const auto& page : pages) {
     for (const auto& [lookName, appearance] : looks) {
       theme.setChoice({.appearance = appearance});
@@ -102,5 +110,9 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("screen_gallery: %d pictures in %s\n", written, argv[1]);
+  // Texts the Spanish pictures asked for that the catalogue does not
+  // translate: each shows in English there.
+  for (const std::string& key : coffer::untranslatedKeysAsked())
+    std::printf("not translated into Spanish: %s\n", key.c_str());
   return 0;
 }
