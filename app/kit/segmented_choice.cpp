@@ -97,10 +97,16 @@ class ChoiceSegment final : public QAbstractButton {
     painter.drawText(QRectF(left + symbolWidth, box.top(), textWidth + 1, box.height()),
                      Qt::AlignCenter | Qt::TextSingleLine, text());
     if (hasFocus()) {
+      // On the accent fill the ring is drawn inside it in the text's colour.
       painter.setOpacity(1);
-      painter.setPen(QPen(tokenColor(ColorToken::accent, look), 2));
       painter.setBrush(Qt::NoBrush);
-      painter.drawPath(capsuleShape(box.adjusted(1, 1, -1, -1)));
+      if (isChecked()) {
+        painter.setPen(QPen(ink, 1.5));
+        painter.drawPath(capsuleShape(box.adjusted(2.5, 2.5, -2.5, -2.5)));
+      } else {
+        painter.setPen(QPen(tokenColor(ColorToken::accent, look), 2));
+        painter.drawPath(capsuleShape(box.adjusted(1, 1, -1, -1)));
+      }
     }
   }
 

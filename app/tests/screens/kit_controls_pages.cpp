@@ -528,8 +528,8 @@ std::unique_ptr<QWidget> segmentsPage(GalleryLanguage language) {
   add("Two segments", "Dos segmentos", two);
   auto* three = new kit::SegmentedChoice(
       text("Kind", "Tipo"),
-      {{text("Expense", "Gasto"), QStringLiteral("arrow.down")},
-       {text("Income", "Ingreso"), QStringLiteral("arrow.up")},
+      {{text("Expense", "Gasto"), QStringLiteral("arrow.down.right")},
+       {text("Income", "Ingreso"), QStringLiteral("arrow.up.right")},
        {text("Transfer", "Transferencia"), QStringLiteral("arrow.left.arrow.right")}});
   three->setChosenIndex(0);
   add("Three segments with symbols", "Tres segmentos con símbolos", three);
