@@ -2,9 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "app/currencies/currency_screens_internal.h"
 #include "app/kit/form_style.h"
@@ -30,42 +30,6 @@ namespace {
 
 QFuture<void> finishedEditorStep() { return QtFuture::makeReadyFuture(); }
 
-// One segment of the decimals: the number on a rounded cell, the chosen
-// one filled with the accent.
-class DecimalsSegment final : public QAbstractButton {
- public:
-  DecimalsSegment(const QString& text, QWidget* parent) : QAbstractButton(parent) {
-    setText(text);
-    setAccessibleName(text);
-    setCheckable(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-  }
-
-  QSize sizeHint() const override {
-    const QFontMetrics metrics(font());
-    return {std::max(44, metrics.horizontalAdvance(text()) + 24), 30};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const kit::KitAppearance look = kit::appearanceFor(this);
-    if (!isEnabled()) painter.setOpacity(0.45);
-    QPainterPath cell;
-    cell.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 7, 7);
-    if (isChecked()) painter.fillPath(cell, kit::tokenColor(ColorToken::accent, look));
-    if (hasFocus()) {
-      painter.setPen(QPen(kit::tokenColor(ColorToken::accent, look), 1.5));
-      painter.drawPath(cell);
-    }
-    painter.setFont(kit::TypeRamp::font(isChecked() ? Step::bodyStrong : Step::body));
-    painter.setPen(kit::tokenColor(isChecked() ? ColorToken::onAccent : ColorToken::ink, look));
-    painter.drawText(rect(), Qt::AlignCenter, text());
-  }
-};
-
 // A row holding one widget, padded like the other rows of a form.
 QWidget* paddedEditorRow(QWidget* inside, int vertical = 8) {
   auto* row = new QWidget;
@@ -77,38 +41,32 @@ QWidget* paddedEditorRow(QWidget* inside, int vertical = 8) {
 
 }  // namespace
 
+namespace {
+
+QStringList decimalsTexts() {
+  QStringList texts;
+  for (std::int64_t choice : CurrencyEditing::kScaleChoices)
+    texts.push_back(QString::fromStdString(
+        localizedInAppLanguage("{count,number,integer}", {{"count", choice}})));
+  return texts;
+}
+
+}  // namespace
+
 DecimalsPicker::DecimalsPicker(std::int64_t value, QWidget* parent)
-    : QWidget(parent), value_(value) {
-  setAccessibleName(uiText("Decimals"));
-  auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(4);
-  for (std::int64_t choice : CurrencyEditing::kScaleChoices) {
-    auto* segment = new DecimalsSegment(QString::fromStdString(localizedInAppLanguage(
-                                            "{count,number,integer}", {{"count", choice}})),
-                                        this);
-    segments_.push_back(segment);
-    line->addWidget(segment, 1);
-    connect(segment, &QAbstractButton::clicked, this, [this, choice] {
-      setValue(choice);
-      emit picked(choice);
-    });
-  }
+    : kit::SegmentedChoice(uiText("Decimals"), decimalsTexts(), parent), value_(value) {
+  connect(this, &kit::SegmentedChoice::chosen, this, [this](int index) {
+    value_ = CurrencyEditing::kScaleChoices[index];
+    emit picked(value_);
+  });
   setValue(value);
 }
 
 void DecimalsPicker::setValue(std::int64_t value) {
   value_ = value;
-  for (std::size_t i = 0; i < segments_.size(); ++i) {
-    segments_[i]->setChecked(CurrencyEditing::kScaleChoices[i] == value);
-  }
-}
-
-QAbstractButton* DecimalsPicker::chosen() const {
-  for (QAbstractButton* segment : segments_) {
-    if (segment->isChecked()) return segment;
-  }
-  return nullptr;
+  const auto& choices = CurrencyEditing::kScaleChoices;
+  const auto found = std::find(std::begin(choices), std::end(choices), value);
+  setChosenIndex(found == std::end(choices) ? -1 : static_cast<int>(found - std::begin(choices)));
 }
 
 DeleteCurrencyConfirmation::DeleteCurrencyConfirmation(QWidget* over)

@@ -21,6 +21,7 @@
 #include "app/currencies/currency_editing.h"
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/missing_field.h"
+#include "app/kit/segmented_choice.h"
 #include "core/money/custom_currency.h"
 #include "core/repositories/usage_records.h"
 #include "core/support/missing_field.h"
@@ -42,7 +43,7 @@ class SheetStack;
 
 // The segments 0, 2, 3, 6 and 8 of the decimals; none is chosen while the
 // value is another number.
-class DecimalsPicker : public QWidget {
+class DecimalsPicker : public kit::SegmentedChoice {
   Q_OBJECT
 
  public:
@@ -50,16 +51,14 @@ class DecimalsPicker : public QWidget {
 
   std::int64_t value() const noexcept { return value_; }
   void setValue(std::int64_t value);
-  const std::vector<QAbstractButton*>& segments() const noexcept { return segments_; }
   // The chosen segment; null when the value has none.
-  QAbstractButton* chosen() const;
+  QAbstractButton* chosenSegment() const { return segment(chosenIndex()); }
 
  signals:
   void picked(std::int64_t value);
 
  private:
   std::int64_t value_;
-  std::vector<QAbstractButton*> segments_;
 };
 
 // The confirmation of a delete: its title always shown, the consequence,

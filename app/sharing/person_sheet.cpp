@@ -5,8 +5,6 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QPainter>
-#include <QPainterPath>
 #include <QShortcut>
 #include <QTime>
 #include <QVBoxLayout>
@@ -20,6 +18,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
 #include "app/kit/row_button.h"
+#include "app/kit/segmented_choice.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
@@ -66,42 +65,6 @@ kit::RowButton* actionRow(const QString& text, const char* symbol, ColorToken to
   line->addWidget(new KitLabel(text, Step::bodyStrong, token), 1, Qt::AlignVCenter);
   return row;
 }
-
-// One half of the direction choice: its text on a rounded cell, the chosen
-// one filled with the accent.
-class DirectionSegment final : public QAbstractButton {
- public:
-  DirectionSegment(const QString& text, QWidget* parent) : QAbstractButton(parent) {
-    setText(text);
-    setAccessibleName(text);
-    setCheckable(true);
-    setAutoExclusive(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-  }
-
-  QSize sizeHint() const override {
-    const QFontMetrics metrics(kit::TypeRamp::font(Step::bodyStrong));
-    return {metrics.horizontalAdvance(text()) + 24, 30};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const kit::KitAppearance look = kit::appearanceFor(this);
-    QPainterPath cell;
-    cell.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 7, 7);
-    if (isChecked()) painter.fillPath(cell, kit::tokenColor(ColorToken::accent, look));
-    if (hasFocus()) {
-      painter.setPen(QPen(kit::tokenColor(ColorToken::accent, look), 1.5));
-      painter.drawPath(cell);
-    }
-    painter.setFont(kit::TypeRamp::font(isChecked() ? Step::bodyStrong : Step::body));
-    painter.setPen(kit::tokenColor(isChecked() ? ColorToken::onAccent : ColorToken::ink, look));
-    painter.drawText(rect(), Qt::AlignCenter, text());
-  }
-};
 
 QWidget* paddedColumn(QVBoxLayout*& column) {
   auto* row = new QWidget;
@@ -218,6 +181,7 @@ void PersonSheet::buildForm(const PersonSettling::Person& person) {
   standing_.clear();
   transactions_ = nullptr;
   currencyMenu_ = nullptr;
+  whoPaid_ = nullptr;
   theyPaidChoice_ = youPaidChoice_ = nullptr;
   amountField_ = nullptr;
   amountNote_ = accountNote_ = nullptr;
@@ -275,19 +239,14 @@ void PersonSheet::buildForm(const PersonSettling::Person& person) {
     whoLine->setSpacing(12);
     whoLine->addWidget(new KitLabel(uiText("Who paid"), Step::body, ColorToken::ink), 1,
                        Qt::AlignVCenter);
-    auto* segments = new QWidget;
-    segments->setAccessibleName(uiText("Who paid"));
-    auto* segmentLine = new QHBoxLayout(segments);
-    segmentLine->setContentsMargins(0, 0, 0, 0);
-    segmentLine->setSpacing(4);
-    theyPaidChoice_ = new DirectionSegment(uiText("They paid you"), segments);
-    youPaidChoice_ = new DirectionSegment(uiText("You paid them"), segments);
-    segmentLine->addWidget(theyPaidChoice_);
-    segmentLine->addWidget(youPaidChoice_);
-    whoLine->addWidget(segments, 0, Qt::AlignVCenter);
+    whoPaid_ = new kit::SegmentedChoice(
+        uiText("Who paid"), QStringList{uiText("They paid you"), uiText("You paid them")});
+    theyPaidChoice_ = whoPaid_->segment(0);
+    youPaidChoice_ = whoPaid_->segment(1);
+    whoLine->addWidget(whoPaid_, 0, Qt::AlignVCenter);
     settling->addRow(whoRow);
-    connect(theyPaidChoice_, &QAbstractButton::clicked, this, [this] { setTheyPaid(true); });
-    connect(youPaidChoice_, &QAbstractButton::clicked, this, [this] { setTheyPaid(false); });
+    connect(whoPaid_, &kit::SegmentedChoice::chosen, this,
+            [this](int index) { setTheyPaid(index == 0); });
 
     QVBoxLayout* amountColumn = nullptr;
     amountRow = paddedColumn(amountColumn);
@@ -404,8 +363,7 @@ void PersonSheet::showStanding(const std::vector<Money>& totals) {
 
 void PersonSheet::showDirection() {
   if (theyPaidChoice_ == nullptr) return;
-  theyPaidChoice_->setChecked(theyPaid_);
-  youPaidChoice_->setChecked(!theyPaid_);
+  whoPaid_->setChosenIndex(theyPaid_ ? 0 : 1);
   intoPicker_->setVisible(theyPaid_);
   fromPicker_->setVisible(!theyPaid_);
 }

@@ -43,6 +43,7 @@ class MenuPicker;
 class NumberTextField;
 class PillButton;
 class RowButton;
+class SegmentedChoice;
 class SheetHost;
 class SheetStack;
 }  // namespace kit
@@ -174,6 +175,7 @@ class PersonSheet : public QWidget {
   std::vector<StandingRow> standing_;
   kit::RowButton* transactions_ = nullptr;
   kit::MenuPicker* currencyMenu_ = nullptr;
+  kit::SegmentedChoice* whoPaid_ = nullptr;
   QAbstractButton* theyPaidChoice_ = nullptr;
   QAbstractButton* youPaidChoice_ = nullptr;
   kit::NumberTextField* amountField_ = nullptr;

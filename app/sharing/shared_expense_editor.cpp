@@ -3,8 +3,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -83,42 +81,6 @@ void setChecked(QAbstractButton* button, bool on) {
   if (button->isChecked() != on) button->setChecked(on);
 }
 
-// One segment of the split picker: its text on a rounded cell, the chosen
-// one filled with the accent.
-class SplitSegment final : public QAbstractButton {
- public:
-  SplitSegment(const QString& title, QWidget* parent) : QAbstractButton(parent) {
-    setText(title);
-    setAccessibleName(title);
-    setCheckable(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-  }
-
-  QSize sizeHint() const override {
-    const QFontMetrics metrics(kit::TypeRamp::font(Step::bodyStrong));
-    return {metrics.horizontalAdvance(text()) + 28, 30};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const kit::KitAppearance look = kit::appearanceFor(this);
-    if (!isEnabled()) painter.setOpacity(0.45);
-    QPainterPath cell;
-    cell.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 7, 7);
-    if (isChecked()) painter.fillPath(cell, kit::tokenColor(ColorToken::accent, look));
-    if (hasFocus()) {
-      painter.setPen(QPen(kit::tokenColor(ColorToken::accent, look), 1.5));
-      painter.drawPath(cell);
-    }
-    painter.setFont(kit::TypeRamp::font(isChecked() ? Step::bodyStrong : Step::body));
-    painter.setPen(kit::tokenColor(isChecked() ? ColorToken::onAccent : ColorToken::ink, look));
-    painter.drawText(rect(), Qt::AlignCenter, text());
-  }
-};
-
 std::vector<Category> expenseCategories(const CofferStore& store) {
   std::vector<Category> expense;
   for (const Category& category : store.categories())
@@ -134,31 +96,13 @@ using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
 
 SplitModePicker::SplitModePicker(QWidget* parent)
-    : QWidget(parent),
-      equally_(new expense_sheet::SplitSegment(expense_sheet::uiText("Equally"), this)),
-      byAmountsSegment_(
-          new expense_sheet::SplitSegment(expense_sheet::uiText("By amounts"), this)) {
-  setAccessibleName(expense_sheet::uiText("How it is split"));
-  auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(4);
-  line->addWidget(equally_, 1);
-  line->addWidget(byAmountsSegment_, 1);
-  connect(equally_, &QAbstractButton::clicked, this, [this] {
-    setByAmounts(false);
-    emit picked(false);
-  });
-  connect(byAmountsSegment_, &QAbstractButton::clicked, this, [this] {
-    setByAmounts(true);
-    emit picked(true);
-  });
+    : kit::SegmentedChoice(
+          expense_sheet::uiText("How it is split"),
+          QStringList{expense_sheet::uiText("Equally"), expense_sheet::uiText("By amounts")},
+          parent) {
+  connect(this, &kit::SegmentedChoice::chosen, this,
+          [this](int index) { emit picked(index == 1); });
   setByAmounts(false);
-}
-
-void SplitModePicker::setByAmounts(bool byAmounts) {
-  byAmounts_ = byAmounts;
-  equally_->setChecked(!byAmounts);
-  byAmountsSegment_->setChecked(byAmounts);
 }
 
 // The row of one person: the toggle, and under it their part while split

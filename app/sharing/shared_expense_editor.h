@@ -20,6 +20,7 @@
 
 #include "app/kit/missing_field.h"
 #include "app/kit/popup_menu.h"
+#include "app/kit/segmented_choice.h"
 #include "app/sharing/shared_expense_draft.h"
 #include "app/support/keyed_task.h"
 
@@ -48,24 +49,19 @@ class TallyfernSwitch;
 }  // namespace kit
 
 // "Equally" and "By amounts" as two segments; `byAmounts` is the second.
-class SplitModePicker : public QWidget {
+class SplitModePicker : public kit::SegmentedChoice {
   Q_OBJECT
 
  public:
   explicit SplitModePicker(QWidget* parent = nullptr);
 
-  bool byAmounts() const noexcept { return byAmounts_; }
-  void setByAmounts(bool byAmounts);
-  QAbstractButton* equallySegment() const noexcept { return equally_; }
-  QAbstractButton* byAmountsSegment() const noexcept { return byAmountsSegment_; }
+  bool byAmounts() const noexcept { return chosenIndex() == 1; }
+  void setByAmounts(bool byAmounts) { setChosenIndex(byAmounts ? 1 : 0); }
+  QAbstractButton* equallySegment() const { return segment(0); }
+  QAbstractButton* byAmountsSegment() const { return segment(1); }
 
  signals:
   void picked(bool byAmounts);
-
- private:
-  bool byAmounts_ = false;
-  QAbstractButton* equally_;
-  QAbstractButton* byAmountsSegment_;
 };
 
 class SharedExpenseEditor : public QWidget {

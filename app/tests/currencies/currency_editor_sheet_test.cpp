@@ -100,8 +100,8 @@ TEST_F(CurrencyEditor, NewModeStartsFromTheProposalWithTwoDecimalsAndNothingToDe
   EXPECT_EQ(editor->nameField()->accessibleName(), QStringLiteral("Name"));
   EXPECT_EQ(editor->decimals()->accessibleName(), QStringLiteral("Decimals"));
   EXPECT_EQ(editor->scale(), 2);
-  ASSERT_NE(editor->decimals()->chosen(), nullptr);
-  EXPECT_EQ(editor->decimals()->chosen()->text(), QStringLiteral("2"));
+  ASSERT_NE(editor->decimals()->chosenSegment(), nullptr);
+  EXPECT_EQ(editor->decimals()->chosenSegment()->text(), QStringLiteral("2"));
   std::vector<QString> segments;
   for (QAbstractButton* segment : editor->decimals()->segments())
     segments.push_back(segment->text());
@@ -261,7 +261,7 @@ TEST_F(CurrencyEditor, RatesAloneLockNothingButTheAppModelStillRefusesANewScale)
 TEST_F(CurrencyEditor, AScaleWithoutASegmentIsKeptUnlessAnotherIsPicked) {
   const CustomCurrency points = store("PTS", "Points", 4);
   CurrencyEditorSheet* editor = present(points);
-  EXPECT_EQ(editor->decimals()->chosen(), nullptr);
+  EXPECT_EQ(editor->decimals()->chosenSegment(), nullptr);
   editor->nameField()->setText(QStringLiteral("Reward points"));
   waitFor(editor->save());
   ASSERT_TRUE(closed());

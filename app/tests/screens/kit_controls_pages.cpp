@@ -22,6 +22,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/page_header.h"
 #include "app/kit/popup_menu.h"
+#include "app/kit/segmented_choice.h"
 #include "app/kit/switch_style.h"
 #include "app/kit/theme.h"
 #include "core/support/app_language.h"
@@ -508,6 +509,58 @@ std::unique_ptr<QWidget> chartsPage(GalleryLanguage language) {
       language, galleryText(language, "Chart axes", "Ejes de gráficos"), content);
 }
 
+// Segmented choices of two to five segments, with symbols, disabled, with
+// none chosen and one holding the focus.
+std::unique_ptr<QWidget> segmentsPage(GalleryLanguage language) {
+  auto* rows = new QVBoxLayout;
+  rows->setSpacing(10);
+  const auto add = [&](const char* english, const char* spanish, kit::SegmentedChoice* choice) {
+    rows->addWidget(controlsCaption(galleryText(language, english, spanish)));
+    rows->addWidget(choice, 0, Qt::AlignLeft);
+  };
+  const auto text = [language](const char* english, const char* spanish) {
+    return galleryText(language, english, spanish);
+  };
+  auto* two = new kit::SegmentedChoice(
+      text("How it is split", "Cómo se reparte"),
+      QStringList{text("Equally", "A partes iguales"), text("By amounts", "Por importes")});
+  two->setChosenIndex(1);
+  add("Two segments", "Dos segmentos", two);
+  auto* three = new kit::SegmentedChoice(
+      text("Kind", "Tipo"),
+      {{text("Expense", "Gasto"), QStringLiteral("arrow.down.right")},
+       {text("Income", "Ingreso"), QStringLiteral("arrow.up.right")},
+       {text("Transfer", "Transferencia"), QStringLiteral("arrow.left.arrow.right")}});
+  three->setChosenIndex(0);
+  add("Three segments with symbols", "Tres segmentos con símbolos", three);
+  const QStringList periods{text("This month", "Este mes"), text("Last month", "Mes pasado"),
+                            text("This year", "Este año"), text("All time", "Todo")};
+  auto* four = new kit::SegmentedChoice(text("Period", "Periodo"), periods);
+  four->setChosenIndex(2);
+  add("Four segments, the third holding the focus", "Cuatro segmentos, el foco en el tercero",
+      four);
+  auto* disabled = new kit::SegmentedChoice(text("Period", "Periodo"), periods);
+  disabled->setChosenIndex(0);
+  disabled->setEnabled(false);
+  add("Disabled", "No disponible", disabled);
+  auto* none = new kit::SegmentedChoice(
+      text("Decimals", "Decimales"),
+      QStringList{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("3"),
+                  QStringLiteral("6"), QStringLiteral("8")});
+  add("None chosen", "Ninguno elegido", none);
+  rows->addWidget(controlsCaption(text("Filling a wide row", "Ocupando una fila ancha")));
+  auto* wide = new kit::SegmentedChoice(text("Period", "Periodo"), periods);
+  wide->setChosenIndex(3);
+  rows->addWidget(wide);
+  auto* content = new QVBoxLayout;
+  content->addWidget(cardOf(rows, 784));
+  content->addStretch(1);
+  auto window = std::make_unique<ControlsWindow>(
+      language, text("Segmented choices", "Selectores segmentados"), content);
+  window->focusOnShow(four->segment(2));
+  return window;
+}
+
 }  // namespace
 
 std::vector<GalleryPage> kitControlPages() {
@@ -517,7 +570,8 @@ std::vector<GalleryPage> kitControlPages() {
            [](GalleryLanguage language) { return togglesPage(language, false); }},
           {QStringLiteral("kit-menus"), menusPage},
           {QStringLiteral("kit-floating-chrome"), chromePage},
-          {QStringLiteral("kit-chart-axes"), chartsPage}};
+          {QStringLiteral("kit-chart-axes"), chartsPage},
+          {QStringLiteral("kit-segments"), segmentsPage}};
 }
 
 }  // namespace coffer::gallery
