@@ -13,6 +13,10 @@ class QAbstractButton;
 
 namespace coffer {
 
+namespace kit {
+class SegmentedChoice;
+}
+
 class KindSection : public QWidget {
   Q_OBJECT
 
@@ -21,13 +25,13 @@ class KindSection : public QWidget {
   explicit KindSection(TransactionDraft& draft, QWidget* parent = nullptr);
 
   // In the order of the shapes.
-  const std::vector<QAbstractButton*>& options() const noexcept { return options_; }
+  const std::vector<QAbstractButton*>& options() const noexcept;
 
  private:
   void showShape();
 
   TransactionDraft& draft_;
-  std::vector<QAbstractButton*> options_;
+  kit::SegmentedChoice* choice_;
 };
 
 }  // namespace coffer
