@@ -10,11 +10,11 @@ namespace coffer::kit {
 
 PressableArea::PressableArea(QWidget* parent)
     : QAbstractButton(parent), effect_(new QGraphicsOpacityEffect(this)) {
-  effect_->setOpacity(1.0);
+  setOpacity(1.0);
   setGraphicsEffect(effect_);
   fade_.setEasingCurve(QEasingCurve::OutCubic);
   connect(&fade_, &QVariantAnimation::valueChanged, this,
-          [this](const QVariant& value) { effect_->setOpacity(value.toDouble()); });
+          [this](const QVariant& value) { setOpacity(value.toDouble()); });
   connect(this, &QAbstractButton::pressed, this,
           [this] { animateTo(Motion::kPressableDimmedOpacity, Motion::kPressInMilliseconds); });
   connect(this, &QAbstractButton::released, this,
@@ -25,7 +25,14 @@ void PressableArea::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
   if (event->type() != QEvent::EnabledChange) return;
   fade_.stop();
-  effect_->setOpacity(isEnabled() ? 1.0 : Motion::kDisabledOpacity);
+  setOpacity(isEnabled() ? 1.0 : Motion::kDisabledOpacity);
+}
+
+// At full opacity the effect is off: an effect that draws a row inside a
+// scrolled page of a faded layer puts the row in the wrong place on X11.
+void PressableArea::setOpacity(double opacity) {
+  effect_->setOpacity(opacity);
+  effect_->setEnabled(opacity < 1.0);
 }
 
 double PressableArea::drawnOpacity() const noexcept { return effect_->opacity(); }

@@ -30,6 +30,8 @@ class PressableArea : public QAbstractButton {
  private:
   void animateTo(double opacity, int milliseconds);
 
+  void setOpacity(double opacity);
+
   QGraphicsOpacityEffect* effect_;
   QVariantAnimation fade_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
@@ -21,12 +22,17 @@ TEST(PressableTest, ARowDimsWhilePressedAndTakesPressesAnywhereInItsRectangle) {
   int clicks = 0;
   QObject::connect(&row, &QAbstractButton::clicked, [&] { ++clicks; });
 
+  // At rest nothing draws the row through an effect (X11 misplaces rows drawn
+  // through an effect inside a scrolled, faded page).
+  EXPECT_FALSE(row.graphicsEffect()->isEnabled());
   QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(290, 40));  // empty part of the row
   QTest::qWait(100);
   EXPECT_NEAR(row.drawnOpacity(), 0.6, 1e-9);
+  EXPECT_TRUE(row.graphicsEffect()->isEnabled());
   QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(290, 40));
   QTest::qWait(220);
   EXPECT_NEAR(row.drawnOpacity(), 1.0, 1e-9);
+  EXPECT_FALSE(row.graphicsEffect()->isEnabled());
   EXPECT_EQ(clicks, 1);
 
   row.setEnabled(false);

@@ -199,6 +199,21 @@ TEST_F(SharedExpensesViewTest, APersonIsListedOnceAndOpensOnTheFirstBalance) {
   EXPECT_FALSE(view->open());
 }
 
+TEST_F(SharedExpensesViewTest, APersonWhoArrivesWhileThePageShowsIsListedInThePeopleCard) {
+  seed({person("Lirae", "EUR", -200)});
+  reload();
+  show();
+  ASSERT_EQ(view->state(), State::full);
+  ASSERT_EQ(view->personButtons().size(), 1u);
+  kit::RowButton* row = view->personButtons()[0];
+  const auto* card = view->findChild<kit::Card*>(QStringLiteral("sharedPeopleCard"));
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->isAncestorOf(row));
+  EXPECT_TRUE(row->isVisible());
+  const QRect inCard(row->mapTo(card, QPoint(0, 0)), row->size());
+  EXPECT_TRUE(card->rect().contains(inCard)) << inCard.x() << "," << inCard.y();
+}
+
 TEST_F(SharedExpensesViewTest, PeopleTakenOffTheListAreListedOnceAndComeBackTogether) {
   const Account ana = person("Ana", "EUR");
   const Account zoe = person("Zoë", "EUR", 0, true);
