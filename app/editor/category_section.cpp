@@ -134,7 +134,8 @@ void CategorySection::makeMenu() {
                        std::nullopt, editorCategoryKind(draft_.shape()), &store_, "Category");
   auto* line = static_cast<QHBoxLayout*>(single_->layout());
   if (menu_ != nullptr) {
-    line->replaceWidget(menu_, menu);
+    // The layout hands back the item that held the old menu.
+    delete line->replaceWidget(menu_, menu);
     delete menu_;
   } else {
     line->addWidget(menu, 0, Qt::AlignVCenter);

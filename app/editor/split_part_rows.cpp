@@ -326,7 +326,8 @@ void SplitPartRows::PartRow::makeMenu() {
                        editorCategoryKind(rows_.draft_.shape()), &rows_.store_, "Category");
   auto* line = static_cast<QHBoxLayout*>(line_->layout());
   if (menu_ != nullptr) {
-    line->replaceWidget(menu_, menu);
+    // The layout hands back the item that held the old menu.
+    delete line->replaceWidget(menu_, menu);
     delete menu_;
   } else {
     line->insertWidget(1, menu, 0, Qt::AlignVCenter);

@@ -1,5 +1,8 @@
 #include "app/model/window_tasks.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "app/model/backup_schedule.h"
 #include "app/model/coffer_store.h"
 #include "app/model/rate_fetch_setting.h"
@@ -41,24 +44,32 @@ void WindowTasks::followStore(int field) {
 }
 
 QFuture<void> WindowTasks::runStartup() {
-  // Each step takes the earlier one's future as it ended, failed or not.
+  // Each step takes the earlier one's future as it ended, failed or not. The
+  // steps run on the application object, which outlives every window: a
+  // window closed during its start-up skips the steps still to come.
+  QObject* const ui = QCoreApplication::instance();
+  const QPointer<WindowTasks> self(this);
   return models_.store.bootstrap()
-      .then(this,
-            [this](QFuture<void>) {
-              return models_.backups.runIfDue(models_.store.environment(), now_());
+      .then(ui,
+            [self](QFuture<void>) {
+              if (!self) return QtFuture::makeReadyFuture();
+              return self->models_.backups.runIfDue(self->models_.store.environment(),
+                                                    self->now_());
             })
       .unwrap()
-      .then(this,
-            [this](QFuture<void>) {
-              if (!models_.rateFetch.isEnabled()) return QtFuture::makeReadyFuture();
-              return models_.rateFetch.fetch(models_.store, now_());
+      .then(ui,
+            [self](QFuture<void>) {
+              if (!self || !self->models_.rateFetch.isEnabled()) return QtFuture::makeReadyFuture();
+              return self->models_.rateFetch.fetch(self->models_.store, self->now_());
             })
       .unwrap()
-      .then(this,
-            [this](QFuture<void>) {
-              if (models_.reminders.isEnabled()) models_.reminders.refreshAuthorization();
-              return models_.store.rescheduleReminders(models_.reminders,
-                                                       models_.privacy.isHidden());
+      .then(ui,
+            [self](QFuture<void>) {
+              if (!self) return QtFuture::makeReadyFuture();
+              if (self->models_.reminders.isEnabled())
+                self->models_.reminders.refreshAuthorization();
+              return self->models_.store.rescheduleReminders(self->models_.reminders,
+                                                             self->models_.privacy.isHidden());
             })
       .unwrap()
       .then([](QFuture<void>) {});

@@ -240,9 +240,7 @@ TEST_F(HeaderScreen, TheAccountMenuPicksThroughTheChoiceAndTheEditButtonFollows)
   EXPECT_EQ(view.editAccountButton()->accessibleName(), QStringLiteral("Edit account"));
   EXPECT_EQ(view.editAccountButton()->toolTip(), QStringLiteral("Edit account"));
   QTest::mouseClick(view.editAccountButton(), Qt::LeftButton);
-  for (int round = 0; round < 400 && !navigator.accountDraft(); ++round)
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  ASSERT_NE(navigator.accountDraft(), nullptr);
+  ASSERT_TRUE(testing::spinUntil([&] { return navigator.accountDraft() != nullptr; }));
   EXPECT_EQ(navigator.accountDraft()->id(), picked.id);
 
   // Several accounts: named, never offered.

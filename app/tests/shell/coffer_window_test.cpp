@@ -113,6 +113,8 @@ TEST_F(CofferWindowTest, TheWindowLoadsWhenItOpensAndItsFaceFollowsTheLedger) {
   EXPECT_EQ(window.tasks(), tasks);
   window.navigator().show(Destination::more);
   QPointer<RootView> before(&window.rootView());
+  // The reloads the seeding woke have ended.
+  waitFor(store->reload());
   const std::int64_t revision = store->revision();
   window.rebuildContent();
   EXPECT_TRUE(before.isNull());
