@@ -1,5 +1,6 @@
 #include "app/overview/example_notice.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -60,7 +61,7 @@ QFuture<void> ExampleNotice::startMyOwn() {
     SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
                      "example switch write failed: " + errorTypeName(error));
   }
-  return store_.reopenAfterExampleChange().then(this,
+  return store_.reopenAfterExampleChange().then(QCoreApplication::instance(),
                                                 [button = QPointer<kit::StyledButton>(start_)] {
                                                   if (button) button->setEnabled(true);
                                                 });

@@ -1,7 +1,9 @@
 #include "app/sharing/person_name_sheet.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/kit/form_style.h"
@@ -69,7 +71,8 @@ QFuture<void> PersonNameSheet::save() {
   refreshSave();
   const std::string name = name_->text().toStdString();
   QFuture<bool> done = person_ ? store_.renamePerson(*person_, name) : store_.addPerson(name);
-  return done.then(this, [this](bool saved) {
+  return done.then(QCoreApplication::instance(), [this, alive = QPointer(this)](bool saved) {
+    if (!alive) return;
     saving_ = false;
     refreshSave();
     if (saved) kit::dismissSheet(this);

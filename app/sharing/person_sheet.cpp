@@ -1,10 +1,12 @@
 #include "app/sharing/person_sheet.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QPointer>
 #include <QShortcut>
 #include <QTime>
 #include <QVBoxLayout>
@@ -433,7 +435,8 @@ QFuture<void> PersonSheet::settleUp() {
   working_ = true;
   if (settle_ != nullptr) settle_->setEnabled(false);
   return store_.settleUp(personID_, settlement.account, settlement.amount, theyPaid_, date_)
-      .then(this, [this](bool done) {
+      .then(QCoreApplication::instance(), [this, alive = QPointer(this)](bool done) {
+        if (!alive) return;
         working_ = false;
         if (settle_ != nullptr) settle_->setEnabled(true);
         if (done) kit::dismissSheet(this);
@@ -472,11 +475,13 @@ QFuture<void> PersonSheet::remove() {
   if (!first || removalRunning_) return QtFuture::makeReadyFuture();
   removalRunning_ = true;
   if (remove_ != nullptr) remove_->setEnabled(false);
-  return store_.removePerson(*first).then(this, [this](bool removed) {
-    removalRunning_ = false;
-    if (remove_ != nullptr) remove_->setEnabled(true);
-    if (removed) kit::dismissSheet(this);
-  });
+  return store_.removePerson(*first).then(QCoreApplication::instance(),
+                                          [this, alive = QPointer(this)](bool removed) {
+                                            if (!alive) return;
+                                            removalRunning_ = false;
+                                            if (remove_ != nullptr) remove_->setEnabled(true);
+                                            if (removed) kit::dismissSheet(this);
+                                          });
 }
 
 }  // namespace coffer

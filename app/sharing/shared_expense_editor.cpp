@@ -1,8 +1,10 @@
 #include "app/sharing/shared_expense_editor.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -382,11 +384,14 @@ void SharedExpenseEditor::followStore(StoreField field) {
 }
 
 void SharedExpenseEditor::loadGroups(std::int64_t, RunTicket ticket) {
-  groupsLoad_ = store_.sharingGroups().then(this, [this, ticket](std::vector<SharingGroup> groups) {
-    if (!ticket.isCurrent()) return;
-    groups_ = std::move(groups);
-    refresh();
-  });
+  groupsLoad_ = store_.sharingGroups().then(
+      QCoreApplication::instance(),
+      [this, ticket, alive = QPointer(this)](std::vector<SharingGroup> groups) {
+        if (!alive) return;
+        if (!ticket.isCurrent()) return;
+        groups_ = std::move(groups);
+        refresh();
+      });
 }
 
 void SharedExpenseEditor::rebuildPeople() {
@@ -589,7 +594,8 @@ QFuture<void> SharedExpenseEditor::save() {
   save_->setEnabled(false);
   const bool hasSpace = store_.environment().has_value();
   return store_.saveSharedExpense(std::get<SharedExpense>(std::move(built)), transactionID_)
-      .then(this, [this, hasSpace](bool saved) {
+      .then(QCoreApplication::instance(), [this, hasSpace, alive = QPointer(this)](bool saved) {
+        if (!alive) return;
         saving_ = false;
         save_->setEnabled(true);
         if (!saved) {

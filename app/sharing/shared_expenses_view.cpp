@@ -1,9 +1,11 @@
 #include "app/sharing/shared_expenses_view.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -253,11 +255,14 @@ void SharedExpensesView::hideEvent(QHideEvent* event) {
 
 void SharedExpensesView::loadGroups(RunTicket ticket) {
   ++groupReads_;
-  groupsLoad_ = store_.sharingGroups().then(this, [this, ticket](std::vector<SharingGroup> groups) {
-    if (!ticket.isCurrent()) return;
-    groups_ = std::move(groups);
-    refresh();
-  });
+  groupsLoad_ = store_.sharingGroups().then(
+      QCoreApplication::instance(),
+      [this, ticket, alive = QPointer(this)](std::vector<SharingGroup> groups) {
+        if (!alive) return;
+        if (!ticket.isCurrent()) return;
+        groups_ = std::move(groups);
+        refresh();
+      });
 }
 
 void SharedExpensesView::scheduleRefresh() {

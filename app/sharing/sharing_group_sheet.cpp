@@ -1,8 +1,10 @@
 #include "app/sharing/sharing_group_sheet.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/kit/form_style.h"
@@ -165,11 +167,13 @@ QFuture<void> SharingGroupSheet::save() {
   saving_ = true;
   setBusy(true);
   const SharingGroup group = editing_.saved(store_.sharedPeople());
-  return store_.saveSharingGroup(group).then(this, [this](bool saved) {
-    saving_ = false;
-    setBusy(false);
-    if (saved) kit::dismissSheet(this);
-  });
+  return store_.saveSharingGroup(group).then(QCoreApplication::instance(),
+                                             [this, alive = QPointer(this)](bool saved) {
+                                               if (!alive) return;
+                                               saving_ = false;
+                                               setBusy(false);
+                                               if (saved) kit::dismissSheet(this);
+                                             });
 }
 
 void SharingGroupSheet::askToDelete() {
@@ -189,12 +193,14 @@ QFuture<void> SharingGroupSheet::deleteGroup() {
   }
   deleting_ = true;
   setBusy(true);
-  return store_.deleteSharingGroup(editing_.group().id).then(this, [this](bool deleted) {
-    deleting_ = false;
-    setBusy(false);
-    // A failed delete is in the alert over the sheet, which stays open.
-    if (deleted) kit::dismissSheet(this);
-  });
+  return store_.deleteSharingGroup(editing_.group().id)
+      .then(QCoreApplication::instance(), [this, alive = QPointer(this)](bool deleted) {
+        if (!alive) return;
+        deleting_ = false;
+        setBusy(false);
+        // A failed delete is in the alert over the sheet, which stays open.
+        if (deleted) kit::dismissSheet(this);
+      });
 }
 
 kit::SheetHost* presentSharingGroupSheet(QWidget* presenter, CofferStore& store, SharingGroup group,
