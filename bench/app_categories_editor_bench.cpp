@@ -23,6 +23,7 @@
 #include "app/kit/choice_menu.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
+#include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
@@ -31,11 +32,7 @@ namespace {
 
 using namespace coffer;
 
-template <class T>
-T settled(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
+using bench::settled;
 
 // What the app model loads from the ten-year ledger grown to 1,500
 // categories, read once.

@@ -21,6 +21,7 @@
 #include "app/kit/number_field.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
+#include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
@@ -31,23 +32,13 @@ using namespace coffer;
 
 constexpr int kParts = 20;
 
-template <class T>
-T settled(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
+using bench::settled;
 
 // The app model after its load of the ten-year ledger.
 CofferStore& loadedStore() {
   static CofferStore* store = [] {
     auto& ledger = bench::sharedLedger();
-    bench::useProgramPageCache(ledger);
-    auto* made = new CofferStore(std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}),
-                                 std::nullopt, nullptr);
-    made->setEnvironment(AppEnvironment(ledger.db(), CurrencyCode::eur(), true, std::nullopt));
-    settled(made->reload());
-    made->stopObserving();
-    return made;
+    return bench::openedStore(ledger);
   }();
   return *store;
 }

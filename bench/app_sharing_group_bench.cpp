@@ -24,6 +24,7 @@
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/sharing/sharing_group_sheet.h"
+#include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
@@ -36,11 +37,7 @@ constexpr int kPeople = 100;
 constexpr int kWithDollars = 40;
 constexpr int kArchived = 10;
 
-template <class T>
-T settled(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
+using bench::settled;
 
 Account personAccount(const std::string& name, const char* currency, bool archived) {
   Account account{.id = Uuid::random(),

@@ -19,6 +19,7 @@
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/sharing/person_sheet.h"
+#include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
@@ -27,11 +28,7 @@ namespace {
 
 using namespace coffer;
 
-template <class T>
-T settled(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
+using bench::settled;
 
 struct Loaded {
   CofferStore* store;
@@ -42,13 +39,7 @@ Loaded& loaded() {
   static Loaded made = [] {
     auto& ledger = bench::sharedLedger();
     const std::vector<Uuid> people = bench::addPeopleLoad(ledger);
-    bench::useProgramPageCache(ledger);
-    auto* store = new CofferStore(std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}),
-                                  std::nullopt, nullptr);
-    store->setEnvironment(AppEnvironment(ledger.db(), CurrencyCode::eur(), true, std::nullopt));
-    settled(store->reload());
-    store->stopObserving();
-    return Loaded{store, people.front()};
+    return Loaded{bench::openedStore(ledger), people.front()};
   }();
   return made;
 }

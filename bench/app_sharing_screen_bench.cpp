@@ -18,6 +18,7 @@
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/sharing/shared_expenses_view.h"
+#include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
@@ -26,23 +27,13 @@ namespace {
 
 using namespace coffer;
 
-template <class T>
-T settled(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
+using bench::settled;
 
 CofferStore& loadedStore() {
   static CofferStore* store = [] {
     auto& ledger = bench::sharedLedger();
     bench::addSharedExpensesLoad(ledger);
-    bench::useProgramPageCache(ledger);
-    auto* made = new CofferStore(std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}),
-                                 std::nullopt, nullptr);
-    made->setEnvironment(AppEnvironment(ledger.db(), CurrencyCode::eur(), true, std::nullopt));
-    settled(made->reload());
-    made->stopObserving();
-    return made;
+    return bench::openedStore(ledger);
   }();
   return *store;
 }

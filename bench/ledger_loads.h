@@ -1,0 +1,343 @@
+// What benchmarks add to a generated ledger, each once per ledger from a
+// seeded generator of its own: photo files, reminder plans, more categories,
+// more payees, people of shared expenses, payees covering a run.
+#pragma once
+
+#include "bench/ledger_generator.h"
+
+namespace coffer::bench {
+
+// Writes `count` photo files of `bytes` pseudo-random bytes each into
+// `folder` (made when missing) and attaches them, as receipts, to live
+// transactions spread over the whole ledger, one each. The names are those
+// the attachment store gives ("<lower-case UUID>.jpg"). Returns the bytes
+// written.
+inline std::int64_t attachPhotos(Ledger& ledger, const std::filesystem::path& folder, int count,
+                                 std::size_t bytes) {
+  std::filesystem::create_directories(folder);
+  detail::Random random(20240601u + static_cast<unsigned>(count));
+  std::vector<std::string> transactions = ledger.db().writer().read([](Connection& db) {
+    std::vector<std::string> ids;
+    Statement live = db.prepare("SELECT id FROM ledgerTransaction WHERE deletedAt IS NULL");
+    while (live.step()) ids.push_back(live.text(0));
+    return ids;
+  });
+  if (transactions.empty() && count > 0) throw std::runtime_error("no transaction to attach to");
+  std::string content(bytes, '\0');
+  std::int64_t written = 0;
+  const std::string now = storedTimestampText(timestampNow());
+  ledger.db().writer().write([&](Connection& db) {
+    Statement add = db.prepare(
+        "INSERT INTO transactionAttachment (id, transactionId, fileName, kind, createdAt, "
+        "updatedAt) VALUES (?1, ?2, ?3, 'receipt', ?4, ?4)");
+    for (int i = 0; i < count; ++i) {
+      std::string name = detail::uuidFrom(random).uuidString();
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      name += ".jpg";
+      for (std::size_t b = 0; b < content.size(); b += 8) {
+        const std::uint64_t word = random();
+        for (std::size_t k = 0; k < 8 && b + k < content.size(); ++k) {
+          content[b + k] = static_cast<char>(word >> (8 * k));
+        }
+      }
+      std::FILE* file = std::fopen((folder / name).c_str(), "wb");
+      if (file == nullptr) throw std::runtime_error("cannot write a photo");
+      const bool complete = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+      if (std::fclose(file) != 0 || !complete) throw std::runtime_error("cannot write a photo");
+      written += static_cast<std::int64_t>(content.size());
+      const std::string& owner = transactions[static_cast<std::size_t>(i) * transactions.size() /
+                                              static_cast<std::size_t>(count)];
+      add.bindAll(detail::uuidFrom(random).uuidString(), owner, name, now).run();
+      add.reset();
+    }
+  });
+  return written;
+}
+
+struct ReminderShape {
+  static constexpr int commitments = 200;
+  static constexpr int documents = 50;
+  static constexpr int taxProfiles = 4;
+};
+
+// Commitments, documents and monthly tax rules for reminder planning, from
+// a seeded generator of their own; run once per ledger.
+inline void addReminderLoad(Ledger& ledger) {
+  detail::Random random(72);
+  const AppDatabase& db = ledger.db();
+  std::vector<const Account*> euro;
+  for (const Account& a : ledger.accounts) {
+    if (a.currency == ledger.base && !a.isArchived && a.type == AccountType::checking)
+      euro.push_back(&a);
+  }
+  std::vector<const Category*> expenses, incomes;
+  for (const Category& c : ledger.categories) {
+    (c.kind == CategoryKind::income ? incomes : expenses).push_back(&c);
+  }
+  if (euro.empty() || expenses.empty() || incomes.empty()) {
+    throw std::logic_error("the ledger lacks a EUR checking account or categories");
+  }
+  const std::array<Recurrence::Frequency, 4> frequencies = {
+      Recurrence::Frequency::monthly, Recurrence::Frequency::weekly, Recurrence::Frequency::monthly,
+      Recurrence::Frequency::yearly};
+  const std::array<std::optional<std::int64_t>, 5> leads = {0, 1, 3, 7, std::nullopt};
+  SqlScheduleRepository schedules(db);
+  for (int i = 0; i < ReminderShape::commitments; ++i) {
+    const CalendarDate start = ledger.lastDay.addingDays(detail::uniform(random, -300, 60));
+    const Account& account = *euro[static_cast<std::size_t>(i) % euro.size()];
+    const Category& category = *expenses[static_cast<std::size_t>(i) % expenses.size()];
+    schedules.save(ScheduledTransaction{
+        .id = detail::uuidFrom(random),
+        .name = "Commitment " + std::to_string(i),
+        .recurrence = Recurrence(frequencies[static_cast<std::size_t>(i) % frequencies.size()], 1,
+                                 Recurrence::End::never()),
+        .startDate = start,
+        .template_ =
+            LedgerTransaction::expense(detail::uuidFrom(random), start, account.id, category.id,
+                                       Money(detail::uniform(random, 500, 150000), ledger.base),
+                                       std::nullopt, std::nullopt, TransactionStatus::pending),
+        .autoPost = false,
+        .postedCount = 0,
+        .isPaused = false,
+        .remindDaysBefore = leads[static_cast<std::size_t>(i) % leads.size()]});
+  }
+
+  std::vector<std::string> carriers;
+  db.writer().read([&](Connection& c) {
+    auto statement = c.prepare(
+        "SELECT id FROM ledgerTransaction WHERE deletedAt IS NULL ORDER BY date DESC, id LIMIT " +
+        std::to_string(ReminderShape::documents));
+    while (statement.step()) carriers.push_back(statement.text(0));
+  });
+  SqlAttachmentRepository attachments(db);
+  for (std::size_t i = 0; i < carriers.size(); ++i) {
+    const Uuid id = detail::uuidFrom(random);
+    attachments.add(
+        {.id = id,
+         .transactionID = *Uuid::parse(carriers[i]),
+         .fileName = id.uuidString() + ".pdf",
+         .kind = AttachmentKind::document,
+         .document = DocumentDetails::make(
+             documentKindAllCases[i % documentKindAllCases.size()], "Document " + std::to_string(i),
+             ledger.lastDay.addingDays(detail::uniform(random, 1, 365)))});
+  }
+
+  SqlLedgerSettings(db).setTaxRules(
+      TaxRules(TaxRules::Period::monthly, TaxRules::Instalment::netSoFar, 2000, std::nullopt,
+               std::nullopt, 20, 1),
+      timestampNow());
+  SqlTaxRepository taxes(db);
+  for (int i = 0; i < ReminderShape::taxProfiles; ++i) {
+    const Category& category = i == 0 ? *incomes.front() : *expenses[static_cast<std::size_t>(i)];
+    taxes.saveProfile({category.id, 100, 2100, i == 0 ? 1500 : 0});
+  }
+}
+
+struct CategoryLoadShape {
+  static constexpr int total = 1500;   // with the ledger's own 60
+  static constexpr int parents = 96;   // expense main categories added
+  static constexpr int children = 14;  // subcategories of each
+  static_assert(60 + parents * (children + 1) == total);
+};
+
+// Grows the ledger's categories to 1,500 for the category pickers: 96 more
+// expense main categories of 14 subcategories each, named from everyday
+// words with numbers (so names sort by number and searches hit a few
+// branches), from a seeded generator of their own, in one write; they carry
+// no transactions, so the ledger's figures stay as they are. Appended to
+// `ledger.categories`; run once per ledger.
+inline void addCategoryLoad(Ledger& ledger) {
+  static constexpr std::array<const char*, 24> words = {
+      "Rent",    "Groceries", "Café",    "Fuel",  "Insurance", "Pharmacy", "Books",   "Garden",
+      "Repairs", "Tickets",   "Clothes", "Music", "Phone",     "Internet", "Parking", "Dentist",
+      "Sports",  "Pets",      "Charity", "Taxes", "Hobbies",   "Kitchen",  "Bakery",  "Cinema"};
+  detail::Random random(1500);
+  std::vector<Category> added;
+  for (int p = 0; p < CategoryLoadShape::parents; ++p) {
+    Category parent;
+    parent.id = detail::uuidFrom(random);
+    parent.name = std::string(words[static_cast<std::size_t>(p) % words.size()]) + " " +
+                  std::to_string(p / static_cast<int>(words.size()) + 1);
+    parent.kind = CategoryKind::expense;
+    parent.symbolName = "tag.fill";
+    parent.colorIndex = p % 10;
+    parent.sortOrder = 100 + p;
+    added.push_back(parent);
+    for (int c = 0; c < CategoryLoadShape::children; ++c) {
+      Category child = parent;
+      child.id = detail::uuidFrom(random);
+      child.parentID = parent.id;
+      child.name = std::string(words[static_cast<std::size_t>(p + 7 * c + 3) % words.size()]) +
+                   " " + std::to_string(c + 1);
+      child.sortOrder = 0;
+      added.push_back(child);
+    }
+  }
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (const Category& c : added) CategoryRecord::fromCategory(c, now).insert(db);
+  });
+  ledger.categories.insert(ledger.categories.end(), added.begin(), added.end());
+}
+
+// Grows the ledger's payees to 3,000 for the shop browser: shops named from
+// everyday words, some accented, with numbers, from a seeded generator of
+// their own, in one write; they carry no transactions. Run once per ledger.
+inline void addPayeeLoad(Ledger& ledger) {
+  static constexpr int total = 3000;
+  static constexpr std::array<const char*, 12> words = {
+      "Café",     "Bakery", "Panadería", "Market",  "Pharmacy", "Kiosk",
+      "Librería", "Garage", "Florist",   "Butcher", "Óptica",   "Cinema"};
+  detail::Random random(3000);
+  std::vector<Payee> added;
+  for (int i = LedgerShape::payees; i < total; ++i) {
+    added.push_back(Payee{.id = detail::uuidFrom(random),
+                          .name = std::string(words[static_cast<std::size_t>(i) % words.size()]) +
+                                  " " + std::to_string(i)});
+  }
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (const Payee& p : added) PayeeRecord::fromPayee(p, now).insert(db);
+  });
+}
+
+// The people that addSharedExpensesLoad adds.
+struct SharedExpensesLoadShape {
+  static constexpr int people = 120;    // an account in EUR each
+  static constexpr int inDollars = 40;  // every third also in USD
+  static constexpr int takenOff = 20;   // archived, one EUR account each
+  static constexpr int groups = 15;     // 4 to 8 members, some archived
+};
+
+// Adds the people of shared expenses: person accounts whose opening balances
+// are what each owes or is owed (no transactions), some in two currencies,
+// some archived, and sharing groups over them, from a seeded generator of
+// their own, in one write. Run once per ledger.
+inline void addSharedExpensesLoad(Ledger& ledger) {
+  static constexpr std::array<const char*, 12> names = {"Ana",   "Benjamín", "Carmen", "Dolores",
+                                                        "Elías", "Fátima",   "Gael",   "Héctor",
+                                                        "Inés",  "Jorge",    "Lucía",  "Martín"};
+  detail::Random random(120);
+  const CurrencyCode eur = ledger.base;
+  const CurrencyCode usd("USD");
+  std::vector<Account> added;
+  std::vector<Uuid> listed;
+  std::vector<Uuid> archived;
+  auto person = [&](const std::string& name, const CurrencyCode& currency, bool takenOff) {
+    Account a{
+        .id = detail::uuidFrom(random),
+        .name = name,
+        .type = AccountType::person,
+        .currency = currency,
+        .openingBalance = Money(takenOff ? 0 : detail::uniform(random, -20000, 20000), currency),
+        .openingDate = ledger.firstDay};
+    a.sortOrder = 1000 + static_cast<std::int64_t>(added.size());
+    a.isArchived = takenOff;
+    added.push_back(a);
+    return a.id;
+  };
+  for (int i = 0; i < SharedExpensesLoadShape::people; ++i) {
+    const std::string name =
+        std::string(names[static_cast<std::size_t>(i) % names.size()]) + " " + std::to_string(i);
+    listed.push_back(person(name, eur, false));
+    if (i % 3 == 0) person(name, usd, false);
+  }
+  for (int i = 0; i < SharedExpensesLoadShape::takenOff; ++i)
+    archived.push_back(person("Gone " + std::to_string(i), eur, true));
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (const Account& a : added) AccountRecord::fromAccount(a, now).insert(db);
+  });
+  SqlSharingRepository sharing(*ledger.database);
+  for (int g = 0; g < SharedExpensesLoadShape::groups; ++g) {
+    SharingGroup group{detail::uuidFrom(random), "Group " + std::to_string(g), {}};
+    const std::int64_t size = detail::uniform(random, 4, 8);
+    for (std::int64_t m = 0; m < size; ++m) {
+      const bool gone = m == 0 && g % 4 == 0;
+      const std::vector<Uuid>& from = gone ? archived : listed;
+      group.members.push_back(from[static_cast<std::size_t>(
+          detail::uniform(random, 0, static_cast<std::int64_t>(from.size()) - 1))]);
+    }
+    sharing.saveGroup(group, now);
+  }
+}
+
+// Adds 60 people of shared expenses for the person sheet: a person account
+// each in euros, a second one in the first foreign currency for every third
+// person, and 3,000 settle-ups between them and the first account, spread
+// over the ten years, in one write. Their account ids, euros first, in
+// order. Run once per ledger.
+inline std::vector<Uuid> addPeopleLoad(Ledger& ledger) {
+  static constexpr int people = 60;
+  static constexpr int settlements = 3000;
+  detail::Random random(6060);
+  const CurrencyCode foreign = ledger.foreign.empty() ? ledger.base : ledger.foreign.front();
+  std::vector<Account> added;
+  for (int i = 0; i < people; ++i) {
+    const std::string name = "Person " + std::to_string(i);
+    for (const CurrencyCode& currency : {ledger.base, foreign}) {
+      if (currency == foreign && (i % 3 != 0 || foreign == ledger.base)) continue;
+      added.push_back(
+          Account{.id = detail::uuidFrom(random),
+                  .name = name,
+                  .type = AccountType::person,
+                  .currency = currency,
+                  .openingBalance = Money(0, currency),
+                  .openingDate = ledger.firstDay,
+                  .sortOrder = static_cast<std::int64_t>(ledger.accounts.size() + added.size())});
+    }
+  }
+  const Account& own = ledger.accounts.front();
+  const std::int64_t days = ledger.firstDay.days(ledger.lastDay);
+  const Timestamp now = timestampNow();
+  ledger.database->writer().write([&](Connection& db) {
+    for (const Account& a : added) AccountRecord::fromAccount(a, now).insert(db);
+    for (int i = 0; i < settlements; ++i) {
+      const Account& person = added[static_cast<std::size_t>(i) % added.size()];
+      if (person.currency != own.currency) continue;
+      const std::int64_t minor = detail::uniform(random, 100, 20000);
+      const bool theyPaid = i % 2 == 0;
+      LedgerTransaction t;
+      t.id = detail::uuidFrom(random);
+      t.date = ledger.firstDay.addingDays(detail::uniform(random, 0, days));
+      t.status = TransactionStatus::pending;
+      t.entries = {Entry{.id = detail::uuidFrom(random),
+                         .accountID = theyPaid ? person.id : own.id,
+                         .amount = Money(-minor, own.currency)},
+                   Entry{.id = detail::uuidFrom(random),
+                         .accountID = theyPaid ? own.id : person.id,
+                         .amount = Money(minor, own.currency)}};
+      TransactionRecord::fromTransaction(t, now).insert(db);
+      EntryRecord::replaceAll(db, t, now);
+    }
+  });
+  std::vector<Uuid> ids;
+  for (const Account& a : added) ids.push_back(a.id);
+  return ids;
+}
+
+// `count` new payees that together become the payee of `transactions` live
+// transactions, an equal run each, taken in row order from the `from`th
+// live transaction on; written in one write. Their ids, in order.
+inline std::vector<Uuid> payeesCovering(Ledger& ledger, int count, int transactions, int from) {
+  std::vector<Uuid> ids;
+  const Timestamp now = timestampNow();
+  const int each = transactions / count;
+  ledger.database->writer().write([&](Connection& db) {
+    Statement take = db.prepare(
+        "UPDATE ledgerTransaction SET payeeId = ?1 WHERE rowid IN (SELECT rowid FROM "
+        "ledgerTransaction WHERE deletedAt IS NULL ORDER BY rowid LIMIT ?2 OFFSET ?3)");
+    for (int p = 0; p < count; ++p) {
+      const Payee payee{.id = Uuid::timeOrdered(), .name = "Covering " + std::to_string(from + p)};
+      PayeeRecord::fromPayee(payee, now).insert(db);
+      take.bindAll(payee.id.uuidString(), static_cast<std::int64_t>(each),
+                   static_cast<std::int64_t>(from + p * each));
+      take.run();
+      take.reset();
+      ids.push_back(payee.id);
+    }
+  });
+  return ids;
+}
+
+}  // namespace coffer::bench
