@@ -26,6 +26,7 @@
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
 #include "db/access/app_database.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -99,14 +100,10 @@ struct AccountGalleryModel {
 class AccountSheetScene : public QWidget {
  public:
   explicit AccountSheetScene(GalleryLanguage language)
-      : model_(std::make_unique<AccountGalleryModel>(language)) {
+      : model_(std::make_unique<AccountGalleryModel>(language)), layers_(this) {
     kit::sheetBackground(this);
-    backdrop_ = new QWidget(this);
-    auto* column = new QVBoxLayout(backdrop_);
-    column->setContentsMargins(0, 24, 0, 24);
-    column->addWidget(new kit::PageHeader(galleryText(language, "Accounts", "Cuentas")));
-    column->addStretch(1);
-    scrim_ = new GalleryScrim(this);
+    layers_.setHeadedPage(galleryText(language, "Accounts", "Cuentas"));
+    layers_.addScrim();
   }
   ~AccountSheetScene() override {
     // The widgets go before the app model they read.
@@ -115,37 +112,22 @@ class AccountSheetScene : public QWidget {
 
   AccountGalleryModel& model() { return *model_; }
   void setSheet(QWidget* content, int height) {
-    height_ = height;
-    sheet_ = new kit::SheetHost(content, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChromeForwarding(false);
+    layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
+                     GallerySheetLayers::widthHinted(500, height), 40);
   }
   void waitFor(std::function<bool()> done) { pending_.push_back(std::move(done)); }
 
  protected:
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
-    for (const auto& done : pending_) {
-      while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    settleGalleryWork(pending_);
   }
-  void resizeEvent(QResizeEvent*) override {
-    backdrop_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    scrim_->raise();
-    const int width = std::max(sheet_->minimumSizeHint().width(), 500);
-    sheet_->setGeometry(QRect(QPoint((this->width() - width) / 2, 40), QSize(width, height_)));
-    scrim_->setSheet(sheet_->geometry());
-    sheet_->raise();
-  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
  private:
   std::unique_ptr<AccountGalleryModel> model_;
+  GallerySheetLayers layers_;
   std::vector<std::function<bool()>> pending_;
-  QWidget* backdrop_;
-  GalleryScrim* scrim_;
-  kit::SheetHost* sheet_ = nullptr;
-  int height_ = 740;
 };
 
 enum class DeletionState { nothingLinked, linked, moved, refused, archived };

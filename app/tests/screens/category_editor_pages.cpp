@@ -17,6 +17,7 @@
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
 #include "db/access/coffer_db_error.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -86,17 +87,14 @@ class CategoryEditorScene : public QWidget {
         rent_(galleryCategory(language, "Rent", "Alquiler", 0, 3, "key", home_.id)),
         food_(galleryCategory(language, "Food", "Comida", 1, 1, "cart.fill")),
         salary_(galleryCategory(language, "Salary", "Nómina", 2, 2, "briefcase", std::nullopt,
-                                CategoryKind::income)) {
+                                CategoryKind::income)),
+        layers_(this) {
     kit::sheetBackground(this);
     for (const Category& c : {home_, rent_, food_, salary_}) environment_.categories->save(c);
     store_.setEnvironment(environment_);
     store_.setCategories(environment_.categories->categories(false));
-    backdrop_ = new QWidget(this);
-    auto* column = new QVBoxLayout(backdrop_);
-    column->setContentsMargins(0, 24, 0, 24);
-    column->addWidget(new kit::PageHeader(galleryText(language, "Categories", "Categorías")));
-    column->addStretch(1);
-    scrim_ = new GalleryScrim(this);
+    layers_.setHeadedPage(galleryText(language, "Categories", "Categorías"));
+    layers_.addScrim();
   }
   ~CategoryEditorScene() override {
     if (held_) held_->release();
@@ -114,30 +112,19 @@ class CategoryEditorScene : public QWidget {
     store_.setEnvironment(environment);
   }
   void setEditor(CategoryEditorSheet* editor) {
-    editor_ = editor;
-    sheet_ = new kit::SheetHost(editor, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChrome();
+    layers_.setSheet(editor, GallerySheetLayers::Chrome::full,
+                     GallerySheetLayers::hinted({480, 540}, 740), 60);
   }
-  void settleOn(QFuture<void> work) { pending_.push_back(work); }
+  void settleOn(QFuture<void> work) {
+    pending_.push_back([work] { return work.isFinished(); });
+  }
 
  protected:
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
-    for (const QFuture<void>& work : pending_) {
-      while (!work.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    settleGalleryWork(pending_);
   }
-  void resizeEvent(QResizeEvent*) override {
-    backdrop_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    const QSize wanted = sheet_->sizeHint().expandedTo(sheet_->minimumSizeHint());
-    const QSize size(std::max(wanted.width(), 480), std::min(std::max(wanted.height(), 540), 740));
-    sheet_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 60), size));
-    scrim_->setSheet(sheet_->geometry());
-    scrim_->raise();
-    sheet_->raise();
-  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
  private:
   AppEnvironment environment_;
@@ -147,11 +134,8 @@ class CategoryEditorScene : public QWidget {
   Category food_;
   Category salary_;
   std::shared_ptr<GalleryCategories> held_;
-  QWidget* backdrop_;
-  GalleryScrim* scrim_;
-  kit::SheetHost* sheet_ = nullptr;
-  CategoryEditorSheet* editor_ = nullptr;
-  std::vector<QFuture<void>> pending_;
+  GallerySheetLayers layers_;
+  std::vector<std::function<bool()>> pending_;
 };
 
 enum class CategoryEditorState { fullNew, fullEdit, quickIncome, quickAny, blank, refused, saving };

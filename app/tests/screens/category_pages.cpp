@@ -22,6 +22,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -88,13 +89,16 @@ class BrowserScene : public QWidget {
                const char* query, std::optional<Uuid> chosenOne, std::vector<Uuid> chosenMany)
       : model_(std::make_unique<CategoryGalleryModel>()),
         chosenOne_(chosenOne),
-        chosenMany_(std::move(chosenMany)) {
+        chosenMany_(std::move(chosenMany)),
+        layers_(this) {
     auto* column = new QVBoxLayout;
     column->addStretch(1);
-    window_ = headedWindow(galleryText(language, "New transaction", "Nuevo movimiento"), column)
-                  .release();
-    window_->setParent(this);
-    scrim_ = new GalleryScrim(this);
+    QWidget* window =
+        headedWindow(galleryText(language, "New transaction", "Nuevo movimiento"), column)
+            .release();
+    window->setParent(this);
+    layers_.setPage(window);
+    layers_.addScrim();
     CategoryBrowser* browser = nullptr;
     const CategoryTree tree = CategoryTree::fromCategories(options);
     if (many) {
@@ -110,35 +114,22 @@ class BrowserScene : public QWidget {
           std::string("Leave unchanged"), std::nullopt, &model_->store);
     }
     browser->searchField()->setText(QString::fromUtf8(query));
-    sheet_ = new kit::SheetHost(browser, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChrome();
+    layers_.setSheet(browser, GallerySheetLayers::Chrome::full,
+                     GallerySheetLayers::fixed({440, 640}), 72);
   }
-
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    window_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    const QSize size(440, 640);
-    sheet_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 72), size));
-    scrim_->setSheet(sheet_->geometry());
-    scrim_->raise();
-    sheet_->raise();
-  }
-
- public:
   ~BrowserScene() override {
     // The widgets go before the app model they read.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
   }
 
+ protected:
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
+
  private:
   std::unique_ptr<CategoryGalleryModel> model_;
   std::optional<Uuid> chosenOne_;
   std::vector<Uuid> chosenMany_;
-  QWidget* window_;
-  GalleryScrim* scrim_;
-  kit::SheetHost* sheet_;
+  GallerySheetLayers layers_;
 };
 
 std::unique_ptr<QWidget> browserPage(GalleryLanguage language, const char* query, bool empty) {

@@ -23,6 +23,7 @@
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
 #include "core/support/interface_texts.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -99,68 +100,22 @@ class CurrencyPage : public QWidget {
 // sheet opened over itself (a confirmation) on top.
 class CurrencySheetScene : public CurrencyPage {
  public:
-  explicit CurrencySheetScene(GalleryLanguage language) : CurrencyPage(language) {
-    backdrop_ = new QWidget(this);
-    auto* column = new QVBoxLayout(backdrop_);
-    column->setContentsMargins(0, 24, 0, 24);
-    column->addWidget(
-        new kit::PageHeader(galleryText(language, "Exchange rates", "Tipos de cambio")));
-    column->addStretch(1);
-    scrim_ = new GalleryScrim(this);
+  explicit CurrencySheetScene(GalleryLanguage language) : CurrencyPage(language), layers_(this) {
+    layers_.setHeadedPage(galleryText(language, "Exchange rates", "Tipos de cambio"));
+    layers_.addScrim();
   }
 
   void setSheet(QWidget* content) {
-    sheet_ = new kit::SheetHost(content, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChromeForwarding(false);
+    layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
+                     GallerySheetLayers::hinted({480, 420}, 700), 72);
   }
-  // A window the sheet opened over itself, inside the edge the desktop
-  // would draw around it.
-  void setOver(QWidget* over) {
-    over_ = new WindowEdge(this);
-    over->setParent(over_);
-    over->setWindowFlags(Qt::Widget);
-    auto* inside = new QVBoxLayout(over_);
-    inside->setContentsMargins(1, 1, 1, 1);
-    inside->addWidget(over);
-  }
+  void setOver(QWidget* over) { layers_.setOver(over, 132); }
 
  protected:
-  void resizeEvent(QResizeEvent*) override {
-    backdrop_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    scrim_->raise();
-    const QSize wanted = sheet_->sizeHint().expandedTo(sheet_->minimumSizeHint());
-    const QSize size(std::max(wanted.width(), 480), std::min(std::max(wanted.height(), 420), 700));
-    sheet_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 72), size));
-    scrim_->setSheet(sheet_->geometry());
-    sheet_->raise();
-    if (over_ != nullptr) {
-      const QSize box = over_->sizeHint().expandedTo(QSize(380, 0));
-      over_->setGeometry(QRect(QPoint((width() - box.width()) / 2, 132), box));
-      over_->raise();
-    }
-  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
  private:
-  class WindowEdge final : public QWidget {
-   public:
-    explicit WindowEdge(QWidget* parent) : QWidget(parent) {}
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter painter(this);
-      const kit::KitAppearance look = kit::appearanceFor(this);
-      painter.fillRect(rect(), kit::tokenColor(ColorToken::shadow, look));
-      painter.setPen(kit::tokenColor(ColorToken::glassEdge, look));
-      painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-  };
-
-  QWidget* backdrop_;
-  GalleryScrim* scrim_;
-  kit::SheetHost* sheet_ = nullptr;
-  QWidget* over_ = nullptr;
+  GallerySheetLayers layers_;
 };
 
 std::unique_ptr<QWidget> pickerRows(GalleryLanguage language) {

@@ -21,6 +21,7 @@
 #include "app/kit/theme.h"
 #include "core/support/app_language.h"
 #include "core/support/missing_field.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -152,11 +153,11 @@ std::unique_ptr<QWidget> symbolPickerPage(GalleryLanguage language) {
 // it, drawn inside the picture as the desktop would show the sheet.
 class IconBrowserScene : public QWidget {
  public:
-  IconBrowserScene(GalleryLanguage language, const QString& query) {
+  IconBrowserScene(GalleryLanguage language, const QString& query) : layers_(this) {
     publishFieldLanguage(language);
-    editor_ = new QWidget(this);
-    kit::sheetBackground(editor_);
-    auto* column = new QVBoxLayout(editor_);
+    auto* editor = new QWidget(this);
+    kit::sheetBackground(editor);
+    auto* column = new QVBoxLayout(editor);
     column->setContentsMargins(0, 24, 0, 24);
     column->addWidget(new kit::PageHeader(galleryText(language, "Category", "Categoría")));
     auto* form = new kit::Form;
@@ -177,35 +178,24 @@ class IconBrowserScene : public QWidget {
     narrow->addWidget(form);
     narrow->addStretch(1);
     column->addLayout(narrow, 1);
+    layers_.setPage(editor);
 
-    scrim_ = new GalleryScrim(this);
     browser_ = new kit::IconBrowser("cart");
-    sheet_ = new kit::SheetHost(browser_, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChrome();
+    layers_.setSheet(browser_, GallerySheetLayers::Chrome::full,
+                     GallerySheetLayers::fixed({560, 700}), 60);
     browser_->setQuery(query);
   }
 
  protected:
-  void resizeEvent(QResizeEvent*) override {
-    editor_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    const QSize size(560, 700);
-    sheet_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 60), size));
-    scrim_->setSheet(sheet_->geometry());
-    scrim_->raise();
-    sheet_->raise();
-  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
   void showEvent(QShowEvent*) override {
     // The typed search with the cursor after it, as the user leaves it.
     QTimer::singleShot(0, this, [this] { browser_->searchField()->deselect(); });
   }
 
  private:
-  QWidget* editor_;
-  GalleryScrim* scrim_;
+  GallerySheetLayers layers_;
   kit::IconBrowser* browser_;
-  kit::SheetHost* sheet_;
 };
 
 }  // namespace

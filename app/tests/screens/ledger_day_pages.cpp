@@ -17,17 +17,12 @@
 #include "app/ledger/ledger_sort.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
 
 namespace {
-
-template <class T>
-T settledDays(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
 
 // A fortnight of spending over three accounts, loaded into an app model.
 struct DayGalleryModel {
@@ -113,10 +108,10 @@ struct DayGalleryModel {
     Tag trip;
     trip.id = Uuid::random();
     trip.name = es ? "Viaje" : "Trip";
-    settledDays(store.saveTag(trip));
-    settledDays(store.setTags({trip.name}, ids[2]));
-    settledDays(store.reload());
-    history = settledDays(store.balanceHistory(card));
+    settled(store.saveTag(trip));
+    settled(store.setTags({trip.name}, ids[2]));
+    settled(store.reload());
+    history = settled(store.balanceHistory(card));
   }
 
   AppEnvironment environment;

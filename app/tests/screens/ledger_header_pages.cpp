@@ -14,17 +14,12 @@
 #include "app/ledger/ledger_header.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
 
 namespace {
-
-template <class T>
-T settledValue(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
 
 Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
 
@@ -64,7 +59,7 @@ struct HeaderGalleryModel {
     environment.payees->save(market);
     marketID = market.id;
     store.setEnvironment(environment);
-    settledValue(store.reload());
+    settled(store.reload());
   }
 
   AppEnvironment environment;

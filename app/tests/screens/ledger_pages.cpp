@@ -20,17 +20,12 @@
 #include "app/ledger/merge_transactions_view.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
 
 namespace {
-
-template <class T>
-T settled(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
 
 Entry entryOf(const Uuid& account, std::int64_t minor, std::optional<Uuid> category = {}) {
   return Entry{.id = Uuid::random(),
@@ -135,13 +130,9 @@ struct LedgerGalleryModel {
 class LedgerScene : public QWidget {
  public:
   explicit LedgerScene(GalleryLanguage language)
-      : model_(std::make_unique<LedgerGalleryModel>(language)) {
+      : model_(std::make_unique<LedgerGalleryModel>(language)), layers_(this) {
     kit::sheetBackground(this);
-    backdrop_ = new QWidget(this);
-    auto* column = new QVBoxLayout(backdrop_);
-    column->setContentsMargins(0, 24, 0, 24);
-    column->addWidget(new kit::PageHeader(galleryText(language, "Transactions", "Movimientos")));
-    column->addStretch(1);
+    layers_.setHeadedPage(galleryText(language, "Transactions", "Movimientos"));
   }
   ~LedgerScene() override {
     // The widgets go before the app model they read.
@@ -150,41 +141,23 @@ class LedgerScene : public QWidget {
 
   LedgerGalleryModel& model() { return *model_; }
   void setSheet(QWidget* content, QSize size) {
-    scrim_ = new GalleryScrim(this);
-    size_ = size;
-    sheet_ = new kit::SheetHost(content, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChromeForwarding(false);
+    layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
+                     GallerySheetLayers::fixed(size), 40);
   }
   // Under the page header.
-  void addToPage(QWidget* widget) {
-    static_cast<QVBoxLayout*>(backdrop_->layout())->insertWidget(1, widget);
-  }
+  void addToPage(QWidget* widget) { layers_.addToPage(widget); }
   void waitFor(std::function<bool()> done) { pending_.push_back(std::move(done)); }
 
  protected:
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
-    for (const auto& done : pending_) {
-      while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    settleGalleryWork(pending_);
   }
-  void resizeEvent(QResizeEvent*) override {
-    backdrop_->setGeometry(rect());
-    if (sheet_ == nullptr) return;
-    scrim_->setGeometry(rect());
-    scrim_->raise();
-    sheet_->setGeometry(QRect(QPoint((width() - size_.width()) / 2, 40), size_));
-    scrim_->setSheet(sheet_->geometry());
-    sheet_->raise();
-  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
  private:
   std::unique_ptr<LedgerGalleryModel> model_;
-  QWidget* backdrop_;
-  GalleryScrim* scrim_ = nullptr;
-  kit::SheetHost* sheet_ = nullptr;
-  QSize size_;
+  GallerySheetLayers layers_;
   std::vector<std::function<bool()>> pending_;
 };
 

@@ -19,6 +19,7 @@
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
 #include "db/access/coffer_db_error.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -72,7 +73,8 @@ class PayeeScene : public QWidget {
  public:
   PayeeScene(GalleryLanguage language, bool withPayees)
       : environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
-        store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
+        store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
+        layers_(this) {
     kit::sheetBackground(this);
     if (withPayees) {
       for (const char* name : {"Bakery Ortiz", "Café Luna", "Corner Shop", "Mercado Central",
@@ -83,12 +85,8 @@ class PayeeScene : public QWidget {
     }
     store_.setEnvironment(environment_);
     publish();
-    backdrop_ = new QWidget(this);
-    auto* column = new QVBoxLayout(backdrop_);
-    column->setContentsMargins(0, 24, 0, 24);
-    column->addWidget(new kit::PageHeader(galleryText(language, "Payees", "Beneficiarios")));
-    column->addStretch(1);
-    scrim_ = new GalleryScrim(this);
+    layers_.setHeadedPage(galleryText(language, "Payees", "Beneficiarios"));
+    layers_.addScrim();
   }
   ~PayeeScene() override {
     if (held_) held_->release();
@@ -110,38 +108,26 @@ class PayeeScene : public QWidget {
     store_.setEnvironment(environment);
   }
   void setSheet(QWidget* content) {
-    sheet_ = new kit::SheetHost(content, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChrome();
+    layers_.setSheet(content, GallerySheetLayers::Chrome::full,
+                     GallerySheetLayers::hinted({460, 500}, 700), 60);
   }
-  void settleOn(QFuture<void> work) { pending_.push_back(work); }
+  void settleOn(QFuture<void> work) {
+    pending_.push_back([work] { return work.isFinished(); });
+  }
 
  protected:
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
-    for (const QFuture<void>& work : pending_) {
-      while (!work.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    settleGalleryWork(pending_);
   }
-  void resizeEvent(QResizeEvent*) override {
-    backdrop_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    const QSize wanted = sheet_->sizeHint().expandedTo(sheet_->minimumSizeHint());
-    const QSize size(std::max(wanted.width(), 460), std::min(std::max(wanted.height(), 500), 700));
-    sheet_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 60), size));
-    scrim_->setSheet(sheet_->geometry());
-    scrim_->raise();
-    sheet_->raise();
-  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
  private:
   AppEnvironment environment_;
   CofferStore store_;
   std::shared_ptr<GalleryPayees> held_;
-  QWidget* backdrop_;
-  GalleryScrim* scrim_;
-  kit::SheetHost* sheet_ = nullptr;
-  std::vector<QFuture<void>> pending_;
+  GallerySheetLayers layers_;
+  std::vector<std::function<bool()>> pending_;
 };
 
 enum class PayeeState {

@@ -17,6 +17,7 @@
 #include "app/navigation/navigator.h"
 #include "app/sharing/person_sheet.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -74,15 +75,10 @@ struct PersonGalleryModel {
 class PersonSheetScene : public QWidget {
  public:
   explicit PersonSheetScene(GalleryLanguage language)
-      : model_(std::make_unique<PersonGalleryModel>(language)) {
+      : model_(std::make_unique<PersonGalleryModel>(language)), layers_(this) {
     kit::sheetBackground(this);
-    backdrop_ = new QWidget(this);
-    auto* column = new QVBoxLayout(backdrop_);
-    column->setContentsMargins(0, 24, 0, 24);
-    column->addWidget(
-        new kit::PageHeader(galleryText(language, "Shared expenses", "Gastos compartidos")));
-    column->addStretch(1);
-    scrim_ = new GalleryScrim(this);
+    layers_.setHeadedPage(galleryText(language, "Shared expenses", "Gastos compartidos"));
+    layers_.addScrim();
   }
   ~PersonSheetScene() override {
     // The widgets go before the app model they read.
@@ -91,61 +87,21 @@ class PersonSheetScene : public QWidget {
 
   PersonGalleryModel& model() { return *model_; }
   void setSheet(PersonSheet* content) {
-    content_ = content;
-    sheet_ = new kit::SheetHost(content, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChromeForwarding(false);
+    // Tall enough for the whole form under the bar.
+    auto size = [content](const kit::SheetHost&, QSize scene) {
+      const int wanted = content->form()->body()->sizeHint().height() + 96;
+      return QSize(480, std::min(std::max(wanted, 460), scene.height() - 96));
+    };
+    layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding, size, 72);
   }
-  // A window the sheet opened over itself, inside the edge the desktop
-  // would draw around it.
-  void setOver(QWidget* over) {
-    over_ = new OverEdge(this);
-    over->setParent(over_);
-    over->setWindowFlags(Qt::Widget);
-    auto* inside = new QVBoxLayout(over_);
-    inside->setContentsMargins(1, 1, 1, 1);
-    inside->addWidget(over);
-  }
+  void setOver(QWidget* over) { layers_.setOver(over, 200); }
 
  protected:
-  void resizeEvent(QResizeEvent*) override {
-    backdrop_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    scrim_->raise();
-    // Tall enough for the whole form under the bar.
-    const int wanted = content_->form()->body()->sizeHint().height() + 96;
-    const QSize size(480, std::min(std::max(wanted, 460), height() - 96));
-    sheet_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 72), size));
-    scrim_->setSheet(sheet_->geometry());
-    sheet_->raise();
-    if (over_ != nullptr) {
-      const QSize box = over_->sizeHint().expandedTo(QSize(380, 0));
-      over_->setGeometry(QRect(QPoint((width() - box.width()) / 2, 200), box));
-      over_->raise();
-    }
-  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
  private:
-  class OverEdge final : public QWidget {
-   public:
-    explicit OverEdge(QWidget* parent) : QWidget(parent) {}
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter painter(this);
-      const kit::KitAppearance look = kit::appearanceFor(this);
-      painter.fillRect(rect(), kit::tokenColor(ColorToken::shadow, look));
-      painter.setPen(kit::tokenColor(ColorToken::glassEdge, look));
-      painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-  };
-
   std::unique_ptr<PersonGalleryModel> model_;
-  QWidget* backdrop_;
-  GalleryScrim* scrim_;
-  PersonSheet* content_ = nullptr;
-  kit::SheetHost* sheet_ = nullptr;
-  QWidget* over_ = nullptr;
+  GallerySheetLayers layers_;
 };
 
 enum class PersonState { oneCurrency, currencies, settled, refused, removing };

@@ -85,8 +85,6 @@ std::vector<GalleryPage> colorPickerPages();
 std::vector<GalleryPage> accountPages();
 // The category pickers: the browser, the menu and the checklist.
 std::vector<GalleryPage> categoryPages();
-// The colour index picker in each chosen state.
-std::vector<GalleryPage> colorPickerPages();
 // The category editor in both scopes, new and editing, refused and saving.
 std::vector<GalleryPage> categoryEditorPages();
 // The ledger's join sheet, partner picker, filter sheet and filter chips.
@@ -101,12 +99,8 @@ std::vector<GalleryPage> ledgerHeaderPages();
 std::vector<GalleryPage> welcomePages();
 // The Library list and the tray summary in its states.
 std::vector<GalleryPage> menusPages();
-// The category editor in both scopes, new and editing, refused and saving.
-std::vector<GalleryPage> categoryEditorPages();
 // The payee sheets: the shop browser, the delete sheet and the payee editor.
 std::vector<GalleryPage> payeePages();
-// The category pickers: the browser, the menu and the checklist.
-std::vector<GalleryPage> categoryPages();
 // The sharing group sheet: new, filled, a refused name, the delete
 // confirmation.
 std::vector<GalleryPage> sharingGroupPages();

@@ -21,6 +21,7 @@
 #include "app/sharing/shared_balances.h"
 #include "app/sharing/shared_expenses_view.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -151,37 +152,25 @@ std::unique_ptr<QWidget> personRows(GalleryLanguage language) {
 // The screen behind a sheet, dimmed, and the sheet.
 class NameSheetScene : public SharingPage {
  public:
-  explicit NameSheetScene(GalleryLanguage language) {
+  explicit NameSheetScene(GalleryLanguage language) : layers_(this) {
     fillLedger(model(), language);
     model().load();
     auto* view = new SharedExpensesView(model().store, nullptr, this);
     kit::setScreenPresentation(view, kit::ScreenPresentation::place);
     awaitGroups(view);
-    backdrop_ = view;
-    scrim_ = new GalleryScrim(this);
+    layers_.setPage(view);
+    layers_.addScrim();
   }
   void setSheet(QWidget* content) {
-    sheet_ = new kit::SheetHost(content, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChromeForwarding(false);
+    layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
+                     GallerySheetLayers::hinted({420, 180}), 72);
   }
 
  protected:
-  void resizeEvent(QResizeEvent*) override {
-    backdrop_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    scrim_->raise();
-    const QSize wanted = sheet_->sizeHint().expandedTo(sheet_->minimumSizeHint());
-    const QSize size(std::max(wanted.width(), 420), std::max(wanted.height(), 180));
-    sheet_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 72), size));
-    scrim_->setSheet(sheet_->geometry());
-    sheet_->raise();
-  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
  private:
-  QWidget* backdrop_;
-  GalleryScrim* scrim_;
-  kit::SheetHost* sheet_ = nullptr;
+  GallerySheetLayers layers_;
 };
 
 std::unique_ptr<QWidget> nameSheet(GalleryLanguage language, bool renaming) {

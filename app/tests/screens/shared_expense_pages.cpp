@@ -24,6 +24,7 @@
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
 #include "db/access/app_database.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -79,15 +80,10 @@ struct SharedExpenseGalleryModel {
 class SharedExpenseScene : public QWidget {
  public:
   explicit SharedExpenseScene(GalleryLanguage language)
-      : model_(std::make_unique<SharedExpenseGalleryModel>(language)) {
+      : model_(std::make_unique<SharedExpenseGalleryModel>(language)), layers_(this) {
     kit::sheetBackground(this);
-    backdrop_ = new QWidget(this);
-    auto* column = new QVBoxLayout(backdrop_);
-    column->setContentsMargins(0, 24, 0, 24);
-    column->addWidget(
-        new kit::PageHeader(galleryText(language, "Shared expenses", "Gastos compartidos")));
-    column->addStretch(1);
-    scrim_ = new GalleryScrim(this);
+    layers_.setHeadedPage(galleryText(language, "Shared expenses", "Gastos compartidos"));
+    layers_.addScrim();
   }
   ~SharedExpenseScene() override {
     // The widgets go before the app model they read.
@@ -96,9 +92,8 @@ class SharedExpenseScene : public QWidget {
 
   SharedExpenseGalleryModel& model() { return *model_; }
   void setSheet(QWidget* content) {
-    sheet_ = new kit::SheetHost(content, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChromeForwarding(false);
+    layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
+                     GallerySheetLayers::widthHinted(520, 760), 40);
   }
   void waitFor(std::function<bool()> done) { pending_.push_back(std::move(done)); }
   void afterShown(std::function<void()> step) { steps_.push_back(std::move(step)); }
@@ -106,29 +101,17 @@ class SharedExpenseScene : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
-    for (const auto& done : pending_) {
-      while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    settleGalleryWork(pending_);
     for (const auto& step : steps_) step();
     QCoreApplication::processEvents();
   }
-  void resizeEvent(QResizeEvent*) override {
-    backdrop_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    scrim_->raise();
-    const int width = std::max(sheet_->minimumSizeHint().width(), 520);
-    sheet_->setGeometry(QRect(QPoint((this->width() - width) / 2, 40), QSize(width, 760)));
-    scrim_->setSheet(sheet_->geometry());
-    sheet_->raise();
-  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
  private:
   std::unique_ptr<SharedExpenseGalleryModel> model_;
+  GallerySheetLayers layers_;
   std::vector<std::function<bool()>> pending_;
   std::vector<std::function<void()>> steps_;
-  QWidget* backdrop_;
-  GalleryScrim* scrim_;
-  kit::SheetHost* sheet_ = nullptr;
 };
 
 QString amountText(std::int64_t minor, const char* currency) {

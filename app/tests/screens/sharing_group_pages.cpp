@@ -22,6 +22,7 @@
 #include "app/sharing/sharing_group_sheet.h"
 #include "app/shell/write_failure_alert.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -29,12 +30,6 @@ namespace coffer::gallery {
 namespace {
 
 using kit::ColorToken;
-
-template <class T>
-T settled(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
 
 // The app model over a ledger of its own, its people loaded.
 struct SharingGroupGalleryModel {
@@ -73,15 +68,10 @@ struct SharingGroupGalleryModel {
 class SharingGroupScene : public QWidget {
  public:
   explicit SharingGroupScene(GalleryLanguage language)
-      : model_(std::make_unique<SharingGroupGalleryModel>(language)) {
+      : model_(std::make_unique<SharingGroupGalleryModel>(language)), layers_(this) {
     kit::sheetBackground(this);
-    backdrop_ = new QWidget(this);
-    auto* column = new QVBoxLayout(backdrop_);
-    column->setContentsMargins(0, 24, 0, 24);
-    column->addWidget(
-        new kit::PageHeader(galleryText(language, "Shared expenses", "Gastos compartidos")));
-    column->addStretch(1);
-    scrim_ = new GalleryScrim(this);
+    layers_.setHeadedPage(galleryText(language, "Shared expenses", "Gastos compartidos"));
+    layers_.addScrim();
   }
   ~SharingGroupScene() override {
     // The widgets go before the app model they read.
@@ -90,58 +80,18 @@ class SharingGroupScene : public QWidget {
 
   SharingGroupGalleryModel& model() { return *model_; }
   void setSheet(QWidget* content) {
-    sheet_ = new kit::SheetHost(content, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChromeForwarding(false);
+    layers_.setSheet(content, GallerySheetLayers::Chrome::forwarding,
+                     GallerySheetLayers::hinted({440, 480}, 700), 72);
   }
-  void setOver(QWidget* over) {
-    over_ = new OverEdge(this);
-    over->setParent(over_);
-    over->setWindowFlags(Qt::Widget);
-    auto* inside = new QVBoxLayout(over_);
-    inside->setContentsMargins(1, 1, 1, 1);
-    inside->addWidget(over);
-  }
+  // Below the form, so what it answers stays in sight.
+  void setOver(QWidget* over) { layers_.setOver(over, 440); }
 
  protected:
-  void resizeEvent(QResizeEvent*) override {
-    backdrop_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    scrim_->raise();
-    const QSize wanted = sheet_->sizeHint().expandedTo(sheet_->minimumSizeHint());
-    const QSize size(std::max(wanted.width(), 440), std::min(std::max(wanted.height(), 480), 700));
-    sheet_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 72), size));
-    scrim_->setSheet(sheet_->geometry());
-    sheet_->raise();
-    if (over_ != nullptr) {
-      const QSize box = over_->sizeHint().expandedTo(QSize(380, 0));
-      // Below the form, so what it answers stays in sight.
-      over_->setGeometry(QRect(QPoint((width() - box.width()) / 2, 440), box));
-      over_->raise();
-    }
-  }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
 
  private:
-  // The edge the desktop draws around a window over the sheet.
-  class OverEdge final : public QWidget {
-   public:
-    explicit OverEdge(QWidget* parent) : QWidget(parent) {}
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter painter(this);
-      const kit::KitAppearance look = kit::appearanceFor(this);
-      painter.fillRect(rect(), kit::tokenColor(ColorToken::shadow, look));
-      painter.setPen(kit::tokenColor(ColorToken::glassEdge, look));
-      painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-  };
-
   std::unique_ptr<SharingGroupGalleryModel> model_;
-  QWidget* backdrop_;
-  GalleryScrim* scrim_;
-  kit::SheetHost* sheet_ = nullptr;
-  QWidget* over_ = nullptr;
+  GallerySheetLayers layers_;
 };
 
 enum class GroupSheetState { fresh, filled, refusedName, deleting };

@@ -25,6 +25,7 @@
 #include "app/shell/write_failure_alert.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
+#include "gallery_scenes.h"
 #include "platform/device_authenticator.h"
 #include "platform/user_defaults.h"
 #include "screen_gallery.h"
@@ -168,37 +169,22 @@ QWidget* backdrop(GalleryLanguage language, QWidget* parent) {
 // The window with a sheet centred over it, the window dimmed behind.
 class SheetScene : public QWidget {
  public:
-  SheetScene(GalleryLanguage language, QWidget* sheetContent) {
+  SheetScene(GalleryLanguage language, QWidget* sheetContent) : layers_(this) {
     publishGalleryLanguage(language);
-    window_ = backdrop(language, this);
-    scrim_ = new GalleryScrim(this);
-    sheet_ = new kit::SheetHost(sheetContent, this);
-    sheet_->setWindowFlags(Qt::Widget);
-    sheet_->sheetChromeForwarding(false);
+    layers_.setPage(backdrop(language, this));
+    layers_.setSheet(sheetContent, GallerySheetLayers::Chrome::forwarding,
+                     GallerySheetLayers::hinted({480, 320}), 72);
   }
 
-  kit::SheetHost* sheet() const noexcept { return sheet_; }
-  QWidget* window() const noexcept { return window_; }
+  kit::SheetHost* sheet() const noexcept { return layers_.sheet(); }
+  QWidget* window() const noexcept { return layers_.page(); }
 
  protected:
-  void resizeEvent(QResizeEvent*) override {
-    window_->setGeometry(rect());
-    scrim_->setGeometry(rect());
-    const QSize wanted = sheet_->sizeHint().expandedTo(sheet_->minimumSizeHint());
-    const QSize size(std::max(wanted.width(), 480), std::max(wanted.height(), 320));
-    sheet_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 72), size));
-    scrim_->setSheet(sheet_->geometry());
-    scrim_->raise();
-    sheet_->raise();
-    for (QWidget* above : aboveSheet_) above->raise();
-  }
-  void keepAbove(QWidget* widget) { aboveSheet_.push_back(widget); }
+  void resizeEvent(QResizeEvent*) override { layers_.layOut(); }
+  void keepAbove(QWidget* widget) { layers_.keepAbove(widget); }
 
  private:
-  QWidget* window_;
-  GalleryScrim* scrim_;
-  kit::SheetHost* sheet_;
-  std::vector<QWidget*> aboveSheet_;
+  GallerySheetLayers layers_;
 };
 
 // A sheet with a failed write's alert over it.

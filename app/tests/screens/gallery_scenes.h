@@ -1,0 +1,81 @@
+// What the gallery's scenes share: the layers of a window dimmed under one
+// sheet, and waiting for the work a scene started.
+//
+// The layers of a gallery window dimmed under one sheet, made as children of
+// the scene widget: the page behind, the scrim, the sheet, and a window the
+// sheet opened over itself. The scene calls layOut() from its resizeEvent.
+#pragma once
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <climits>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+#include "app/kit/sheet_host.h"
+
+namespace coffer::gallery {
+
+class GalleryScrim;
+
+class GallerySheetLayers {
+ public:
+  // The sheet's size from its host and the scene's size.
+  using SheetSize = std::function<QSize(const kit::SheetHost& sheet, QSize scene)>;
+  enum class Chrome { forwarding, full };
+
+  explicit GallerySheetLayers(QWidget* scene) : scene_(scene) {}
+
+  // The page behind: a page header with `title` over an empty page.
+  void setHeadedPage(const QString& title);
+  void setPage(QWidget* page) { page_ = page; }
+  QWidget* page() const noexcept { return page_; }
+  // Under the headed page's header.
+  void addToPage(QWidget* widget);
+
+  // The scrim goes with the first sheet when the scene has none yet.
+  void addScrim();
+  void setSheet(QWidget* content, Chrome chrome, SheetSize size, int top);
+  kit::SheetHost* sheet() const noexcept { return sheet_; }
+  // The sheet's size hint within these bounds.
+  static SheetSize hinted(QSize minimum, int maxHeight = INT_MAX);
+  static SheetSize fixed(QSize size);
+  // At least `minimumWidth` wide (or the sheet's minimum), `height` high.
+  static SheetSize widthHinted(int minimumWidth, int height);
+
+  // A window the sheet opened over itself, inside the edge the desktop would
+  // draw around it, centred at `top`.
+  void setOver(QWidget* over, int top);
+  // Raised over the sheet at every layout.
+  void keepAbove(QWidget* widget) { above_.push_back(widget); }
+
+  void layOut();
+
+ private:
+  QWidget* scene_;
+  QWidget* page_ = nullptr;
+  GalleryScrim* scrim_ = nullptr;
+  kit::SheetHost* sheet_ = nullptr;
+  SheetSize size_;
+  int top_ = 0;
+  QWidget* over_ = nullptr;
+  int overTop_ = 0;
+  std::vector<QWidget*> above_;
+};
+
+// Runs the event loop until each piece of work is done: the work the scene's
+// sheet started, let finish before the picture is taken.
+void settleGalleryWork(const std::vector<std::function<bool()>>& pending);
+
+// The value of `future`, the event loop run until it is there.
+template <class T>
+T settled(QFuture<T> future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if constexpr (!std::is_void_v<T>) return future.result();
+}
+
+}  // namespace coffer::gallery
