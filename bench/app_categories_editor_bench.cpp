@@ -10,7 +10,6 @@
 //   BM_EditorOpenSubcategory   2.9 ms
 //   BM_EditorKindChange        0.6 ms
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QAction>
 #include <QApplication>
@@ -21,12 +20,11 @@
 
 #include "app/categories/category_editor_sheet.h"
 #include "app/kit/choice_menu.h"
-#include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
-#include "core/support/app_language.h"
 
 namespace {
 
@@ -124,15 +122,4 @@ BENCHMARK(BM_EditorKindChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  coffer::kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  coffer::publishLanguage(coffer::AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

@@ -20,7 +20,6 @@
 //   BM_MenuOpen           1.8 ms  (nearly all of it the tree: 1.7 ms)
 //   BM_TreeFromOptions    1.7 ms
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -33,11 +32,10 @@
 #include "app/categories/category_browser.h"
 #include "app/categories/category_menu.h"
 #include "app/kit/popup_menu.h"
-#include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
-#include "core/support/app_language.h"
 
 namespace {
 
@@ -136,15 +134,4 @@ BENCHMARK(BM_TreeFromOptions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  coffer::kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  coffer::publishLanguage(coffer::AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "app/currencies/currency_picker.h"
-#include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
 #include "core/money/currency_choices.h"
-#include "core/support/app_language.h"
 
 namespace {
 
@@ -92,15 +91,4 @@ BENCHMARK(BM_ChooserOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  coffer::kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  coffer::publishLanguage(coffer::AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

@@ -8,7 +8,6 @@
 //   BM_PartRowsKeystroke    6.8 ms  (the 20 rows drawn whole each time)
 //   BM_PartRowsBuild       14.3 ms
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,12 +18,11 @@
 #include "app/editor/editor_choices.h"
 #include "app/editor/split_part_rows.h"
 #include "app/kit/number_field.h"
-#include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
-#include "core/support/app_language.h"
 
 namespace {
 
@@ -104,15 +102,4 @@ BENCHMARK(BM_PartRowsBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  coffer::kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  coffer::publishLanguage(coffer::AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

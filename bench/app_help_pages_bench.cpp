@@ -11,7 +11,7 @@
 #include "app/help/help_topic_view.h"
 #include "app/help/how_it_works_view.h"
 #include "app/kit/sheet_frame.h"
-#include "app/kit/theme.h"
+#include "bench/screen_bench_main.h"
 #include "core/help/help_topic.h"
 #include "core/support/app_language.h"
 
@@ -82,12 +82,4 @@ BENCHMARK(BM_HelpTopicLookup);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  coffer::kit::installKit();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

@@ -11,17 +11,14 @@
 //   BM_Pack               1.5 us      1.4 us
 //   BM_LayoutPass          20 us       22 us    (measure and place, 12 cards)
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QWidget>
 #include <vector>
 
-#include "app/kit/theme.h"
 #include "app/overview/panel_grid_layout.h"
 #include "app/overview/piece_card.h"
-#include "core/support/app_language.h"
+#include "bench/screen_bench_main.h"
 
 namespace {
 
@@ -66,15 +63,4 @@ BENCHMARK(BM_LayoutPass)->ArgName("width")->Arg(1000)->Arg(500)->Unit(benchmark:
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  publishLanguage(AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

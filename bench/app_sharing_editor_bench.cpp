@@ -3,7 +3,6 @@
 // paint that follow), ticking one person (every person's row shown again)
 // and opening the sheet (one row per person).
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QApplication>
 #include <memory>
@@ -12,11 +11,10 @@
 
 #include "app/kit/number_field.h"
 #include "app/kit/switch_style.h"
-#include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/sharing/shared_expense_editor.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
-#include "core/support/app_language.h"
 
 namespace {
 
@@ -93,15 +91,4 @@ BENCHMARK(BM_EditorOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  coffer::kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  coffer::publishLanguage(coffer::AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

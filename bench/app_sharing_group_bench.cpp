@@ -14,20 +14,18 @@
 //   BM_GroupSheetReloadNewPerson    13.1 ms
 //   BM_GroupSheetSave               4.2 ms
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QApplication>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
 #include "app/sharing/sharing_group_sheet.h"
 #include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
-#include "core/support/app_language.h"
 
 namespace {
 
@@ -164,15 +162,4 @@ BENCHMARK(BM_GroupSheetSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  coffer::kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  coffer::publishLanguage(coffer::AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

@@ -15,6 +15,7 @@
 #include "app/model/alert_router.h"
 #include "app/model/coffer_store.h"
 #include "app/shell/write_failure_alert.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
 
 namespace {
@@ -92,11 +93,4 @@ BENCHMARK(BM_AlertRoutedToTheUpperSheet)->Unit(benchmark::kMicrosecond)->UseReal
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

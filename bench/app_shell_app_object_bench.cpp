@@ -26,6 +26,7 @@
 #include "app/shell/settings_window.h"
 #include "bench/ledger_fixture.h"
 #include "bench/private_folder.h"
+#include "bench/screen_bench_main.h"
 #include "db/keys/database_key_store.h"
 #include "platform/memory_secret_store.h"
 #include "platform/user_defaults.h"
@@ -115,11 +116,4 @@ BENCHMARK(BM_SettingsWindowOpenAndClose)->Unit(benchmark::kMillisecond)->UseReal
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

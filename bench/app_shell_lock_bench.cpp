@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/shell/lock_gate.h"
+#include "bench/screen_bench_main.h"
 #include "platform/tests/private_pam.h"
 #include "platform/user_defaults.h"
 #include "services/settings/app_lock.h"
@@ -77,11 +78,4 @@ BENCHMARK(BM_LockUnlockRoundTrip)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

@@ -27,6 +27,7 @@
 #include "app/shell/root_sheets.h"
 #include "app/shell/sheet_views.h"
 #include "bench/managing_sheet_screen.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
 
 namespace {
@@ -79,11 +80,4 @@ BENCHMARK(BM_NavigatorRequestToSheet)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

@@ -23,6 +23,7 @@
 #include "app/shell/lock_gate.h"
 #include "app/shell/write_failure_alert.h"
 #include "bench/managing_sheet_screen.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
 #include "platform/tests/private_pam.h"
 #include "platform/user_defaults.h"
@@ -74,11 +75,4 @@ BENCHMARK(BM_SheetOpen)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

@@ -19,6 +19,7 @@
 #include "app/navigation/navigator.h"
 #include "app/shell/library_tabs.h"
 #include "app/shell/space_switcher.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
 #include "services/spaces/space_book.h"
 
@@ -69,11 +70,4 @@ BENCHMARK(BM_SpaceSwitcherMenu)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

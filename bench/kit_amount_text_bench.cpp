@@ -3,7 +3,6 @@
 // currency), beside the plain formatted text; 1,000 figures made and laid
 // out; and a page of them drawn.
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,6 +16,7 @@
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/money/amount_text.h"
 
 namespace {
@@ -108,14 +108,4 @@ BENCHMARK(BM_FiguresDrawn)->ArgName("size")->Arg(0)->Arg(3)->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

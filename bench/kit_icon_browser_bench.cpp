@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/kit/symbol_picker.h"
+#include "bench/screen_bench_main.h"
 
 namespace {
 
@@ -54,11 +55,4 @@ BENCHMARK(BM_IconBrowserKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

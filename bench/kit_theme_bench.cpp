@@ -16,6 +16,7 @@
 #include "app/kit/kit_label.h"
 #include "app/kit/page_header.h"
 #include "app/kit/theme.h"
+#include "bench/screen_bench_main.h"
 
 namespace {
 
@@ -137,12 +138,4 @@ BENCHMARK(BM_ThemeSwitchParts)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  installKit();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }

@@ -13,7 +13,6 @@
 //   BM_ScrollFrame        0.72 ms     0.61 ms    (20 and 12 rows in view;
 //                                                 3.7 and 2.1 ms before)
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QApplication>
 #include <QImage>
@@ -22,13 +21,12 @@
 #include <QScrollBar>
 #include <memory>
 
-#include "app/kit/theme.h"
 #include "app/kit/transaction_row.h"
 #include "app/kit/transaction_row_model.h"
 #include "app/model/coffer_store.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
-#include "core/support/app_language.h"
 
 namespace {
 
@@ -114,15 +112,4 @@ BENCHMARK(BM_ScrollFrame)->ArgName("comfortable")->DenseRange(0, 1)->Unit(benchm
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  publishLanguage(AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }
