@@ -44,7 +44,7 @@ std::optional<LedgerBalanceHeaderHost::Inputs> LedgerEmptyList::headerInputs(
   const auto account = LedgerAccountChoice::of(filter).accountID();
   if (!account) return std::nullopt;
   std::optional<bool> newestFirst;
-  if (LedgerScreenCallbacks::dayBalanceHistory(query, sort, filter, history))
+  if (LedgerScreenCallbacks::givesDayBalances(query, sort, filter, history))
     newestFirst = sort == LedgerSort::dateDescending;
   return LedgerBalanceHeaderHost::Inputs{
       .account = *account,

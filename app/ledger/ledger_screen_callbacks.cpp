@@ -50,10 +50,16 @@ LedgerScreenCallbacks::DayBalance LedgerScreenCallbacks::dayBalance(AccountBalan
 std::optional<AccountBalanceHistory> LedgerScreenCallbacks::dayBalanceHistory(
     const std::string& query, LedgerSort sort, const TransactionFilter& filter,
     const std::optional<AccountBalanceHistory>& history) {
-  if (!query.empty() || !groupsByDay(sort) || !history) return std::nullopt;
-  const auto account = filter.plainAccountID();
-  if (!account || history->accountID != *account) return std::nullopt;
+  if (!givesDayBalances(query, sort, filter, history)) return std::nullopt;
   return history;
+}
+
+bool LedgerScreenCallbacks::givesDayBalances(const std::string& query, LedgerSort sort,
+                                             const TransactionFilter& filter,
+                                             const std::optional<AccountBalanceHistory>& history) {
+  if (!query.empty() || !groupsByDay(sort) || !history) return false;
+  const auto account = filter.plainAccountID();
+  return account && history->accountID == *account;
 }
 
 }  // namespace coffer

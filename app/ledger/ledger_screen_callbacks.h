@@ -67,6 +67,10 @@ class LedgerScreenCallbacks {
   static std::optional<AccountBalanceHistory> dayBalanceHistory(
       const std::string& query, LedgerSort sort, const TransactionFilter& filter,
       const std::optional<AccountBalanceHistory>& history);
+  // Whether that history is there, without copying it.
+  static bool givesDayBalances(const std::string& query, LedgerSort sort,
+                               const TransactionFilter& filter,
+                               const std::optional<AccountBalanceHistory>& history);
 
  private:
   // Takes its own copy of the cells: the action that calls it may be

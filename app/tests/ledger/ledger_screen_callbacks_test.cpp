@@ -188,6 +188,9 @@ TEST(LedgerDayBalance, OnlyAPlainOneAccountListInDateOrderGivesDayBalances) {
     const auto found =
         LedgerScreenCallbacks::dayBalanceHistory(c.query, c.sort, c.filter, c.history);
     EXPECT_EQ(found, c.gives ? c.history : std::nullopt) << c.name;
+    EXPECT_EQ(LedgerScreenCallbacks::givesDayBalances(c.query, c.sort, c.filter, c.history),
+              c.gives)
+        << c.name;
   }
 }
 
