@@ -55,5 +55,7 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishPanelFrameTexts();
 // The transaction editor's texts (editor_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTexts();
+// The empty ledger list's texts (ledger_empty_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerEmptyTexts();
 
 }  // namespace coffer::detail
