@@ -20,6 +20,8 @@ RecentMovementsPiece::RecentMovementsPiece(CofferStore& store, Navigator& naviga
       column_(new QVBoxLayout) {
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
+  // Holds the body's place under the title row until there is content.
+  column_->addStretch(1);
   setBodyLayout(column_);
   setAccessibleName(titleLabel()->text());
   setContent(content);
@@ -29,6 +31,7 @@ void RecentMovementsPiece::setContent(QWidget* content) {
   if (content_ || !content) return;
   content_ = content;
   content_->setParent(this);
+  delete column_->takeAt(0);
   // Centred across the card unless it takes the whole width; at the top
   // unless it takes the whole height.
   const QSizePolicy policy = content_->sizePolicy();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -92,8 +93,13 @@ TEST_F(RecentMovementsPieceTest, TheLinkIsReachedWithTabAndPressedWithTheKeyboar
 }
 
 TEST_F(RecentMovementsPieceTest, TheContentIsTakenOnceAndCentred) {
+  // Without content the title row still heads the card.
   RecentMovementsPiece empty(space.store, navigator);
   EXPECT_EQ(empty.content(), nullptr);
+  empty.resize(500, 300);
+  empty.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&empty));
+  EXPECT_LT(empty.titleLabel()->geometry().top(), 2 * PieceCard::kPadding);
 
   auto* table = new QLabel(QStringLiteral("table"));
   table->setFixedSize(120, 40);
@@ -116,9 +122,8 @@ TEST_F(RecentMovementsPieceTest, TheContentIsTakenOnceAndCentred) {
   auto* wide = new QLabel(QStringLiteral("wide"));
   wide->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   empty.setContent(wide);
-  empty.resize(500, 300);
-  empty.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&empty));
+  QApplication::processEvents();
+  EXPECT_LT(empty.titleLabel()->geometry().top(), 2 * PieceCard::kPadding);
   EXPECT_EQ(wide->width(), empty.width() - 2 * static_cast<int>(PieceCard::kPadding));
 }
 
