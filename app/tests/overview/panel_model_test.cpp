@@ -4,8 +4,10 @@
 
 #include <QSignalSpy>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tests/support/pool_hold.h"
@@ -265,25 +267,36 @@ TEST_F(PanelModelTest, ALoadNeverUndoesANewerChange) {
   auto model = makeModel();
   QFuture<void> loading;
   {
-    // The read waits while the user changes the layout.
+    // The read waits while the user changes the layout (shown only, so the
+    // read surely answers the older one).
     PoolHold hold(space.store.pool());
     loading = model->load(environment());
-    model->edit(environment(), [](PanelLayout& l) { l.remove(pieceID(0)); });
+    model->edit(std::nullopt, [](PanelLayout& l) { l.remove(pieceID(0)); });
   }
   waitFor(loading);
-  EXPECT_TRUE(waitFor(model->saving()));
   EXPECT_EQ(model->layout().pieces().size(), 6u);
+  EXPECT_EQ(stored(), layoutOf(5));
+  model->edit(environment(), [](PanelLayout& l) { l.move(pieceID(1), 3); });
+  EXPECT_TRUE(waitFor(model->saving()));
   EXPECT_EQ(stored(), model->layout());
 
-  // A load while a write to the same ledger is under way keeps what is shown.
-  {
-    PoolHold hold(space.store.pool());
-    model->edit(environment(), [](PanelLayout& l) { l.remove(pieceID(1)); });
-    loading = model->load(environment());
-  }
-  waitFor(loading);
-  EXPECT_TRUE(waitFor(model->saving()));
+  // A load while a write to the same ledger waits keeps what is shown: the
+  // ledger's writer is held, so a read would answer the older layout.
+  std::promise<void> held;
+  std::promise<void> release;
+  std::thread writer([&] {
+    space.environment.database.writer().write([&](Connection&) {
+      held.set_value();
+      release.get_future().wait();
+    });
+  });
+  held.get_future().wait();
+  model->edit(environment(), [](PanelLayout& l) { l.remove(pieceID(1)); });
+  waitFor(model->load(environment()));
   EXPECT_EQ(model->layout().pieces().size(), 5u);
+  release.set_value();
+  writer.join();
+  EXPECT_TRUE(waitFor(model->saving()));
   EXPECT_EQ(stored(), model->layout());
 }
 
