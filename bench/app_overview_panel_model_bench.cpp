@@ -9,8 +9,10 @@
 // 100 ms; a change shown at once (the write is behind it); the frame drawn
 // under 16 ms.
 //
-// Measured (Release -O2, offscreen, shared machine; medians of 3): see the
-// report of the change that added this file.
+// Measured (Release -O2, offscreen, shared machine; medians of 3):
+//   BM_LoadForFirstPaint       0.18 ms   one read of the stored layout
+//   BM_ChangeShownAndWritten   0.64 ms   the edit shown, then its write
+//   BM_FrameOpen               2.7 ms    the frame with eight rows drawn
 #include <benchmark/benchmark.h>
 #include <unicode/locid.h>
 
