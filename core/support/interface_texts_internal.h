@@ -57,5 +57,8 @@ std::span<const Translation> spanishPanelFrameTexts();
 std::span<const Translation> spanishEditorTexts();
 // The empty ledger list's texts (ledger_empty_texts_spanish.cpp).
 std::span<const Translation> spanishLedgerEmptyTexts();
+// The overview panel model's and the latest-transactions piece's texts
+// (panel_model_texts_spanish.cpp).
+std::span<const Translation> spanishPanelModelTexts();
 
 }  // namespace coffer::detail

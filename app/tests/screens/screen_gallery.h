@@ -122,5 +122,8 @@ std::vector<GalleryPage> editorPages();
 // The empty ledger list: an empty ledger, no search results, filtered out
 // with chips, and one account with its balance header.
 std::vector<GalleryPage> ledgerEmptyPages();
+// The latest-transactions piece's frame on the panel grid: empty, with rows,
+// customising.
+std::vector<GalleryPage> panelModelPages();
 
 }  // namespace coffer::gallery
