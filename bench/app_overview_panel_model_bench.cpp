@@ -14,7 +14,6 @@
 //   BM_ChangeShownAndWritten   0.64 ms   the edit shown, then its write
 //   BM_FrameOpen               2.7 ms    the frame with eight rows drawn
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -29,6 +28,7 @@
 #include "app/overview/recent_movements_piece.h"
 #include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
 #include "db/repositories/sql_ledger_settings.h"
@@ -118,15 +118,4 @@ BENCHMARK(BM_FrameOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  publishLanguage(AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }
