@@ -12,11 +12,13 @@
 #include <QString>
 #include <QWidget>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <vector>
 
 #include "app/kit/sheet_host.h"
+#include "core/money/money.h"
 
 namespace coffer::gallery {
 
@@ -70,6 +72,9 @@ class GallerySheetLayers {
 // Runs the event loop until each piece of work is done: the work the scene's
 // sheet started, let finish before the picture is taken.
 void settleGalleryWork(const std::vector<std::function<bool()>>& pending);
+
+// An amount in euros from its cents.
+inline Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
 
 // The value of `future`, the event loop run until it is there.
 template <class T>

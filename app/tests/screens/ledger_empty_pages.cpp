@@ -9,14 +9,13 @@
 #include "app/ledger/ledger_empty_list.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
 
 namespace ledger_empty_pages {
 namespace {
-
-Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
 
 // Two accounts, two categories and a payee, loaded; the screen's cells the
 // list reads, and the list filling the window.

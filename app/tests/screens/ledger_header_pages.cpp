@@ -21,8 +21,6 @@ namespace coffer::gallery {
 
 namespace {
 
-Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
-
 // Two accounts, three categories, a payee and a few transactions, loaded.
 struct HeaderGalleryModel {
   explicit HeaderGalleryModel(GalleryLanguage language)

@@ -28,8 +28,6 @@ namespace coffer::gallery {
 
 namespace {
 
-Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }
-
 // The app model over a ledger of its own.
 struct SharingGalleryModel {
   SharingGalleryModel()
