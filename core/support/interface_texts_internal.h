@@ -55,5 +55,7 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishPanelFrameTexts();
 // The transaction editor's texts (editor_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTexts();
+// The editor's refund, payee and details texts (editor_payee_texts_spanish.cpp).
+std::span<const Translation> spanishEditorPayeeTexts();
 
 }  // namespace coffer::detail
