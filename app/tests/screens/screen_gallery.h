@@ -125,5 +125,8 @@ std::vector<GalleryPage> panelFramePages();
 // The transaction editor's sections: the split part rows, paid from one
 // account and from several, and a transfer's two accounts.
 std::vector<GalleryPage> editorPages();
+// The editor's payee section with recent and matching payees, the refund
+// choice and the details rows.
+std::vector<GalleryPage> editorPayeePages();
 
 }  // namespace coffer::gallery
