@@ -33,6 +33,10 @@ class GrowingDescription final : public QPlainTextEdit {
   }
 
  protected:
+  void showEvent(QShowEvent* event) override {
+    QPlainTextEdit::showEvent(event);
+    fitHeight();
+  }
   void resizeEvent(QResizeEvent* event) override {
     QPlainTextEdit::resizeEvent(event);
     if (event->oldSize().width() != event->size().width()) fitHeight();
@@ -48,8 +52,10 @@ class GrowingDescription final : public QPlainTextEdit {
     }
     const qreal line = fontMetrics().lineSpacing();
     text = std::clamp(text, line, kMostLines * line);
-    // Frame, padding and margins: whatever of the field the viewport leaves.
-    const int chrome = std::max(height() - viewport()->height(), 0);
+    // Frame, padding and margins: whatever of the field the viewport leaves
+    // once it is laid out; the frame alone before.
+    const int chrome =
+        isVisible() ? std::max(height() - viewport()->height(), 0) : 2 * frameWidth();
     setFixedHeight(static_cast<int>(std::ceil(text + 2 * document()->documentMargin())) + chrome);
   }
 };
