@@ -60,5 +60,7 @@ std::span<const Translation> spanishLedgerEmptyTexts();
 // The overview panel model's and the latest-transactions piece's texts
 // (panel_model_texts_spanish.cpp).
 std::span<const Translation> spanishPanelModelTexts();
+// The editor's refund, payee and details texts (editor_payee_texts_spanish.cpp).
+std::span<const Translation> spanishEditorPayeeTexts();
 
 }  // namespace coffer::detail

@@ -125,5 +125,8 @@ std::vector<GalleryPage> ledgerEmptyPages();
 // The latest-transactions piece's frame on the panel grid: empty, with rows,
 // customising.
 std::vector<GalleryPage> panelModelPages();
+// The editor's payee section with recent and matching payees, the refund
+// choice and the details rows.
+std::vector<GalleryPage> editorPayeePages();
 
 }  // namespace coffer::gallery
