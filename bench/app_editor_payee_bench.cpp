@@ -19,7 +19,6 @@
 //   BM_PayeeKeystrokeMatchingNothing    0.38 ms
 //   BM_PayeeNamesLowered                1.8 ms
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,6 +35,7 @@
 #include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
 #include "bench/ledger_loads.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
 
@@ -168,15 +168,4 @@ BENCHMARK(BM_PayeeNamesLowered)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  coffer::kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  coffer::publishLanguage(coffer::AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }
