@@ -55,5 +55,7 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishPanelFrameTexts();
 // The transaction editor's texts (editor_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTexts();
+// The editor's tax section and delete row (editor_tax_texts_spanish.cpp).
+std::span<const Translation> spanishEditorTaxTexts();
 
 }  // namespace coffer::detail
