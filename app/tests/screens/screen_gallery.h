@@ -125,5 +125,8 @@ std::vector<GalleryPage> panelFramePages();
 // The transaction editor's sections: the split part rows, paid from one
 // account and from several, and a transfer's two accounts.
 std::vector<GalleryPage> editorPages();
+// The editor's tax section empty, with an invoice date and a VAT, with the
+// category's rate alone, and the delete confirmation over a saved expense.
+std::vector<GalleryPage> editorTaxPages();
 
 }  // namespace coffer::gallery
