@@ -62,5 +62,7 @@ std::span<const Translation> spanishLedgerEmptyTexts();
 std::span<const Translation> spanishPanelModelTexts();
 // The editor's refund, payee and details texts (editor_payee_texts_spanish.cpp).
 std::span<const Translation> spanishEditorPayeeTexts();
+// The editor's tax section and delete row (editor_tax_texts_spanish.cpp).
+std::span<const Translation> spanishEditorTaxTexts();
 
 }  // namespace coffer::detail
