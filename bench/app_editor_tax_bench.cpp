@@ -14,7 +14,6 @@
 //   BM_DeleteFromEditor   14.5 ms (median 3.7 ms)
 //   BM_StoreReload      1,186 ms
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QApplication>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "app/model/coffer_store.h"
 #include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/support/app_language.h"
 
 namespace {
@@ -120,15 +120,4 @@ BENCHMARK(BM_StoreReload)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  coffer::kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  coffer::publishLanguage(coffer::AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }
