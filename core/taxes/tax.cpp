@@ -68,6 +68,12 @@ std::string formatPercentage(std::int64_t basisPoints, char decimalSeparator) {
 
 namespace TaxReview {
 
+// gcc 12 at -O2 warns, wrongly, that moving an issue reads the unset sets of
+// the variant's other alternatives.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 std::vector<TaxReviewIssue> build(const std::vector<TaxableEntry>& entries,
                                   const std::vector<TaxProfile>& profiles,
                                   const CurrencyCode& currency) {
@@ -137,6 +143,9 @@ std::vector<TaxReviewIssue> build(const std::vector<TaxableEntry>& entries,
     issues.push_back({TaxReviewIssue::OtherCurrency{other}});
   return issues;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace TaxReview
 
