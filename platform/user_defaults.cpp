@@ -102,6 +102,12 @@ const std::vector<UserDefaultKey>& userDefaultKeys() {
       {"overviewPageOrder", TextList{}},
       {"overviewPageHidden", TextList{}},
       {"overviewPage", std::string_view("netWorth")},
+      // The templates of each panel place, as the JSON text of their list;
+      // empty means none saved.
+      {"panelTemplates.overview", std::string_view("")},
+      {"panelTemplates.money", std::string_view("")},
+      {"panelTemplates.budget", std::string_view("")},
+      {"panelTemplates.reports", std::string_view("")},
   };
   return keys;
 }

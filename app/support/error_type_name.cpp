@@ -37,6 +37,7 @@
 #include "platform/cloud_backend.h"
 #include "platform/cloud_record_codec.h"
 #include "platform/secret_store.h"
+#include "platform/user_defaults.h"
 #include "services/banks/bank_error.h"
 #include "services/banks/bank_panel.h"
 #include "services/demo/ledger_start.h"
@@ -85,6 +86,7 @@ std::string errorTypeName(const std::exception& error) {
       COFFER_NAMED(DatabaseEncryptionMigrator::Failure, "Failure"),
       COFFER_NAMED(SecretStoreError, "SecretStoreError"),
       COFFER_NAMED(CloudError, "CloudError"),
+      COFFER_NAMED(UserDefaultsError, "UserDefaultsError"),
       COFFER_NAMED(SqlSyncStore::Failure, "Failure"),
       COFFER_NAMED(CloudRecordCodec::Failure, "Failure"),
       COFFER_NAMED(CipherError, "CipherError"),

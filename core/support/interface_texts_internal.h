@@ -55,5 +55,8 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishPanelFrameTexts();
 // The transaction editor's texts (editor_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTexts();
+// The overview panel model's and the latest-transactions piece's texts
+// (panel_model_texts_spanish.cpp).
+std::span<const Translation> spanishPanelModelTexts();
 
 }  // namespace coffer::detail

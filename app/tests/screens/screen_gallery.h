@@ -125,5 +125,8 @@ std::vector<GalleryPage> panelFramePages();
 // The transaction editor's sections: the split part rows, paid from one
 // account and from several, and a transfer's two accounts.
 std::vector<GalleryPage> editorPages();
+// The latest-transactions piece's frame on the panel grid: empty, with rows,
+// customising.
+std::vector<GalleryPage> panelModelPages();
 
 }  // namespace coffer::gallery
