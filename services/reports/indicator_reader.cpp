@@ -1,25 +1,106 @@
 #include "services/reports/indicator_reader.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "db/figures/sql_report_repository.h"
 
 namespace coffer {
 
 using Figure = PanelIndicator::Figure;
+using Days = std::pair<CalendarDate, CalendarDate>;
+
+struct IndicatorReader::ReadAhead {
+  std::map<Days, PeriodSummary> summaries;
+  std::map<Days, std::vector<CategorySpend>> spending;
+};
+
+namespace {
+
+Days daysOf(const PanelIndicator::Range& range) { return {range.first, range.last}; }
+
+// Whether the figure over a range is a summary's (else per category).
+bool readsSummary(const PanelIndicator& indicator) {
+  return !indicator.category || indicator.figure == Figure::left;
+}
+
+// The summaries and spending the readings of `pieces` read, in one walk of
+// the ledger when `reports` is the ledger's own; none when it is not or the
+// walk cannot give them.
+std::optional<IndicatorReader::ReadAhead> readAhead(ReportRepository* reports,
+                                                    const std::vector<PanelPiece>& pieces,
+                                                    const CalendarDate& today,
+                                                    const CurrencyCode& currency) {
+  auto* ledger = dynamic_cast<SqlReportRepository*>(reports);
+  if (!ledger) return std::nullopt;
+  std::set<Days> summaries, spending;
+  for (const PanelPiece& piece : pieces) {
+    if (!piece.indicator) continue;
+    const PanelIndicator& indicator = *piece.indicator;
+    std::vector<Days> periods{daysOf(PanelIndicator::range(indicator.period, today))};
+    if (indicator.comparison == PanelIndicator::Comparison::lastPeriod)
+      periods.push_back(daysOf(PanelIndicator::comparisonRange(indicator.period, today)));
+    for (const Days& days : periods) {
+      if (readsSummary(indicator)) {
+        summaries.insert(days);
+      } else if (indicator.figure == Figure::spending) {
+        spending.insert(days);
+      }
+    }
+  }
+  if (summaries.empty() && spending.empty()) return std::nullopt;
+  const std::vector<Days> summaryDays(summaries.begin(), summaries.end());
+  const std::vector<Days> spendingDays(spending.begin(), spending.end());
+  try {
+    auto read = ledger->spendingAndSummaries(spendingDays, summaryDays, currency);
+    if (!read) return std::nullopt;
+    IndicatorReader::ReadAhead ahead;
+    for (std::size_t i = 0; i < summaryDays.size(); ++i)
+      ahead.summaries.emplace(summaryDays[i], read->summaries.at(i).value);
+    for (std::size_t i = 0; i < spendingDays.size(); ++i)
+      ahead.spending.emplace(spendingDays[i], read->spending.at(i).value);
+    return ahead;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
 
 Money IndicatorReader::value(const PanelIndicator& indicator,
                              const PanelIndicator::Range& range) const {
-  if (!indicator.category || indicator.figure == Figure::left) {
-    const PeriodSummary summary = reports->periodSummary(range.first, range.last, currency).value;
-    if (indicator.figure == Figure::income) return summary.income;
-    if (indicator.figure == Figure::left) return summary.income.subtracting(summary.expense);
-    return summary.expense;
+  return valueWith(indicator, range, nullptr);
+}
+
+Money IndicatorReader::valueWith(const PanelIndicator& indicator,
+                                 const PanelIndicator::Range& range, const ReadAhead* ahead) const {
+  const Days days = daysOf(range);
+  if (readsSummary(indicator)) {
+    std::optional<PeriodSummary> summary;
+    if (ahead) {
+      if (auto found = ahead->summaries.find(days); found != ahead->summaries.end())
+        summary = found->second;
+    }
+    if (!summary) summary = reports->periodSummary(range.first, range.last, currency).value;
+    if (indicator.figure == Figure::income) return summary->income;
+    if (indicator.figure == Figure::left) return summary->income.subtracting(summary->expense);
+    return summary->expense;
   }
-  const auto rows = indicator.figure == Figure::spending
-                        ? reports->spendingByCategory(range.first, range.last, currency).value
-                        : reports->incomeByCategory(range.first, range.last, currency).value;
+  std::optional<std::vector<CategorySpend>> rows;
+  if (ahead && indicator.figure == Figure::spending) {
+    if (auto found = ahead->spending.find(days); found != ahead->spending.end())
+      rows = found->second;
+  }
+  if (!rows) {
+    rows = indicator.figure == Figure::spending
+               ? reports->spendingByCategory(range.first, range.last, currency).value
+               : reports->incomeByCategory(range.first, range.last, currency).value;
+  }
   const auto counted = categoryAndDescendants(*indicator.category);
   std::vector<Money> totals;
-  for (const CategorySpend& row : rows) {
+  for (const CategorySpend& row : *rows) {
     if (counted.contains(row.categoryID)) totals.push_back(row.total);
   }
   return Money::sum(totals, currency);
@@ -61,15 +142,21 @@ std::unordered_set<Uuid> IndicatorReader::categoryAndDescendants(const Uuid& cat
 }
 
 std::optional<IndicatorReading> IndicatorReader::reading(const PanelIndicator& indicator) const {
+  return readingWith(indicator, nullptr);
+}
+
+std::optional<IndicatorReading> IndicatorReader::readingWith(const PanelIndicator& indicator,
+                                                             const ReadAhead* ahead) const {
   try {
-    IndicatorReading read{value(indicator, PanelIndicator::range(indicator.period, today)),
-                          std::nullopt};
+    IndicatorReading read{
+        valueWith(indicator, PanelIndicator::range(indicator.period, today), ahead), std::nullopt};
     switch (indicator.comparison) {
       case PanelIndicator::Comparison::usual:
         read.previous = usual(indicator);
         break;
       case PanelIndicator::Comparison::lastPeriod:
-        read.previous = value(indicator, PanelIndicator::comparisonRange(indicator.period, today));
+        read.previous =
+            valueWith(indicator, PanelIndicator::comparisonRange(indicator.period, today), ahead);
         break;
       case PanelIndicator::Comparison::none:
         break;
@@ -83,10 +170,13 @@ std::optional<IndicatorReading> IndicatorReader::reading(const PanelIndicator& i
 std::unordered_map<Uuid, IndicatorReading> IndicatorReader::readings(
     const std::vector<PanelPiece>& pieces, const std::function<bool()>& stop) const {
   std::unordered_map<Uuid, IndicatorReading> found;
+  if (stop && stop()) return found;
+  const auto ahead = readAhead(reports.get(), pieces, today, currency);
   for (const PanelPiece& piece : pieces) {
     if (!piece.indicator) continue;
     if (stop && stop()) break;
-    if (auto read = reading(*piece.indicator)) found.insert_or_assign(piece.id, std::move(*read));
+    if (auto read = readingWith(*piece.indicator, ahead ? &*ahead : nullptr))
+      found.insert_or_assign(piece.id, std::move(*read));
   }
   return found;
 }

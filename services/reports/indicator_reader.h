@@ -52,8 +52,20 @@ struct IndicatorReader {
   // kind, one after another in the given order; a later piece of the same
   // identifier replaces an earlier one. Once `stop` answers true no further
   // piece is read.
+  // Over the ledger's own reports, the summaries and spending they need
+  // are read first in one walk of the ledger (each piece then reads what the
+  // walk could not give on its own).
   std::unordered_map<Uuid, IndicatorReading> readings(const std::vector<PanelPiece>& pieces,
                                                       const std::function<bool()>& stop = {}) const;
+
+  // What that walk read, by first and last day.
+  struct ReadAhead;
+
+ private:
+  Money valueWith(const PanelIndicator& indicator, const PanelIndicator::Range& range,
+                  const ReadAhead* ahead) const;
+  std::optional<IndicatorReading> readingWith(const PanelIndicator& indicator,
+                                              const ReadAhead* ahead) const;
 };
 
 }  // namespace coffer

@@ -23,20 +23,53 @@ const CurrencyCode kEUR("EUR");
 Money eur(std::int64_t minor) { return Money(minor, kEUR); }
 constexpr CalendarDate kToday{2026, 3, 15};
 
-// The reports of the ledger, failing every period summary from the first of
-// `failingMonth` on.
-class FailingSummaries final : public SqlReportRepository {
+// The ledger's reports one call at a time (so nothing is read ahead in one
+// walk), failing every period summary from the first of `failingMonth` on.
+class OneByOne final : public ReportRepository {
  public:
-  FailingSummaries(AppDatabase database, YearMonth failingMonth)
-      : SqlReportRepository(std::move(database)), failingMonth_(failingMonth) {}
+  explicit OneByOne(AppDatabase database, std::optional<YearMonth> failingMonth = std::nullopt)
+      : ledger_(std::move(database)), failingMonth_(failingMonth) {}
+
   AggregateOutcome<PeriodSummary> periodSummary(const CalendarDate& from, const CalendarDate& to,
                                                 const CurrencyCode& base) override {
-    if (from == failingMonth_.firstDay()) throw std::runtime_error("unreadable");
-    return SqlReportRepository::periodSummary(from, to, base);
+    if (failingMonth_ && from == failingMonth_->firstDay()) throw std::runtime_error("unreadable");
+    return ledger_.periodSummary(from, to, base);
+  }
+  AggregateOutcome<std::vector<CategorySpend>> spendingByCategory(
+      const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) override {
+    return ledger_.spendingByCategory(from, to, base);
+  }
+  AggregateOutcome<std::vector<CategorySpend>> incomeByCategory(const CalendarDate& from,
+                                                                const CalendarDate& to,
+                                                                const CurrencyCode& base) override {
+    return ledger_.incomeByCategory(from, to, base);
+  }
+  AggregateOutcome<std::vector<MonthFlow>> monthFlows(const std::vector<YearMonth>& months,
+                                                      const CurrencyCode& base) override {
+    return ledger_.monthFlows(months, base);
+  }
+  AggregateOutcome<std::vector<NetWorthPoint>> netWorthHistory(const std::vector<YearMonth>& months,
+                                                               const CurrencyCode& base) override {
+    return ledger_.netWorthHistory(months, base);
+  }
+  std::vector<ProductPricePoint> pricePoints(const Uuid& id) override {
+    return ledger_.pricePoints(id);
+  }
+  std::vector<ProductSummary> productSummaries() override { return ledger_.productSummaries(); }
+  AggregateOutcome<std::vector<MerchantSpend>> topMerchants(const CalendarDate& from,
+                                                            const CalendarDate& to,
+                                                            const CurrencyCode& base,
+                                                            std::size_t limit) override {
+    return ledger_.topMerchants(from, to, base, limit);
+  }
+  AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
+      const CalendarDate& from, const CalendarDate& to, const CurrencyCode& base) override {
+    return ledger_.recurrenceObservations(from, to, base);
   }
 
  private:
-  YearMonth failingMonth_;
+  SqlReportRepository ledger_;
+  std::optional<YearMonth> failingMonth_;
 };
 
 // Rent 800 and some groceries each month from December; salary in February
@@ -160,12 +193,17 @@ TEST(PanelFigures, IndicatorReadings) {
   pieces.push_back(PanelPiece(pieceID(50), PanelPieceKind::indicator, 1, 1));
   pieces.push_back(PanelPiece(pieceID(51), PanelPieceKind::split, 1, 1));
 
-  const OverviewPanelFigures figures = ledger.loader().load(pieces, ledger.live());
-  EXPECT_EQ(figures.indicators.size(), cases.size());
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const auto found = figures.indicators.find(pieceID(static_cast<int>(i)));
-    ASSERT_NE(found, figures.indicators.end()) << i;
-    EXPECT_EQ(found->second, *cases[i].reading) << i;
+  // Read ahead in one walk of the ledger, and one call at a time.
+  for (const std::shared_ptr<ReportRepository>& reports :
+       {std::shared_ptr<ReportRepository>(),
+        std::shared_ptr<ReportRepository>(std::make_shared<OneByOne>(ledger.space.database))}) {
+    const OverviewPanelFigures figures = ledger.loader(kToday, reports).load(pieces, ledger.live());
+    EXPECT_EQ(figures.indicators.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const auto found = figures.indicators.find(pieceID(static_cast<int>(i)));
+      ASSERT_NE(found, figures.indicators.end()) << i;
+      EXPECT_EQ(found->second, *cases[i].reading) << i << (reports ? " one by one" : " walked");
+    }
   }
 }
 
@@ -183,7 +221,7 @@ TEST(PanelFigures, AnUnreadableFigureLeavesOnlyItsPieceOut) {
   FigureSpace ledger;
   // February's summaries fail: the month so far and income against
   // 1–15 February cannot be read; the days and months still can.
-  auto reports = std::make_shared<FailingSummaries>(ledger.space.database, YearMonth{2026, 2});
+  auto reports = std::make_shared<OneByOne>(ledger.space.database, YearMonth{2026, 2});
   const PanelIndicator againstFebruary{Figure::income, std::nullopt, Period::thisMonth,
                                        Comparison::lastPeriod};
   const PanelIndicator march{Figure::income, std::nullopt, Period::thisMonth, Comparison::none};
@@ -220,9 +258,15 @@ TEST(PanelFigures, StoppedReadingsReadNoFurtherPiece) {
   const auto readings = reader.readings(
       {indicatorPiece(0, {Figure::income, std::nullopt, Period::thisMonth, Comparison::none}),
        indicatorPiece(1, {Figure::income, std::nullopt, Period::lastMonth, Comparison::none})},
-      [&] { return ++asked > 1; });
+      // Asked before the reads begin and before each piece.
+      [&] { return ++asked > 2; });
   EXPECT_EQ(readings.size(), 1u);
   EXPECT_TRUE(readings.contains(pieceID(0)));
+  EXPECT_TRUE(reader
+                  .readings({indicatorPiece(0, {Figure::income, std::nullopt, Period::thisMonth,
+                                                Comparison::none})},
+                            [] { return true; })
+                  .empty());
 }
 
 TEST(PanelFigures, CategoryAndDescendantsFollowOnlyLiveCategories) {
