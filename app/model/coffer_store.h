@@ -55,6 +55,8 @@
 #include "core/receipts/invoice_reader.h"
 #include "core/receipts/pending_itemization.h"
 #include "core/receipts/product.h"
+#include "core/reports/panel_figures.h"
+#include "core/reports/panel_layout.h"
 #include "core/repositories/usage_records.h"
 #include "core/rules/rule.h"
 #include "core/rules/rule_suggestion.h"
@@ -656,6 +658,15 @@ class CofferStore : public QObject {
   QFuture<bool> savePrice(SecurityPrice price);
   QFuture<bool> savePrices(std::vector<SecurityPrice> prices);
   QFuture<void> deletePrice(Uuid priceID);
+
+  // The overview panel's figures (coffer_store_panel_figures.cpp) for its
+  // pieces, every one of them in layout order: the four parts side by side
+  // on the pool, then the indicators' readings there too, assembled here.
+  // Never fails: a part that cannot be read is missing, and without an open
+  // space the value is empty and not loaded. Once `cancel` is set no
+  // further indicator is read.
+  QFuture<OverviewPanelFigures> panelFigures(std::vector<PanelPiece> pieces,
+                                             ReadCancel cancel = nullptr);
 
  signals:
   void changed(coffer::StoreField field);

@@ -192,6 +192,8 @@ PanelIndicator PanelIndicator::fromJson(const nlohmann::json& j) {
   indicator.category = json::optional<Uuid>(j, "category");
   indicator.period = requiredCase(j, "period", periodAllCases);
   indicator.comparison = requiredCase(j, "comparison", comparisonAllCases);
+  // What is left is always the whole ledger's: a category would only name it wrongly.
+  if (indicator.figure == Figure::left) indicator.category.reset();
   return indicator;
 }
 

@@ -94,6 +94,7 @@ struct PanelIndicator {
   // {"figure", "period", "comparison"} and "category" only when set.
   nlohmann::json toJson() const;
   // Strict: every value must be known and "category" a UUID when present.
+  // A category stored on what is left is dropped.
   static PanelIndicator fromJson(const nlohmann::json& j);
 
   friend bool operator==(const PanelIndicator&, const PanelIndicator&) = default;

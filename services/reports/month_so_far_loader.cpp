@@ -48,18 +48,34 @@ Money moneyNow(const std::vector<AccountBalance>& balances, const RateTable& rat
 MonthSoFar MonthSoFarLoader::load(const CalendarDate& today, const CurrencyCode& currency) const {
   SqlReportRepository reports(database);
   YearMonth month = YearMonth::of(today);
+  const auto cutOf = [&](const YearMonth& earlier) {
+    return CalendarDate{earlier.year, earlier.month, std::min(today.day, earlier.lastDay().day)};
+  };
+  // Every summary the load may need, read in one walk when it can be; the
+  // reads one by one otherwise.
+  std::vector<std::pair<CalendarDate, CalendarDate>> periods{{month.firstDay(), today}};
+  for (std::int64_t k = 1; k <= monthsBack; ++k) {
+    const YearMonth earlier = month.addingMonths(-k);
+    periods.emplace_back(earlier.firstDay(), earlier.lastDay());
+    periods.emplace_back(earlier.firstDay(), cutOf(earlier));
+  }
+  const auto ahead = reports.spendingAndSummaries({}, periods, currency);
+  const auto summary = [&](std::size_t index) {
+    if (ahead) return ahead->summaries.at(index);
+    return reports.periodSummary(periods[index].first, periods[index].second, currency);
+  };
   CurrencyCodeSet unconvertible;
   std::vector<Sighting> soFar, whole;
-  auto current = reports.periodSummary(month.firstDay(), today, currency);
+  auto current = summary(0);
   addCurrencies(unconvertible, current.unconvertible);
   for (std::int64_t k = 1; k <= monthsBack; ++k) {
-    YearMonth earlier = month.addingMonths(-k);
-    CalendarDate last = earlier.lastDay();
-    auto wholeMonth = reports.periodSummary(earlier.firstDay(), last, currency);
+    const auto index = static_cast<std::size_t>(2 * k - 1);
+    auto wholeMonth = summary(index);
     addCurrencies(unconvertible, wholeMonth.unconvertible);
     if (wholeMonth.value.expense.minorUnits == 0) continue;
-    CalendarDate cut{earlier.year, earlier.month, std::min(today.day, last.day)};
-    auto upToCut = reports.periodSummary(earlier.firstDay(), cut, currency);
+    auto upToCut = summary(index + 1);
+    const CalendarDate cut = periods[index + 1].second;
+    const CalendarDate last = periods[index].second;
     addCurrencies(unconvertible, upToCut.unconvertible);
     soFar.push_back({upToCut.value.expense, cut});
     whole.push_back({wholeMonth.value.expense, last});

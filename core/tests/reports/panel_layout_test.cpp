@@ -163,17 +163,28 @@ TEST(PanelLayout, IndicatorJson) {
   const Uuid category = *Uuid::parse("abcdef01-2345-4678-9abc-def012345678");
   PanelLayout layout(
       {PanelPiece(id(0), Kind::indicator, 1, 1,
-                  PanelIndicator{Figure::left, category, Period::lastMonth, Comparison::none}),
+                  PanelIndicator{Figure::spending, category, Period::lastMonth, Comparison::none}),
        PanelPiece(id(1), Kind::indicator, 2, 1, kIndicator)});
   const auto text =
       R"({"pieces":[{"columns":1,"id":"00000000-0000-4000-8000-000000000100",)"
       R"("indicator":{"category":"ABCDEF01-2345-4678-9ABC-DEF012345678","comparison":"none",)"
-      R"("figure":"left","period":"lastMonth"},"kind":"indicator","rows":1},)"
+      R"("figure":"spending","period":"lastMonth"},"kind":"indicator","rows":1},)"
       R"({"columns":2,"id":"00000000-0000-4000-8000-000000000101","indicator":)"
       R"({"comparison":"lastPeriod","figure":"income","period":"thisYear"},)"
       R"("kind":"indicator","rows":1}]})";
   EXPECT_EQ(layout.toJson().dump(), text);
   EXPECT_EQ(PanelLayout::fromJson(json::parse(text)), layout);
+}
+
+TEST(PanelLayout, WhatIsLeftIsReadWithoutACategory) {
+  // What is left is the whole ledger's; a stored category would only caption it wrongly.
+  const PanelLayout layout = PanelLayout::fromJson(json::parse(R"({"pieces":[
+    {"id":"00000000-0000-4000-8000-000000000100","kind":"indicator","indicator":
+     {"figure":"left","category":"ABCDEF01-2345-4678-9ABC-DEF012345678",
+      "period":"thisYear","comparison":"lastPeriod"}}]})"));
+  ASSERT_EQ(layout.pieces().size(), 1u);
+  EXPECT_EQ(layout.pieces()[0].indicator,
+            (PanelIndicator{Figure::left, std::nullopt, Period::thisYear, Comparison::lastPeriod}));
 }
 
 TEST(PanelLayout, ReadingIsLossyPieceByPiece) {

@@ -1,0 +1,44 @@
+// The view of one panel piece: its kind routed to the view of that kind with
+// the inputs the kind takes from the app model, the navigator and the
+// panel's figures.
+//
+// Placed by the overview page: OverviewPiece(piece, store, navigator,
+// figures) in the piece's grid cell, with setFigures for each new value of
+// its OverviewFiguresTask. Only the latest-transactions piece has its view
+// so far (RecentMovementsPiece, which takes no figures); every other kind
+// routes to nothing until its own piece is built, so its cell stays empty.
+#pragma once
+
+#include <QWidget>
+
+#include "core/reports/panel_figures.h"
+#include "core/reports/panel_layout.h"
+
+namespace coffer {
+
+class CofferStore;
+class Navigator;
+
+class OverviewPiece : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `store` and `navigator` outlive the piece.
+  OverviewPiece(PanelPiece piece, CofferStore& store, Navigator& navigator,
+                OverviewPanelFigures figures = {}, QWidget* parent = nullptr);
+
+  const PanelPiece& piece() const noexcept { return piece_; }
+  const OverviewPanelFigures& figures() const noexcept { return figures_; }
+  // The view of the piece's kind, filling the piece; null without one.
+  QWidget* view() const noexcept { return view_; }
+
+  // The figures the views of the kinds that show figures read.
+  void setFigures(OverviewPanelFigures figures);
+
+ private:
+  PanelPiece piece_;
+  OverviewPanelFigures figures_;
+  QWidget* view_ = nullptr;
+};
+
+}  // namespace coffer

@@ -1,0 +1,220 @@
+// The overview panel's figures on the generated ten-year ledger
+// (bench/ledger_fixture.h), as of its last day, for a panel of 12 pieces of
+// which 6 are indicators (3 set against the period before):
+//   BM_PanelFiguresLoad        the app model's load alone;
+//   BM_FirstPaintReady         the stored layout and the figures, read side
+//                              by side as the overview's two tasks run them
+//                              after the reload (target 200 ms);
+//   BM_CommitToFiguresReplaced one commit until the figures task has
+//                              replaced its figures: the reload the commit
+//                              causes, then the load its revision starts.
+//
+// Measured (Release, shared machine at load average 7 to 12; rough),
+// 100,000 transactions, today 2024-12-31:
+//   BM_PanelFiguresLoad           p50  79 ms, p95 121 ms
+//   BM_PanelFiguresParts  0 month so far  9 ms; 1 details 36 ms;
+//                         2 six months   17 ms; 3 days     4 ms;
+//                         4 six readings 32 ms
+//   BM_FirstPaintReady            p50 102 ms, p95 132 ms (target 200 ms: met)
+//   BM_CommitToFiguresReplaced    p50 1,655 ms, p95 2,390 ms: the reload
+//                                 p50 1,449 ms, then the figures p50 201 ms,
+//                                 p95 240 ms (the pool's two threads still
+//                                 busy with the reload's own reads)
+// Before the readings' summaries and spending were read in one walk of the
+// ledger and the month so far's thirteen summaries in another, the load
+// took p50 460 ms, p95 598 ms (the readings 233 ms, the month so far
+// 77 ms) and the first paint p50 445 ms, p95 603 ms.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QtConcurrent/QtConcurrent>
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "app/overview/overview_figures_task.h"
+#include "bench/app_store_fixture.h"
+#include "db/repositories/sql_ledger_settings.h"
+#include "services/reports/panel_figures_loader.h"
+
+namespace {
+
+using namespace coffer;
+using Figure = PanelIndicator::Figure;
+using Period = PanelIndicator::Period;
+using Comparison = PanelIndicator::Comparison;
+using Clock = std::chrono::steady_clock;
+
+QCoreApplication& figuresApplication() {
+  static int argc = 1;
+  static char name[] = "app_model_panel_figures_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+CofferStore& figuresStore() {
+  figuresApplication();
+  static CofferStore* store = bench::openedStore(bench::sharedLedger());
+  return *store;
+}
+
+// Six pieces of the starting kinds and six indicators, three of them
+// against the period before.
+std::vector<PanelPiece> twelvePieces(const bench::Ledger& ledger) {
+  const Uuid parent = ledger.categories.at(0).id;
+  const Uuid leaf = ledger.categories.at(1).id;
+  std::vector<PanelPiece> pieces;
+  int n = 0;
+  for (PanelPieceKind kind :
+       {PanelPieceKind::netWorthTrend, PanelPieceKind::split, PanelPieceKind::charges,
+        PanelPieceKind::recentMovements, PanelPieceKind::accounts, PanelPieceKind::attention}) {
+    pieces.emplace_back(PanelLayout::fixedID(++n), kind, 1, 1);
+  }
+  for (const PanelIndicator& indicator : {
+           PanelIndicator{Figure::spending, std::nullopt, Period::thisMonth, Comparison::usual},
+           PanelIndicator{Figure::spending, leaf, Period::thisMonth, Comparison::usual},
+           PanelIndicator{Figure::left, std::nullopt, Period::thisYear, Comparison::none},
+           PanelIndicator{Figure::spending, std::nullopt, Period::thisMonth,
+                          Comparison::lastPeriod},
+           PanelIndicator{Figure::income, std::nullopt, Period::lastMonth, Comparison::lastPeriod},
+           PanelIndicator{Figure::spending, parent, Period::thisYear, Comparison::lastPeriod},
+       }) {
+    pieces.emplace_back(PanelLayout::fixedID(++n), PanelPieceKind::indicator, 1, 1, indicator);
+  }
+  return pieces;
+}
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void reportPercentiles(benchmark::State& state, std::vector<double> milliseconds,
+                       const char* prefix = "") {
+  if (milliseconds.empty()) return;
+  std::sort(milliseconds.begin(), milliseconds.end());
+  const auto at = [&](double share) {
+    return milliseconds[static_cast<std::size_t>(share *
+                                                 static_cast<double>(milliseconds.size() - 1))];
+  };
+  state.counters[std::string(prefix) + "p50_ms"] = at(0.50);
+  state.counters[std::string(prefix) + "p95_ms"] = at(0.95);
+}
+
+void BM_PanelFiguresLoad(benchmark::State& state) {
+  CofferStore& store = figuresStore();
+  const auto pieces = twelvePieces(bench::sharedLedger());
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const OverviewPanelFigures figures = bench::settled(store.panelFigures(pieces));
+    times.push_back(millisecondsSince(start));
+    if (figures.indicators.size() != 6 || !figures.details || !figures.monthSoFar) {
+      state.SkipWithError("a part of the figures is missing");
+      break;
+    }
+  }
+  reportPercentiles(state, times);
+}
+BENCHMARK(BM_PanelFiguresLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// Each part on its own, on this thread: 0 month so far, 1 details, 2 six
+// months of flows, 3 the days of the month, 4 the six readings.
+void BM_PanelFiguresParts(benchmark::State& state) {
+  CofferStore& store = figuresStore();
+  const auto& env = *store.environment();
+  const PanelFiguresLoader loader{env.database, env.reports, env.baseCurrency, store.today()};
+  const auto pieces = twelvePieces(bench::sharedLedger());
+  OverviewPanelFigures parts;
+  parts.monthSoFar = loader.monthSoFar();
+  parts.details = loader.details();
+  const IndicatorReader reader = loader.reader(store.categories(), parts);
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        benchmark::DoNotOptimize(loader.monthSoFar());
+        break;
+      case 1:
+        benchmark::DoNotOptimize(loader.details());
+        break;
+      case 2:
+        benchmark::DoNotOptimize(loader.months());
+        break;
+      case 3:
+        benchmark::DoNotOptimize(loader.days());
+        break;
+      default:
+        benchmark::DoNotOptimize(reader.readings(pieces));
+    }
+  }
+}
+BENCHMARK(BM_PanelFiguresParts)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+void BM_FirstPaintReady(benchmark::State& state) {
+  CofferStore& store = figuresStore();
+  const auto& env = *store.environment();
+  const auto pieces = twelvePieces(bench::sharedLedger());
+  SqlLedgerSettings(env.database)
+      .savePanelLayout(PanelLayout(pieces), PanelPlace::overview, timestampNow());
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto layout = QtConcurrent::run(&store.pool(), [database = env.database] {
+      return SqlLedgerSettings(database).panelLayout(PanelPlace::overview);
+    });
+    // The figures task starts once the layout has given the pieces.
+    const auto read = bench::settled(layout);
+    const OverviewPanelFigures figures =
+        bench::settled(store.panelFigures(read ? read->pieces() : pieces));
+    times.push_back(millisecondsSince(start));
+    if (!read || figures.indicators.size() != 6) {
+      state.SkipWithError("the layout or a reading is missing");
+      break;
+    }
+  }
+  reportPercentiles(state, times);
+}
+BENCHMARK(BM_FirstPaintReady)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_CommitToFiguresReplaced(benchmark::State& state) {
+  CofferStore& store = figuresStore();
+  const auto& ledger = bench::sharedLedger();
+  const auto& env = *store.environment();
+  store.startObserving(env);
+  OverviewFiguresTask task(store);
+  bool replaced = false;
+  QObject::connect(&task, &OverviewFiguresTask::figuresChanged, [&] { replaced = true; });
+  task.setPieces(twelvePieces(ledger));
+  while (!replaced) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+
+  std::vector<double> total, reload, figures;
+  std::int64_t serial = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LedgerTransaction t;
+    t.id = Uuid::random();
+    t.date = {2024, 12, 1 + static_cast<int>(serial++ % 28)};
+    t.entries = {{Uuid::random(), ledger.accounts.front().id, std::nullopt,
+                  Money(-(1000 + serial), CurrencyCode::eur())},
+                 {Uuid::random(), ledger.accounts.front().id, ledger.categories.at(1).id,
+                  Money(1000 + serial, CurrencyCode::eur())}};
+    replaced = false;
+    const std::int64_t before = store.revision();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    env.transactions->save(t);
+    while (store.revision() == before) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const double reloaded = millisecondsSince(start);
+    while (!replaced) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    total.push_back(millisecondsSince(start));
+    reload.push_back(reloaded);
+    figures.push_back(total.back() - reloaded);
+  }
+  store.stopObserving();
+  reportPercentiles(state, total);
+  reportPercentiles(state, reload, "reload_");
+  reportPercentiles(state, figures, "figures_");
+}
+BENCHMARK(BM_CommitToFiguresReplaced)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

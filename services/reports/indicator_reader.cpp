@@ -1,0 +1,184 @@
+#include "services/reports/indicator_reader.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "db/figures/sql_report_repository.h"
+
+namespace coffer {
+
+using Figure = PanelIndicator::Figure;
+using Days = std::pair<CalendarDate, CalendarDate>;
+
+struct IndicatorReader::ReadAhead {
+  std::map<Days, PeriodSummary> summaries;
+  std::map<Days, std::vector<CategorySpend>> spending;
+};
+
+namespace {
+
+Days daysOf(const PanelIndicator::Range& range) { return {range.first, range.last}; }
+
+// Whether the figure over a range is a summary's (else per category).
+bool readsSummary(const PanelIndicator& indicator) {
+  return !indicator.category || indicator.figure == Figure::left;
+}
+
+// The summaries and spending the readings of `pieces` read, in one walk of
+// the ledger when `reports` is the ledger's own; none when it is not or the
+// walk cannot give them.
+std::optional<IndicatorReader::ReadAhead> readAhead(ReportRepository* reports,
+                                                    const std::vector<PanelPiece>& pieces,
+                                                    const CalendarDate& today,
+                                                    const CurrencyCode& currency) {
+  auto* ledger = dynamic_cast<SqlReportRepository*>(reports);
+  if (!ledger) return std::nullopt;
+  std::set<Days> summaries, spending;
+  for (const PanelPiece& piece : pieces) {
+    if (!piece.indicator) continue;
+    const PanelIndicator& indicator = *piece.indicator;
+    std::vector<Days> periods{daysOf(PanelIndicator::range(indicator.period, today))};
+    if (indicator.comparison == PanelIndicator::Comparison::lastPeriod)
+      periods.push_back(daysOf(PanelIndicator::comparisonRange(indicator.period, today)));
+    for (const Days& days : periods) {
+      if (readsSummary(indicator)) {
+        summaries.insert(days);
+      } else if (indicator.figure == Figure::spending) {
+        spending.insert(days);
+      }
+    }
+  }
+  if (summaries.empty() && spending.empty()) return std::nullopt;
+  const std::vector<Days> summaryDays(summaries.begin(), summaries.end());
+  const std::vector<Days> spendingDays(spending.begin(), spending.end());
+  try {
+    auto read = ledger->spendingAndSummaries(spendingDays, summaryDays, currency);
+    if (!read) return std::nullopt;
+    IndicatorReader::ReadAhead ahead;
+    for (std::size_t i = 0; i < summaryDays.size(); ++i)
+      ahead.summaries.emplace(summaryDays[i], read->summaries.at(i).value);
+    for (std::size_t i = 0; i < spendingDays.size(); ++i)
+      ahead.spending.emplace(spendingDays[i], read->spending.at(i).value);
+    return ahead;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+Money IndicatorReader::value(const PanelIndicator& indicator,
+                             const PanelIndicator::Range& range) const {
+  return valueWith(indicator, range, nullptr);
+}
+
+Money IndicatorReader::valueWith(const PanelIndicator& indicator,
+                                 const PanelIndicator::Range& range, const ReadAhead* ahead) const {
+  const Days days = daysOf(range);
+  if (readsSummary(indicator)) {
+    std::optional<PeriodSummary> summary;
+    if (ahead) {
+      if (auto found = ahead->summaries.find(days); found != ahead->summaries.end())
+        summary = found->second;
+    }
+    if (!summary) summary = reports->periodSummary(range.first, range.last, currency).value;
+    if (indicator.figure == Figure::income) return summary->income;
+    if (indicator.figure == Figure::left) return summary->income.subtracting(summary->expense);
+    return summary->expense;
+  }
+  std::optional<std::vector<CategorySpend>> rows;
+  if (ahead && indicator.figure == Figure::spending) {
+    if (auto found = ahead->spending.find(days); found != ahead->spending.end())
+      rows = found->second;
+  }
+  if (!rows) {
+    rows = indicator.figure == Figure::spending
+               ? reports->spendingByCategory(range.first, range.last, currency).value
+               : reports->incomeByCategory(range.first, range.last, currency).value;
+  }
+  const auto counted = categoryAndDescendants(*indicator.category);
+  std::vector<Money> totals;
+  for (const CategorySpend& row : *rows) {
+    if (counted.contains(row.categoryID)) totals.push_back(row.total);
+  }
+  return Money::sum(totals, currency);
+}
+
+std::optional<Money> IndicatorReader::usual(const PanelIndicator& indicator) const {
+  if (indicator.figure != Figure::spending ||
+      indicator.period != PanelIndicator::Period::thisMonth) {
+    return std::nullopt;
+  }
+  if (!indicator.category) {
+    if (!monthSoFar) return std::nullopt;
+    if (auto measured = monthSoFar->usualSoFar.measured()) return measured->value;
+    return std::nullopt;
+  }
+  const Uuid& category = *indicator.category;
+  const bool hasChildren = std::any_of(categories.begin(), categories.end(),
+                                       [&](const Category& c) { return c.parentID == category; });
+  if (hasChildren || !pace) return std::nullopt;
+  const auto line =
+      std::find_if(pace->lines.begin(), pace->lines.end(),
+                   [&](const CategoryPace::Line& l) { return l.categoryID == category; });
+  if (line == pace->lines.end()) return std::nullopt;
+  if (auto measured = line->usual.measured()) return measured->value;
+  return std::nullopt;
+}
+
+std::unordered_set<Uuid> IndicatorReader::categoryAndDescendants(const Uuid& category) const {
+  std::unordered_set<Uuid> found{category};
+  std::vector<Uuid> stack{category};
+  while (!stack.empty()) {
+    const Uuid parent = stack.back();
+    stack.pop_back();
+    for (const Category& c : categories) {
+      if (c.parentID == parent && found.insert(c.id).second) stack.push_back(c.id);
+    }
+  }
+  return found;
+}
+
+std::optional<IndicatorReading> IndicatorReader::reading(const PanelIndicator& indicator) const {
+  return readingWith(indicator, nullptr);
+}
+
+std::optional<IndicatorReading> IndicatorReader::readingWith(const PanelIndicator& indicator,
+                                                             const ReadAhead* ahead) const {
+  try {
+    IndicatorReading read{
+        valueWith(indicator, PanelIndicator::range(indicator.period, today), ahead), std::nullopt};
+    switch (indicator.comparison) {
+      case PanelIndicator::Comparison::usual:
+        read.previous = usual(indicator);
+        break;
+      case PanelIndicator::Comparison::lastPeriod:
+        read.previous =
+            valueWith(indicator, PanelIndicator::comparisonRange(indicator.period, today), ahead);
+        break;
+      case PanelIndicator::Comparison::none:
+        break;
+    }
+    return read;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::unordered_map<Uuid, IndicatorReading> IndicatorReader::readings(
+    const std::vector<PanelPiece>& pieces, const std::function<bool()>& stop) const {
+  std::unordered_map<Uuid, IndicatorReading> found;
+  if (stop && stop()) return found;
+  const auto ahead = readAhead(reports.get(), pieces, today, currency);
+  for (const PanelPiece& piece : pieces) {
+    if (!piece.indicator) continue;
+    if (stop && stop()) break;
+    if (auto read = readingWith(*piece.indicator, ahead ? &*ahead : nullptr))
+      found.insert_or_assign(piece.id, std::move(*read));
+  }
+  return found;
+}
+
+}  // namespace coffer
