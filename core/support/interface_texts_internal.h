@@ -55,5 +55,6 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishPanelFrameTexts();
 // The transaction editor's texts (editor_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTexts();
+std::span<const Translation> spanishEditorSheetTexts();
 
 }  // namespace coffer::detail
