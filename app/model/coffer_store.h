@@ -329,9 +329,11 @@ class CofferStore : public QObject {
   // Replaces the transaction's tags with these names.
   QFuture<void> setTags(std::vector<std::string> names, Uuid transactionID);
   std::string tagNames(const Uuid& transactionID) const;
-  std::vector<TransactionRowItem> refundCandidates(const std::optional<Uuid>& categoryID,
-                                                   const std::optional<Uuid>& accountID,
-                                                   std::size_t limit) const;
+  // The row of `excluding` (a transaction cannot refund itself) is left
+  // out and does not count towards `limit`.
+  std::vector<TransactionRowItem> refundCandidates(
+      const std::optional<Uuid>& categoryID, const std::optional<Uuid>& accountID,
+      std::size_t limit, const std::optional<Uuid>& excluding = std::nullopt) const;
 
   // Subscriptions (coffer_store_subscriptions.cpp).
   QFuture<void> refreshSubscriptions(AppEnvironment environment);

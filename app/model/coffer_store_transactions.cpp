@@ -228,13 +228,13 @@ std::string CofferStore::tagNames(const Uuid& transactionID) const {
   return joined;
 }
 
-std::vector<TransactionRowItem> CofferStore::refundCandidates(const std::optional<Uuid>& categoryID,
-                                                              const std::optional<Uuid>& accountID,
-                                                              std::size_t limit) const {
+std::vector<TransactionRowItem> CofferStore::refundCandidates(
+    const std::optional<Uuid>& categoryID, const std::optional<Uuid>& accountID, std::size_t limit,
+    const std::optional<Uuid>& excluding) const {
   std::vector<TransactionRowItem> rows;
   for (const auto& row : allRows_) {
     if (rows.size() >= limit) break;
-    if (row.isTransfer || row.amount.minorUnits >= 0) continue;
+    if (row.isTransfer || row.amount.minorUnits >= 0 || row.id == excluding) continue;
     if (categoryID) {
       if (!row.categoryIDs.contains(*categoryID)) continue;
     } else if (accountID && !row.accountIDs.contains(*accountID)) {

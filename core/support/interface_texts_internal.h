@@ -55,6 +55,9 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishPanelFrameTexts();
 // The transaction editor's texts (editor_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTexts();
+// The editor's refund, payee and details texts (editor_payee_texts_spanish.cpp).
+std::span<const Translation> spanishEditorPayeeTexts();
+// The editor sheet's texts (editor_sheet_texts_spanish.cpp).
 std::span<const Translation> spanishEditorSheetTexts();
 
 }  // namespace coffer::detail

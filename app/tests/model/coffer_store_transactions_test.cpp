@@ -141,6 +141,11 @@ TEST_F(TransactionOperations, RefundCandidatesAreSpendingRowsFilteredByCategoryE
   for (const auto& c : cases) {
     EXPECT_EQ(amounts(s.store.refundCandidates(c.category, c.account, c.limit)), c.expected);
   }
+  // The transaction being edited is left out and leaves its place to the next.
+  EXPECT_EQ(amounts(s.store.refundCandidates(food.id, std::nullopt, 1, rows[0].id)),
+            (std::vector<std::int64_t>{-400}));
+  EXPECT_EQ(amounts(s.store.refundCandidates(std::nullopt, std::nullopt, 20, rows[3].id)),
+            (std::vector<std::int64_t>{-100, -500}));
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+#include "app/editor/details_rows.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/editor/editor_widgets_internal.h"
+#include "app/editor/status_presentation.h"
+#include "app/kit/choice_menu.h"
+#include "app/kit/date_field.h"
+
+namespace coffer {
+
+namespace {
+
+// A description field as tall as its wrapped lines, up to eight; Tab moves
+// on rather than typing a tab.
+class GrowingDescription final : public QPlainTextEdit {
+ public:
+  static constexpr int kMostLines = 8;
+
+  GrowingDescription() {
+    setTabChangesFocus(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { fitHeight(); });
+    fitHeight();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QPlainTextEdit::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width()) fitHeight();
+  }
+
+ private:
+  int wrappedLines() const {
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+      const QTextLayout* layout = block.layout();
+      lines += layout != nullptr && layout->lineCount() > 0 ? layout->lineCount() : 1;
+    }
+    return std::max(lines, 1);
+  }
+  void fitHeight() {
+    const int lines = std::min(wrappedLines(), kMostLines);
+    const QMargins margins = contentsMargins();
+    const int height = lines * fontMetrics().lineSpacing() +
+                       static_cast<int>(2 * document()->documentMargin()) + margins.top() +
+                       margins.bottom();
+    setFixedHeight(height);
+  }
+};
+
+}  // namespace
+
+DetailsRows::DetailsRows(TransactionDraft& draft, QWidget* parent)
+    : QWidget(parent), draft_(draft) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  date_ = new kit::DateField(editor_widgets::editorText("Date"), pickerMoment(draft_.date()));
+  column->addWidget(editor_widgets::editorRow(date_, 6));
+
+  status_ = kit::choiceMenu<TransactionStatus>(
+      QStringLiteral("Status"),
+      {[this] { return draft_.status(); },
+       [this](TransactionStatus status) { draft_.setStatus(status); }},
+      draft_.statusChoices(),
+      [](const TransactionStatus& status) { return QString::fromStdString(statusName(status)); },
+      [](const TransactionStatus& status) { return std::string(statusSymbol(status)); }, true);
+  column->addWidget(editor_widgets::editorRow(status_, 6));
+
+  memo_ = new GrowingDescription;
+  memo_->setPlainText(QString::fromStdString(draft_.memo()));
+  memo_->setPlaceholderText(editor_widgets::editorText("Description"));
+  memo_->setAccessibleName(editor_widgets::editorText("Description"));
+  column->addWidget(editor_widgets::editorRow(memo_, 6));
+
+  tags_ = new QLineEdit(QString::fromStdString(draft_.tagsText()));
+  tags_->setPlaceholderText(editor_widgets::editorText("Tags, separated by commas"));
+  tags_->setAccessibleName(tags_->placeholderText());
+  column->addWidget(editor_widgets::editorRow(tags_, 6));
+
+  // The draft takes a day only when it differs from the one it holds.
+  connect(date_, &kit::DateField::selectionChanged, this,
+          [this](const QDateTime& moment) { draft_.setDate(pickedDay(moment)); });
+  connect(memo_, &QPlainTextEdit::textChanged, this,
+          [this] { draft_.setMemo(memo_->toPlainText().toStdString()); });
+  connect(tags_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { draft_.setTagsText(text.toStdString()); });
+  connect(&draft_, &TransactionDraft::changed, this, &DetailsRows::showDraft);
+}
+
+kit::MenuPicker* DetailsRows::statusPicker() const noexcept { return status_->picker(); }
+
+QDateTime DetailsRows::pickerMoment(const CalendarDate& date) {
+  return QDateTime(
+      QDate(static_cast<int>(date.year), static_cast<int>(date.month), static_cast<int>(date.day)),
+      QTime(12, 0));
+}
+
+CalendarDate DetailsRows::pickedDay(const QDateTime& moment) {
+  const QDate day = moment.date();
+  return {day.year(), day.month(), day.day()};
+}
+
+void DetailsRows::showDraft(TransactionDraft::Observed field) {
+  switch (field) {
+    case TransactionDraft::Observed::date:
+      if (pickedDay(date_->selection()) != draft_.date()) {
+        date_->setSelection(pickerMoment(draft_.date()));
+      }
+      break;
+    case TransactionDraft::Observed::status:
+      status_->picker()->refresh();
+      break;
+    case TransactionDraft::Observed::memo: {
+      const QString memo = QString::fromStdString(draft_.memo());
+      if (memo_->toPlainText() != memo) memo_->setPlainText(memo);
+      break;
+    }
+    case TransactionDraft::Observed::tagsText: {
+      const QString tags = QString::fromStdString(draft_.tagsText());
+      if (tags_->text() != tags) tags_->setText(tags);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace coffer
