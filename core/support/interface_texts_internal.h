@@ -57,6 +57,8 @@ std::span<const Translation> spanishPanelFrameTexts();
 std::span<const Translation> spanishEditorTexts();
 // The editor's refund, payee and details texts (editor_payee_texts_spanish.cpp).
 std::span<const Translation> spanishEditorPayeeTexts();
+// The editor's tax section and delete row (editor_tax_texts_spanish.cpp).
+std::span<const Translation> spanishEditorTaxTexts();
 // The editor sheet's texts (editor_sheet_texts_spanish.cpp).
 std::span<const Translation> spanishEditorSheetTexts();
 
