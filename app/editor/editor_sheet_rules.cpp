@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "app/editor/refund_section.h"
 #include "app/model/coffer_store.h"
 #include "core/support/interface_texts.h"
 
@@ -63,9 +64,7 @@ bool EditorSheetRules::showsTaxSection(const DraftValues& draft, const TaxProfil
 }
 
 bool EditorSheetRules::showsRefund(const TransactionDraft& draft, const CofferStore& store) {
-  if (draft.shape() != DraftShape::income || draft.isSplit() || !draft.categoryID()) return false;
-  return !store.refundCandidates(draft.categoryID(), draft.primaryAccountID(), kRefundLimit)
-              .empty();
+  return !RefundSection::candidatesFor(store, draft).empty();
 }
 
 EditorSheetRules::ReceiptGroup EditorSheetRules::receiptGroup(const TransactionDraft& draft) {

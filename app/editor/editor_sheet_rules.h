@@ -41,9 +41,6 @@ struct EditorSheetRules {
     friend bool operator==(const Sections&, const Sections&) = default;
   };
 
-  // The refund section shows at most this many purchases.
-  static constexpr std::size_t kRefundLimit = 30;
-
   // The profiles by category; of two for one category the first wins.
   static TaxProfiles profilesByCategory(const std::vector<TaxProfile>& profiles);
   // None for a transfer; else the first category (the parts' in order for a
@@ -54,8 +51,8 @@ struct EditorSheetRules {
   // the VAT text holds more than blanks.
   static bool showsTaxSection(const DraftValues& draft, const TaxProfiles& profiles);
 
-  // An income, not split, with a category, that refunds something the app
-  // model holds: an expense in that category.
+  // An income, not split, with a category, that can refund something the
+  // app model holds: an expense in that category other than itself.
   static bool showsRefund(const TransactionDraft& draft, const CofferStore& store);
   static ReceiptGroup receiptGroup(const TransactionDraft& draft);
   static Sections sections(const TransactionDraft& draft, const CofferStore& store,

@@ -12,11 +12,16 @@
 #include "app/editor/account_section.h"
 #include "app/editor/amount_section.h"
 #include "app/editor/category_section.h"
+#include "app/editor/delete_transaction_section.h"
+#include "app/editor/details_rows.h"
 #include "app/editor/editor_choices.h"
 #include "app/editor/editor_reactions.h"
 #include "app/editor/editor_saving.h"
+#include "app/editor/editor_tax_section.h"
 #include "app/editor/editor_widgets_internal.h"
 #include "app/editor/kind_section.h"
+#include "app/editor/payee_section.h"
+#include "app/editor/refund_section.h"
 #include "app/editor/split_part_rows.h"
 #include "app/editor/transfer_section.h"
 #include "app/kit/form_style.h"
@@ -156,8 +161,10 @@ void TransactionEditorView::buildForm() {
   QWidget* amountRow = withNotes(amount_, {makeNote(Field::amount)});
   amountPlace_->addRow(amountRow);
 
-  // The payee section goes here.
   payeePlace_ = form_->addSection(uiText(EditorSheetRules::payeeHeader(draft.shape())));
+  payee_ = new PayeeSection(draft, store_, recent_.payees,
+                            [this](const std::string& text) { suggestCategory(text); });
+  payeePlace_->addRow(payee_);
 
   categoryPlace_ = form_->addSection(editorText("Category"));
   category_ = new CategorySection(
@@ -178,12 +185,18 @@ void TransactionEditorView::buildForm() {
   QWidget* destinationRow = withNotes(transfer_, {makeNote(Field::destination)});
   destinationPlace_->addRow(destinationRow);
 
-  // The refund choice goes here.
   refundPlace_ = form_->addSection(editorText("Refund"));
-  // The details rows go here.
+  refund_ = new RefundSection(draft, store_);
+  refundPlace_->addRow(refund_);
+  connect(refund_, &RefundSection::wantedChanged, this, [this] { refresh(); });
+
   detailsPlace_ = form_->addSection(editorText("Details"));
-  // The tax section goes here.
-  taxPlace_ = form_->addSection();
+  details_ = new DetailsRows(draft);
+  detailsPlace_->addRow(details_);
+
+  taxPlace_ = form_->addSection(EditorTaxSection::headerText(), EditorTaxSection::footerText());
+  tax_ = new EditorTaxSection(draft, std::nullopt, true);
+  taxPlace_->addRow(tax_);
 
   // The receipt's own rows are not part of this sheet yet: the place holds
   // only the note of staged lines that have no category to go under.
@@ -192,8 +205,13 @@ void TransactionEditorView::buildForm() {
   QWidget* itemsRow = withNotes(new QWidget, {itemsNote});
   receiptPlace_->addRow(itemsRow);
 
-  // The delete button goes here.
   deletePlace_ = form_->addSection();
+  if (draft.isEditing()) {
+    deletion_ = new DeleteTransactionSection(draft, store_);
+    deletePlace_->addRow(deletion_);
+    connect(deletion_, &DeleteTransactionSection::deleted, this,
+            [this] { kit::dismissSheet(this); });
+  }
   kit::formChrome(form_);
 
   goesToMissing_ = std::make_unique<kit::GoesToMissing<Field>>(*form_, feedback_);
@@ -297,6 +315,7 @@ QFuture<void> TransactionEditorView::prepare() {
               category_->setRecentAccounts(recent_.accounts);
               account_->setRecentAccounts(recent_.accounts);
               transfer_->setRecentAccounts(recent_.accounts);
+              payee_->setRecentPayees(recent_.payees);
               return store_.taxProfiles();
             })
       .unwrap()
@@ -376,7 +395,13 @@ void TransactionEditorView::showSharedCase() {
 
 void TransactionEditorView::refresh() {
   const DraftShape shape = draft_->shape();
-  const EditorSheetRules::Sections shown = sections();
+  // The refund section keeps its own candidates, read again only when what
+  // they depend on changes.
+  EditorSheetRules::Sections shown;
+  shown.transfer = shape == DraftShape::transfer;
+  shown.refund = refund_->isWanted();
+  shown.tax = showsTaxSection();
+  shown.deletion = draft_->isEditing();
   payeePlace_->header()->setText(uiText(EditorSheetRules::payeeHeader(shape)));
   accountPlace_->header()->setText(uiText(EditorSheetRules::accountHeader(shape)));
   payeePlace_->setVisible(!shown.transfer && placed(payeePlace_));
@@ -386,6 +411,10 @@ void TransactionEditorView::refresh() {
   detailsPlace_->setVisible(placed(detailsPlace_));
   taxPlace_->setVisible(shown.tax && placed(taxPlace_));
   deletePlace_->setVisible(shown.deletion && placed(deletePlace_));
+  const std::optional<TaxProfile> profile = applicableTaxProfile();
+  const std::optional<std::int64_t> rate =
+      profile ? std::optional<std::int64_t>(profile->vatRate) : std::nullopt;
+  if (tax_->categoryRate() != rate) tax_->setCategoryRate(rate);
   refreshHint();
   refreshNotes();
 }

@@ -37,8 +37,13 @@ class AccountSection;
 class AmountSection;
 class CategorySection;
 class CofferStore;
+class DeleteTransactionSection;
+class DetailsRows;
 class EditorSaving;
+class EditorTaxSection;
 class KindSection;
+class PayeeSection;
+class RefundSection;
 class SharedExpenseEditor;
 class TransferSection;
 
@@ -95,6 +100,12 @@ class TransactionEditorView : public QWidget {
   CategorySection* categorySection() const noexcept { return category_; }
   AccountSection* accountSection() const noexcept { return account_; }
   TransferSection* transferSection() const noexcept { return transfer_; }
+  PayeeSection* payeeSection() const noexcept { return payee_; }
+  RefundSection* refundSection() const noexcept { return refund_; }
+  DetailsRows* detailsRows() const noexcept { return details_; }
+  EditorTaxSection* taxSection() const noexcept { return tax_; }
+  // Null for a new transaction.
+  DeleteTransactionSection* deleteSection() const noexcept { return deletion_; }
   // The form's sections by their place.
   kit::FormSection* amountPlace() const noexcept { return amountPlace_; }
   kit::FormSection* payeePlace() const noexcept { return payeePlace_; }
@@ -168,6 +179,11 @@ class TransactionEditorView : public QWidget {
   CategorySection* category_ = nullptr;
   AccountSection* account_ = nullptr;
   TransferSection* transfer_ = nullptr;
+  PayeeSection* payee_ = nullptr;
+  RefundSection* refund_ = nullptr;
+  DetailsRows* details_ = nullptr;
+  EditorTaxSection* tax_ = nullptr;
+  DeleteTransactionSection* deletion_ = nullptr;
   kit::FormSection* amountPlace_ = nullptr;
   kit::FormSection* payeePlace_ = nullptr;
   kit::FormSection* categoryPlace_ = nullptr;

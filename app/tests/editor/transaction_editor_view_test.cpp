@@ -12,6 +12,8 @@
 #include "app/editor/account_section.h"
 #include "app/editor/amount_section.h"
 #include "app/editor/category_section.h"
+#include "app/editor/delete_transaction_section.h"
+#include "app/editor/editor_tax_section.h"
 #include "app/editor/transfer_section.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -122,7 +124,12 @@ TEST_F(TransactionEditorViewTest, TheSectionsFollowTheKindAndTheTitleWhetherItEd
     EXPECT_EQ(header(view->payeePlace()).toStdString(),
               c.shape == DraftShape::income ? "Paid by" : "Payee")
         << c.name;
-    EXPECT_EQ(view->sections().deletion, c.editing) << c.name;
+    EXPECT_EQ(shows(view->payeePlace()), !c.transfer) << c.name;
+    EXPECT_TRUE(shows(view->detailsPlace())) << c.name;
+    EXPECT_FALSE(shows(view->refundPlace())) << c.name;
+    EXPECT_FALSE(shows(view->taxPlace())) << c.name;
+    EXPECT_EQ(shows(view->deletePlace()), c.editing) << c.name;
+    EXPECT_EQ(view->deleteSection() != nullptr, c.editing) << c.name;
     if (c.transfer) {
       EXPECT_EQ(view->destinationPlace()->footer()->text().toStdString(),
                 "Move money between your own accounts. Your net worth does not change.");
@@ -131,6 +138,31 @@ TEST_F(TransactionEditorViewTest, TheSectionsFollowTheKindAndTheTitleWhetherItEd
     host->deleteLater();
     settle();
   }
+}
+
+TEST_F(TransactionEditorViewTest, TheRefundAndTaxSectionsShowWhenTheirCasesHold) {
+  ASSERT_TRUE(waitFor(s.store.saveTaxProfile({rent.id, 100, 1000, 0})));
+  TransactionRowItem purchase;
+  purchase.id = Uuid::random();
+  purchase.amount = Money(-1200, CurrencyCode::eur());
+  purchase.categoryIDs = {salary.id};
+  purchase.accountIDs = {everyday.id};
+  s.store.setAllRows({purchase});
+
+  present(newDraft("12.00", food.id));
+  EXPECT_FALSE(shows(view->taxPlace()));
+  view->draft().setCategoryID(rent.id);
+  EXPECT_TRUE(shows(view->taxPlace()));
+  ASSERT_TRUE(view->applicableTaxProfile());
+  EXPECT_EQ(view->taxSection()->categoryRate(), 1000);
+
+  EXPECT_FALSE(shows(view->refundPlace()));
+  view->draft().setShape(DraftShape::income);
+  view->draft().setCategoryID(salary.id);
+  EXPECT_TRUE(shows(view->refundPlace()));
+  EXPECT_FALSE(shows(view->taxPlace()));
+  view->draft().setSplit(true);
+  EXPECT_FALSE(shows(view->refundPlace()));
 }
 
 TEST_F(TransactionEditorViewTest, SwitchingToATransferAndBackKeepsTheDraftsValues) {

@@ -125,5 +125,8 @@ std::vector<GalleryPage> panelFramePages();
 // The transaction editor's sections: the split part rows, paid from one
 // account and from several, and a transfer's two accounts.
 std::vector<GalleryPage> editorPages();
+// The transaction editor sheet: a new expense, an income, a transfer, a
+// saved expense edited, and Save pressed without an amount.
+std::vector<GalleryPage> editorSheetPages();
 
 }  // namespace coffer::gallery
