@@ -14,6 +14,7 @@
 #include "app/editor/category_section.h"
 #include "app/editor/delete_transaction_section.h"
 #include "app/editor/editor_tax_section.h"
+#include "app/editor/payee_section.h"
 #include "app/editor/transfer_section.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
@@ -304,6 +305,30 @@ TEST_F(TransactionEditorViewTest, TheSheetFollowsTheAccountsCurrencyAndLoadsItsH
   draft->setAccountID(dollars.id);
   EXPECT_EQ(draft->currency(), CurrencyCode("USD"));
   EXPECT_TRUE(view->taxProfiles().empty());
+}
+
+TEST_F(TransactionEditorViewTest, ThePlacedSectionsReachTheSheet) {
+  // A typed payee fills the empty category; a deletion closes the sheet.
+  const LedgerTransaction saved =
+      testing::makeCategorised(everyday.id, food.id, -1250, {2026, 3, 1});
+  s.space.database.writer().write([&](Connection& db) { testing::seedTransaction(db, saved); });
+  s.store.setPayees({Payee{Uuid::random(), "Bakery", food.id}});
+  present(newDraft("4.00"));
+  QTest::keyClicks(view->payeeSection()->field(), QStringLiteral("Bakery"));
+  EXPECT_EQ(view->draft().categoryID(), food.id);
+  EXPECT_EQ(view->draft().payeeText(), "Bakery");
+  host->reject();
+  settle();
+
+  present(std::make_shared<TransactionDraft>(saved, std::nullopt, CurrencyCode::eur()));
+  ASSERT_NE(view->deleteSection(), nullptr);
+  waitFor(view->deleteSection()->confirmDelete(DeleteRequest{Uuid::random(), {saved.id}}));
+  EXPECT_TRUE(spinUntil([&] { return !host || !host->isVisible(); }));
+  EXPECT_EQ(s.space.database.writer().read([](Connection& db) {
+    return db.queryInt64("SELECT COUNT(*) FROM ledgerTransaction WHERE deletedAt IS NULL")
+        .value_or(-1);
+  }),
+            0);
 }
 
 TEST_F(TransactionEditorViewTest, ASavedSharedExpenseShowsTheSharedExpenseEditorInstead) {
