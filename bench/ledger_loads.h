@@ -180,11 +180,11 @@ inline void addCategoryLoad(Ledger& ledger) {
   ledger.categories.insert(ledger.categories.end(), added.begin(), added.end());
 }
 
-// Grows the ledger's payees to 3,000 for the shop browser: shops named from
-// everyday words, some accented, with numbers, from a seeded generator of
-// their own, in one write; they carry no transactions. Run once per ledger.
-inline void addPayeeLoad(Ledger& ledger) {
-  static constexpr int total = 3000;
+// Grows the ledger's payees to `total` (3,000 for the shop browser, 5,000
+// for the editor's payee field): shops named from everyday words, some
+// accented, with numbers, from a seeded generator of their own, in one
+// write; they carry no transactions. Run once per ledger.
+inline void addPayeeLoad(Ledger& ledger, int total = 3000) {
   static constexpr std::array<const char*, 12> words = {
       "Café",     "Bakery", "Panadería", "Market",  "Pharmacy", "Kiosk",
       "Librería", "Garage", "Florist",   "Butcher", "Óptica",   "Cinema"};

@@ -4,9 +4,9 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "app/editor/editor_widgets_internal.h"
 #include "app/editor/status_presentation.h"
@@ -33,27 +33,30 @@ class GrowingDescription final : public QPlainTextEdit {
   }
 
  protected:
+  void showEvent(QShowEvent* event) override {
+    QPlainTextEdit::showEvent(event);
+    fitHeight();
+  }
   void resizeEvent(QResizeEvent* event) override {
     QPlainTextEdit::resizeEvent(event);
     if (event->oldSize().width() != event->size().width()) fitHeight();
   }
 
  private:
-  int wrappedLines() const {
-    int lines = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-      const QTextLayout* layout = block.layout();
-      lines += layout != nullptr && layout->lineCount() > 0 ? layout->lineCount() : 1;
-    }
-    return std::max(lines, 1);
-  }
   void fitHeight() {
-    const int lines = std::min(wrappedLines(), kMostLines);
-    const QMargins margins = contentsMargins();
-    const int height = lines * fontMetrics().lineSpacing() +
-                       static_cast<int>(2 * document()->documentMargin()) + margins.top() +
-                       margins.bottom();
-    setFixedHeight(height);
+    // The blocks' laid-out heights, wrapped lines included; one line while
+    // the text is not laid out yet.
+    qreal text = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+      text += blockBoundingRect(block).height();
+    }
+    const qreal line = fontMetrics().lineSpacing();
+    text = std::clamp(text, line, kMostLines * line);
+    // Frame, padding and margins: whatever of the field the viewport leaves
+    // once it is laid out; the frame alone before.
+    const int chrome =
+        isVisible() ? std::max(height() - viewport()->height(), 0) : 2 * frameWidth();
+    setFixedHeight(static_cast<int>(std::ceil(text + 2 * document()->documentMargin())) + chrome);
   }
 };
 

@@ -128,5 +128,8 @@ std::vector<GalleryPage> editorPages();
 // The transaction editor sheet: a new expense, an income, a transfer, a
 // saved expense edited, and Save pressed without an amount.
 std::vector<GalleryPage> editorSheetPages();
+// The editor's payee section with recent and matching payees, the refund
+// choice and the details rows.
+std::vector<GalleryPage> editorPayeePages();
 
 }  // namespace coffer::gallery
