@@ -73,24 +73,24 @@ QFuture<void> DeleteTransactionSection::confirmDelete(DeleteRequest request) {
   showEnabled();
   const Uuid id = draft_.id();
   watch_ = connect(&store_, &CofferStore::changed, this, [this, id](StoreField field) {
-    if (field == StoreField::undoOffer && offerHolds(store_.undoOffer(), id)) offered_ = true;
+    if (offered_ || field != StoreField::undoOffer || !offerHolds(store_.undoOffer(), id)) return;
+    // In the trash: the editor may close while the app model reloads.
+    offered_ = true;
+    QMetaObject::invokeMethod(this, &DeleteTransactionSection::deleted, Qt::QueuedConnection);
   });
   const bool hadSpace = store_.environment().has_value();
   // Bound to the application: the section may go before the app model ends.
   return store_.deleteTransactions(std::move(request.ids))
       .then(QCoreApplication::instance(), [alive = QPointer(this), hadSpace] {
-        if (alive) alive->finish(alive->offered_, hadSpace);
+        if (alive) alive->finish(hadSpace);
       });
 }
 
-void DeleteTransactionSection::finish(bool trashed, bool hadSpace) {
+void DeleteTransactionSection::finish(bool hadSpace) {
   disconnect(watch_);
   running_ = false;
   showEnabled();
-  if (trashed) {
-    emit deleted();
-    return;
-  }
+  if (offered_) return;
   // A refused trash was reported by the app model; one that went nowhere
   // is said here, so the editor never seems to have deleted.
   if (!hadSpace || !store_.environment()) store_.reportWriteFailure(NoOpenSpaceError());

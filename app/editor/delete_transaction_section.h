@@ -5,9 +5,11 @@
 // trash and offers the undo. The row is disabled while the draft is locked
 // (still marked reconciled) and while the deletion runs.
 //
-// Only once the transaction has reached the trash does the section say
-// `deleted`; a deletion that fails (the row gone, a refusal, no space open)
-// leaves the editor open, its sentence in the app model's writeFailure.
+// Only once the transaction has reached the trash (the app model's undo
+// offer holds it) does the section say `deleted`, without waiting for the
+// reload that follows; a deletion that fails (the row gone, a refusal, no
+// space open) leaves the editor open, its sentence in the app model's
+// writeFailure.
 //
 // Placed by the editor sheet only while the draft edits a saved
 // transaction, in a section without header or footer, closing on success:
@@ -50,8 +52,8 @@ class DeleteTransactionSection : public QWidget {
   // Shows the confirmation for the draft's transaction (nothing while the
   // row is disabled).
   void requestDelete();
-  // Deletes what the request names; the future ends once the outcome is
-  // known (and `deleted` said when it reached the trash).
+  // Deletes what the request names; the future ends with the app model's
+  // deletion, its reload included.
   QFuture<void> confirmDelete(DeleteRequest request);
 
  signals:
@@ -59,7 +61,7 @@ class DeleteTransactionSection : public QWidget {
 
  private:
   void showEnabled();
-  void finish(bool trashed, bool hadSpace);
+  void finish(bool hadSpace);
 
   TransactionDraft& draft_;
   CofferStore& store_;

@@ -12,6 +12,7 @@
 #include "app/model/coffer_store.h"
 #include "app/tests/editor/editor_fixture.h"
 #include "app/tests/support/pool_hold.h"
+#include "core/ledger/trash.h"
 
 namespace coffer {
 namespace delete_transaction_section_test {
@@ -118,6 +119,25 @@ TEST_F(DeleteTransactionSectionTest, ConfirmingTrashesOffersTheUndoAndCloses) {
 
   waitFor(s.store.undo());
   EXPECT_TRUE(isLive(saved.id));
+}
+
+TEST_F(DeleteTransactionSectionTest, AnEarlierDeletionIsSettledAndOnlyThisOneOffered) {
+  const LedgerTransaction earlier = expense(300);
+  s.space.database.writer().write([&](Connection& db) { testing::seedTransaction(db, earlier); });
+  waitFor(s.store.deleteTransactions({earlier.id}));
+  ASSERT_TRUE(s.store.undoOffer());
+  const TrashedTransaction first = std::get<UndoOffer::Deleted>(s.store.undoOffer()->kind)[0];
+
+  const LedgerTransaction saved = expense(1250);
+  open(saved);
+  EXPECT_EQ(spy->count(), 0) << "an offer of another transaction is not this one's";
+  confirm();
+  EXPECT_EQ(spy->count(), 1);
+  const auto& offered = std::get<UndoOffer::Deleted>(s.store.undoOffer()->kind);
+  ASSERT_EQ(offered.size(), 1U);
+  EXPECT_EQ(offered[0].id, saved.id);
+  // The earlier one is gone for good.
+  EXPECT_THROW(s.environment.transactions->restoreTrashed(first), TransactionUndoError);
 }
 
 TEST_F(DeleteTransactionSectionTest, CancellingDeletesNothing) {

@@ -38,6 +38,9 @@ class TaxLocaleScope {
 
 class EditorTaxSectionTest : public testing::EditorSectionTest {
  protected:
+  // Typed numbers use the interface's separator: a point here.
+  TaxLocaleScope region_{"en_US"};
+
   std::unique_ptr<EditorTaxSection> makeSection(std::optional<std::int64_t> rate = std::nullopt,
                                                 bool editable = true) {
     auto section = std::make_unique<EditorTaxSection>(draft, rate, editable, &window);

@@ -131,5 +131,8 @@ std::vector<GalleryPage> editorSheetPages();
 // The editor's payee section with recent and matching payees, the refund
 // choice and the details rows.
 std::vector<GalleryPage> editorPayeePages();
+// The editor's tax section empty, with an invoice date and a VAT, with the
+// category's rate alone, and the delete confirmation over a saved expense.
+std::vector<GalleryPage> editorTaxPages();
 
 }  // namespace coffer::gallery
