@@ -1,6 +1,7 @@
 #include "app/shell/hosted_views.h"
 
 #include "app/accounts/account_editor_view.h"
+#include "app/editor/transaction_editor_view.h"
 #include "app/help/help_topic_sheet.h"
 
 namespace coffer {
@@ -20,6 +21,11 @@ void addHostedViews(SheetViews& views) {
     }
     return new AccountEditorView(draft, *sheet.objects.store, std::move(onMoneyIn),
                                  [](const Account&) {});
+  });
+  views.add(SheetKind::transactionEditor, [](const HostedSheet& sheet) -> QWidget* {
+    const auto& draft = std::get<Navigator::DraftPointer>(sheet.item);
+    if (!draft || sheet.objects.store == nullptr) return nullptr;
+    return new TransactionEditorView(*sheet.objects.store, draft);
   });
 }
 

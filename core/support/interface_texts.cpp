@@ -28,7 +28,7 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishWindowTexts,        detail::spanishPanelFrameTexts,
     detail::spanishEditorTexts,        detail::spanishLedgerEmptyTexts,
     detail::spanishPanelModelTexts,    detail::spanishEditorPayeeTexts,
-    detail::spanishEditorTaxTexts};
+    detail::spanishEditorTaxTexts,     detail::spanishEditorSheetTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

@@ -64,5 +64,7 @@ std::span<const Translation> spanishPanelModelTexts();
 std::span<const Translation> spanishEditorPayeeTexts();
 // The editor's tax section and delete row (editor_tax_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTaxTexts();
+// The editor sheet's texts (editor_sheet_texts_spanish.cpp).
+std::span<const Translation> spanishEditorSheetTexts();
 
 }  // namespace coffer::detail

@@ -1,9 +1,13 @@
 // The gallery's transaction editor pages: the split part rows of an expense
 // with the "Unallocated" figure, the same paid from several accounts with
 // the account section's shares, a transfer's "From" and "To" between
-// accounts of two currencies, and an income's kind, amount and category. Each
-// page has an app model of its own over an in-memory ledger.
+// accounts of two currencies, and an income's kind, amount and category; and
+// the editor sheet for a new expense, an income, a transfer, a saved expense
+// and a Save pressed without an amount. Each page has an app model of its
+// own over an in-memory ledger.
+#include <QCoreApplication>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,13 +18,16 @@
 #include "app/editor/editor_choices.h"
 #include "app/editor/kind_section.h"
 #include "app/editor/split_part_rows.h"
+#include "app/editor/transaction_editor_view.h"
 #include "app/editor/transfer_section.h"
 #include "app/kit/form_style.h"
 #include "app/kit/page_header.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
 #include "core/support/interface_texts.h"
+#include "db/access/app_database.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
@@ -192,6 +199,182 @@ std::vector<GalleryPage> editorPages() {
       {QStringLiteral("editor-split-accounts"), splitAccountsPage},
       {QStringLiteral("editor-transfer"), transferPage},
       {QStringLiteral("editor-income"), incomePage},
+  };
+}
+
+// The editor sheet itself: a new expense filled in, an income without a
+// category, a transfer, a saved expense being edited and a new expense whose
+// Save was pressed without an amount.
+
+namespace editor_sheet_pages {
+namespace {
+
+enum class SheetState { expense, income, transfer, editing, problem };
+
+Account sheetAccount(GalleryLanguage language, const char* english, const char* spanish,
+                     const char* currency) {
+  return Account{.id = Uuid::random(),
+                 .name = galleryText(language, english, spanish).toStdString(),
+                 .type = AccountType::checking,
+                 .currency = CurrencyCode(currency),
+                 .openingBalance = Money(0, CurrencyCode(currency)),
+                 .openingDate = CalendarDate{2026, 1, 1}};
+}
+
+// The app model over a ledger of its own, loaded, under a window dimmed
+// behind the sheet.
+class EditorSheetScene : public QWidget {
+ public:
+  explicit EditorSheetScene(GalleryLanguage language)
+      : everyday(sheetAccount(language, "Everyday", "Día a día", "EUR")),
+        card(sheetAccount(language, "Credit card", "Tarjeta de crédito", "EUR")),
+        dollars(sheetAccount(language, "Travel dollars", "Dólares de viaje", "USD")),
+        environment_(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
+        store_(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr),
+        decimal_(language == GalleryLanguage::spanish ? "," : ".") {
+    kit::sheetBackground(this);
+    for (const Account& a : {everyday, card, dollars}) environment_.accounts->save(a);
+    auto category = [&](const char* english, const char* spanish, const char* symbol, int color,
+                        CategoryKind kind = CategoryKind::expense) {
+      Category c;
+      c.id = Uuid::random();
+      c.name = galleryText(language, english, spanish).toStdString();
+      c.symbolName = symbol;
+      c.colorIndex = color;
+      c.sortOrder = color;
+      c.kind = kind;
+      environment_.categories->save(c);
+      return c;
+    };
+    groceries = category("Groceries", "Supermercado", "cart", 1);
+    dining = category("Eating out", "Restaurantes", "fork.knife", 6);
+    salary = category("Salary", "Nómina", "briefcase", 3, CategoryKind::income);
+    store_.setEnvironment(environment_);
+    QFuture<void> done = store_.reload();
+    while (!done.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    backdrop_ = new QWidget(this);
+    auto* column = new QVBoxLayout(backdrop_);
+    column->setContentsMargins(0, 24, 0, 24);
+    column->addWidget(new kit::PageHeader(galleryText(language, "Transactions", "Movimientos")));
+    column->addStretch(1);
+    scrim_ = new GalleryScrim(this);
+  }
+  ~EditorSheetScene() override {
+    // The widgets go before the app model they read.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+
+  std::string amount(const char* whole, const char* cents) const {
+    return std::string(whole) + decimal_ + cents;
+  }
+  CofferStore& store() { return store_; }
+  TransactionEditorView* setSheet(std::shared_ptr<TransactionDraft> draft) {
+    view_ = new TransactionEditorView(store_, std::move(draft));
+    sheet_ = new kit::SheetHost(view_, this);
+    sheet_->setWindowFlags(Qt::Widget);
+    sheet_->sheetChromeForwarding(false);
+    return view_;
+  }
+  void afterShown(std::function<void()> step) { steps_.push_back(std::move(step)); }
+
+  Account everyday;
+  Account card;
+  Account dollars;
+  Category groceries;
+  Category dining;
+  Category salary;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    QFuture<void> prepared = view_->prepare();
+    while (!prepared.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (const auto& step : steps_) step();
+  }
+  void resizeEvent(QResizeEvent*) override {
+    backdrop_->setGeometry(rect());
+    scrim_->setGeometry(rect());
+    scrim_->raise();
+    const int width = std::max(sheet_->minimumSizeHint().width(), 520);
+    const int height = std::min(this->height() - 60, 760);
+    sheet_->setGeometry(QRect(QPoint((this->width() - width) / 2, 40), QSize(width, height)));
+    scrim_->setSheet(sheet_->geometry());
+    sheet_->raise();
+  }
+
+ private:
+  AppEnvironment environment_;
+  CofferStore store_;
+  std::string decimal_;
+  QWidget* backdrop_ = nullptr;
+  GalleryScrim* scrim_ = nullptr;
+  kit::SheetHost* sheet_ = nullptr;
+  TransactionEditorView* view_ = nullptr;
+  std::vector<std::function<void()>> steps_;
+};
+
+std::unique_ptr<QWidget> sheetPage(GalleryLanguage language, SheetState state) {
+  auto scene = std::make_unique<EditorSheetScene>(language);
+  std::shared_ptr<TransactionDraft> draft;
+  if (state == SheetState::editing) {
+    LedgerTransaction saved;
+    saved.id = Uuid::random();
+    saved.date = {2026, 3, 9};
+    saved.status = TransactionStatus::cleared;
+    saved.entries = {Entry{.id = Uuid::random(),
+                           .accountID = scene->card.id,
+                           .amount = Money(-4380, CurrencyCode::eur())},
+                     Entry{.id = Uuid::random(),
+                           .accountID = scene->card.id,
+                           .categoryID = scene->dining.id,
+                           .amount = Money(4380, CurrencyCode::eur())}};
+    draft = std::make_shared<TransactionDraft>(
+        saved, galleryText(language, "Corner bistro", "Bistró de la esquina").toStdString(),
+        CurrencyCode::eur());
+  } else {
+    draft = std::make_shared<TransactionDraft>(CalendarDate{2026, 3, 15}, CurrencyCode::eur(),
+                                               scene->everyday.id);
+  }
+  switch (state) {
+    case SheetState::expense:
+      draft->setAmountText(scene->amount("36", "40"));
+      draft->setCategoryID(scene->groceries.id);
+      break;
+    case SheetState::income:
+      draft->setShape(DraftShape::income);
+      draft->setAmountText(scene->amount("2150", "00"));
+      break;
+    case SheetState::transfer:
+      draft->setShape(DraftShape::transfer);
+      draft->setAmountText(scene->amount("250", "00"));
+      draft->setDestinationAccountID(scene->card.id);
+      break;
+    case SheetState::editing:
+      break;
+    case SheetState::problem:
+      draft->setCategoryID(scene->groceries.id);
+      break;
+  }
+  TransactionEditorView* view = scene->setSheet(draft);
+  if (state == SheetState::problem) scene->afterShown([view] { view->attemptSave(); });
+  return scene;
+}
+
+}  // namespace
+}  // namespace editor_sheet_pages
+
+std::vector<GalleryPage> editorSheetPages() {
+  using namespace editor_sheet_pages;
+  const auto sheet = [](SheetState state) {
+    return [state](GalleryLanguage language) { return sheetPage(language, state); };
+  };
+  return {
+      {QStringLiteral("editor-sheet-expense"), sheet(SheetState::expense)},
+      {QStringLiteral("editor-sheet-income"), sheet(SheetState::income)},
+      {QStringLiteral("editor-sheet-transfer"), sheet(SheetState::transfer)},
+      {QStringLiteral("editor-sheet-editing"), sheet(SheetState::editing)},
+      {QStringLiteral("editor-sheet-problem"), sheet(SheetState::problem)},
   };
 }
 

@@ -125,6 +125,9 @@ std::vector<GalleryPage> ledgerEmptyPages();
 // The latest-transactions piece's frame on the panel grid: empty, with rows,
 // customising.
 std::vector<GalleryPage> panelModelPages();
+// The transaction editor sheet: a new expense, an income, a transfer, a
+// saved expense edited, and Save pressed without an amount.
+std::vector<GalleryPage> editorSheetPages();
 // The editor's payee section with recent and matching payees, the refund
 // choice and the details rows.
 std::vector<GalleryPage> editorPayeePages();

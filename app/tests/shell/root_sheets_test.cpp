@@ -312,8 +312,7 @@ TEST_F(RootSheetsTest, TheHostedAccountEditorEditsTheDraftAndItsMoneyInQueuesThe
   s.store.setAccounts({savings, everyday});
   SheetViews views;
   addHostedViews(views);
-  // The transaction editor is not among the hosted views yet: a stand-in
-  // keeps what it was opened on.
+  // A stand-in for the transaction editor keeps what it was opened on.
   Navigator::DraftPointer opened;
   views.add(SheetKind::transactionEditor, [&](const HostedSheet& sheet) -> QWidget* {
     opened = std::get<Navigator::DraftPointer>(sheet.item);
