@@ -655,6 +655,11 @@ class CofferStore : public QObject {
   QFuture<bool> savePrices(std::vector<SecurityPrice> prices);
   QFuture<void> deletePrice(Uuid priceID);
 
+  // The transactions screen (coffer_store_ledger_screen.cpp): the user
+  // defaults the store was made with, which keep the account the ledger
+  // opens on; null when it has none.
+  UserDefaults* userDefaults() const noexcept;
+
  signals:
   void changed(coffer::StoreField field);
 

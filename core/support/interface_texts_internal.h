@@ -55,5 +55,7 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishPanelFrameTexts();
 // The transaction editor's texts (editor_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTexts();
+// The transactions screen's texts (ledger_screen_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerScreenTexts();
 
 }  // namespace coffer::detail

@@ -1,0 +1,171 @@
+// The transactions screen over the generated ten-year ledger
+// (bench/ledger_fixture.h, through the shared opened app model): opening the
+// screen on the unfiltered ledger to its first painted frame; a committed
+// write to the repainted list (the write, the app model's reload, the
+// screen's own load of its rows and the frame drawn), for filters that list
+// about 400 (no filter: the most recent page), 5,000 and 50,000 rows; the
+// screen's part of that alone (its load, redraw and frame); and one redraw of
+// an unchanged screen.
+//
+// Targets: the screen opens under 100 ms; a redraw under 16 ms.
+#include <benchmark/benchmark.h>
+#include <unicode/locid.h>
+
+#include <QApplication>
+#include <QImage>
+#include <memory>
+
+#include "app/kit/theme.h"
+#include "app/ledger/transactions_view.h"
+#include "app/navigation/navigator.h"
+#include "bench/app_store_fixture.h"
+#include "core/support/app_language.h"
+
+namespace {
+
+using namespace coffer;
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "app_ledger_screen_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* made = new QApplication(argc, argv);
+    kit::installKit();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_US"), status);
+    publishLanguage(AppLanguage::english);
+    return made;
+  }();
+  return *app;
+}
+
+CofferStore& sharedStore() {
+  static CofferStore* store = [] {
+    application();
+    return bench::openedStore(bench::sharedLedger());
+  }();
+  return *store;
+}
+
+// The filter that lists about `count` rows: none for the page, else the
+// days from the date of the count-th newest transaction on.
+TransactionFilter filterListing(std::int64_t count) {
+  if (count <= ledger_screen::kPageLimit) return {};
+  static const std::vector<TransactionRowItem> rows = [] {
+    auto read = bench::settled(sharedStore().filteredRows(TransactionFilter{}));
+    if (!read || read->empty()) std::abort();
+    return std::move(*read);
+  }();
+  const auto at = static_cast<std::size_t>(std::min<std::int64_t>(count, rows.size()) - 1);
+  TransactionFilter filter;
+  filter.dates = DateWindow::between(rows[at].date, std::nullopt);
+  return filter;
+}
+
+// The screen shown at the window's size, its first load done.
+struct ShownScreen {
+  Navigator navigator;
+  TransactionsView view;
+  QImage frame{1240, 820, QImage::Format_ARGB32_Premultiplied};
+
+  explicit ShownScreen(const TransactionFilter& filter) : view(sharedStore(), navigator, nullptr) {
+    view.setFilter(filter);
+    view.resize(1240, 820);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    settle();
+    paint();
+  }
+  void settle() {
+    while (view.loader().isLoading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    view.refresh();
+  }
+  void paint() { view.render(&frame); }
+};
+
+// A new expense on the last day of the ledger: inside every window above.
+LedgerTransaction newExpense() {
+  CofferStore& store = sharedStore();
+  const Account& account = store.accounts().front();
+  Uuid category;
+  for (const auto& each : store.categories()) {
+    if (each.kind == CategoryKind::expense) {
+      category = each.id;
+      break;
+    }
+  }
+  LedgerTransaction made;
+  made.id = Uuid::random();
+  made.date = {2024, 12, 31};
+  made.entries = {
+      Entry{
+          .id = Uuid::random(), .accountID = account.id, .amount = Money(-1250, account.currency)},
+      Entry{.id = Uuid::random(),
+            .accountID = account.id,
+            .categoryID = category,
+            .amount = Money(1250, account.currency)}};
+  return made;
+}
+
+void BM_ScreenOpens(benchmark::State& state) {
+  sharedStore();
+  for (auto _ : state) {
+    ShownScreen shown{TransactionFilter{}};
+    benchmark::DoNotOptimize(shown.frame.bits());
+  }
+}
+BENCHMARK(BM_ScreenOpens)->Unit(benchmark::kMillisecond);
+
+void BM_CommittedWriteToRepaint(benchmark::State& state) {
+  ShownScreen shown{filterListing(state.range(0))};
+  CofferStore& store = sharedStore();
+  for (auto _ : state) {
+    const LedgerTransaction made = newExpense();
+    const std::uint64_t before = shown.view.loader().generation();
+    if (!bench::settled(store.saveTransaction(made, std::nullopt, {}, {}, {}, std::nullopt))) {
+      state.SkipWithError("save failed");
+      break;
+    }
+    bench::settled(store.reload());
+    if (shown.view.loader().generation() == before) {
+      state.SkipWithError("the write started no load");
+      break;
+    }
+    shown.settle();
+    shown.paint();
+  }
+  state.counters["rows"] = static_cast<double>(shown.view.rows() ? shown.view.rows()->size() : 0);
+}
+BENCHMARK(BM_CommittedWriteToRepaint)
+    ->Arg(400)
+    ->Arg(5'000)
+    ->Arg(50'000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ScreenLoadAndRepaint(benchmark::State& state) {
+  ShownScreen shown{filterListing(state.range(0))};
+  for (auto _ : state) {
+    shown.view.load();
+    shown.settle();
+    shown.paint();
+  }
+  state.counters["rows"] = static_cast<double>(shown.view.rows() ? shown.view.rows()->size() : 0);
+}
+BENCHMARK(BM_ScreenLoadAndRepaint)
+    ->Arg(400)
+    ->Arg(5'000)
+    ->Arg(50'000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ScreenRedraw(benchmark::State& state) {
+  ShownScreen shown{filterListing(state.range(0))};
+  for (auto _ : state) {
+    shown.view.refresh();
+    shown.paint();
+  }
+}
+BENCHMARK(BM_ScreenRedraw)->Arg(400)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
