@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ledger/ledger_account_choice.h"
+#include "app/ledger/ledger_screen_callbacks.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer::ledger_screen {
@@ -44,10 +45,8 @@ std::optional<Account> chosenAccount(const TransactionFilter& filter, const Ledg
 }
 
 std::optional<AccountBalanceHistory> dayBalanceHistory(const LedgerScreenState& state) {
-  if (!state.query.empty() || !groupsByDay(state.sort) || !state.history) return std::nullopt;
-  const std::optional<Uuid> id = state.filter.plainAccountID();
-  if (!id || state.history->accountID != *id) return std::nullopt;
-  return state.history;
+  return LedgerScreenCallbacks::dayBalanceHistory(state.query, state.sort, state.filter,
+                                                  state.history);
 }
 
 std::vector<Account> headerAccounts(const LedgerBook& book, const std::optional<Account>& chosen) {

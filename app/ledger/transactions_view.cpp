@@ -81,8 +81,30 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
       [this](const std::vector<Uuid>& ids) { requestDelete(DeleteRequest::make(ids, true)); });
   area_->addWidget(dayList_);
 
-  // The empty ledger list's place.
-  emptyList_ = new QWidget(area_);
+  if (defaults_ != nullptr) {
+    callbacks_.emplace(
+        LedgerScreenCallbacks::Cells{
+            .query = {[this] { return state_.query; },
+                      [this](std::string query) { setQuery(std::move(query)); }},
+            .filter = {[this] { return state_.filter; },
+                       [this](TransactionFilter filter) { setFilter(std::move(filter)); }},
+            .selectionChromeLanded = {[this] { return selectionChromeLanded_; },
+                                      [this](bool landed) { selectionChromeLanded_ = landed; }},
+        },
+        *defaults_);
+  }
+  emptyList_ = new LedgerEmptyList(
+      LedgerEmptyList::Inputs{
+          .query = [this] { return state_.query; },
+          .filter = {[this] { return state_.filter; },
+                     [this](TransactionFilter filter) { setFilter(std::move(filter)); }},
+          .sort = [this] { return state_.sort; },
+          .history = [this] { return state_.history; },
+          // Without user defaults nothing is remembered; the rest is the same.
+          .showAll = callbacks_ ? callbacks_->showAllAction()
+                                : std::function<void()>([this] { choose(LedgerAccountChoice::all()); }),
+      },
+      store_, kit::kDefaultDensity, area_);
   area_->addWidget(emptyList_);
 
   auto* statePage = new QWidget(area_);
@@ -450,6 +472,7 @@ void TransactionsView::refresh() {
       area_->setCurrentWidget(dayList_);
       break;
     case State::empty:
+      showEmptyList();
       area_->setCurrentWidget(emptyList_);
       break;
     case State::loading:
@@ -472,13 +495,18 @@ void TransactionsView::showList() {
   dayList_->setShown(
       [chosen](const TransactionRowItem& row) { return ledger_screen::shownRow(row, chosen); });
   if (days) {
-    dayList_->setDayBalance([history = *days](const CalendarDate& day) {
-      return std::optional<Money>(history.balance(day));
-    });
+    dayList_->setDayBalance(LedgerScreenCallbacks::dayBalance(*days));
   } else {
     dayList_->setDayBalance(std::nullopt);
   }
   dayList_->setRows(orderedRows(), groupsByDay(state_.sort));
+}
+
+void TransactionsView::showEmptyList() {
+  auto key = std::make_pair(HeaderValues{state_.filter, state_.query, state_.sort}, rowsVersion_);
+  if (emptyShown_ == key) return;
+  emptyShown_ = std::move(key);
+  emptyList_->refresh();
 }
 
 void TransactionsView::showState() {
@@ -502,7 +530,11 @@ std::vector<QWidget*> TransactionsView::focusOrder() const {
     case State::failed:
       order.push_back(retry_);
       break;
-    case State::empty:
+    case State::empty: {
+      const std::vector<QWidget*> empty = emptyList_->focusOrder();
+      order.insert(order.end(), empty.begin(), empty.end());
+      break;
+    }
     case State::loading:
       break;
   }

@@ -18,12 +18,15 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/kit/destructive_confirmation.h"  // completes DeleteConfirmation::alert()
 #include "app/ledger/delete_confirmation.h"
+#include "app/ledger/ledger_empty_list.h"
 #include "app/ledger/ledger_header.h"
 #include "app/ledger/ledger_loader.h"
+#include "app/ledger/ledger_screen_callbacks.h"
 #include "app/ledger/ledger_screen_values.h"
 
 class QStackedWidget;
@@ -128,7 +131,7 @@ class TransactionsView : public QWidget {
 
   LedgerHeader* header() const noexcept { return header_; }
   LedgerDayList* dayList() const noexcept { return dayList_; }
-  QWidget* emptyList() const noexcept { return emptyList_; }
+  LedgerEmptyList* emptyList() const noexcept { return emptyList_; }
   // The card of the loading and failed states.
   QWidget* stateCard() const noexcept { return stateCard_; }
   kit::KitLabel* stateText() const noexcept { return stateText_; }
@@ -146,6 +149,7 @@ class TransactionsView : public QWidget {
   void scheduleRefresh();
   void takeLoad();
   void showList();
+  void showEmptyList();
   void showState();
   void chainFocus();
   void presentSheets();
@@ -165,6 +169,9 @@ class TransactionsView : public QWidget {
   std::optional<JoinRequest> joining_;
   std::vector<Uuid> pendingJoin_;
   std::optional<DeleteRequest> deleting_;
+  bool selectionChromeLanded_ = false;
+  // Over the screen's own cells; none without user defaults.
+  std::optional<LedgerScreenCallbacks> callbacks_;
   bool refreshQueued_ = false;
   // Advanced by every load that wrote rows.
   std::uint64_t rowsVersion_ = 0;
@@ -186,12 +193,13 @@ class TransactionsView : public QWidget {
   };
   std::optional<HeaderValues> headerShown_;
   std::optional<ListKey> listShown_;
+  std::optional<std::pair<HeaderValues, std::uint64_t>> emptyShown_;
 
   LedgerLoader* loader_;
   LedgerHeader* header_ = nullptr;
   QStackedWidget* area_ = nullptr;
   LedgerDayList* dayList_ = nullptr;
-  QWidget* emptyList_ = nullptr;
+  LedgerEmptyList* emptyList_ = nullptr;
   QWidget* stateCard_ = nullptr;
   kit::KitLabel* stateText_ = nullptr;
   kit::StyledButton* retry_ = nullptr;

@@ -55,6 +55,8 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishPanelFrameTexts();
 // The transaction editor's texts (editor_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTexts();
+// The empty ledger list's texts (ledger_empty_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerEmptyTexts();
 // The transactions screen's texts (ledger_screen_texts_spanish.cpp).
 std::span<const Translation> spanishLedgerScreenTexts();
 

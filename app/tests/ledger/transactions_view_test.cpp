@@ -9,6 +9,7 @@
 #include "app/kit/button_styles.h"
 #include "app/kit/card.h"
 #include "app/kit/destructive_confirmation.h"
+#include "app/kit/hero_balance.h"
 #include "app/kit/kit_label.h"
 #include "app/ledger/ledger_day_list.h"
 #include "app/navigation/navigator.h"
@@ -103,6 +104,27 @@ TEST_F(TransactionsScreen, LoadsItsOwnRowsAndShowsEachState) {
   EXPECT_EQ(screen.state(), State::empty);
   EXPECT_TRUE(screen.emptyList()->isVisible());
   EXPECT_FALSE(screen.dayList()->isVisible());
+  EXPECT_EQ(screen.emptyList()->emptyState()->titleLabel()->text(), "No results");
+}
+
+TEST_F(TransactionsScreen, AnEmptyAccountsListWidensToEveryAccountFromItsBalanceHeader) {
+  const Account spare = account("Spare");
+  TransactionsView& screen = show();
+  screen.setFilter(onAccounts({spare.id}));
+  screen.setQuery("rent");
+  settle();
+  ASSERT_EQ(screen.state(), State::empty);
+  ASSERT_NE(screen.emptyList()->headerHost(), nullptr);
+  LedgerBalanceHeader* balance = screen.emptyList()->headerHost()->header();
+  ASSERT_NE(balance, nullptr);
+  ASSERT_NE(balance->showAllButton(), nullptr);
+  QTest::mouseClick(balance->showAllButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(screen.filter(), TransactionFilter{});
+  EXPECT_EQ(screen.query(), "");
+  EXPECT_EQ(LedgerAccountChoice::stored(defaults), LedgerAccountChoice::all());
+  EXPECT_EQ(screen.state(), State::full);
+  EXPECT_EQ(listedIDs().size(), 4u);
 }
 
 TEST_F(TransactionsScreen, AFailedFirstLoadIsShownAsFailedAndCanBeTriedAgain) {

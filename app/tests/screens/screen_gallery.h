@@ -127,5 +127,8 @@ std::vector<GalleryPage> panelFramePages();
 // The transaction editor's sections: the split part rows, paid from one
 // account and from several, and a transfer's two accounts.
 std::vector<GalleryPage> editorPages();
+// The empty ledger list: an empty ledger, no search results, filtered out
+// with chips, and one account with its balance header.
+std::vector<GalleryPage> ledgerEmptyPages();
 
 }  // namespace coffer::gallery

@@ -31,7 +31,7 @@ namespace {
 using kit::ColorToken;
 
 template <class T>
-T settled(QFuture<T> future) {
+T groupSettled(QFuture<T> future) {
   while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   if constexpr (!std::is_void_v<T>) return future.result();
 }
@@ -60,7 +60,7 @@ struct SharingGroupGalleryModel {
     marco = person("Marco", "EUR", false);
     kim = person("Kim", "EUR", true);
     store.setEnvironment(environment);
-    settled(store.reload());
+    groupSettled(store.reload());
   }
 
   AppEnvironment environment;
@@ -162,7 +162,7 @@ std::unique_ptr<QWidget> groupSheetPage(GalleryLanguage language, GroupSheetStat
   if (state == GroupSheetState::refusedName) {
     sheet->nameField()->setText(QStringLiteral("   "));
     sheet->switchFor(model.ana)->setChecked(true);
-    settled(sheet->save());
+    groupSettled(sheet->save());
     auto* alert = new WriteFailureAlertBox(scene.get());
     alert->setMessage(QString::fromStdString(store.writeFailure().value_or("")));
     scene->setOver(alert);

@@ -129,18 +129,22 @@ class ScreenScene : public GroundedWindow {
       store.setEnvironment(model_->environment);
       settledScreen(store.reload());
     }
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 16, 0, 0);
-    view_ = new TransactionsView(store, model_->navigator, nullptr, this);
-    column->addWidget(view_);
+    // Handed over as another screen would: the screen takes it when shown.
+    Navigator& navigator = model_->navigator;
     if (page == ScreenPage::oneAccount) {
       TransactionFilter filter;
       filter.accountIDs = {model_->card};
-      view_->setFilter(filter);
+      navigator.setPendingFilter(filter);
     }
     if (page == ScreenPage::searching) {
-      view_->setQuery(language == GalleryLanguage::spanish ? "mercado" : "market");
+      navigator.setPendingFilter(TransactionFilter{});
+      navigator.setPendingQuery(language == GalleryLanguage::spanish ? "mercado" : "market");
     }
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 16, 0, 0);
+    view_ = new TransactionsView(store, navigator, nullptr, this);
+    column->addWidget(view_);
+    view_->adoptPendingFilter(navigator.pendingFilter());
     if (page != ScreenPage::loading) {
       view_->load();
       while (view_->loader().isLoading()) {
