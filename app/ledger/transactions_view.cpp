@@ -101,8 +101,9 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
           .sort = [this] { return state_.sort; },
           .history = [this] { return state_.history; },
           // Without user defaults nothing is remembered; the rest is the same.
-          .showAll = callbacks_ ? callbacks_->showAllAction()
-                                : std::function<void()>([this] { choose(LedgerAccountChoice::all()); }),
+          .showAll = callbacks_ ? callbacks_->showAllAction() : std::function<void()>([this] {
+            choose(LedgerAccountChoice::all());
+          }),
       },
       store_, kit::kDefaultDensity, area_);
   area_->addWidget(emptyList_);
