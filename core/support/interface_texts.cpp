@@ -26,7 +26,7 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishPersonTexts,        detail::spanishLedgerDaysTexts,
     detail::spanishLedgerHeaderTexts,  detail::spanishAppObjectTexts,
     detail::spanishWindowTexts,        detail::spanishPanelFrameTexts,
-    detail::spanishEditorTexts};
+    detail::spanishEditorTexts,        detail::spanishLedgerActionsTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

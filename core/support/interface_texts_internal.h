@@ -55,5 +55,8 @@ std::span<const Translation> spanishAppObjectTexts();
 std::span<const Translation> spanishPanelFrameTexts();
 // The transaction editor's texts (editor_texts_spanish.cpp).
 std::span<const Translation> spanishEditorTexts();
+// The ledger's row menus' and selection bar's texts
+// (ledger_actions_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerActionsTexts();
 
 }  // namespace coffer::detail
