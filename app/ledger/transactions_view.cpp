@@ -13,6 +13,9 @@
 #include "app/kit/sheet_host.h"
 #include "app/ledger/ledger_day_list.h"
 #include "app/ledger/ledger_filter_view.h"
+#include "app/ledger/ledger_row_menu.h"
+#include "app/ledger/ledger_selection_bar.h"
+#include "app/ledger/ledger_selection_menu.h"
 #include "app/ledger/merge_partner_picker.h"
 #include "app/ledger/merge_transactions_view.h"
 #include "app/model/coffer_store.h"
@@ -73,8 +76,23 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
   header_ = new LedgerHeader(std::move(inputs), store_, this);
   column->addWidget(header_);
 
+  actions_ = LedgerActions{
+      .store = &store_,
+      .navigator = &navigator_,
+      .orderedRows = [this] { return orderedRows(); },
+      .pickPartner = [this](JoinAnchor anchor) { pickPartner(anchor); },
+      .join = [this](JoinRequest request) { join(std::move(request)); },
+      .confirmDelete = [this](DeleteRequest request) { requestDelete(std::move(request)); },
+      .sheetParent = this,
+  };
+
   area_ = new QStackedWidget(this);
   dayList_ = new LedgerDayList(store_, navigator_, area_);
+  dayList_->setMenus(
+      [actions = actions_](const TransactionRowItem& row) { return ledgerRowMenu(actions, row); },
+      [actions = actions_](const std::set<Uuid>& ids) {
+        return ledgerSelectionMenu(actions, ids);
+      });
   dayList_->setOpen(
       [this](const TransactionRowItem& row) { navigator_.setTransactionDetail(row); });
   dayList_->setDelete(
@@ -128,6 +146,17 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
   stateColumn->addStretch(1);
   area_->addWidget(statePage);
   column->addWidget(area_, 1);
+
+  selectionBar_ = new LedgerSelectionBar(actions_, kit::kDefaultDensity, this);
+  column->addSpacing(8);
+  column->addWidget(selectionBar_, 0, Qt::AlignHCenter);
+  connect(selectionBar_, &LedgerSelectionBar::presenceChanged, this, [this](bool present) {
+    if (callbacks_) {
+      present ? callbacks_->chromeAppeared() : callbacks_->chromeDisappeared();
+    } else {
+      selectionChromeLanded_ = present;
+    }
+  });
 
   confirmation_ = deleteConfirmation(
       this,
@@ -345,18 +374,20 @@ void TransactionsView::takeLoad() {
   state_.rows = loader_->rows();
   state_.history = loader_->history();
   ++rowsVersion_;
+  // The bar's category change takes the rows listed now.
+  selectionBar_->refresh();
   scheduleRefresh();
 }
 
 // The requests of the menus and the selection bar.
 
-void TransactionsView::pickPartner(const Uuid& anchorID) {
-  joinAnchor_ = JoinAnchor{anchorID};
+void TransactionsView::pickPartner(JoinAnchor anchor) {
+  joinAnchor_ = anchor;
   presentSheets();
 }
 
-void TransactionsView::join(std::vector<Uuid> ids) {
-  joining_ = JoinRequest{Uuid::random(), std::move(ids)};
+void TransactionsView::join(JoinRequest request) {
+  joining_ = std::move(request);
   presentSheets();
 }
 
@@ -423,7 +454,7 @@ void TransactionsView::sheetClosed() {
     case Sheet::partner:
       joinAnchor_.reset();
       if (!pendingJoin_.empty()) {
-        joining_ = JoinRequest{Uuid::random(), std::move(pendingJoin_)};
+        joining_ = JoinRequest::make(std::move(pendingJoin_));
         pendingJoin_.clear();
       }
       break;
@@ -459,6 +490,8 @@ void TransactionsView::refresh() {
 
   header_->setAccounts(headerAccounts());
   header_->setFigures(headerFigures());
+  // No count while nothing has been read: not a ledger of none.
+  header_->countFigureWidget()->setVisible(state_.rows.has_value());
   header_->setEditAccount(chosen ? LedgerHeader::editAccountAction(navigator_, store_, *chosen)
                                  : std::function<void()>());
   HeaderValues values{state_.filter, state_.query, state_.sort};
@@ -520,6 +553,7 @@ void TransactionsView::showState() {
 void TransactionsView::setMenuPresenter(kit::MenuPresenter& presenter) {
   header_->setMenuPresenter(presenter);
   dayList_->setMenuPresenter(presenter);
+  selectionBar_->setMenuPresenter(presenter);
 }
 
 std::vector<QWidget*> TransactionsView::focusOrder() const {
@@ -538,6 +572,11 @@ std::vector<QWidget*> TransactionsView::focusOrder() const {
     }
     case State::loading:
       break;
+  }
+  if (selectionBar_->isPresent()) {
+    for (QWidget* item : selectionBar_->items()) {
+      if (item->isVisibleTo(this)) order.push_back(item);
+    }
   }
   return order;
 }

@@ -23,6 +23,7 @@
 
 #include "app/kit/destructive_confirmation.h"  // completes DeleteConfirmation::alert()
 #include "app/ledger/delete_confirmation.h"
+#include "app/ledger/ledger_actions.h"
 #include "app/ledger/ledger_empty_list.h"
 #include "app/ledger/ledger_header.h"
 #include "app/ledger/ledger_loader.h"
@@ -35,6 +36,7 @@ namespace coffer {
 
 class CofferStore;
 class LedgerDayList;
+class LedgerSelectionBar;
 class Navigator;
 class PlacePages;
 class UserDefaults;
@@ -53,18 +55,6 @@ class TransactionsView : public QWidget {
   // What the list area shows: nothing loaded yet, the last load failed with
   // nothing to show, no row, rows.
   enum class State { loading, failed, empty, full };
-
-  // The transactions of the join sheet; a new id for every request.
-  struct JoinRequest {
-    Uuid id;
-    std::vector<Uuid> ids;
-    friend bool operator==(const JoinRequest&, const JoinRequest&) = default;
-  };
-  // The transaction a join partner is being picked for.
-  struct JoinAnchor {
-    Uuid id;
-    friend bool operator==(const JoinAnchor&, const JoinAnchor&) = default;
-  };
 
   // `defaults` (may be null: nothing remembered) keeps the account choice
   // the ledger opens on; `source` the app model's reads (the app model's
@@ -113,8 +103,8 @@ class TransactionsView : public QWidget {
   void load();
 
   // The requests the row menus and the selection bar make.
-  void pickPartner(const Uuid& anchorID);
-  void join(std::vector<Uuid> ids);
+  void pickPartner(JoinAnchor anchor);
+  void join(JoinRequest request);
   void requestDelete(DeleteRequest request);
   void showFilters();
   const std::optional<JoinAnchor>& joinAnchor() const noexcept { return joinAnchor_; }
@@ -132,6 +122,11 @@ class TransactionsView : public QWidget {
   LedgerHeader* header() const noexcept { return header_; }
   LedgerDayList* dayList() const noexcept { return dayList_; }
   LedgerEmptyList* emptyList() const noexcept { return emptyList_; }
+  // Shows itself while the navigator's selection holds something.
+  LedgerSelectionBar* selectionBar() const noexcept { return selectionBar_; }
+  // The selection bar is on screen.
+  bool isSelectionChromeLanded() const noexcept { return selectionChromeLanded_; }
+  const LedgerActions& actions() const noexcept { return actions_; }
   // The card of the loading and failed states.
   QWidget* stateCard() const noexcept { return stateCard_; }
   kit::KitLabel* stateText() const noexcept { return stateText_; }
@@ -195,11 +190,13 @@ class TransactionsView : public QWidget {
   std::optional<ListKey> listShown_;
   std::optional<std::pair<HeaderValues, std::uint64_t>> emptyShown_;
 
+  LedgerActions actions_;
   LedgerLoader* loader_;
   LedgerHeader* header_ = nullptr;
   QStackedWidget* area_ = nullptr;
   LedgerDayList* dayList_ = nullptr;
   LedgerEmptyList* emptyList_ = nullptr;
+  LedgerSelectionBar* selectionBar_ = nullptr;
   QWidget* stateCard_ = nullptr;
   kit::KitLabel* stateText_ = nullptr;
   kit::StyledButton* retry_ = nullptr;

@@ -27,7 +27,7 @@ constexpr std::span<const Translation> (*kSpanishParts[])() = {
     detail::spanishLedgerHeaderTexts,  detail::spanishAppObjectTexts,
     detail::spanishWindowTexts,        detail::spanishPanelFrameTexts,
     detail::spanishEditorTexts,        detail::spanishLedgerEmptyTexts,
-    detail::spanishLedgerScreenTexts};
+    detail::spanishLedgerScreenTexts,  detail::spanishLedgerActionsTexts};
 
 // Made once, on first use, and only read afterwards.
 const std::unordered_map<std::string_view, std::string_view>& spanishTable() {

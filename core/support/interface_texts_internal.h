@@ -59,5 +59,8 @@ std::span<const Translation> spanishEditorTexts();
 std::span<const Translation> spanishLedgerEmptyTexts();
 // The transactions screen's texts (ledger_screen_texts_spanish.cpp).
 std::span<const Translation> spanishLedgerScreenTexts();
+// The ledger's row menus' and selection bar's texts
+// (ledger_actions_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerActionsTexts();
 
 }  // namespace coffer::detail

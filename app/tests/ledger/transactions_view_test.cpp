@@ -11,7 +11,9 @@
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/kit_label.h"
+#include "app/ledger/ledger_bar_button.h"
 #include "app/ledger/ledger_day_list.h"
+#include "app/ledger/ledger_selection_bar.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/tests/ledger/counting_ledger_source.h"
@@ -135,6 +137,7 @@ TEST_F(TransactionsScreen, AFailedFirstLoadIsShownAsFailedAndCanBeTriedAgain) {
   settle();
   EXPECT_EQ(screen.state(), State::failed);
   EXPECT_EQ(screen.stateText()->text(), "The transactions could not be read.");
+  EXPECT_FALSE(screen.header()->countFigureWidget()->isVisible());
   EXPECT_EQ(screen.stateCard()->accessibleName(), "The transactions could not be read.");
   ASSERT_TRUE(screen.retryButton()->isVisible());
 
@@ -309,6 +312,35 @@ TEST_F(TransactionsScreen, KeyboardReachesSearchListAndDeletion) {
   reload();
   settle();
   EXPECT_EQ(listedIDs(), (std::vector<Uuid>{books, moved}));
+}
+
+TEST_F(TransactionsScreen, RowMenusAndTheSelectionBarActOnTheListedRows) {
+  TransactionsView& screen = show();
+  settle();
+  const auto menu = screen.dayList()->menuFor({lunch});
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_FALSE(menu->empty());
+
+  EXPECT_FALSE(screen.selectionBar()->isVisible());
+  const Uuid unlisted = Uuid::random();
+  navigator.setSelection({rent, lunch, unlisted});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(screen.selectionBar()->isVisible());
+  EXPECT_TRUE(screen.isSelectionChromeLanded());
+  EXPECT_EQ(screen.focusOrder().back(), screen.selectionBar()->doneButton());
+
+  // Delete takes the listed selection in list order.
+  screen.selectionBar()->remove();
+  ASSERT_TRUE(screen.deleting());
+  EXPECT_EQ(screen.deleting()->ids, (std::vector<Uuid>{lunch, rent}));
+  EXPECT_TRUE(screen.deleting()->fromSelection);
+  QTest::mouseClick(screen.confirmation()->alert()->cancelButton(), Qt::LeftButton);
+
+  screen.selectionBar()->done();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(navigator.selection().empty());
+  EXPECT_FALSE(screen.selectionBar()->isVisible());
+  EXPECT_FALSE(screen.isSelectionChromeLanded());
 }
 
 TEST_F(TransactionsScreen, OpeningARowSetsTheNavigatorsDetail) {
