@@ -159,6 +159,20 @@ BENCHMARK(BM_ScreenLoadAndRepaint)
     ->Arg(50'000)
     ->Unit(benchmark::kMillisecond);
 
+// The app model's read of the rows alone, for comparison.
+void BM_AppModelRead(benchmark::State& state) {
+  const TransactionFilter filter = ledger_screen::kPageLimit >= state.range(0)
+                                       ? LedgerLoader::pagedFilter({}, "")
+                                       : filterListing(state.range(0));
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    auto read = bench::settled(sharedStore().filteredRows(filter));
+    rows = read ? read->size() : 0;
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_AppModelRead)->Arg(400)->Arg(5'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
 void BM_ScreenRedraw(benchmark::State& state) {
   ShownScreen shown{filterListing(state.range(0))};
   for (auto _ : state) {

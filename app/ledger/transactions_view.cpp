@@ -246,8 +246,11 @@ LedgerBook TransactionsView::book() const {
                     store_.people()};
 }
 
-std::vector<TransactionRowItem> TransactionsView::orderedRows() const {
-  return ledger_screen::orderedRows(state_);
+const std::vector<TransactionRowItem>& TransactionsView::orderedRows() const {
+  if (!ordered_ || ordered_->rows != rowsVersion_ || ordered_->sort != state_.sort) {
+    ordered_ = OrderedRows{rowsVersion_, state_.sort, ledger_screen::orderedRows(state_)};
+  }
+  return ordered_->ordered;
 }
 
 std::optional<Account> TransactionsView::chosenAccount() const {
@@ -525,6 +528,10 @@ void TransactionsView::showList() {
                     chosen ? std::optional<Uuid>(chosen->id) : std::nullopt, days.has_value()};
   if (listShown_ == key) return;
   listShown_ = key;
+  // Emptied first: each setter below tells the view that every line changed,
+  // which over a full list measures every row again.
+  const bool grouped = groupsByDay(state_.sort);
+  if (!dayList_->content().rows().empty()) dayList_->setRows({}, grouped);
   dayList_->setShowsAccounts(!chosen);
   dayList_->setShown(
       [chosen](const TransactionRowItem& row) { return ledger_screen::shownRow(row, chosen); });
@@ -533,7 +540,7 @@ void TransactionsView::showList() {
   } else {
     dayList_->setDayBalance(std::nullopt);
   }
-  dayList_->setRows(orderedRows(), groupsByDay(state_.sort));
+  dayList_->setRows(orderedRows(), grouped);
 }
 
 void TransactionsView::showEmptyList() {

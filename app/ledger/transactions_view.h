@@ -83,7 +83,8 @@ class TransactionsView : public QWidget {
   State state() const;
 
   // The values drawn from the state.
-  std::vector<TransactionRowItem> orderedRows() const;
+  // Ordered once per load and order.
+  const std::vector<TransactionRowItem>& orderedRows() const;
   std::optional<Account> chosenAccount() const;
   std::optional<AccountBalanceHistory> dayBalanceHistory() const;
   std::vector<Account> headerAccounts() const;
@@ -189,6 +190,12 @@ class TransactionsView : public QWidget {
   std::optional<HeaderValues> headerShown_;
   std::optional<ListKey> listShown_;
   std::optional<std::pair<HeaderValues, std::uint64_t>> emptyShown_;
+  struct OrderedRows {
+    std::uint64_t rows = 0;
+    LedgerSort sort = LedgerSort::dateDescending;
+    std::vector<TransactionRowItem> ordered;
+  };
+  mutable std::optional<OrderedRows> ordered_;
 
   LedgerActions actions_;
   LedgerLoader* loader_;

@@ -11,9 +11,13 @@
 #include "app/kit/destructive_confirmation.h"
 #include "app/kit/hero_balance.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/sheet_host.h"
 #include "app/ledger/ledger_bar_button.h"
 #include "app/ledger/ledger_day_list.h"
+#include "app/ledger/ledger_filter_view.h"
 #include "app/ledger/ledger_selection_bar.h"
+#include "app/ledger/merge_partner_picker.h"
+#include "app/ledger/merge_transactions_view.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
 #include "app/tests/ledger/counting_ledger_source.h"
@@ -341,6 +345,47 @@ TEST_F(TransactionsScreen, RowMenusAndTheSelectionBarActOnTheListedRows) {
   EXPECT_TRUE(navigator.selection().empty());
   EXPECT_FALSE(screen.selectionBar()->isVisible());
   EXPECT_FALSE(screen.isSelectionChromeLanded());
+}
+
+TEST_F(TransactionsScreen, TheFilterButtonOpensTheFilterSheetOverTheScreensFilter) {
+  TransactionsView& screen = show();
+  settle();
+  QTest::mouseClick(screen.header()->filterButton(), Qt::LeftButton);
+  ASSERT_NE(screen.sheet(), nullptr);
+  EXPECT_TRUE(screen.isShowingFilters());
+  auto* sheet = qobject_cast<LedgerFilterView*>(screen.sheet()->content());
+  ASSERT_NE(sheet, nullptr);
+  // The sheet writes the screen's filter as it goes.
+  ASSERT_FALSE(sheet->accountRows().empty());
+  QTest::mouseClick(sheet->accountRows().front(), Qt::LeftButton);
+  EXPECT_EQ(screen.filter().accountIDs.size(), 1u);
+  QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+  ASSERT_TRUE(testing::spinUntil([&screen] { return screen.sheet() == nullptr; }));
+  EXPECT_FALSE(screen.isShowingFilters());
+}
+
+TEST_F(TransactionsScreen, APickedPartnerOpensTheJoinSheetAndNoPickOpensNothing) {
+  TransactionsView& screen = show();
+  settle();
+  screen.pickPartner(JoinAnchor{lunch});
+  auto* picker = qobject_cast<MergePartnerPicker*>(screen.sheet()->content());
+  ASSERT_NE(picker, nullptr);
+  screen.sheet()->reject();
+  ASSERT_TRUE(testing::spinUntil([&screen] { return !screen.joinAnchor(); }));
+  EXPECT_EQ(screen.sheet(), nullptr);
+  EXPECT_FALSE(screen.joining());
+
+  screen.pickPartner(JoinAnchor{lunch});
+  picker = qobject_cast<MergePartnerPicker*>(screen.sheet()->content());
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(testing::spinUntil([picker] { return !picker->candidates().empty(); }));
+  picker->pick(rent);
+  ASSERT_TRUE(testing::spinUntil([&screen] { return screen.joining().has_value(); }));
+  EXPECT_EQ(screen.joining()->ids, (std::vector<Uuid>{lunch, rent}));
+  ASSERT_NE(screen.sheet(), nullptr);
+  EXPECT_NE(qobject_cast<MergeTransactionsView*>(screen.sheet()->content()), nullptr);
+  screen.sheet()->reject();
+  ASSERT_TRUE(testing::spinUntil([&screen] { return !screen.joining(); }));
 }
 
 TEST_F(TransactionsScreen, OpeningARowSetsTheNavigatorsDetail) {
