@@ -8,6 +8,14 @@
 // an unchanged screen.
 //
 // Targets: the screen opens under 100 ms; a redraw under 16 ms.
+//
+// Measured (Release, shared machine, 100,000-transaction ledger):
+//   BM_ScreenOpens (400 rows)                          23.5 ms
+//   BM_CommittedWriteToRepaint  400 rows 1.68 s   5,022 rows 1.69 s   50,022 rows 2.45 s
+//     (the app model's reload of the whole ledger after the write is ~1.65 s of it)
+//   BM_ScreenLoadAndRepaint     400 rows 16.8 ms  5,022 rows 147 ms   50,022 rows 1.48 s
+//   BM_AppModelRead             400 rows 12.9 ms  5,022 rows 124 ms   50,022 rows 1.09 s
+//   BM_ScreenRedraw             400 rows 5.5 ms                      50,022 rows 7.8 ms
 #include <benchmark/benchmark.h>
 #include <unicode/locid.h>
 
