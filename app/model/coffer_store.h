@@ -337,6 +337,25 @@ class CofferStore : public QObject {
       const std::optional<Uuid>& categoryID, const std::optional<Uuid>& accountID,
       std::size_t limit, const std::optional<Uuid>& excluding = std::nullopt) const;
 
+  // Changes to several transactions at once, from the ledger's selection
+  // (coffer_store_bulk.cpp). Each transaction is read and saved in a write
+  // of its own, in the order given; a missing one is passed over; the first
+  // failure stops the run and is reported, and what was saved before it
+  // stays. No undo offer.
+  struct CategoryChange {
+    // Splits (more than two entries) and transfers (two entries, neither
+    // with a category): left as they are.
+    std::int64_t unchanged = 0;
+    // Stopped at a failure, already reported.
+    bool failed = false;
+    friend bool operator==(const CategoryChange&, const CategoryChange&) = default;
+  };
+  // Gives the category to every entry that has one.
+  QFuture<CategoryChange> setCategory(std::vector<Uuid> ids, Uuid categoryID);
+  // Pending or cleared only. A reconciled transaction keeps its status: its
+  // lock is opened in the editor, never from a list.
+  QFuture<void> markStatus(TransactionStatus status, std::vector<Uuid> ids);
+
   // Subscriptions (coffer_store_subscriptions.cpp).
   QFuture<void> refreshSubscriptions(AppEnvironment environment);
   std::vector<SubscriptionCandidate> liveSubscriptions() const;
@@ -667,6 +686,10 @@ class CofferStore : public QObject {
   // further indicator is read.
   QFuture<OverviewPanelFigures> panelFigures(std::vector<PanelPiece> pieces,
                                              ReadCancel cancel = nullptr);
+  // The transactions screen (coffer_store_ledger_screen.cpp): the user
+  // defaults the store was made with, which keep the account the ledger
+  // opens on; null when it has none.
+  UserDefaults* userDefaults() const noexcept;
 
  signals:
   void changed(coffer::StoreField field);

@@ -66,5 +66,10 @@ std::span<const Translation> spanishEditorPayeeTexts();
 std::span<const Translation> spanishEditorTaxTexts();
 // The editor sheet's texts (editor_sheet_texts_spanish.cpp).
 std::span<const Translation> spanishEditorSheetTexts();
+// The transactions screen's texts (ledger_screen_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerScreenTexts();
+// The ledger's row menus' and selection bar's texts
+// (ledger_actions_texts_spanish.cpp).
+std::span<const Translation> spanishLedgerActionsTexts();
 
 }  // namespace coffer::detail

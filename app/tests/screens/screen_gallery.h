@@ -92,6 +92,8 @@ std::vector<GalleryPage> ledgerPages();
 // The ledger's day list grouped, flat, selected and with balances, and the
 // delete confirmation for one and several transactions.
 std::vector<GalleryPage> ledgerDayPages();
+// The transactions screen: full, one account, searching, loading, failed.
+std::vector<GalleryPage> transactionsViewPages();
 // The ledger's balance header in its cases; the ledger header empty, with
 // chips and narrow.
 std::vector<GalleryPage> ledgerHeaderPages();

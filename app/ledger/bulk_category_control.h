@@ -1,0 +1,108 @@
+// One category for several selected transactions at once. The control
+// works out the kinds of category the rows carry, opens the category
+// browser of the right kind, sends the rows that can take the pick to the
+// app model and, when splits or transfers were left as they were, says how
+// many. It writes nothing itself.
+//
+// Placed with the selected rows, the app model and what to do once the
+// change has ended (the transactions screen passes the navigator's
+// clearSelection):
+//   new BulkCategoryControl(store, listedRows, [&navigator] { navigator.clearSelection(); }, bar);
+// In a context menu the same control is `bulkCategoryEntries`, which opens
+// the browser over the given widget's window.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/kit/popup_menu.h"
+#include "app/ledger/ledger_bar_button.h"
+#include "app/model/coffer_store.h"
+#include "app/model/transaction_row_item.h"
+#include "core/categories/category.h"
+
+namespace coffer {
+
+class CategoryBrowser;
+
+namespace kit {
+class SheetHost;
+}
+
+// A row's kind: none for a transfer; else the kind of the first of its
+// categories that `categories` holds; else income for an amount of zero or
+// more and expense below zero.
+std::optional<CategoryKind> bulkCategoryKind(const TransactionRowItem& row,
+                                             const std::vector<Category>& categories);
+// Expense, income, valuation: each one some row has.
+std::vector<CategoryKind> bulkKindsOffered(const std::vector<TransactionRowItem>& rows,
+                                           const std::vector<Category>& categories);
+// In row order: the rows of `kind`, and every transfer (the app model counts
+// those as unchanged). Rows of another kind are left out.
+std::vector<Uuid> bulkCategoryTargets(const std::vector<TransactionRowItem>& rows,
+                                      CategoryKind kind, const std::vector<Category>& categories);
+// The browser's tree: the categories of `kind` that are not archived, in the
+// app model's order.
+CategoryTree bulkCategoryTree(const std::vector<Category>& categories, CategoryKind kind);
+// "Category not changed on N: splits and transfers need a category on each
+// part." in the interface language.
+std::string bulkCategoryNotice(std::int64_t unchanged);
+
+// Sends the rows of `kind` (and the transfers) to the app model with the
+// category. Once it has ended: the notice when rows were left unchanged,
+// unless the run stopped at a failure, whose sentence is kept; then
+// `onDone`, in every case.
+QFuture<void> applyBulkCategory(CofferStore& store, const std::vector<TransactionRowItem>& rows,
+                                CategoryKind kind, Uuid categoryID, std::function<void()> onDone);
+
+// The browser of `kind` in a sheet over `over`'s window; a pick applies.
+kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, std::vector<TransactionRowItem> rows,
+                                        CategoryKind kind, std::function<void()> onDone,
+                                        QWidget* over);
+
+// The control as context-menu items: "Category" with fewer than two kinds,
+// else "Expense category…" and "Income category…".
+std::vector<kit::MenuEntry> bulkCategoryEntries(CofferStore& store,
+                                                std::vector<TransactionRowItem> rows,
+                                                std::function<void()> onDone, QWidget* over);
+
+// The face: "Category" (symbol "folder"); with fewer than two kinds a press
+// opens the browser of the one offered (expense when none is), with two or
+// more a menu of the expense and the income browser.
+class BulkCategoryControl : public LedgerBarButton {
+  Q_OBJECT
+
+ public:
+  BulkCategoryControl(CofferStore& store, std::vector<TransactionRowItem> rows,
+                      std::function<void()> onDone, QWidget* parent = nullptr);
+
+  const std::vector<TransactionRowItem>& rows() const noexcept { return rows_; }
+  void setRows(std::vector<TransactionRowItem> rows) { rows_ = std::move(rows); }
+  std::vector<CategoryKind> kinds() const;
+  // Whether a press opens a menu rather than a browser.
+  bool opensMenu() const { return kinds().size() >= 2; }
+  // The menu a press opens when it opens one.
+  std::vector<kit::MenuEntry> menuEntries();
+  void setMenuPresenter(kit::MenuPresenter& presenter) noexcept { presenter_ = &presenter; }
+
+  // Opens the browser of `kind`; nothing while one is open.
+  void browse(CategoryKind kind);
+  // The kind whose browser is open.
+  std::optional<CategoryKind> browsing() const;
+  CategoryBrowser* browser() const;
+
+ private:
+  void press();
+
+  CofferStore& store_;
+  std::vector<TransactionRowItem> rows_;
+  std::function<void()> onDone_;
+  kit::MenuPresenter* presenter_;
+  QPointer<kit::SheetHost> sheet_;
+  CategoryKind browsingKind_ = CategoryKind::expense;
+};
+
+}  // namespace coffer

@@ -1,0 +1,72 @@
+#include "app/ledger/ledger_actions.h"
+
+#include <unicode/unistr.h>
+
+#include "app/kit/transaction_row.h"
+#include "app/model/coffer_store.h"
+#include "app/navigation/navigator.h"
+#include "core/support/app_language.h"
+#include "core/support/interface_texts.h"
+
+namespace coffer {
+
+std::vector<Uuid> LedgerActions::listedIDs(const std::set<Uuid>& ids) const {
+  std::vector<Uuid> listed;
+  for (const TransactionRowItem& row : listedRows(ids)) listed.push_back(row.id);
+  return listed;
+}
+
+std::vector<TransactionRowItem> LedgerActions::listedRows(const std::set<Uuid>& ids) const {
+  std::vector<TransactionRowItem> listed;
+  if (ids.empty() || !orderedRows) return listed;
+  std::set<Uuid> taken;
+  for (TransactionRowItem& row : orderedRows()) {
+    if (ids.contains(row.id) && taken.insert(row.id).second) listed.push_back(std::move(row));
+  }
+  return listed;
+}
+
+void LedgerActions::toggleSelection(const TransactionRowItem& row) const {
+  std::set<Uuid> selection = navigator->selection();
+  if (!selection.erase(row.id)) selection.insert(row.id);
+  navigator->setSelection(std::move(selection));
+}
+
+QFuture<void> LedgerActions::edit(const Uuid& id) const {
+  const QPointer<Navigator> shown(navigator);
+  return Navigator::editTransaction(id, *store)
+      .then(navigator, [shown](Navigator::DraftPointer draft) {
+        if (shown && draft) shown->setEditorDraft(std::move(draft));
+      });
+}
+
+void LedgerActions::duplicate(const Uuid& id) const { store->duplicateTransaction(id); }
+
+void LedgerActions::mark(TransactionStatus status, std::vector<Uuid> ids) const {
+  store->markStatus(status, std::move(ids));
+}
+
+void LedgerActions::joinListed(const std::set<Uuid>& ids) const {
+  std::vector<Uuid> listed = listedIDs(ids);
+  if (listed.size() == 1) {
+    if (pickPartner) pickPartner(JoinAnchor{listed.front()});
+    return;
+  }
+  if (join) join(JoinRequest::make(std::move(listed)));
+}
+
+const std::vector<TransactionStatus>& offeredStatuses() {
+  static const std::vector<TransactionStatus> statuses = {TransactionStatus::pending,
+                                                          TransactionStatus::cleared};
+  return statuses;
+}
+
+std::string statusWord(TransactionStatus status) { return kit::StatusDot::label(status); }
+
+std::string markLabel(TransactionStatus status) {
+  std::string lower;
+  icu::UnicodeString::fromUTF8(statusWord(status)).toLower(interfaceLocale()).toUTF8String(lower);
+  return localizedInAppLanguage("Mark {status}", {{"status", lower}});
+}
+
+}  // namespace coffer

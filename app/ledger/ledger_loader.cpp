@@ -1,0 +1,135 @@
+#include "app/ledger/ledger_loader.h"
+
+#include <atomic>
+#include <utility>
+
+#include "core/support/unicode_text.h"
+
+namespace coffer {
+
+struct LedgerLoader::Run {
+  std::uint64_t number = 0;
+  ReadCancel cancel = std::make_shared<std::atomic<bool>>(false);
+  TransactionFilter filter;
+  std::string trimmed;
+  std::optional<Uuid> balanceAccount;
+};
+
+LedgerLoader::Source LedgerLoader::storeSource(CofferStore& store) {
+  return Source{
+      .rows = [&store](TransactionFilter filter,
+                       ReadCancel cancel) { return store.filteredRows(std::move(filter), cancel); },
+      .textMatch = [&store](
+                       std::string text,
+                       SearchChoice choice) { return store.textMatch(std::move(text), choice); },
+      .history = [&store](Uuid id, ReadCancel cancel) { return store.balanceHistory(id, cancel); },
+      .isOpen = [&store] { return store.environment().has_value(); },
+  };
+}
+
+LedgerLoader::LedgerLoader(Source source, ReadInputs inputs, QObject* parent)
+    : QObject(parent), source_(std::move(source)), inputs_(std::move(inputs)) {
+  pause_.setSingleShot(true);
+  pause_.setInterval(kSearchPause);
+  connect(&pause_, &QTimer::timeout, this, [this] {
+    if (running_) readSearch(running_);
+  });
+}
+
+LedgerLoader::~LedgerLoader() { cancel(); }
+
+TransactionFilter LedgerLoader::pagedFilter(TransactionFilter filter,
+                                            std::string_view trimmedQuery) {
+  if (filter.isEmpty() && trimmedQuery.empty()) filter.limit = ledger_screen::kPageLimit;
+  return filter;
+}
+
+SearchChoice LedgerLoader::searchChoice(const std::optional<AdoptedQuery>& adopted,
+                                        const std::string& query) {
+  if (adopted && adopted->text == query) return adopted->choice;
+  return ledger_screen::kFullSearchChoice;
+}
+
+void LedgerLoader::cancel() {
+  pause_.stop();
+  if (running_) running_->cancel->store(true);
+  running_.reset();
+}
+
+void LedgerLoader::load() {
+  cancel();
+  const Inputs inputs = inputs_();
+  auto run = std::make_shared<Run>();
+  run->number = ++generation_;
+  run->trimmed = std::string(text::trimmed(inputs.query));
+  run->filter = pagedFilter(inputs.filter, run->trimmed);
+  run->balanceAccount = inputs.filter.plainAccountID();
+  running_ = run;
+  if (run->trimmed.empty()) {
+    readRows(std::move(run));
+  } else {
+    pause_.start();
+  }
+}
+
+bool LedgerLoader::isCurrent(const Run& run) const noexcept {
+  return running_ != nullptr && running_->number == run.number && !run.cancel->load();
+}
+
+void LedgerLoader::readSearch(std::shared_ptr<Run> run) {
+  const Inputs now = inputs_();
+  source_.textMatch(run->trimmed, searchChoice(now.adopted, now.query))
+      .then(this, [this, run](TextMatchResult result) {
+        if (!isCurrent(*run)) return;
+        if (std::holds_alternative<std::exception_ptr>(result)) {
+          stop(*run, true);
+          return;
+        }
+        run->filter.text = std::get<std::optional<TransactionTextMatch>>(std::move(result));
+        if (!run->filter.text && run->filter.isEmpty()) {
+          run->filter.limit = ledger_screen::kPageLimit;
+        }
+        readRows(run);
+      });
+}
+
+void LedgerLoader::readRows(std::shared_ptr<Run> run) {
+  source_.rows(run->filter, run->cancel)
+      .then(this, [this, run](std::optional<std::vector<TransactionRowItem>> rows) {
+        if (!isCurrent(*run)) return;
+        if (!rows) {
+          // Without a ledger nothing was read, and nothing failed.
+          stop(*run, source_.isOpen());
+          return;
+        }
+        if (!run->balanceAccount) {
+          write(*run, std::move(*rows), std::nullopt);
+          return;
+        }
+        source_.history(*run->balanceAccount, run->cancel)
+            .then(this, [this, run, rows = std::move(*rows)](
+                            std::optional<AccountBalanceHistory> history) mutable {
+              if (!isCurrent(*run)) return;
+              write(*run, std::move(rows), std::move(history));
+            });
+      });
+}
+
+void LedgerLoader::write(const Run& run, std::vector<TransactionRowItem> rows,
+                         std::optional<AccountBalanceHistory> history) {
+  (void)run;
+  running_.reset();
+  rows_ = std::move(rows);
+  history_ = std::move(history);
+  failed_ = false;
+  emit loaded();
+}
+
+void LedgerLoader::stop(const Run& run, bool failed) {
+  (void)run;
+  running_.reset();
+  failed_ = failed;
+  emit settled();
+}
+
+}  // namespace coffer

@@ -1,0 +1,610 @@
+#include "app/ledger/transactions_view.h"
+
+#include <QApplication>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "app/kit/button_styles.h"
+#include "app/kit/card.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/sheet_frame.h"
+#include "app/kit/sheet_host.h"
+#include "app/ledger/ledger_day_list.h"
+#include "app/ledger/ledger_filter_view.h"
+#include "app/ledger/ledger_row_menu.h"
+#include "app/ledger/ledger_selection_bar.h"
+#include "app/ledger/ledger_selection_menu.h"
+#include "app/ledger/merge_partner_picker.h"
+#include "app/ledger/merge_transactions_view.h"
+#include "app/model/coffer_store.h"
+#include "app/navigation/navigator.h"
+#include "app/navigation/place_pages.h"
+#include "core/support/interface_texts.h"
+#include "platform/system_log.h"
+#include "platform/user_defaults.h"
+
+namespace coffer {
+
+namespace {
+
+using kit::ColorToken;
+using kit::KitLabel;
+using Step = kit::TypeRamp::Step;
+
+QString screenText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
+
+constexpr const char* kLogCategory = "ledger";
+
+}  // namespace
+
+TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, UserDefaults* defaults,
+                                   QWidget* parent)
+    : TransactionsView(store, navigator, defaults, LedgerLoader::storeSource(store), parent) {}
+
+TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, UserDefaults* defaults,
+                                   LedgerLoader::Source source, QWidget* parent)
+    : QWidget(parent), store_(store), navigator_(navigator), defaults_(defaults) {
+  loader_ = new LedgerLoader(
+      std::move(source),
+      [this] {
+        return LedgerLoader::Inputs{state_.filter, state_.query, state_.adopted};
+      },
+      this);
+  connect(loader_, &LedgerLoader::loaded, this, [this] { takeLoad(); });
+  connect(loader_, &LedgerLoader::settled, this, [this] { scheduleRefresh(); });
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  LedgerHeader::Inputs inputs{
+      .choice = {[this] { return LedgerAccountChoice::of(state_.filter); },
+                 [this](LedgerAccountChoice choice) { choose(choice); }},
+      .accounts = headerAccounts(),
+      .filter = {[this] { return state_.filter; },
+                 [this](TransactionFilter filter) { setFilter(std::move(filter)); }},
+      .query = {[this] { return state_.query; },
+                [this](std::string query) { setQuery(std::move(query)); }},
+      .sort = {[this] { return state_.sort; }, [this](LedgerSort sort) { setSort(sort); }},
+      .figures = {},
+      .showFilters = [this] { showFilters(); },
+      .importStatement = LedgerHeader::importAction(navigator_),
+      .editAccount = {},
+  };
+  header_ = new LedgerHeader(std::move(inputs), store_, this);
+  column->addWidget(header_);
+
+  actions_ = LedgerActions{
+      .store = &store_,
+      .navigator = &navigator_,
+      .orderedRows = [this] { return orderedRows(); },
+      .pickPartner = [this](JoinAnchor anchor) { pickPartner(anchor); },
+      .join = [this](JoinRequest request) { join(std::move(request)); },
+      .confirmDelete = [this](DeleteRequest request) { requestDelete(std::move(request)); },
+      .sheetParent = this,
+  };
+
+  area_ = new QStackedWidget(this);
+  dayList_ = new LedgerDayList(store_, navigator_, area_);
+  dayList_->setMenus(
+      [actions = actions_](const TransactionRowItem& row) { return ledgerRowMenu(actions, row); },
+      [actions = actions_](const std::set<Uuid>& ids) {
+        return ledgerSelectionMenu(actions, ids);
+      });
+  dayList_->setOpen(
+      [this](const TransactionRowItem& row) { navigator_.setTransactionDetail(row); });
+  dayList_->setDelete(
+      [this](const std::vector<Uuid>& ids) { requestDelete(DeleteRequest::make(ids, true)); });
+  area_->addWidget(dayList_);
+
+  if (defaults_ != nullptr) {
+    callbacks_.emplace(
+        LedgerScreenCallbacks::Cells{
+            .query = {[this] { return state_.query; },
+                      [this](std::string query) { setQuery(std::move(query)); }},
+            .filter = {[this] { return state_.filter; },
+                       [this](TransactionFilter filter) { setFilter(std::move(filter)); }},
+            .selectionChromeLanded = {[this] { return selectionChromeLanded_; },
+                                      [this](bool landed) { selectionChromeLanded_ = landed; }},
+        },
+        *defaults_);
+  }
+  emptyList_ = new LedgerEmptyList(
+      LedgerEmptyList::Inputs{
+          .query = [this] { return state_.query; },
+          .filter = {[this] { return state_.filter; },
+                     [this](TransactionFilter filter) { setFilter(std::move(filter)); }},
+          .sort = [this] { return state_.sort; },
+          .history = [this] { return state_.history; },
+          // Without user defaults nothing is remembered; the rest is the same.
+          .showAll = callbacks_ ? callbacks_->showAllAction() : std::function<void()>([this] {
+            choose(LedgerAccountChoice::all());
+          }),
+      },
+      store_, kit::kDefaultDensity, area_);
+  area_->addWidget(emptyList_);
+
+  auto* statePage = new QWidget(area_);
+  auto* stateColumn = new QVBoxLayout(statePage);
+  stateColumn->setContentsMargins(LedgerHeader::kSidePadding, 24, LedgerHeader::kSidePadding, 24);
+  auto* content = new QWidget;
+  auto* cardColumn = new QVBoxLayout(content);
+  cardColumn->setContentsMargins(0, 0, 0, 0);
+  cardColumn->setSpacing(12);
+  stateText_ = new KitLabel(QString(), Step::body, ColorToken::inkSecondary);
+  stateText_->setWordWrap(true);
+  cardColumn->addWidget(stateText_);
+  retry_ = new kit::StyledButton(screenText("Try again"), kit::ButtonStyle::secondary);
+  retry_->setFocusPolicy(Qt::StrongFocus);
+  connect(retry_, &QAbstractButton::clicked, this, [this] { load(); });
+  cardColumn->addWidget(retry_, 0, Qt::AlignLeft);
+  stateCard_ = new kit::Card(content);
+  stateCard_->setObjectName(QStringLiteral("ledgerStateCard"));
+  stateColumn->addWidget(stateCard_);
+  stateColumn->addStretch(1);
+  area_->addWidget(statePage);
+  column->addWidget(area_, 1);
+
+  selectionBar_ = new LedgerSelectionBar(actions_, kit::kDefaultDensity, this);
+  column->addSpacing(8);
+  column->addWidget(selectionBar_, 0, Qt::AlignHCenter);
+  connect(selectionBar_, &LedgerSelectionBar::presenceChanged, this, [this](bool present) {
+    if (callbacks_) {
+      present ? callbacks_->chromeAppeared() : callbacks_->chromeDisappeared();
+    } else {
+      selectionChromeLanded_ = present;
+    }
+  });
+
+  confirmation_ = deleteConfirmation(
+      this,
+      kit::Binding<std::optional<DeleteRequest>>{
+          [this] { return deleting_; },
+          [this](std::optional<DeleteRequest> request) { deleting_ = std::move(request); }},
+      [this](DeleteRequest request) {
+        QPointer<Navigator> navigator(&navigator_);
+        store_.deleteTransactions(request.ids).then(&store_, [navigator, request] {
+          if (request.fromSelection && navigator) navigator->clearSelection();
+        });
+      });
+
+  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
+    switch (field) {
+      case StoreField::allRows:
+        load();
+        break;
+      case StoreField::revision:
+        openOnInitialChoice();
+        break;
+      case StoreField::accounts:
+      case StoreField::archivedAccounts:
+      case StoreField::balances:
+      case StoreField::people:
+      case StoreField::didFailToLoad:
+        scheduleRefresh();
+        break;
+      default:
+        break;
+    }
+  });
+  connect(&navigator_, &Navigator::pendingFilterChanged, this,
+          [this] { adoptPendingFilter(navigator_.pendingFilter()); });
+  connect(&navigator_, &Navigator::selectionChanged, this, [this] { scheduleRefresh(); });
+
+  setAccessibleName(QString::fromStdString(title()));
+  refresh();
+}
+
+TransactionsView::~TransactionsView() {
+  loader_->cancel();
+  if (sheet_) {
+    sheet_->disconnect(this);
+    sheet_->close();
+  }
+}
+
+// The view state.
+
+void TransactionsView::setQuery(std::string query) {
+  if (query == state_.query) return;
+  state_.query = std::move(query);
+  pruneSelection();
+  load();
+  scheduleRefresh();
+}
+
+void TransactionsView::setFilter(TransactionFilter filter) {
+  if (filter == state_.filter) return;
+  state_.filter = std::move(filter);
+  pruneSelection();
+  load();
+  scheduleRefresh();
+}
+
+void TransactionsView::setSort(LedgerSort sort) {
+  if (sort == state_.sort) return;
+  state_.sort = sort;
+  scheduleRefresh();
+}
+
+TransactionsView::State TransactionsView::state() const {
+  if (!state_.rows) {
+    if (loader_->hasFailed() || (store_.didFailToLoad() && !loader_->isLoading())) {
+      return State::failed;
+    }
+    return State::loading;
+  }
+  return state_.rows->empty() ? State::empty : State::full;
+}
+
+// The values drawn from the state.
+
+LedgerBook TransactionsView::book() const {
+  return LedgerBook{store_.accounts(), store_.archivedAccounts(), store_.balances(),
+                    store_.people()};
+}
+
+const std::vector<TransactionRowItem>& TransactionsView::orderedRows() const {
+  if (!ordered_ || ordered_->rows != rowsVersion_ || ordered_->sort != state_.sort) {
+    ordered_ = OrderedRows{rowsVersion_, state_.sort, ledger_screen::orderedRows(state_)};
+  }
+  return ordered_->ordered;
+}
+
+std::optional<Account> TransactionsView::chosenAccount() const {
+  return ledger_screen::chosenAccount(state_.filter, book());
+}
+
+std::optional<AccountBalanceHistory> TransactionsView::dayBalanceHistory() const {
+  return ledger_screen::dayBalanceHistory(state_);
+}
+
+std::vector<Account> TransactionsView::headerAccounts() const {
+  return ledger_screen::headerAccounts(book(), chosenAccount());
+}
+
+std::optional<Money> TransactionsView::currentBalance(const Account& account) const {
+  return ledger_screen::currentBalance(account, book());
+}
+
+std::string TransactionsView::title() const {
+  return ledger_screen::title(state_.filter, chosenAccount());
+}
+
+TransactionRowItem TransactionsView::shownRow(const TransactionRowItem& row) const {
+  return ledger_screen::shownRow(row, chosenAccount());
+}
+
+LedgerHeader::Figures TransactionsView::headerFigures() const {
+  const std::optional<Account> chosen = chosenAccount();
+  const LedgerListFigures list = ledger_screen::listFigures(state_, orderedRows(), chosen);
+  LedgerHeader::Figures figures;
+  figures.total = list.total;
+  figures.count = list.count;
+  figures.isPage = list.isPage;
+  if (chosen) figures.balance = currentBalance(*chosen);
+  return figures;
+}
+
+// The operations.
+
+void TransactionsView::adoptPendingFilter(const std::optional<TransactionFilter>& pending) {
+  if (!pending) {
+    openOnInitialChoice();
+    return;
+  }
+  opened_ = true;
+  const TransactionFilter filter = *pending;
+  const LedgerAccountChoice choice = LedgerAccountChoice::of(filter);
+  if (choice.accountID() && LedgerAccountChoice::all().applied(filter).isEmpty()) remember(choice);
+  std::string query = navigator_.pendingQuery().value_or(std::string());
+  std::optional<AdoptedQuery> adopted;
+  if (navigator_.pendingQuery()) {
+    adopted =
+        AdoptedQuery{*navigator_.pendingQuery(),
+                     navigator_.pendingQueryChoice().value_or(ledger_screen::kFullSearchChoice)};
+  }
+  const bool changed = filter != state_.filter || query != state_.query;
+  state_.filter = filter;
+  state_.query = std::move(query);
+  state_.adopted = std::move(adopted);
+  navigator_.setPendingQuery(std::nullopt);
+  navigator_.setPendingQueryChoice(std::nullopt);
+  // Runs this again with none, which stops at once: the screen is opened.
+  navigator_.setPendingFilter(std::nullopt);
+  navigator_.setTransactionDetail(std::nullopt);
+  if (changed) {
+    pruneSelection();
+    load();
+  }
+  scheduleRefresh();
+}
+
+void TransactionsView::openOnInitialChoice() {
+  if (opened_ || store_.revision() < 1) return;
+  opened_ = true;
+  std::vector<Account> accounts = store_.accounts();
+  accounts.insert(accounts.end(), store_.archivedAccounts().begin(),
+                  store_.archivedAccounts().end());
+  std::optional<std::set<Uuid>> recent;
+  if (!store_.allRows().empty()) recent = store_.allRows().front().accountIDs;
+  LedgerAccountChoice choice = LedgerAccountChoice::all();
+  if (defaults_ != nullptr) {
+    try {
+      choice = LedgerAccountChoice::initial(accounts, recent, *defaults_);
+    } catch (const std::exception&) {
+      // The choice is taken; only remembering it failed.
+      SystemLog::write(SystemLog::Level::error, kLogCategory, "opening account choice not stored");
+    }
+  }
+  setFilter(choice.applied(state_.filter));
+}
+
+void TransactionsView::pruneSelection() {
+  const std::set<Uuid>& selection = navigator_.selection();
+  if (selection.empty()) return;
+  std::set<Uuid> kept = ledger_screen::prunedSelection(selection, orderedRows());
+  if (kept != selection) navigator_.setSelection(std::move(kept));
+}
+
+void TransactionsView::load() { loader_->load(); }
+
+void TransactionsView::choose(const LedgerAccountChoice& choice) {
+  remember(choice);
+  TransactionFilter filter = choice.applied(state_.filter);
+  const bool changed = !state_.query.empty() || filter != state_.filter;
+  state_.query.clear();
+  state_.filter = std::move(filter);
+  if (changed) {
+    pruneSelection();
+    load();
+  }
+  scheduleRefresh();
+}
+
+void TransactionsView::remember(const LedgerAccountChoice& choice) {
+  if (defaults_ == nullptr) return;
+  try {
+    choice.store(*defaults_);
+  } catch (const std::exception&) {
+    SystemLog::write(SystemLog::Level::error, kLogCategory, "account choice not stored");
+  }
+}
+
+void TransactionsView::takeLoad() {
+  state_.rows = loader_->rows();
+  state_.history = loader_->history();
+  ++rowsVersion_;
+  // The bar's category change takes the rows listed now.
+  selectionBar_->refresh();
+  scheduleRefresh();
+}
+
+// The requests of the menus and the selection bar.
+
+void TransactionsView::pickPartner(JoinAnchor anchor) {
+  joinAnchor_ = anchor;
+  presentSheets();
+}
+
+void TransactionsView::join(JoinRequest request) {
+  joining_ = std::move(request);
+  presentSheets();
+}
+
+void TransactionsView::requestDelete(DeleteRequest request) {
+  deleting_ = std::move(request);
+  confirmation_->refresh();
+}
+
+kit::SheetHost* TransactionsView::sheet() const { return sheet_.data(); }
+
+void TransactionsView::showFilters() {
+  isShowingFilters_ = true;
+  presentSheets();
+}
+
+void TransactionsView::presentSheets() {
+  if (sheet_) return;
+  if (joining_) {
+    shownSheet_ = Sheet::join;
+    QPointer<Navigator> navigator(&navigator_);
+    CofferStore* store = &store_;
+    auto handOff = [navigator, store](const Uuid& mergedID) {
+      return Navigator::editTransaction(mergedID, *store)
+          .then(store, [navigator](Navigator::DraftPointer draft) {
+            if (draft && navigator) navigator->queueNext(Navigator::EditorRequest{draft});
+          });
+    };
+    present(new MergeTransactionsView(store_, joining_->ids, handOff), true);
+  } else if (joinAnchor_) {
+    shownSheet_ = Sheet::partner;
+    present(
+        new MergePartnerPicker(store_, joinAnchor_->id,
+                               [this](std::vector<Uuid> ids) { pendingJoin_ = std::move(ids); }),
+        true);
+  } else if (isShowingFilters_) {
+    shownSheet_ = Sheet::filters;
+    present(new LedgerFilterView(
+                store_, kit::Binding<TransactionFilter>{
+                            [this] { return state_.filter; },
+                            [this](TransactionFilter filter) { setFilter(std::move(filter)); }}),
+            false);
+  }
+}
+
+void TransactionsView::present(QWidget* content, bool forwarding) {
+  sheet_ = new kit::SheetHost(content, window());
+  if (forwarding) {
+    sheet_->sheetChromeForwarding(kit::hidesAmounts(this));
+  } else {
+    sheet_->sheetChrome();
+  }
+  connect(sheet_, &QDialog::finished, this, [this] { sheetClosed(); });
+  sheet_->present();
+}
+
+void TransactionsView::sheetClosed() {
+  const Sheet closed = shownSheet_;
+  shownSheet_ = Sheet::none;
+  sheet_.clear();
+  switch (closed) {
+    case Sheet::filters:
+      isShowingFilters_ = false;
+      break;
+    case Sheet::partner:
+      joinAnchor_.reset();
+      if (!pendingJoin_.empty()) {
+        joining_ = JoinRequest::make(std::move(pendingJoin_));
+        pendingJoin_.clear();
+      }
+      break;
+    case Sheet::join:
+      joining_.reset();
+      navigator_.presentNext(store_);
+      break;
+    case Sheet::none:
+      break;
+  }
+  presentSheets();
+}
+
+// Drawing.
+
+void TransactionsView::scheduleRefresh() {
+  if (refreshQueued_) return;
+  refreshQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (refreshQueued_) refresh();
+      },
+      Qt::QueuedConnection);
+}
+
+void TransactionsView::refresh() {
+  refreshQueued_ = false;
+  const std::optional<Account> chosen = chosenAccount();
+  const std::string shownTitle = title();
+  setWindowTitle(QString::fromStdString(shownTitle));
+  setAccessibleName(QString::fromStdString(shownTitle));
+
+  header_->setAccounts(headerAccounts());
+  header_->setFigures(headerFigures());
+  // No count while nothing has been read: not a ledger of none.
+  header_->countFigureWidget()->setVisible(state_.rows.has_value());
+  header_->setEditAccount(chosen ? LedgerHeader::editAccountAction(navigator_, store_, *chosen)
+                                 : std::function<void()>());
+  HeaderValues values{state_.filter, state_.query, state_.sort};
+  if (headerShown_ != values) {
+    headerShown_ = std::move(values);
+    header_->refresh();
+  }
+
+  switch (state()) {
+    case State::full:
+      showList();
+      area_->setCurrentWidget(dayList_);
+      break;
+    case State::empty:
+      showEmptyList();
+      area_->setCurrentWidget(emptyList_);
+      break;
+    case State::loading:
+    case State::failed:
+      showState();
+      area_->setCurrentWidget(stateCard_->parentWidget());
+      break;
+  }
+  chainFocus();
+}
+
+void TransactionsView::showList() {
+  const std::optional<Account> chosen = chosenAccount();
+  const std::optional<AccountBalanceHistory> days = dayBalanceHistory();
+  const ListKey key{rowsVersion_, state_.sort,
+                    chosen ? std::optional<Uuid>(chosen->id) : std::nullopt, days.has_value()};
+  if (listShown_ == key) return;
+  listShown_ = key;
+  // Emptied first: each setter below tells the view that every line changed,
+  // which over a full list measures every row again.
+  const bool grouped = groupsByDay(state_.sort);
+  if (!dayList_->content().rows().empty()) dayList_->setRows({}, grouped);
+  dayList_->setShowsAccounts(!chosen);
+  dayList_->setShown(
+      [chosen](const TransactionRowItem& row) { return ledger_screen::shownRow(row, chosen); });
+  if (days) {
+    dayList_->setDayBalance(LedgerScreenCallbacks::dayBalance(*days));
+  } else {
+    dayList_->setDayBalance(std::nullopt);
+  }
+  dayList_->setRows(orderedRows(), grouped);
+}
+
+void TransactionsView::showEmptyList() {
+  auto key = std::make_pair(HeaderValues{state_.filter, state_.query, state_.sort}, rowsVersion_);
+  if (emptyShown_ == key) return;
+  emptyShown_ = std::move(key);
+  emptyList_->refresh();
+}
+
+void TransactionsView::showState() {
+  const bool failed = state() == State::failed;
+  stateText_->setText(screenText(failed ? "The transactions could not be read." : "Loading…"));
+  stateCard_->setAccessibleName(stateText_->text());
+  retry_->setVisible(failed);
+}
+
+void TransactionsView::setMenuPresenter(kit::MenuPresenter& presenter) {
+  header_->setMenuPresenter(presenter);
+  dayList_->setMenuPresenter(presenter);
+  selectionBar_->setMenuPresenter(presenter);
+}
+
+std::vector<QWidget*> TransactionsView::focusOrder() const {
+  std::vector<QWidget*> order = header_->focusOrder();
+  switch (state()) {
+    case State::full:
+      order.push_back(dayList_->view());
+      break;
+    case State::failed:
+      order.push_back(retry_);
+      break;
+    case State::empty: {
+      const std::vector<QWidget*> empty = emptyList_->focusOrder();
+      order.insert(order.end(), empty.begin(), empty.end());
+      break;
+    }
+    case State::loading:
+      break;
+  }
+  if (selectionBar_->isPresent()) {
+    for (QWidget* item : selectionBar_->items()) {
+      if (item->isVisibleTo(this)) order.push_back(item);
+    }
+  }
+  return order;
+}
+
+void TransactionsView::chainFocus() {
+  const std::vector<QWidget*> order = focusOrder();
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TransactionsView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  adoptPendingFilter(navigator_.pendingFilter());
+  load();
+}
+
+void addLedgerPlace(PlacePages& pages) {
+  pages.add(Destination::transactions, [](const PageObjects& objects) -> QWidget* {
+    if (objects.store == nullptr || objects.navigator == nullptr) return nullptr;
+    return new TransactionsView(*objects.store, *objects.navigator, objects.store->userDefaults());
+  });
+}
+
+}  // namespace coffer

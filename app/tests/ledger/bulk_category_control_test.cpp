@@ -1,0 +1,296 @@
+#include "app/ledger/bulk_category_control.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include "app/categories/category_browser.h"
+#include "app/categories/category_tree_rows.h"
+#include "app/kit/sheet_host.h"
+#include "app/tests/ledger/ledger_fixture.h"
+
+namespace coffer {
+namespace bulk_category_control_test {
+namespace {
+
+using testing::spinUntil;
+using testing::waitFor;
+
+// Records each menu's item titles and picks the item at `pick`, if any.
+class PickingPresenter final : public kit::MenuPresenter {
+ public:
+  std::optional<int> pick;
+  std::vector<std::vector<std::string>> shown;
+
+  void present(QMenu& menu, const kit::MenuPlacement&) override {
+    std::vector<std::string> titles;
+    for (QAction* action : menu.actions()) titles.push_back(action->text().toStdString());
+    shown.push_back(titles);
+    if (pick && *pick < menu.actions().size()) menu.actions()[*pick]->trigger();
+  }
+};
+
+// The browser of the sheet on screen, if any.
+CategoryBrowser* openBrowser() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* sheet = qobject_cast<kit::SheetHost*>(top);
+    if (sheet != nullptr && sheet->isVisible()) {
+      if (auto* browser = qobject_cast<CategoryBrowser*>(sheet->content())) return browser;
+    }
+  }
+  return nullptr;
+}
+
+TransactionRowItem rowOf(std::int64_t minor, std::set<Uuid> categories, bool transfer = false) {
+  TransactionRowItem row;
+  row.id = Uuid::random();
+  row.amount = Money(minor, CurrencyCode::eur());
+  row.categoryIDs = std::move(categories);
+  row.isTransfer = transfer;
+  return row;
+}
+
+TEST(BulkCategoryKinds, ARowTakesItsKnownCategorysKindElseItsSign) {
+  const Category food = testing::makeCategory("Food");
+  const Category pay = testing::makeCategory("Pay", CategoryKind::income);
+  const Category gain = testing::makeCategory("Gain", CategoryKind::valuation);
+  const std::vector<Category> categories = {food, pay, gain};
+  struct Case {
+    const char* name;
+    TransactionRowItem row;
+    std::optional<CategoryKind> kind;
+  };
+  const std::vector<Case> cases = {
+      {"an expense", rowOf(-100, {food.id}), CategoryKind::expense},
+      {"an income", rowOf(100, {pay.id}), CategoryKind::income},
+      {"a refund keeps its category's kind", rowOf(100, {food.id}), CategoryKind::expense},
+      {"a valuation", rowOf(-5, {gain.id}), CategoryKind::valuation},
+      {"an unknown category is passed over", rowOf(-5, {Uuid::random(), pay.id}),
+       CategoryKind::income},
+      {"no known category, zero", rowOf(0, {Uuid::random()}), CategoryKind::income},
+      {"no known category, negative", rowOf(-1, {}), CategoryKind::expense},
+      {"a transfer", rowOf(-100, {}, true), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(bulkCategoryKind(c.row, categories), c.kind);
+  }
+
+  const std::vector<TransactionRowItem> rows = {rowOf(5, {gain.id}), rowOf(-1, {}, true),
+                                                rowOf(100, {pay.id}), rowOf(-100, {food.id})};
+  EXPECT_EQ(bulkKindsOffered(rows, categories),
+            (std::vector<CategoryKind>{CategoryKind::expense, CategoryKind::income,
+                                       CategoryKind::valuation}));
+  EXPECT_TRUE(bulkKindsOffered({rowOf(-1, {}, true)}, categories).empty());
+  // The rows of the kind and every transfer, in row order.
+  EXPECT_EQ(bulkCategoryTargets(rows, CategoryKind::income, categories),
+            (std::vector<Uuid>{rows[1].id, rows[2].id}));
+}
+
+class BulkCategoryControlTest : public testing::LedgerScreenTest {
+ protected:
+  void SetUp() override {
+    LedgerScreenTest::SetUp();
+    s.space.write([&](Connection& db) {
+      testing::seedAccount(db, everyday);
+      testing::seedAccount(db, savings);
+    });
+    food = category("Food");
+    travel = category("Travel");
+    Category old = testing::makeCategory("Old");
+    old.isArchived = true;
+    s.space.write([&](Connection& db) { testing::seedCategory(db, old); });
+    pay = category("Pay", CategoryKind::income);
+    window.resize(600, 400);
+    window.show();
+  }
+
+  TransactionRowItem row(const LedgerTransaction& t) {
+    for (const TransactionRowItem& r : s.store.allRows())
+      if (r.id == t.id) return r;
+    ADD_FAILURE() << "no row";
+    return {};
+  }
+  LedgerTransaction income(std::int64_t minor, const char* memo = nullptr) {
+    LedgerTransaction t = testing::makeCategorised(everyday.id, pay.id, minor, {2026, 3, 4});
+    if (memo != nullptr) t.memo = memo;
+    return store(t);
+  }
+  LedgerTransaction transfer() {
+    return store(testing::makeTransfer(everyday.id, savings.id, 100, {2026, 3, 5}));
+  }
+  LedgerTransaction split() {
+    LedgerTransaction t = testing::makeCategorised(everyday.id, food.id, -50, {2026, 3, 6});
+    t.entries = {testing::makeEntry(everyday.id, -50, "EUR"),
+                 testing::makeEntry(everyday.id, 30, "EUR", food.id),
+                 testing::makeEntry(everyday.id, 20, "EUR", travel.id)};
+    return store(t);
+  }
+  std::set<std::optional<Uuid>> categoriesOf(const LedgerTransaction& t) {
+    std::set<std::optional<Uuid>> found;
+    const auto stored = s.environment.transactions->transaction(t.id);
+    for (const Entry& e : stored->entries) found.insert(e.categoryID);
+    return found;
+  }
+  BulkCategoryControl* control(std::vector<TransactionRowItem> rows) {
+    auto* made = new BulkCategoryControl(
+        s.store, std::move(rows), [this] { ++done; }, &window);
+    made->setMenuPresenter(presenter);
+    made->show();
+    return made;
+  }
+  // Picks `id` in the open browser and waits for the change to end.
+  void pick(BulkCategoryControl* made, const Uuid& id) {
+    ASSERT_NE(made->browser(), nullptr);
+    const int before = done;
+    made->browser()->pick(id);
+    ASSERT_TRUE(spinUntil([&] { return done > before; }));
+  }
+
+  QWidget window;
+  PickingPresenter presenter;
+  int done = 0;
+  Account everyday = testing::makeAccount("Everyday");
+  Account savings = testing::makeAccount("Savings");
+  Category food, travel, pay;
+};
+
+TEST_F(BulkCategoryControlTest, OneKindOpensItsBrowserAtOnceTwoKindsAskWhichFirst) {
+  const auto a = expense(everyday, food, 100);
+  const auto b = expense(everyday, food, 200);
+  const auto in = income(300);
+  reload();
+
+  BulkCategoryControl* same = control({row(a), row(b), row(b)});
+  EXPECT_EQ(same->text(), QStringLiteral("Category"));
+  EXPECT_EQ(same->symbol(), "folder");
+  EXPECT_EQ(same->accessibleName(), QStringLiteral("Category"));
+  EXPECT_FALSE(same->opensMenu());
+  QTest::mouseClick(same, Qt::LeftButton);
+  EXPECT_TRUE(presenter.shown.empty());
+  EXPECT_EQ(same->browsing(), CategoryKind::expense);
+  ASSERT_NE(same->browser(), nullptr);
+  // The expense categories that are not archived; a new one is an expense.
+  EXPECT_EQ(same->browser()->rows()->tree(),
+            bulkCategoryTree(s.store.categories(), CategoryKind::expense));
+  EXPECT_EQ(same->browser()->rows()->tree().flattened().size(), 2u);
+  EXPECT_EQ(same->browser()->noneRow(), nullptr);
+  EXPECT_EQ(same->browser()->newCategoryKind(), CategoryKind::expense);
+  EXPECT_TRUE(qobject_cast<kit::SheetHost*>(same->browser()->window())->hasChrome());
+  // Closed without a pick: nothing changes and the caller is not told.
+  QTest::mouseClick(same->browser()->closeButton(), Qt::LeftButton);
+  EXPECT_FALSE(same->browsing());
+  EXPECT_EQ(done, 0);
+  EXPECT_TRUE(categoriesOf(a).contains(food.id));
+
+  BulkCategoryControl* mixed = control({row(a), row(in)});
+  EXPECT_TRUE(mixed->opensMenu());
+  presenter.pick = 1;
+  QTest::mouseClick(mixed, Qt::LeftButton);
+  EXPECT_EQ(presenter.shown.back(),
+            (std::vector<std::string>{"Expense category…", "Income category…"}));
+  EXPECT_EQ(mixed->browsing(), CategoryKind::income);
+  EXPECT_EQ(mixed->browser()->rows()->tree().flattened(), std::vector<Category>{pay});
+
+  // Only transfers: the expense browser.
+  const auto moved = transfer();
+  reload();
+  presenter.pick.reset();
+  BulkCategoryControl* transfers = control({row(moved)});
+  QTest::mouseClick(transfers, Qt::LeftButton);
+  EXPECT_EQ(transfers->browsing(), CategoryKind::expense);
+  pick(transfers, travel.id);
+  EXPECT_EQ(s.store.writeFailure(),
+            "Category not changed on 1: splits and transfers need a category on each part.");
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(BulkCategoryControlTest, ThePickGoesToTheRowsOfTheKindAndTheOthersAreCounted) {
+  const auto a = expense(everyday, food, 100);
+  const auto b = expense(everyday, food, 200);
+  const auto in = income(300);
+  const auto moved = transfer();
+  const auto parts = split();
+  reload();
+
+  BulkCategoryControl* made = control({row(a), row(in), row(moved), row(b), row(parts)});
+  made->browse(CategoryKind::expense);
+  pick(made, travel.id);
+  EXPECT_TRUE(categoriesOf(a).contains(travel.id));
+  EXPECT_TRUE(categoriesOf(b).contains(travel.id));
+  // The income row is of another kind: neither sent nor counted.
+  EXPECT_TRUE(categoriesOf(in).contains(pay.id));
+  EXPECT_TRUE(categoriesOf(parts).contains(food.id));
+  EXPECT_EQ(s.store.writeFailure(),
+            "Category not changed on 2: splits and transfers need a category on each part.");
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(made->browsing());
+
+  // With nothing left unchanged no sentence is stored.
+  s.store.setWriteFailure(std::nullopt);
+  BulkCategoryControl* two = control({row(a), row(in)});
+  two->browse(CategoryKind::income);
+  const Category bonus = category("Bonus", CategoryKind::income);
+  reload();
+  pick(two, bonus.id);
+  EXPECT_TRUE(categoriesOf(in).contains(bonus.id));
+  EXPECT_TRUE(categoriesOf(a).contains(travel.id));
+  EXPECT_FALSE(s.store.writeFailure());
+}
+
+// A run that stops at a failure after counting a split keeps the failure's
+// sentence: the count told after it would hide that the change stopped.
+TEST_F(BulkCategoryControlTest, AFailureIsNotHiddenByTheCountOfUnchangedRows) {
+  const auto parts = split();
+  const auto refused = expense(everyday, food, 100, {2026, 3, 1}, std::nullopt, "refuse");
+  const auto after = expense(everyday, food, 200);
+  reload();
+  s.space.write([](Connection& db) {
+    db.exec(
+        "CREATE TRIGGER refuseEntries BEFORE UPDATE ON entry WHEN OLD.transactionId IN "
+        "(SELECT id FROM ledgerTransaction WHERE memo = 'refuse') "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  });
+
+  BulkCategoryControl* made = control({row(parts), row(refused), row(after)});
+  made->browse(CategoryKind::expense);
+  pick(made, travel.id);
+  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_TRUE(categoriesOf(after).contains(food.id));
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(BulkCategoryControlTest, InAMenuTheControlIsOneItemOrTheTwoBrowsers) {
+  const auto a = expense(everyday, food, 100);
+  const auto in = income(300);
+  reload();
+  const auto titles = [](const std::vector<kit::MenuEntry>& entries) {
+    std::vector<std::string> found;
+    for (const auto& entry : entries)
+      found.push_back(std::get<kit::MenuCommand>(entry).title.toStdString());
+    return found;
+  };
+  auto one = bulkCategoryEntries(
+      s.store, {row(a)}, [this] { ++done; }, &window);
+  EXPECT_EQ(titles(one), std::vector<std::string>{"Category"});
+  EXPECT_EQ(std::get<kit::MenuCommand>(one.front()).symbol, "folder");
+  auto both = bulkCategoryEntries(
+      s.store, {row(a), row(in)}, [this] { ++done; }, &window);
+  EXPECT_EQ(titles(both), (std::vector<std::string>{"Expense category…", "Income category…"}));
+
+  std::get<kit::MenuCommand>(both[1]).action();
+  CategoryBrowser* browser = openBrowser();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->rows()->tree().flattened(), std::vector<Category>{pay});
+  browser->pick(pay.id);
+  ASSERT_TRUE(spinUntil([&] { return done == 1; }));
+  EXPECT_TRUE(categoriesOf(a).contains(food.id));
+  EXPECT_FALSE(s.store.writeFailure());
+}
+
+}  // namespace
+}  // namespace bulk_category_control_test
+}  // namespace coffer

@@ -1,0 +1,194 @@
+#include "app/ledger/ledger_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/tests/ledger/counting_ledger_source.h"
+#include "app/tests/ledger/ledger_fixture.h"
+#include "app/tests/support/failing_repositories.h"
+
+namespace coffer {
+namespace ledger_loader_test {
+namespace {
+
+class LedgerLoading : public testing::LedgerScreenTest {
+ protected:
+  void SetUp() override {
+    LedgerScreenTest::SetUp();
+    s.space.write([&](Connection& db) {
+      for (const Account* made : {&card, &savings}) testing::seedAccount(db, *made);
+      testing::seedCategory(db, food);
+    });
+    const Payee coffee = payee("Corner Coffee");
+    expense(card, food, 450, {2026, 3, 2}, coffee.id);
+    expense(card, food, 8000, {2026, 3, 3});
+    expense(savings, food, 1200, {2026, 3, 4});
+    reload();
+    loader = std::make_unique<LedgerLoader>(
+        counting.source(), [this] { return inputs; }, nullptr);
+  }
+  void TearDown() override {
+    loader.reset();
+    LedgerScreenTest::TearDown();
+  }
+
+  void settle() {
+    ASSERT_TRUE(testing::spinUntil([this] { return !loader->isLoading(); }));
+  }
+  std::size_t shownCount() const { return loader->rows() ? loader->rows()->size() : 0; }
+  static TransactionFilter onAccounts(std::set<Uuid> ids) {
+    TransactionFilter filter;
+    filter.accountIDs = std::move(ids);
+    return filter;
+  }
+
+  Account card = testing::makeAccount("Card");
+  Account savings = testing::makeAccount("Savings");
+  Category food = testing::makeCategory("Food");
+  testing::CountingLedgerSource counting{s.store};
+  LedgerLoader::Inputs inputs;
+  std::unique_ptr<LedgerLoader> loader;
+};
+
+TEST_F(LedgerLoading, TypingFastRunsOneTextMatchAndOneReadForTheFinalText) {
+  for (const char* typed : {"c", "co", "cor", "corn", "corne"}) {
+    inputs.query = typed;
+    loader->load();
+    QTest::qWait(20);
+  }
+  settle();
+  EXPECT_EQ(counting.texts, std::vector<std::string>{"corne"});
+  ASSERT_EQ(counting.filters.size(), 1u);
+  EXPECT_TRUE(counting.filters[0].text.has_value());
+  EXPECT_EQ(counting.filters[0].limit, std::nullopt);
+  ASSERT_EQ(shownCount(), 1u);
+  EXPECT_EQ(loader->rows()->front().payee, "Corner Coffee");
+}
+
+TEST_F(LedgerLoading, WithNothingNarrowingItTheReadIsLimitedToTheMostRecentPage) {
+  struct Case {
+    const char* what;
+    std::string query;
+    TransactionFilter filter;
+    std::optional<std::int64_t> limit;
+  };
+  TransactionFilter window;
+  window.dates = DateWindow::thisMonth();
+  const Case cases[] = {
+      {"no filter, no search", "", {}, 400},
+      {"a search of only spaces", " \n ", {}, 400},
+      {"a date window", "", window, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    counting.filters.clear();
+    inputs = {c.filter, c.query, std::nullopt};
+    loader->load();
+    settle();
+    ASSERT_EQ(counting.filters.size(), 1u) << c.what;
+    EXPECT_EQ(counting.filters[0].limit, c.limit) << c.what;
+    EXPECT_EQ(counting.filters[0].text, std::nullopt) << c.what;
+  }
+  // Spaces never reach the search reader.
+  EXPECT_TRUE(counting.texts.empty());
+}
+
+TEST_F(LedgerLoading, TheHandedOverChoiceHoldsWhileTheTextIsTheHandedOverOne) {
+  const SearchChoice wordsOnly{.amount = false, .words = true, .window = false};
+  inputs.adopted = AdoptedQuery{"coffee ", wordsOnly};
+  for (const char* typed : {"coffee ", "coffee", "coffee "}) {
+    inputs.query = typed;
+    loader->load();
+    settle();
+  }
+  ASSERT_EQ(counting.choices.size(), 3u);
+  EXPECT_EQ(counting.choices[0], wordsOnly);
+  EXPECT_EQ(counting.choices[1], ledger_screen::kFullSearchChoice);
+  EXPECT_EQ(counting.choices[2], wordsOnly);
+  // The trimmed text is what is read.
+  EXPECT_EQ(counting.texts[0], "coffee");
+}
+
+TEST_F(LedgerLoading, ANewerLoadWinsOverAnOlderOne) {
+  int writes = 0;
+  QObject::connect(loader.get(), &LedgerLoader::loaded, [&writes] { ++writes; });
+  inputs.filter = onAccounts({savings.id});
+  loader->load();
+  inputs.filter = onAccounts({card.id});
+  loader->load();
+  settle();
+  QTest::qWait(50);
+  EXPECT_EQ(writes, 1);
+  ASSERT_EQ(shownCount(), 2u);
+  for (const auto& row : *loader->rows()) EXPECT_TRUE(row.accountIDs.count(card.id));
+  ASSERT_TRUE(loader->history().has_value());
+  EXPECT_EQ(loader->history()->accountID, card.id);
+  EXPECT_EQ(loader->generation(), 2u);
+}
+
+TEST_F(LedgerLoading, AFilterChangeDuringTheSearchPauseWaitsAgainWithTheNewFilter) {
+  inputs.query = "food";
+  loader->load();
+  QTest::qWait(100);
+  inputs.filter = onAccounts({savings.id});
+  loader->load();
+  settle();
+  EXPECT_EQ(counting.texts.size(), 1u);
+  ASSERT_EQ(counting.filters.size(), 1u);
+  EXPECT_EQ(counting.filters[0].accountIDs, std::set<Uuid>{savings.id});
+}
+
+TEST_F(LedgerLoading, ALoadSupersededBeforeItsHistoryWritesNeitherRowsNorHistory) {
+  inputs.filter = onAccounts({card.id});
+  counting.onHistory = [this] {
+    counting.onHistory = nullptr;
+    inputs.filter = onAccounts({card.id, savings.id});
+    loader->load();
+  };
+  loader->load();
+  settle();
+  EXPECT_EQ(counting.histories, 1);
+  // Only the second load wrote: both accounts' rows, and no history.
+  EXPECT_EQ(shownCount(), 3u);
+  EXPECT_EQ(loader->history(), std::nullopt);
+}
+
+TEST_F(LedgerLoading, AFailedLoadKeepsTheRowsOfTheLastOneAndSaysItFailed) {
+  loader->load();
+  settle();
+  ASSERT_EQ(shownCount(), 3u);
+
+  counting.failTextMatch = true;
+  inputs.query = "coffee";
+  loader->load();
+  settle();
+  EXPECT_TRUE(loader->hasFailed());
+  EXPECT_EQ(shownCount(), 3u);
+
+  AppEnvironment broken = s.environment;
+  broken.tags = std::make_shared<testing::FailingTags>();
+  s.store.setEnvironment(broken);
+  inputs.query.clear();
+  loader->load();
+  settle();
+  EXPECT_TRUE(loader->hasFailed());
+  EXPECT_EQ(shownCount(), 3u);
+
+  s.store.setEnvironment(s.environment);
+  loader->load();
+  settle();
+  EXPECT_FALSE(loader->hasFailed());
+}
+
+TEST_F(LedgerLoading, WithoutALedgerNothingIsWrittenAndNothingFailed) {
+  s.store.setEnvironment(std::nullopt);
+  loader->load();
+  settle();
+  EXPECT_EQ(loader->rows(), std::nullopt);
+  EXPECT_FALSE(loader->hasFailed());
+  s.store.setEnvironment(s.environment);
+}
+
+}  // namespace
+}  // namespace ledger_loader_test
+}  // namespace coffer

@@ -1,0 +1,411 @@
+#include "app/ledger/transactions_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+
+#include "app/kit/button_styles.h"
+#include "app/kit/card.h"
+#include "app/kit/destructive_confirmation.h"
+#include "app/kit/hero_balance.h"
+#include "app/kit/kit_label.h"
+#include "app/kit/sheet_host.h"
+#include "app/ledger/ledger_bar_button.h"
+#include "app/ledger/ledger_day_list.h"
+#include "app/ledger/ledger_filter_view.h"
+#include "app/ledger/ledger_selection_bar.h"
+#include "app/ledger/merge_partner_picker.h"
+#include "app/ledger/merge_transactions_view.h"
+#include "app/navigation/navigator.h"
+#include "app/navigation/place_pages.h"
+#include "app/tests/ledger/counting_ledger_source.h"
+#include "app/tests/ledger/ledger_fixture.h"
+#include "app/tests/support/failing_repositories.h"
+#include "platform/user_defaults.h"
+
+namespace coffer {
+namespace transactions_view_test {
+namespace {
+
+using State = TransactionsView::State;
+
+TransactionFilter onAccounts(std::set<Uuid> ids) {
+  TransactionFilter filter;
+  filter.accountIDs = std::move(ids);
+  return filter;
+}
+
+class TransactionsScreen : public testing::LedgerScreenTest {
+ protected:
+  void SetUp() override {
+    LedgerScreenTest::SetUp();
+    s.space.write([&](Connection& db) {
+      for (const Account* made : {&card, &savings}) testing::seedAccount(db, *made);
+      testing::seedCategory(db, food);
+    });
+    const Payee coffee = payee("Corner Coffee");
+    lunch = expense(card, food, 1250, {2026, 3, 2}, coffee.id).id;
+    rent = expense(card, food, 80000, {2026, 3, 1}).id;
+    moved = store(testing::makeTransfer(card.id, savings.id, 20000, {2026, 3, 3})).id;
+    books = expense(savings, food, 900, {2026, 3, 4}).id;
+    // Else the screen opens on the account of the newest transaction.
+    LedgerAccountChoice::all().store(defaults);
+  }
+  void TearDown() override {
+    view.reset();
+    LedgerScreenTest::TearDown();
+  }
+
+  // The screen shown, before or after the app model's first load.
+  TransactionsView& show(bool loaded = true) {
+    if (loaded) reload();
+    view = std::make_unique<TransactionsView>(s.store, navigator, &defaults, counting.source());
+    view->resize(1240, 820);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    return *view;
+  }
+  void settle() {
+    ASSERT_TRUE(testing::spinUntil([this] { return !view->loader().isLoading(); }));
+    QCoreApplication::processEvents();
+  }
+  std::vector<Uuid> listedIDs() const {
+    std::vector<Uuid> ids;
+    for (const auto& row : view->dayList()->content().rows()) ids.push_back(row.id);
+    return ids;
+  }
+
+  Account card = testing::makeAccount("Card");
+  Account savings = testing::makeAccount("Savings");
+  Category food = testing::makeCategory("Food");
+  Uuid lunch, rent, moved, books;
+  testing::TempFolder folder;
+  UserDefaults defaults{std::filesystem::path(folder.file("defaults.json"))};
+  Navigator navigator;
+  testing::CountingLedgerSource counting{s.store};
+  std::unique_ptr<TransactionsView> view;
+};
+
+TEST_F(TransactionsScreen, LoadsItsOwnRowsAndShowsEachState) {
+  TransactionsView& screen = show();
+  // Nothing has been read yet: loading, not an empty ledger.
+  EXPECT_EQ(screen.state(), State::loading);
+  EXPECT_EQ(screen.stateText()->text(), "Loading…");
+  EXPECT_FALSE(screen.retryButton()->isVisibleTo(&screen));
+  settle();
+  EXPECT_EQ(screen.state(), State::full);
+  EXPECT_TRUE(screen.dayList()->isVisible());
+  EXPECT_EQ(listedIDs(), (std::vector<Uuid>{books, moved, lunch, rent}));
+  EXPECT_EQ(screen.header()->countValueLabel()->text(), "4");
+  // Across accounts the transfer is listed but not counted in the total.
+  ASSERT_TRUE(screen.headerFigures().total);
+  EXPECT_EQ(screen.headerFigures().total->minorUnits, -(1250 + 80000 + 900));
+
+  TransactionFilter nothing;
+  nothing.payeeIDs = {Uuid::random()};
+  screen.setFilter(nothing);
+  settle();
+  EXPECT_EQ(screen.state(), State::empty);
+  EXPECT_TRUE(screen.emptyList()->isVisible());
+  EXPECT_FALSE(screen.dayList()->isVisible());
+  EXPECT_EQ(screen.emptyList()->emptyState()->titleLabel()->text(), "No results");
+}
+
+TEST_F(TransactionsScreen, AnEmptyAccountsListWidensToEveryAccountFromItsBalanceHeader) {
+  const Account spare = account("Spare");
+  TransactionsView& screen = show();
+  screen.setFilter(onAccounts({spare.id}));
+  screen.setQuery("rent");
+  settle();
+  ASSERT_EQ(screen.state(), State::empty);
+  ASSERT_NE(screen.emptyList()->headerHost(), nullptr);
+  LedgerBalanceHeader* balance = screen.emptyList()->headerHost()->header();
+  ASSERT_NE(balance, nullptr);
+  ASSERT_NE(balance->showAllButton(), nullptr);
+  QTest::mouseClick(balance->showAllButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(screen.filter(), TransactionFilter{});
+  EXPECT_EQ(screen.query(), "");
+  EXPECT_EQ(LedgerAccountChoice::stored(defaults), LedgerAccountChoice::all());
+  EXPECT_EQ(screen.state(), State::full);
+  EXPECT_EQ(listedIDs().size(), 4u);
+}
+
+TEST_F(TransactionsScreen, AFailedFirstLoadIsShownAsFailedAndCanBeTriedAgain) {
+  AppEnvironment broken = s.environment;
+  broken.tags = std::make_shared<testing::FailingTags>();
+  s.store.setEnvironment(broken);
+  TransactionsView& screen = show(false);
+  settle();
+  EXPECT_EQ(screen.state(), State::failed);
+  EXPECT_EQ(screen.stateText()->text(), "The transactions could not be read.");
+  EXPECT_FALSE(screen.header()->countFigureWidget()->isVisible());
+  EXPECT_EQ(screen.stateCard()->accessibleName(), "The transactions could not be read.");
+  ASSERT_TRUE(screen.retryButton()->isVisible());
+
+  s.store.setEnvironment(s.environment);
+  QTest::mouseClick(screen.retryButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(screen.state(), State::full);
+}
+
+TEST_F(TransactionsScreen, APendingFilterAndSearchAreTakenOverOnce) {
+  navigator.setPendingFilter(onAccounts({card.id}));
+  navigator.setPendingQuery("coffee");
+  navigator.setTransactionDetail(TransactionRowItem{});
+  TransactionsView& screen = show();
+  settle();
+  EXPECT_EQ(screen.filter(), onAccounts({card.id}));
+  EXPECT_EQ(screen.query(), "coffee");
+  EXPECT_EQ(screen.adopted(), (AdoptedQuery{"coffee", ledger_screen::kFullSearchChoice}));
+  EXPECT_EQ(navigator.pendingFilter(), std::nullopt);
+  EXPECT_EQ(navigator.pendingQuery(), std::nullopt);
+  EXPECT_EQ(navigator.transactionDetail(), std::nullopt);
+  EXPECT_TRUE(screen.isOpened());
+  // One account and nothing else: remembered for the next opening.
+  EXPECT_EQ(LedgerAccountChoice::stored(defaults), LedgerAccountChoice::account(card.id));
+  EXPECT_EQ(listedIDs(), std::vector<Uuid>{lunch});
+  EXPECT_EQ(screen.header()->searchField()->edit()->text(), "coffee");
+
+  // A later hand-over is taken too; a window keeps the remembered choice,
+  // and no search text drops the one typed before.
+  TransactionFilter window = onAccounts({savings.id});
+  window.dates = DateWindow::thisMonth();
+  navigator.setPendingFilter(window);
+  settle();
+  EXPECT_EQ(screen.filter(), window);
+  EXPECT_EQ(screen.query(), "");
+  EXPECT_EQ(screen.adopted(), std::nullopt);
+  EXPECT_EQ(LedgerAccountChoice::stored(defaults), LedgerAccountChoice::account(card.id));
+  EXPECT_EQ(screen.title(), "Savings");
+  EXPECT_EQ(screen.windowTitle(), "Savings");
+}
+
+TEST_F(TransactionsScreen, OpensOnTheRememberedAccountOnceTheAppModelHasData) {
+  LedgerAccountChoice::account(savings.id).store(defaults);
+  TransactionsView& screen = show(false);
+  settle();
+  // The app model has not loaded: nothing narrowed yet.
+  EXPECT_FALSE(screen.isOpened());
+  EXPECT_EQ(screen.filter(), TransactionFilter{});
+  reload();
+  settle();
+  EXPECT_TRUE(screen.isOpened());
+  EXPECT_EQ(screen.filter(), onAccounts({savings.id}));
+  EXPECT_EQ(screen.windowTitle(), "Savings");
+  EXPECT_EQ(screen.accessibleName(), "Savings");
+
+  // Choosing every account in the header sticks through later reloads.
+  screen.setFilter(TransactionFilter{});
+  expense(card, food, 300, {2026, 3, 9});
+  reload();
+  settle();
+  EXPECT_EQ(screen.filter(), TransactionFilter{});
+  EXPECT_EQ(screen.title(), "Transactions");
+}
+
+TEST_F(TransactionsScreen, TypingASearchRunsOneTextMatchAndOneRead) {
+  TransactionsView& screen = show();
+  settle();
+  counting.filters.clear();
+  QLineEdit* field = screen.header()->searchField()->edit();
+  field->setFocus();
+  QTest::keyClicks(field, "corne", Qt::NoModifier, 20);
+  settle();
+  EXPECT_EQ(screen.query(), "corne");
+  EXPECT_EQ(counting.texts, std::vector<std::string>{"corne"});
+  EXPECT_EQ(counting.filters.size(), 1u);
+  EXPECT_EQ(listedIDs(), std::vector<Uuid>{lunch});
+  // A search is not the most recent page: its total shows.
+  EXPECT_FALSE(screen.headerFigures().isPage);
+  EXPECT_EQ(screen.headerFigures().total->minorUnits, -1250);
+}
+
+TEST_F(TransactionsScreen, ACommittedWriteReloadsTheList) {
+  show();
+  settle();
+  const std::size_t reads = counting.filters.size();
+  const LedgerTransaction later = expense(savings, food, 4200, {2026, 3, 10});
+  reload();
+  settle();
+  EXPECT_EQ(counting.filters.size(), reads + 1);
+  EXPECT_EQ(listedIDs().front(), later.id);
+  // A reload that changed no row reads nothing again.
+  reload();
+  settle();
+  EXPECT_EQ(counting.filters.size(), reads + 1);
+}
+
+TEST_F(TransactionsScreen, SelectionIsPrunedToThePreviouslyListedRows) {
+  TransactionsView& screen = show();
+  settle();
+  const Uuid unlisted = Uuid::random();
+  navigator.setSelection({lunch, books, unlisted});
+  screen.setFilter(onAccounts({card.id}));
+  // Pruned against the rows listed so far: only the unknown id goes.
+  EXPECT_EQ(navigator.selection(), (std::set<Uuid>{lunch, books}));
+  settle();
+  screen.setQuery("corner");
+  EXPECT_EQ(navigator.selection(), std::set<Uuid>{lunch});
+}
+
+TEST_F(TransactionsScreen, BeforeTheFirstLoadAChangeEmptiesTheSelection) {
+  TransactionsView& screen = show();
+  navigator.setSelection({lunch});
+  screen.setQuery("x");
+  EXPECT_TRUE(navigator.selection().empty());
+}
+
+TEST_F(TransactionsScreen, OneAccountShowsItsMovementsAndDayBalances) {
+  TransactionsView& screen = show();
+  screen.setFilter(onAccounts({savings.id}));
+  settle();
+  ASSERT_TRUE(screen.history());
+  EXPECT_EQ(screen.history()->accountID, savings.id);
+  const LedgerDayRows& content = screen.dayList()->content();
+  EXPECT_FALSE(content.showsAccounts());
+  EXPECT_TRUE(content.hasDayBalance());
+  ASSERT_EQ(content.rows().size(), 2u);
+  // The transfer is drawn with what it brought onto savings.
+  EXPECT_EQ(content.rows()[1].id, moved);
+  EXPECT_EQ(content.shownRow(1).amount.minorUnits, 20000);
+  EXPECT_EQ(screen.headerFigures().total->minorUnits, 20000 - 900);
+  EXPECT_EQ(content.dayBalance(0)->minorUnits, 20000 - 900);
+
+  // An order by amount, or any other clause, takes the day balances away.
+  screen.setSort(LedgerSort::amountDescending);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(screen.dayList()->content().hasDayBalance());
+  screen.setSort(LedgerSort::dateDescending);
+  TransactionFilter narrower = onAccounts({savings.id});
+  narrower.categoryIDs = {food.id};
+  screen.setFilter(narrower);
+  settle();
+  EXPECT_EQ(screen.history(), std::nullopt);
+  EXPECT_FALSE(screen.dayList()->content().hasDayBalance());
+}
+
+TEST_F(TransactionsScreen, KeyboardReachesSearchListAndDeletion) {
+  TransactionsView& screen = show();
+  settle();
+  const std::vector<QWidget*> order = screen.focusOrder();
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order.back(), screen.dayList()->view());
+  // Tab goes on from the header's last control to the list.
+  QWidget* last = order[order.size() - 2];
+  last->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(last->hasFocus());
+  QTest::keyClick(last, Qt::Key_Tab);
+  EXPECT_TRUE(screen.dayList()->view()->hasFocus());
+
+  screen.dayList()->view()->setFocus();
+  QTest::keyClick(screen.dayList()->view(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(screen.header()->searchField()->isFocused());
+
+  navigator.setSelection({lunch, rent});
+  screen.dayList()->view()->setFocus();
+  QTest::keyClick(screen.dayList()->view(), Qt::Key_Delete);
+  ASSERT_TRUE(screen.deleting());
+  EXPECT_EQ(screen.deleting()->ids, (std::vector<Uuid>{lunch, rent}));
+  ASSERT_TRUE(screen.confirmation()->alert());
+  EXPECT_EQ(screen.confirmation()->alert()->title(), "Delete the selected transactions?");
+  QTest::mouseClick(screen.confirmation()->alert()->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(testing::spinUntil([this] { return navigator.selection().empty(); }));
+  reload();
+  settle();
+  EXPECT_EQ(listedIDs(), (std::vector<Uuid>{books, moved}));
+}
+
+TEST_F(TransactionsScreen, RowMenusAndTheSelectionBarActOnTheListedRows) {
+  TransactionsView& screen = show();
+  settle();
+  const auto menu = screen.dayList()->menuFor({lunch});
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_FALSE(menu->empty());
+
+  EXPECT_FALSE(screen.selectionBar()->isVisible());
+  const Uuid unlisted = Uuid::random();
+  navigator.setSelection({rent, lunch, unlisted});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(screen.selectionBar()->isVisible());
+  EXPECT_TRUE(screen.isSelectionChromeLanded());
+  EXPECT_EQ(screen.focusOrder().back(), screen.selectionBar()->doneButton());
+
+  // Delete takes the listed selection in list order.
+  screen.selectionBar()->remove();
+  ASSERT_TRUE(screen.deleting());
+  EXPECT_EQ(screen.deleting()->ids, (std::vector<Uuid>{lunch, rent}));
+  EXPECT_TRUE(screen.deleting()->fromSelection);
+  QTest::mouseClick(screen.confirmation()->alert()->cancelButton(), Qt::LeftButton);
+
+  screen.selectionBar()->done();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(navigator.selection().empty());
+  EXPECT_FALSE(screen.selectionBar()->isVisible());
+  EXPECT_FALSE(screen.isSelectionChromeLanded());
+}
+
+TEST_F(TransactionsScreen, TheFilterButtonOpensTheFilterSheetOverTheScreensFilter) {
+  TransactionsView& screen = show();
+  settle();
+  QTest::mouseClick(screen.header()->filterButton(), Qt::LeftButton);
+  ASSERT_NE(screen.sheet(), nullptr);
+  EXPECT_TRUE(screen.isShowingFilters());
+  auto* sheet = qobject_cast<LedgerFilterView*>(screen.sheet()->content());
+  ASSERT_NE(sheet, nullptr);
+  // The sheet writes the screen's filter as it goes.
+  ASSERT_FALSE(sheet->accountRows().empty());
+  QTest::mouseClick(sheet->accountRows().front(), Qt::LeftButton);
+  EXPECT_EQ(screen.filter().accountIDs.size(), 1u);
+  QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+  ASSERT_TRUE(testing::spinUntil([&screen] { return screen.sheet() == nullptr; }));
+  EXPECT_FALSE(screen.isShowingFilters());
+}
+
+TEST_F(TransactionsScreen, APickedPartnerOpensTheJoinSheetAndNoPickOpensNothing) {
+  TransactionsView& screen = show();
+  settle();
+  screen.pickPartner(JoinAnchor{lunch});
+  auto* picker = qobject_cast<MergePartnerPicker*>(screen.sheet()->content());
+  ASSERT_NE(picker, nullptr);
+  screen.sheet()->reject();
+  ASSERT_TRUE(testing::spinUntil([&screen] { return !screen.joinAnchor(); }));
+  EXPECT_EQ(screen.sheet(), nullptr);
+  EXPECT_FALSE(screen.joining());
+
+  screen.pickPartner(JoinAnchor{lunch});
+  picker = qobject_cast<MergePartnerPicker*>(screen.sheet()->content());
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(testing::spinUntil([picker] { return !picker->candidates().empty(); }));
+  picker->pick(rent);
+  ASSERT_TRUE(testing::spinUntil([&screen] { return screen.joining().has_value(); }));
+  EXPECT_EQ(screen.joining()->ids, (std::vector<Uuid>{lunch, rent}));
+  ASSERT_NE(screen.sheet(), nullptr);
+  EXPECT_NE(qobject_cast<MergeTransactionsView*>(screen.sheet()->content()), nullptr);
+  screen.sheet()->reject();
+  ASSERT_TRUE(testing::spinUntil([&screen] { return !screen.joining(); }));
+}
+
+TEST_F(TransactionsScreen, OpeningARowSetsTheNavigatorsDetail) {
+  TransactionsView& screen = show();
+  settle();
+  navigator.setSelection({books});
+  screen.dayList()->openFor({books});
+  ASSERT_TRUE(navigator.transactionDetail());
+  EXPECT_EQ(navigator.transactionDetail()->id, books);
+}
+
+TEST_F(TransactionsScreen, ThePlaceRegistryBuildsTheScreen) {
+  PlacePages pages;
+  addLedgerPlace(pages);
+  std::unique_ptr<QWidget> page(
+      pages.content(Destination::transactions, PageObjects{&s.store, &navigator, nullptr}));
+  EXPECT_NE(dynamic_cast<TransactionsView*>(page.get()), nullptr);
+  EXPECT_EQ(pages.content(Destination::transactions, PageObjects{}), nullptr);
+}
+
+}  // namespace
+}  // namespace transactions_view_test
+}  // namespace coffer
