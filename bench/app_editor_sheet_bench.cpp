@@ -15,7 +15,6 @@
 //                                              the pickers get their recently
 //                                              used entries that late)
 #include <benchmark/benchmark.h>
-#include <unicode/locid.h>
 
 #include <QApplication>
 #include <QPointer>
@@ -33,6 +32,7 @@
 #include "app/shell/root_sheets.h"
 #include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/support/app_language.h"
 
 namespace {
@@ -155,15 +155,4 @@ BENCHMARK(BM_SheetStartUpLoads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  coffer::kit::installKit();
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(icu::Locale("en_US"), status);
-  coffer::publishLanguage(coffer::AppLanguage::english);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return coffer::bench::runScreenBenchmarks(argc, argv); }
