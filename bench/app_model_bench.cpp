@@ -75,7 +75,7 @@ void BM_FullReloadWarm(benchmark::State& state) {
 BENCHMARK(BM_FullReloadWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One loader of the reload at a time: 0 reference data, 1 accounts and
-// balances, 2 rows, 3 alerts.
+// balances, 2 rows, 3 alerts, 4 the most used categories.
 void BM_ReloadParts(benchmark::State& state) {
   auto& ledger = bench::sharedLedger();
   bench::useProgramPageCache(ledger);
@@ -88,11 +88,13 @@ void BM_ReloadParts(benchmark::State& state) {
     if (part == 1) await(store->loadAccounts(environment));
     if (part == 2) await(store->loadRows(environment));
     if (part == 3) await(store->loadAlerts(environment));
+    if (part == 4) await(store->loadMostUsedCategories(environment));
   }
 }
-BENCHMARK(BM_ReloadParts)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReloadParts)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The thirteen reads of the reference data, one at a time, in call order.
+// The reads of the reference data and the most used categories, one at a
+// time, in call order.
 void BM_ReferenceReads(benchmark::State& state) {
   auto& ledger = bench::sharedLedger();
   bench::useProgramPageCache(ledger);

@@ -263,6 +263,10 @@ class CofferStore : public QObject {
   QFuture<void> loadAccounts(AppEnvironment environment);
   QFuture<void> loadRows(AppEnvironment environment);
   QFuture<void> loadAlerts(AppEnvironment environment);
+  // The categories used most, last in a reload: grouping every categorised
+  // entry takes most of a reload on a long ledger, and only the pickers'
+  // suggestions wait for it.
+  QFuture<void> loadMostUsedCategories(AppEnvironment environment);
 
   // Reads that screens start. None without an environment, on failure and
   // when cancelled.

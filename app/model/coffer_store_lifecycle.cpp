@@ -214,9 +214,12 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
       .unwrap()
       .then(this, step([this](const AppEnvironment& e) { return loadAlerts(e); }))
       .unwrap()
-      .then(this, [this, environment, sequence] {
-        if (!isSuperseded(environment, sequence)) advanceRevision();
-      });
+      .then(this,
+            [this, environment, sequence] {
+              if (!isSuperseded(environment, sequence)) advanceRevision();
+            })
+      .then(this, step([this](const AppEnvironment& e) { return loadMostUsedCategories(e); }))
+      .unwrap();
 }
 
 void CofferStore::startObserving(AppEnvironment environment) {

@@ -39,7 +39,6 @@ struct ReferenceReads {
   std::optional<std::vector<ScheduledTransaction>> schedules;
   std::optional<std::vector<FXRate>> rates;
   std::optional<std::unordered_map<Uuid, CategoryTarget>> targets;
-  std::optional<std::vector<Uuid>> mostUsed;
   std::optional<std::vector<AccountTypeDefinition>> accountTypes;
   std::optional<AccountTypeCatalog> catalog;
   std::optional<std::vector<CustomCurrency>> customCurrencies;
@@ -58,7 +57,6 @@ ReferenceReads readReference(AppEnvironment& env) {
     r.schedules = env.schedules->schedules();
     r.rates = env.fx->allRates();
     r.targets = env.categoryTargets->allTargets();
-    r.mostUsed = env.usage.frequentCategories(std::nullopt, 500);
     r.accountTypes = env.accountTypes->types(false);
     r.catalog = env.accountTypes->catalog();
     r.customCurrencies = env.currencies->customCurrencies();
@@ -116,6 +114,20 @@ std::unordered_set<Uuid> idsOf(const std::vector<LedgerTransaction>& transaction
 
 }  // namespace
 
+QFuture<void> CofferStore::loadMostUsedCategories(AppEnvironment environment) {
+  return inBackground(*this,
+                      [environment]() mutable {
+                        return environment.usage.frequentCategories(std::nullopt, 500);
+                      })
+      .then(this, [this](store_internal::Attempt<std::vector<Uuid>> outcome) {
+        if (!outcome.value) {
+          logStoreFailure("most used categories read failed");
+          return;
+        }
+        setMostUsedCategoryIDs(std::move(*outcome.value));
+      });
+}
+
 QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment) {
   return inBackground(*this, [environment]() mutable { return readReference(environment); })
       .then(this,
@@ -128,7 +140,6 @@ QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment) {
               if (r.schedules) setSchedules(std::move(*r.schedules));
               if (r.rates) setRates(std::move(*r.rates));
               if (r.targets) setCategoryTargets(std::move(*r.targets));
-              if (r.mostUsed) setMostUsedCategoryIDs(std::move(*r.mostUsed));
               if (r.accountTypes) setAccountTypes(std::move(*r.accountTypes));
               if (r.catalog) setAccountTypeCatalog(std::move(*r.catalog));
               if (r.failed) {
