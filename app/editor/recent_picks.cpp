@@ -21,8 +21,10 @@ QFuture<RecentPicks> loadRecentPicks(CofferStore& store) {
   AppEnvironment environment = *store.environment();
   return QtConcurrent::run(&store.pool(), [environment]() mutable {
     try {
-      RecentlyUsed used = environment.usage.recentlyUsed(std::nullopt, RecentPicks::kLimit);
-      return RecentPicks{std::move(used.accounts), std::move(used.payees)};
+      // Only the accounts and payees: the recent categories would group every
+      // categorised entry for nothing.
+      return RecentPicks{environment.usage.recentAccounts(RecentPicks::kLimit),
+                         environment.usage.recentPayees(RecentPicks::kLimit)};
     } catch (const std::exception& error) {
       SystemLog::write(SystemLog::Level::error, kRecentPicksLog,
                        "recent picks read failed: " + errorTypeName(error));
