@@ -37,6 +37,8 @@ LedgerSelectionBar::LedgerSelectionBar(LedgerActions actions, kit::Density densi
       presenter_(&kit::execMenuPresenter()) {
   setAccessibleName(uiText("Selection"));
   count_->setTextFormat(Qt::PlainText);
+  // The count is never cut: the items give up their titles first.
+  count_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   count_->setDensity(density_);
   delete_->setDestructive(true);
   row_->setSpacing(kSpacing);
@@ -176,7 +178,7 @@ QSize LedgerSelectionBar::sizeHint() const {
 
 QSize LedgerSelectionBar::minimumSizeHint() const {
   const QMargins margins = row_->contentsMargins();
-  int width = margins.left() + margins.right() + count_->minimumSizeHint().width() + kSpacing;
+  int width = margins.left() + margins.right() + count_->sizeHint().width() + kSpacing;
   for (LedgerBarButton* item : items()) {
     if (!item->isHidden())
       width += kSpacing + (item == done_ ? item->titleWidth() : item->iconWidth());

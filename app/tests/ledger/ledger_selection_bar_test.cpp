@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/kit_label.h"
+#include "app/kit/symbol_catalog.h"
 #include "app/ledger/bulk_category_control.h"
 #include "app/ledger/ledger_bar_button.h"
 #include "app/tests/ledger/ledger_actions_fixture.h"
@@ -177,11 +178,16 @@ TEST_F(SelectionBar, ShortOfRoomTheItemsShowOnlyTheirSymbols) {
   for (LedgerBarButton* item : bar->items()) {
     SCOPED_TRACE(item->accessibleName().toStdString());
     EXPECT_EQ(item->isIconOnly(), item != bar->doneButton());
+    if (item != bar->doneButton()) {
+      EXPECT_TRUE(kit::SymbolCatalog::resolves(item->symbol()));
+    }
     if (item->isIconOnly()) {
       EXPECT_EQ(item->toolTip(), item->accessibleName());
     }
   }
   EXPECT_LE(bar->width(), screen.width());
+  // The count keeps its whole text.
+  EXPECT_GE(bar->countLabel()->width(), bar->countLabel()->sizeHint().width());
   EXPECT_TRUE(bar->deleteButton()->isDestructive());
 }
 

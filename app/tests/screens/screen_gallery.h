@@ -125,5 +125,8 @@ std::vector<GalleryPage> panelFramePages();
 // The transaction editor's sections: the split part rows, paid from one
 // account and from several, and a transfer's two accounts.
 std::vector<GalleryPage> editorPages();
+// The ledger's actions: the row menu, the menu of several rows, the
+// selection bar in each density and short of room, the category notice.
+std::vector<GalleryPage> ledgerActionsPages();
 
 }  // namespace coffer::gallery
