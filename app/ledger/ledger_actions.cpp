@@ -12,7 +12,11 @@ namespace coffer {
 
 std::vector<Uuid> LedgerActions::listedIDs(const std::set<Uuid>& ids) const {
   std::vector<Uuid> listed;
-  for (const TransactionRowItem& row : listedRows(ids)) listed.push_back(row.id);
+  if (ids.empty() || !orderedRows) return listed;
+  std::set<Uuid> taken;
+  for (const TransactionRowItem& row : orderedRows()) {
+    if (ids.contains(row.id) && taken.insert(row.id).second) listed.push_back(row.id);
+  }
   return listed;
 }
 
@@ -20,10 +24,15 @@ std::vector<TransactionRowItem> LedgerActions::listedRows(const std::set<Uuid>& 
   std::vector<TransactionRowItem> listed;
   if (ids.empty() || !orderedRows) return listed;
   std::set<Uuid> taken;
-  for (TransactionRowItem& row : orderedRows()) {
-    if (ids.contains(row.id) && taken.insert(row.id).second) listed.push_back(std::move(row));
+  for (const TransactionRowItem& row : orderedRows()) {
+    if (ids.contains(row.id) && taken.insert(row.id).second) listed.push_back(row);
   }
   return listed;
+}
+
+BulkCategoryPlan LedgerActions::bulkPlan(const std::set<Uuid>& ids) const {
+  if (!orderedRows) return {};
+  return BulkCategoryPlan::of(orderedRows(), store->categories(), &ids);
 }
 
 void LedgerActions::toggleSelection(const TransactionRowItem& row) const {

@@ -89,7 +89,7 @@ TEST_F(SelectionBar, ItIsThereWhileTheSelectionHoldsSomethingAndCountsAllOfIt) {
   navigator.setSelection({small.id, large.id, hidden.id});
   EXPECT_EQ(bar->countLabel()->text(), QStringLiteral("3 selected"));
   EXPECT_EQ(names(), (std::vector<std::string>{"Join", "Category", "Status", "Delete", "Done"}));
-  EXPECT_EQ(bar->categoryControl()->rows().size(), 2u);
+  EXPECT_EQ(bar->categoryControl()->plan().rows.size(), 2u);
 
   QTest::mouseClick(bar->doneButton(), Qt::LeftButton);
   EXPECT_TRUE(navigator.selection().empty());

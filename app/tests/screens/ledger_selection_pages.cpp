@@ -153,7 +153,9 @@ class ActionsScene : public QWidget {
     LedgerActions actions;
     actions.store = &model.store;
     actions.navigator = &model.navigator;
-    actions.orderedRows = [&model] { return model.store.allRows(); };
+    actions.orderedRows = [&model]() -> const std::vector<TransactionRowItem>& {
+      return model.store.allRows();
+    };
     actions.sheetParent = this;
     const auto density =
         page == ActionsPage::barComfortable ? kit::Density::comfortable : kit::Density::compact;
@@ -185,8 +187,9 @@ class ActionsScene : public QWidget {
         model.navigator.setSelection({ids[0], ids[2], ids[3]});
         // The change itself: the split and the transfer stay as they were.
         settledActions(applyBulkCategory(
-            model.store, actions.listedRows(model.navigator.selection()), CategoryKind::expense,
-            model.fun, [&model] { model.navigator.clearSelection(); }));
+            model.store,
+            actions.bulkPlan(model.navigator.selection()).targets(CategoryKind::expense), model.fun,
+            [&model] { model.navigator.clearSelection(); }));
         settledActions(model.store.reload());
         list_->setRows(model.store.allRows(), true);
         scrim_ = new GalleryScrim(this);
