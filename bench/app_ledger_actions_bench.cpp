@@ -99,7 +99,7 @@ LedgerActions actionsOver(Navigator& navigator) {
   LedgerActions actions;
   actions.store = &sharedStore();
   actions.navigator = &navigator;
-  actions.orderedRows = []() -> const std::vector<TransactionRowItem>& { return listed(); };
+  actions.orderedRows = [] { return &listed(); };
   return actions;
 }
 

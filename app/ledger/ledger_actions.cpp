@@ -10,11 +10,17 @@
 
 namespace coffer {
 
+const std::vector<TransactionRowItem>& LedgerActions::listed() const {
+  static const std::vector<TransactionRowItem> none;
+  const std::vector<TransactionRowItem>* rows = orderedRows ? orderedRows() : nullptr;
+  return rows != nullptr ? *rows : none;
+}
+
 std::vector<Uuid> LedgerActions::listedIDs(const std::set<Uuid>& ids) const {
   std::vector<Uuid> listed;
-  if (ids.empty() || !orderedRows) return listed;
+  if (ids.empty()) return listed;
   std::set<Uuid> taken;
-  for (const TransactionRowItem& row : orderedRows()) {
+  for (const TransactionRowItem& row : this->listed()) {
     if (ids.contains(row.id) && taken.insert(row.id).second) listed.push_back(row.id);
   }
   return listed;
@@ -22,17 +28,16 @@ std::vector<Uuid> LedgerActions::listedIDs(const std::set<Uuid>& ids) const {
 
 std::vector<TransactionRowItem> LedgerActions::listedRows(const std::set<Uuid>& ids) const {
   std::vector<TransactionRowItem> listed;
-  if (ids.empty() || !orderedRows) return listed;
+  if (ids.empty()) return listed;
   std::set<Uuid> taken;
-  for (const TransactionRowItem& row : orderedRows()) {
+  for (const TransactionRowItem& row : this->listed()) {
     if (ids.contains(row.id) && taken.insert(row.id).second) listed.push_back(row);
   }
   return listed;
 }
 
 BulkCategoryPlan LedgerActions::bulkPlan(const std::set<Uuid>& ids) const {
-  if (!orderedRows) return {};
-  return BulkCategoryPlan::of(orderedRows(), store->categories(), &ids);
+  return BulkCategoryPlan::of(listed(), store->categories(), &ids);
 }
 
 void LedgerActions::toggleSelection(const TransactionRowItem& row) const {

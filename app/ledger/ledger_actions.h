@@ -5,7 +5,7 @@
 // confirmation's request). The screen wires it once:
 //
 //   LedgerActions actions{&store, &navigator,
-//                         [this]() -> const auto& { return orderedRows_; },
+//                         [this] { return &orderedRows(); },
 //                         [this](JoinAnchor a) { joinAnchor = a; showPicker(); },
 //                         [this](JoinRequest r) { joining = r; showJoin(); },
 //                         [this](DeleteRequest r) { deleting = r; confirmation->refresh(); },
@@ -58,9 +58,13 @@ struct JoinAnchor {
 struct LedgerActions {
   CofferStore* store = nullptr;
   Navigator* navigator = nullptr;
-  // The screen's loaded rows in its current order (none loaded: empty),
-  // kept by the screen at least until the next call.
-  std::function<const std::vector<TransactionRowItem>&()> orderedRows;
+  // The screen's loaded rows in its current order (none loaded: empty or
+  // null), kept by the screen at least until the next call. A pointer, so a
+  // callable that gives a copy does not compile (a reference would dangle).
+  std::function<const std::vector<TransactionRowItem>*()> orderedRows;
+
+  // The rows `orderedRows` gives; empty without any.
+  const std::vector<TransactionRowItem>& listed() const;
   std::function<void(JoinAnchor)> pickPartner;
   std::function<void(JoinRequest)> join;
   std::function<void(DeleteRequest)> confirmDelete;

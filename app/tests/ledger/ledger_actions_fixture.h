@@ -38,12 +38,12 @@ class LedgerActionsTest : public LedgerScreenTest {
     LedgerActions made;
     made.store = &s.store;
     made.navigator = &navigator;
-    made.orderedRows = [this]() -> const std::vector<TransactionRowItem>& {
+    made.orderedRows = [this] {
       std::vector<TransactionRowItem> listed;
       for (const TransactionRowItem& r : s.store.allRows())
         if (!unlisted.contains(r.id)) listed.push_back(r);
       listedNow = ordered(sort, std::move(listed));
-      return listedNow;
+      return &listedNow;
     };
     made.pickPartner = [this](JoinAnchor anchor) { anchors.push_back(anchor); };
     made.join = [this](JoinRequest request) { joins.push_back(request); };

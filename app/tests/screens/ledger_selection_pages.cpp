@@ -153,9 +153,7 @@ class ActionsScene : public QWidget {
     LedgerActions actions;
     actions.store = &model.store;
     actions.navigator = &model.navigator;
-    actions.orderedRows = [&model]() -> const std::vector<TransactionRowItem>& {
-      return model.store.allRows();
-    };
+    actions.orderedRows = [&model] { return &model.store.allRows(); };
     actions.sheetParent = this;
     const auto density =
         page == ActionsPage::barComfortable ? kit::Density::comfortable : kit::Density::compact;
