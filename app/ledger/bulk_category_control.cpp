@@ -2,6 +2,8 @@
 
 #include <QMenu>
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "app/categories/category_browser.h"
 #include "app/kit/sheet_host.h"
@@ -23,27 +25,46 @@ std::optional<CategoryKind> bulkCategoryKind(const TransactionRowItem& row,
   return row.amount.minorUnits >= 0 ? CategoryKind::income : CategoryKind::expense;
 }
 
-std::vector<CategoryKind> bulkKindsOffered(const std::vector<TransactionRowItem>& rows,
-                                           const std::vector<Category>& categories) {
-  std::vector<bool> has(categoryKindAllCases.size(), false);
-  for (const TransactionRowItem& row : rows) {
-    if (const auto kind = bulkCategoryKind(row, categories))
-      has[static_cast<std::size_t>(*kind)] = true;
+namespace {
+
+std::optional<CategoryKind> kindOf(const TransactionRowItem& row,
+                                   const std::unordered_map<Uuid, CategoryKind>& kinds) {
+  if (row.isTransfer) return std::nullopt;
+  for (const Uuid& id : row.categoryIDs) {
+    if (const auto found = kinds.find(id); found != kinds.end()) return found->second;
   }
-  std::vector<CategoryKind> offered;
-  for (CategoryKind kind : categoryKindAllCases) {
-    if (has[static_cast<std::size_t>(kind)]) offered.push_back(kind);
-  }
-  return offered;
+  return row.amount.minorUnits >= 0 ? CategoryKind::income : CategoryKind::expense;
 }
 
-std::vector<Uuid> bulkCategoryTargets(const std::vector<TransactionRowItem>& rows,
-                                      CategoryKind kind, const std::vector<Category>& categories) {
-  std::vector<Uuid> targets;
+}  // namespace
+
+BulkCategoryPlan BulkCategoryPlan::of(const std::vector<TransactionRowItem>& rows,
+                                      const std::vector<Category>& categories,
+                                      const std::set<Uuid>* only) {
+  std::unordered_map<Uuid, CategoryKind> known;
+  known.reserve(categories.size());
+  // The first category of an id counts, as a search in order would find it.
+  for (const Category& category : categories) known.emplace(category.id, category.kind);
+  BulkCategoryPlan plan;
+  std::vector<bool> has(categoryKindAllCases.size(), false);
   for (const TransactionRowItem& row : rows) {
-    if (row.isTransfer || bulkCategoryKind(row, categories) == kind) targets.push_back(row.id);
+    if (only != nullptr && !only->contains(row.id)) continue;
+    const std::optional<CategoryKind> kind = kindOf(row, known);
+    if (kind) has[static_cast<std::size_t>(*kind)] = true;
+    plan.rows.push_back({row.id, kind});
   }
-  return targets;
+  for (CategoryKind kind : categoryKindAllCases) {
+    if (has[static_cast<std::size_t>(kind)]) plan.kinds.push_back(kind);
+  }
+  return plan;
+}
+
+std::vector<Uuid> BulkCategoryPlan::targets(CategoryKind kind) const {
+  std::vector<Uuid> ids;
+  for (const Row& row : rows) {
+    if (!row.kind || *row.kind == kind) ids.push_back(row.id);
+  }
+  return ids;
 }
 
 CategoryTree bulkCategoryTree(const std::vector<Category>& categories, CategoryKind kind) {
@@ -61,10 +82,10 @@ std::string bulkCategoryNotice(std::int64_t unchanged) {
       {{"count", unchanged}});
 }
 
-QFuture<void> applyBulkCategory(CofferStore& store, const std::vector<TransactionRowItem>& rows,
-                                CategoryKind kind, Uuid categoryID, std::function<void()> onDone) {
+QFuture<void> applyBulkCategory(CofferStore& store, std::vector<Uuid> targets, Uuid categoryID,
+                                std::function<void()> onDone) {
   const QPointer<CofferStore> model(&store);
-  return store.setCategory(bulkCategoryTargets(rows, kind, store.categories()), categoryID)
+  return store.setCategory(std::move(targets), categoryID)
       .then(&store, [model, onDone = std::move(onDone)](CofferStore::CategoryChange change) {
         // A failure's sentence is already stored; the count would hide it.
         if (model && change.unchanged > 0 && !change.failed)
@@ -73,14 +94,14 @@ QFuture<void> applyBulkCategory(CofferStore& store, const std::vector<Transactio
       });
 }
 
-kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, std::vector<TransactionRowItem> rows,
+kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, const BulkCategoryPlan& plan,
                                         CategoryKind kind, std::function<void()> onDone,
                                         QWidget* over) {
   const QPointer<CofferStore> model(&store);
-  auto picked = [model, rows = std::move(rows), kind,
+  auto picked = [model, targets = plan.targets(kind),
                  onDone = std::move(onDone)](std::optional<Uuid> id) {
     if (!id || !model) return;
-    applyBulkCategory(*model, rows, kind, *id, onDone);
+    applyBulkCategory(*model, targets, *id, onDone);
   };
   auto* browser = new CategoryBrowser(bulkCategoryTree(store.categories(), kind),
                                       CategoryBrowser::One{kit::Binding<std::optional<Uuid>>{
@@ -89,37 +110,37 @@ kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, std::vector<Transact
   return presentCategoryBrowser(browser, over);
 }
 
-std::vector<kit::MenuEntry> bulkCategoryEntries(CofferStore& store,
-                                                std::vector<TransactionRowItem> rows,
+std::vector<kit::MenuEntry> bulkCategoryEntries(CofferStore& store, BulkCategoryPlan plan,
                                                 std::function<void()> onDone, QWidget* over) {
-  const std::vector<CategoryKind> kinds = bulkKindsOffered(rows, store.categories());
+  const auto shared = std::make_shared<const BulkCategoryPlan>(std::move(plan));
   const QPointer<QWidget> parent(over);
-  auto opener = [&store, rows, onDone, parent](CategoryKind kind) {
-    return [&store, rows, onDone, parent, kind] {
-      openBulkCategoryBrowser(store, rows, kind, onDone, parent);
+  auto opener = [&store, shared, onDone, parent](CategoryKind kind) {
+    return [&store, shared, onDone, parent, kind] {
+      openBulkCategoryBrowser(store, *shared, kind, onDone, parent);
     };
   };
-  if (kinds.size() < 2) {
-    return {kit::MenuCommand{uiText("Category"), "folder",
-                             opener(kinds.empty() ? CategoryKind::expense : kinds.front())}};
+  if (shared->kinds.size() < 2) {
+    return {kit::MenuCommand{uiText("Category"), "folder", opener(shared->firstKind())}};
   }
   return {kit::MenuCommand{uiText("Expense category…"), "", opener(CategoryKind::expense)},
           kit::MenuCommand{uiText("Income category…"), "", opener(CategoryKind::income)}};
 }
 
-BulkCategoryControl::BulkCategoryControl(CofferStore& store, std::vector<TransactionRowItem> rows,
+BulkCategoryControl::BulkCategoryControl(CofferStore& store, BulkCategoryPlan plan,
                                          std::function<void()> onDone, QWidget* parent)
     : LedgerBarButton("folder", uiText("Category"), parent),
       store_(store),
-      rows_(std::move(rows)),
+      plan_(std::move(plan)),
       onDone_(std::move(onDone)),
       presenter_(&kit::execMenuPresenter()) {
   connect(this, &QAbstractButton::clicked, this, &BulkCategoryControl::press);
 }
 
-std::vector<CategoryKind> BulkCategoryControl::kinds() const {
-  return bulkKindsOffered(rows_, store_.categories());
-}
+BulkCategoryControl::BulkCategoryControl(CofferStore& store,
+                                         const std::vector<TransactionRowItem>& rows,
+                                         std::function<void()> onDone, QWidget* parent)
+    : BulkCategoryControl(store, BulkCategoryPlan::of(rows, store.categories()), std::move(onDone),
+                          parent) {}
 
 std::vector<kit::MenuEntry> BulkCategoryControl::menuEntries() {
   const QPointer<BulkCategoryControl> self(this);
@@ -133,9 +154,8 @@ std::vector<kit::MenuEntry> BulkCategoryControl::menuEntries() {
 }
 
 void BulkCategoryControl::press() {
-  const std::vector<CategoryKind> offered = kinds();
-  if (offered.size() < 2) {
-    browse(offered.empty() ? CategoryKind::expense : offered.front());
+  if (!opensMenu()) {
+    browse(plan_.firstKind());
     return;
   }
   kit::BuiltMenu built = kit::buildMenu(menuEntries());
@@ -146,7 +166,7 @@ void BulkCategoryControl::press() {
 void BulkCategoryControl::browse(CategoryKind kind) {
   if (sheet_) return;
   browsingKind_ = kind;
-  sheet_ = openBulkCategoryBrowser(store_, rows_, kind, onDone_, this);
+  sheet_ = openBulkCategoryBrowser(store_, plan_, kind, onDone_, this);
   // Closed in any way, it no longer counts, though it is deleted later.
   connect(sheet_, &QDialog::finished, this, [this] { sheet_.clear(); });
 }

@@ -4,10 +4,11 @@
 // app model and, when splits or transfers were left as they were, says how
 // many. It writes nothing itself.
 //
-// Placed with the selected rows, the app model and what to do once the
-// change has ended (the transactions screen passes the navigator's
-// clearSelection):
-//   new BulkCategoryControl(store, listedRows, [&navigator] { navigator.clearSelection(); }, bar);
+// Placed with what the selected rows would take (their plan), the app model
+// and what to do once the change has ended (the transactions screen passes
+// the navigator's clearSelection):
+//   new BulkCategoryControl(store, BulkCategoryPlan::of(listedRows, store.categories()),
+//                           [&navigator] { navigator.clearSelection(); }, bar);
 // In a context menu the same control is `bulkCategoryEntries`, which opens
 // the browser over the given widget's window.
 #pragma once
@@ -15,7 +16,9 @@
 #include <QPointer>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/kit/popup_menu.h"
@@ -37,13 +40,31 @@ class SheetHost;
 // more and expense below zero.
 std::optional<CategoryKind> bulkCategoryKind(const TransactionRowItem& row,
                                              const std::vector<Category>& categories);
-// Expense, income, valuation: each one some row has.
-std::vector<CategoryKind> bulkKindsOffered(const std::vector<TransactionRowItem>& rows,
-                                           const std::vector<Category>& categories);
-// In row order: the rows of `kind`, and every transfer (the app model counts
-// those as unchanged). Rows of another kind are left out.
-std::vector<Uuid> bulkCategoryTargets(const std::vector<TransactionRowItem>& rows,
-                                      CategoryKind kind, const std::vector<Category>& categories);
+
+// The selected rows as the change sees them, worked out once: each row's id
+// and kind in row order, and the kinds offered.
+struct BulkCategoryPlan {
+  struct Row {
+    Uuid id;
+    std::optional<CategoryKind> kind;  // none: a transfer
+    friend bool operator==(const Row&, const Row&) = default;
+  };
+  std::vector<Row> rows;
+  // Expense, income, valuation: each one some row has.
+  std::vector<CategoryKind> kinds;
+
+  // `rows` in their order; with `only`, just the rows whose id it holds.
+  static BulkCategoryPlan of(const std::vector<TransactionRowItem>& rows,
+                             const std::vector<Category>& categories,
+                             const std::set<Uuid>* only = nullptr);
+  // In row order: the rows of `kind`, and every transfer (the app model
+  // counts those as unchanged). Rows of another kind are left out.
+  std::vector<Uuid> targets(CategoryKind kind) const;
+  // The kind a single browser opens for: the one offered, expense when none is.
+  CategoryKind firstKind() const { return kinds.empty() ? CategoryKind::expense : kinds.front(); }
+  friend bool operator==(const BulkCategoryPlan&, const BulkCategoryPlan&) = default;
+};
+
 // The browser's tree: the categories of `kind` that are not archived, in the
 // app model's order.
 CategoryTree bulkCategoryTree(const std::vector<Category>& categories, CategoryKind kind);
@@ -51,22 +72,21 @@ CategoryTree bulkCategoryTree(const std::vector<Category>& categories, CategoryK
 // part." in the interface language.
 std::string bulkCategoryNotice(std::int64_t unchanged);
 
-// Sends the rows of `kind` (and the transfers) to the app model with the
-// category. Once it has ended: the notice when rows were left unchanged,
-// unless the run stopped at a failure, whose sentence is kept; then
-// `onDone`, in every case.
-QFuture<void> applyBulkCategory(CofferStore& store, const std::vector<TransactionRowItem>& rows,
-                                CategoryKind kind, Uuid categoryID, std::function<void()> onDone);
+// Sends the transactions to the app model with the category. Once it has
+// ended: the notice when some were left unchanged, unless the run stopped
+// at a failure, whose sentence is kept; then `onDone`, in every case.
+QFuture<void> applyBulkCategory(CofferStore& store, std::vector<Uuid> targets, Uuid categoryID,
+                                std::function<void()> onDone);
 
-// The browser of `kind` in a sheet over `over`'s window; a pick applies.
-kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, std::vector<TransactionRowItem> rows,
+// The browser of `kind` in a sheet over `over`'s window; a pick applies to
+// the plan's targets of that kind.
+kit::SheetHost* openBulkCategoryBrowser(CofferStore& store, const BulkCategoryPlan& plan,
                                         CategoryKind kind, std::function<void()> onDone,
                                         QWidget* over);
 
 // The control as context-menu items: "Category" with fewer than two kinds,
 // else "Expense category…" and "Income category…".
-std::vector<kit::MenuEntry> bulkCategoryEntries(CofferStore& store,
-                                                std::vector<TransactionRowItem> rows,
+std::vector<kit::MenuEntry> bulkCategoryEntries(CofferStore& store, BulkCategoryPlan plan,
                                                 std::function<void()> onDone, QWidget* over);
 
 // The face: "Category" (symbol "folder"); with fewer than two kinds a press
@@ -76,12 +96,14 @@ class BulkCategoryControl : public LedgerBarButton {
   Q_OBJECT
 
  public:
-  BulkCategoryControl(CofferStore& store, std::vector<TransactionRowItem> rows,
+  BulkCategoryControl(CofferStore& store, BulkCategoryPlan plan, std::function<void()> onDone,
+                      QWidget* parent = nullptr);
+  BulkCategoryControl(CofferStore& store, const std::vector<TransactionRowItem>& rows,
                       std::function<void()> onDone, QWidget* parent = nullptr);
 
-  const std::vector<TransactionRowItem>& rows() const noexcept { return rows_; }
-  void setRows(std::vector<TransactionRowItem> rows) { rows_ = std::move(rows); }
-  std::vector<CategoryKind> kinds() const;
+  const BulkCategoryPlan& plan() const noexcept { return plan_; }
+  void setPlan(BulkCategoryPlan plan) { plan_ = std::move(plan); }
+  const std::vector<CategoryKind>& kinds() const noexcept { return plan_.kinds; }
   // Whether a press opens a menu rather than a browser.
   bool opensMenu() const { return kinds().size() >= 2; }
   // The menu a press opens when it opens one.
@@ -98,7 +120,7 @@ class BulkCategoryControl : public LedgerBarButton {
   void press();
 
   CofferStore& store_;
-  std::vector<TransactionRowItem> rows_;
+  BulkCategoryPlan plan_;
   std::function<void()> onDone_;
   kit::MenuPresenter* presenter_;
   QPointer<kit::SheetHost> sheet_;

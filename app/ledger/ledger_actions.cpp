@@ -10,20 +10,34 @@
 
 namespace coffer {
 
+const std::vector<TransactionRowItem>& LedgerActions::listed() const {
+  static const std::vector<TransactionRowItem> none;
+  const std::vector<TransactionRowItem>* rows = orderedRows ? orderedRows() : nullptr;
+  return rows != nullptr ? *rows : none;
+}
+
 std::vector<Uuid> LedgerActions::listedIDs(const std::set<Uuid>& ids) const {
   std::vector<Uuid> listed;
-  for (const TransactionRowItem& row : listedRows(ids)) listed.push_back(row.id);
+  if (ids.empty()) return listed;
+  std::set<Uuid> taken;
+  for (const TransactionRowItem& row : this->listed()) {
+    if (ids.contains(row.id) && taken.insert(row.id).second) listed.push_back(row.id);
+  }
   return listed;
 }
 
 std::vector<TransactionRowItem> LedgerActions::listedRows(const std::set<Uuid>& ids) const {
   std::vector<TransactionRowItem> listed;
-  if (ids.empty() || !orderedRows) return listed;
+  if (ids.empty()) return listed;
   std::set<Uuid> taken;
-  for (TransactionRowItem& row : orderedRows()) {
-    if (ids.contains(row.id) && taken.insert(row.id).second) listed.push_back(std::move(row));
+  for (const TransactionRowItem& row : this->listed()) {
+    if (ids.contains(row.id) && taken.insert(row.id).second) listed.push_back(row);
   }
   return listed;
+}
+
+BulkCategoryPlan LedgerActions::bulkPlan(const std::set<Uuid>& ids) const {
+  return BulkCategoryPlan::of(listed(), store->categories(), &ids);
 }
 
 void LedgerActions::toggleSelection(const TransactionRowItem& row) const {

@@ -4,8 +4,8 @@
 // set (the partner picker's anchor, the join sheet's request, the delete
 // confirmation's request). The screen wires it once:
 //
-//   LedgerActions actions{store, navigator,
-//                         [this] { return orderedRows(); },
+//   LedgerActions actions{&store, &navigator,
+//                         [this] { return &orderedRows(); },
 //                         [this](JoinAnchor a) { joinAnchor = a; showPicker(); },
 //                         [this](JoinRequest r) { joining = r; showJoin(); },
 //                         [this](DeleteRequest r) { deleting = r; confirmation->refresh(); },
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/kit/destructive_confirmation.h"  // the alert the request is confirmed in
+#include "app/ledger/bulk_category_control.h"
 #include "app/ledger/delete_confirmation.h"
 #include "app/model/transaction_row_item.h"
 #include "core/support/uuid.h"
@@ -57,8 +58,13 @@ struct JoinAnchor {
 struct LedgerActions {
   CofferStore* store = nullptr;
   Navigator* navigator = nullptr;
-  // The screen's loaded rows in its current order (none loaded: empty).
-  std::function<std::vector<TransactionRowItem>()> orderedRows;
+  // The screen's loaded rows in its current order (none loaded: empty or
+  // null), kept by the screen at least until the next call. A pointer, so a
+  // callable that gives a copy does not compile (a reference would dangle).
+  std::function<const std::vector<TransactionRowItem>*()> orderedRows;
+
+  // The rows `orderedRows` gives; empty without any.
+  const std::vector<TransactionRowItem>& listed() const;
   std::function<void(JoinAnchor)> pickPartner;
   std::function<void(JoinRequest)> join;
   std::function<void(DeleteRequest)> confirmDelete;
@@ -69,6 +75,8 @@ struct LedgerActions {
   // dropped.
   std::vector<Uuid> listedIDs(const std::set<Uuid>& ids) const;
   std::vector<TransactionRowItem> listedRows(const std::set<Uuid>& ids) const;
+  // What a category change of the listed rows of `ids` would do.
+  BulkCategoryPlan bulkPlan(const std::set<Uuid>& ids) const;
 
   // Puts the row's id into the selection or takes it out, in one write.
   void toggleSelection(const TransactionRowItem& row) const;

@@ -27,7 +27,7 @@ LedgerSelectionBar::LedgerSelectionBar(LedgerActions actions, kit::Density densi
                                kit::ColorToken::inkSecondary)),
       edit_(new LedgerBarButton("pencil", uiText("Edit"))),
       join_(new LedgerBarButton("arrow.triangle.merge", uiText("Join"))),
-      category_(new BulkCategoryControl(*actions_.store, {},
+      category_(new BulkCategoryControl(*actions_.store, BulkCategoryPlan{},
                                         [navigator = QPointer<Navigator>(actions_.navigator)] {
                                           if (navigator) navigator->clearSelection();
                                         })),
@@ -37,6 +37,8 @@ LedgerSelectionBar::LedgerSelectionBar(LedgerActions actions, kit::Density densi
       presenter_(&kit::execMenuPresenter()) {
   setAccessibleName(uiText("Selection"));
   count_->setTextFormat(Qt::PlainText);
+  // The count is never cut: the items give up their titles first.
+  count_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   count_->setDensity(density_);
   delete_->setDestructive(true);
   row_->setSpacing(kSpacing);
@@ -87,7 +89,7 @@ void LedgerSelectionBar::refresh() {
   const std::set<Uuid>& selection = actions_.navigator->selection();
   count_->setText(QString::fromStdString(countText(static_cast<std::int64_t>(selection.size()))));
   edit_->setVisible(selection.size() == 1);
-  category_->setRows(actions_.listedRows(selection));
+  category_->setPlan(actions_.bulkPlan(selection));
   const bool present = !selection.empty();
   if (editShortcut_) {
     editShortcut_->setEnabled(present && selection.size() == 1);
@@ -176,7 +178,7 @@ QSize LedgerSelectionBar::sizeHint() const {
 
 QSize LedgerSelectionBar::minimumSizeHint() const {
   const QMargins margins = row_->contentsMargins();
-  int width = margins.left() + margins.right() + count_->minimumSizeHint().width() + kSpacing;
+  int width = margins.left() + margins.right() + count_->sizeHint().width() + kSpacing;
   for (LedgerBarButton* item : items()) {
     if (!item->isHidden())
       width += kSpacing + (item == done_ ? item->titleWidth() : item->iconWidth());

@@ -79,7 +79,7 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
   actions_ = LedgerActions{
       .store = &store_,
       .navigator = &navigator_,
-      .orderedRows = [this] { return orderedRows(); },
+      .orderedRows = [this] { return &orderedRows(); },
       .pickPartner = [this](JoinAnchor anchor) { pickPartner(anchor); },
       .join = [this](JoinRequest request) { join(std::move(request)); },
       .confirmDelete = [this](DeleteRequest request) { requestDelete(std::move(request)); },

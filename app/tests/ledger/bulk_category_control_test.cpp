@@ -81,13 +81,22 @@ TEST(BulkCategoryKinds, ARowTakesItsKnownCategorysKindElseItsSign) {
 
   const std::vector<TransactionRowItem> rows = {rowOf(5, {gain.id}), rowOf(-1, {}, true),
                                                 rowOf(100, {pay.id}), rowOf(-100, {food.id})};
-  EXPECT_EQ(bulkKindsOffered(rows, categories),
-            (std::vector<CategoryKind>{CategoryKind::expense, CategoryKind::income,
-                                       CategoryKind::valuation}));
-  EXPECT_TRUE(bulkKindsOffered({rowOf(-1, {}, true)}, categories).empty());
+  const BulkCategoryPlan plan = BulkCategoryPlan::of(rows, categories);
+  EXPECT_EQ(plan.kinds, (std::vector<CategoryKind>{CategoryKind::expense, CategoryKind::income,
+                                                   CategoryKind::valuation}));
   // The rows of the kind and every transfer, in row order.
-  EXPECT_EQ(bulkCategoryTargets(rows, CategoryKind::income, categories),
-            (std::vector<Uuid>{rows[1].id, rows[2].id}));
+  EXPECT_EQ(plan.targets(CategoryKind::income), (std::vector<Uuid>{rows[1].id, rows[2].id}));
+  // Only transfers: no kind, and a single browser opens on expense.
+  const BulkCategoryPlan transfers = BulkCategoryPlan::of({rows[1]}, categories);
+  EXPECT_TRUE(transfers.kinds.empty());
+  EXPECT_EQ(transfers.firstKind(), CategoryKind::expense);
+  // Narrowed to some ids, in the rows' order.
+  const std::set<Uuid> only = {rows[3].id, rows[0].id, Uuid::random()};
+  const BulkCategoryPlan some = BulkCategoryPlan::of(rows, categories, &only);
+  EXPECT_EQ(some.targets(CategoryKind::valuation), std::vector<Uuid>{rows[0].id});
+  EXPECT_EQ(some.targets(CategoryKind::expense), std::vector<Uuid>{rows[3].id});
+  EXPECT_EQ(some.kinds,
+            (std::vector<CategoryKind>{CategoryKind::expense, CategoryKind::valuation}));
 }
 
 class BulkCategoryControlTest : public testing::LedgerScreenTest {
@@ -273,12 +282,15 @@ TEST_F(BulkCategoryControlTest, InAMenuTheControlIsOneItemOrTheTwoBrowsers) {
       found.push_back(std::get<kit::MenuCommand>(entry).title.toStdString());
     return found;
   };
+  const auto plan = [this](std::vector<TransactionRowItem> rows) {
+    return BulkCategoryPlan::of(rows, s.store.categories());
+  };
   auto one = bulkCategoryEntries(
-      s.store, {row(a)}, [this] { ++done; }, &window);
+      s.store, plan({row(a)}), [this] { ++done; }, &window);
   EXPECT_EQ(titles(one), std::vector<std::string>{"Category"});
   EXPECT_EQ(std::get<kit::MenuCommand>(one.front()).symbol, "folder");
   auto both = bulkCategoryEntries(
-      s.store, {row(a), row(in)}, [this] { ++done; }, &window);
+      s.store, plan({row(a), row(in)}), [this] { ++done; }, &window);
   EXPECT_EQ(titles(both), (std::vector<std::string>{"Expense category…", "Income category…"}));
 
   std::get<kit::MenuCommand>(both[1]).action();

@@ -42,7 +42,8 @@ class LedgerActionsTest : public LedgerScreenTest {
       std::vector<TransactionRowItem> listed;
       for (const TransactionRowItem& r : s.store.allRows())
         if (!unlisted.contains(r.id)) listed.push_back(r);
-      return ordered(sort, std::move(listed));
+      listedNow = ordered(sort, std::move(listed));
+      return &listedNow;
     };
     made.pickPartner = [this](JoinAnchor anchor) { anchors.push_back(anchor); };
     made.join = [this](JoinRequest request) { joins.push_back(request); };
@@ -125,6 +126,7 @@ class LedgerActionsTest : public LedgerScreenTest {
   LedgerSort sort = LedgerSort::dateDescending;
   // Rows the current filter no longer lists.
   std::set<Uuid> unlisted;
+  std::vector<TransactionRowItem> listedNow;
   std::vector<JoinAnchor> anchors;
   std::vector<JoinRequest> joins;
   std::vector<DeleteRequest> deletes;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/kit_label.h"
+#include "app/kit/symbol_catalog.h"
 #include "app/ledger/bulk_category_control.h"
 #include "app/ledger/ledger_bar_button.h"
 #include "app/tests/ledger/ledger_actions_fixture.h"
@@ -88,7 +89,7 @@ TEST_F(SelectionBar, ItIsThereWhileTheSelectionHoldsSomethingAndCountsAllOfIt) {
   navigator.setSelection({small.id, large.id, hidden.id});
   EXPECT_EQ(bar->countLabel()->text(), QStringLiteral("3 selected"));
   EXPECT_EQ(names(), (std::vector<std::string>{"Join", "Category", "Status", "Delete", "Done"}));
-  EXPECT_EQ(bar->categoryControl()->rows().size(), 2u);
+  EXPECT_EQ(bar->categoryControl()->plan().rows.size(), 2u);
 
   QTest::mouseClick(bar->doneButton(), Qt::LeftButton);
   EXPECT_TRUE(navigator.selection().empty());
@@ -177,11 +178,16 @@ TEST_F(SelectionBar, ShortOfRoomTheItemsShowOnlyTheirSymbols) {
   for (LedgerBarButton* item : bar->items()) {
     SCOPED_TRACE(item->accessibleName().toStdString());
     EXPECT_EQ(item->isIconOnly(), item != bar->doneButton());
+    if (item != bar->doneButton()) {
+      EXPECT_TRUE(kit::SymbolCatalog::resolves(item->symbol()));
+    }
     if (item->isIconOnly()) {
       EXPECT_EQ(item->toolTip(), item->accessibleName());
     }
   }
   EXPECT_LE(bar->width(), screen.width());
+  // The count keeps its whole text.
+  EXPECT_GE(bar->countLabel()->width(), bar->countLabel()->sizeHint().width());
   EXPECT_TRUE(bar->deleteButton()->isDestructive());
 }
 

@@ -136,5 +136,8 @@ std::vector<GalleryPage> editorPayeePages();
 // The editor's tax section empty, with an invoice date and a VAT, with the
 // category's rate alone, and the delete confirmation over a saved expense.
 std::vector<GalleryPage> editorTaxPages();
+// The ledger's actions: the row menu, the menu of several rows, the
+// selection bar in each density and short of room, the category notice.
+std::vector<GalleryPage> ledgerActionsPages();
 
 }  // namespace coffer::gallery

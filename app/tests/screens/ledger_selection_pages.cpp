@@ -1,0 +1,256 @@
+// The gallery's pages of the ledger's actions: the menu of one row and the
+// menu of several rows open over the list, the selection bar in the
+// comfortable and the compact density and short of room (symbols only),
+// and the notice of transactions a category change left as they were.
+// Each page has an app model of its own over an in-memory ledger.
+#include <QCoreApplication>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <memory>
+#include <vector>
+
+#include "app/kit/page_header.h"
+#include "app/kit/sheet_frame.h"
+#include "app/ledger/bulk_category_control.h"
+#include "app/ledger/ledger_day_list.h"
+#include "app/ledger/ledger_row_menu.h"
+#include "app/ledger/ledger_selection_bar.h"
+#include "app/ledger/ledger_selection_menu.h"
+#include "app/ledger/ledger_sort.h"
+#include "app/model/coffer_store.h"
+#include "app/navigation/navigator.h"
+#include "app/shell/write_failure_alert.h"
+#include "core/dates/clock.h"
+#include "screen_gallery.h"
+
+namespace coffer::gallery {
+
+namespace {
+
+template <class T>
+T settledActions(QFuture<T> future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if constexpr (!std::is_void_v<T>) return future.result();
+}
+
+// A week of spending, a salary, a transfer and a split, loaded.
+struct ActionsGalleryModel {
+  explicit ActionsGalleryModel(GalleryLanguage language)
+      : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
+        store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
+    const bool es = language == GalleryLanguage::spanish;
+    auto account = [&](const char* name) {
+      Account made{.id = Uuid::random(),
+                   .name = name,
+                   .type = AccountType::checking,
+                   .currency = CurrencyCode::eur(),
+                   .openingBalance = Money(250000, CurrencyCode::eur()),
+                   .openingDate = CalendarDate{2026, 1, 1}};
+      environment.accounts->save(made);
+      return made.id;
+    };
+    const Uuid card = account(es ? "Tarjeta" : "Card");
+    const Uuid savings = account(es ? "Ahorro" : "Savings");
+    auto category = [&](const char* name, const char* symbol, std::int64_t color,
+                        CategoryKind kind = CategoryKind::expense) {
+      Category made;
+      made.id = Uuid::random();
+      made.name = name;
+      made.symbolName = symbol;
+      made.colorIndex = color;
+      made.kind = kind;
+      environment.categories->save(made);
+      return made.id;
+    };
+    food = category(es ? "Comida" : "Groceries", "cart.fill", 2);
+    fun = category(es ? "Ocio" : "Going out", "gamecontroller.fill", 5);
+    const Uuid pay = category(es ? "Nómina" : "Salary", "banknote.fill", 3, CategoryKind::income);
+    auto payee = [&](const char* name) {
+      Payee made;
+      made.id = Uuid::random();
+      made.name = name;
+      environment.payees->save(made);
+      return made.id;
+    };
+    const Uuid market = payee(es ? "Mercado Central" : "Central Market");
+    const Uuid cafe = payee("Café Sol");
+    const Uuid work = payee(es ? "Estudio Lumen S.L." : "Lumen Studio Ltd");
+    auto entry = [](const Uuid& accountID, std::int64_t minor, std::optional<Uuid> categoryID) {
+      return Entry{.id = Uuid::random(),
+                   .accountID = accountID,
+                   .categoryID = categoryID,
+                   .amount = Money(minor, CurrencyCode::eur())};
+    };
+    auto save = [&](CalendarDate date, std::optional<Uuid> payeeID, TransactionStatus status,
+                    std::vector<Entry> entries) {
+      LedgerTransaction made;
+      made.id = Uuid::random();
+      made.date = date;
+      made.payeeID = payeeID;
+      made.status = status;
+      made.entries = std::move(entries);
+      environment.transactions->save(made);
+      ids.push_back(made.id);
+    };
+    const auto pending = TransactionStatus::pending;
+    const auto cleared = TransactionStatus::cleared;
+    save({2026, 3, 14}, market, pending, {entry(card, -4260, {}), entry(card, 4260, food)});
+    save({2026, 3, 14}, cafe, pending, {entry(card, -350, {}), entry(card, 350, fun)});
+    save({2026, 3, 12}, market, cleared,
+         {entry(card, -5200, {}), entry(card, 3700, food), entry(card, 1500, fun)});
+    save({2026, 3, 11}, {}, cleared, {entry(card, -40000, {}), entry(savings, 40000, {})});
+    save({2026, 3, 10}, work, TransactionStatus::reconciled,
+         {entry(card, 215000, {}), entry(card, -215000, pay)});
+    save({2026, 3, 9}, cafe, cleared, {entry(card, -1200, {}), entry(card, 1200, fun)});
+    save({2026, 3, 8}, market, cleared, {entry(card, -2990, {}), entry(card, 2990, food)});
+    store.setEnvironment(environment);
+    settledActions(store.reload());
+  }
+
+  AppEnvironment environment;
+  CofferStore store;
+  Navigator navigator;
+  Uuid food;
+  Uuid fun;
+  std::vector<Uuid> ids;
+};
+
+enum class ActionsPage { rowMenu, severalMenu, barComfortable, barCompact, barNarrow, notice };
+
+// An open menu drawn in place as a plain child widget.
+QWidget* actionsMenuPicture(const std::vector<kit::MenuEntry>& entries, QWidget* parent) {
+  kit::BuiltMenu built = kit::buildMenu(entries);
+  QMenu* menu = built.menu.release();
+  menu->setParent(parent);
+  menu->setWindowFlags(Qt::Widget);
+  menu->setFixedSize(menu->sizeHint());
+  return menu;
+}
+
+// The transactions place: the list under its header, the selection bar
+// along its bottom, and what the page opens over them.
+class ActionsScene : public QWidget {
+ public:
+  ActionsScene(GalleryLanguage language, ActionsPage page)
+      : model_(std::make_unique<ActionsGalleryModel>(language)) {
+    kit::sheetBackground(this);
+    ActionsGalleryModel& model = *model_;
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new QWidget;
+    // Short of room, the screen takes only part of the window.
+    if (page == ActionsPage::barNarrow) screen->setFixedWidth(470);
+    outer->addWidget(screen);
+    if (page == ActionsPage::barNarrow) outer->addStretch(1);
+    auto* column = new QVBoxLayout(screen);
+    column->setContentsMargins(0, 24, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new kit::PageHeader(galleryText(language, "Transactions", "Movimientos")));
+    list_ = new LedgerDayList(model.store, model.navigator);
+    column->addWidget(list_, 1);
+    list_->setRows(model.store.allRows(), true);
+
+    LedgerActions actions;
+    actions.store = &model.store;
+    actions.navigator = &model.navigator;
+    actions.orderedRows = [&model] { return &model.store.allRows(); };
+    actions.sheetParent = this;
+    const auto density =
+        page == ActionsPage::barComfortable ? kit::Density::comfortable : kit::Density::compact;
+    auto* bar = new LedgerSelectionBar(actions, density, screen);
+    column->addWidget(bar);
+
+    const std::vector<Uuid>& ids = model.ids;
+    switch (page) {
+      case ActionsPage::rowMenu:
+        model.navigator.setSelection({ids[0]});
+        menuRow_ = ids[0];
+        for (const TransactionRowItem& row : model.store.allRows()) {
+          if (row.id == ids[0]) menu_ = actionsMenuPicture(ledgerRowMenu(actions, row), this);
+        }
+        break;
+      case ActionsPage::severalMenu:
+        model.navigator.setSelection({ids[0], ids[2], ids[4]});
+        menuRow_ = ids[2];
+        menu_ = actionsMenuPicture(ledgerSelectionMenu(actions, model.navigator.selection()), this);
+        break;
+      case ActionsPage::barComfortable:
+      case ActionsPage::barCompact:
+        model.navigator.setSelection({ids[0], ids[1], ids[5]});
+        break;
+      case ActionsPage::barNarrow:
+        model.navigator.setSelection({ids[1]});
+        break;
+      case ActionsPage::notice: {
+        model.navigator.setSelection({ids[0], ids[2], ids[3]});
+        // The change itself: the split and the transfer stay as they were.
+        settledActions(applyBulkCategory(
+            model.store,
+            actions.bulkPlan(model.navigator.selection()).targets(CategoryKind::expense), model.fun,
+            [&model] { model.navigator.clearSelection(); }));
+        settledActions(model.store.reload());
+        list_->setRows(model.store.allRows(), true);
+        scrim_ = new GalleryScrim(this);
+        alert_ = new WriteFailureAlertBox(this);
+        alert_->setWindowFlags(Qt::Widget);
+        alert_->setMessage(QString::fromStdString(model.store.writeFailure().value_or("")));
+        kit::sheetBackground(alert_);
+        break;
+      }
+    }
+    list_->refreshSelection();
+  }
+  ~ActionsScene() override {
+    // The widgets go before the app model they read.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (menu_ != nullptr) {
+      // Beside the middle of the row it was opened on.
+      const LedgerDayRows& rows = list_->content();
+      const QRect row = list_->view()->visualRect(rows.index(rows.lineOf(menuRow_), 0));
+      const QPoint at = list_->view()->viewport()->mapTo(this, row.center());
+      menu_->move(at.x() - 80, at.y());
+      menu_->raise();
+    }
+    if (alert_ != nullptr) {
+      scrim_->setGeometry(rect());
+      scrim_->raise();
+      const QSize size = alert_->sizeHint().expandedTo(QSize(380, 0));
+      alert_->setGeometry(QRect(QPoint((width() - size.width()) / 2, 200), size));
+      scrim_->setSheet(alert_->geometry());
+      alert_->raise();
+    }
+  }
+
+ private:
+  std::unique_ptr<ActionsGalleryModel> model_;
+  LedgerDayList* list_;
+  QWidget* menu_ = nullptr;
+  Uuid menuRow_;
+  GalleryScrim* scrim_ = nullptr;
+  WriteFailureAlertBox* alert_ = nullptr;
+};
+
+GalleryPage actionsPage(const char* name, ActionsPage page) {
+  return {QString::fromLatin1(name),
+          [page](GalleryLanguage l) { return std::make_unique<ActionsScene>(l, page); }};
+}
+
+}  // namespace
+
+std::vector<GalleryPage> ledgerActionsPages() {
+  return {
+      actionsPage("ledger-row-menu", ActionsPage::rowMenu),
+      actionsPage("ledger-selection-menu", ActionsPage::severalMenu),
+      actionsPage("ledger-selection-bar-comfortable", ActionsPage::barComfortable),
+      actionsPage("ledger-selection-bar-compact", ActionsPage::barCompact),
+      actionsPage("ledger-selection-bar-narrow", ActionsPage::barNarrow),
+      actionsPage("ledger-bulk-category-notice", ActionsPage::notice),
+  };
+}
+
+}  // namespace coffer::gallery
