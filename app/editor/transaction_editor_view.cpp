@@ -1,7 +1,9 @@
 #include "app/editor/transaction_editor_view.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <utility>
@@ -308,20 +310,25 @@ void TransactionEditorView::suggestCategory(const std::string& payeeText) {
 
 QFuture<void> TransactionEditorView::prepare() {
   suggestCategory(draft_->payeeText());
+  // On the application object: a sheet closed before the reads end skips
+  // what is left.
+  const QPointer<TransactionEditorView> self(this);
   return loadRecentPicks(store_)
-      .then(this,
-            [this](RecentPicks picks) {
-              recent_ = std::move(picks);
-              category_->setRecentAccounts(recent_.accounts);
-              account_->setRecentAccounts(recent_.accounts);
-              transfer_->setRecentAccounts(recent_.accounts);
-              payee_->setRecentPayees(recent_.payees);
-              return store_.taxProfiles();
+      .then(qApp,
+            [self](RecentPicks picks) -> QFuture<std::vector<TaxProfile>> {
+              if (!self) return QtFuture::makeReadyFuture(std::vector<TaxProfile>{});
+              self->recent_ = std::move(picks);
+              self->category_->setRecentAccounts(self->recent_.accounts);
+              self->account_->setRecentAccounts(self->recent_.accounts);
+              self->transfer_->setRecentAccounts(self->recent_.accounts);
+              self->payee_->setRecentPayees(self->recent_.payees);
+              return self->store_.taxProfiles();
             })
       .unwrap()
-      .then(this, [this](std::vector<TaxProfile> profiles) {
-        taxProfiles_ = EditorSheetRules::profilesByCategory(profiles);
-        refresh();
+      .then(qApp, [self](std::vector<TaxProfile> profiles) {
+        if (!self) return;
+        self->taxProfiles_ = EditorSheetRules::profilesByCategory(profiles);
+        self->refresh();
       });
 }
 

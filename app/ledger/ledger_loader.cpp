@@ -1,5 +1,7 @@
 #include "app/ledger/ledger_loader.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <atomic>
 #include <utility>
 
@@ -76,41 +78,44 @@ bool LedgerLoader::isCurrent(const Run& run) const noexcept {
   return running_ != nullptr && running_->number == run.number && !run.cancel->load();
 }
 
+// The answers run on the application object: a loader gone by then skips
+// them.
 void LedgerLoader::readSearch(std::shared_ptr<Run> run) {
   const Inputs now = inputs_();
   source_.textMatch(run->trimmed, searchChoice(now.adopted, now.query))
-      .then(this, [this, run](TextMatchResult result) {
-        if (!isCurrent(*run)) return;
+      .then(qApp, [self = QPointer<LedgerLoader>(this), run](TextMatchResult result) {
+        if (!self || !self->isCurrent(*run)) return;
         if (std::holds_alternative<std::exception_ptr>(result)) {
-          stop(*run, true);
+          self->stop(*run, true);
           return;
         }
         run->filter.text = std::get<std::optional<TransactionTextMatch>>(std::move(result));
         if (!run->filter.text && run->filter.isEmpty()) {
           run->filter.limit = ledger_screen::kPageLimit;
         }
-        readRows(run);
+        self->readRows(run);
       });
 }
 
 void LedgerLoader::readRows(std::shared_ptr<Run> run) {
   source_.rows(run->filter, run->cancel)
-      .then(this, [this, run](std::optional<std::vector<TransactionRowItem>> rows) {
-        if (!isCurrent(*run)) return;
+      .then(qApp, [self = QPointer<LedgerLoader>(this),
+                   run](std::optional<std::vector<TransactionRowItem>> rows) {
+        if (!self || !self->isCurrent(*run)) return;
         if (!rows) {
           // Without a ledger nothing was read, and nothing failed.
-          stop(*run, source_.isOpen());
+          self->stop(*run, self->source_.isOpen());
           return;
         }
         if (!run->balanceAccount) {
-          write(*run, std::move(*rows), std::nullopt);
+          self->write(*run, std::move(*rows), std::nullopt);
           return;
         }
-        source_.history(*run->balanceAccount, run->cancel)
-            .then(this, [this, run, rows = std::move(*rows)](
+        self->source_.history(*run->balanceAccount, run->cancel)
+            .then(qApp, [self, run, rows = std::move(*rows)](
                             std::optional<AccountBalanceHistory> history) mutable {
-              if (!isCurrent(*run)) return;
-              write(*run, std::move(rows), std::move(history));
+              if (!self || !self->isCurrent(*run)) return;
+              self->write(*run, std::move(rows), std::move(history));
             });
       });
 }

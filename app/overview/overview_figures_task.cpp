@@ -1,5 +1,7 @@
 #include "app/overview/overview_figures_task.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <atomic>
 #include <memory>
 
@@ -50,13 +52,16 @@ void OverviewFiguresTask::stopRunning() {
 void OverviewFiguresTask::run(RunTicket ticket) {
   stopRunning();
   running_ = std::make_shared<std::atomic<bool>>(false);
-  store_.panelFigures(pieces_, running_)
-      .then(this, [this, ticket = std::move(ticket)](OverviewPanelFigures figures) {
-        if (!ticket.isCurrent()) return;
-        running_.reset();
-        if (figures == figures_) return;
-        figures_ = std::move(figures);
-        emit figuresChanged();
+  store_
+      .panelFigures(pieces_, running_)
+      // On the application object: a task gone by then skips the answer.
+      .then(qApp, [self = QPointer<OverviewFiguresTask>(this),
+                   ticket = std::move(ticket)](OverviewPanelFigures figures) {
+        if (!self || !ticket.isCurrent()) return;
+        self->running_.reset();
+        if (figures == self->figures_) return;
+        self->figures_ = std::move(figures);
+        emit self->figuresChanged();
       });
 }
 

@@ -1,5 +1,7 @@
 #include "app/overview/panel_model.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
 #include <algorithm>
@@ -108,14 +110,17 @@ QFuture<void> PanelModel::load(const std::optional<AppEnvironment>& environment)
                              }
                              return read;
                            })
-      .then(this, [this, load, editsAtStart](LayoutRead read) {
+      // On the application object: a model gone by then skips the answer.
+      .then(qApp, [self = QPointer<PanelModel>(this), load, editsAtStart](LayoutRead read) {
+        if (!self) return;
+        PanelModel* model = self.data();
         if (read.error) {
           logFailure("panel read failed", read.error);
           return;
         }
         // A later load, or an edit of the user's, is newer than this read.
-        if (load != loads_ || edits_ != editsAtStart) return;
-        setLayout(read.layout ? std::move(*read.layout) : fallback_);
+        if (load != model->loads_ || model->edits_ != editsAtStart) return;
+        model->setLayout(read.layout ? std::move(*read.layout) : model->fallback_);
       });
 }
 
@@ -156,13 +161,16 @@ void PanelModel::save(const AppDatabase& database) {
       return false;
     }
   });
-  saving_ = writes_.then(this, [this, save, target = database.writerHandle()](bool stored) {
+  // On the application object: a save that outlives the model still ends
+  // with the write's outcome.
+  saving_ = writes_.then(qApp, [self = QPointer<PanelModel>(this), save,
+                                target = database.writerHandle()](bool stored) {
     // Only the latest save says whether the layout shown is stored.
-    if (save == saves_) {
+    if (self && save == self->saves_) {
       if (stored) {
-        unsaved_.reset();
+        self->unsaved_.reset();
       } else {
-        unsaved_ = std::weak_ptr<DatabasePool>(target);
+        self->unsaved_ = std::weak_ptr<DatabasePool>(target);
       }
     }
     return stored;

@@ -78,7 +78,7 @@ class PanelModel : public QObject {
 
   // The latest save, finished once the model has taken in its outcome
   // (after every save before it): whether its write was stored. A finished
-  // true future before any save; cancelled when the model goes first.
+  // true future before any save; a model gone first still ends it.
   QFuture<bool> saving() const { return saving_; }
   // Whether the last write of the layout shown failed, so the ledger holds
   // an older one.

@@ -253,10 +253,10 @@ TEST_F(PanelModelTest, ASaveFinishesAfterTheModelAndItsEnvironmentHaveGone) {
     copy.reset();
     model.reset();
   }
-  // Cancelled once the write has ended, since the model is not there to
-  // take it in.
+  // It still ends with the write's outcome, the model gone.
   while (!saving.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  EXPECT_TRUE(saving.isCanceled());
+  ASSERT_FALSE(saving.isCanceled());
+  EXPECT_TRUE(saving.result());
   ASSERT_TRUE(stored());
   EXPECT_EQ(stored()->pieces().size(), 6u);
 }
