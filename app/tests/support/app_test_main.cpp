@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include "app/shell/application_identity.h"
 
@@ -11,5 +12,10 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   coffer::ApplicationIdentity::apply(application);
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Answers a test left on their way are delivered while the application
+  // object is still there, as the program's event loop would.
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  return result;
 }
