@@ -1,20 +1,10 @@
 #include "app/editor/status_presentation.h"
 
-#include "core/support/interface_texts.h"
+#include "app/kit/transaction_row.h"
 
 namespace coffer {
 
-std::string statusName(TransactionStatus status) {
-  switch (status) {
-    case TransactionStatus::pending:
-      return localizedInAppLanguage("Pending");
-    case TransactionStatus::cleared:
-      return localizedInAppLanguage("Confirmed");
-    case TransactionStatus::reconciled:
-      return localizedInAppLanguage("Reconciled");
-  }
-  return localizedInAppLanguage("Pending");
-}
+std::string statusName(TransactionStatus status) { return kit::StatusDot::label(status); }
 
 std::string_view statusSymbol(TransactionStatus status) {
   switch (status) {

@@ -14,6 +14,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
+#include "app/kit/transaction_row.h"
 #include "app/ledger/ledger_screens_internal.h"
 #include "app/ledger/transaction_join.h"
 #include "app/model/coffer_store.h"
@@ -57,17 +58,7 @@ std::vector<Uuid> idsOf(const std::vector<LedgerTransaction>& transactions) {
   return ids;
 }
 
-std::string statusText(TransactionStatus status) {
-  switch (status) {
-    case TransactionStatus::pending:
-      return localizedInAppLanguage("Pending");
-    case TransactionStatus::cleared:
-      return localizedInAppLanguage("Confirmed");
-    case TransactionStatus::reconciled:
-      return localizedInAppLanguage("Reconciled");
-  }
-  return {};
-}
+std::string statusText(TransactionStatus status) { return kit::StatusDot::label(status); }
 
 KitLabel* note(const char* key, ColorToken token) {
   auto* label = new KitLabel(uiText(key), Step::caption, token);
