@@ -1,8 +1,8 @@
 // The transactions screen over the generated ten-year ledger
 // (bench/ledger_fixture.h, through the shared opened app model): opening the
 // screen on the unfiltered ledger to its first painted frame; a committed
-// write to the repainted list (the write, the app model's reload, the
-// screen's own load of its rows and the frame drawn), for filters that list
+// write to the repainted list (the write, the app model's reload up to the
+// revision, the screen's own load of its rows and the frame drawn), for filters that list
 // about 400 (no filter: the most recent page), 5,000 and 50,000 rows; the
 // screen's part of that alone (its load, redraw and frame); and one redraw of
 // an unchanged screen.
@@ -11,8 +11,9 @@
 //
 // Measured (Release, shared machine, 100,000-transaction ledger):
 //   BM_ScreenOpens (400 rows)                          23.5 ms
-//   BM_CommittedWriteToRepaint  400 rows 1.68 s   5,022 rows 1.69 s   50,022 rows 2.45 s
-//     (the app model's reload of the whole ledger after the write is ~1.65 s of it)
+//   BM_CommittedWriteToRepaint  400 rows 147 ms   5,029 rows 264 ms   50,030 rows 1.23 s
+//     (1.68 s, 1.69 s and 2.45 s while the reload read the most used
+//     categories before the revision moved)
 //   BM_ScreenLoadAndRepaint     400 rows 16.8 ms  5,022 rows 147 ms   50,022 rows 1.48 s
 //   BM_AppModelRead             400 rows 12.9 ms  5,022 rows 124 ms   50,022 rows 1.09 s
 //   BM_ScreenRedraw             400 rows 5.5 ms                      50,022 rows 7.8 ms
@@ -136,13 +137,20 @@ void BM_CommittedWriteToRepaint(benchmark::State& state) {
       state.SkipWithError("save failed");
       break;
     }
-    bench::settled(store.reload());
+    // The screen loads again once the revision moves; the reload's last
+    // read (the most used categories) goes on beside it.
+    QFuture<void> reloading = store.reload();
+    while (shown.view.loader().generation() == before && !reloading.isFinished())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     if (shown.view.loader().generation() == before) {
       state.SkipWithError("the write started no load");
       break;
     }
     shown.settle();
     shown.paint();
+    state.PauseTiming();
+    bench::settled(reloading);
+    state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(shown.view.rows() ? shown.view.rows()->size() : 0);
 }

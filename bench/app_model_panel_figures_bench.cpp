@@ -16,10 +16,12 @@
 //                         2 six months   17 ms; 3 days     4 ms;
 //                         4 six readings 32 ms
 //   BM_FirstPaintReady            p50 102 ms, p95 132 ms (target 200 ms: met)
-//   BM_CommitToFiguresReplaced    p50 1,655 ms, p95 2,390 ms: the reload
-//                                 p50 1,449 ms, then the figures p50 201 ms,
-//                                 p95 240 ms (the pool's two threads still
-//                                 busy with the reload's own reads)
+//   BM_CommitToFiguresReplaced    p50 1,359 ms, p95 1,533 ms: the reload
+//                                 to its revision p50 1,219 ms (one commit
+//                                 straight after another waits for the
+//                                 previous reload's last read, the most used
+//                                 categories), then the figures p50 133 ms,
+//                                 p95 188 ms
 // Before the readings' summaries and spending were read in one walk of the
 // ledger and the month so far's thirteen summaries in another, the load
 // took p50 460 ms, p95 598 ms (the readings 233 ms, the month so far
