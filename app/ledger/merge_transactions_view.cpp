@@ -1,7 +1,9 @@
 #include "app/ledger/merge_transactions_view.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 #include <exception>
@@ -139,18 +141,20 @@ QFuture<void> MergeTransactionsView::load() {
   return QtConcurrent::run(
              &store_.pool(),
              [read]() mutable { return attempt<std::vector<LedgerTransaction>>(read); })
-      .then(this,
-            [this](Found outcome) {
+      // On the application object: a sheet closed by then skips the answer.
+      .then(QCoreApplication::instance(),
+            [self = QPointer<MergeTransactionsView>(this)](Found outcome) {
+              if (!self) return done();
               if (outcome.error) {
-                setRefusal(joinRefusalMessage(outcome.error));
-                rebuild();
+                self->setRefusal(joinRefusalMessage(outcome.error));
+                self->rebuild();
                 return done();
               }
-              movements_ = std::move(*outcome.value);
-              survivorID_.reset();
-              if (!movements_.empty()) survivorID_ = movements_.front().id;
-              rebuild();
-              return refresh();
+              self->movements_ = std::move(*outcome.value);
+              self->survivorID_.reset();
+              if (!self->movements_.empty()) self->survivorID_ = self->movements_.front().id;
+              self->rebuild();
+              return self->refresh();
             })
       .unwrap();
 }
@@ -171,19 +175,22 @@ void MergeTransactionsView::runPreview(const std::vector<Uuid>& ids, RunTicket t
   auto transactions = store_.environment()->transactions;
   auto work = [transactions, ids] { return transactions->mergePreview(ids); };
   using Previewed = Outcome<TransactionMergePreview>;
-  lastPreview_ = QtConcurrent::run(&store_.pool(), [work]() mutable {
-                   return attempt<TransactionMergePreview>(work);
-                 }).then(this, [this, ticket](Previewed outcome) {
-    --pending_;
-    if (!ticket.isCurrent()) return;
-    if (outcome.value) {
-      header_ = outcome.value->proposal;
-      preview_ = std::move(outcome.value);
-    } else {
-      setRefusal(joinRefusalMessage(outcome.error));
-    }
-    rebuild();
-  });
+  lastPreview_ =
+      QtConcurrent::run(&store_.pool(),
+                        [work]() mutable { return attempt<TransactionMergePreview>(work); })
+          .then(QCoreApplication::instance(),
+                [self = QPointer<MergeTransactionsView>(this), ticket](Previewed outcome) {
+                  if (!self) return;
+                  --self->pending_;
+                  if (!ticket.isCurrent()) return;
+                  if (outcome.value) {
+                    self->header_ = outcome.value->proposal;
+                    self->preview_ = std::move(outcome.value);
+                  } else {
+                    self->setRefusal(joinRefusalMessage(outcome.error));
+                  }
+                  self->rebuild();
+                });
 }
 
 void MergeTransactionsView::choose(const Uuid& transactionID) {
@@ -203,19 +210,22 @@ QFuture<void> MergeTransactionsView::join() {
   };
   using Joined = Outcome<TransactionMergeOutcome>;
   QPointer<MergeTransactionsView> self(this);
+  CofferStore& store = store_;
+  EditorHandOff handOff = handOff_;
+  // On the app model: a join that ends after the sheet closed
+  // still offers its undo.
   return QtConcurrent::run(&store_.pool(),
                            [work]() mutable { return attempt<TransactionMergeOutcome>(work); })
-      .then(this,
-            [this, self](Joined outcome) {
+      .then(&store,
+            [&store, handOff, self](Joined outcome) {
               if (!outcome.value) {
-                working_ = false;
-                setRefusal(joinRefusalMessage(outcome.error));
-                rebuild();
+                if (!self) return done();
+                self->working_ = false;
+                self->setRefusal(joinRefusalMessage(outcome.error));
+                self->rebuild();
                 return done();
               }
               const Uuid mergedID = outcome.value->merged.id;
-              CofferStore& store = store_;
-              EditorHandOff handOff = handOff_;
               return store.dismissUndoOffer()
                   .then(&store,
                         [&store, undo = std::move(outcome.value->undo)] {

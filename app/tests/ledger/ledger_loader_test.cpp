@@ -110,15 +110,23 @@ TEST_F(LedgerLoading, TheHandedOverChoiceHoldsWhileTheTextIsTheHandedOverOne) {
 }
 
 TEST_F(LedgerLoading, ANewerLoadWinsOverAnOlderOne) {
-  int writes = 0;
-  QObject::connect(loader.get(), &LedgerLoader::loaded, [&writes] { ++writes; });
+  // The account each write showed. The older load may still write before
+  // the newer one starts (its reads can end before their answers are
+  // awaited), never after it.
+  std::vector<std::optional<Uuid>> writes;
+  QObject::connect(loader.get(), &LedgerLoader::loaded, [&] {
+    writes.push_back(loader->history() ? std::optional(loader->history()->accountID)
+                                       : std::nullopt);
+  });
   inputs.filter = onAccounts({savings.id});
   loader->load();
   inputs.filter = onAccounts({card.id});
   loader->load();
   settle();
   QTest::qWait(50);
-  EXPECT_EQ(writes, 1);
+  ASSERT_FALSE(writes.empty());
+  EXPECT_LE(writes.size(), 2u);
+  EXPECT_EQ(writes.back(), card.id);
   ASSERT_EQ(shownCount(), 2u);
   for (const auto& row : *loader->rows()) EXPECT_TRUE(row.accountIDs.count(card.id));
   ASSERT_TRUE(loader->history().has_value());
