@@ -1,5 +1,6 @@
 #include "app/model/budget_scope.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <utility>
 
@@ -59,27 +60,31 @@ QFuture<void> BudgetScope::load(CofferStore& store, RunTicket ticket) {
   std::weak_ptr<DatabasePool> source = environment->database.writerHandle();
   auto read = [engine = environment->budgetEngine, month] { return engine.categoryStates(month); };
   return store_internal::inBackground(store, std::move(read))
-      .then(this, [this, owner = QPointer<CofferStore>(&store), ticket, month,
-                   source](store_internal::Attempt<BudgetMonthSummary> outcome) {
-        // A superseded run's failure is logged too.
-        if (outcome.error) {
-          SystemLog::write(SystemLog::Level::error, kLogCategory, "budget load failed");
-        }
-        if (!ticket.isCurrent() || !owner || !owner->environment() ||
-            !sameDatabase(owner->environment()->database.writerHandle(), source)) {
-          return;
-        }
-        if (outcome.error) {
-          storeFailure(source, month);
-          return;
-        }
-        ProgressMap progress =
-            outcome.value->targetProgress(owner->categoryTargets(), YearMonth::of(owner->today()));
-        setBudget(std::move(outcome.value));
-        setTargetProgress(std::move(progress));
-        figuresSource_ = source;
-        setDidFailToLoad(false);
-      });
+      // On the application object: a scope gone by then (its window closed)
+      // skips the answer.
+      .then(QCoreApplication::instance(),
+            [self = QPointer<BudgetScope>(this), owner = QPointer<CofferStore>(&store), ticket,
+             month, source](store_internal::Attempt<BudgetMonthSummary> outcome) {
+              // A superseded run's failure is logged too.
+              if (outcome.error) {
+                SystemLog::write(SystemLog::Level::error, kLogCategory, "budget load failed");
+              }
+              if (!self) return;
+              if (!ticket.isCurrent() || !owner || !owner->environment() ||
+                  !sameDatabase(owner->environment()->database.writerHandle(), source)) {
+                return;
+              }
+              if (outcome.error) {
+                self->storeFailure(source, month);
+                return;
+              }
+              ProgressMap progress = outcome.value->targetProgress(owner->categoryTargets(),
+                                                                   YearMonth::of(owner->today()));
+              self->setBudget(std::move(outcome.value));
+              self->setTargetProgress(std::move(progress));
+              self->figuresSource_ = source;
+              self->setDidFailToLoad(false);
+            });
 }
 
 void BudgetScope::storeFailure(const std::weak_ptr<DatabasePool>& source, const YearMonth& month) {
