@@ -23,6 +23,7 @@
 #include "app/tests/ledger/counting_ledger_source.h"
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/failing_repositories.h"
+#include "app/tests/support/pool_hold.h"
 #include "platform/user_defaults.h"
 
 namespace coffer {
@@ -252,7 +253,10 @@ TEST_F(TransactionsScreen, SelectionIsPrunedToThePreviouslyListedRows) {
 }
 
 TEST_F(TransactionsScreen, BeforeTheFirstLoadAChangeEmptiesTheSelection) {
-  TransactionsView& screen = show();
+  reload();
+  // The screen's first read waits, so nothing has been listed yet.
+  testing::PoolHold hold(s.store.pool());
+  TransactionsView& screen = show(false);
   navigator.setSelection({lunch});
   screen.setQuery("x");
   EXPECT_TRUE(navigator.selection().empty());
