@@ -29,7 +29,9 @@
 #include "app/ledger/ledger_selection_menu.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
+#include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
 
@@ -37,38 +39,16 @@ namespace {
 
 using namespace coffer;
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "app_ledger_actions_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    kit::installKit();
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale("en_US"), status);
-    publishLanguage(AppLanguage::english);
-    return made;
-  }();
-  return *app;
-}
-
-template <class T>
-T await(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
-
 CofferStore& sharedStore() {
   static const std::unique_ptr<CofferStore> store = [] {
-    application();
+    bench::screenApplication();
     auto& ledger = bench::sharedLedger();
     bench::useProgramPageCache(ledger);
     auto made = std::make_unique<CofferStore>(
         std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}), std::nullopt, nullptr);
     made->setEnvironment(
         AppEnvironment(ledger.db(), CurrencyCode::eur(), true, ledger.folder.file("Attachments")));
-    await(made->reloadLoadedState());
+    bench::settled(made->reloadLoadedState());
     return made;
   }();
   return *store;
@@ -77,7 +57,7 @@ CofferStore& sharedStore() {
 // The newest 50,000 rows, newest first: the screen's listed rows.
 const std::vector<TransactionRowItem>& listed() {
   static const std::vector<TransactionRowItem> rows = [] {
-    auto read = await(sharedStore().filteredRows(TransactionFilter{}));
+    auto read = bench::settled(sharedStore().filteredRows(TransactionFilter{}));
     if (!read || read->size() < 50'000) std::abort();
     read->resize(50'000);
     return std::move(*read);
@@ -153,7 +133,7 @@ void BM_SetCategory(benchmark::State& state) {
     if (category.kind == CategoryKind::expense) expenses.push_back(category.id);
   std::size_t turn = 0;
   for (auto _ : state) {
-    const auto change = await(store.setCategory(ids, expenses[turn++ % expenses.size()]));
+    const auto change = bench::settled(store.setCategory(ids, expenses[turn++ % expenses.size()]));
     benchmark::DoNotOptimize(change);
   }
   state.counters["transactions"] = static_cast<double>(ids.size());
@@ -166,7 +146,8 @@ void BM_MarkStatus(benchmark::State& state) {
   bool cleared = false;
   for (auto _ : state) {
     cleared = !cleared;
-    await(store.markStatus(cleared ? TransactionStatus::cleared : TransactionStatus::pending, ids));
+    bench::settled(
+        store.markStatus(cleared ? TransactionStatus::cleared : TransactionStatus::pending, ids));
   }
   state.counters["transactions"] = static_cast<double>(ids.size());
 }

@@ -32,7 +32,9 @@
 #include "app/ledger/ledger_day_list.h"
 #include "app/ledger/ledger_sort.h"
 #include "app/model/coffer_store.h"
+#include "bench/app_store_fixture.h"
 #include "bench/ledger_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/dates/clock.h"
 #include "core/support/app_language.h"
 
@@ -40,38 +42,16 @@ namespace {
 
 using namespace coffer;
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "app_ledger_days_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    kit::installKit();
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale("en_US"), status);
-    publishLanguage(AppLanguage::english);
-    return made;
-  }();
-  return *app;
-}
-
-template <class T>
-T await(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
-
 CofferStore& sharedStore() {
   static const std::unique_ptr<CofferStore> store = [] {
-    application();
+    bench::screenApplication();
     auto& ledger = bench::sharedLedger();
     bench::useProgramPageCache(ledger);
     auto made = std::make_unique<CofferStore>(
         std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}), std::nullopt, nullptr);
     made->setEnvironment(
         AppEnvironment(ledger.db(), CurrencyCode::eur(), true, ledger.folder.file("Attachments")));
-    await(made->reloadLoadedState());
+    bench::settled(made->reloadLoadedState());
     return made;
   }();
   return *store;
@@ -80,7 +60,7 @@ CofferStore& sharedStore() {
 // Every live transaction's row, newest first.
 const std::vector<TransactionRowItem>& allRows() {
   static const std::vector<TransactionRowItem> rows = [] {
-    auto read = await(sharedStore().filteredRows(TransactionFilter{}));
+    auto read = bench::settled(sharedStore().filteredRows(TransactionFilter{}));
     if (!read || read->empty()) std::abort();
     return std::move(*read);
   }();

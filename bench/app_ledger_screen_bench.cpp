@@ -28,31 +28,16 @@
 #include "app/ledger/transactions_view.h"
 #include "app/navigation/navigator.h"
 #include "bench/app_store_fixture.h"
+#include "bench/screen_bench_main.h"
 #include "core/support/app_language.h"
 
 namespace {
 
 using namespace coffer;
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "app_ledger_screen_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    kit::installKit();
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale("en_US"), status);
-    publishLanguage(AppLanguage::english);
-    return made;
-  }();
-  return *app;
-}
-
 CofferStore& sharedStore() {
   static CofferStore* store = [] {
-    application();
+    bench::screenApplication();
     return bench::openedStore(bench::sharedLedger());
   }();
   return *store;

@@ -1,6 +1,5 @@
-// The main of a benchmark of screens and the kit: an offscreen application
-// object with the kit installed, English texts and the en_US locale, as the
-// program runs them.
+// The application object of a benchmark of screens and the kit: offscreen,
+// with the kit installed, English texts and the en_US locale.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,13 +12,33 @@
 
 namespace coffer::bench {
 
-inline int runScreenBenchmarks(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
+// The kit, English texts and the en_US locale, as the program runs them.
+inline void prepareScreens() {
   kit::installKit();
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale("en_US"), status);
   publishLanguage(AppLanguage::english);
+}
+
+// The same application object made on first use, for a benchmark that keeps
+// the library's own main.
+inline QApplication& screenApplication() {
+  static int argc = 1;
+  static char name[] = "screen_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* made = new QApplication(argc, argv);
+    prepareScreens();
+    return made;
+  }();
+  return *app;
+}
+
+inline int runScreenBenchmarks(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  prepareScreens();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

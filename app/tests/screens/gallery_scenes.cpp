@@ -104,6 +104,63 @@ void GallerySheetLayers::layOut() {
   }
 }
 
+Uuid GalleryLedgerSeed::account(const char* name, std::int64_t opening) {
+  Account made{.id = Uuid::random(),
+               .name = name,
+               .type = AccountType::checking,
+               .currency = CurrencyCode::eur(),
+               .openingBalance = Money(opening, CurrencyCode::eur()),
+               .openingDate = CalendarDate{2026, 1, 1}};
+  environment_.accounts->save(made);
+  return made.id;
+}
+
+Uuid GalleryLedgerSeed::category(const char* name, const char* symbol, std::int64_t color,
+                                 CategoryKind kind) {
+  Category made;
+  made.id = Uuid::random();
+  made.name = name;
+  made.symbolName = symbol;
+  made.colorIndex = color;
+  made.kind = kind;
+  environment_.categories->save(made);
+  return made.id;
+}
+
+Uuid GalleryLedgerSeed::payee(const char* name) {
+  Payee made;
+  made.id = Uuid::random();
+  made.name = name;
+  environment_.payees->save(made);
+  return made.id;
+}
+
+Entry GalleryLedgerSeed::entry(const Uuid& accountID, std::int64_t minor,
+                               std::optional<Uuid> categoryID) {
+  return Entry{.id = Uuid::random(),
+               .accountID = accountID,
+               .categoryID = categoryID,
+               .amount = Money(minor, CurrencyCode::eur())};
+}
+
+Uuid GalleryLedgerSeed::save(CalendarDate date, std::optional<Uuid> payeeID,
+                             TransactionStatus status, std::vector<Entry> entries) {
+  LedgerTransaction made;
+  made.id = Uuid::random();
+  made.date = date;
+  made.payeeID = payeeID;
+  made.status = status;
+  made.entries = std::move(entries);
+  environment_.transactions->save(made);
+  return made.id;
+}
+
+Uuid GalleryLedgerSeed::spend(const Uuid& from, const Uuid& in, std::int64_t minor,
+                              CalendarDate date, std::optional<Uuid> payeeID,
+                              TransactionStatus status) {
+  return save(date, payeeID, status, {entry(from, -minor, std::nullopt), entry(from, minor, in)});
+}
+
 void settleGalleryWork(const std::vector<std::function<bool()>>& pending) {
   for (const auto& done : pending) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

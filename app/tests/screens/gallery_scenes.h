@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/kit/sheet_host.h"
+#include "app/model/app_environment.h"
 #include "core/money/money.h"
 
 namespace coffer::gallery {
@@ -72,6 +73,28 @@ class GallerySheetLayers {
 // Runs the event loop until each piece of work is done: the work the scene's
 // sheet started, let finish before the picture is taken.
 void settleGalleryWork(const std::vector<std::function<bool()>>& pending);
+
+// Rows of a gallery ledger written straight into its repositories: euro
+// accounts, categories, payees and transactions.
+class GalleryLedgerSeed {
+ public:
+  explicit GalleryLedgerSeed(AppEnvironment& environment) : environment_(environment) {}
+  // A checking account opened on 2026-01-01 with `opening` cents.
+  Uuid account(const char* name, std::int64_t opening = 250000);
+  Uuid category(const char* name, const char* symbol, std::int64_t color,
+                CategoryKind kind = CategoryKind::expense);
+  Uuid payee(const char* name);
+  static Entry entry(const Uuid& accountID, std::int64_t minor, std::optional<Uuid> categoryID);
+  Uuid save(CalendarDate date, std::optional<Uuid> payeeID, TransactionStatus status,
+            std::vector<Entry> entries);
+  // `minor` cents out of `from` into the category `in` (an income when
+  // negative).
+  Uuid spend(const Uuid& from, const Uuid& in, std::int64_t minor, CalendarDate date,
+             std::optional<Uuid> payeeID, TransactionStatus status = TransactionStatus::cleared);
+
+ private:
+  AppEnvironment& environment_;
+};
 
 // An amount in euros from its cents.
 inline Money euros(std::int64_t minor) { return Money(minor, CurrencyCode::eur()); }

@@ -30,80 +30,33 @@ struct DayGalleryModel {
       : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
     const bool es = language == GalleryLanguage::spanish;
-    auto account = [&](const char* name) {
-      Account made{.id = Uuid::random(),
-                   .name = name,
-                   .type = AccountType::checking,
-                   .currency = CurrencyCode::eur(),
-                   .openingBalance = Money(250000, CurrencyCode::eur()),
-                   .openingDate = CalendarDate{2026, 1, 1}};
-      environment.accounts->save(made);
-      return made.id;
-    };
-    card = account(es ? "Tarjeta" : "Card");
-    cash = account(es ? "Efectivo" : "Cash");
-    savings = account(es ? "Ahorro" : "Savings");
-    auto category = [&](const char* name, const char* symbol, std::int64_t color,
-                        CategoryKind kind = CategoryKind::expense) {
-      Category made;
-      made.id = Uuid::random();
-      made.name = name;
-      made.symbolName = symbol;
-      made.colorIndex = color;
-      made.kind = kind;
-      environment.categories->save(made);
-      return made.id;
-    };
-    const Uuid food = category(es ? "Comida" : "Groceries", "cart.fill", 2);
-    const Uuid fun = category(es ? "Ocio" : "Going out", "gamecontroller.fill", 5);
-    const Uuid transport = category(es ? "Transporte" : "Transport", "car", 7);
-    const Uuid pay = category(es ? "Nómina" : "Salary", "banknote.fill", 3, CategoryKind::income);
-    auto payee = [&](const char* name) {
-      Payee made;
-      made.id = Uuid::random();
-      made.name = name;
-      environment.payees->save(made);
-      return made.id;
-    };
-    const Uuid market = payee(es ? "Mercado Central" : "Central Market");
-    const Uuid cafe = payee("Café Sol");
-    const Uuid cinema = payee(es ? "Cine Rex" : "Rex Cinema");
-    const Uuid fuel = payee(es ? "Gasolinera Norte" : "North Fuel Station");
-    const Uuid work = payee(es ? "Estudio Lumen S.L." : "Lumen Studio Ltd");
-    auto entry = [](const Uuid& accountID, std::int64_t minor, std::optional<Uuid> categoryID) {
-      return Entry{.id = Uuid::random(),
-                   .accountID = accountID,
-                   .categoryID = categoryID,
-                   .amount = Money(minor, CurrencyCode::eur())};
-    };
-    auto spend = [&](const Uuid& from, const Uuid& in, std::int64_t minor, CalendarDate date,
-                     std::optional<Uuid> payeeID,
-                     TransactionStatus status = TransactionStatus::cleared) {
-      LedgerTransaction made;
-      made.id = Uuid::random();
-      made.date = date;
-      made.payeeID = payeeID;
-      made.status = status;
-      made.entries = {entry(from, -minor, std::nullopt), entry(from, minor, in)};
-      environment.transactions->save(made);
-      ids.push_back(made.id);
-    };
-    spend(card, food, 4260, {2026, 3, 14}, market, TransactionStatus::pending);
-    spend(cash, fun, 350, {2026, 3, 14}, cafe, TransactionStatus::pending);
-    spend(card, fun, 1700, {2026, 3, 13}, cinema);
-    spend(card, transport, 5400, {2026, 3, 12}, fuel);
-    spend(cash, food, 1825, {2026, 3, 12}, market);
-    spend(card, pay, -215000, {2026, 3, 10}, work, TransactionStatus::reconciled);
-    LedgerTransaction moved;
-    moved.id = Uuid::random();
-    moved.date = {2026, 3, 10};
-    moved.status = TransactionStatus::cleared;
-    moved.entries = {entry(card, -40000, std::nullopt), entry(savings, 40000, std::nullopt)};
-    environment.transactions->save(moved);
-    spend(card, food, 2990, {2026, 3, 9}, market);
-    spend(cash, fun, 1200, {2026, 3, 8}, cafe);
-    spend(card, transport, 4800, {2026, 3, 6}, fuel);
-    spend(card, food, 3615, {2026, 3, 5}, market);
+    GalleryLedgerSeed seed(environment);
+    card = seed.account(es ? "Tarjeta" : "Card");
+    cash = seed.account(es ? "Efectivo" : "Cash");
+    savings = seed.account(es ? "Ahorro" : "Savings");
+    const Uuid food = seed.category(es ? "Comida" : "Groceries", "cart.fill", 2);
+    const Uuid fun = seed.category(es ? "Ocio" : "Going out", "gamecontroller.fill", 5);
+    const Uuid transport = seed.category(es ? "Transporte" : "Transport", "car", 7);
+    const Uuid pay =
+        seed.category(es ? "Nómina" : "Salary", "banknote.fill", 3, CategoryKind::income);
+    const Uuid market = seed.payee(es ? "Mercado Central" : "Central Market");
+    const Uuid cafe = seed.payee("Café Sol");
+    const Uuid cinema = seed.payee(es ? "Cine Rex" : "Rex Cinema");
+    const Uuid fuel = seed.payee(es ? "Gasolinera Norte" : "North Fuel Station");
+    const Uuid work = seed.payee(es ? "Estudio Lumen S.L." : "Lumen Studio Ltd");
+    ids.push_back(seed.spend(card, food, 4260, {2026, 3, 14}, market, TransactionStatus::pending));
+    ids.push_back(seed.spend(cash, fun, 350, {2026, 3, 14}, cafe, TransactionStatus::pending));
+    ids.push_back(seed.spend(card, fun, 1700, {2026, 3, 13}, cinema));
+    ids.push_back(seed.spend(card, transport, 5400, {2026, 3, 12}, fuel));
+    ids.push_back(seed.spend(cash, food, 1825, {2026, 3, 12}, market));
+    ids.push_back(
+        seed.spend(card, pay, -215000, {2026, 3, 10}, work, TransactionStatus::reconciled));
+    seed.save({2026, 3, 10}, std::nullopt, TransactionStatus::cleared,
+              {seed.entry(card, -40000, std::nullopt), seed.entry(savings, 40000, std::nullopt)});
+    ids.push_back(seed.spend(card, food, 2990, {2026, 3, 9}, market));
+    ids.push_back(seed.spend(cash, fun, 1200, {2026, 3, 8}, cafe));
+    ids.push_back(seed.spend(card, transport, 4800, {2026, 3, 6}, fuel));
+    ids.push_back(seed.spend(card, food, 3615, {2026, 3, 5}, market));
     store.setEnvironment(environment);
     Tag trip;
     trip.id = Uuid::random();

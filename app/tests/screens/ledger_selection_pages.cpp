@@ -21,17 +21,12 @@
 #include "app/navigation/navigator.h"
 #include "app/shell/write_failure_alert.h"
 #include "core/dates/clock.h"
+#include "gallery_scenes.h"
 #include "screen_gallery.h"
 
 namespace coffer::gallery {
 
 namespace {
-
-template <class T>
-T settledActions(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  if constexpr (!std::is_void_v<T>) return future.result();
-}
 
 // A week of spending, a salary, a transfer and a split, loaded.
 struct ActionsGalleryModel {
@@ -39,72 +34,35 @@ struct ActionsGalleryModel {
       : environment(AppDatabase::inMemory(), CurrencyCode::eur(), false, std::nullopt),
         store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr) {
     const bool es = language == GalleryLanguage::spanish;
-    auto account = [&](const char* name) {
-      Account made{.id = Uuid::random(),
-                   .name = name,
-                   .type = AccountType::checking,
-                   .currency = CurrencyCode::eur(),
-                   .openingBalance = Money(250000, CurrencyCode::eur()),
-                   .openingDate = CalendarDate{2026, 1, 1}};
-      environment.accounts->save(made);
-      return made.id;
-    };
-    const Uuid card = account(es ? "Tarjeta" : "Card");
-    const Uuid savings = account(es ? "Ahorro" : "Savings");
-    auto category = [&](const char* name, const char* symbol, std::int64_t color,
-                        CategoryKind kind = CategoryKind::expense) {
-      Category made;
-      made.id = Uuid::random();
-      made.name = name;
-      made.symbolName = symbol;
-      made.colorIndex = color;
-      made.kind = kind;
-      environment.categories->save(made);
-      return made.id;
-    };
-    food = category(es ? "Comida" : "Groceries", "cart.fill", 2);
-    fun = category(es ? "Ocio" : "Going out", "gamecontroller.fill", 5);
-    const Uuid pay = category(es ? "Nómina" : "Salary", "banknote.fill", 3, CategoryKind::income);
-    auto payee = [&](const char* name) {
-      Payee made;
-      made.id = Uuid::random();
-      made.name = name;
-      environment.payees->save(made);
-      return made.id;
-    };
-    const Uuid market = payee(es ? "Mercado Central" : "Central Market");
-    const Uuid cafe = payee("Café Sol");
-    const Uuid work = payee(es ? "Estudio Lumen S.L." : "Lumen Studio Ltd");
-    auto entry = [](const Uuid& accountID, std::int64_t minor, std::optional<Uuid> categoryID) {
-      return Entry{.id = Uuid::random(),
-                   .accountID = accountID,
-                   .categoryID = categoryID,
-                   .amount = Money(minor, CurrencyCode::eur())};
-    };
-    auto save = [&](CalendarDate date, std::optional<Uuid> payeeID, TransactionStatus status,
-                    std::vector<Entry> entries) {
-      LedgerTransaction made;
-      made.id = Uuid::random();
-      made.date = date;
-      made.payeeID = payeeID;
-      made.status = status;
-      made.entries = std::move(entries);
-      environment.transactions->save(made);
-      ids.push_back(made.id);
-    };
+    GalleryLedgerSeed seed(environment);
+    const Uuid card = seed.account(es ? "Tarjeta" : "Card");
+    const Uuid savings = seed.account(es ? "Ahorro" : "Savings");
+    food = seed.category(es ? "Comida" : "Groceries", "cart.fill", 2);
+    fun = seed.category(es ? "Ocio" : "Going out", "gamecontroller.fill", 5);
+    const Uuid pay =
+        seed.category(es ? "Nómina" : "Salary", "banknote.fill", 3, CategoryKind::income);
+    const Uuid market = seed.payee(es ? "Mercado Central" : "Central Market");
+    const Uuid cafe = seed.payee("Café Sol");
+    const Uuid work = seed.payee(es ? "Estudio Lumen S.L." : "Lumen Studio Ltd");
     const auto pending = TransactionStatus::pending;
     const auto cleared = TransactionStatus::cleared;
-    save({2026, 3, 14}, market, pending, {entry(card, -4260, {}), entry(card, 4260, food)});
-    save({2026, 3, 14}, cafe, pending, {entry(card, -350, {}), entry(card, 350, fun)});
-    save({2026, 3, 12}, market, cleared,
-         {entry(card, -5200, {}), entry(card, 3700, food), entry(card, 1500, fun)});
-    save({2026, 3, 11}, {}, cleared, {entry(card, -40000, {}), entry(savings, 40000, {})});
-    save({2026, 3, 10}, work, TransactionStatus::reconciled,
-         {entry(card, 215000, {}), entry(card, -215000, pay)});
-    save({2026, 3, 9}, cafe, cleared, {entry(card, -1200, {}), entry(card, 1200, fun)});
-    save({2026, 3, 8}, market, cleared, {entry(card, -2990, {}), entry(card, 2990, food)});
+    ids.push_back(seed.save({2026, 3, 14}, market, pending,
+                            {seed.entry(card, -4260, {}), seed.entry(card, 4260, food)}));
+    ids.push_back(seed.save({2026, 3, 14}, cafe, pending,
+                            {seed.entry(card, -350, {}), seed.entry(card, 350, fun)}));
+    ids.push_back(seed.save(
+        {2026, 3, 12}, market, cleared,
+        {seed.entry(card, -5200, {}), seed.entry(card, 3700, food), seed.entry(card, 1500, fun)}));
+    ids.push_back(seed.save({2026, 3, 11}, {}, cleared,
+                            {seed.entry(card, -40000, {}), seed.entry(savings, 40000, {})}));
+    ids.push_back(seed.save({2026, 3, 10}, work, TransactionStatus::reconciled,
+                            {seed.entry(card, 215000, {}), seed.entry(card, -215000, pay)}));
+    ids.push_back(seed.save({2026, 3, 9}, cafe, cleared,
+                            {seed.entry(card, -1200, {}), seed.entry(card, 1200, fun)}));
+    ids.push_back(seed.save({2026, 3, 8}, market, cleared,
+                            {seed.entry(card, -2990, {}), seed.entry(card, 2990, food)}));
     store.setEnvironment(environment);
-    settledActions(store.reload());
+    settled(store.reload());
   }
 
   AppEnvironment environment;
@@ -184,11 +142,11 @@ class ActionsScene : public QWidget {
       case ActionsPage::notice: {
         model.navigator.setSelection({ids[0], ids[2], ids[3]});
         // The change itself: the split and the transfer stay as they were.
-        settledActions(applyBulkCategory(
+        settled(applyBulkCategory(
             model.store,
             actions.bulkPlan(model.navigator.selection()).targets(CategoryKind::expense), model.fun,
             [&model] { model.navigator.clearSelection(); }));
-        settledActions(model.store.reload());
+        settled(model.store.reload());
         list_->setRows(model.store.allRows(), true);
         scrim_ = new GalleryScrim(this);
         alert_ = new WriteFailureAlertBox(this);
