@@ -473,19 +473,10 @@ void TransactionsView::sheetClosed() {
 
 // Drawing.
 
-void TransactionsView::scheduleRefresh() {
-  if (refreshQueued_) return;
-  refreshQueued_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (refreshQueued_) refresh();
-      },
-      Qt::QueuedConnection);
-}
+void TransactionsView::scheduleRefresh() { refreshCall_.schedule(); }
 
 void TransactionsView::refresh() {
-  refreshQueued_ = false;
+  refreshCall_.done();
   const std::optional<Account> chosen = chosenAccount();
   const std::string shownTitle = title();
   setWindowTitle(QString::fromStdString(shownTitle));

@@ -29,6 +29,7 @@
 #include "app/ledger/ledger_loader.h"
 #include "app/ledger/ledger_screen_callbacks.h"
 #include "app/ledger/ledger_screen_values.h"
+#include "app/support/coalesced_call.h"
 
 class QStackedWidget;
 
@@ -168,7 +169,7 @@ class TransactionsView : public QWidget {
   bool selectionChromeLanded_ = false;
   // Over the screen's own cells; none without user defaults.
   std::optional<LedgerScreenCallbacks> callbacks_;
-  bool refreshQueued_ = false;
+  CoalescedCall refreshCall_{this, [this] { refresh(); }};
   // Advanced by every load that wrote rows.
   std::uint64_t rowsVersion_ = 0;
 

@@ -265,19 +265,10 @@ void SharedExpensesView::loadGroups(RunTicket ticket) {
       });
 }
 
-void SharedExpensesView::scheduleRefresh() {
-  if (refreshQueued_) return;
-  refreshQueued_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (refreshQueued_) refresh();
-      },
-      Qt::QueuedConnection);
-}
+void SharedExpensesView::scheduleRefresh() { refreshCall_.schedule(); }
 
 void SharedExpensesView::refresh() {
-  refreshQueued_ = false;
+  refreshCall_.done();
   if (store_.didFailToLoad()) {
     state_ = State::failed;
   } else if (store_.isLoading() && store_.revision() == 0) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/model/coffer_store.h"
+#include "app/support/coalesced_call.h"
 #include "app/support/keyed_task.h"
 #include "core/sharing/sharing.h"
 #include "core/support/app_language.h"
@@ -125,7 +126,7 @@ class SharedExpensesView : public QWidget {
   int groupReads_ = 0;
   QFuture<void> groupsLoad_;
   KeyedTask<std::int64_t> groupsTask_;
-  bool refreshQueued_ = false;
+  CoalescedCall refreshCall_{this, [this] { refresh(); }};
 
   bool isAdding_ = false;
   bool isAddingPerson_ = false;
