@@ -32,7 +32,7 @@ using Step = kit::TypeRamp::Step;
 
 namespace {
 
-QFuture<void> editorDone() { return QtFuture::makeReadyFuture(); }
+QFuture<void> payeeEditorDone() { return QtFuture::makeReadyFuture(); }
 
 bool holdsPayee(const std::vector<Payee>& payees, const Uuid& id) {
   for (const Payee& payee : payees) {
@@ -278,14 +278,14 @@ void PayeeEditor::refresh() {
 }
 
 QFuture<void> PayeeEditor::save() {
-  if (saving_ || closing_) return editorDone();
+  if (saving_ || closing_) return payeeEditorDone();
   if (const std::optional<std::string> refused = problem()) {
     setMissing(MissingField<NameField>::after(missing_, NameField::name, *refused));
     refresh();
-    return editorDone();
+    return payeeEditorDone();
   }
   // Writing it again would bring back what was deleted elsewhere.
-  if (isGone()) return editorDone();
+  if (isGone()) return payeeEditorDone();
   const Payee saved{payee_.id, trimmedName(), defaultCategoryID_};
   saving_ = true;
   refresh();
@@ -305,7 +305,7 @@ QFuture<void> PayeeEditor::save() {
 QFuture<void> PayeeEditor::addPrintedName() {
   const std::string typed = printedField_->text().toStdString();
   printedField_->clear();
-  if (isGone()) return editorDone();
+  if (isGone()) return payeeEditorDone();
   return store_.addPayeeAlias(typed, payee_.id);
 }
 
@@ -336,5 +336,7 @@ kit::SheetHost* presentPayeeEditor(QWidget* presenter, CofferStore& store, Payee
   editor->nameField()->setFocus();
   return sheet;
 }
+
+DeletePayeeSheet* PayeeEditor::deleteSheet() const { return deleteSheet_; }
 
 }  // namespace coffer

@@ -76,7 +76,7 @@ class PayeeEditor : public QWidget {
   QFuture<void> forget(const PayeeAlias& alias);
   // "Delete payee": the delete sheet over this one.
   DeletePayeeSheet* askToDelete();
-  DeletePayeeSheet* deleteSheet() const { return deleteSheet_; }
+  DeletePayeeSheet* deleteSheet() const;
 
   kit::SheetStack* stack() const noexcept { return stack_; }
   kit::Form* form() const noexcept { return form_; }

@@ -455,4 +455,6 @@ void TransactionEditorView::showSaving(bool saving) {
   cancel_->setEnabled(!saving);
 }
 
+kit::SheetHost* TransactionEditorView::categorySheet() const noexcept { return categorySheet_; }
+
 }  // namespace coffer

@@ -123,7 +123,7 @@ class TransactionEditorView : public QWidget {
   kit::FloatingChrome* problemHint() const noexcept { return hint_; }
   kit::KitLabel* problemText() const noexcept { return hintText_; }
   // The new-category sheet while open.
-  kit::SheetHost* categorySheet() const noexcept { return categorySheet_; }
+  kit::SheetHost* categorySheet() const noexcept;
 
   // "Save": points at the problem or starts the save.
   void attemptSave();

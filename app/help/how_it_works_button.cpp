@@ -75,4 +75,6 @@ void HowItWorksButton::keyPressEvent(QKeyEvent* event) {
   kit::PressableArea::keyPressEvent(event);
 }
 
+kit::SheetHost* HowItWorksButton::sheet() const noexcept { return sheet_; }
+
 }  // namespace coffer

@@ -25,7 +25,7 @@ class HowItWorksButton : public kit::PressableArea {
   const std::string& topicID() const noexcept { return topicID_; }
   bool isShowing() const noexcept { return isShowing_; }
   // The open sheet; null while none is.
-  kit::SheetHost* sheet() const noexcept { return sheet_; }
+  kit::SheetHost* sheet() const noexcept;
   kit::KitLabel* label() const noexcept { return label_; }
 
  signals:

@@ -80,4 +80,6 @@ void AmountKeypadButton::paintEvent(QPaintEvent*) {
   painter.fillPath(CalculatorGlyph{}.path(glyphRect), tokenColor(ColorToken::accent, look));
 }
 
+SheetHost* AmountKeypadButton::sheet() const noexcept { return sheet_; }
+
 }  // namespace coffer::kit

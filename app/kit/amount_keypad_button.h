@@ -34,7 +34,7 @@ class AmountKeypadButton : public PressableArea {
 
   // The keypad sheet while it is open.
   bool isCalculating() const noexcept { return !sheet_.isNull(); }
-  SheetHost* sheet() const noexcept { return sheet_; }
+  SheetHost* sheet() const noexcept;
   // Opens the keypad on the field's current text.
   void openKeypad();
 

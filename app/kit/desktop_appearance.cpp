@@ -77,8 +77,10 @@ void DesktopAppearanceWatcher::read(const QString& nameSpace, const QString& key
                                                      QStringLiteral("Read"));
   call << nameSpace << key;
   auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+  ++reading_;
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, nameSpace, key](QDBusPendingCallWatcher* finished) {
+            --reading_;
             const QDBusPendingReply<QDBusVariant> reply = *finished;
             // No portal, or a setting it does not know: the default stays.
             if (!reply.isError()) take(nameSpace, key, QVariant::fromValue(reply.value()));

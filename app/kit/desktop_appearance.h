@@ -32,6 +32,8 @@ class DesktopAppearanceWatcher : public QObject {
   // Asks the session bus for the three settings and listens for changes.
   void start();
   const DesktopAppearance& appearance() const noexcept { return appearance_; }
+  // Answers to the reads start() asked for are still awaited.
+  bool isReading() const noexcept { return reading_ > 0; }
 
  signals:
   void changed(const coffer::kit::DesktopAppearance& appearance);
@@ -45,6 +47,7 @@ class DesktopAppearanceWatcher : public QObject {
 
   QString service_;
   DesktopAppearance appearance_;
+  int reading_ = 0;
 };
 
 }  // namespace coffer::kit

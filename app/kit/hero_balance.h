@@ -89,6 +89,8 @@ class HeroBalance : public Card {
   const std::optional<HeroTap>& tap() const noexcept { return options_.tap; }
 
   bool isPressed() const noexcept { return pressed_; }
+  // A press is being held towards a long press.
+  bool isTimingLongPress() const noexcept { return longPress_.isActive(); }
   // The scale drawn now.
   double drawnScale() const noexcept { return effect_->scale(); }
   // The named action that toggles hidden amounts: "Hide amounts" or "Show

@@ -67,4 +67,6 @@ DeleteConfirmation* deleteConfirmation(QWidget* screen,
   return new DeleteConfirmation(screen, std::move(request), std::move(perform));
 }
 
+kit::DestructiveConfirmation* DeleteConfirmation::alert() const { return alert_.data(); }
+
 }  // namespace coffer

@@ -58,7 +58,7 @@ class DeleteConfirmation : public QObject {
 
   void refresh();
   // The alert while one is shown.
-  kit::DestructiveConfirmation* alert() const { return alert_.data(); }
+  kit::DestructiveConfirmation* alert() const;
   const std::optional<DeleteRequest>& shownRequest() const noexcept { return shown_; }
 
  private:

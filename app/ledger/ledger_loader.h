@@ -68,6 +68,8 @@ class LedgerLoader : public QObject {
   const std::optional<AccountBalanceHistory>& history() const noexcept { return history_; }
   // A load is in progress.
   bool isLoading() const noexcept { return running_ != nullptr; }
+  // The load in progress waits for typing to pause.
+  bool isPausing() const noexcept { return pause_.isActive(); }
   // The last load that ended failed (and wrote nothing).
   bool hasFailed() const noexcept { return failed_; }
   // How many loads were started.

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "app/kit/kit_label.h"
 #include "app/navigation/navigator.h"
 #include "core/search/transaction_filter.h"
 #include "core/support/interface_texts.h"

@@ -19,7 +19,7 @@ namespace coffer {
 namespace {
 
 constexpr int kRowSymbolSide = 18;
-constexpr int kChevronSide = 11;
+constexpr int kPlaceChevronSide = 11;
 constexpr int kMinimumSpacer = 8;
 
 constexpr std::array<Destination, 8> kMoneyGroup = {
@@ -79,7 +79,7 @@ LibraryRow::LibraryRow(const QString& title, std::string_view symbol, bool chevr
   line->addStretch(1);
   if (chevron) {
     chevron_ =
-        new TintedSymbol("chevron.forward", kChevronSide, kit::ColorToken::inkTertiary, this);
+        new TintedSymbol("chevron.forward", kPlaceChevronSide, kit::ColorToken::inkTertiary, this);
     line->addWidget(chevron_, 0, Qt::AlignVCenter);
   }
   setAccessibleName(title);

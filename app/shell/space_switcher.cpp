@@ -24,7 +24,9 @@ namespace {
 constexpr double kIndicatorSide = 9;
 constexpr int kMinimumHeight = 28;
 
-QString text(std::string_view key) { return QString::fromStdString(localizedInAppLanguage(key)); }
+QString switcherText(std::string_view key) {
+  return QString::fromStdString(localizedInAppLanguage(key));
+}
 
 QString shownName(const LedgerSpace& space) {
   return QString::fromStdString(SpaceBook::displayName(space));
@@ -84,7 +86,7 @@ SpaceSwitcher::SpaceSwitcher(CofferStore& store, SpaceBookModel& spaces, UserDef
   dimming_ = new QGraphicsOpacityEffect(face);
   face->setGraphicsEffect(dimming_);
   button_ = new kit::PopUpMenuButton([this] { return entries(); }, face, this);
-  button_->setToolTip(text("Change space"));
+  button_->setToolTip(switcherText("Change space"));
   button_->setAccessibleDescription(button_->toolTip());
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +117,8 @@ std::vector<kit::MenuEntry> SpaceSwitcher::entries() {
                                           [this, space] { choose(space); }});
   }
   entries.emplace_back(kit::MenuSeparator{});
-  entries.emplace_back(kit::MenuCommand{text("Manage spaces…"), "", [this] { manageSpaces(); }});
+  entries.emplace_back(
+      kit::MenuCommand{switcherText("Manage spaces…"), "", [this] { manageSpaces(); }});
   return entries;
 }
 

@@ -43,11 +43,12 @@ constexpr std::array<Preposition, 14> kPrepositions = {{{"at", K::payee},
                                                         {"con", K::payee},
                                                         {"desde", K::payee},
                                                         {"para", K::category}}};
-constexpr std::array<std::string_view, 6> kArticles = {"the", "el", "la", "los", "las", "mi"};
+constexpr std::array<std::string_view, 6> kLeadingArticles = {"the", "el",  "la",
+                                                              "los", "las", "mi"};
 // Words that may join the capitalised words of one name.
 constexpr std::array<std::string_view, 9> kJoiningWords = {"de",  "del", "la", "el", "y",
                                                            "and", "of",  "&",  "the"};
-constexpr std::array<std::string_view, 14> kCurrencyWords = {
+constexpr std::array<std::string_view, 14> kCurrencyNameWords = {
     "euro",   "euros", "dollar", "dollars", "dolar", "dolares", "pound",
     "pounds", "libra", "libras", "yen",     "yenes", "franc",   "francs"};
 
@@ -131,7 +132,7 @@ bool isNoName(const std::string& folded) {
   const Words words = foldQuestion(folded);
   if (mentionsPeriod(words.text, words.words)) return true;
   return std::any_of(words.words.begin(), words.words.end(), [](const std::string& word) {
-    return isListedWord(word, kCurrencyWords) || numberValue(word).has_value();
+    return isListedWord(word, kCurrencyNameWords) || numberValue(word).has_value();
   });
 }
 
@@ -152,7 +153,7 @@ std::optional<FoundName> capitalisedName(std::string_view question) {
     if (preposition == kPrepositions.end() || words[i].endsPhrase) continue;
     std::size_t start = i + 1;
     while (start < words.size() && !words[start].capitalised &&
-           isListedWord(words[start].folded, kArticles) && !words[start].endsPhrase)
+           isListedWord(words[start].folded, kLeadingArticles) && !words[start].endsPhrase)
       ++start;
     if (start >= words.size() || !words[start].capitalised || !words[start].letters ||
         isCurrencyCode(words[start]))

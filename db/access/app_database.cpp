@@ -1,13 +1,26 @@
 #include "db/access/app_database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "core/money/currency_code.h"
 #include "db/access/bulk_page_cache.h"
 #include "db/access/database_files.h"
+#include "db/access/ledger_templates_internal.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/kept/kept_totals.h"
 #include "db/repositories/sql_currency_repository_internal.h"
@@ -30,7 +43,84 @@ std::int64_t fileBytes(Connection& connection) {
   return pages * pageSize;
 }
 
+AppDatabase openMigrated(const std::string& path, const DatabaseKey& key) {
+  CipherKey cipherKey = CipherKey::passphrase(key.hex);
+  // Copies a restore or an import killed midway left beside the file.
+  database_files::removeStagedLeftovers(path);
+  return AppDatabase::fromWriter(DatabasePool::open(path, configuration(), &cipherKey));
+}
+
+// The migrated ledgers new ones are copied from, one per key (tests only).
+class LedgerTemplates {
+ public:
+  static LedgerTemplates& shared() {
+    static LedgerTemplates templates;
+    return templates;
+  }
+  void use(const std::filesystem::path& folder) {
+    std::lock_guard lock(mutex_);
+    folder_ = folder;
+    made_.clear();
+  }
+  // Makes a missing ledger at `path` as a copy of the key's template; leaves
+  // the path alone when it exists or anything fails.
+  void copyInto(const std::string& path, const DatabaseKey& key) {
+    const auto missing = [](const std::string& name) {
+      struct stat info;
+      return ::lstat(name.c_str(), &info) != 0 && errno == ENOENT;
+    };
+    if (!missing(path)) return;
+    for (std::string_view suffix : database_files::kCompanionSuffixes)
+      if (!missing(path + std::string(suffix))) return;
+    std::lock_guard lock(mutex_);
+    if (!folder_) return;
+    std::optional<std::string> bytes = templateOf(key);
+    if (!bytes) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    std::size_t written = 0;
+    while (written < bytes->size()) {
+      const ssize_t n = ::write(fd, bytes->data() + written, bytes->size() - written);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (written != bytes->size()) ::unlink(path.c_str());
+  }
+
+ private:
+  std::optional<std::string> templateOf(const DatabaseKey& key) {
+    if (const auto found = made_.find(key.hex); found != made_.end()) return found->second;
+    namespace fs = std::filesystem;
+    const fs::path file = *folder_ / ("ledger-" + std::to_string(made_.size()) + ".sqlite");
+    try {
+      openMigrated(file.string(), key).close();
+    } catch (...) {
+      return std::nullopt;
+    }
+    // The last connection's close folds the log into the file.
+    std::error_code error;
+    if (fs::exists(file.string() + "-wal", error) || error) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return std::nullopt;
+    return made_.emplace(key.hex, std::move(bytes)).first->second;
+  }
+
+  std::mutex mutex_;
+  std::optional<std::filesystem::path> folder_;
+  std::map<std::string, std::string> made_;
+};
+
 }  // namespace
+
+namespace detail {
+
+void useLedgerTemplates(const std::filesystem::path& folder) {
+  LedgerTemplates::shared().use(folder);
+}
+
+}  // namespace detail
 
 void AppDatabase::prepareConnection(Connection& connection) {
   // Reads the header, so a wrong key or a foreign file fails here.
@@ -55,10 +145,8 @@ std::int64_t AppDatabase::pageCacheKiB(std::int64_t fileBytes) {
 }
 
 AppDatabase AppDatabase::open(const std::string& path, const DatabaseKey& key) {
-  CipherKey cipherKey = CipherKey::passphrase(key.hex);
-  // Copies a restore or an import killed midway left beside the file.
-  database_files::removeStagedLeftovers(path);
-  return fromWriter(DatabasePool::open(path, configuration(), &cipherKey));
+  LedgerTemplates::shared().copyInto(path, key);
+  return openMigrated(path, key);
 }
 
 AppDatabase AppDatabase::inMemory() { return fromWriter(DatabasePool::inMemory(configuration())); }

@@ -3,10 +3,16 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "core/support/hex.h"
+#include "db/cipher/stretched_keys_internal.h"
 
 namespace coffer {
 
@@ -30,7 +36,38 @@ bool decodeHexLiteral(std::string_view text, std::size_t digits, std::uint8_t* o
   return true;
 }
 
+std::atomic<bool> gRemembersStretchedKeys{false};
+
+// Page keys already stretched, by passphrase and salt (tests only).
+class StretchedKeys {
+ public:
+  static StretchedKeys& shared() {
+    static StretchedKeys keys;
+    return keys;
+  }
+  std::optional<PageKeys> find(std::string_view passphrase, const CipherSalt& salt) {
+    std::lock_guard lock(mutex_);
+    const auto found = keys_.find({std::string(passphrase), salt});
+    if (found == keys_.end()) return std::nullopt;
+    return found->second;
+  }
+  void keep(std::string_view passphrase, const CipherSalt& salt, const PageKeys& keys) {
+    std::lock_guard lock(mutex_);
+    keys_.emplace(std::pair{std::string(passphrase), salt}, keys);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::pair<std::string, CipherSalt>, PageKeys> keys_;
+};
+
 }  // namespace
+
+namespace detail {
+
+void rememberStretchedKeys() noexcept { gRemembersStretchedKeys = true; }
+
+}  // namespace detail
 
 CipherKey CipherKey::raw(std::span<const std::uint8_t, kCipherKeySize> bytes) {
   return CipherKey(Kind::raw, SecretBytes(bytes), std::nullopt);
@@ -62,6 +99,11 @@ CipherKey CipherKey::fromKeyText(std::string_view text) {
 }
 
 PageKeys CipherKey::derive(const CipherSalt& salt) const {
+  const bool remembers = kind_ == Kind::passphrase && gRemembersStretchedKeys;
+  const std::string_view text(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+  if (remembers) {
+    if (std::optional<PageKeys> known = StretchedKeys::shared().find(text, salt)) return *known;
+  }
   PageKeys keys;
   if (kind_ == Kind::raw) {
     std::memcpy(keys.cipherKey.data(), bytes_.data(), kCipherKeySize);
@@ -79,6 +121,7 @@ PageKeys CipherKey::derive(const CipherSalt& salt) const {
                         static_cast<int>(kCipherKeySize), keys.macKey.data()) != 1) {
     throw CipherError(CipherError::KeyDerivationFailed{});
   }
+  if (remembers) StretchedKeys::shared().keep(text, salt, keys);
   return keys;
 }
 

@@ -89,6 +89,9 @@ std::vector<std::string> documentTransactionsRebuilt();
 std::vector<std::string> payeeMovementsRebuilt();
 std::vector<std::string> uncategorizedTransactionsRebuilt();
 std::vector<std::string> productLineDaysRebuilt();
+// Makes the temporary tables the rebuilds above write through when missing:
+// a check runs it before its savepoints.
+std::vector<std::string> keptFillTablesMade();
 // Statements that write productLineTotal again from every line.
 std::vector<std::string> productLineTotalsRebuilt();
 // Whether the transaction day `day` (an SQL expression) is in the stored

@@ -381,87 +381,114 @@ constexpr const char* kMovementsOfLive =
     "FROM ledgerTransaction AS t JOIN entry AS e ON e.transactionId = t.id "
     "WHERE t.deletedAt IS NULL AND e.categoryId IS NOT NULL";
 
-// Writes `table` from `classified`, a select of its key columns `keys`,
-// `extra` columns and each row's amount (0 in a doubt group) in the order
-// the rows come: each group whose amounts' sizes stay below 2^53 at once
+// A kept table written from `classified`, a select of its key columns
+// `keys`, `extra` columns and each row's amount (0 in a doubt group) in the
+// order the rows come, through a temporary table of its own.
+struct GroupsFill {
+  std::string table, keys, extra, classified;
+  std::string scratch() const { return "keptFill_" + table; }
+};
+
+// The temporary table, made once for the connection and empty between
+// writes: one made in a transaction would make each later ROLLBACK TO in it
+// read the whole schema again (the kept-totals check rolls back each table).
+std::string fillTableMade(const GroupsFill& fill) {
+  return "CREATE TEMP TABLE IF NOT EXISTS " + fill.scratch() + " AS SELECT * FROM (" +
+         fill.classified + ") LIMIT 0";
+}
+
+// Writes the table: each group whose amounts' sizes stay below 2^53 at once
 // (the real sums of such integers are exact), the others row by row as the
 // triggers add them, so a sum that leaves 64 bits turns into the same real.
-std::vector<std::string> groupsFilled(const std::string& table, const std::string& keys,
-                                      const std::string& extra, const std::string& classified) {
-  const std::string columns = keys + (extra.empty() ? "" : ", " + extra);
-  return {"DELETE FROM " + table,
-          "DROP TABLE IF EXISTS temp.keptFill",
-          "CREATE TEMP TABLE keptFill AS " + classified,
-          "INSERT INTO " + table + " (" + columns +
+std::vector<std::string> groupsFilled(const GroupsFill& fill) {
+  const std::string& keys = fill.keys;
+  const std::string columns = keys + (fill.extra.empty() ? "" : ", " + fill.extra);
+  const std::string scratch = "temp." + fill.scratch();
+  return {"DELETE FROM " + fill.table,
+          fillTableMade(fill),
+          "DELETE FROM " + scratch,
+          "INSERT INTO " + scratch + " " + fill.classified,
+          "INSERT INTO " + fill.table + " (" + columns +
               ", total, magnitude, entries)\n"
               "SELECT " +
               columns +
               ", CAST(total(amount) AS INTEGER), CAST(total(abs(amount)) AS INTEGER), COUNT(*)\n"
-              "FROM temp.keptFill GROUP BY " +
-              keys + " HAVING total(abs(amount)) < 9007199254740992.0",
-          "INSERT INTO " + table + " (" + columns +
+              "FROM " +
+              scratch + " GROUP BY " + keys + " HAVING total(abs(amount)) < 9007199254740992.0",
+          "INSERT INTO " + fill.table + " (" + columns +
               ", total, magnitude, entries)\n"
               "SELECT " +
-              columns + ", amount, abs(amount), 1 FROM temp.keptFill WHERE (" + keys +
+              columns + ", amount, abs(amount), 1 FROM " + scratch + " WHERE (" + keys +
               ") IN (\n"
               "  SELECT " +
-              keys + " FROM temp.keptFill GROUP BY " + keys +
+              keys + " FROM " + scratch + " GROUP BY " + keys +
               " HAVING total(abs(amount)) >= 9007199254740992.0)\n"
               "ORDER BY rowid\n"
               "ON CONFLICT (" +
               keys +
               ") DO UPDATE SET total = total + excluded.total,\n"
               "  magnitude = magnitude + excluded.magnitude, entries = entries + excluded.entries",
-          "DROP TABLE temp.keptFill"};
+          "DELETE FROM " + scratch};
 }
 
-}  // namespace
-
 // The rows of applyRows() over every categorised entry of a live transaction.
-std::vector<std::string> budgetCategoryTotalsRebuilt() {
-  return groupsFilled(
-      "budgetCategoryTotal", "kind, currency, bucket, categoryId", "",
-      "SELECT k.kind AS kind, CASE k.kind WHEN 2 THEN '' ELSE r.currency END AS currency,\n"
-      "  CASE k.kind WHEN 0 THEN substr(r.day, 1, 7) WHEN 1 THEN r.day ELSE '' END AS bucket,\n"
-      "  CASE k.kind WHEN 2 THEN '' ELSE r.categoryId END AS categoryId,\n"
-      "  CASE k.kind WHEN 2 THEN 0 ELSE r.amount END AS amount\nFROM (" +
-          std::string(kCategorisedOfLive) +
-          ") AS r\n"
-          "JOIN (SELECT 0 AS kind UNION ALL SELECT 1 UNION ALL SELECT 2) AS k\n"
-          "  ON (k.kind = 2) = NOT coalesce((" +
-          storedForm("categoryId") + "), 0)");
+GroupsFill budgetCategoryTotalsFill() {
+  return {"budgetCategoryTotal", "kind, currency, bucket, categoryId", "",
+          "SELECT k.kind AS kind, CASE k.kind WHEN 2 THEN '' ELSE r.currency END AS currency,\n"
+          "  CASE k.kind WHEN 0 THEN substr(r.day, 1, 7) WHEN 1 THEN r.day ELSE '' END AS bucket,\n"
+          "  CASE k.kind WHEN 2 THEN '' ELSE r.categoryId END AS categoryId,\n"
+          "  CASE k.kind WHEN 2 THEN 0 ELSE r.amount END AS amount\nFROM (" +
+              std::string(kCategorisedOfLive) +
+              ") AS r\n"
+              "JOIN (SELECT 0 AS kind UNION ALL SELECT 1 UNION ALL SELECT 2) AS k\n"
+              "  ON (k.kind = 2) = NOT coalesce((" +
+              storedForm("categoryId") + "), 0)"};
 }
 
 // The rows of applyAccountRows() over every account-side entry of a live
 // transaction.
-std::vector<std::string> accountDayTotalsRebuilt() {
-  return groupsFilled(
-      "accountDayTotal", "kind, accountId, currency, day", "",
-      "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN r.accountId ELSE '' END AS accountId,\n"
-      "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END AS currency,\n"
-      "  CASE k.kind WHEN 0 THEN r.day ELSE '' END AS day,\n"
-      "  CASE k.kind WHEN 0 THEN r.amount ELSE 0 END AS amount\nFROM (" +
-          std::string(kAccountSideOfLive) +
-          ") AS r\n"
-          "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
-          "  ON (k.kind = 1) = NOT coalesce((" +
-          storedForm("accountId") + "), 0)");
+GroupsFill accountDayTotalsFill() {
+  return {"accountDayTotal", "kind, accountId, currency, day", "",
+          "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN r.accountId ELSE '' END AS accountId,\n"
+          "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END AS currency,\n"
+          "  CASE k.kind WHEN 0 THEN r.day ELSE '' END AS day,\n"
+          "  CASE k.kind WHEN 0 THEN r.amount ELSE 0 END AS amount\nFROM (" +
+              std::string(kAccountSideOfLive) +
+              ") AS r\n"
+              "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+              "  ON (k.kind = 1) = NOT coalesce((" +
+              storedForm("accountId") + "), 0)"};
 }
 
 // The rows of applyMovementRows() over every categorised entry of a live
 // transaction; a group's rows are one transaction's, which has one payee.
-std::vector<std::string> payeeMovementsRebuilt() {
-  return groupsFilled("payeeMovement", "kind, day, transactionId, currency", "payeeId",
-                      "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN r.day ELSE '' END AS day,\n"
-                      "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END AS transactionId,\n"
-                      "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END AS currency,\n"
-                      "  CASE k.kind WHEN 0 THEN r.payeeId END AS payeeId,\n"
-                      "  CASE k.kind WHEN 0 THEN r.amount ELSE 0 END AS amount\nFROM (" +
-                          std::string(kMovementsOfLive) +
-                          ") AS r\n"
-                          "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
-                          "  ON (k.kind = 1) = NOT coalesce((" +
-                          movementForm() + "), 0)");
+GroupsFill payeeMovementsFill() {
+  return {"payeeMovement", "kind, day, transactionId, currency", "payeeId",
+          "SELECT k.kind AS kind, CASE k.kind WHEN 0 THEN r.day ELSE '' END AS day,\n"
+          "  CASE k.kind WHEN 0 THEN r.transactionId ELSE '' END AS transactionId,\n"
+          "  CASE k.kind WHEN 0 THEN r.currency ELSE '' END AS currency,\n"
+          "  CASE k.kind WHEN 0 THEN r.payeeId END AS payeeId,\n"
+          "  CASE k.kind WHEN 0 THEN r.amount ELSE 0 END AS amount\nFROM (" +
+              std::string(kMovementsOfLive) +
+              ") AS r\n"
+              "JOIN (SELECT 0 AS kind UNION ALL SELECT 1) AS k\n"
+              "  ON (k.kind = 1) = NOT coalesce((" +
+              movementForm() + "), 0)"};
+}
+
+}  // namespace
+
+std::vector<std::string> budgetCategoryTotalsRebuilt() {
+  return groupsFilled(budgetCategoryTotalsFill());
+}
+
+std::vector<std::string> accountDayTotalsRebuilt() { return groupsFilled(accountDayTotalsFill()); }
+
+std::vector<std::string> payeeMovementsRebuilt() { return groupsFilled(payeeMovementsFill()); }
+
+std::vector<std::string> keptFillTablesMade() {
+  return {fillTableMade(budgetCategoryTotalsFill()), fillTableMade(accountDayTotalsFill()),
+          fillTableMade(payeeMovementsFill())};
 }
 
 namespace {

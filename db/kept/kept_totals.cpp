@@ -142,12 +142,11 @@ void runAll(Connection& db, const std::vector<std::string>& statements) {
   for (const std::string& sql : statements) db.exec(sql);
 }
 
-constexpr const char* kStoredCopy = "temp.keptTotalsStored";
-
-// With the stored rows copied to kStoredCopy and the table written again:
+// With the stored rows copied to `copy` and the table written again:
 // the first row by key where the two differ, each value compared with its
 // type.
-std::optional<KeptTotalsDifference> firstDifference(Connection& db, const KeptTable& table) {
+std::optional<KeptTotalsDifference> firstDifference(Connection& db, const KeptTable& table,
+                                                    const std::string& copy) {
   const std::string name = "\"" + std::string(table.name) + "\"";
   const std::vector<std::string> keys = keyColumns(table);
   const std::vector<std::string> columns = columnsOf(db, table.name);
@@ -174,10 +173,10 @@ std::optional<KeptTotalsDifference> firstDifference(Connection& db, const KeptTa
   std::string keyOfMissing = "SELECT " + quotedJoined(keys, "r") + " AS k";
   for (const std::string& column : keys) keyOfMissing += ", r.\"" + column + "\"";
   Statement differing = db.prepare(
-      "SELECT k FROM (" + keyOf + " FROM " + kStoredCopy + " AS s LEFT JOIN " + name + " AS r ON " +
+      "SELECT k FROM (" + keyOf + " FROM " + copy + " AS s LEFT JOIN " + name + " AS r ON " +
       sameKey + " WHERE r." + first + " IS NULL OR " + differs + "\nUNION ALL\n" + keyOfMissing +
-      " FROM " + name + " AS r LEFT JOIN " + kStoredCopy + " AS s ON " + sameKey + " WHERE s." +
-      first + " IS NULL)\nORDER BY " + order + " LIMIT 1");
+      " FROM " + name + " AS r LEFT JOIN " + copy + " AS s ON " + sameKey + " WHERE s." + first +
+      " IS NULL)\nORDER BY " + order + " LIMIT 1");
   if (!differing.step()) return std::nullopt;
   KeptTotalsDifference difference{std::string(table.name), differing.text(0), std::nullopt,
                                   std::nullopt};
@@ -188,31 +187,64 @@ std::optional<KeptTotalsDifference> firstDifference(Connection& db, const KeptTa
     if (!find.step()) return std::nullopt;
     return find.text(0);
   };
-  difference.kept = rowOf(kStoredCopy);
+  difference.kept = rowOf(copy);
   difference.expected = rowOf(name);
   return difference;
 }
 
-std::optional<KeptTotalsDifference> checkTable(Connection& db, const KeptTable& table) {
-  if (!tableStored(db, table.name)) return std::nullopt;
-  const std::string name(table.name);
-  return withSavepoint(db, "keptTotalsCheck", [&](Connection& c) {
-    if (table.settled) runAll(c, table.settled());
-    c.exec(std::string("DROP TABLE IF EXISTS ") + kStoredCopy);
-    c.exec(std::string("CREATE TEMP TABLE keptTotalsStored AS SELECT * FROM \"") + name + "\"" +
-           (table.empty.empty() ? "" : " WHERE NOT (" + std::string(table.empty) + ")"));
+// The table the stored rows of `table` are copied to during a check: made
+// once for the connection (again when the table's columns changed) and empty
+// between checks. A table made or dropped in the check's transaction would
+// make each ROLLBACK TO after it read the whole schema again.
+std::string storedCopyOf(Connection& db, const KeptTable& table,
+                         const std::vector<std::string>& columns) {
+  const std::string copy = "keptTotalsStored_" + std::string(table.name);
+  std::vector<std::string> made;
+  Statement info = db.prepare("SELECT name FROM pragma_table_info(?1, 'temp') ORDER BY cid");
+  info.bind(1, copy);
+  while (info.step()) made.push_back(info.text(0));
+  if (made != columns) {
+    db.exec("DROP TABLE IF EXISTS temp.\"" + copy + "\"");
+    db.exec("CREATE TEMP TABLE \"" + copy + "\" AS SELECT * FROM \"" + std::string(table.name) +
+            "\" WHERE 0");
     // Found by key from the table's side as the table's rows are from its.
     std::string keys;
     for (std::string_view column : table.key)
       keys += (keys.empty() ? "\"" : ", \"") + std::string(column) + "\"";
-    c.exec("CREATE INDEX temp.keptTotalsStoredKey ON keptTotalsStored (" + keys + ")");
-    runAll(c, table.rebuilt());
-    if (!table.empty.empty())
-      c.exec("DELETE FROM \"" + name + "\" WHERE " + std::string(table.empty));
-    std::optional<KeptTotalsDifference> difference = firstDifference(c, table);
-    // Leaves the stored rows as they were.
+    db.exec("CREATE INDEX temp.\"" + copy + "Key\" ON \"" + copy + "\" (" + keys + ")");
+  }
+  return "temp.\"" + copy + "\"";
+}
+
+// Checks `tables` in one savepoint: their stored rows copied, each written
+// again, the first difference in their order found, and everything rolled
+// back (one roll back: the first check on a connection makes the copies,
+// after which each roll back reads the whole schema again).
+std::optional<KeptTotalsDifference> checkTables(Connection& db,
+                                                const std::vector<const KeptTable*>& tables) {
+  runAll(db, kept_sql::keptFillTablesMade());
+  std::vector<std::pair<const KeptTable*, std::string>> checked;
+  for (const KeptTable* table : tables)
+    if (tableStored(db, table->name))
+      checked.emplace_back(table, storedCopyOf(db, *table, columnsOf(db, table->name)));
+  if (checked.empty()) return std::nullopt;
+  return withSavepoint(db, "keptTotalsCheck", [&](Connection& c) {
+    for (const auto& [table, copy] : checked) {
+      if (table->settled) runAll(c, table->settled());
+      c.exec("INSERT INTO " + copy + " SELECT * FROM \"" + std::string(table->name) + "\"" +
+             (table->empty.empty() ? "" : " WHERE NOT (" + std::string(table->empty) + ")"));
+    }
+    for (const auto& [table, copy] : checked) {
+      runAll(c, table->rebuilt());
+      if (!table->empty.empty())
+        c.exec("DELETE FROM \"" + std::string(table->name) + "\" WHERE " +
+               std::string(table->empty));
+    }
+    std::optional<KeptTotalsDifference> difference;
+    for (const auto& [table, copy] : checked)
+      if ((difference = firstDifference(c, *table, copy))) break;
+    // Leaves the stored rows as they were, and the copies empty.
     c.exec("ROLLBACK TO keptTotalsCheck");
-    c.exec(std::string("DROP TABLE IF EXISTS ") + kStoredCopy);
     return difference;
   });
 }
@@ -244,15 +276,15 @@ const std::vector<std::string_view>& keptTableMigrations() {
 std::optional<KeptTotalsDifference> checkKeptTotals(Connection& db) {
   // Each table is written again whole: its pages stay in the cache.
   const BulkPageCache cache(db, 0);
-  for (const KeptTable& table : keptTableList())
-    if (std::optional<KeptTotalsDifference> difference = checkTable(db, table)) return difference;
-  return std::nullopt;
+  std::vector<const KeptTable*> tables;
+  for (const KeptTable& table : keptTableList()) tables.push_back(&table);
+  return checkTables(db, tables);
 }
 
 std::optional<KeptTotalsDifference> checkKeptTable(Connection& db, std::string_view name) {
   const BulkPageCache cache(db, 0);
   for (const KeptTable& table : keptTableList())
-    if (table.name == name) return checkTable(db, table);
+    if (table.name == name) return checkTables(db, {&table});
   return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
 #include "core/tests/support/interface_scope.h"
 
 namespace coffer {
@@ -103,7 +104,7 @@ TEST_F(ColorIndexPickers, ClickingWritesTheIndexAndMovesTheRingAgainOnlyForANewO
   // The rings settle with the snappy spring, then rest.
   EXPECT_TRUE(sixth->isSettling());
   EXPECT_TRUE(first->isSettling());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !sixth->isSettling() && !first->isSettling(); }, 2000));
+  ASSERT_TRUE(testing::spinUntil([&] { return !sixth->isSettling() && !first->isSettling(); }));
   EXPECT_EQ(sixth->ringWidth(), ColorSwatch::kRing);
   EXPECT_EQ(first->ringWidth(), 0.0);
 

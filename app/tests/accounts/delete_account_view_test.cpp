@@ -221,11 +221,16 @@ TEST_F(DeleteAccount, ArchivingSavesAnArchivedCopyAndAnArchivedAccountOffersNoAr
   EXPECT_TRUE(shows(view->archiveText(), view));
   EXPECT_EQ(view->archivedText(), nullptr);
 
-  auto archiving = view->archive();
-  // The write keeps every other action from starting.
-  EXPECT_TRUE(view->isWorking());
-  EXPECT_FALSE(view->archiveButton()->isEnabled());
-  EXPECT_FALSE(view->deleteButton()->isEnabled());
+  QFuture<void> archiving;
+  {
+    // The write waits, so it cannot end before the sheet is looked at.
+    testing::PoolHold hold(s.store.pool());
+    archiving = view->archive();
+    // The write keeps every other action from starting.
+    EXPECT_TRUE(view->isWorking());
+    EXPECT_FALSE(view->archiveButton()->isEnabled());
+    EXPECT_FALSE(view->deleteButton()->isEnabled());
+  }
   waitFor(archiving);
   EXPECT_TRUE(closed());
   EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::archived});

@@ -12,6 +12,7 @@
 #include "app/model/coffer_store.h"
 #include "app/tests/editor/editor_fixture.h"
 #include "app/tests/support/pool_hold.h"
+#include "app/tests/support/waiting.h"
 #include "core/ledger/trash.h"
 
 namespace coffer {

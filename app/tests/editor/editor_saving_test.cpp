@@ -6,6 +6,7 @@
 
 #include "app/model/coffer_store.h"
 #include "app/tests/editor/editor_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {

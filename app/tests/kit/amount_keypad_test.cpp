@@ -21,6 +21,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
 #include "core/money/custom_currency.h"
 #include "core/tests/support/interface_scope.h"
 
@@ -198,7 +199,7 @@ TEST_F(AmountKeypadTest, KeysBuildASumThatIsReadAtOnceSplitAndUsedRounded) {
   QTest::mouseClick(view->useButton(), Qt::LeftButton);
   ASSERT_EQ(used_.size(), 1u);
   EXPECT_EQ(used_.front(), Money(1667, CurrencyCode::eur()));
-  QTRY_VERIFY(sheet_.isNull());
+  ASSERT_TRUE(coffer::testing::spinUntil([&] { return sheet_.isNull(); }));
 }
 
 TEST_F(AmountKeypadTest, AnUnreadableSumKeepsTheLastAnswerDimmedAndItsSentence) {
@@ -238,23 +239,23 @@ TEST_F(AmountKeypadTest, TheKeyboardTypesUsesAndCancels) {
   QTest::keyClick(view, Qt::Key_Return);
   ASSERT_EQ(used_.size(), 1u);
   EXPECT_EQ(used_.front(), Money(2450, CurrencyCode::eur()));
-  QTRY_VERIFY(sheet_.isNull());
+  ASSERT_TRUE(coffer::testing::spinUntil([&] { return sheet_.isNull(); }));
 
   view = open(QStringLiteral("5"));
   QTest::keyClick(view, Qt::Key_Escape);
-  QTRY_VERIFY(sheet_.isNull());
+  ASSERT_TRUE(coffer::testing::spinUntil([&] { return sheet_.isNull(); }));
   EXPECT_EQ(used_.size(), 1u);
 
   view = open(QStringLiteral("5"));
   QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
-  QTRY_VERIFY(sheet_.isNull());
+  ASSERT_TRUE(coffer::testing::spinUntil([&] { return sheet_.isNull(); }));
   EXPECT_EQ(used_.size(), 1u);
 
   // Return on the button in focus presses that button.
   view = open(QStringLiteral("5"));
   view->cancelButton()->setFocus();
   QTest::keyClick(view->cancelButton(), Qt::Key_Return);
-  QTRY_VERIFY(sheet_.isNull());
+  ASSERT_TRUE(coffer::testing::spinUntil([&] { return sheet_.isNull(); }));
   EXPECT_EQ(used_.size(), 1u);
 }
 
@@ -317,7 +318,7 @@ TEST_F(AmountKeypadTest, ASwipeLeftOnTheReadoutDeletesAndSpringsBack) {
   EXPECT_EQ(readout->front()->x(), -50);
   QTest::mouseRelease(readout, Qt::LeftButton, {}, start + QPoint(-70, 2));
   EXPECT_EQ(view->keypad().text(), "12 +");
-  QTRY_COMPARE(readout->drag(), 0.0);
+  ASSERT_TRUE(coffer::testing::spinUntil([&] { return readout->drag() == 0.0; }));
   EXPECT_EQ(readout->front()->x(), 0);
 
   // A short swipe and one to the right delete nothing.
@@ -386,7 +387,7 @@ TEST_F(AmountKeypadButtonTest, TheSheetStartsFromTheFieldAndOnlyUseWritesBack) {
   view->press(AmountKeypad::Key::clear());
   view->press(AmountKeypad::Key::digit("9"));
   QTest::mouseClick(view->cancelButton(), Qt::LeftButton);
-  QTRY_VERIFY(!button->isCalculating());
+  ASSERT_TRUE(coffer::testing::spinUntil([&] { return !button->isCalculating(); }));
   EXPECT_EQ(field_->text(), QStringLiteral("EUR 12,50+x"));
 
   QTest::mouseClick(button, Qt::LeftButton);
@@ -394,7 +395,7 @@ TEST_F(AmountKeypadButtonTest, TheSheetStartsFromTheFieldAndOnlyUseWritesBack) {
   QTest::keyClick(view, Qt::Key_Delete);
   QTest::keyClicks(view, QStringLiteral("100/3"));
   QTest::mouseClick(view->useButton(), Qt::LeftButton);
-  QTRY_VERIFY(!button->isCalculating());
+  ASSERT_TRUE(coffer::testing::spinUntil([&] { return !button->isCalculating(); }));
   EXPECT_EQ(field_->text(), QStringLiteral("33,33"));
 }
 
@@ -408,7 +409,7 @@ TEST_F(AmountKeypadButtonTest, ResultsTakeTheCurrencysDecimalsAndTheHiddenFlagIs
   EXPECT_EQ(view->resultLine()->text(), QStringLiteral("10\u00A0JPY"));
   QTest::keyClicks(view, QStringLiteral("0/3"));
   QTest::keyClick(view, Qt::Key_Return);
-  QTRY_VERIFY(!button->isCalculating());
+  ASSERT_TRUE(coffer::testing::spinUntil([&] { return !button->isCalculating(); }));
   EXPECT_EQ(field_->text(), QStringLiteral("33"));
 }
 
@@ -422,7 +423,7 @@ TEST_F(AmountKeypadButtonTest, ACompactTileStillTakesPressesOverFortyFourPoints)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(button->isCalculating());
     button->sheet()->reject();
-    QTRY_VERIFY(!button->isCalculating());
+    ASSERT_TRUE(coffer::testing::spinUntil([&] { return !button->isCalculating(); }));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/kit/sheet_frame.h"
 #include "app/kit/type_ramp.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "core/tests/support/interface_scope.h"
 
@@ -229,7 +230,7 @@ TEST(AmountTextTest, AnAnimatedChangeRollsToTheNewFigure) {
                   coffer::kit::Motion::Animation::timing(QEasingCurve::OutCubic, 0.05));
   EXPECT_TRUE(figure.isRolling());
   figure.grab();  // draws a frame of the roll
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !figure.isRolling(); }, 2000));
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return !figure.isRolling(); }));
   EXPECT_EQ(figure.text(), QStringLiteral("€10.00"));
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/kit/glass.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "core/tests/support/interface_scope.h"
 
@@ -60,7 +61,7 @@ TEST(DateFieldTest, PickingAnotherDayKeepsTheTimeAndCloses) {
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0], QDateTime(QDate(2024, 3, 20), QTime(9, 30)));
   EXPECT_EQ(field.selection(), changes[0]);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !field.button()->isOpen(); }, 1000));
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return !field.button()->isOpen(); }));
 }
 
 TEST(DateFieldTest, TodayTakesTheMomentAndClosesEvenWhenTodayIsChosen) {
@@ -77,7 +78,7 @@ TEST(DateFieldTest, TodayTakesTheMomentAndClosesEvenWhenTodayIsChosen) {
     today->click();
     EXPECT_GE(field.selection(), before);
     EXPECT_LE(field.selection(), QDateTime::currentDateTime());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !field.button()->isOpen(); }, 1000));
+    EXPECT_TRUE(coffer::testing::spinUntil([&] { return !field.button()->isOpen(); }));
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QDBusContext>
 #include <QSignalSpy>
 
+#include "app/tests/support/waiting.h"
+
 namespace desktop_appearance_test {
 namespace {
 
@@ -59,22 +61,23 @@ TEST(DesktopAppearanceTest, ReadsThePortalAtStartAndFollowsItsChanges) {
   QSignalSpy changes(&watcher, &DesktopAppearanceWatcher::changed);
   watcher.start();
   // The answers arrive asynchronously: the scheme, then the animations.
-  for (int i = 0;
-       i < 50 && watcher.appearance() != DesktopAppearance{ColorScheme::dark, false, false}; ++i) {
-    changes.wait(100);
-  }
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return !watcher.isReading(); }));
   EXPECT_EQ(watcher.appearance(), (DesktopAppearance{ColorScheme::dark, false, false}));
 
   // A change the portal announces arrives once; a repeat of it changes nothing.
   const int before = static_cast<int>(changes.count());
   emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"),
                              QStringLiteral("color-scheme"), QDBusVariant(QVariant(2u)));
-  ASSERT_TRUE(changes.wait(2000));
+  ASSERT_TRUE(changes.wait(coffer::testing::kPatienceMilliseconds));
   EXPECT_EQ(watcher.appearance().colorScheme, ColorScheme::light);
   emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"),
                              QStringLiteral("color-scheme"), QDBusVariant(QVariant(2u)));
-  changes.wait(200);
-  EXPECT_EQ(changes.count(), before + 1);
+  // A different one after it arrives after it: the repeat added nothing.
+  emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+                             QStringLiteral("color-scheme"), QDBusVariant(QVariant(1u)));
+  ASSERT_TRUE(changes.wait(coffer::testing::kPatienceMilliseconds));
+  EXPECT_EQ(watcher.appearance().colorScheme, ColorScheme::dark);
+  EXPECT_EQ(changes.count(), before + 2);
 
   bus.unregisterObject(path);
   bus.unregisterService(service);
@@ -85,7 +88,7 @@ TEST(DesktopAppearanceTest, WithoutAPortalTheDesktopHasNoPreference) {
   DesktopAppearanceWatcher watcher(nullptr, ownPortalName());
   QSignalSpy changes(&watcher, &DesktopAppearanceWatcher::changed);
   watcher.start();
-  changes.wait(300);
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return !watcher.isReading(); }));
   EXPECT_EQ(changes.count(), 0);
   EXPECT_EQ(watcher.appearance(), DesktopAppearance{});
   EXPECT_EQ(resolveLook({}, watcher.appearance()).appearance.scheme, ColorScheme::light);

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
 
 namespace glass_chrome_test {
 namespace {
@@ -90,10 +91,10 @@ TEST(GlassChromeTest, ArrivingContentSharpensWithTheSpringOrTheQuickEase) {
   EXPECT_LT(arrival->drawnOpacity(), 1.0);
   EXPECT_GT(arrival->drawnOpacity(), 0.0);  // soft, never gone
   arrival->setPresent(true);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return arrival->softness() == 0.0; }, 2000));
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return arrival->softness() == 0.0; }));
   EXPECT_EQ(arrival->drawnOpacity(), 1.0);
   arrival->setPresent(false);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return arrival->softness() == 8.0; }, 2000));
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return arrival->softness() == 8.0; }));
 }
 
 TEST(GlassChromeTest, AnEdgeFadeRunsFromTheGroundToClearTowardsTheContent) {

@@ -10,6 +10,7 @@
 
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
+#include "app/tests/support/waiting.h"
 
 namespace glass_test {
 namespace {
@@ -80,11 +81,10 @@ TEST(GlassTest, APressedPillShrinksAboutItsCentreUnlessMotionIsReduced) {
     pill.resize(pill.sizeHint());
     pill.show();
     QTest::mousePress(&pill, Qt::LeftButton, {}, pill.rect().center());
-    QTest::qWait(120);
-    EXPECT_DOUBLE_EQ(pill.drawnScale(), reduce ? 1.0 : 0.97);
+    const double pressed = reduce ? 1.0 : 0.97;
+    EXPECT_TRUE(coffer::testing::spinUntil([&] { return pill.drawnScale() == pressed; }));
     QTest::mouseRelease(&pill, Qt::LeftButton, {}, pill.rect().center());
-    QTest::qWait(220);
-    EXPECT_DOUBLE_EQ(pill.drawnScale(), 1.0);
+    EXPECT_TRUE(coffer::testing::spinUntil([&] { return pill.drawnScale() == 1.0; }));
   }
   theme.setChoice({.appearance = AppAppearance::light});
 }

@@ -13,6 +13,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sparkline.h"
 #include "app/tests/support/recording_feedback_sink.h"
+#include "app/tests/support/waiting.h"
 #include "core/tests/support/interface_scope.h"
 #include "platform/user_defaults.h"
 #include "services/settings/amount_privacy.h"
@@ -75,8 +76,7 @@ TEST_F(HeroBalanceTest, AClickRunsTheTapAndAHalfSecondPressTogglesHiddenAmounts)
 
   QTest::mousePress(hero, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_TRUE(hero->isPressed());
-  QTest::qWait(HeroBalance::kLongPressMilliseconds + 100);
-  EXPECT_TRUE(privacy_.isHidden());
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return privacy_.isHidden(); }));
   QTest::mouseRelease(hero, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_FALSE(hero->isPressed());
   EXPECT_EQ(taps, 1);  // the long press is not also a tap
@@ -89,11 +89,10 @@ TEST_F(HeroBalanceTest, MovingMoreThanTenPointsCancelsThePressAndTheToggle) {
   QTest::mousePress(hero, Qt::LeftButton, {}, QPoint(10, 10));
   QTest::mouseMove(hero, QPoint(25, 10));
   EXPECT_FALSE(hero->isPressed());
-  QTest::qWait(HeroBalance::kLongPressMilliseconds + 100);
+  EXPECT_FALSE(hero->isTimingLongPress());
   QTest::mouseRelease(hero, Qt::LeftButton, {}, QPoint(25, 10));
   EXPECT_FALSE(privacy_.isHidden());
-  QTest::qWait(400);
-  EXPECT_DOUBLE_EQ(hero->drawnScale(), 1.0);
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return hero->drawnScale() == 1.0; }));
 }
 
 TEST_F(HeroBalanceTest, WithoutATapThereIsNoChevronNoButtonAndTheLongPressStillToggles) {
@@ -106,7 +105,7 @@ TEST_F(HeroBalanceTest, WithoutATapThereIsNoChevronNoButtonAndTheLongPressStillT
   EXPECT_EQ(accessible->text(QAccessible::Help), QString());
   EXPECT_EQ(accessible->actionInterface()->actionNames(), QStringList{"Hide amounts"});
   QTest::mousePress(hero, Qt::LeftButton, {}, QPoint(10, 10));
-  QTest::qWait(HeroBalance::kLongPressMilliseconds + 100);
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return privacy_.isHidden(); }));
   QTest::mouseRelease(hero, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_TRUE(privacy_.isHidden());
 }
@@ -162,8 +161,11 @@ TEST_F(HeroBalanceTest, EveryHeroPlaysAnImpactForEachChangeOfTheFlagFromAnySourc
 TEST_F(HeroBalanceTest, WithoutPrivacyTheLongPressOnlyShrinksTheCard) {
   HeroBalance* hero = place({}, false);
   QTest::mousePress(hero, Qt::LeftButton, {}, QPoint(10, 10));
-  QTest::qWait(HeroBalance::kLongPressMilliseconds + 100);
-  EXPECT_DOUBLE_EQ(hero->drawnScale(), HeroBalance::kPressedScale);
+  // The long press comes and goes; the card stays pressed.
+  EXPECT_TRUE(hero->isTimingLongPress());
+  EXPECT_TRUE(coffer::testing::spinUntil([&] {
+    return !hero->isTimingLongPress() && hero->drawnScale() == HeroBalance::kPressedScale;
+  }));
   QTest::mouseRelease(hero, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_FALSE(privacy_.isHidden());
   EXPECT_TRUE(sink_.played.empty());

@@ -6,6 +6,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
+#include <cmath>
+
+#include "app/tests/support/waiting.h"
 
 namespace pressable_test {
 namespace {
@@ -26,12 +29,12 @@ TEST(PressableTest, ARowDimsWhilePressedAndTakesPressesAnywhereInItsRectangle) {
   // through an effect inside a scrolled, faded page).
   EXPECT_FALSE(row.graphicsEffect()->isEnabled());
   QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(290, 40));  // empty part of the row
-  QTest::qWait(100);
-  EXPECT_NEAR(row.drawnOpacity(), 0.6, 1e-9);
+  EXPECT_TRUE(
+      coffer::testing::spinUntil([&] { return std::abs(row.drawnOpacity() - 0.6) < 1e-9; }));
   EXPECT_TRUE(row.graphicsEffect()->isEnabled());
   QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(290, 40));
-  QTest::qWait(220);
-  EXPECT_NEAR(row.drawnOpacity(), 1.0, 1e-9);
+  EXPECT_TRUE(
+      coffer::testing::spinUntil([&] { return std::abs(row.drawnOpacity() - 1.0) < 1e-9; }));
   EXPECT_FALSE(row.graphicsEffect()->isEnabled());
   EXPECT_EQ(clicks, 1);
 

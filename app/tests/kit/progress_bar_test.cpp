@@ -9,6 +9,7 @@
 #include "app/kit/delta_pill.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
 #include "core/tests/support/interface_scope.h"
 
 namespace progress_bar_test {
@@ -68,8 +69,7 @@ TEST(ProgressBarTest, AChangeOnScreenMovesWithTheSettleMotion) {
                              .milliseconds();
     EXPECT_EQ(bar.animation().duration(), expected);
     EXPECT_EQ(bar.animation().state(), QAbstractAnimation::Running);
-    QTest::qWait(expected + 50);
-    EXPECT_DOUBLE_EQ(bar.drawnFraction(), 0.8);
+    EXPECT_TRUE(coffer::testing::spinUntil([&] { return bar.drawnFraction() == 0.8; }));
   }
   theme.setChoice({.appearance = AppAppearance::light});
 }

@@ -126,7 +126,8 @@ TEST(SegmentedChoiceTest, EachSegmentKeepsItsTextWholeInANarrowWindow) {
                   QStringLiteral("Transferencia"), QStringLiteral("Sí")});
   SegmentedChoice* choice = w.choice;
   w.window.resize(80, 200);
-  QTest::qWait(0);
+  // The layout follows the new size once its posted request is handled.
+  QCoreApplication::processEvents();
   const QFontMetrics bold(coffer::kit::TypeRamp::font(coffer::kit::TypeRamp::Step::bodyStrong));
   int total = 0;
   for (QAbstractButton* segment : choice->segments()) {
@@ -137,7 +138,7 @@ TEST(SegmentedChoiceTest, EachSegmentKeepsItsTextWholeInANarrowWindow) {
   EXPECT_LE(total, choice->width());
   // With room to spare the segments share it evenly.
   w.window.resize(900, 200);
-  QTest::qWait(0);
+  QCoreApplication::processEvents();
   EXPECT_NEAR(choice->segment(0)->width(), choice->segment(3)->width(), 1);
 }
 

@@ -13,6 +13,7 @@
 #include "app/kit/keyboard_dismissal.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
 
 namespace coffer::kit {
 namespace sheet_host_test {
@@ -124,7 +125,7 @@ TEST(SheetFrame, TheSheetStackKeepsItsOwnPathAndDoneOnlyCloses) {
   screen.done->click();
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(screen.content->text(), before);
-  QTRY_VERIFY(host.isNull());
+  ASSERT_TRUE(testing::spinUntil([&] { return host.isNull(); }));
 
   // A dialog that embeds a screen is not a sheet the screen may close.
   QDialog settings;

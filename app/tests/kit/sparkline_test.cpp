@@ -8,6 +8,7 @@
 
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
 #include "core/tests/support/interface_scope.h"
 
 namespace sparkline_test {
@@ -96,8 +97,7 @@ TEST(SparklineTest, WipesInOnceAndNotAgainForNewPoints) {
   EXPECT_EQ(line.revealed(), 0);
   line.show();
   EXPECT_TRUE(line.isDrawn());
-  QTest::qWait(480);
-  EXPECT_DOUBLE_EQ(line.revealed(), 1);
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return line.revealed() == 1; }));
   line.setPoints(sparklinePoints({3, 1, 5, 8}));
   line.hide();
   line.show();

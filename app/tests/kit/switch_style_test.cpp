@@ -10,6 +10,7 @@
 #include <QtMath>
 
 #include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
 
 namespace switch_style_test {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(ToggleTest, TheKnobSpringsUnlessMotionIsReducedThenItJumps) {
   moving.show();
   moving.setChecked(true);
   EXPECT_LT(moving.knobProgress(), 1.0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return moving.knobProgress() == 1.0; }, 2000));
+  EXPECT_TRUE(coffer::testing::spinUntil([&] { return moving.knobProgress() == 1.0; }));
 
   theme_.setChoice({.appearance = AppAppearance::light, .reduceMotion = true});
   TallyfernSwitch jumping(QStringLiteral("Sync"));

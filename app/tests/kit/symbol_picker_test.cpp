@@ -15,6 +15,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
+#include "app/tests/support/waiting.h"
 #include "core/tests/support/interface_scope.h"
 
 namespace symbol_picker_test {
@@ -48,7 +49,7 @@ struct PickerWindow {
 };
 
 bool closes(PickerWindow& editor) {
-  return QTest::qWaitFor([&] { return !editor.picker->isBrowsing(); }, 1000) &&
+  return coffer::testing::spinUntil([&] { return !editor.picker->isBrowsing(); }) &&
          (editor.sheet() == nullptr || !editor.sheet()->isVisible());
 }
 

@@ -11,6 +11,7 @@
 #include "app/categories/category_tree_rows.h"
 #include "app/kit/sheet_host.h"
 #include "app/tests/ledger/ledger_fixture.h"
+#include "app/tests/support/waiting.h"
 
 namespace coffer {
 namespace bulk_category_control_test {

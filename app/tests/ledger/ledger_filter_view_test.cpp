@@ -14,6 +14,7 @@
 #include "app/ledger/ledger_screens_internal.h"
 #include "app/model/display_labels.h"
 #include "app/tests/ledger/ledger_fixture.h"
+#include "app/tests/support/waiting.h"
 
 namespace coffer {
 namespace ledger_filter_view_test {

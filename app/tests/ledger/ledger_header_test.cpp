@@ -16,6 +16,7 @@
 #include "app/ledger/ledger_filter_chips.h"
 #include "app/navigation/navigator.h"
 #include "app/tests/ledger/ledger_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "platform/user_defaults.h"
 

@@ -7,6 +7,7 @@
 #include "app/tests/ledger/counting_ledger_source.h"
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/failing_repositories.h"
+#include "app/tests/support/waiting.h"
 
 namespace coffer {
 namespace ledger_loader_test {
@@ -55,7 +56,8 @@ TEST_F(LedgerLoading, TypingFastRunsOneTextMatchAndOneReadForTheFinalText) {
   for (const char* typed : {"c", "co", "cor", "corn", "corne"}) {
     inputs.query = typed;
     loader->load();
-    QTest::qWait(20);
+    EXPECT_TRUE(loader->isPausing());
+    QCoreApplication::processEvents();
   }
   settle();
   EXPECT_EQ(counting.texts, std::vector<std::string>{"corne"});
@@ -123,7 +125,9 @@ TEST_F(LedgerLoading, ANewerLoadWinsOverAnOlderOne) {
   inputs.filter = onAccounts({card.id});
   loader->load();
   settle();
-  QTest::qWait(50);
+  // What the older load left on its way is delivered now.
+  s.store.pool().waitForDone();
+  QCoreApplication::processEvents();
   ASSERT_FALSE(writes.empty());
   EXPECT_LE(writes.size(), 2u);
   EXPECT_EQ(writes.back(), card.id);
@@ -137,7 +141,7 @@ TEST_F(LedgerLoading, ANewerLoadWinsOverAnOlderOne) {
 TEST_F(LedgerLoading, AFilterChangeDuringTheSearchPauseWaitsAgainWithTheNewFilter) {
   inputs.query = "food";
   loader->load();
-  QTest::qWait(100);
+  ASSERT_TRUE(loader->isPausing());
   inputs.filter = onAccounts({savings.id});
   loader->load();
   settle();

@@ -14,6 +14,7 @@
 #include "app/ledger/bulk_category_control.h"
 #include "app/ledger/ledger_bar_button.h"
 #include "app/tests/ledger/ledger_actions_fixture.h"
+#include "app/tests/support/waiting.h"
 
 namespace coffer {
 namespace ledger_selection_bar_test {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/ledger/ledger_actions_fixture.h"
+#include "app/tests/support/waiting.h"
 
 namespace coffer {
 namespace ledger_selection_menu_test {

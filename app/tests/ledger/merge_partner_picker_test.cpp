@@ -13,6 +13,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/failing_repositories.h"
+#include "app/tests/support/waiting.h"
 
 namespace coffer {
 namespace merge_partner_picker_test {

@@ -13,6 +13,7 @@
 #include "app/model/display_labels.h"
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/recording_feedback_sink.h"
+#include "app/tests/support/waiting.h"
 #include "core/ledger/ledger_error.h"
 #include "core/receipts/receipt.h"
 #include "db/access/coffer_db_error.h"

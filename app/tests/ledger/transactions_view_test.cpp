@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
+#include <optional>
 
 #include "app/kit/button_styles.h"
 #include "app/kit/card.h"
@@ -24,6 +25,7 @@
 #include "app/tests/ledger/ledger_fixture.h"
 #include "app/tests/support/failing_repositories.h"
 #include "app/tests/support/pool_hold.h"
+#include "app/tests/support/waiting.h"
 #include "platform/user_defaults.h"
 
 namespace coffer {
@@ -90,11 +92,14 @@ class TransactionsScreen : public testing::LedgerScreenTest {
 };
 
 TEST_F(TransactionsScreen, LoadsItsOwnRowsAndShowsEachState) {
-  TransactionsView& screen = show();
+  reload();
+  std::optional<testing::PoolHold> hold(std::in_place, s.store.pool());
+  TransactionsView& screen = show(false);
   // Nothing has been read yet: loading, not an empty ledger.
   EXPECT_EQ(screen.state(), State::loading);
   EXPECT_EQ(screen.stateText()->text(), "Loading…");
   EXPECT_FALSE(screen.retryButton()->isVisibleTo(&screen));
+  hold.reset();
   settle();
   EXPECT_EQ(screen.state(), State::full);
   EXPECT_TRUE(screen.dayList()->isVisible());

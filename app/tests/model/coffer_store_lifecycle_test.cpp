@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "db/access/stored_time.h"
 #include "db/tests/support/ledger_seed.h"
@@ -13,18 +14,6 @@ namespace {
 
 using testing::LogRecorder;
 using testing::waitFor;
-
-// Runs the event loop until `done` holds (true) or five seconds pass.
-template <class Done>
-bool spinUntilDone(Done done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 std::string lowerCased(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -184,7 +173,7 @@ TEST_F(Lifecycle, ABurstOfCommitsIsOneReloadAndCommitsDuringAReloadOneMore) {
   waitFor(store.bootstrap());
   const std::int64_t before = store.revision();
   for (int i = 0; i < 100; ++i) add();
-  ASSERT_TRUE(spinUntilDone([&] { return store.allRows().size() == 100; }));
+  ASSERT_TRUE(testing::spinUntil([&] { return store.allRows().size() == 100; }));
   settle();
   // One reload for what was pending at the first wake-up, at most one more
   // for what came in while it ran.

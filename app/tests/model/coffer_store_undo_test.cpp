@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
 
@@ -14,21 +15,7 @@ using testing::LogRecorder;
 using testing::StoreSpace;
 using testing::waitFor;
 
-// Runs the event loop until `done` holds or `limit` passes; whether it held.
-template <class Done>
-bool spinUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limit.count()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
-
-void spinFor(std::chrono::milliseconds span) {
-  spinUntil([] { return false; }, span);
-}
+using testing::spinUntil;
 
 class UndoOffers : public ::testing::Test {
  protected:
@@ -97,7 +84,10 @@ TEST_F(UndoOffers, UndoRestoresEveryTransactionAndTheTimerDoesNothingAfter) {
   s.store.offerUndo(trash(s, {a.id, b.id}));
   waitFor(s.store.undo());
   EXPECT_FALSE(s.store.undoOffer());
-  spinFor(std::chrono::milliseconds(300));
+  // No timer is left to purge them, and nothing started is left on its way.
+  EXPECT_FALSE(s.store.hasUndoExpiry());
+  s.store.pool().waitForDone();
+  QCoreApplication::processEvents();
   EXPECT_TRUE(isLive(s, a.id));
   EXPECT_TRUE(isLive(s, b.id));
   EXPECT_FALSE(s.store.writeFailure());

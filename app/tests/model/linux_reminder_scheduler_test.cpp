@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 
 namespace coffer {
 namespace linux_reminder_scheduler_test {
@@ -105,8 +106,18 @@ class ReminderSchedulerTest : public ::testing::Test {
   }
   void waitUntilShown(std::size_t count) {
     // The scheduler hears the server's answer after the server saw the call.
-    for (int i = 0; i < 300 && static_cast<std::size_t>(shownSpy->count()) < count; ++i)
-      QTest::qWait(10);
+    EXPECT_TRUE(
+        testing::spinUntil([&] { return static_cast<std::size_t>(shownSpy->count()) >= count; }));
+  }
+  // Runs the scheduler's events once everything `from` sent before has
+  // reached this process: the bus answers a ping only after delivering what
+  // came before it from the same sender.
+  static void deliveredFrom(QDBusConnection& from) {
+    QDBusMessage ping = QDBusMessage::createMethodCall(
+        QDBusConnection::sessionBus().baseService(), QStringLiteral("/"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    EXPECT_EQ(from.call(ping).type(), QDBusMessage::ReplyMessage);
+    QCoreApplication::processEvents();
   }
 
   QDBusConnection server =
@@ -165,7 +176,7 @@ TEST_F(ReminderSchedulerTest, APlanReplacesTheWholePlanAndRefusesWhatCannotBeSch
   scheduler->replacePending({later});
   scheduler->removeAll();
   EXPECT_TRUE(scheduler->pendingIDs().empty());
-  QTest::qWait(100);
+  QCoreApplication::processEvents();
   EXPECT_TRUE(fake.shown.empty());
 }
 
@@ -194,13 +205,12 @@ TEST_F(ReminderSchedulerTest, ShowsARequestWhenItsTimeComesAndReportsItsTap) {
   emit fake.ActionInvoked(101, QStringLiteral("other"));
   emit fake.ActionInvoked(999, QStringLiteral("default"));
   emit fake.ActionInvoked(101, QStringLiteral("default"));
-  ASSERT_TRUE(taps.wait(2000));
+  ASSERT_TRUE(taps.wait(testing::kPatienceMilliseconds));
   ASSERT_EQ(taps.count(), 1);
   EXPECT_EQ(taps.front().front().toString(), QString::fromStdString(rent.id));
 
   emit fake.NotificationClosed(101, 2);
-  for (int i = 0; i < 100 && scheduler->requestOf(101); ++i) QTest::qWait(10);
-  EXPECT_EQ(scheduler->requestOf(101), std::nullopt);
+  EXPECT_TRUE(testing::spinUntil([&] { return !scheduler->requestOf(101); }));
 }
 
 // Only the server that showed a notification may report its tap: another
@@ -239,24 +249,24 @@ TEST_F(ReminderSchedulerTest, ATapIsTakenOnlyFromTheServerThatShowedTheNotificat
   }
   // The server itself, sent to the scheduler, for a foreign identifier.
   ASSERT_TRUE(server.send(invoked(555, scheduler_)));
-  QTest::qWait(200);
+  deliveredFrom(other);
+  deliveredFrom(server);
   EXPECT_EQ(taps.count(), 0);
 
   // Another server takes the name: the identifier the first one issued is
   // not its own.
   ASSERT_TRUE(server.unregisterService(notifications));
   ASSERT_TRUE(other.registerService(notifications));
-  for (int i = 0; i < 50; ++i) QTest::qWait(10);
   ASSERT_TRUE(other.send(invoked(101, scheduler_)));
   ASSERT_TRUE(other.send(invoked(101, {})));
-  QTest::qWait(200);
+  deliveredFrom(other);
   EXPECT_EQ(taps.count(), 0);
   other.unregisterService(notifications);
   ASSERT_TRUE(server.registerService(notifications));
 
   // The server that showed it is heard.
   emit fake.ActionInvoked(101, QStringLiteral("default"));
-  ASSERT_TRUE(taps.wait(2000));
+  ASSERT_TRUE(taps.wait(testing::kPatienceMilliseconds));
   EXPECT_EQ(taps.front().front().toString(), QString::fromStdString(rent.id));
   QDBusConnection::disconnectFromBus(QStringLiteral("reminder-test-other"));
 }
@@ -296,7 +306,7 @@ TEST_F(ReminderSchedulerTest, AResumeOrANewTimeZoneShowsWhatCameDueMeanwhile) {
     // The computer slept past the moment (the wall clock jumped); the timer
     // still waits for the rest of its quarter of an hour.
     setClockBefore(due.id, -60'000);
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     EXPECT_EQ(fake.shown.size(), expected);
     ASSERT_TRUE(server.send(c.signal));
     waitUntilShown(++expected);

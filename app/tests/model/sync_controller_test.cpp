@@ -15,6 +15,7 @@
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/sync_devices.h"
 #include "app/tests/support/test_places.h"
+#include "app/tests/support/waiting.h"
 #include "db/keys/database_key_store.h"
 #include "db/schema/sync_catalogue.h"
 #include "db/sync/sql_sync_store.h"
@@ -84,14 +85,10 @@ class SyncControllerTest : public ::testing::Test {
   static void exec(const AppDatabase& database, const std::string& sql) {
     database.writer().write([&](Connection& db) { db.exec(sql); });
   }
-  // Runs this thread's events (the engine's reports) until `done`, for 10 s
-  // at most.
+  // Runs this thread's events (the engine's reports) until `done`.
   template <class Done>
   void settleUntil(Done done) {
-    for (int i = 0; i < 2000 && !done(); ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(testing::spinUntil(done));
   }
   void settle() {
     settleUntil([this] {

@@ -15,6 +15,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/shell/lock_cover.h"
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "platform/tests/private_pam.h"
 #include "platform/user_defaults.h"
 
@@ -49,8 +50,8 @@ class LockGateTest : public ::testing::Test {
     LockCover* cover = gate.coverOf(&window);
     cover->passwordField()->setText(password);
     cover->unlockButton()->click();
-    for (int i = 0; i < 500 && std::holds_alternative<AppLock::Authenticating>(lock.state()); ++i)
-      QTest::qWait(10);
+    EXPECT_TRUE(testing::spinUntil(
+        [&] { return !std::holds_alternative<AppLock::Authenticating>(lock.state()); }));
     QCoreApplication::processEvents();
   }
 

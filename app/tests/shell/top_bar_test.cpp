@@ -19,6 +19,7 @@
 #include "app/navigation/navigator.h"
 #include "app/shell/place_tabs.h"
 #include "app/tests/support/store_fixture.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "db/tests/support/ledger_seed.h"
 
@@ -313,14 +314,19 @@ TEST_F(TopBarTest, SearchOpensThePaletteOnceAndCtrlJAsksTheAssistantFromAnyPage)
   navigator.go(Destination::rates);
   // A shortcut clicks its button a moment after the keys.
   QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.isShowingAssistant(); }));
+  EXPECT_TRUE(testing::spinUntil([&] { return navigator.isShowingAssistant(); }));
+  // Again: the button is clicked once more and the assistant stays.
   QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
-  QTest::qWait(250);
+  EXPECT_TRUE(bar->askButton()->isDown());
+  EXPECT_TRUE(testing::spinUntil([&] { return !bar->askButton()->isDown(); }));
+  QCoreApplication::processEvents();
   EXPECT_EQ(asking.count(), 1);
-  // Ctrl+K belongs to the menu command, not to the bar.
+  // Ctrl+K belongs to the menu command, not to the bar: its button is not
+  // pressed.
   navigator.setSearching(false);
   QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-  QTest::qWait(250);
+  EXPECT_FALSE(bar->searchButton()->isDown());
+  QCoreApplication::processEvents();
   EXPECT_FALSE(navigator.isSearching());
 }
 

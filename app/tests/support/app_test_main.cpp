@@ -4,6 +4,7 @@
 #include <QThreadPool>
 
 #include "app/shell/application_identity.h"
+#include "db/tests/support/quick_ledgers.h"
 
 // One application object for every test: widgets and timers need it. The
 // tests draw offscreen unless a platform is chosen.
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   coffer::ApplicationIdentity::apply(application);
   testing::InitGoogleTest(&argc, argv);
+  coffer::testing::useQuickLedgers();
   const int result = RUN_ALL_TESTS();
   // Answers a test left on their way are delivered while the application
   // object is still there, as the program's event loop would.

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "app/model/app_environment.h"
 #include "app/tests/support/store_fixture.h"
 #include "app/tests/support/test_places.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "db/keys/database_key_store.h"
 #include "db/tests/support/ledger_seed.h"
@@ -23,18 +23,6 @@
 #include "services/spaces/space_book.h"
 
 namespace coffer::testing {
-
-// Runs the event loop until `done` holds (true) or five seconds pass.
-template <class Done>
-bool spinUntil(Done done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 // The entries of `folder` whose names hold `part`.
 inline int entriesNamed(const std::filesystem::path& folder, const std::string& part) {

@@ -6,6 +6,7 @@
 
 #include "app/tests/support/memory_cloud.h"
 #include "app/tests/support/sync_devices.h"
+#include "app/tests/support/waiting.h"
 #include "core/support/json_support.h"
 
 namespace sync_engine_test {
@@ -119,7 +120,9 @@ TEST(ThreadExecutor, RunsTasksInTheOrderTheyFallDue) {
   executor.post([&] { order.push_back(3); }, std::chrono::milliseconds(30));
   executor.post([&] { order.push_back(1); });
   executor.post([&] { order.push_back(2); }, std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  // Asked on the executor's own thread until the last has run.
+  ASSERT_TRUE(
+      coffer::testing::spinUntil([&] { return executor.call([&] { return order.size(); }) == 3; }));
   EXPECT_EQ(executor.call([&] { return order; }), (std::vector<int>{1, 2, 3}));
   EXPECT_THROW(executor.call([]() -> int { throw std::runtime_error("inside"); }),
                std::runtime_error);

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "core/tests/support/fault_steps.h"
 #include "db/cipher/cipher_vfs.h"
 #include "db/cipher/page_codec.h"
 #include "db/tests/support/cipher_log_support.h"
@@ -108,7 +109,7 @@ TEST(CipherCrashTest, KilledWritersLoseNoCommittedTransaction) {
   for (bool wal : {true, false}) {
     const std::string path = folder.file(wal ? "wal.sqlite" : "journal.sqlite");
     std::int64_t stored = 0;  // highest batch in the file
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < testing::roundsToRun(20); ++round) {
       SCOPED_TRACE((wal ? "WAL round " : "journal round ") + std::to_string(round));
       int channel[2];
       ASSERT_EQ(pipe(channel), 0);

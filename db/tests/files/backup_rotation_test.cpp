@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/support/fault_steps.h"
 #include "db/access/app_database.h"
 #include "db/access/database_files.h"
 #include "db/files/database_encryption_migrator.h"
@@ -336,7 +337,7 @@ TEST_F(BackupRotationTest, AKillDuringABackupLosesNothing) {
   const Backup earlier = take(1, kTaken - 24h, attachments);
   // The child opens the database itself: no connection crosses the fork.
   db.reset();
-  for (const char* killAt : {"copy", "move", "attachments", "prune"}) {
+  for (const char* killAt : testing::stepsToRun({"copy", "move", "attachments", "prune"})) {
     SCOPED_TRACE(killAt);
     pid_t child = fork();
     ASSERT_GE(child, 0);

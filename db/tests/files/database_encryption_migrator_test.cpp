@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/support/fault_steps.h"
 #include "db/access/app_database.h"
 #include "db/access/connection.h"
 #include "db/files/step_hook_internal.h"
@@ -175,7 +176,8 @@ TEST(DatabaseEncryptionMigrator, AFailedSwapKeepsThePlainFile) {
 // A start-up killed at any step leaves a plain file that the next start-up
 // converts, or the converted file: the ledger is never lost.
 TEST(DatabaseEncryptionMigrator, AKillAtAnyStepLosesNothing) {
-  for (const char* killAt : {"export", "verify", "rebuild", "removeLog", "replace"}) {
+  for (const char* killAt :
+       testing::stepsToRun({"export", "verify", "rebuild", "removeLog", "replace"})) {
     SCOPED_TRACE(killAt);
     TempFolder folder;
     const std::string path = folder.file("coffer.sqlite");

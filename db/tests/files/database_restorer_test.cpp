@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/support/fault_steps.h"
 #include "db/access/app_database.h"
 #include "db/access/database_files.h"
 #include "db/cipher/cipher_vfs.h"
@@ -320,8 +321,9 @@ TEST_F(DatabaseRestorerTest, ReplacesTheAttachmentsWhenTheSidecarExists) {
 // new one or (between the two renames) nothing.
 TEST_F(DatabaseRestorerTest, AKillAtAnyStepLosesNothing) {
   static std::string killAt;
-  for (const char* stepName : {"stage", "check", "convert", "rebuild", "setAside", "logsNamed",
-                               "fileMoved", "place", "attachments"}) {
+  for (const char* stepName :
+       testing::stepsToRun({"stage", "check", "convert", "rebuild", "setAside", "logsNamed",
+                            "fileMoved", "place", "attachments"})) {
     SCOPED_TRACE(stepName);
     TempFolder round;
     const std::string roundLive = round.file("coffer.sqlite");
@@ -402,7 +404,8 @@ TEST_F(DatabaseRestorerTest, TheNextOpenRemovesWhatKilledRunsStaged) {
 // ledger and its log as they were, and nothing staged or renamed beside them.
 TEST_F(DatabaseRestorerTest, AFailureBeforeTheCopyGoesLiveLeavesNothingBehind) {
   static std::string failAt;
-  for (const char* stepName : {"stage", "check", "convert", "setAside", "logsNamed"}) {
+  for (const char* stepName :
+       testing::stepsToRun({"stage", "check", "convert", "setAside", "logsNamed"})) {
     SCOPED_TRACE(stepName);
     TempFolder round;
     const std::string roundLive = round.file("coffer.sqlite");
