@@ -9,6 +9,7 @@
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/accounts/color_index_picker.h"
+#include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"

@@ -10,6 +10,7 @@
 #include "app/kit/date_field.h"
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
+#include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/ledger/ledger_screens_internal.h"
 #include "app/model/display_labels.h"

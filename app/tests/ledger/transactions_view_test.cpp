@@ -16,6 +16,7 @@
 #include "app/ledger/ledger_bar_button.h"
 #include "app/ledger/ledger_day_list.h"
 #include "app/ledger/ledger_filter_view.h"
+#include "app/ledger/ledger_screens_internal.h"
 #include "app/ledger/ledger_selection_bar.h"
 #include "app/ledger/merge_partner_picker.h"
 #include "app/ledger/merge_transactions_view.h"

@@ -17,6 +17,7 @@
 #include "app/ledger/ledger_sort.h"
 #include "app/model/coffer_store.h"
 #include "core/dates/clock.h"
+#include "core/support/interface_texts.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
 
