@@ -1,7 +1,9 @@
 #include "app/ledger/ledger_filter_view.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 #include <chrono>
@@ -99,19 +101,23 @@ LedgerFilterView::LedgerFilterView(CofferStore& store, kit::Binding<TransactionF
         }
         loadingProducts_ = true;
         auto repository = store_.environment()->products;
-        QtConcurrent::run(&store_.pool(), [repository]() -> std::optional<std::vector<Product>> {
-          try {
-            return repository->products();
-          } catch (...) {
-            return std::nullopt;
-          }
-        }).then(this, [this, ticket](std::optional<std::vector<Product>> products) {
-          if (!ticket.isCurrent()) return;
-          loadingProducts_ = false;
-          // A failed read offers no product, and says nothing.
-          products_ = products ? std::move(*products) : std::vector<Product>{};
-          rebuild();
-        });
+        QtConcurrent::run(&store_.pool(),
+                          [repository]() -> std::optional<std::vector<Product>> {
+                            try {
+                              return repository->products();
+                            } catch (...) {
+                              return std::nullopt;
+                            }
+                          })
+            .then(qApp,
+                  [self = QPointer(this), ticket](std::optional<std::vector<Product>> products) {
+                    // The sheet may have closed meanwhile.
+                    if (!self || !ticket.isCurrent()) return;
+                    self->loadingProducts_ = false;
+                    // A failed read offers no product, and says nothing.
+                    self->products_ = products ? std::move(*products) : std::vector<Product>{};
+                    self->rebuild();
+                  });
       }) {
   page_ = new QWidget;
   auto* column = new QVBoxLayout(page_);
