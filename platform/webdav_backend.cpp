@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -67,6 +69,20 @@ std::string logName(std::uint64_t n) {
   return text;
 }
 
+// The number of a log entry's file name, none for any other name.
+std::optional<std::uint64_t> logNumber(const std::string& name) {
+  constexpr std::string_view kSuffix = ".json";
+  if (name.size() <= kSuffix.size() || name.size() > 19 + kSuffix.size() ||
+      name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+    return std::nullopt;
+  std::uint64_t n = 0;
+  for (std::size_t i = 0; i < name.size() - kSuffix.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint64_t>(name[i] - '0');
+  }
+  return n;
+}
+
 std::optional<std::string> textMember(const Json& j, const char* key) {
   if (!j.is_object()) return std::nullopt;
   auto it = j.find(key);
@@ -94,6 +110,36 @@ CloudError answerError(long status) {
       return CloudError(status >= 500 ? CloudErrorCode::serviceUnavailable
                                       : CloudErrorCode::serverRejectedRequest);
   }
+}
+
+// The bytes of the asset `name` of `record`, read from its file when it has
+// one; none when it cannot be read.
+std::optional<std::vector<std::uint8_t>> assetBytes(const CloudRecord& record,
+                                                    const std::string& name) {
+  if (auto it = record.assets.find(name); it != record.assets.end()) return it->second;
+  auto file = record.assetFiles.find(name);
+  if (file == record.assetFiles.end()) return std::nullopt;
+  std::ifstream in(file->second, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// Whether the server's copy `theirs` holds what `mine` would store.
+bool sameContent(const CloudRecord& theirs, const CloudRecord& mine) {
+  if (theirs.recordType != mine.recordType || theirs.encryptedValues != mine.encryptedValues)
+    return false;
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : mine.assets) names.insert(name);
+  for (const auto& [name, path] : mine.assetFiles) names.insert(name);
+  if (names.size() != theirs.assets.size()) return false;
+  for (const auto& name : names) {
+    auto it = theirs.assets.find(name);
+    if (it == theirs.assets.end() || assetBytes(mine, name) != it->second) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -144,7 +190,8 @@ std::vector<std::string> WebDavBackend::childNames(std::string_view multistatus,
 
 WebDavBackend::Answer WebDavBackend::request(
     const std::string& method, const std::string& path,
-    std::vector<std::pair<std::string, std::string>> headers, std::optional<std::string> body) {
+    std::vector<std::pair<std::string, std::string>> headers, std::optional<std::string> body,
+    bool oversizedApart) {
   HttpRequest request;
   request.method = method;
   request.address = base_ + path;
@@ -161,7 +208,10 @@ WebDavBackend::Answer WebDavBackend::request(
     if (error.is<HttpError::InvalidAddress>()) throw CloudError(CloudErrorCode::invalidArguments);
     throw CloudError(CloudErrorCode::networkFailure);
   }
-  if (response.bodyTooLarge) throw CloudError(CloudErrorCode::serverRejectedRequest);
+  if (response.bodyTooLarge) {
+    if (oversizedApart) throw OversizedAnswer{};
+    throw CloudError(CloudErrorCode::serverRejectedRequest);
+  }
   const long status = response.status;
   if (status == 401 || status == 403 || status == 507 || status >= 500) throw answerError(status);
   return {status, std::move(response.body), response.header("etag"), response.header("lock-token")};
@@ -264,7 +314,7 @@ DatabaseChanges WebDavBackend::fetchDatabaseChanges(const std::optional<std::str
 }
 
 std::optional<CloudRecord> WebDavBackend::readRecord(const CloudRecordID& id) {
-  const Answer answer = request("GET", recordPath(id));
+  const Answer answer = request("GET", recordPath(id), {}, std::nullopt, true);
   if (answer.status == 404 || answer.status == 409) return std::nullopt;
   if (answer.status != 200 || !answer.entityTag) throw answerError(answer.status);
   CloudRecord record = CloudRecordCodec::decode(answer.body, id, *key_);
@@ -291,8 +341,15 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
     const Answer put = request("PUT", path, condition, body);
     if (put.status == 201 || put.status == 204 || put.status == 200) {
       // The answer carries no tag: read it back with the body, which tells
-      // whether the copy there is still this one.
-      const Answer back = request("GET", path);
+      // whether the copy there is still this one. The copy is stored by
+      // now, so a read-back that fails leaves the save to be tried again:
+      // that try finds this very copy (below) and counts it as saved.
+      Answer back;
+      try {
+        back = request("GET", path);
+      } catch (const CloudError&) {
+        return CloudError(CloudErrorCode::networkFailure);
+      }
       if (back.status == 200 && back.entityTag && back.body == body) {
         CloudRecord saved = record;
         saved.changeTag = strongTag(*back.entityTag);
@@ -302,6 +359,7 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
       try {
         theirs = readRecord(record.id);
       } catch (const CloudRecordCodec::Failure&) {
+      } catch (const OversizedAnswer&) {
       }
       return CloudError(CloudErrorCode::serverRecordChanged, theirs);
     }
@@ -331,6 +389,10 @@ RecordSaveResult WebDavBackend::saveOne(const CloudRecord& record) {
       SystemLog::write(SystemLog::Level::error, kLogCategory, "server record unreadable");
       theirs.reset();
     }
+    // The copy there is this one: an earlier try stored it and lost the
+    // answer (or its log entry). It counts as saved, so its log entry is
+    // written now.
+    if (theirs && sameContent(*theirs, record)) return *theirs;
     return CloudError(CloudErrorCode::serverRecordChanged, theirs);
   }
   return CloudError(CloudErrorCode::serverRecordChanged);
@@ -345,14 +407,26 @@ std::uint64_t WebDavBackend::logHead(const std::string& zone) {
   if (listing.status == 404 || listing.status == 409)
     throw CloudError(CloudErrorCode::zoneNotFound);
   if (listing.status != 207) throw answerError(listing.status);
+  std::vector<std::uint64_t> numbers;
+  for (const auto& name : childNames(listing.body, basePath_ + folder))
+    if (const auto n = logNumber(name)) numbers.push_back(*n);
+  return logEnd(std::move(numbers)) + 1;
+}
+
+std::uint64_t WebDavBackend::logEnd(std::vector<std::uint64_t> numbers) {
+  std::sort(numbers.begin(), numbers.end());
   std::uint64_t last = 0;
-  for (const auto& name : childNames(listing.body, basePath_ + folder)) {
-    unsigned long long n = 0;
-    char tail = 0;
-    if (std::sscanf(name.c_str(), "%llu.jso%c", &n, &tail) == 2 && tail == 'n')
-      last = std::max<std::uint64_t>(last, n);
+  for (const std::uint64_t n : numbers) {
+    if (n == 0 || n <= last) continue;
+    // A number further on than readers look is no entry of this log: they
+    // would never reach it, nor what comes after it.
+    if (n - last > kLogLookAhead + 1) {
+      SystemLog::write(SystemLog::Level::error, kLogCategory, "stray log entry ignored");
+      break;
+    }
+    last = n;
   }
-  return last + 1;
+  return last;
 }
 
 bool WebDavBackend::writeLogEntry(const std::string& zone, std::uint64_t n,
@@ -435,7 +509,13 @@ std::vector<RecordSaveResult> WebDavBackend::saveRecords(const std::vector<Cloud
     try {
       appendLog(zone, names);
     } catch (const CloudError& error) {
-      for (std::size_t i : indices) results[i] = error;
+      // Stored but not named in the log: no other device would see them.
+      // They stay to be sent, and the next try finds each stored (saveOne)
+      // and writes the entry.
+      const bool keep = error.isTransient() || error.code() == CloudErrorCode::zoneNotFound ||
+                        error.code() == CloudErrorCode::notAuthenticated;
+      for (std::size_t i : indices)
+        results[i] = keep ? error : CloudError(CloudErrorCode::serviceUnavailable);
     }
   }
   return results;
@@ -478,45 +558,83 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
   if (!CloudRecordCodec::isStorableName(zoneName)) throw CloudError(CloudErrorCode::zoneNotFound);
   const auto generation = zoneGeneration(zoneName);
   if (!generation) throw CloudError(CloudErrorCode::zoneNotFound);
-  std::uint64_t read = 0;
+  LogPosition position;
   if (token) {
-    const auto colon = token->rfind(':');
-    if (colon != std::string::npos && token->substr(0, colon) == *generation) {
-      unsigned long long n = 0;
-      if (std::sscanf(token->c_str() + colon + 1, "%llu", &n) == 1) read = n;
-    }
+    if (auto read = LogPosition::parse(*token, *generation)) position = std::move(*read);
   }
+  const std::string logFolder = zonePath(zoneName) + "log/";
   std::vector<std::string> names;
   std::set<std::string> seen;
+  const auto take = [&](const Answer& entry) {
+    const Json j = Json::parse(entry.body, nullptr, false);
+    if (!j.is_object() || !j.contains("names") || !j["names"].is_array()) return;
+    for (const auto& name : j["names"]) {
+      if (!name.is_string()) continue;
+      const std::string text = name.get<std::string>();
+      if (CloudRecordCodec::isStorableName(text) && seen.insert(text).second) names.push_back(text);
+    }
+  };
+  const auto entryAt = [&](std::uint64_t n) { return request("GET", logFolder + logName(n)); };
+  // A number claimed and not written: the empty entry it is filled with
+  // once its claim has run out, or the entry its writer wrote meanwhile.
+  const auto fillOrRead = [&](std::uint64_t n) -> std::optional<Answer> {
+    writeLogEntry(zoneName, n, Json{{"names", Json::array()}}.dump());
+    Answer entry = entryAt(n);
+    if (entry.status == 200) return entry;
+    if (entry.status != 404) throw answerError(entry.status);
+    return std::nullopt;
+  };
+
+  // Numbers passed over earlier, while their writers still held them.
+  for (auto it = position.holes.begin(); it != position.holes.end();) {
+    Answer entry = entryAt(*it);
+    if (entry.status == 404) {
+      if (auto filled = fillOrRead(*it)) entry = std::move(*filled);
+    } else if (entry.status != 200) {
+      throw answerError(entry.status);
+    }
+    if (entry.status != 200) {
+      ++it;
+      continue;
+    }
+    take(entry);
+    it = position.holes.erase(it);
+  }
+
   bool more = true;
   for (std::size_t entries = 0; entries < kLogEntriesPerPage && names.size() < kNamesPerPage;
        ++entries) {
-    Answer entry = request("GET", zonePath(zoneName) + "log/" + logName(read + 1));
+    Answer entry = entryAt(position.read + 1);
     if (entry.status == 404) {
-      // A number missing below a written one was claimed by a device that
-      // never wrote it: it is filled with an empty entry. One being written
-      // now (locked) is waited for.
-      const Answer next = request("GET", zonePath(zoneName) + "log/" + logName(read + 2));
-      if (next.status == 200) {
-        writeLogEntry(zoneName, read + 1, Json{{"names", Json::array()}}.dump());
-        entry = request("GET", zonePath(zoneName) + "log/" + logName(read + 1));
+      // Missing below a written number: claimed by a device that has not
+      // written it (yet, or ever). It is passed over now and looked at
+      // again at every fetch until it is written or filled.
+      std::optional<std::uint64_t> later;
+      for (std::uint64_t ahead = 2; ahead <= kLogLookAhead + 1 && !later; ++ahead) {
+        const Answer next = entryAt(position.read + ahead);
+        if (next.status == 200)
+          later = position.read + ahead;
+        else if (next.status != 404)
+          throw answerError(next.status);
       }
-    }
-    if (entry.status == 404) {
-      more = false;
-      break;
+      if (!later) {
+        more = false;
+        break;
+      }
+      for (std::uint64_t n = position.read + 1; n < *later; ++n) {
+        if (auto filled = fillOrRead(n))
+          take(*filled);
+        else if (position.holes.size() < kMostHoles)
+          position.holes.insert(n);
+        else
+          SystemLog::write(SystemLog::Level::error, kLogCategory, "log gap passed over");
+      }
+      position.read = *later - 1;
+      continue;
     }
     if (entry.status != 200) throw answerError(entry.status);
-    const Json j = Json::parse(entry.body, nullptr, false);
-    if (j.is_object() && j.contains("names") && j["names"].is_array()) {
-      for (const auto& name : j["names"]) {
-        if (!name.is_string()) continue;
-        const std::string text = name.get<std::string>();
-        if (CloudRecordCodec::isStorableName(text) && seen.insert(text).second)
-          names.push_back(text);
-      }
-    }
-    ++read;
+    take(entry);
+    ++position.read;
   }
   ZoneChanges changes;
   for (const auto& name : names) {
@@ -527,12 +645,63 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
       else
         changes.deleted.push_back(id);
     } catch (const CloudRecordCodec::Failure&) {
+      // Refused on its own: what else the log names still comes.
       SystemLog::write(SystemLog::Level::error, kLogCategory, "fetched record unreadable");
+    } catch (const OversizedAnswer&) {
+      SystemLog::write(SystemLog::Level::error, kLogCategory, "fetched record too large");
     }
   }
-  changes.token = *generation + ":" + std::to_string(read);
+  changes.token = position.text(*generation);
   changes.moreComing = more;
   return changes;
+}
+
+std::optional<WebDavBackend::LogPosition> WebDavBackend::LogPosition::parse(
+    const std::string& token, const std::string& generation) {
+  // "<generation>:<read>" then, when numbers were passed over,
+  // ":<n>,<n>,...".
+  if (token.compare(0, generation.size(), generation) != 0 || token.size() <= generation.size() ||
+      token[generation.size()] != ':')
+    return std::nullopt;
+  LogPosition position;
+  const std::string rest = token.substr(generation.size() + 1);
+  const auto colon = rest.find(':');
+  const auto number = [](const std::string& text) -> std::optional<std::uint64_t> {
+    if (text.empty() || text.size() > 19) return std::nullopt;
+    std::uint64_t n = 0;
+    for (const char c : text) {
+      if (c < '0' || c > '9') return std::nullopt;
+      n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return n;
+  };
+  const auto read = number(rest.substr(0, colon));
+  if (!read) return std::nullopt;
+  position.read = *read;
+  if (colon != std::string::npos) {
+    std::string list = rest.substr(colon + 1);
+    std::size_t from = 0;
+    while (from <= list.size() && position.holes.size() < kMostHoles) {
+      const auto comma = list.find(',', from);
+      const auto hole =
+          number(list.substr(from, comma == std::string::npos ? comma : comma - from));
+      if (hole && *hole > 0 && *hole <= position.read) position.holes.insert(*hole);
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+  }
+  return position;
+}
+
+std::string WebDavBackend::LogPosition::text(const std::string& generation) const {
+  std::string out = generation + ":" + std::to_string(read);
+  char separator = ':';
+  for (const std::uint64_t hole : holes) {
+    out += separator;
+    out += std::to_string(hole);
+    separator = ',';
+  }
+  return out;
 }
 
 std::vector<std::optional<CloudRecord>> WebDavBackend::fetchRecords(
@@ -548,6 +717,8 @@ std::vector<std::optional<CloudRecord>> WebDavBackend::fetchRecords(
       out.push_back(readRecord(id));
     } catch (const CloudRecordCodec::Failure&) {
       out.emplace_back();
+    } catch (const OversizedAnswer&) {
+      throw CloudError(CloudErrorCode::serverRejectedRequest);
     }
   }
   return out;

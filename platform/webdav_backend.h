@@ -13,8 +13,17 @@
 // a new one, so a stale tag is answered 412 and the server's copy comes back.
 // A log entry's number is claimed with an exclusive WebDAV lock before it is
 // written, so two devices never take the same number; a reader walks the log
-// from its token and fetches each named record (one gone is a deletion). A log entry follows the
-// records it names, so a reader never sees a name before its record.
+// from its token and fetches each named record (one gone is a deletion). A
+// log entry follows the records it names, so a reader never sees a name
+// before its record; a record counts as saved only once an entry names it,
+// so one stored without its entry is saved again, found there as it is, and
+// logged then.
+//
+// A number missing below a written one (within kLogLookAhead) is a hole: its
+// claimer has not written it. Readers pass over it at once, keep it in
+// their token and look at it at every fetch until it is written, or fill it
+// with an empty entry once the claim runs out. Numbers further on are stray
+// files: readers never reach them and writers do not number after them.
 //
 // A zone whose generation changed was emptied and made again: it is reported
 // as an encrypted-data reset of that zone. A changed account.json is another
@@ -24,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +49,12 @@ class WebDavBackend final : public CloudBackend {
   // The most log entries and names one page of zone changes reads.
   static constexpr std::size_t kLogEntriesPerPage = 100;
   static constexpr std::size_t kNamesPerPage = 400;
+  // How far past a missing log number a reader looks for a written one: a
+  // number missing below one written was claimed by a device that did not
+  // (or not yet) write it. Numbers further on are stray files.
+  static constexpr std::uint64_t kLogLookAhead = 8;
+  // The most missing numbers a reader keeps looking at again.
+  static constexpr std::size_t kMostHoles = 64;
 
   // `baseAddress` is the folder the store lives in (a trailing "/" is
   // added); `authorization`, when given, is sent as the Authorization field.
@@ -63,8 +79,24 @@ class WebDavBackend final : public CloudBackend {
   // (its own href left out), percent-decoded; for tests and the fuzz target.
   static std::vector<std::string> childNames(std::string_view multistatus,
                                              std::string_view folderPath);
+  // The last number of the log whose entries are `numbers` (in any order):
+  // where the numbers stop following each other within the look-ahead;
+  // 0 for none.
+  static std::uint64_t logEnd(std::vector<std::uint64_t> numbers);
 
  private:
+  // An answer longer than the client takes.
+  struct OversizedAnswer {};
+  // How far a reader has read a zone's log: every entry up to `read` but the
+  // `holes`, numbers still claimed and unwritten when it passed them.
+  struct LogPosition {
+    std::uint64_t read = 0;
+    std::set<std::uint64_t> holes;
+    // None for a token of another generation or none at all.
+    static std::optional<LogPosition> parse(const std::string& token,
+                                            const std::string& generation);
+    std::string text(const std::string& generation) const;
+  };
   struct Answer {
     long status = 0;
     std::string body;
@@ -72,13 +104,15 @@ class WebDavBackend final : public CloudBackend {
     std::optional<std::string> lockToken;
   };
   // Throws CloudError for a transport failure (networkFailure) and for the
-  // answers every call treats alike (401/403, 507, 5xx).
+  // answers every call treats alike (401/403, 507, 5xx), OversizedAnswer for
+  // a body longer than the client takes.
   Answer request(const std::string& method, const std::string& path,
                  std::vector<std::pair<std::string, std::string>> headers = {},
-                 std::optional<std::string> body = std::nullopt);
+                 std::optional<std::string> body = std::nullopt, bool oversizedApart = false);
   std::string recordPath(const CloudRecordID& id) const;
   std::optional<std::string> zoneGeneration(const std::string& zone);
-  // The record stored at its path with its tag, or none when there is none.
+  // The record stored at its path with its tag, or none when there is none;
+  // throws OversizedAnswer for one longer than the client takes.
   std::optional<CloudRecord> readRecord(const CloudRecordID& id);
   RecordSaveResult saveOne(const CloudRecord& record);
   // Writes entry `n` when that number is free: false when it is taken.

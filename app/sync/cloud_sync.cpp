@@ -123,17 +123,57 @@ void CloudSync::syncNow() {
   std::shared_ptr<SyncEngine> engine = engine_;
   if (!engine) return;
   reportAndWait(CloudSyncReport::Syncing{});
+  // Up to date means nothing waits to be sent and the cloud was read to its
+  // end: what the fetch queued (a newer local row, a row kept for what
+  // refers to it) is sent by the next round.
+  constexpr int kRounds = 3;
+  const auto waiting = [&] {
+    return engine->state().pendingRecordZoneChangeCount() > 0 ||
+           !engine->state().pendingDatabaseChanges().empty();
+  };
   try {
-    engine->sendChanges();
-    engine->fetchChanges();
+    for (int round = 0; round < kRounds && !engine->isCancelled(); ++round) {
+      engine->sendChanges();
+      engine->fetchChanges();
+      if (engine->isCancelled()) break;
+      keepRowsStillReferenced();
+      if (!waiting()) break;
+    }
   } catch (const std::exception& error) {
     logSyncError("sync failed: ", errorTypeName(error));
     reportAndWait(CloudSyncReport::Failed{CloudSyncReport::failureReason(error)});
     return;
   }
   // A pass cut short by a stopped engine has reported why already.
-  if (!engine->isCancelled())
-    reportAndWait(CloudSyncReport::UpToDate{std::chrono::system_clock::now()});
+  if (engine->isCancelled()) return;
+  if (waiting()) {
+    reportAndWait(CloudSyncReport::Failed{CloudSyncReport::Reason::other});
+    return;
+  }
+  reportAndWait(CloudSyncReport::UpToDate{std::chrono::system_clock::now()});
+}
+
+void CloudSync::keepRowsStillReferenced() {
+  if (!engine_) return;
+  const std::set<std::string> zones = engine_->state().knownZones();
+  for (const auto& zone : zones) {
+    const auto space = zoneSpace(zone);
+    if (!space) continue;
+    // Only a space this pass had open can have parked anything.
+    std::optional<AppDatabase> db = current_(*space);
+    if (auto it = others_.find(*space); !db && it != others_.end()) db = it->second;
+    if (!db) continue;
+    std::int64_t kept = 0;
+    try {
+      kept = storeOf(*db).keepRowsStillReferenced();
+    } catch (const std::exception& error) {
+      logSyncError("parked deletions not settled: ", errorTypeName(error));
+      continue;
+    }
+    if (kept == 0) continue;
+    logSyncError("deletions not applied, rows still refer to them: ", std::to_string(kept));
+    queueOutbox(*space);
+  }
 }
 
 void CloudSync::addSpace(const LedgerSpace& space) {

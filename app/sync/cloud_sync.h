@@ -74,6 +74,9 @@ class CloudSync final : public SyncEngineDelegate {
   void stopEngine();
   // Sends and fetches now, reporting syncing, then upToDate or failed.
   void syncNow();
+  // After a fetch read to its end: deletions from the cloud that rows here
+  // still refer to are given up and their rows sent back.
+  void keepRowsStillReferenced();
   // Hands the space's oldest waiting outbox entries (and its file work) to
   // the engine.
   void queueOutbox(const Uuid& spaceID);

@@ -89,6 +89,8 @@ class SyncEngineState {
   std::vector<PendingRecordZoneChange> nextPending(const SendContext& context,
                                                    std::size_t limit) const;
   std::size_t pendingRecordZoneChangeCount() const noexcept { return records_.size(); }
+  // The zones known to exist, read at every fetch.
+  const std::set<std::string>& knownZones() const noexcept { return zones_; }
 
   // The JSON form; the owner stores it and reads nothing inside.
   std::string serialization() const;

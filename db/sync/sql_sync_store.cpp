@@ -126,6 +126,17 @@ void SqlSyncStore::markSent(const std::string& recordType, const std::string& re
 void SqlSyncStore::dropSentDeletion(const std::string& recordType,
                                     const std::string& recordID) const {
   database.writer().write([&](Connection& db) {
+    // The deletion's stamp stays as the record's mark: a copy no newer than
+    // it that comes back is refused.
+    Statement waiting = db.prepare(
+        "SELECT changedAt FROM syncOutbox WHERE recordType = ? AND recordID = ? AND isDeletion = "
+        "1");
+    waiting.bindAll(recordType, recordID);
+    if (!waiting.step()) return;
+    const std::string stamp = waiting.isNull(0) ? std::string() : waiting.text(0);
+    waiting.reset();
+    detail::writeState("gone." + recordType + "." + recordID,
+                       std::vector<std::uint8_t>(stamp.begin(), stamp.end()), db);
     db.prepare("DELETE FROM syncOutbox WHERE recordType = ? AND recordID = ? AND isDeletion = 1")
         .bindAll(recordType, recordID)
         .run();

@@ -177,6 +177,10 @@ class SqlSyncStore {
   // Writes a batch of changes from the cloud in one transaction; changes
   // that cannot be written yet are parked and retried by every later apply.
   Outcome apply(const std::vector<SyncChange>& changes) const;
+  // Once every change of the cloud has been read: a parked deletion that
+  // rows here still refer to is given up, and its row queued to be sent
+  // again, so the devices that deleted it get it back. Gives how many.
+  std::int64_t keepRowsStillReferenced() const;
   // The number of refused changes kept for inspection.
   std::int64_t refusedCount() const;
 

@@ -79,6 +79,8 @@ void deleteRecord(const std::string& recordID, const std::string& table, const s
 // Queues an upsert of the record, or renews its entry (a deletion becomes
 // an upsert).
 void queueForSending(const std::string& recordType, const std::string& recordID, Connection& db);
+// Queues the record's deletion, whatever waits for it.
+void queueDeletion(const std::string& recordType, const std::string& recordID, Connection& db);
 
 // Writes one syncState entry with the current time.
 void writeState(const std::string& key, const std::vector<std::uint8_t>& value, Connection& db);

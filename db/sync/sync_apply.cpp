@@ -58,6 +58,28 @@ std::string refusedKey(const SyncChange& change) {
   return "refused." + change.recordType + "." + change.recordID;
 }
 
+// A deleted record's mark: the stamp of the last copy this device held, or
+// of its deletion here. A copy of the record no newer than that is an old
+// one coming back.
+std::string goneKey(const std::string& recordType, const std::string& recordID) {
+  return "gone." + recordType + "." + recordID;
+}
+
+std::optional<std::string> goneStamp(const SyncChange& change, Connection& db) {
+  Statement row = db.prepare("SELECT value FROM syncState WHERE key = ?");
+  row.bind(1, goneKey(change.recordType, change.recordID));
+  if (!row.step() || row.isNull(0)) return std::nullopt;
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(row.handle(), 0));
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), 0));
+  return data == nullptr ? std::string() : std::string(data, size);
+}
+
+void forgetGone(const SyncChange& change, Connection& db) {
+  db.prepare("DELETE FROM syncState WHERE key = ?")
+      .bind(1, goneKey(change.recordType, change.recordID))
+      .run();
+}
+
 void bindBytes(Statement& statement, int index, std::string_view bytes, Connection& db) {
   const int rc =
       sqlite3_bind_blob64(statement.handle(), index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
@@ -280,6 +302,13 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
       ++outcome.keptLocal;
       return;
     }
+    std::optional<std::string> lastStamp;
+    {
+      Statement local = db.prepare("SELECT * FROM " + quotedName(type->table) + " WHERE " +
+                                   quotedName(type->key) + " = ?");
+      local.bind(1, change.recordID);
+      if (local.step()) lastStamp = modifiedAt(local).value_or("");
+    }
     try {
       withSavepoint(db, "sync_change", [&](Connection& c) {
         deleteRecord(change.recordID, type->table, type->key, c);
@@ -287,6 +316,11 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     } catch (const CofferDBError& error) {
       classify(error, change, db, outcome, mayPark);
       return;
+    }
+    if (lastStamp) {
+      const std::string& stamp = *lastStamp;
+      detail::writeState(goneKey(change.recordType, change.recordID),
+                         std::vector<std::uint8_t>(stamp.begin(), stamp.end()), db);
     }
     settled(change, db);
     ++outcome.applied;
@@ -323,7 +357,23 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     Statement local = db.prepare("SELECT * FROM " + quotedName(type->table) + " WHERE " +
                                  quotedName(type->key) + " = ?");
     local.bind(1, change.recordID);
-    if (local.step()) {
+    const bool held = local.step();
+    if (!held) {
+      // A record deleted here comes back only newer than what was deleted:
+      // an old copy (a server putting a deleted file back, or an edit made
+      // before the deletion) is refused, and the deletion sent again so the
+      // cloud and the other devices end where this one is.
+      if (const auto gone = goneStamp(change, db)) {
+        const auto& incoming = change.payload->modifiedAt;
+        if (!incoming || *incoming <= *gone) {
+          if (!pending) queueDeletion(change.recordType, change.recordID, db);
+          refuse(change, db, outcome, mayPark);
+          return;
+        }
+        forgetGone(change, db);
+      }
+    }
+    if (held) {
       const auto localStamp = modifiedAt(local);
       const auto& incoming = change.payload->modifiedAt;
       if (localStamp && incoming && *incoming < *localStamp) {
@@ -660,6 +710,48 @@ SqlSyncStore::Outcome SqlSyncStore::apply(const std::vector<SyncChange>& changes
     return database.writer().write(
         [&](Connection& db) { return applyInWrite(changes, db, *columns, false); });
   }
+}
+
+std::int64_t SqlSyncStore::keepRowsStillReferenced() const {
+  return database.writer().write([&](Connection& db) {
+    std::vector<std::pair<std::string, std::string>> deletions;
+    {
+      Statement rows =
+          db.prepare("SELECT recordType, recordID FROM syncParked WHERE isDeletion = 1");
+      while (rows.step()) deletions.emplace_back(rows.text(0), rows.text(1));
+    }
+    std::int64_t kept = 0;
+    db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
+    try {
+      for (const auto& [recordType, recordID] : deletions) {
+        const auto* type = SyncCatalogue::recordType(recordType);
+        if (type == nullptr) continue;
+        bool referenced = false;
+        try {
+          withSavepoint(db, "sync_change", [&](Connection& c) {
+            detail::deleteRecord(recordID, type->table, type->key, c);
+          });
+        } catch (const CofferDBError& error) {
+          if (error.constraintKind() != ConstraintKind::foreignKey) throw;
+          referenced = true;
+        }
+        db.prepare("DELETE FROM syncParked WHERE recordType = ? AND recordID = ?")
+            .bindAll(recordType, recordID)
+            .run();
+        if (!referenced) continue;
+        // Rows here still name it: it stays, and goes back to the devices
+        // that deleted it, where what names it waits for it.
+        detail::queueForSending(type->table, recordID, db);
+        ++kept;
+      }
+    } catch (...) {
+      sqlite3_exec(db.handle(), "UPDATE syncControl SET applying = 0 WHERE id = 1", nullptr,
+                   nullptr, nullptr);
+      throw;
+    }
+    db.exec("UPDATE syncControl SET applying = 0 WHERE id = 1");
+    return kept;
+  });
 }
 
 std::int64_t SqlSyncStore::refusedCount() const {

@@ -260,4 +260,14 @@ void queueForSending(const std::string& recordType, const std::string& recordID,
       .run();
 }
 
+void queueDeletion(const std::string& recordType, const std::string& recordID, Connection& db) {
+  db.prepare(
+        "INSERT INTO syncOutbox (recordType, recordID, isDeletion, changedAt)\n"
+        "VALUES (?, ?, 1, strftime('%Y-%m-%d %H:%M:%f', 'now'))\n"
+        "ON CONFLICT (recordType, recordID) DO UPDATE SET isDeletion = 1, changedAt = "
+        "excluded.changedAt")
+      .bindAll(recordType, recordID)
+      .run();
+}
+
 }  // namespace coffer::detail

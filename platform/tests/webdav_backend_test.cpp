@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include "platform/tests/dav_server.h"
@@ -29,19 +31,42 @@ CloudRecord tagRecord(const std::string& name, const std::string& text) {
   return record;
 }
 
+// Answers the requests `fault` names with its status, without sending them;
+// sends the rest.
+class FaultyHttp final : public HttpClient {
+ public:
+  using Fault = std::function<std::optional<long>(const HttpRequest&)>;
+  FaultyHttp(std::shared_ptr<HttpClient> inner, Fault fault)
+      : inner_(std::move(inner)), fault_(std::move(fault)) {}
+  HttpResponse get(const std::string& address) override { return inner_->get(address); }
+  HttpResponse send(const HttpRequest& request) override {
+    if (const auto status = fault_(request)) {
+      HttpResponse answer;
+      answer.status = *status;
+      return answer;
+    }
+    return inner_->send(request);
+  }
+
+ private:
+  std::shared_ptr<HttpClient> inner_;
+  Fault fault_;
+};
+
 class WebDavBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is not installed";
     server = std::make_unique<DavServer>();
   }
-  std::shared_ptr<WebDavBackend> device() {
+  std::shared_ptr<WebDavBackend> device(FaultyHttp::Fault fault = {}) {
     HttpClientOptions options;
     options.httpsOnly = false;
     options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
     options.timeout = std::chrono::milliseconds(5000);
-    return std::make_shared<WebDavBackend>(std::make_shared<CurlHttpClient>(options),
-                                           server->address(), testKey());
+    std::shared_ptr<HttpClient> http = std::make_shared<CurlHttpClient>(options);
+    if (fault) http = std::make_shared<FaultyHttp>(std::move(http), std::move(fault));
+    return std::make_shared<WebDavBackend>(std::move(http), server->address(), testKey());
   }
   std::unique_ptr<DavServer> server;
 };
@@ -152,10 +177,10 @@ TEST_F(WebDavBackendTest, AServerThatIsGoneIsATransientFailure) {
   EXPECT_TRUE(std::holds_alternative<CloudRecord>(a->saveRecords({tagRecord("tag.A", "1")})[0]));
 }
 
-// A device that claimed a log number and went away holds up nobody: writers
-// take the next number, and readers wait while the claim stands, then fill
-// the hole and read on.
-TEST_F(WebDavBackendTest, AClaimedLogNumberThatIsNeverWrittenIsPassedOver) {
+// A log number claimed and not written holds up nobody: writers take the
+// next number and readers read on at once; the number is looked at again at
+// every fetch, so what its writer writes there later still arrives.
+TEST_F(WebDavBackendTest, AClaimedLogNumberThatIsNotWrittenIsPassedOverAndReadLater) {
   auto a = device();
   auto b = device();
   a->saveZones({kZone});
@@ -181,16 +206,119 @@ TEST_F(WebDavBackendTest, AClaimedLogNumberThatIsNeverWrittenIsPassedOver) {
 
   auto c = device();  // learns the log's head afresh
   ASSERT_TRUE(std::holds_alternative<CloudRecord>(c->saveRecords({tagRecord("tag.T2", "two")})[0]));
-  EXPECT_TRUE(b->fetchZoneChanges(kZone, first.token).modified.empty());
+  const auto passed = b->fetchZoneChanges(kZone, first.token);
+  ASSERT_EQ(passed.modified.size(), 1u);
+  EXPECT_EQ(passed.modified[0].id.recordName, "tag.T2");
+  EXPECT_FALSE(passed.moreComing);
 
-  HttpRequest unlock;
-  unlock.method = "UNLOCK";
-  unlock.address = entry;
-  unlock.headers = {{"Lock-Token", *token}};
-  ASSERT_EQ(raw.send(unlock).status, 204);
-  const auto later = b->fetchZoneChanges(kZone, first.token);
-  ASSERT_EQ(later.modified.size(), 1u);
-  EXPECT_EQ(later.modified[0].id.recordName, "tag.T2");
+  // The claimer writes its entry after all, naming a record saved meanwhile.
+  ASSERT_TRUE(std::holds_alternative<CloudRecord>(c->saveRecords({tagRecord("tag.T3", "3")})[0]));
+  HttpRequest write;
+  write.method = "PUT";
+  write.address = entry;
+  write.headers = {{"If", "(" + *token + ")"}, {"Content-Type", "application/json"}};
+  write.body = R"({"names":["tag.T1"]})";
+  ASSERT_EQ(raw.send(write).status, 201);
+  const auto late = b->fetchZoneChanges(kZone, passed.token);
+  std::set<std::string> names;
+  for (const auto& record : late.modified) names.insert(record.id.recordName);
+  EXPECT_EQ(names, (std::set<std::string>{"tag.T1", "tag.T3"}));
+  EXPECT_TRUE(b->fetchZoneChanges(kZone, late.token).modified.empty());
+}
+
+// A file numbered far past the log's end (a stray) is neither followed by
+// readers nor numbered after by writers.
+TEST_F(WebDavBackendTest, AStrayLogNumberFarAheadIsIgnored) {
+  auto a = device();
+  a->saveZones({kZone});
+  a->saveRecords({tagRecord("tag.T1", "one")});
+  const auto path = server->files() / "zones" / kZone / "log" / "1000000000000000.json";
+  { std::ofstream(path) << R"({"names":["tag.T1"]})"; }
+  auto writer = device();  // lists the log afresh
+  ASSERT_TRUE(
+      std::holds_alternative<CloudRecord>(writer->saveRecords({tagRecord("tag.T2", "two")})[0]));
+  auto reader = device();
+  const auto changes = reader->fetchZoneChanges(kZone, std::nullopt);
+  std::set<std::string> names;
+  for (const auto& record : changes.modified) names.insert(record.id.recordName);
+  EXPECT_EQ(names, (std::set<std::string>{"tag.T1", "tag.T2"}));
+  EXPECT_EQ(WebDavBackend::logEnd({1, 2, 4, 1000000000000000}), 4u);
+  EXPECT_EQ(WebDavBackend::logEnd({3, 1, 2}), 3u);
+  EXPECT_EQ(WebDavBackend::logEnd({}), 0u);
+}
+
+// A record stored whose log entry could not be written (or whose read-back
+// failed) stays to be sent; its next save finds its own copy there and
+// writes the entry, so other devices get it.
+TEST_F(WebDavBackendTest, ARecordStoredWithoutItsLogEntryIsLoggedByItsNextSave) {
+  struct Case {
+    const char* what;
+    const char* method;
+    const char* pathPart;
+    long status;
+    int skip;  // matching requests let through first
+  };
+  const Case cases[] = {
+      {"lock of the log number", "LOCK", "/log/", 500, 0},
+      {"lock answering storage full", "LOCK", "/log/", 507, 0},
+      {"listing of the log", "PROPFIND", "/log/", 500, 0},
+      {"read-back of the upload", "GET", "/records/", 507, 0},
+  };
+  auto a = device();
+  a->saveZones({kZone});
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "tag.T" + std::to_string(++n);
+    bool failed = false;
+    auto faulty = device([&](const HttpRequest& request) -> std::optional<long> {
+      if (failed || request.method != c.method ||
+          request.address.find(c.pathPart) == std::string::npos)
+        return std::nullopt;
+      failed = true;
+      return c.status;
+    });
+    const auto first = faulty->saveRecords({tagRecord(name, "one")});
+    ASSERT_TRUE(failed);
+    ASSERT_TRUE(std::holds_alternative<CloudError>(first[0]));
+    EXPECT_TRUE(std::get<CloudError>(first[0]).isTransient());
+
+    // The retry, as the engine makes it: the same record from the same tag.
+    const auto saved = faulty->saveRecords({tagRecord(name, "one")});
+    ASSERT_TRUE(std::holds_alternative<CloudRecord>(saved[0]));
+    auto reader = device();
+    std::set<std::string> names;
+    for (const auto& record : reader->fetchZoneChanges(kZone, std::nullopt).modified)
+      names.insert(record.id.recordName);
+    EXPECT_TRUE(names.count(name));
+  }
+  // Another device's different copy is still a conflict.
+  auto other = device();
+  const auto conflict = other->saveRecords({tagRecord("tag.T1", "changed")});
+  ASSERT_TRUE(std::holds_alternative<CloudError>(conflict[0]));
+  EXPECT_EQ(std::get<CloudError>(conflict[0]).code(), CloudErrorCode::serverRecordChanged);
+}
+
+// A record file too large to take is refused on its own: the log goes on
+// and the other records arrive.
+TEST_F(WebDavBackendTest, AnOversizedRecordIsRefusedAlone) {
+  auto a = device();
+  a->saveZones({kZone});
+  a->saveRecords({tagRecord("tag.T1", "one")});
+  const auto zone = server->files() / "zones" / kZone;
+  {
+    std::ofstream big(zone / "records" / "tag.Big.json", std::ios::binary);
+    big << std::string(CloudRecordCodec::kMaxStoredBytes + 1024, 'x');
+  }
+  { std::ofstream(zone / "log" / "000000000002.json") << R"({"names":["tag.Big"]})"; }
+  auto writer = device();
+  writer->saveRecords({tagRecord("tag.T2", "two")});
+  auto reader = device();
+  const auto changes = reader->fetchZoneChanges(kZone, std::nullopt);
+  std::set<std::string> names;
+  for (const auto& record : changes.modified) names.insert(record.id.recordName);
+  EXPECT_EQ(names, (std::set<std::string>{"tag.T1", "tag.T2"}));
+  EXPECT_TRUE(changes.deleted.empty());
 }
 
 TEST(WebDavListing, TakesOnlyChildrenOfTheFolder) {

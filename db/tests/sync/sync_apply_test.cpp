@@ -98,6 +98,49 @@ TEST_F(SyncApplyTest, TheLaterStampWinsAndALocalChangeWaitingToBeSentIsKept) {
   EXPECT_EQ(space.count("SELECT count(*) FROM tag"), 0);
 }
 
+// A deleted record comes back only newer than what was deleted: an old copy
+// (a server putting a deleted file back) is refused and the deletion sent
+// again, whether the deletion came from elsewhere or was made here.
+TEST_F(SyncApplyTest, AnOldCopyOfADeletedRecordIsRefusedAndItsDeletionSentAgain) {
+  store.apply({tagRecord("T1", "trip", kEarly)});
+  EXPECT_EQ(store.apply({deletion("tag", "T1")}), (Outcome{1, 0, 0, 0}));
+  EXPECT_EQ(store.apply({tagRecord("T1", "trip", kEarly)}), (Outcome{0, 0, 1, 0}));
+  EXPECT_EQ(space.count("SELECT count(*) FROM tag"), 0);
+  EXPECT_EQ(outbox(), "tag:T1:1");
+  local("DELETE FROM syncOutbox");
+  // A copy newer than the deleted one is an edit made since: it applies.
+  EXPECT_EQ(store.apply({tagRecord("T1", "again", kLate)}), (Outcome{1, 0, 0, 0}));
+  EXPECT_EQ(space.text("SELECT name FROM tag"), "again");
+
+  // Deleted here: the deletion's own time marks it once it is sent.
+  store.apply({tagRecord("T2", "local", kEarly)});
+  local("DELETE FROM tag WHERE name = 'local'");
+  store.dropSentDeletion("tag", uid("T2"));
+  EXPECT_EQ(store.apply({tagRecord("T2", "local", kLate)}), (Outcome{0, 0, 1, 0}));
+  EXPECT_EQ(space.count("SELECT count(*) FROM tag WHERE name = 'local'"), 0);
+  EXPECT_EQ(outbox(), "tag:T2:1");
+}
+
+// A deletion from another device that rows here still refer to, once all
+// of the cloud was read: the row stays and is sent back, so the devices
+// that deleted it get it again and what refers to it applies there.
+TEST_F(SyncApplyTest, ADeletionStillReferredToIsGivenUpAndTheRowSentBack) {
+  ASSERT_EQ(store.apply({transactionRecord("T1", "AC", "CA", {-500, 500})}), (Outcome{1, 0, 0, 0}));
+  EXPECT_EQ(store.apply({deletion("account", "AC")}), (Outcome{0, 1, 0, 0}));
+  EXPECT_EQ(store.keepRowsStillReferenced(), 1);
+  EXPECT_EQ(space.count("SELECT count(*) FROM account"), 1);
+  EXPECT_EQ(space.count("SELECT count(*) FROM syncParked"), 0);
+  EXPECT_EQ(outbox(), "account:AC:0");
+
+  // One whose referrers are gone meanwhile simply applies.
+  local("DELETE FROM syncOutbox");
+  EXPECT_EQ(store.apply({deletion("account", "AC")}), (Outcome{0, 1, 0, 0}));
+  store.apply({deletion("ledgerTransaction", "T1")});
+  EXPECT_EQ(store.keepRowsStillReferenced(), 0);
+  EXPECT_EQ(space.count("SELECT count(*) FROM account"), 0);
+  EXPECT_EQ(outbox(), "NULL");
+}
+
 // Malformed records and transactions that do not balance are refused,
 // leave nothing behind, and are kept under their name rather than lost.
 TEST_F(SyncApplyTest, RefusedChangesLeaveNothingButAreKept) {

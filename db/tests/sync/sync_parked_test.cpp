@@ -78,12 +78,13 @@ TEST_F(SyncParkedTest, PassesRepeatWhileOneApplies) {
 // engine's ON DELETE RESTRICT (reported as a trigger's refusal): parked, and
 // retried after the rest of the batch, never dropped as refused.
 TEST_F(SyncParkedTest, ADeletionHeldBackByItsEntriesWaitsForThem) {
-  const auto ledger = [&] {
-    return store.apply({accountRecord("AC"), categoryRecord("CA", "Food"),
-                        transactionRecord("T1", "AC", "CA", {-500, 500}),
-                        transactionRecord("T2", "AC", "CA", {-300, 300})});
+  // Made again after a deletion, so newer than what was deleted.
+  const auto ledger = [&](const char* stamp) {
+    return store.apply({accountRecord("AC", stamp), categoryRecord("CA", "Food"),
+                        transactionRecord("T1", "AC", "CA", {-500, 500}, stamp),
+                        transactionRecord("T2", "AC", "CA", {-300, 300}, stamp)});
   };
-  ASSERT_EQ(ledger(), (Outcome{4, 0, 0, 0}));
+  ASSERT_EQ(ledger(kEarly), (Outcome{4, 0, 0, 0}));
   // The account's deletion comes first in the batch: it applies once the
   // transactions of the same batch are gone.
   EXPECT_EQ(store.apply({deletion("account", "AC"), deletion("ledgerTransaction", "T1"),
@@ -93,7 +94,7 @@ TEST_F(SyncParkedTest, ADeletionHeldBackByItsEntriesWaitsForThem) {
   EXPECT_EQ(space.count("SELECT count(*) FROM account"), 0);
 
   // A transaction still there holds it back until a later batch takes it.
-  ASSERT_EQ(ledger(), (Outcome{4, 0, 0, 0}));
+  ASSERT_EQ(ledger(kLate), (Outcome{4, 0, 0, 0}));
   EXPECT_EQ(store.apply({deletion("account", "AC"), deletion("ledgerTransaction", "T1")}),
             (Outcome{1, 1, 0, 0}));
   EXPECT_EQ(parked(), "account:AC");
