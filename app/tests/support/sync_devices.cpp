@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "db/keys/database_key.h"
 #include "db/sync/sql_sync_store.h"
+#include "platform/private_files.h"
 #include "services/spaces/space_book.h"
 
 namespace coffer::testing {
@@ -94,6 +96,27 @@ std::vector<std::string> SyncDevice::tagNames() {
     while (rows.step()) names.push_back(rows.text(0));
     return names;
   });
+}
+
+std::optional<std::string> SyncDevice::savedState() const {
+  std::ifstream in(SpaceBook::appFolder(home.path()) / CloudSync::kStateFileName, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void SyncDevice::restart(std::shared_ptr<CloudBackend> newBackend,
+                         const std::optional<std::string>& stateAtKill) {
+  sync.reset();
+  const auto stateFile = SpaceBook::appFolder(home.path()) / CloudSync::kStateFileName;
+  const std::error_code failed = stateAtKill
+                                     ? private_files::replaceAtomically(stateFile, *stateAtKill)
+                                     : private_files::removeFile(stateFile);
+  if (failed) throw std::system_error(failed, "engine state not put back");
+  database = openFirstSpace(home.path());
+  backend = std::move(newBackend);
+  makeSync();
 }
 
 void FolderSyncFiles::queueFileWork(const Uuid& spaceID, const AppDatabase& database,

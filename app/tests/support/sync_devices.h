@@ -76,6 +76,13 @@ struct SyncDevice {
   std::string text(const std::string& sql);
   std::int64_t count(const std::string& sql);
   std::vector<std::string> tagNames();
+  // The engine state file as it is now; none when there is none.
+  std::optional<std::string> savedState() const;
+  // What a killed process leaves behind: the CloudSync dropped, the engine
+  // state file put back to `stateAtKill` (removed when none), the ledger
+  // opened again from its file, and a new backend, as a new run makes.
+  void restart(std::shared_ptr<CloudBackend> newBackend,
+               const std::optional<std::string>& stateAtKill);
 
   ManualExecutor& executor;
   std::shared_ptr<CloudBackend> backend;
