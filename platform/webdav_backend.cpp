@@ -472,11 +472,17 @@ void WebDavBackend::appendLog(const std::string& zone, const std::vector<std::st
   if (names.empty()) return;
   const std::string body = Json{{"names", names}}.dump();
   std::uint64_t n = logHead(zone);
-  for (int tries = 0; tries < 10000; ++tries, ++n) {
+  for (int tries = 0; tries < 10000; ++tries) {
     if (writeLogEntry(zone, n, body)) {
       nextLog_[zone] = n + 1;
       return;
     }
+    // Taken: other devices wrote since this one last looked, maybe many
+    // entries, which one listing finds at once.
+    if (tries == 0 && nextLog_.erase(zone) > 0)
+      n = std::max(n + 1, logHead(zone));
+    else
+      ++n;
   }
   throw CloudError(CloudErrorCode::serviceUnavailable);
 }
