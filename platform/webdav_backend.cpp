@@ -580,7 +580,13 @@ ZoneChanges WebDavBackend::fetchZoneChanges(const std::string& zoneName,
       if (CloudRecordCodec::isStorableName(text) && seen.insert(text).second) names.push_back(text);
     }
   };
-  const auto entryAt = [&](std::uint64_t n) { return request("GET", logFolder + logName(n)); };
+  // A claimed number reads as missing; some servers make an empty file for
+  // a lock, which is no entry yet either.
+  const auto entryAt = [&](std::uint64_t n) {
+    Answer entry = request("GET", logFolder + logName(n));
+    if (entry.status == 200 && entry.body.empty()) entry.status = 404;
+    return entry;
+  };
   // A number claimed and not written: the empty entry it is filled with
   // once its claim has run out, or the entry its writer wrote meanwhile.
   const auto fillOrRead = [&](std::uint64_t n) -> std::optional<Answer> {

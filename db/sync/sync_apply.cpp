@@ -723,7 +723,9 @@ std::int64_t SqlSyncStore::keepRowsStillReferenced() const {
     std::int64_t kept = 0;
     db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
     try {
-      for (const auto& [recordType, recordID] : deletions) {
+      for (const auto& deletion : deletions) {
+        const std::string& recordType = deletion.first;
+        const std::string& recordID = deletion.second;
         const auto* type = SyncCatalogue::recordType(recordType);
         if (type == nullptr) continue;
         bool referenced = false;
