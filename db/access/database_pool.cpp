@@ -48,7 +48,8 @@ namespace coffer {
 // by a thread already inside a read of this pool is never held back (its
 // outer read is one the writer waits for), and a write from inside a read
 // does not try (its own snapshot keeps the log). Reads that outlast the
-// wait put it off until the log has grown by kCheckpointPages more.
+// wait, or another process's, put it off until the log has grown by
+// kCheckpointPages more.
 struct DatabasePool::HookState {
   std::set<std::string> pending;
   std::vector<std::set<std::string>> committed;
@@ -340,7 +341,10 @@ void DatabasePool::truncateLongLog() {
   const int rc = sqlite3_wal_checkpoint_v2(writer_->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
                                            nullptr, nullptr);
   // Busy (another process reads): a later write tries again.
-  if (rc != SQLITE_OK) return;
+  if (rc != SQLITE_OK) {
+    hooks.nextTruncatePages = hooks.logPages + kCheckpointPages;
+    return;
+  }
   hooks.logPages = 0;
   hooks.logPagesAtWait = 0;
   hooks.copiedPages = 0;
