@@ -39,8 +39,13 @@ constexpr int kMostNesting = 64;
 
 // Moves `file` aside under its name followed by ".damaged", or ".damaged-2",
 // "-3", … while that name is taken, so an earlier copy is never overwritten.
-// A missing file is no error.
+// The copy loses group and other access first, as the file that takes its
+// place has none; a link is moved as it is, its target left alone. A
+// missing file is no error.
 std::error_code moveAside(const std::filesystem::path& file) {
+  // A link, a file this process cannot open or a folder keeps its mode: it
+  // is no more open to others aside than it was in place.
+  (void)private_files::restrictToOwner(file);
   for (int counter = 1;; ++counter) {
     std::string aside = file.string() + ".damaged";
     if (counter > 1) aside += "-" + std::to_string(counter);

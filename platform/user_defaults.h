@@ -6,7 +6,8 @@
 // A file that cannot be read, is not a JSON object or nests deeper than 64
 // levels reads as all defaults and stays on disk: the first write moves it
 // aside (its name followed by ".damaged", or ".damaged-2", "-3", … when that
-// name is taken) before the new file takes its place, so nothing is lost.
+// name is taken; readable by its owner only) before the new file takes its
+// place, so nothing is lost.
 #pragma once
 
 #include <cstdint>

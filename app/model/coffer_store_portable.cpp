@@ -169,18 +169,23 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
               }
               if (!target.value) return recover(target.error);
               return closeForRestore()
-                  .then(
-                      this,
-                      [this, staged, passphrase, target = *target.value, finish,
-                       recover](std::exception_ptr closeError) -> QFuture<bool> {
-                        if (closeError) return recover(closeError);
-                        return inBackground(*this,
-                                            [staged, passphrase, target] {
-                                              return PortableBackup::restore(
-                                                  staged.string(), passphrase, target.live.string(),
-                                                  target.key, target.attachments);
-                                            })
-                            .then(this,
+                  .then(this,
+                        [this, staged, passphrase, target = *target.value, finish,
+                         recover](std::exception_ptr closeError) -> QFuture<bool> {
+                          if (closeError) return recover(closeError);
+                          return inBackground(
+                                     *this,
+                                     [staged, passphrase, target] {
+                                       PortableBackup::Restored restored = PortableBackup::restore(
+                                           staged.string(), passphrase, target.live.string(),
+                                           target.key, target.attachments);
+                                       if (restored.summary.displacedPath)
+                                         store_internal::removeEarlierSetAsides(
+                                             target.live, *restored.summary.displacedPath);
+                                       return restored;
+                                     })
+                              .then(
+                                  this,
                                   [this, finish, recover](
                                       Attempt<PortableBackup::Restored> restored) -> QFuture<bool> {
                                     if (!restored.value) return recover(restored.error);
@@ -193,8 +198,8 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
                                               })
                                         .unwrap();
                                   })
-                            .unwrap();
-                      })
+                              .unwrap();
+                        })
                   .unwrap();
             })
       .unwrap();

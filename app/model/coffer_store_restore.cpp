@@ -1,8 +1,15 @@
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "app/model/coffer_store_internal.h"
 #include "app/model/coffer_store_restore_internal.h"
 #include "app/model/failure_messages.h"
 #include "core/support/interface_texts.h"
 #include "db/keys/database_key_store.h"
+#include "platform/private_files.h"
 #include "platform/user_defaults.h"
 
 namespace coffer {
@@ -37,6 +44,50 @@ bool isSpaceFolderMissing(const std::exception_ptr& error) {
   } catch (...) {
   }
   return false;
+}
+
+namespace {
+
+// The set-aside name `name` stands for: itself, or the file whose log or
+// journal it is. None when it is not "<live>.replaced-<seconds>[-n]" or one
+// of those.
+std::optional<std::string> setAsideBase(std::string_view name, std::string_view live) {
+  const std::string prefix = std::string(live) + ".replaced-";
+  if (!name.starts_with(prefix)) return std::nullopt;
+  std::string_view rest = name.substr(prefix.size());
+  for (std::string_view companion : {"-wal", "-shm", "-journal"}) {
+    if (rest.ends_with(companion)) {
+      rest.remove_suffix(companion.size());
+      break;
+    }
+  }
+  const auto digits = [](std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const std::size_t hyphen = rest.find('-');
+  if (!digits(rest.substr(0, hyphen))) return std::nullopt;
+  if (hyphen != std::string_view::npos && !digits(rest.substr(hyphen + 1))) return std::nullopt;
+  return prefix + std::string(rest);
+}
+
+}  // namespace
+
+void removeEarlierSetAsides(const fs::path& live, const fs::path& kept) {
+  const std::string liveName = live.filename().string();
+  const std::string keptName = kept.filename().string();
+  if (kept.parent_path() != live.parent_path() || setAsideBase(keptName, liveName) != keptName)
+    return;
+  std::vector<fs::path> earlier;
+  std::error_code error;
+  for (fs::directory_iterator it(live.parent_path(), error);
+       !error && it != fs::directory_iterator(); it.increment(error)) {
+    const std::optional<std::string> base = setAsideBase(it->path().filename().string(), liveName);
+    if (!base || *base == keptName) continue;
+    std::error_code kind;
+    if (it->symlink_status(kind).type() == fs::file_type::regular) earlier.push_back(it->path());
+  }
+  for (const fs::path& path : earlier) private_files::removeQuietly(path);
 }
 
 }  // namespace store_internal
@@ -155,12 +206,16 @@ QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std
                     [this, path, target, attachments, finish,
                      recover](std::exception_ptr closeError) -> QFuture<Result> {
                       if (closeError) return recover(closeError);
-                      return inBackground(*this,
-                                          [path, target, attachments] {
-                                            return DatabaseRestorer::restore(
-                                                path, target.live.string(), target.key,
-                                                attachments);
-                                          })
+                      return inBackground(
+                                 *this,
+                                 [path, target, attachments] {
+                                   DatabaseRestorer::Summary restored = DatabaseRestorer::restore(
+                                       path, target.live.string(), target.key, attachments);
+                                   if (restored.displacedPath)
+                                     store_internal::removeEarlierSetAsides(
+                                         target.live, *restored.displacedPath);
+                                   return restored;
+                                 })
                           .then(
                               this,
                               [this, finish, recover](

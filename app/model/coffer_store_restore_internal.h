@@ -33,4 +33,11 @@ struct SpaceFolderMissing : std::exception {
 RestoreTarget restoreTarget(const AppPlaces& places);
 bool isSpaceFolderMissing(const std::exception_ptr& error);
 
+// After a restore that set the previous live file aside at `kept`: removes
+// the files earlier restores set aside beside `live`, each
+// "<live>.replaced-<seconds>[-n]" with its "-wal", "-shm" and "-journal"
+// files, so one copy is kept. Leaves `kept`, folders, links and every other
+// name alone; a file that cannot be removed stays.
+void removeEarlierSetAsides(const std::filesystem::path& live, const std::filesystem::path& kept);
+
 }  // namespace coffer::store_internal

@@ -38,11 +38,18 @@ namespace coffer {
 //
 // Starting again reuses the log file from its beginning but never makes it
 // smaller, and readers that keep a snapshot stop it from starting again at
-// all. So once a commit leaves DatabaseConfiguration::logTruncatePages
-// pages or more, the next write first waits (as above) for the thread, then,
-// while no read is running (new ones wait), copies the log whole and cuts
-// its file to nothing from the writer itself. A read in progress puts it
-// off to a later write.
+// all: readers that follow each other without a pause would let it grow by
+// every page written. So once a commit leaves
+// DatabaseConfiguration::logTruncatePages pages or more, the next write
+// first waits (as above) for the thread, then holds new reads back and
+// waits, for at most kLogDrainWait, for the reads under way to end; with
+// none running it copies the log whole and cuts its file to nothing from
+// the writer itself, then lets the reads held back go on. A read started
+// by a thread already inside a read of this pool is never held back (its
+// outer read is one the writer waits for), and a write from inside a read
+// does not try (its own snapshot keeps the log). Reads that outlast the
+// wait, or another process's, put it off until the log has grown by
+// kCheckpointPages more.
 struct DatabasePool::HookState {
   std::set<std::string> pending;
   std::vector<std::set<std::string>> committed;
@@ -65,6 +72,9 @@ struct DatabasePool::HookState {
   // The log's pages after the writer's last commit (writer lock held), and
   // how many of them the thread's last checkpoint found copied.
   int logPages = 0;
+  // Below this many pages no write tries to cut the log back again, after
+  // reads outlasted a wait (writer lock held).
+  int nextTruncatePages = 0;
   std::atomic<int> copiedPages = 0;
   // Started with the writer of a file; joined before any connection closes.
   std::thread checkpointer;
@@ -86,6 +96,15 @@ namespace {
 constexpr int kCheckpointPages = 1000;
 constexpr int kWriterCheckpointPages = 8 * kCheckpointPages;
 constexpr std::chrono::seconds kLogCatchUpWait{2};
+constexpr std::chrono::milliseconds kLogDrainWait{500};
+
+// The pools with a read under way on this thread, one entry a read.
+thread_local std::vector<const DatabasePool*> readsOnThisThread;
+
+bool readingHere(const DatabasePool* pool) {
+  return std::find(readsOnThisThread.begin(), readsOnThisThread.end(), pool) !=
+         readsOnThisThread.end();
+}
 
 void onUpdate(void* state, int, const char*, const char* table, sqlite3_int64) {
   static_cast<std::set<std::string>*>(state)->insert(table);
@@ -149,6 +168,7 @@ int DatabasePool::HookState::onLogCommit(void* pool, sqlite3* db, const char* sc
   if (pages < self.logPages) {
     self.copiedPages = 0;
     self.logPagesAtWait = 0;
+    self.nextTruncatePages = 0;
   }
   const int uncopied = pages < self.logPages ? 0 : self.logPages - self.copiedPages;
   self.logPages = pages;
@@ -199,7 +219,7 @@ void DatabasePool::HookState::checkpointOnce(DatabasePool& pool,
                                              std::optional<Connection>& connection) {
   {
     std::unique_lock readers(pool.readersLock_);
-    pool.readersChanged_.wait(readers, [&] { return !pool.barrier_; });
+    pool.readersChanged_.wait(readers, [&] { return !pool.barrier_ && !pool.draining_; });
     ++pool.busyReaders_;
   }
   ScopeGuard release([&] {
@@ -297,26 +317,38 @@ int DatabasePool::authorizeWriter(void* pool, int action, const char* table, con
 }
 
 void DatabasePool::truncateLongLog() {
-  if (!hooks_->checkpointer.joinable() || hooks_->logPages < configuration_.logTruncatePages)
+  HookState& hooks = *hooks_;
+  if (!hooks.checkpointer.joinable() || hooks.logPages < configuration_.logTruncatePages ||
+      hooks.logPages < hooks.nextTruncatePages || readingHere(this))
     return;
-  hooks_->awaitLogCopied(0);
+  hooks.awaitLogCopied(0);
   {
-    std::lock_guard readers(readersLock_);
-    if (barrier_ || busyReaders_ != 0) return;
-    barrier_ = true;
+    std::unique_lock readers(readersLock_);
+    if (barrier_) return;
+    draining_ = true;
+    if (!readersChanged_.wait_for(readers, kLogDrainWait, [&] { return busyReaders_ == 0; })) {
+      draining_ = false;
+      readersChanged_.notify_all();
+      hooks.nextTruncatePages = hooks.logPages + kCheckpointPages;
+      return;
+    }
   }
   ScopeGuard lift([&] {
     std::lock_guard readers(readersLock_);
-    barrier_ = false;
+    draining_ = false;
     readersChanged_.notify_all();
   });
   const int rc = sqlite3_wal_checkpoint_v2(writer_->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
                                            nullptr, nullptr);
   // Busy (another process reads): a later write tries again.
-  if (rc != SQLITE_OK) return;
-  hooks_->logPages = 0;
-  hooks_->logPagesAtWait = 0;
-  hooks_->copiedPages = 0;
+  if (rc != SQLITE_OK) {
+    hooks.nextTruncatePages = hooks.logPages + kCheckpointPages;
+    return;
+  }
+  hooks.logPages = 0;
+  hooks.logPagesAtWait = 0;
+  hooks.copiedPages = 0;
+  hooks.nextTruncatePages = 0;
 }
 
 namespace {
@@ -383,11 +415,12 @@ void DatabasePool::readImpl(const std::function<void(Connection&)>& body) {
     return;
   }
   std::optional<Connection> reader;
+  const bool nested = readingHere(this);
   {
     std::unique_lock readers(readersLock_);
     readersChanged_.wait(readers, [&] {
-      return closed_ ||
-             (!barrier_ && (!idleReaders_.empty() || openReaders_ < configuration_.maximumReaders));
+      return closed_ || (!barrier_ && (!draining_ || nested) &&
+                         (!idleReaders_.empty() || openReaders_ < configuration_.maximumReaders));
     });
     if (closed_) throwClosed();
     ++busyReaders_;
@@ -401,7 +434,10 @@ void DatabasePool::readImpl(const std::function<void(Connection&)>& body) {
   // The reader goes back to the idle ones unless its rollback failed; one
   // that could not be kept is closed.
   bool usable = true;
+  bool marked = false;
   ScopeGuard release([&] {
+    // Reads on one thread nest: this one's entry is the last.
+    if (marked) readsOnThisThread.pop_back();
     std::lock_guard readers(readersLock_);
     --busyReaders_;
     bool kept = false;
@@ -416,6 +452,8 @@ void DatabasePool::readImpl(const std::function<void(Connection&)>& body) {
     readersChanged_.notify_all();
   });
   try {
+    readsOnThisThread.push_back(this);
+    marked = true;
     if (!reader) reader.emplace(openConnection());
     reader->exec("BEGIN");
     body(*reader);

@@ -44,7 +44,8 @@ struct DatabaseConfiguration {
   // write waits for the checkpoint thread to copy it (database_pool.cpp).
   int logGrowthPages = 128 * 1000;
   // Once a commit leaves the log this long, the next write first copies it
-  // whole and cuts the file back to nothing, when no read holds it.
+  // whole and cuts the file back to nothing, holding new reads back briefly
+  // while the reads under way end.
   int logTruncatePages = 4 * 1024;
   // The bound of the process's cache of decrypted pages (DecodedPageCache),
   // shared by every file's connections: the pool opened last sets it.
@@ -149,6 +150,8 @@ class DatabasePool : public std::enable_shared_from_this<DatabasePool> {
   std::size_t openReaders_ = 0;
   std::size_t busyReaders_ = 0;
   bool barrier_ = false;
+  // New reads wait while a long log is cut back (database_pool.cpp).
+  bool draining_ = false;
   bool closed_ = false;
 
   std::mutex observersLock_;

@@ -147,6 +147,42 @@ TEST_F(UserDefaultsTest, ALaterDamagedFileIsKeptAsideBesideTheEarlierOne) {
   EXPECT_EQ(UserDefaults(file).text("darkTone"), "night");
 }
 
+// The copy kept aside is as private as the file that takes its place: it
+// loses group and other access and keeps the rest of its mode. A link is
+// moved aside as it is and the file it names keeps its mode.
+TEST_F(UserDefaultsTest, ADamagedFileKeptAsideIsTheOwnersAlone) {
+  const testing::ScopedUmask umask(022);
+  const fs::path aside = file.string() + ".damaged";
+  const struct {
+    fs::perms mode;
+    mode_t kept;
+  } cases[] = {{fs::perms(0644), 0600},
+               {fs::perms(0666), 0600},
+               {fs::perms(0600), 0600},
+               {fs::perms(0440), 0400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    fs::remove(aside);
+    writeFile("damaged {");
+    fs::permissions(file, c.mode);
+    UserDefaults(file).setText("darkTone", "night");
+    EXPECT_EQ(readFile(aside), "damaged {");
+    EXPECT_EQ(testing::fileMode(aside), c.kept);
+    EXPECT_EQ(testing::fileMode(file), 0600u);
+  }
+
+  fs::remove(aside);
+  fs::remove(file);
+  const fs::path target = root / "elsewhere.json";
+  std::ofstream(target, std::ios::binary) << "damaged {";
+  fs::permissions(target, fs::perms(0644));
+  fs::create_symlink(target, file);
+  UserDefaults(file).setText("darkTone", "night");
+  EXPECT_TRUE(fs::is_symlink(aside));
+  EXPECT_EQ(testing::fileMode(target), 0644u);
+  EXPECT_EQ(testing::fileMode(file), 0600u);
+}
+
 TEST_F(UserDefaultsTest, RefusesKeysOutsideTheTableAndTextsThatAreNotUtf8) {
   UserDefaults defaults(file);
   auto refusal = [](auto call) {

@@ -71,11 +71,19 @@ TEST_F(PortableCopies, ACopyIsWrittenPrivatelyCheckedAndRestoredWithItsPhotos) {
   EXPECT_EQ(staged->summary.photographs, 1);
   EXPECT_EQ(staged->summary.platform, "Linux");
 
+  // What an earlier restore set aside goes; the ledger this one replaces stays.
+  const fs::path earlier =
+      appFolder() / (std::string(AppEnvironment::kLedgerName) + ".replaced-100");
+  writeFile(earlier, "earlier");
   const std::int64_t generation = store->generation();
   ASSERT_TRUE(waitFor(store->restorePortableCopy(staged->path, kPassphrase)))
       << store->writeFailure().value_or("");
   EXPECT_FALSE(store->writeFailure());
   EXPECT_FALSE(fs::exists(staged->path));
+  EXPECT_FALSE(fs::exists(earlier));
+  EXPECT_EQ(
+      testing::entriesNamed(appFolder(), std::string(AppEnvironment::kLedgerName) + ".replaced-"),
+      1);
   EXPECT_EQ(store->generation(), generation + 1);
   EXPECT_TRUE(store->isObserving());
   EXPECT_EQ(liveTransactions(), 1);

@@ -105,6 +105,53 @@ TEST_F(RestoreBackup, TheAttachmentsOfABackupAreItsReceiptsFolderInTheBackupsFol
   }
 }
 
+// Each completed restore keeps the live file it set aside and removes the
+// copies earlier restores set aside (with their logs), and nothing else
+// that only looks like one. A refused restore removes nothing.
+TEST_F(RestoreBackup, OnlyTheLatestSetAsideLedgerIsKept) {
+  const fs::path live = appFolder() / AppEnvironment::kLedgerName;
+  const std::string name = AppEnvironment::kLedgerName;
+  const fs::path earlier[] = {
+      appFolder() / (name + ".replaced-100"),
+      appFolder() / (name + ".replaced-100-wal"),
+      appFolder() / (name + ".replaced-100-journal"),
+      appFolder() / (name + ".replaced-100-2-shm"),
+  };
+  const fs::path unrelated[] = {
+      appFolder() / (name + ".replaced-"),         appFolder() / (name + ".replaced-notes"),
+      appFolder() / (name + ".replaced-100.txt"),  appFolder() / (name + ".replaced-100-2-3"),
+      appFolder() / ("other.sqlite.replaced-100"), appFolder() / (name + ".incoming-100"),
+  };
+  for (const fs::path& path : earlier) writeFile(path, "earlier");
+  for (const fs::path& path : unrelated) writeFile(path, "unrelated");
+  const fs::path folder = appFolder() / (name + ".replaced-200");
+  fs::create_directories(folder);
+  const fs::path link = appFolder() / (name + ".replaced-300");
+  fs::create_symlink(live, link);
+
+  const auto first = waitFor(store->restoreBackup(backup));
+  ASSERT_TRUE(first && first->displacedPath) << store->writeFailure().value_or("");
+  EXPECT_EQ(fs::path(*first->displacedPath).parent_path(), appFolder());
+  for (const fs::path& path : earlier) EXPECT_FALSE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::exists(*first->displacedPath));
+
+  const auto second = waitFor(store->restoreBackup(backup));
+  ASSERT_TRUE(second && second->displacedPath) << store->writeFailure().value_or("");
+  EXPECT_FALSE(fs::exists(*first->displacedPath));
+  EXPECT_TRUE(fs::exists(*second->displacedPath));
+  EXPECT_EQ(liveTransactions(), 1);
+
+  EXPECT_FALSE(waitFor(store->restoreBackup(data.file("missing.sqlite"))));
+  EXPECT_TRUE(fs::exists(*second->displacedPath));
+  for (const fs::path& path : unrelated) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::is_symlink(link));
+  // The attachments folders set aside are not the ledger's copies.
+  ASSERT_TRUE(first->displacedFilesPath && second->displacedFilesPath);
+  EXPECT_TRUE(fs::exists(*first->displacedFilesPath));
+  EXPECT_TRUE(fs::exists(*second->displacedFilesPath));
+}
+
 TEST_F(RestoreBackup, RefusedFilesAreToldWithoutALogLineAndTheOpenLedgerStays) {
   // A plain database of another program.
   const std::string foreign = data.file("foreign.sqlite");

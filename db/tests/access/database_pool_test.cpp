@@ -366,6 +366,79 @@ TEST(DatabasePool, ALongLogIsCutBackOnceNoReadHoldsIt) {
   EXPECT_EQ(countRows(*pool), 49 * kRows);
 }
 
+// Readers that follow each other without a pause (one reading again inside
+// its own read) beside saves, some of which read inside their write: each
+// time the log passes its truncating length, the next write holds new reads
+// back until those under way end and cuts the log back, so it stays near
+// that length instead of holding every page written.
+TEST(DatabasePool, ALogStaysBoundedBesideReadersThatNeverPause) {
+  TempFolder folder;
+  CipherKey key = rawKey(6);
+  const std::string path = folder.file("r.sqlite");
+  const DatabaseConfiguration configuration = walConfiguration();
+  // About 5 pages a save: some 15,000 written in all.
+  constexpr int kSaves = 3000;
+  // The truncating length and a few saves more: a write that gave up
+  // waiting for the reads would leave 1,000 pages more before the next try.
+  const std::uintmax_t bound = 4120 * std::uintmax_t(configuration.logTruncatePages + 500);
+  auto pool = DatabasePool::open(path, configuration, &key);
+  pool->write(
+      [](Connection& db) { db.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, v BLOB NOT NULL)"); });
+  const auto newest = [](Connection& db) {
+    return *db.queryInt64("SELECT coalesce(max(id), 0) FROM t");
+  };
+  // A read that keeps its snapshot a while, as a screen's load does.
+  const auto load = [&](Connection& db) {
+    const std::int64_t seen = newest(db);
+    db.queryInt64(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "SELECT count(*) FROM n");
+    return seen;
+  };
+
+  std::atomic<bool> done{false};
+  std::atomic<int> readers{0};
+  std::atomic<bool> wentBack{false};
+  const auto readUntilDone = [&](bool nested) {
+    std::int64_t seen = 0;
+    bool counted = false;
+    while (!done) {
+      pool->read([&](Connection& db) {
+        std::int64_t now = load(db);
+        if (nested) now = std::max(now, pool->read(load));
+        if (now < seen) wentBack = true;
+        seen = now;
+      });
+      if (!counted) ++readers;
+      counted = true;
+    }
+  };
+  std::thread plain(readUntilDone, false);
+  std::thread nesting(readUntilDone, true);
+  while (readers < 2) std::this_thread::yield();
+
+  std::uintmax_t largest = 0;
+  for (int i = 1; i <= kSaves; ++i) {
+    pool->write([&](Connection& db) {
+      if (i % 10 == 0) {
+        EXPECT_EQ(pool->read(newest), i - 1);
+      }
+      db.exec("INSERT INTO t (v) VALUES (randomblob(16000))");
+    });
+    largest = std::max(largest, fs::file_size(path + "-wal"));
+    if (i % 500 == 0) {
+      EXPECT_LT(largest, bound) << "after save " << i;
+    }
+  }
+  done = true;
+  plain.join();
+  nesting.join();
+  EXPECT_LT(largest, bound);
+  EXPECT_LT(fs::file_size(path + "-wal"), bound);
+  EXPECT_FALSE(wentBack);
+  EXPECT_EQ(pool->read(newest), kSaves);
+}
+
 TEST(DatabasePool, NeverCreatesTheFileThroughALink) {
   TempFolder folder;
   fs::create_symlink(folder.file("elsewhere.sqlite"), folder.file("link.sqlite"));
