@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <chrono>
 
 #include "app/categories/category_checklist.h"
@@ -100,24 +99,15 @@ LedgerFilterView::LedgerFilterView(CofferStore& store, kit::Binding<TransactionF
           return;
         }
         loadingProducts_ = true;
-        auto repository = store_.environment()->products;
-        QtConcurrent::run(&store_.pool(),
-                          [repository]() -> std::optional<std::vector<Product>> {
-                            try {
-                              return repository->products();
-                            } catch (...) {
-                              return std::nullopt;
-                            }
-                          })
-            .then(qApp,
-                  [self = QPointer(this), ticket](std::optional<std::vector<Product>> products) {
-                    // The sheet may have closed meanwhile.
-                    if (!self || !ticket.isCurrent()) return;
-                    self->loadingProducts_ = false;
-                    // A failed read offers no product, and says nothing.
-                    self->products_ = products ? std::move(*products) : std::vector<Product>{};
-                    self->rebuild();
-                  });
+        store_.productList().then(
+            qApp, [self = QPointer(this), ticket](std::optional<std::vector<Product>> products) {
+              // The sheet may have closed meanwhile.
+              if (!self || !ticket.isCurrent()) return;
+              self->loadingProducts_ = false;
+              // A failed read offers no product, and says nothing.
+              self->products_ = products ? std::move(*products) : std::vector<Product>{};
+              self->rebuild();
+            });
       }) {
   page_ = new QWidget;
   auto* column = new QVBoxLayout(page_);

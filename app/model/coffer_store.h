@@ -278,6 +278,8 @@ class CofferStore : public QObject {
   QFuture<std::optional<std::vector<LedgerTransaction>>> wholeLedger(Uuid accountID);
   QFuture<std::optional<AccountBalanceHistory>> balanceHistory(Uuid accountID,
                                                                ReadCancel cancel = nullptr);
+  // Every product, for choosing among them.
+  QFuture<std::optional<std::vector<Product>>> productList();
   QFuture<void> dismissAlert(LedgerAlert alert);
 
   // Rules and rule suggestions.

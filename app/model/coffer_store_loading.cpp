@@ -335,6 +335,16 @@ QFuture<std::optional<std::vector<LedgerTransaction>>> CofferStore::wholeLedger(
             });
 }
 
+QFuture<std::optional<std::vector<Product>>> CofferStore::productList() {
+  using Result = std::optional<std::vector<Product>>;
+  if (!environment_) return ready<Result>(std::nullopt);
+  return inBackground(*this, [products = environment_->products] { return products->products(); })
+      .then(this, [this](store_internal::Attempt<std::vector<Product>> outcome) -> Result {
+        if (!outcome.value) logStoreFailure("product list load failed");
+        return std::move(outcome.value);
+      });
+}
+
 QFuture<void> CofferStore::loadAlerts(AppEnvironment environment) {
   const CalendarDate day = today_;
   return inBackground(*this,
