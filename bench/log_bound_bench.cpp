@@ -69,17 +69,7 @@ void BM_SavesBesideAReaderThatNeverPauses(benchmark::State& state) {
   std::uintmax_t largest = logSize();
   std::size_t round = 0;
   for (auto _ : state) {
-    LedgerTransaction t;
-    t.id = Uuid::timeOrdered();
-    t.date = CalendarDate{2024, 12, 1 + static_cast<int>(round++ % 28)};
-    t.memo = "new purchase";
-    t.entries = {Entry{.id = Uuid::timeOrdered(),
-                       .accountID = account.id,
-                       .amount = Money(-1250, account.currency)},
-                 Entry{.id = Uuid::timeOrdered(),
-                       .accountID = account.id,
-                       .categoryID = category.id,
-                       .amount = Money(1250, account.currency)}};
+    const LedgerTransaction t = bench::newPurchase(account, category, round++);
     const auto started = std::chrono::steady_clock::now();
     repository.save(t);
     const std::chrono::duration<double, std::milli> took =

@@ -1,5 +1,6 @@
 // What the save benchmarks share: the writer's page cache they run under,
-// and the p50 and p99 of a run of timed saves as counters.
+// the new purchase they save, and the p50 and p99 of a run of timed saves
+// as counters.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/accounts/account.h"
+#include "core/categories/category.h"
+#include "core/ledger/ledger_transaction.h"
+#include "core/support/uuid.h"
 #include "db/access/app_database.h"
 
 namespace coffer::bench {
@@ -23,6 +28,23 @@ inline void useWriterCache(const AppDatabase& database, std::int64_t programCach
     const std::int64_t kib = programCache != 0 ? AppDatabase::pageCacheKiB(bytes) : 2000;
     db.exec("PRAGMA cache_size = -" + std::to_string(kib));
   });
+}
+
+// A new purchase on `account` in `category`, dated by `round` in December 2024.
+inline LedgerTransaction newPurchase(const Account& account, const Category& category,
+                                     std::size_t round) {
+  LedgerTransaction t;
+  t.id = Uuid::timeOrdered();
+  t.date = CalendarDate{2024, 12, 1 + static_cast<int>(round % 28)};
+  t.memo = "new purchase";
+  t.entries = {Entry{.id = Uuid::timeOrdered(),
+                     .accountID = account.id,
+                     .amount = Money(-1250, account.currency)},
+               Entry{.id = Uuid::timeOrdered(),
+                     .accountID = account.id,
+                     .categoryID = category.id,
+                     .amount = Money(1250, account.currency)}};
+  return t;
 }
 
 // The p50 and p99 of a run of timed saves.

@@ -87,17 +87,7 @@ void BM_SaveNew(benchmark::State& state) {
   const Account& account = ledger.accounts.front();
   const Category& category = ledger.categories.back();
   timeSaves(state, [&](std::size_t round) {
-    LedgerTransaction t;
-    t.id = Uuid::timeOrdered();
-    t.date = CalendarDate{2024, 12, 1 + static_cast<int>(round % 28)};
-    t.memo = "new purchase";
-    t.entries = {Entry{.id = Uuid::timeOrdered(),
-                       .accountID = account.id,
-                       .amount = Money(-1250, account.currency)},
-                 Entry{.id = Uuid::timeOrdered(),
-                       .accountID = account.id,
-                       .categoryID = category.id,
-                       .amount = Money(1250, account.currency)}};
+    const LedgerTransaction t = bench::newPurchase(account, category, round);
     repository.save(t);
   });
 }

@@ -69,18 +69,22 @@ std::string logName(std::uint64_t n) {
   return text;
 }
 
-// The number of a log entry's file name, none for any other name.
-std::optional<std::uint64_t> logNumber(const std::string& name) {
-  constexpr std::string_view kSuffix = ".json";
-  if (name.size() <= kSuffix.size() || name.size() > 19 + kSuffix.size() ||
-      name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
-    return std::nullopt;
+// A number written in 1 to 19 decimal digits and nothing else.
+std::optional<std::uint64_t> decimalNumber(std::string_view text) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
   std::uint64_t n = 0;
-  for (std::size_t i = 0; i < name.size() - kSuffix.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9') return std::nullopt;
-    n = n * 10 + static_cast<std::uint64_t>(name[i] - '0');
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return n;
+}
+
+// The number of a log entry's file name, none for any other name.
+std::optional<std::uint64_t> logNumber(std::string_view name) {
+  constexpr std::string_view kSuffix = ".json";
+  if (!name.ends_with(kSuffix)) return std::nullopt;
+  return decimalNumber(name.substr(0, name.size() - kSuffix.size()));
 }
 
 std::optional<std::string> textMember(const Json& j, const char* key) {
@@ -678,16 +682,7 @@ std::optional<WebDavBackend::LogPosition> WebDavBackend::LogPosition::parse(
   LogPosition position;
   const std::string rest = token.substr(generation.size() + 1);
   const auto colon = rest.find(':');
-  const auto number = [](const std::string& text) -> std::optional<std::uint64_t> {
-    if (text.empty() || text.size() > 19) return std::nullopt;
-    std::uint64_t n = 0;
-    for (const char c : text) {
-      if (c < '0' || c > '9') return std::nullopt;
-      n = n * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return n;
-  };
-  const auto read = number(rest.substr(0, colon));
+  const auto read = decimalNumber(rest.substr(0, colon));
   if (!read) return std::nullopt;
   position.read = *read;
   if (colon != std::string::npos) {
@@ -696,7 +691,7 @@ std::optional<WebDavBackend::LogPosition> WebDavBackend::LogPosition::parse(
     while (from <= list.size() && position.holes.size() < kMostHoles) {
       const auto comma = list.find(',', from);
       const auto hole =
-          number(list.substr(from, comma == std::string::npos ? comma : comma - from));
+          decimalNumber(list.substr(from, comma == std::string::npos ? comma : comma - from));
       if (hole && *hole > 0 && *hole <= position.read) position.holes.insert(*hole);
       if (comma == std::string::npos) break;
       from = comma + 1;

@@ -160,8 +160,7 @@ void CloudSync::keepRowsStillReferenced() {
     const auto space = zoneSpace(zone);
     if (!space) continue;
     // Only a space this pass had open can have parked anything.
-    std::optional<AppDatabase> db = current_(*space);
-    if (auto it = others_.find(*space); !db && it != others_.end()) db = it->second;
+    const auto db = openedDatabase(*space);
     if (!db) continue;
     std::int64_t kept = 0;
     try {
@@ -217,9 +216,14 @@ std::optional<std::string> CloudSync::spaceName(const Uuid& spaceID) const {
   return std::nullopt;
 }
 
-std::optional<AppDatabase> CloudSync::database(const Uuid& spaceID) {
+std::optional<AppDatabase> CloudSync::openedDatabase(const Uuid& spaceID) {
   if (auto open = current_(spaceID)) return open;
   if (auto it = others_.find(spaceID); it != others_.end()) return it->second;
+  return std::nullopt;
+}
+
+std::optional<AppDatabase> CloudSync::database(const Uuid& spaceID) {
+  if (auto open = openedDatabase(spaceID)) return open;
   if (isRemovedSpace(spaceID)) return std::nullopt;
   try {
     AppDatabase opened = opener_(spaceID);

@@ -109,6 +109,8 @@ class CloudSync final : public SyncEngineDelegate {
   // The space's database: the open one, one opened before, or a newly
   // opened one; none when it cannot be opened.
   std::optional<AppDatabase> database(const Uuid& spaceID);
+  // The open one or one opened before; none otherwise.
+  std::optional<AppDatabase> openedDatabase(const Uuid& spaceID);
   void queueSpaceRecord(const LedgerSpace& space);
   std::optional<std::string> spaceName(const Uuid& spaceID) const;
 

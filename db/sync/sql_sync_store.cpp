@@ -135,7 +135,7 @@ void SqlSyncStore::dropSentDeletion(const std::string& recordType,
     if (!waiting.step()) return;
     const std::string stamp = waiting.isNull(0) ? std::string() : waiting.text(0);
     waiting.reset();
-    detail::writeState("gone." + recordType + "." + recordID,
+    detail::writeState(detail::goneKey(recordType, recordID),
                        std::vector<std::uint8_t>(stamp.begin(), stamp.end()), db);
     db.prepare("DELETE FROM syncOutbox WHERE recordType = ? AND recordID = ? AND isDeletion = 1")
         .bindAll(recordType, recordID)

@@ -84,6 +84,29 @@ void queueDeletion(const std::string& recordType, const std::string& recordID, C
 
 // Writes one syncState entry with the current time.
 void writeState(const std::string& key, const std::vector<std::uint8_t>& value, Connection& db);
+// The bytes of one syncState entry, or none.
+std::optional<std::vector<std::uint8_t>> readState(const std::string& key, Connection& db);
+// The key of a deleted record's mark: the stamp of its last copy here, or of
+// its deletion made here. A copy no newer that comes back is an old one.
+inline std::string goneKey(const std::string& recordType, const std::string& recordID) {
+  return "gone." + recordType + "." + recordID;
+}
+
+// Runs `work` with `applying` raised, so what it writes is not queued to be
+// sent; the flag is lowered again on every way out.
+template <class Work>
+auto withApplying(Connection& db, Work&& work) {
+  db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
+  try {
+    auto result = work();
+    db.exec("UPDATE syncControl SET applying = 0 WHERE id = 1");
+    return result;
+  } catch (...) {
+    sqlite3_exec(db.handle(), "UPDATE syncControl SET applying = 0 WHERE id = 1", nullptr, nullptr,
+                 nullptr);
+    throw;
+  }
+}
 
 // The record's main row and its children as a payload; none when the main
 // row does not exist.

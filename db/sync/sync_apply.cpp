@@ -58,26 +58,25 @@ std::string refusedKey(const SyncChange& change) {
   return "refused." + change.recordType + "." + change.recordID;
 }
 
-// A deleted record's mark: the stamp of the last copy this device held, or
-// of its deletion here. A copy of the record no newer than that is an old
-// one coming back.
-std::string goneKey(const std::string& recordType, const std::string& recordID) {
-  return "gone." + recordType + "." + recordID;
-}
-
 std::optional<std::string> goneStamp(const SyncChange& change, Connection& db) {
-  Statement row = db.prepare("SELECT value FROM syncState WHERE key = ?");
-  row.bind(1, goneKey(change.recordType, change.recordID));
-  if (!row.step() || row.isNull(0)) return std::nullopt;
-  const auto* data = static_cast<const char*>(sqlite3_column_blob(row.handle(), 0));
-  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), 0));
-  return data == nullptr ? std::string() : std::string(data, size);
+  const auto bytes = detail::readState(detail::goneKey(change.recordType, change.recordID), db);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
 }
 
 void forgetGone(const SyncChange& change, Connection& db) {
   db.prepare("DELETE FROM syncState WHERE key = ?")
-      .bind(1, goneKey(change.recordType, change.recordID))
+      .bind(1, detail::goneKey(change.recordType, change.recordID))
       .run();
+}
+
+// The local row of the record, stepped onto it when there is one.
+Statement localRow(const SyncCatalogue::RecordType& type, const std::string& recordID,
+                   Connection& db) {
+  Statement local = db.prepare("SELECT * FROM " + detail::quotedName(type.table) + " WHERE " +
+                               detail::quotedName(type.key) + " = ?");
+  local.bind(1, recordID);
+  return local;
 }
 
 void bindBytes(Statement& statement, int index, std::string_view bytes, Connection& db) {
@@ -303,12 +302,8 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
       return;
     }
     std::optional<std::string> lastStamp;
-    {
-      Statement local = db.prepare("SELECT * FROM " + quotedName(type->table) + " WHERE " +
-                                   quotedName(type->key) + " = ?");
-      local.bind(1, change.recordID);
-      if (local.step()) lastStamp = modifiedAt(local).value_or("");
-    }
+    if (Statement local = localRow(*type, change.recordID, db); local.step())
+      lastStamp = modifiedAt(local).value_or("");
     try {
       withSavepoint(db, "sync_change", [&](Connection& c) {
         deleteRecord(change.recordID, type->table, type->key, c);
@@ -319,7 +314,7 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
     }
     if (lastStamp) {
       const std::string& stamp = *lastStamp;
-      detail::writeState(goneKey(change.recordType, change.recordID),
+      detail::writeState(detail::goneKey(change.recordType, change.recordID),
                          std::vector<std::uint8_t>(stamp.begin(), stamp.end()), db);
     }
     settled(change, db);
@@ -354,9 +349,7 @@ void applyChange(const SyncChange& change, Connection& db, SqlSyncStore::Outcome
 
   // A fresh change's key is in no row: its insert would meet it otherwise.
   if (fresh == nullptr) {
-    Statement local = db.prepare("SELECT * FROM " + quotedName(type->table) + " WHERE " +
-                                 quotedName(type->key) + " = ?");
-    local.bind(1, change.recordID);
+    Statement local = localRow(*type, change.recordID, db);
     const bool held = local.step();
     if (!held) {
       // A record deleted here comes back only newer than what was deleted:
@@ -657,9 +650,8 @@ SqlSyncStore::Outcome applyInWrite(const std::vector<SyncChange>& changes, Conne
   // A first download grows the file from nothing: the cache follows it.
   AppDatabase::fitPageCache(db);
   const BulkPageCache cache(db, kBytesPerRecord * static_cast<std::int64_t>(changes.size()));
-  db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
-  SqlSyncStore::Outcome outcome;
-  try {
+  return detail::withApplying(db, [&] {
+    SqlSyncStore::Outcome outcome;
     std::vector<const SyncChange*> sorted;
     sorted.reserve(changes.size());
     std::deque<SyncChange> rewritten;  // the changes that named ids in another case
@@ -690,13 +682,8 @@ SqlSyncStore::Outcome applyInWrite(const std::vector<SyncChange>& changes, Conne
     // aside, has the kept tables checked against the ledger and rebuilt when
     // they differ.
     if (changes.size() >= kKeptCheckLeast) repairKeptTotals(db);
-  } catch (...) {
-    sqlite3_exec(db.handle(), "UPDATE syncControl SET applying = 0 WHERE id = 1", nullptr, nullptr,
-                 nullptr);
-    throw;
-  }
-  db.exec("UPDATE syncControl SET applying = 0 WHERE id = 1");
-  return outcome;
+    return outcome;
+  });
 }
 
 }  // namespace
@@ -714,45 +701,31 @@ SqlSyncStore::Outcome SqlSyncStore::apply(const std::vector<SyncChange>& changes
 
 std::int64_t SqlSyncStore::keepRowsStillReferenced() const {
   return database.writer().write([&](Connection& db) {
-    std::vector<std::pair<std::string, std::string>> deletions;
-    {
-      Statement rows =
-          db.prepare("SELECT recordType, recordID FROM syncParked WHERE isDeletion = 1");
-      while (rows.step()) deletions.emplace_back(rows.text(0), rows.text(1));
-    }
-    std::int64_t kept = 0;
-    db.exec("UPDATE syncControl SET applying = 1 WHERE id = 1");
-    try {
-      for (const auto& deletion : deletions) {
-        const std::string& recordType = deletion.first;
-        const std::string& recordID = deletion.second;
+    return detail::withApplying(db, [&] {
+      // What can apply now does, as at the end of every apply; a deletion
+      // left parked is held back by rows that still name it.
+      Outcome retried;
+      detail::retryParked(db, retried, *columns);
+      std::vector<std::pair<std::string, std::string>> deletions;
+      {
+        Statement rows =
+            db.prepare("SELECT recordType, recordID FROM syncParked WHERE isDeletion = 1");
+        while (rows.step()) deletions.emplace_back(rows.text(0), rows.text(1));
+      }
+      std::int64_t kept = 0;
+      for (const auto& [recordType, recordID] : deletions) {
         const auto* type = SyncCatalogue::recordType(recordType);
-        if (type == nullptr) continue;
-        bool referenced = false;
-        try {
-          withSavepoint(db, "sync_change", [&](Connection& c) {
-            detail::deleteRecord(recordID, type->table, type->key, c);
-          });
-        } catch (const CofferDBError& error) {
-          if (error.constraintKind() != ConstraintKind::foreignKey) throw;
-          referenced = true;
-        }
+        if (type == nullptr || !localRow(*type, recordID, db).step()) continue;
         db.prepare("DELETE FROM syncParked WHERE recordType = ? AND recordID = ?")
             .bindAll(recordType, recordID)
             .run();
-        if (!referenced) continue;
-        // Rows here still name it: it stays, and goes back to the devices
-        // that deleted it, where what names it waits for it.
+        // The row stays, and goes back to the devices that deleted it, where
+        // what names it waits for it.
         detail::queueForSending(type->table, recordID, db);
         ++kept;
       }
-    } catch (...) {
-      sqlite3_exec(db.handle(), "UPDATE syncControl SET applying = 0 WHERE id = 1", nullptr,
-                   nullptr, nullptr);
-      throw;
-    }
-    db.exec("UPDATE syncControl SET applying = 0 WHERE id = 1");
-    return kept;
+      return kept;
+    });
   });
 }
 

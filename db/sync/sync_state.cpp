@@ -35,6 +35,16 @@ std::vector<SqlSyncStore::FileToSend> filesOf(Statement& rows) {
 
 namespace detail {
 
+std::optional<std::vector<std::uint8_t>> readState(const std::string& key, Connection& db) {
+  Statement row = db.prepare("SELECT value FROM syncState WHERE key = ?");
+  row.bind(1, key);
+  if (!row.step() || row.isNull(0)) return std::nullopt;
+  const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(row.handle(), 0));
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), 0));
+  if (data == nullptr) return std::vector<std::uint8_t>{};
+  return std::vector<std::uint8_t>(data, data + size);
+}
+
 void writeState(const std::string& key, const std::vector<std::uint8_t>& value, Connection& db) {
   Statement statement = db.prepare(
       "INSERT INTO syncState (key, value, updatedAt) VALUES (?, ?, ?)\n"
@@ -52,15 +62,7 @@ void writeState(const std::string& key, const std::vector<std::uint8_t>& value, 
 }  // namespace detail
 
 std::optional<std::vector<std::uint8_t>> SqlSyncStore::stateValue(const std::string& key) const {
-  return database.writer().read([&](Connection& db) -> std::optional<std::vector<std::uint8_t>> {
-    Statement row = db.prepare("SELECT value FROM syncState WHERE key = ?");
-    row.bind(1, key);
-    if (!row.step() || row.isNull(0)) return std::nullopt;
-    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(row.handle(), 0));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row.handle(), 0));
-    if (data == nullptr) return std::vector<std::uint8_t>{};
-    return std::vector<std::uint8_t>(data, data + size);
-  });
+  return database.writer().read([&](Connection& db) { return detail::readState(key, db); });
 }
 
 void SqlSyncStore::setState(const std::vector<std::uint8_t>& value, const std::string& key) const {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/tests/dav_server.h"
+#include "platform/tests/test_http.h"
 
 namespace webdav_backend_test {
 namespace {
@@ -31,41 +32,26 @@ CloudRecord tagRecord(const std::string& name, const std::string& text) {
   return record;
 }
 
-// Answers the requests `fault` names with its status, without sending them;
-// sends the rest.
-class FaultyHttp final : public HttpClient {
- public:
-  using Fault = std::function<std::optional<long>(const HttpRequest&)>;
-  FaultyHttp(std::shared_ptr<HttpClient> inner, Fault fault)
-      : inner_(std::move(inner)), fault_(std::move(fault)) {}
-  HttpResponse get(const std::string& address) override { return inner_->get(address); }
-  HttpResponse send(const HttpRequest& request) override {
-    if (const auto status = fault_(request)) {
-      HttpResponse answer;
-      answer.status = *status;
-      return answer;
-    }
-    return inner_->send(request);
-  }
-
- private:
-  std::shared_ptr<HttpClient> inner_;
-  Fault fault_;
-};
-
 class WebDavBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!DavServer::available()) GTEST_SKIP() << "Apache httpd with mod_dav is not installed";
     server = std::make_unique<DavServer>();
   }
-  std::shared_ptr<WebDavBackend> device(FaultyHttp::Fault fault = {}) {
-    HttpClientOptions options;
-    options.httpsOnly = false;
-    options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
-    options.timeout = std::chrono::milliseconds(5000);
-    std::shared_ptr<HttpClient> http = std::make_shared<CurlHttpClient>(options);
-    if (fault) http = std::make_shared<FaultyHttp>(std::move(http), std::move(fault));
+  // `fault` answers the requests it names with its status, in place of the
+  // server.
+  std::shared_ptr<WebDavBackend> device(
+      std::function<std::optional<long>(const HttpRequest&)> fault = {}) {
+    auto http = std::make_shared<coffer::testing::TestHttp>();
+    if (fault)
+      http->beforeSend =
+          [fault = std::move(fault)](const HttpRequest& request) -> std::optional<HttpResponse> {
+        const auto status = fault(request);
+        if (!status) return std::nullopt;
+        HttpResponse answer;
+        answer.status = *status;
+        return answer;
+      };
     return std::make_shared<WebDavBackend>(std::move(http), server->address(), testKey());
   }
   std::unique_ptr<DavServer> server;
@@ -256,13 +242,12 @@ TEST_F(WebDavBackendTest, ARecordStoredWithoutItsLogEntryIsLoggedByItsNextSave) 
     const char* method;
     const char* pathPart;
     long status;
-    int skip;  // matching requests let through first
   };
   const Case cases[] = {
-      {"lock of the log number", "LOCK", "/log/", 500, 0},
-      {"lock answering storage full", "LOCK", "/log/", 507, 0},
-      {"listing of the log", "PROPFIND", "/log/", 500, 0},
-      {"read-back of the upload", "GET", "/records/", 507, 0},
+      {"lock of the log number", "LOCK", "/log/", 500},
+      {"lock answering storage full", "LOCK", "/log/", 507},
+      {"listing of the log", "PROPFIND", "/log/", 500},
+      {"read-back of the upload", "GET", "/records/", 507},
   };
   auto a = device();
   a->saveZones({kZone});

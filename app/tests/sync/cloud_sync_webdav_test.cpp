@@ -9,6 +9,7 @@
 #include "core/support/base64.h"
 #include "platform/aes_gcm_box.h"
 #include "platform/tests/dav_server.h"
+#include "platform/tests/test_http.h"
 #include "platform/webdav_backend.h"
 #include "services/spaces/space_book.h"
 
@@ -20,36 +21,7 @@ using coffer::testing::DavServer;
 using coffer::testing::ManualExecutor;
 using coffer::testing::SyncDevice;
 
-// Passes requests on, keeping their answers' statuses; `beforeSend` runs
-// first, so a test can take the server away part way through a batch.
-class WatchedHttp final : public HttpClient {
- public:
-  WatchedHttp() {
-    HttpClientOptions options;
-    options.httpsOnly = false;
-    options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
-    options.timeout = std::chrono::milliseconds(5000);
-    inner_ = std::make_unique<CurlHttpClient>(options);
-  }
-  HttpResponse get(const std::string& address) override { return inner_->get(address); }
-  HttpResponse send(const HttpRequest& request) override {
-    if (beforeSend) beforeSend(request);
-    HttpResponse response = inner_->send(request);
-    answers.emplace_back(request.method, response.status);
-    return response;
-  }
-  int count(const std::string& method, long status) const {
-    int n = 0;
-    for (const auto& [m, s] : answers) n += m == method && s == status;
-    return n;
-  }
-
-  std::function<void(const HttpRequest&)> beforeSend;
-  std::vector<std::pair<std::string, long>> answers;
-
- private:
-  std::unique_ptr<CurlHttpClient> inner_;
-};
+using WatchedHttp = coffer::testing::TestHttp;
 
 std::string insertTag(int n, const std::string& name) {
   char id[40];
@@ -160,10 +132,11 @@ TEST_F(CloudSyncWebDavTest, AnAttachmentFileArrives) {
 TEST_F(CloudSyncWebDavTest, AServerThatGoesAwayMidBatchAndComesBack) {
   for (int n = 1; n <= 12; ++n) a->exec(insertTag(n, "tag " + std::to_string(n)));
   int puts = 0;
-  httpA->beforeSend = [&](const HttpRequest& request) {
+  httpA->beforeSend = [&](const HttpRequest& request) -> std::optional<HttpResponse> {
     if (request.method == "PUT" && request.address.find("/records/") != std::string::npos &&
         ++puts == 4)
       server->stop();
+    return std::nullopt;
   };
   a->start();
   ASSERT_FALSE(a->reports.empty());

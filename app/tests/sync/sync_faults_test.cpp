@@ -20,6 +20,7 @@
 #include "platform/cloud_record_codec.h"
 #include "platform/http_client.h"
 #include "platform/tests/dav_server.h"
+#include "platform/tests/test_http.h"
 #include "platform/webdav_backend.h"
 
 namespace sync_faults_test {
@@ -40,38 +41,12 @@ using coffer::testing::SyncDevice;
 // catches it, as nothing runs after a kill.
 struct Killed {};
 
-// The curl client with a short time-out, which a test can make die at a
-// request instead of sending it.
-class KillableHttp final : public HttpClient {
- public:
-  KillableHttp() {
-    HttpClientOptions options;
-    options.httpsOnly = false;
-    options.maxBodyBytes = CloudRecordCodec::kMaxStoredBytes;
-    options.timeout = std::chrono::milliseconds(1500);
-    inner_ = std::make_unique<CurlHttpClient>(options);
-  }
-  HttpResponse get(const std::string& address) override { return inner_->get(address); }
-  HttpResponse send(const HttpRequest& request) override {
-    if (killWhen && killWhen(request)) {
-      killWhen = nullptr;
-      if (onKill) onKill();
-      throw Killed{};
-    }
-    return inner_->send(request);
-  }
-
+// A device with the curl client at a short time-out, which a test can make
+// die at a request instead of sending it.
+struct Node {
+  std::shared_ptr<coffer::testing::TestHttp> http;
   // True for the request the device dies at.
   std::function<bool(const HttpRequest&)> killWhen;
-  // Runs at the kill, before anything unwinds.
-  std::function<void()> onKill;
-
- private:
-  std::unique_ptr<CurlHttpClient> inner_;
-};
-
-struct Node {
-  std::shared_ptr<KillableHttp> http;
   std::unique_ptr<SyncDevice> device;
   bool started = false;
   std::optional<std::string> stateAtKill;
@@ -184,9 +159,15 @@ class SyncFaultsTest : public ::testing::Test {
     server = std::make_unique<DavServer>();
     proxy = std::make_unique<FaultProxy>(server->address());
     for (Node* node : {&a, &b}) {
-      node->http = std::make_shared<KillableHttp>();
+      node->http = std::make_shared<coffer::testing::TestHttp>(std::chrono::milliseconds(1500));
+      node->http->beforeSend = [node](const HttpRequest& request) -> std::optional<HttpResponse> {
+        if (!node->killWhen || !node->killWhen(request)) return std::nullopt;
+        node->killWhen = nullptr;
+        // What the device leaves on disk at the kill, before anything unwinds.
+        node->stateAtKill = node->device->savedState();
+        throw Killed{};
+      };
       node->device = std::make_unique<SyncDevice>(executor, backendFor(*node));
-      node->http->onKill = [node] { node->stateAtKill = node->device->savedState(); };
     }
   }
 
@@ -228,8 +209,8 @@ class SyncFaultsTest : public ::testing::Test {
   int settle(int most = 12) {
     proxy->setPlan({});
     proxy->setRule(nullptr);
-    a.http->killWhen = nullptr;
-    b.http->killWhen = nullptr;
+    a.killWhen = nullptr;
+    b.killWhen = nullptr;
     int calm = 0;
     for (int passes = 1; passes <= most; ++passes) {
       executor.advance(std::chrono::hours(25));  // past every record held back
@@ -401,12 +382,12 @@ class Rounds {
       for (int sweep = 0; sweep < 2; ++sweep)
         for (Node* node : nodes) {
           if (kills && chance(20)) {
-            node->http->killWhen = [left = 1 + pick(40)](const HttpRequest&) mutable {
+            node->killWhen = [left = 1 + pick(40)](const HttpRequest&) mutable {
               return --left == 0;
             };
           }
           test_.pass(*node);
-          node->http->killWhen = nullptr;
+          node->killWhen = nullptr;
         }
 
       const int passes = test_.settle();
@@ -582,7 +563,7 @@ TEST_F(SyncFaultsTest, OneFailedRequestAfterAnUploadLosesNothing) {
 TEST_F(SyncFaultsTest, AKillBetweenTheUploadAndTheLockLosesNothing) {
   startBoth();
   a->exec(insertTag(1, "groceries"));
-  a.http->killWhen = [](const HttpRequest& request) { return request.method == "LOCK"; };
+  a.killWhen = [](const HttpRequest& request) { return request.method == "LOCK"; };
   pass(a);
   ASSERT_EQ(a.kills, 1);
   EXPECT_GT(settle(), 0) << standing();
