@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/type_ramp.h"
 #include "app/sharing/shared_balance_texts.h"
 #include "core/support/checked_int.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -18,8 +18,6 @@ using kit::KitLabel;
 using Step = kit::TypeRamp::Step;
 
 namespace {
-
-QString sharedText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 QWidget* totalsContent() {
   auto* content = new QWidget;
@@ -49,9 +47,11 @@ SharedTotalsCard::SharedTotalsCard(CofferStore::SharedTotals totals, QWidget* pa
                                                                  totals_.youOwe.minorUnits)),
                            Step::callout, ColorToken::inkSecondary);
   net_ = new AmountText(magnitudeOf(net), AmountText::Size::hero);
-  owedCaption_ = new KitLabel(sharedText("They owe you"), Step::caption, ColorToken::inkSecondary);
+  owedCaption_ =
+      new KitLabel(kit::interfaceText("They owe you"), Step::caption, ColorToken::inkSecondary);
   owed_ = new AmountText(totals_.owedToYou, AmountText::Size::small);
-  oweCaption_ = new KitLabel(sharedText("You owe"), Step::caption, ColorToken::inkSecondary);
+  oweCaption_ =
+      new KitLabel(kit::interfaceText("You owe"), Step::caption, ColorToken::inkSecondary);
   owe_ = new AmountText(totals_.youOwe, AmountText::Size::small);
 
   auto* column = new QVBoxLayout(content());

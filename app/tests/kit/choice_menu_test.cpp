@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "core/support/interface_texts.h"
 
@@ -105,7 +106,7 @@ TEST(ChoiceMenuTest, TheFieldFitsItsWholeNameBetweenPaddingAndChevron) {
 TEST(ChoiceMenuTest, TheTitleIsAnnouncedInTheInterfaceLanguageShownOrNot) {
   const std::string_view key = translatedKeys().front();
   publishLanguage(AppLanguage::spanish);
-  const QString spanish = QString::fromStdString(localizedInAppLanguage(key));
+  const QString spanish = kit::interfaceText(key);
   const QString optionName = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
   for (bool showsTitle : {true, false}) {
     SCOPED_TRACE(showsTitle);

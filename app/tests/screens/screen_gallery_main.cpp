@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/kit/qt_translations.h"
 #include "app/kit/theme.h"
 #include "app/shell/application_identity.h"
 #include "core/support/app_language.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   if (!out.mkpath(QStringLiteral("."))) return 1;
   coffer::kit::installKit();
   coffer::kit::ThemeController theme;
+  coffer::kit::QtTranslations qtTexts;
 
   using coffer::AppAppearance;
   using coffer::gallery::GalleryLanguage;
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
         icu::Locale::setDefault(icu::Locale(spanish ? "es_ES" : "en_US"), status);
         coffer::publishLanguage(spanish ? coffer::AppLanguage::spanish
                                         : coffer::AppLanguage::english);
+        qtTexts.follow();
         std::unique_ptr<QWidget> window = page.build(language);
         window->resize(1240, 820);
         window->setAttribute(Qt::WA_DontShowOnScreen);
