@@ -325,8 +325,6 @@ class CofferStore : public QObject {
                                 std::optional<Uuid> receiptPayeeID,
                                 std::map<Uuid, Uuid> paperShops = {});
   QFuture<void> recordDeclinedSuggestions(std::vector<SuggestionKey> keys);
-  static std::vector<Receipt> fillPaperAccounts(std::vector<Receipt> papers,
-                                                const LedgerTransaction& transaction);
   QFuture<void> duplicateTransaction(Uuid transactionID);
   // Settles the pending undo offer, then moves the transactions to the trash
   // in order; the first failure stops there and is reported. The ones that
