@@ -45,7 +45,7 @@ std::vector<ScheduledTransaction> commitmentsByDueDate(
 std::vector<ScheduledTransaction> CofferStore::dueCommitments() const {
   const CalendarDate today = today_;
   return commitmentsByDueDate(
-      schedules_, today,
+      schedules(), today,
       [&today](const ScheduledTransaction& schedule, const std::optional<CalendarDate>&) {
         return isDue(schedule.status(today));
       });
@@ -55,7 +55,7 @@ std::vector<ScheduledTransaction> CofferStore::upcomingCommitments(std::int64_t 
   const CalendarDate today = today_;
   const CalendarDate horizon = today.addingDays(days);
   return commitmentsByDueDate(
-      schedules_, today,
+      schedules(), today,
       [&](const ScheduledTransaction& schedule, const std::optional<CalendarDate>& next) {
         return schedule.status(today) == CommitmentStatus::scheduled && next &&
                isOutgoing(schedule) && *next <= horizon;
@@ -66,7 +66,7 @@ std::vector<ScheduledTransaction> CofferStore::laterCommitments() const {
   const CalendarDate today = today_;
   const CalendarDate horizon = today.addingDays(kLaterHorizonDays);
   return commitmentsByDueDate(
-      schedules_, today,
+      schedules(), today,
       [&](const ScheduledTransaction& schedule, const std::optional<CalendarDate>& next) {
         return schedule.status(today) == CommitmentStatus::scheduled && next &&
                isOutgoing(schedule) && *next > horizon;
@@ -76,7 +76,7 @@ std::vector<ScheduledTransaction> CofferStore::laterCommitments() const {
 std::vector<ScheduledTransaction> CofferStore::incomeCommitments() const {
   const CalendarDate today = today_;
   return commitmentsByDueDate(
-      schedules_, today,
+      schedules(), today,
       [&today](const ScheduledTransaction& schedule, const std::optional<CalendarDate>& next) {
         return schedule.status(today) == CommitmentStatus::scheduled && next &&
                !isOutgoing(schedule);
@@ -85,7 +85,7 @@ std::vector<ScheduledTransaction> CofferStore::incomeCommitments() const {
 
 std::vector<ScheduledTransaction> CofferStore::inactiveCommitments() const {
   std::vector<ScheduledTransaction> inactive;
-  for (const ScheduledTransaction& schedule : schedules_) {
+  for (const ScheduledTransaction& schedule : schedules()) {
     const CommitmentStatus status = schedule.status(today_);
     if (status == CommitmentStatus::paused || status == CommitmentStatus::finished)
       inactive.push_back(schedule);

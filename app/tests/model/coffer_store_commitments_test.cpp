@@ -41,7 +41,7 @@ TEST(CommitmentLists, EveryCommitmentSitsInOneListByStatusDirectionAndDate) {
   ended.recurrence.end = Recurrence::End::after(1);
   ended.postedCount = 1;
   // In the reload's order: by next due date, those without one last.
-  store.setSchedules({
+  store.commitmentsArea().setSchedules({
       paused,
       commitment("Rent", kToday.addingDays(-1), -80000),
       commitment("Salary", kToday, 250000),
@@ -66,7 +66,7 @@ TEST(CommitmentLists, EveryCommitmentSitsInOneListByStatusDirectionAndDate) {
 
 TEST(CommitmentLists, ListsSortByNextDueDateKeepingTheOrderOfOneDay) {
   CofferStore store(std::make_shared<FixedClock>(kToday), std::nullopt, nullptr);
-  store.setSchedules(
+  store.commitmentsArea().setSchedules(
       {commitment("Late", {2026, 5, 2}, -100), commitment("Early", {2026, 4, 1}, -100),
        commitment("B", {2026, 3, 20}, -100), commitment("A", {2026, 3, 20}, -100),
        commitment("Older", {2025, 12, 1}, -100), commitment("Old", {2026, 3, 1}, 100)});
