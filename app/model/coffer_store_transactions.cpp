@@ -124,8 +124,8 @@ QFuture<void> CofferStore::setTags(std::vector<std::string> names, Uuid transact
 
 std::string CofferStore::tagNames(const Uuid& transactionID) const {
   std::string joined;
-  auto found = tagsByTransaction_.find(transactionID);
-  if (found == tagsByTransaction_.end()) return joined;
+  auto found = tagsByTransaction().find(transactionID);
+  if (found == tagsByTransaction().end()) return joined;
   for (std::size_t i = 0; i < found->second.size(); ++i) {
     if (i > 0) joined += ", ";
     joined += found->second[i].name;
@@ -137,7 +137,7 @@ std::vector<TransactionRowItem> CofferStore::refundCandidates(
     const std::optional<Uuid>& categoryID, const std::optional<Uuid>& accountID, std::size_t limit,
     const std::optional<Uuid>& excluding) const {
   std::vector<TransactionRowItem> rows;
-  for (const auto& row : allRows_) {
+  for (const auto& row : allRows()) {
     if (rows.size() >= limit) break;
     if (row.isTransfer || row.amount.minorUnits >= 0 || row.id == excluding) continue;
     if (categoryID) {
