@@ -50,7 +50,7 @@ TEST_F(Taxes, ProfilesAreCheckedStoredInheritedAndDeleted) {
        "Only an expense or an income category counts for taxes."},
   };
   for (const auto& c : refused) {
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     EXPECT_FALSE(waitFor(s.store.saveTaxProfile(c.profile))) << c.sentence;
     EXPECT_EQ(s.store.writeFailure(), c.sentence);
   }
@@ -140,7 +140,7 @@ TEST_F(Taxes, AFailedReadIsShownOnceAndGivesTheEmptyResult) {
   s.space.write([](Connection& db) { db.exec("DROP TABLE taxProfile"); });
   EXPECT_TRUE(waitFor(s.store.taxProfiles()).empty());
   EXPECT_TRUE(s.store.writeFailure());
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
   EXPECT_TRUE(waitFor(s.store.taxReview(2024, 1, 12)).empty());
   EXPECT_TRUE(s.store.writeFailure());
 }
