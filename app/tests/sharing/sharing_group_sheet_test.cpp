@@ -23,6 +23,7 @@ namespace coffer {
 namespace sharing_group_sheet_test {
 namespace {
 
+using testing::readValue;
 using testing::spinUntil;
 using testing::StoreSpace;
 using testing::waitFor;
@@ -80,7 +81,7 @@ class SharingGroupSheetTest : public ::testing::Test {
   bool closed() {
     return spinUntil([&] { return host.isNull(); });
   }
-  std::vector<SharingGroup> groups() { return waitFor(s.store.sharingGroups()); }
+  std::vector<SharingGroup> groups() { return readValue(s.store.sharingGroups()); }
   std::vector<QString> labels(const SharingGroupSheet& sheet) const {
     std::vector<QString> names;
     for (const auto& [id, toggle] : sheet.switches()) names.push_back(toggle->label());
