@@ -190,11 +190,12 @@ PayeeBrowser::PayeeBrowser(CofferStore& store, std::optional<Uuid> selected,
 
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field != StoreField::payees) return;
-    names_ = PayeeNames(store_.payees());
-    refresh();
-  });
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          [this](CategoriesChange change) {
+            if (change != CategoriesChange::payees) return;
+            names_ = PayeeNames(store_.payees());
+            refresh();
+          });
   refresh();
 }
 

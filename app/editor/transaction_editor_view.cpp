@@ -128,21 +128,16 @@ void TransactionEditorView::build() {
   });
   connect(saving_.get(), &EditorSaving::stored, this, [this] { kit::dismissSheet(this); });
   connect(draft_.get(), &TransactionDraft::changed, this, &TransactionEditorView::followDraft);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    switch (field) {
-      case StoreField::accounts:
-      case StoreField::archivedAccounts:
-      case StoreField::people:
-        draft_->setAccountCurrencies(EditorSheetRules::accountCurrencies(store_));
-        showSharedCase();
-        refresh();
-        break;
-      case StoreField::allRows:
-        refresh();
-        break;
-      default:
-        break;
-    }
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change != AccountsChange::accounts && change != AccountsChange::archivedAccounts &&
+        change != AccountsChange::people)
+      return;
+    draft_->setAccountCurrencies(EditorSheetRules::accountCurrencies(store_));
+    showSharedCase();
+    refresh();
+  });
+  connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this](LedgerChange change) {
+    if (change == LedgerChange::allRows) refresh();
   });
   showSharedCase();
   refresh();
@@ -334,7 +329,7 @@ QFuture<void> TransactionEditorView::prepare() {
         if (!self) return;
         if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
           // Without the profiles no tax section shows: the alert says why.
-          self->store_.setWriteFailure(
+          self->store_.writesArea().setWriteFailure(
               localizedInAppLanguage(
                   "The tax settings could not be read, so taxes are not shown.") +
               " " + readFailureMessage(*error));

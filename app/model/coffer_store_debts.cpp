@@ -11,8 +11,8 @@ using store_internal::reportedDone;
 
 std::vector<AccountBalance> CofferStore::debts() const {
   std::vector<AccountBalance> owed;
-  for (const AccountBalance& balance : balances_)
-    if (balance.account.type.isLiability(accountTypeCatalog_)) owed.push_back(balance);
+  for (const AccountBalance& balance : balances())
+    if (balance.account.type.isLiability(accountTypeCatalog())) owed.push_back(balance);
   return owed;
 }
 

@@ -73,8 +73,8 @@ QFuture<void> CofferStore::bootstrap() {
                   if (!made.value) {
                     SystemLog::write(SystemLog::Level::error, kLogCategory,
                                      "bootstrap failed: " + exceptionTypeName(made.error));
-                    setDidFailToLoad(true);
-                    setIsLoading(false);
+                    sessionArea_.setDidFailToLoad(true);
+                    sessionArea_.setIsLoading(false);
                     return readyVoid();
                   }
                   const AppEnvironment environment = *made.value;
@@ -104,7 +104,7 @@ QFuture<void> CofferStore::bootstrap() {
                       .unwrap()
                       .then(this, [this, environment] {
                         startObserving(environment);
-                        setIsLoading(false);
+                        sessionArea_.setIsLoading(false);
                       });
                 })
           .unwrap();
@@ -202,7 +202,7 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
       .then(this,
             [this, environment, sequence](Attempt<bool> fresh) {
               if (isSuperseded(environment, sequence)) return;
-              setIsFresh(fresh.value.value_or(false));
+              sessionArea_.setIsFresh(fresh.value.value_or(false));
             })
       .then(this, step([this](const AppEnvironment& e) { return loadReferenceData(e); }))
       .unwrap()
@@ -216,7 +216,7 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
       .unwrap()
       .then(this,
             [this, environment, sequence] {
-              if (!isSuperseded(environment, sequence)) advanceRevision();
+              if (!isSuperseded(environment, sequence)) sessionArea_.advanceRevision();
             })
       .then(this, step([this](const AppEnvironment& e) { return loadMostUsedCategories(e); }))
       .unwrap();
@@ -276,7 +276,7 @@ QFuture<void> CofferStore::rebuildEnvironment() {
               if (!made.value) std::rethrow_exception(made.error);
               const AppEnvironment environment = *made.value;
               setEnvironment(environment);
-              advanceGeneration();
+              sessionArea_.advanceGeneration();
               return reload().then(this, [this, environment] { startObserving(environment); });
             })
       .unwrap();

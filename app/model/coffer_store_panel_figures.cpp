@@ -46,7 +46,7 @@ QFuture<OverviewPanelFigures> CofferStore::panelFigures(std::vector<PanelPiece> 
               parts->isLoaded = true;
               return QtConcurrent::run(
                          &pool_,
-                         [reader = loader.reader(categories_, *parts), pieces, cancel] {
+                         [reader = loader.reader(categories(), *parts), pieces, cancel] {
                            return reader.readings(pieces,
                                                   [&cancel] { return isCancelled(cancel); });
                          })

@@ -171,7 +171,13 @@ void SharedExpenseEditor::build(kit::FeedbackSink* feedback) {
 
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
-  connect(&store_, &CofferStore::changed, this, &SharedExpenseEditor::followStore);
+  connect(&store_.accountsArea(), &AccountsArea::changed, this,
+          &SharedExpenseEditor::followAccounts);
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          &SharedExpenseEditor::followCategories);
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::revision && appeared_) groupsTask_.update(store_.revision());
+  });
   rebuildPeople();
   refresh();
 }
@@ -364,29 +370,21 @@ void SharedExpenseEditor::showEvent(QShowEvent* event) {
   groupsTask_.update(store_.revision());
 }
 
-void SharedExpenseEditor::followStore(StoreField field) {
-  switch (field) {
-    case StoreField::people:
-    case StoreField::balances:
-    case StoreField::netWorth:
-    case StoreField::accountTypeCatalog:
-      context_ = SharedExpenseDraft::Context::of(store_);
-      accountPicker_->setAccounts(context_.yourAccounts());
-      rebuildPeople();
-      refresh();
-      break;
-    case StoreField::categories:
-      categoryMenu_->setOptions(expense_sheet::expenseCategories(store_));
-      break;
-    case StoreField::mostUsedCategoryIDs:
-      categoryMenu_->setMostUsed(store_.mostUsedCategoryIDs());
-      break;
-    case StoreField::revision:
-      if (appeared_) groupsTask_.update(store_.revision());
-      break;
-    default:
-      break;
-  }
+void SharedExpenseEditor::followAccounts(AccountsChange change) {
+  if (change != AccountsChange::people && change != AccountsChange::balances &&
+      change != AccountsChange::netWorth && change != AccountsChange::accountTypeCatalog)
+    return;
+  context_ = SharedExpenseDraft::Context::of(store_);
+  accountPicker_->setAccounts(context_.yourAccounts());
+  rebuildPeople();
+  refresh();
+}
+
+void SharedExpenseEditor::followCategories(CategoriesChange change) {
+  if (change == CategoriesChange::categories)
+    categoryMenu_->setOptions(expense_sheet::expenseCategories(store_));
+  if (change == CategoriesChange::mostUsedCategoryIDs)
+    categoryMenu_->setMostUsed(store_.mostUsedCategoryIDs());
 }
 
 void SharedExpenseEditor::loadGroups(std::int64_t, RunTicket ticket) {

@@ -155,7 +155,8 @@ class SharedExpenseEditor : public QWidget {
   void buildPayerSection();
   void buildSharedSection();
   void buildTheirSection();
-  void followStore(StoreField field);
+  void followAccounts(AccountsChange change);
+  void followCategories(CategoriesChange change);
   void rebuildPeople();
   void loadGroups(std::int64_t revision, RunTicket ticket);
   // Shows the draft: which rows stand, their values, prompts and notes.

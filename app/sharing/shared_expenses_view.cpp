@@ -124,21 +124,6 @@ void clearSharedLayout(QLayout* layout) {
   }
 }
 
-bool needsRedraw(StoreField field) {
-  switch (field) {
-    case StoreField::people:
-    case StoreField::archivedAccounts:
-    case StoreField::accounts:
-    case StoreField::netWorth:
-    case StoreField::didFailToLoad:
-    case StoreField::isLoading:
-    case StoreField::revision:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator, QWidget* parent)
@@ -211,9 +196,16 @@ SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator,
     if (state_ == State::full) newGroup();
   });
 
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::revision && isVisible()) groupsTask_.update(store_.revision());
-    if (needsRedraw(field)) scheduleRefresh();
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change == AccountsChange::people || change == AccountsChange::archivedAccounts ||
+        change == AccountsChange::accounts || change == AccountsChange::netWorth)
+      scheduleRefresh();
+  });
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::revision && isVisible()) groupsTask_.update(store_.revision());
+    if (change == SessionChange::didFailToLoad || change == SessionChange::isLoading ||
+        change == SessionChange::revision)
+      scheduleRefresh();
   });
   refresh();
 }

@@ -307,7 +307,7 @@ TEST_F(CurrencyEditor, AFailedWriteIsReportedAndKeepsWhatWasTyped) {
   EXPECT_TRUE(editor->codeField()->isEnabled());
   EXPECT_TRUE(editor->usageSection()->rows().empty());
   ASSERT_TRUE(s.store.writeFailure());
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
 
   editor->nameField()->setText(QStringLiteral("Moneda nueva"));
   waitFor(editor->save());

@@ -240,7 +240,7 @@ TEST_F(BulkCategoryControlTest, ThePickGoesToTheRowsOfTheKindAndTheOthersAreCoun
   EXPECT_FALSE(made->browsing());
 
   // With nothing left unchanged no sentence is stored.
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
   BulkCategoryControl* two = control({row(a), row(in)});
   two->browse(CategoryKind::income);
   const Category bonus = category("Bonus", CategoryKind::income);

@@ -31,8 +31,8 @@ TEST(DebtList, TakesLiabilityAccountsInTheOrderOfTheBalances) {
   const AccountBalance house =
       balanceOf(testing::makeAccount("House", "EUR", mortgage.accountType()));
   const AccountBalance safe = balanceOf(testing::makeAccount("Safe", "EUR", vault.accountType()));
-  store.setAccountTypeCatalog(AccountTypeCatalog({mortgage, vault}));
-  store.setBalances({loan, checking, house, safe, card});
+  store.accountsArea().setAccountTypeCatalog(AccountTypeCatalog({mortgage, vault}));
+  store.accountsArea().setBalances({loan, checking, house, safe, card});
   EXPECT_EQ(store.debts(), (std::vector<AccountBalance>{loan, house, card}));
 }
 
@@ -84,7 +84,7 @@ TEST_F(Debts, RefusedTermsShowTheFirstProblemAndStoreNothing) {
       {ofNothing, "That account no longer exists."},
   };
   for (const auto& c : cases) {
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     EXPECT_FALSE(waitFor(s.store.saveDebtTerms(c.terms))) << c.sentence;
     EXPECT_EQ(s.store.writeFailure(), c.sentence);
   }

@@ -49,8 +49,8 @@ TEST(SharedViews, PeopleGroupByFoldedNameWithTheBaseCurrencyFirst) {
   const AccountBalance kim = balance("Kim", -700, "GBP");
   const AccountBalance zoeDollars = balance("zoe ", -500, "USD");
   const AccountBalance zoeFrancs = balance("ZOE", 0, "CHF");
-  store.setNetWorth(money(0, "USD"));
-  store.setPeople({zoeEuros, kim, zoeDollars, zoeFrancs});
+  store.accountsArea().setNetWorth(money(0, "USD"));
+  store.accountsArea().setPeople({zoeEuros, kim, zoeDollars, zoeFrancs});
 
   const std::vector<CofferStore::SharedPerson> people = store.sharedPeople();
   ASSERT_EQ(people.size(), 2u);
@@ -65,15 +65,15 @@ TEST(SharedViews, PeopleGroupByFoldedNameWithTheBaseCurrencyFirst) {
 
 TEST(SharedViews, TotalsSplitWhatIsOwedEachWayPerCurrency) {
   CofferStore store = closedStore();
-  store.setNetWorth(money(0, "CHF"));
-  store.setPeople({balance("Ana", 2500, "EUR"), balance("Ana", -500, "EUR"),
-                   balance("Kim", 0, "EUR"), balance("Kim", -900, "GBP")});
+  store.accountsArea().setNetWorth(money(0, "CHF"));
+  store.accountsArea().setPeople({balance("Ana", 2500, "EUR"), balance("Ana", -500, "EUR"),
+                                  balance("Kim", 0, "EUR"), balance("Kim", -900, "GBP")});
   using Totals = CofferStore::SharedTotals;
   EXPECT_EQ(store.sharedTotals(),
             (std::vector<Totals>{{CurrencyCode::eur(), money(2500, "EUR"), money(500, "EUR")},
                                  {CurrencyCode("GBP"), money(0, "GBP"), money(900, "GBP")}}));
 
-  store.setNetWorth(money(0, "GBP"));
+  store.accountsArea().setNetWorth(money(0, "GBP"));
   EXPECT_EQ(store.sharedTotals().front().currency, CurrencyCode("GBP"));
 }
 
@@ -95,8 +95,8 @@ TEST(SharedViews, PersonAccountsAndArchivedPeopleTakeOnlyPersonAccounts) {
   Account kimDollars = testing::makeAccount("kim", "USD", AccountType::person);
   Account oldCard = testing::makeAccount("Old card", "EUR", AccountType::creditCard);
   kim.isArchived = kimDollars.isArchived = oldCard.isArchived = true;
-  store.setAccounts({checking, ana});
-  store.setArchivedAccounts({oldCard, kim, kimDollars});
+  store.accountsArea().setAccounts({checking, ana});
+  store.accountsArea().setArchivedAccounts({oldCard, kim, kimDollars});
   EXPECT_EQ(store.personAccounts(), std::vector<Account>{ana});
   EXPECT_EQ(store.archivedPeople(), std::vector<Account>{kim});
 }
@@ -178,7 +178,7 @@ TEST_F(Sharing, RefusedWritesShowTheirSentenceAndChangeNothing) {
   };
   const std::int64_t accounts = s.space.count("SELECT COUNT(*) FROM account");
   for (const Case& c : cases) {
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     EXPECT_FALSE(waitFor(c.operation(s.store))) << c.name;
     EXPECT_EQ(s.store.writeFailure(), c.sentence) << c.name;
   }

@@ -51,7 +51,7 @@ TEST_F(Taxes, ProfilesAreCheckedStoredInheritedAndDeleted) {
        "Only an expense or an income category counts for taxes."},
   };
   for (const auto& c : refused) {
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     EXPECT_FALSE(waitFor(s.store.saveTaxProfile(c.profile))) << c.sentence;
     EXPECT_EQ(s.store.writeFailure(), c.sentence);
   }

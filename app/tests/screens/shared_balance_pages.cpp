@@ -190,8 +190,8 @@ std::unique_ptr<QWidget> screen(GalleryLanguage language, ScreenState state) {
     case ScreenState::loading:
       break;
     case ScreenState::failed:
-      model.store.setDidFailToLoad(true);
-      model.store.setIsLoading(false);
+      model.store.sessionArea().setDidFailToLoad(true);
+      model.store.sessionArea().setIsLoading(false);
       break;
     case ScreenState::empty:
       model.load();

@@ -64,7 +64,7 @@ struct SharedExpenseGalleryModel {
     store.setEnvironment(environment);
     QFuture<void> done = store.reload();
     while (!done.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    store.setMostUsedCategoryIDs({meals.id});
+    store.categoriesArea().setMostUsedCategoryIDs({meals.id});
   }
 
   AppEnvironment environment;

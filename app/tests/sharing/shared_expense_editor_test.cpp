@@ -74,7 +74,7 @@ class SharedExpenseSheet : public ::testing::Test {
       testing::seedCategory(db, meals);
     });
     waitFor(s.store.reload());
-    s.store.setMostUsedCategoryIDs({meals.id});
+    s.store.categoriesArea().setMostUsedCategoryIDs({meals.id});
     window.resize(900, 760);
     window.show();
   }
@@ -354,7 +354,7 @@ TEST_F(SharedExpenseSheet, AGroupReplacesThoseTickedAndTheMenuFollowsTheRevision
   EXPECT_TRUE(editor->draft().byAmounts);
 
   ASSERT_TRUE(waitFor(s.store.saveSharingGroup({Uuid::random(), "Trip & co", {ana.id, ben.id}})));
-  s.store.advanceRevision();
+  s.store.sessionArea().advanceRevision();
   ASSERT_TRUE(spinUntil([&] { return editor->groups().size() == 2u; }));
   EXPECT_TRUE(pick(editor->groupEntries(), QStringLiteral("Trip & co")));
   EXPECT_TRUE(editor->personSwitch(ana.id)->isChecked());

@@ -113,8 +113,8 @@ TEST_F(SharedExpensesViewTest, BeforeTheFirstLoadAndAfterAFailedOneNothingLooksE
   EXPECT_TRUE(page.title()->isHeading());
   EXPECT_EQ(page.subtitle()->text(), QStringLiteral("Who owes you and whom you owe"));
 
-  closed.setDidFailToLoad(true);
-  closed.setIsLoading(false);
+  closed.sessionArea().setDidFailToLoad(true);
+  closed.sessionArea().setIsLoading(false);
   QCoreApplication::processEvents();
   EXPECT_EQ(page.state(), State::failed);
   EXPECT_EQ(page.stateText()->text(), QStringLiteral("Your shared expenses could not be read."));
@@ -182,7 +182,7 @@ TEST_F(SharedExpensesViewTest, APersonIsListedOnceAndOpensOnTheFirstBalance) {
   std::vector<AccountBalance> people = s.store.people();
   for (AccountBalance& balance : people)
     if (balance.account.id == kim.id) balance.current = Money(-100, CurrencyCode("GBP"));
-  s.store.setPeople(people);
+  s.store.accountsArea().setPeople(people);
   settle();
   ASSERT_EQ(view->personButtons().size(), 2u);
   EXPECT_EQ(view->personButtons()[0], before[0]);
@@ -315,8 +315,8 @@ TEST_F(SharedExpensesViewTest, TheGroupsAreReadOncePerRevisionWhileThePageShows)
   show();
   EXPECT_EQ(view->groupReads(), 1);
   // A change that is not a reload draws again without reading.
-  s.store.setCategories({testing::makeCategory("Meals")});
-  s.store.setPeople(s.store.people());
+  s.store.categoriesArea().setCategories({testing::makeCategory("Meals")});
+  s.store.accountsArea().setPeople(s.store.people());
   settle();
   EXPECT_EQ(view->groupReads(), 1);
 

@@ -141,7 +141,7 @@ TEST_F(SharingGroupSheetTest, ANewGroupIsRefusedUntilItHasANameAndSomebody) {
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     sheet->nameField()->setText(QString::fromUtf8(refusal.name));
     if (refusal.chooseBen) sheet->switchFor(ben.id)->setChecked(true);
     waitFor(sheet->save());
@@ -261,7 +261,7 @@ TEST_F(SharingGroupSheetTest, AFailedWriteKeepsTheSheetOpenWithWhatWasTyped) {
 
   // Pressed again, the same group is written once.
   allowWrites();
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
   waitFor(sheet->save());
   EXPECT_TRUE(closed());
   EXPECT_EQ(groups(), (std::vector<SharingGroup>{{id, "Flat", {ben.id}}}));

@@ -95,7 +95,7 @@ TEST_F(WriteFailureAlertTest, OneWindowShowsTheSentenceAndOkClearsItForGood) {
 TEST_F(WriteFailureAlertTest, TwoFailuresInARowShowTheSecondAndPlayOnce) {
   failAWrite();
   ASSERT_TRUE(spinUntil([&] { return windowAlert->isPresented(); }));
-  s.store.setWriteFailure("That account no longer exists.");
+  s.store.writesArea().setWriteFailure("That account no longer exists.");
   settle();
   EXPECT_EQ(windowAlert->box()->message(), QStringLiteral("That account no longer exists."));
   EXPECT_EQ(feedback.played.size(), 1u);
