@@ -252,7 +252,8 @@ TEST_F(SharingGroupSheetTest, AFailedWriteKeepsTheSheetOpenWithWhatWasTyped) {
   sheet->switchFor(ben.id)->click();
   refuseWrites("sharingGroup", "INSERT");
   waitFor(sheet->save());
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "This clashes with what is already saved. Nothing was changed.");
   EXPECT_FALSE(host.isNull());
   EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("Flat"));
   EXPECT_TRUE(sheet->switchFor(ben.id)->isChecked());
@@ -270,7 +271,8 @@ TEST_F(SharingGroupSheetTest, AFailedWriteKeepsTheSheetOpenWithWhatWasTyped) {
   sheet = present(groups().at(0), false);
   refuseWrites("sharingGroup", "DELETE");
   waitFor(sheet->deleteGroup());
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "This clashes with what is already saved. Nothing was changed.");
   EXPECT_FALSE(host.isNull());
   EXPECT_TRUE(sheet->deleteButton()->isEnabled());
   EXPECT_EQ(groups().size(), 1u);
