@@ -60,14 +60,8 @@ inline bool isCancelled(const ReadCancel& cancel) { return cancel && cancel->loa
 
 // Logs the type of a read's error, never its text.
 inline void logReadFailure(const std::exception_ptr& error) {
-  std::string name = "Error";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    name = errorTypeName(e);
-  } catch (...) {
-  }
-  SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory, "read failed: " + name);
+  SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
+                   "read failed: " + errorTypeName(error));
 }
 
 // Runs `work` on the store's pool; on the store's thread a failure is
