@@ -35,7 +35,9 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
+#include "app/model/failure_messages.h"
 #include "app/sharing/shared_expense_editor.h"
+#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -310,8 +312,11 @@ QFuture<void> TransactionEditorView::prepare() {
   const QPointer<TransactionEditorView> self(this);
   return loadRecentPicks(store_)
       .then(qApp,
-            [self](RecentPicks picks) -> QFuture<std::vector<TaxProfile>> {
-              if (!self) return QtFuture::makeReadyFuture(std::vector<TaxProfile>{});
+            [self](RecentPicks picks) -> QFuture<ReadResult<std::vector<TaxProfile>>> {
+              if (!self) {
+                return QtFuture::makeReadyFuture(
+                    ReadResult<std::vector<TaxProfile>>(std::vector<TaxProfile>{}));
+              }
               self->recent_ = std::move(picks);
               self->category_->setRecentAccounts(self->recent_.accounts);
               self->account_->setRecentAccounts(self->recent_.accounts);
@@ -320,9 +325,18 @@ QFuture<void> TransactionEditorView::prepare() {
               return self->store_.taxProfiles();
             })
       .unwrap()
-      .then(qApp, [self](std::vector<TaxProfile> profiles) {
+      .then(qApp, [self](ReadResult<std::vector<TaxProfile>> read) {
         if (!self) return;
-        self->taxProfiles_ = EditorSheetRules::profilesByCategory(profiles);
+        if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+          // Without the profiles no tax section shows: the alert says why.
+          self->store_.writesArea().setWriteFailure(
+              localizedInAppLanguage(
+                  "The tax settings could not be read, so taxes are not shown.") +
+              " " + readFailureMessage(*error));
+          return;
+        }
+        self->taxProfiles_ =
+            EditorSheetRules::profilesByCategory(std::get<std::vector<TaxProfile>>(read));
         self->refresh();
       });
 }

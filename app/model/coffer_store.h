@@ -104,6 +104,11 @@ struct AccountTypeAppearance {
   friend bool operator==(const AccountTypeAppearance&, const AccountTypeAppearance&) = default;
 };
 
+// What a read gave, or the error that stopped it: a failed read is never
+// its value's empty state.
+template <class T>
+using ReadResult = std::variant<T, std::exception_ptr>;
+
 // A text search read into a filter clause, or the error of a failed read.
 using TextMatchResult = std::variant<std::optional<TransactionTextMatch>, std::exception_ptr>;
 
@@ -454,7 +459,7 @@ class CofferStore : public QObject {
                                               const std::vector<AccountBalance>& balances);
   // The first archived person account of each name.
   std::vector<Account> archivedPeople() const;
-  QFuture<std::vector<SharingGroup>> sharingGroups();
+  QFuture<ReadResult<std::vector<SharingGroup>>> sharingGroups();
   QFuture<bool> saveSharingGroup(SharingGroup group);
   // True once the group is gone; false without a space or when the write
   // failed (reported).
@@ -472,7 +477,7 @@ class CofferStore : public QObject {
 
   // The liability accounts' balances, in the order of `balances`.
   std::vector<AccountBalance> debts() const;
-  QFuture<std::vector<DebtTerms>> debtTerms();
+  QFuture<ReadResult<std::vector<DebtTerms>>> debtTerms();
   QFuture<bool> saveDebtTerms(DebtTerms terms);
   QFuture<void> removeDebtTerms(Uuid accountID);
 
@@ -487,20 +492,21 @@ class CofferStore : public QObject {
   std::vector<ScheduledTransaction> incomeCommitments() const;
   std::vector<ScheduledTransaction> inactiveCommitments() const;
 
-  QFuture<std::vector<TaxProfile>> storedTaxProfiles();
+  QFuture<ReadResult<std::vector<TaxProfile>>> storedTaxProfiles();
   // Stored and inherited from parent categories.
-  QFuture<std::vector<TaxProfile>> taxProfiles();
+  QFuture<ReadResult<std::vector<TaxProfile>>> taxProfiles();
   QFuture<bool> saveTaxProfile(TaxProfile profile);
   QFuture<void> deleteTaxProfile(Uuid categoryID);
-  QFuture<std::optional<TaxRules>> taxRules();
+  QFuture<ReadResult<std::optional<TaxRules>>> taxRules();
   QFuture<bool> saveTaxRules(TaxRules rules);
   // None forgets the period's payment.
   QFuture<bool> setTaxPayment(std::int64_t year, std::int64_t period, std::optional<Money> amount);
   QFuture<std::optional<TaxSummary>> taxSummary(std::int64_t year);
-  QFuture<std::optional<TaxOutlook>> taxOutlook();
+  QFuture<ReadResult<std::optional<TaxOutlook>>> taxOutlook();
   // Months `firstMonth` through `lastMonth` of `year`.
-  QFuture<std::vector<TaxReviewIssue>> taxReview(std::int64_t year, std::int64_t firstMonth,
-                                                 std::int64_t lastMonth);
+  QFuture<ReadResult<std::vector<TaxReviewIssue>>> taxReview(std::int64_t year,
+                                                             std::int64_t firstMonth,
+                                                             std::int64_t lastMonth);
   // Erasing everything, the example switch, starting a ledger and the base
   // currency (coffer_store_ledger_reset.cpp). Each closes the open space's
   // database once the work under way on it has ended, then makes the
@@ -656,8 +662,9 @@ class CofferStore : public QObject {
   // The overview panel's figures (coffer_store_panel_figures.cpp) for its
   // pieces, every one of them in layout order: the four parts side by side
   // on the pool, then the indicators' readings there too, assembled here.
-  // Never fails: a part that cannot be read is missing, and without an open
-  // space the value is empty and not loaded. Once `cancel` is set no
+  // Never fails: a part or reading that cannot be read is missing, its error
+  // kept in the figures and logged; without an open space the value is
+  // empty and not loaded. Once `cancel` is set no
   // further indicator is read.
   QFuture<OverviewPanelFigures> panelFigures(std::vector<PanelPiece> pieces,
                                              ReadCancel cancel = nullptr);

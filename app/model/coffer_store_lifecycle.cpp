@@ -23,16 +23,6 @@ struct LedgerWakeRelay {
   CofferStore* target = nullptr;
 };
 
-std::string exceptionTypeName(const std::exception_ptr& error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return errorTypeName(e);
-  } catch (...) {
-  }
-  return "Error";
-}
-
 }  // namespace
 
 struct CofferStore::Observation {
@@ -72,7 +62,7 @@ QFuture<void> CofferStore::bootstrap() {
                 [this](Attempt<AppEnvironment> made) {
                   if (!made.value) {
                     SystemLog::write(SystemLog::Level::error, kLogCategory,
-                                     "bootstrap failed: " + exceptionTypeName(made.error));
+                                     "bootstrap failed: " + errorTypeName(made.error));
                     sessionArea_.setDidFailToLoad(true);
                     sessionArea_.setIsLoading(false);
                     return readyVoid();

@@ -7,11 +7,11 @@
 
 namespace coffer {
 
+using store_internal::readOrFailure;
 using store_internal::ready;
 using store_internal::readyVoid;
 using store_internal::reported;
 using store_internal::reportedDone;
-using store_internal::reportedOrEmpty;
 
 namespace {
 
@@ -118,10 +118,11 @@ std::vector<Account> CofferStore::archivedPeople() const {
   return persons;
 }
 
-QFuture<std::vector<SharingGroup>> CofferStore::sharingGroups() {
-  if (!environment_) return ready(std::vector<SharingGroup>());
-  return reportedOrEmpty(*this,
-                         [sharing = environment_->sharing]() mutable { return sharing.groups(); });
+QFuture<ReadResult<std::vector<SharingGroup>>> CofferStore::sharingGroups() {
+  if (!environment_)
+    return ready(ReadResult<std::vector<SharingGroup>>(std::vector<SharingGroup>()));
+  return readOrFailure(*this,
+                       [sharing = environment_->sharing]() mutable { return sharing.groups(); });
 }
 
 QFuture<bool> CofferStore::saveSharingGroup(SharingGroup group) {

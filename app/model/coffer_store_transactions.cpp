@@ -17,14 +17,8 @@ namespace {
 // store's log with the error's type.
 void logUnlearned(const std::vector<ReceiptSaving::Unlearned>& unlearned) {
   for (const auto& step : unlearned) {
-    std::string type = "Error";
-    try {
-      std::rethrow_exception(step.error);
-    } catch (const std::exception& e) {
-      type = errorTypeName(e);
-    } catch (...) {
-    }
-    SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory, step.step + ": " + type);
+    SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
+                     step.step + ": " + errorTypeName(step.error));
   }
 }
 

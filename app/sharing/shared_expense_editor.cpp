@@ -24,6 +24,7 @@
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
+#include "app/model/failure_messages.h"
 #include "app/sharing/shared_balance_texts.h"
 #include "app/support/no_open_space.h"
 
@@ -286,7 +287,12 @@ void SharedExpenseEditor::buildSharedSection() {
   groupLine->setContentsMargins(0, 0, 0, 0);
   groupLine->addWidget(groupMenu_);
   groupLine->addStretch(1);
-  expense_sheet::paddedColumn(groupRow_)->addLayout(groupLine);
+  QVBoxLayout* groupColumn = expense_sheet::paddedColumn(groupRow_);
+  groupColumn->addLayout(groupLine);
+  groupsFailureText_ = new KitLabel(QString(), Step::caption, ColorToken::inkSecondary);
+  groupsFailureText_->setWordWrap(true);
+  groupsFailureText_->hide();
+  groupColumn->addWidget(groupsFailureText_);
   sharedSection_->addRow(groupRow_);
 
   auto* youRow = new QWidget;
@@ -382,10 +388,16 @@ void SharedExpenseEditor::followCategories(CategoriesChange change) {
 void SharedExpenseEditor::loadGroups(std::int64_t, RunTicket ticket) {
   groupsLoad_ = store_.sharingGroups().then(
       QCoreApplication::instance(),
-      [this, ticket, alive = QPointer(this)](std::vector<SharingGroup> groups) {
+      [this, ticket, alive = QPointer(this)](ReadResult<std::vector<SharingGroup>> read) {
         if (!alive) return;
         if (!ticket.isCurrent()) return;
-        groups_ = std::move(groups);
+        const auto* error = std::get_if<std::exception_ptr>(&read);
+        groups_ = error ? std::vector<SharingGroup>()
+                        : std::get<std::vector<SharingGroup>>(std::move(read));
+        groupsFailureText_->setText(
+            error ? QString::fromStdString(localizedInAppLanguage("The groups could not be read.") +
+                                           " " + readFailureMessage(*error))
+                  : QString());
         refresh();
       });
 }
@@ -449,7 +461,10 @@ void SharedExpenseEditor::refresh() {
   accountRow_->setVisible(!personPaid);
   sharedSection_->setVisible(!personPaid);
   theirSection_->setVisible(personPaid);
-  groupRow_->setVisible(!groups_.empty());
+  const bool groupsFailed = !groupsFailureText_->text().isEmpty();
+  groupRow_->setVisible(!groups_.empty() || groupsFailed);
+  groupMenu_->setVisible(!groupsFailed);
+  groupsFailureText_->setVisible(groupsFailed);
   expense_sheet::setChecked(you_, draft_.includesYou);
   ownPartRow_->setVisible(draft_.byAmounts && draft_.includesYou);
   for (const auto& person : people_) {

@@ -23,6 +23,7 @@
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
+#include "app/model/failure_messages.h"
 #include "app/navigation/place_pages.h"
 #include "app/sharing/person_name_sheet.h"
 #include "app/sharing/person_sheet.h"
@@ -247,10 +248,17 @@ void SharedExpensesView::loadGroups(RunTicket ticket) {
   ++groupReads_;
   groupsLoad_ = store_.sharingGroups().then(
       QCoreApplication::instance(),
-      [this, ticket, alive = QPointer(this)](std::vector<SharingGroup> groups) {
+      [this, ticket, alive = QPointer(this)](ReadResult<std::vector<SharingGroup>> read) {
         if (!alive) return;
         if (!ticket.isCurrent()) return;
-        groups_ = std::move(groups);
+        if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+          groups_.clear();
+          groupsFailure_ = localizedInAppLanguage("The groups could not be read.") + " " +
+                           readFailureMessage(*error);
+        } else {
+          groups_ = std::get<std::vector<SharingGroup>>(std::move(read));
+          groupsFailure_.reset();
+        }
         refresh();
       });
 }
@@ -367,7 +375,7 @@ void SharedExpensesView::showGroups() {
   std::vector<ShownGroup> shown;
   shown.reserve(groups_.size());
   for (const SharingGroup& group : groups_) shown.emplace_back(group, membersLine(store_, group));
-  if (shownGroups_ == shown) return;
+  if (shownGroups_ == shown && shownGroupsFailure_ == groupsFailure_) return;
   clearSharedLayout(groupsHolder_);
   groupButtons_.clear();
   memberLines_.clear();
@@ -377,7 +385,10 @@ void SharedExpensesView::showGroups() {
   QVBoxLayout* column = cardColumn(content, 8);
   column->addWidget(
       new KitLabel(kit::interfaceText("Groups"), Step::callout, ColorToken::inkSecondary));
-  if (shown.empty()) {
+  if (groupsFailure_) {
+    groupsExplanation_ = wrappedText(QString::fromStdString(*groupsFailure_), Step::caption);
+    column->addWidget(groupsExplanation_);
+  } else if (shown.empty()) {
     groupsExplanation_ =
         wrappedText(kit::interfaceText("A flat, a trip or a team: people who often share, "
                                        "chosen at once when you split an expense."),
@@ -410,6 +421,7 @@ void SharedExpensesView::showGroups() {
   groupsCard_->setObjectName(QStringLiteral("sharedGroupsCard"));
   groupsHolder_->addWidget(groupsCard_);
   shownGroups_ = std::move(shown);
+  shownGroupsFailure_ = groupsFailure_;
 }
 
 void SharedExpensesView::showArchived() {

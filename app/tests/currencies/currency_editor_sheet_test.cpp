@@ -311,7 +311,9 @@ TEST_F(CurrencyEditor, AFailedWriteIsReportedAndKeepsWhatWasTyped) {
 
   editor->nameField()->setText(QStringLiteral("Moneda nueva"));
   waitFor(editor->save());
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "The ledger’s file could not be read or written. Nothing was changed. Check the disk, "
+            "then try again.");
   EXPECT_FALSE(editor->missing());
   EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Moneda nueva"));
   EXPECT_FALSE(host.isNull());

@@ -9,6 +9,7 @@ namespace coffer {
 namespace coffer_store_sharing_test {
 namespace {
 
+using testing::readValue;
 using testing::StoreSpace;
 using testing::waitFor;
 
@@ -217,7 +218,7 @@ TEST_F(Sharing, GroupsStoreEachPersonOnceAndRenamingTakesEveryAccount) {
   s.space.write([&](Connection& db) { testing::seedAccount(db, anasDollars); });
   const SharingGroup flat{Uuid::random(), " Flat ", {ana.id, anasDollars.id}};
   EXPECT_TRUE(waitFor(s.store.saveSharingGroup(flat)));
-  EXPECT_EQ(waitFor(s.store.sharingGroups()),
+  EXPECT_EQ(readValue(s.store.sharingGroups()),
             (std::vector<SharingGroup>{{flat.id, "Flat", {ana.id}}}));
 
   EXPECT_TRUE(waitFor(s.store.renamePerson(anasDollars, "Ana María")));
@@ -225,14 +226,14 @@ TEST_F(Sharing, GroupsStoreEachPersonOnceAndRenamingTakesEveryAccount) {
     EXPECT_EQ(account.name, "Ana María");
 
   EXPECT_TRUE(waitFor(s.store.deleteSharingGroup(flat.id)));
-  EXPECT_TRUE(waitFor(s.store.sharingGroups()).empty());
+  EXPECT_TRUE(readValue(s.store.sharingGroups()).empty());
   EXPECT_FALSE(s.store.writeFailure());
 }
 
 TEST(SharingWithoutASpace, EveryOperationGivesItsEmptyResultAndShowsNothing) {
   CofferStore store = closedStore();
   const Account person = testing::makeAccount("Ana", "EUR", AccountType::person);
-  EXPECT_TRUE(waitFor(store.sharingGroups()).empty());
+  EXPECT_TRUE(readValue(store.sharingGroups()).empty());
   EXPECT_FALSE(waitFor(store.saveSharingGroup({Uuid::random(), "Flat", {person.id}})));
   EXPECT_FALSE(waitFor(store.deleteSharingGroup(Uuid::random())));
   EXPECT_FALSE(waitFor(store.addPerson("Kim")));

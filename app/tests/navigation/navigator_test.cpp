@@ -309,7 +309,8 @@ TEST_F(NavigatorTest, AFailedTransactionReadIsLoggedAndReportedNotDropped) {
   LogRecorder log;
   EXPECT_FALSE(waitFor(Navigator::editTransaction(spent.id, s.store)));
   EXPECT_EQ(log.messages("navigation"), std::vector<std::string>{"transaction read failed"});
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "Tallyfern could not work with the data in this ledger. Nothing was changed.");
 }
 
 TEST_F(NavigatorTest, MoneyInDraftsGoIntoTheAccountFromTheFirstOtherOne) {

@@ -360,6 +360,20 @@ TEST_F(SharedExpenseSheet, AGroupReplacesThoseTickedAndTheMenuFollowsTheRevision
   EXPECT_TRUE(editor->personSwitch(ana.id)->isChecked());
 }
 
+TEST_F(SharedExpenseSheet, AFailedGroupsReadSaysSoInPlaceOfTheGroupMenu) {
+  ASSERT_TRUE(waitFor(s.store.saveSharingGroup({Uuid::random(), "Flat", {ben.id}})));
+  s.space.write([](Connection& db) { db.exec("DROP TABLE sharingGroupMember"); });
+  publishLanguage(AppLanguage::spanish);
+  SharedExpenseEditor* editor = present();
+  EXPECT_TRUE(editor->groups().empty());
+  EXPECT_TRUE(editor->groupRow()->isVisibleTo(editor));
+  EXPECT_FALSE(editor->groupMenu()->isVisibleTo(editor));
+  EXPECT_EQ(editor->groupsFailureText()->text(),
+            QStringLiteral("No se han podido leer los grupos. Tallyfern no ha podido trabajar con "
+                           "los datos de esta contabilidad."));
+  publishLanguage(AppLanguage::english);
+}
+
 TEST_F(SharedExpenseSheet, ASavedExpenseOpensAsStoredAndSavingReplacesIt) {
   const Uuid id = Uuid::random();
   const SharedExpense dinner{.date = {2026, 3, 2},

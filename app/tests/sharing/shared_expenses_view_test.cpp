@@ -286,6 +286,28 @@ TEST_F(SharedExpensesViewTest, AGroupNamesOnlyItsListedPeopleAndOpensAsSaved) {
   closeSheet();
 }
 
+TEST_F(SharedExpensesViewTest, AFailedGroupsReadSaysSoInPlaceOfTheGroups) {
+  const Account ana = person("Ana", "EUR");
+  seed({ana});
+  saveGroup("Flat", {ana.id});
+  reload();
+  show();
+  ASSERT_EQ(view->groupButtons().size(), 1u);
+
+  s.space.write([](Connection& db) { db.exec("DROP TABLE sharingGroupMember"); });
+  reload();
+  // The people still show; the groups card says their read failed, never
+  // that there is none.
+  EXPECT_EQ(view->state(), State::full);
+  EXPECT_TRUE(view->groupButtons().empty());
+  ASSERT_NE(view->groupsExplanation(), nullptr);
+  EXPECT_EQ(view->groupsExplanation()->text(),
+            QStringLiteral("The groups could not be read. Tallyfern could not work with the data "
+                           "in this ledger."));
+  EXPECT_TRUE(shows(*view, view->groupsCard()));
+  EXPECT_FALSE(s.store.writeFailure());
+}
+
 TEST_F(SharedExpensesViewTest, TheGroupsAreReadOncePerRevisionWhileThePageShows) {
   const Account ana = person("Ana", "EUR");
   seed({ana});

@@ -20,7 +20,8 @@ namespace {
 using testing::spinUntil;
 using testing::waitFor;
 
-constexpr const char* kSentence = "Nothing was changed. Try again.";
+constexpr const char* kSentence =
+    "Tallyfern could not work with the data in this ledger. Nothing was changed.";
 
 // A main window with its own alert over the app model on a real encrypted
 // space whose tag table is gone, so saving a tag fails as a broken ledger

@@ -204,7 +204,7 @@ TEST_F(WelcomeTest, AFailedFinishKeepsTheValuesAndTheRetryStartsTheLedgerOnce) {
       "CREATE TRIGGER refuseAccount BEFORE INSERT ON account BEGIN SELECT RAISE(ABORT, 'no'); "
       "END");
   EXPECT_FALSE(waitFor(flow().finish(true)));
-  EXPECT_EQ(store->writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(store->writeFailure(), "This clashes with what is already saved. Nothing was changed.");
   EXPECT_FALSE(flow().isWorking());
   EXPECT_TRUE(view->confirmButton(Step::account)->isEnabled());
   EXPECT_EQ(count("SELECT COUNT(*) FROM category"), 0);
