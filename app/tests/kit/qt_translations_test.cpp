@@ -16,11 +16,12 @@ namespace {
 
 using namespace coffer;
 
+// The entries' texts without the shortcut Qt writes after a tab.
 QStringList contextMenuTexts(QLineEdit& edit) {
   const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
   QStringList texts;
   for (const QAction* action : menu->actions()) {
-    if (!action->isSeparator()) texts << action->text();
+    if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
   }
   return texts;
 }

@@ -223,7 +223,7 @@ TEST_F(CofferAppTest, QtsOwnTextsFollowTheInterfaceLanguage) {
   QLineEdit edit;
   const auto undoText = [&edit] {
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-    return menu->actions().front()->text();
+    return menu->actions().front()->text().section(QLatin1Char('\t'), 0, 0);
   };
   EXPECT_EQ(undoText(), QStringLiteral("&Undo"));
   shown.language().setLanguage(AppLanguage::spanish);
