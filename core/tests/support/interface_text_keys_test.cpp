@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/support/interface_texts.h"
 #include "core/support/linux_wording.h"
@@ -14,17 +15,6 @@
 namespace coffer {
 namespace interface_text_keys_test {
 namespace {
-
-// A key with words outside its plain arguments ("{count,number,integer}",
-// "+{count}" have none) needs a text of its own.
-bool hasWords(const std::string& key) {
-  static const std::regex argument(R"(\{\s*\w+\s*(,\s*(number|date|time)[^{}]*)?\})");
-  const std::string rest = std::regex_replace(key, argument, "");
-  for (unsigned char c : rest) {
-    if (std::isalpha(c) || c >= 0x80) return true;
-  }
-  return false;
-}
 
 TEST(InterfaceTextKeys, EveryKeyTheSourcesNameHasASpanishText) {
   std::ifstream list(COFFER_TEXT_KEYS);
@@ -43,7 +33,7 @@ TEST(InterfaceTextKeys, EveryKeyTheSourcesNameHasASpanishText) {
         key += line[i];
       }
     }
-    if (!hasWords(key)) continue;
+    if (!keyHasWords(key)) continue;
     // A key that names another platform's feature is asked for in its
     // Linux wording.
     EXPECT_TRUE(translated.contains(key) || translated.contains(wordedForLinux(key)))
@@ -51,6 +41,37 @@ TEST(InterfaceTextKeys, EveryKeyTheSourcesNameHasASpanishText) {
   }
   // The list was read, not merely found.
   EXPECT_GT(keys, 100u);
+}
+
+TEST(InterfaceTextKeys, AKeyHasWordsOutsideItsPlainArguments) {
+  const std::pair<const char*, bool> cases[] = {
+      {"{count,number,integer}", false},
+      {"+{count,number,integer}", false},
+      {"{ when , date , ::MMMMd } – {end,time,short}", false},
+      {"({name})", false},
+      {"Currency", true},
+      {"{count,number,integer} left", true},
+      {"{count, plural, one {# day} other {# days}}", true},
+      {"{name} · {count}", false},
+      {"Año", true},
+      {"{count} €", false},
+      {"{unclosed", true},
+  };
+  for (const auto& [key, words] : cases) EXPECT_EQ(keyHasWords(key), words) << key;
+}
+
+TEST(InterfaceTextKeys, OnlyASpanishAskForAKeyWithWordsAndNoTextIsKept) {
+  takeUntranslatedKeysAsked();
+  localizedIn(AppLanguage::english, "A key nobody translates");
+  localizedIn(AppLanguage::spanish, "Currency");
+  localizedIn(AppLanguage::spanish, "+{count,number,integer}", {{"count", std::int64_t{3}}});
+  EXPECT_TRUE(takeUntranslatedKeysAsked().empty());
+  localizedIn(AppLanguage::spanish, "A key nobody translates");
+  localizedIn(AppLanguage::spanish, "Another key nobody translates");
+  localizedIn(AppLanguage::spanish, "A key nobody translates");
+  EXPECT_EQ(takeUntranslatedKeysAsked(),
+            (std::vector<std::string>{"A key nobody translates", "Another key nobody translates"}));
+  EXPECT_TRUE(takeUntranslatedKeysAsked().empty()) << "taken keys are forgotten";
 }
 
 }  // namespace
