@@ -99,8 +99,7 @@ using Step = kit::TypeRamp::Step;
 SplitModePicker::SplitModePicker(QWidget* parent)
     : kit::SegmentedChoice(
           kit::interfaceText("How it is split"),
-          QStringList{kit::interfaceText("Equally"), kit::interfaceText("By amounts")},
-          parent) {
+          QStringList{kit::interfaceText("Equally"), kit::interfaceText("By amounts")}, parent) {
   connect(this, &kit::SegmentedChoice::chosen, this,
           [this](int index) { emit picked(index == 1); });
   setByAmounts(false);
@@ -223,8 +222,7 @@ void SharedExpenseEditor::buildFirstSection() {
   section->addRow(categoryRow_);
 
   auto* dateRow = new QWidget;
-  date_ =
-      new kit::DateField(kit::interfaceText("Date"), expense_sheet::pickerMoment(draft_.date));
+  date_ = new kit::DateField(kit::interfaceText("Date"), expense_sheet::pickerMoment(draft_.date));
   expense_sheet::paddedColumn(dateRow)->addWidget(date_);
   section->addRow(dateRow);
   connect(date_, &kit::DateField::selectionChanged, this,
@@ -491,8 +489,8 @@ void SharedExpenseEditor::refreshTexts() {
   if (const std::optional<std::string> each = eachText())
     footer.push_back(QString::fromStdString(*each));
   if (!draft_.includesYou)
-    footer.push_back(kit::interfaceText(
-        "With no part of yours nothing is spending: all of it is owed to you."));
+    footer.push_back(
+        kit::interfaceText("With no part of yours nothing is spending: all of it is owed to you."));
   const QString joined = footer.join(QLatin1Char('\n'));
   KitLabel* footerLabel = sharedSection_->footer();
   if (footerLabel->text() != joined) footerLabel->setText(joined);
