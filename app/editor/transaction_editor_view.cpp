@@ -35,6 +35,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "app/sharing/shared_expense_editor.h"
+#include "app/support/late_answer.h"
 
 namespace coffer {
 
@@ -310,26 +311,18 @@ void TransactionEditorView::suggestCategory(const std::string& payeeText) {
 
 QFuture<void> TransactionEditorView::prepare() {
   suggestCategory(draft_->payeeText());
-  // On the application object: a sheet closed before the reads end skips
-  // what is left.
-  const QPointer<TransactionEditorView> self(this);
-  return loadRecentPicks(store_)
-      .then(qApp,
-            [self](RecentPicks picks) -> QFuture<std::vector<TaxProfile>> {
-              if (!self) return QtFuture::makeReadyFuture(std::vector<TaxProfile>{});
-              self->recent_ = std::move(picks);
-              self->category_->setRecentAccounts(self->recent_.accounts);
-              self->account_->setRecentAccounts(self->recent_.accounts);
-              self->transfer_->setRecentAccounts(self->recent_.accounts);
-              self->payee_->setRecentPayees(self->recent_.payees);
-              return self->store_.taxProfiles();
-            })
-      .unwrap()
-      .then(qApp, [self](std::vector<TaxProfile> profiles) {
-        if (!self) return;
-        self->taxProfiles_ = EditorSheetRules::profilesByCategory(profiles);
-        self->refresh();
-      });
+  // A sheet closed before the reads end skips what is left.
+  return deliverTo(this, store_.recentPicks(), [this](RecentPicks picks) {
+    recent_ = std::move(picks);
+    category_->setRecentAccounts(recent_.accounts);
+    account_->setRecentAccounts(recent_.accounts);
+    transfer_->setRecentAccounts(recent_.accounts);
+    payee_->setRecentPayees(recent_.payees);
+    return deliverTo(this, store_.taxProfiles(), [this](std::vector<TaxProfile> profiles) {
+      taxProfiles_ = EditorSheetRules::profilesByCategory(profiles);
+      refresh();
+    });
+  });
 }
 
 void TransactionEditorView::startNewCategory(CategorySlot slot) {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 
+#include "app/support/late_answer.h"
+
 namespace coffer {
 
 OverviewFiguresTask::Key OverviewFiguresTask::Key::of(const CofferStore& store,
@@ -52,17 +54,13 @@ void OverviewFiguresTask::stopRunning() {
 void OverviewFiguresTask::run(RunTicket ticket) {
   stopRunning();
   running_ = std::make_shared<std::atomic<bool>>(false);
-  store_
-      .panelFigures(pieces_, running_)
-      // On the application object: a task gone by then skips the answer.
-      .then(qApp, [self = QPointer<OverviewFiguresTask>(this),
-                   ticket = std::move(ticket)](OverviewPanelFigures figures) {
-        if (!self || !ticket.isCurrent()) return;
-        self->running_.reset();
-        if (figures == self->figures_) return;
-        self->figures_ = std::move(figures);
-        emit self->figuresChanged();
-      });
+  deliverTo(this, store_.panelFigures(pieces_, running_), std::move(ticket),
+            [this](OverviewPanelFigures figures) {
+              running_.reset();
+              if (figures == figures_) return;
+              figures_ = std::move(figures);
+              emit figuresChanged();
+            });
 }
 
 }  // namespace coffer

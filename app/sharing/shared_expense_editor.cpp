@@ -24,6 +24,7 @@
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
 #include "app/sharing/shared_balance_texts.h"
+#include "app/support/late_answer.h"
 #include "app/support/no_open_space.h"
 #include "core/support/interface_texts.h"
 
@@ -384,11 +385,8 @@ void SharedExpenseEditor::followStore(StoreField field) {
 }
 
 void SharedExpenseEditor::loadGroups(std::int64_t, RunTicket ticket) {
-  groupsLoad_ = store_.sharingGroups().then(
-      QCoreApplication::instance(),
-      [this, ticket, alive = QPointer(this)](std::vector<SharingGroup> groups) {
-        if (!alive) return;
-        if (!ticket.isCurrent()) return;
+  groupsLoad_ =
+      deliverTo(this, store_.sharingGroups(), ticket, [this](std::vector<SharingGroup> groups) {
         groups_ = std::move(groups);
         refresh();
       });
@@ -593,9 +591,9 @@ QFuture<void> SharedExpenseEditor::save() {
   saving_ = true;
   save_->setEnabled(false);
   const bool hasSpace = store_.environment().has_value();
-  return store_.saveSharedExpense(std::get<SharedExpense>(std::move(built)), transactionID_)
-      .then(QCoreApplication::instance(), [this, hasSpace, alive = QPointer(this)](bool saved) {
-        if (!alive) return;
+  return deliverTo(
+      this, store_.saveSharedExpense(std::get<SharedExpense>(std::move(built)), transactionID_),
+      [this, hasSpace](bool saved) {
         saving_ = false;
         save_->setEnabled(true);
         if (!saved) {

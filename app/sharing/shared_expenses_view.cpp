@@ -29,6 +29,7 @@
 #include "app/sharing/shared_balances.h"
 #include "app/sharing/shared_expense_editor.h"
 #include "app/sharing/sharing_group_sheet.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -255,11 +256,8 @@ void SharedExpensesView::hideEvent(QHideEvent* event) {
 
 void SharedExpensesView::loadGroups(RunTicket ticket) {
   ++groupReads_;
-  groupsLoad_ = store_.sharingGroups().then(
-      QCoreApplication::instance(),
-      [this, ticket, alive = QPointer(this)](std::vector<SharingGroup> groups) {
-        if (!alive) return;
-        if (!ticket.isCurrent()) return;
+  groupsLoad_ =
+      deliverTo(this, store_.sharingGroups(), ticket, [this](std::vector<SharingGroup> groups) {
         groups_ = std::move(groups);
         refresh();
       });
