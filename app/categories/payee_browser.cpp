@@ -1,6 +1,5 @@
 #include "app/categories/payee_browser.h"
 
-#include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,6 +14,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/glass.h"
 #include "app/kit/keyboard_dismissal.h"
+#include "app/kit/keyed_list_model.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
@@ -30,14 +30,12 @@ using Look = CategoryPickRowLook;
 
 namespace payee_rows {
 
-class Model final : public QAbstractListModel {
+class Model final : public kit::KeyedListModel {
  public:
-  using QAbstractListModel::QAbstractListModel;
+  using KeyedListModel::KeyedListModel;
 
   void setRows(std::vector<PayeeRows::Row> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+    replaceRows(rows_, std::move(rows), [](const PayeeRows::Row& row) { return row.id; });
   }
   const std::vector<PayeeRows::Row>& rows() const noexcept { return rows_; }
 
@@ -45,13 +43,16 @@ class Model final : public QAbstractListModel {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+      return {};
     const PayeeRows::Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return row.name;
     if (role == Qt::AccessibleDescriptionRole && row.isChosen) {
       return kit::interfaceText(QStringLiteral("Selected"));
     }
     if (role == Qt::SizeHintRole) return QSize(0, Look::kHeight);
+    if (role == kit::kRowKeyRole) return QString::fromStdString(row.id.uuidString());
     return {};
   }
 
@@ -116,7 +117,10 @@ PayeeRows::PayeeRows(std::function<void(const Uuid&)> pick, QWidget* parent)
 
 void PayeeRows::setRows(std::vector<Row> rows) {
   model_->setRows(std::move(rows));
-  if (model_->rowCount(QModelIndex()) > 0) setCurrentIndex(model_->index(0));
+  // The current row stays where it was listed before; else the first.
+  if (!currentIndex().isValid() && model_->rowCount(QModelIndex()) > 0) {
+    setCurrentIndex(model_->index(0));
+  }
 }
 
 const std::vector<PayeeRows::Row>& PayeeRows::rows() const { return model_->rows(); }
@@ -191,11 +195,12 @@ PayeeBrowser::PayeeBrowser(CofferStore& store, std::optional<Uuid> selected,
 
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field != StoreField::payees) return;
-    names_ = PayeeNames(store_.payees());
-    refresh();
-  });
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          [this](CategoriesChange change) {
+            if (change != CategoriesChange::payees) return;
+            names_ = PayeeNames(store_.payees());
+            refresh();
+          });
   refresh();
 }
 

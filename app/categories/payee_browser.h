@@ -36,8 +36,10 @@ namespace payee_rows {
 class Model;
 }
 
-// The shops as rows of the list look; clicking a row, or Return, Enter or
-// Space on it, picks its payee.
+// The shops as rows of the list look, over a list model keyed by payee id
+// (an update moves, removes and inserts rows; the current row stays while
+// it is listed); clicking a row, or Return, Enter or Space on it, picks its
+// payee.
 class PayeeRows : public QListView {
   Q_OBJECT
 
@@ -46,6 +48,7 @@ class PayeeRows : public QListView {
     Uuid id;
     QString name;
     bool isChosen = false;
+    friend bool operator==(const Row&, const Row&) = default;
   };
 
   explicit PayeeRows(std::function<void(const Uuid&)> pick, QWidget* parent = nullptr);

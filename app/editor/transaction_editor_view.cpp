@@ -34,8 +34,10 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
+#include "app/model/failure_messages.h"
 #include "app/sharing/shared_expense_editor.h"
 #include "app/support/late_answer.h"
+#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -127,21 +129,16 @@ void TransactionEditorView::build() {
   });
   connect(saving_.get(), &EditorSaving::stored, this, [this] { kit::dismissSheet(this); });
   connect(draft_.get(), &TransactionDraft::changed, this, &TransactionEditorView::followDraft);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    switch (field) {
-      case StoreField::accounts:
-      case StoreField::archivedAccounts:
-      case StoreField::people:
-        draft_->setAccountCurrencies(EditorSheetRules::accountCurrencies(store_));
-        showSharedCase();
-        refresh();
-        break;
-      case StoreField::allRows:
-        refresh();
-        break;
-      default:
-        break;
-    }
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change != AccountsChange::accounts && change != AccountsChange::archivedAccounts &&
+        change != AccountsChange::people)
+      return;
+    draft_->setAccountCurrencies(EditorSheetRules::accountCurrencies(store_));
+    showSharedCase();
+    refresh();
+  });
+  connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this](LedgerChange change) {
+    if (change == LedgerChange::allRows) refresh();
   });
   showSharedCase();
   refresh();
@@ -318,8 +315,15 @@ QFuture<void> TransactionEditorView::prepare() {
     account_->setRecentAccounts(recent_.accounts);
     transfer_->setRecentAccounts(recent_.accounts);
     payee_->setRecentPayees(recent_.payees);
-    return deliverTo(this, store_.taxProfiles(), [this](std::vector<TaxProfile> profiles) {
-      taxProfiles_ = EditorSheetRules::profilesByCategory(profiles);
+    return deliverTo(this, store_.taxProfiles(), [this](ReadResult<std::vector<TaxProfile>> read) {
+      if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+        // Without the profiles no tax section shows: the alert says why.
+        store_.writesArea().setWriteFailure(
+            localizedInAppLanguage("The tax settings could not be read, so taxes are not shown.") +
+            " " + readFailureMessage(*error));
+        return;
+      }
+      taxProfiles_ = EditorSheetRules::profilesByCategory(std::get<std::vector<TaxProfile>>(read));
       refresh();
     });
   });

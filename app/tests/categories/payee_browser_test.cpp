@@ -16,6 +16,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "app/tests/support/live_space_fixture.h"
+#include "app/tests/support/model_watch.h"
 #include "app/tests/support/store_fixture.h"
 #include "core/categories/payee_names.h"
 #include "core/support/app_language.h"
@@ -63,7 +64,7 @@ class PayeeBrowserTest : public ::testing::Test {
   Payee payee(const std::string& name) {
     const Payee made{.id = Uuid::random(), .name = name};
     s.space.write([&](Connection& db) { testing::seedPayee(db, made); });
-    s.store.setPayees(s.environment.payees->payees());
+    s.store.categoriesArea().setPayees(s.environment.payees->payees());
     return made;
   }
   PayeeBrowser* open(std::optional<Uuid> selected = std::nullopt,
@@ -146,6 +147,56 @@ TEST_F(PayeeBrowserTest, ASelectionEqualToTheLeftOutPayeeTicksNothing) {
   const Payee luna = payee("Café Luna");
   payee("Bakery");
   EXPECT_EQ(shown(*open(luna.id, luna.id)), (Names{"Bakery"}));
+}
+
+TEST(PayeeRows, FollowThePayeesByIdAndTheKeysPickTheCurrentRow) {
+  publishLanguage(AppLanguage::english);
+  std::vector<Uuid> picks;
+  PayeeRows rows([&picks](const Uuid& id) { picks.push_back(id); });
+  testing::ModelWatch watch(*rows.model());
+  const Uuid a = Uuid::random(), b = Uuid::random(), c = Uuid::random(), d = Uuid::random();
+  auto row = [](const Uuid& id, const char* name, bool chosen = false) {
+    return PayeeRows::Row{id, QString::fromUtf8(name), chosen};
+  };
+  auto key = [](const Uuid& id) { return QString::fromStdString(id.uuidString()); };
+
+  rows.setRows({row(a, "Apple"), row(b, "Bakery"), row(c, "Corner")});
+  EXPECT_EQ(watch.insertions, 1);
+  EXPECT_EQ(rows.currentIndex().row(), 0);
+  rows.setCurrentIndex(rows.model()->index(2, 0));
+  watch.forget();
+  // A rename, a payee made elsewhere and a new order: the current row stays.
+  rows.setRows({row(c, "Corner"), row(a, "Apple"), row(b, "Bakers", true), row(d, "Deli")});
+  EXPECT_TRUE(watch.toldTruly());
+  EXPECT_EQ(watch.moves, 1);
+  EXPECT_EQ(watch.insertions, 1);
+  EXPECT_EQ(watch.resets, 0);
+  EXPECT_EQ(watch.changedKeys, std::vector<QString>{key(b)});
+  EXPECT_EQ(rows.currentIndex().data(kit::kRowKeyRole).toString(), key(c));
+  EXPECT_EQ(rows.model()->index(2, 0).data(Qt::AccessibleTextRole).toString(),
+            QStringLiteral("Bakers"));
+  EXPECT_EQ(rows.model()->index(2, 0).data(Qt::AccessibleDescriptionRole).toString(),
+            QStringLiteral("Selected"));
+  watch.forget();
+  rows.setRows({row(a, "Apple"), row(d, "Deli")});
+  EXPECT_TRUE(watch.toldTruly());
+  EXPECT_EQ(watch.removals, 2);
+  watch.forget();
+  rows.setRows({row(Uuid::random(), "Elm"), row(Uuid::random(), "Fig")});
+  EXPECT_EQ(watch.resets, 1);
+  rows.setRows({row(a, "Apple"), row(b, "Bakery"), row(c, "Corner")});
+
+  rows.resize(300, 300);
+  rows.show();
+  rows.setFocus();
+  rows.setCurrentIndex(rows.model()->index(0, 0));
+  QTest::keyClick(&rows, Qt::Key_Down);
+  QTest::keyClick(&rows, Qt::Key_Return);
+  QTest::keyClick(&rows, Qt::Key_Down);
+  QTest::keyClick(&rows, Qt::Key_Space);
+  QTest::keyClick(&rows, Qt::Key_Up);
+  QTest::keyClick(&rows, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(picks, (std::vector<Uuid>{b, c, b}));
 }
 
 TEST_F(PayeeBrowserTest, ARowPressPicksOnceAndCloses) {

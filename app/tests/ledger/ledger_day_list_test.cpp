@@ -51,6 +51,10 @@ class DayList : public testing::LedgerScreenTest {
 
   LedgerDayList& show(std::vector<TransactionRowItem> rows, bool grouped) {
     list = std::make_unique<LedgerDayList>(s.store, navigator);
+    // Checks every reset of the rows from the first one on.
+    tester = std::make_unique<QAbstractItemModelTester>(
+        const_cast<LedgerDayRows*>(&list->content()),
+        QAbstractItemModelTester::FailureReportingMode::Fatal);
     list->setMenuPresenter(presenter);
     list->setRows(std::move(rows), grouped);
     list->resize(1100, 700);
@@ -80,6 +84,7 @@ class DayList : public testing::LedgerScreenTest {
   Navigator navigator;
   RecordingPresenter presenter;
   std::unique_ptr<LedgerDayList> list;
+  std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 TEST_F(DayList, GroupsStoreRowsUnderDayHeadingsWithTotals) {
@@ -92,8 +97,6 @@ TEST_F(DayList, GroupsStoreRowsUnderDayHeadingsWithTotals) {
   expense(cash, food, 200, {2026, 3, 10});
   store(testing::makeCategorised(dollars.id, food.id, -100, {2026, 3, 10}, "USD"));
   LedgerDayList& shown = show(storeRows(), true);
-  QAbstractItemModelTester tester(const_cast<LedgerDayRows*>(&shown.content()),
-                                  QAbstractItemModelTester::FailureReportingMode::Warning);
   const LedgerDayRows& content = shown.content();
 
   ASSERT_EQ(content.days().size(), 3U);
