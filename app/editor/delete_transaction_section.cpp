@@ -1,9 +1,7 @@
 #include "app/editor/delete_transaction_section.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QPointer>
 #include <QShortcut>
 #include <algorithm>
 #include <variant>

@@ -1,9 +1,7 @@
 #include "app/editor/transaction_editor_view.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <utility>

@@ -1,7 +1,5 @@
 #include "app/ledger/ledger_loader.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <atomic>
 #include <utility>
 

@@ -1,7 +1,5 @@
 #include "app/overview/example_notice.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/kit/button_styles.h"

@@ -1,7 +1,5 @@
 #include "app/overview/overview_figures_task.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <atomic>
 #include <memory>
 

@@ -1,10 +1,8 @@
 #include "app/sharing/shared_expense_editor.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <utility>
 
