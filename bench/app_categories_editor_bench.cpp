@@ -58,8 +58,8 @@ const Loaded& loaded() {
 std::unique_ptr<CofferStore> loadedStore() {
   auto store = std::make_unique<CofferStore>(
       std::make_shared<FixedClock>(CalendarDate{2024, 12, 31}), std::nullopt, nullptr);
-  store->setCategories(loaded().categories);
-  store->setMostUsedCategoryIDs(loaded().mostUsed);
+  store->categoriesArea().setCategories(loaded().categories);
+  store->categoriesArea().setMostUsedCategoryIDs(loaded().mostUsed);
   return store;
 }
 

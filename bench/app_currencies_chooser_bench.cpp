@@ -59,7 +59,7 @@ BENCHMARK(BM_ChoicesKeystroke)->Unit(benchmark::kMicrosecond);
 std::unique_ptr<CofferStore> storeWithCurrencies() {
   auto store = std::make_unique<CofferStore>(
       std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
-  store->setCustomCurrencies(fiftyCustomCurrencies());
+  store->currenciesArea().setCustomCurrencies(fiftyCustomCurrencies());
   return store;
 }
 

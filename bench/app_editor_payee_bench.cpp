@@ -93,7 +93,7 @@ void BM_RefundCandidatesWholeLedger(benchmark::State& state) {
       rows.push_back(row);
     }
   }
-  store.setAllRows(std::move(rows));
+  store.ledgerArea().setAllRows(std::move(rows));
   const auto draft = incomeDraft(loaded, Uuid::random());
   for (auto _ : state) {
     benchmark::DoNotOptimize(RefundSection::candidatesFor(store, *draft).size());

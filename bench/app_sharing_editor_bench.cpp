@@ -38,8 +38,8 @@ std::unique_ptr<CofferStore> storeWithPeople() {
   std::vector<AccountBalance> people;
   for (int i = 0; i < 200; ++i)
     people.push_back(balanceOf("Person " + std::to_string(i), AccountType::person));
-  store->setPeople(std::move(people));
-  store->setBalances({balanceOf("Everyday", AccountType::checking)});
+  store->accountsArea().setPeople(std::move(people));
+  store->accountsArea().setBalances({balanceOf("Everyday", AccountType::checking)});
   return store;
 }
 

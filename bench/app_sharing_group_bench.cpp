@@ -135,10 +135,10 @@ void reloadPeople(benchmark::State& state, bool withNewPerson) {
   bool turn = false;
   for (auto _ : state) {
     turn = !turn;
-    model.store.setPeople(turn ? moved : people);
+    model.store.accountsArea().setPeople(turn ? moved : people);
     QApplication::processEvents();
   }
-  model.store.setPeople(people);
+  model.store.accountsArea().setPeople(people);
   QApplication::processEvents();
 }
 

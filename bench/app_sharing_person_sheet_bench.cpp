@@ -69,7 +69,7 @@ void BM_PersonSheetReloadRedraw(benchmark::State& state) {
     for (AccountBalance& balance : people) {
       if (balance.account.id == l.person) balance.current.minorUnits += (++step % 2 ? 1 : -1);
     }
-    l.store->setPeople(people);
+    l.store->accountsArea().setPeople(people);
     sheet.repaint();
   }
 }

@@ -67,7 +67,7 @@ void BM_NewRevision(benchmark::State& state) {
   shown(view);
   const int before = view.groupReads();
   for (auto _ : state) {
-    store.advanceRevision();
+    store.sessionArea().advanceRevision();
     settled(view.groupsLoad());
     QApplication::processEvents();
     view.repaint();
@@ -88,7 +88,7 @@ void BM_UnrelatedRedraw(benchmark::State& state) {
   const Money other(base.minorUnits + 1, base.currency);
   bool flip = false;
   for (auto _ : state) {
-    store.setNetWorth((flip = !flip) ? other : base);
+    store.accountsArea().setNetWorth((flip = !flip) ? other : base);
     QApplication::processEvents();
     view.repaint();
   }

@@ -70,7 +70,7 @@ void BM_AlertRoutedToTheUpperSheet(benchmark::State& state) {
   }
 
   for (auto _ : state) {
-    store.setWriteFailure("Nothing was changed. Try again.");
+    store.writesArea().setWriteFailure("Nothing was changed. Try again.");
     for (int i = 0; i < 1000 && !alert->isPresented(); ++i)
       QApplication::processEvents(QEventLoop::AllEvents, 1);
     if (!alert->isPresented()) {

@@ -341,8 +341,9 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
   connect(notes_, &QPlainTextEdit::textChanged, this,
           [this] { draft_->setNotes(notes_->toPlainText().toStdString()); });
   connect(draft_.get(), &AccountDraft::changed, this, &AccountEditorView::follow);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::accountTypes || field == StoreField::accountTypeCatalog) followStore();
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change == AccountsChange::accountTypes || change == AccountsChange::accountTypeCatalog)
+      followStore();
   });
   refreshType();
   refreshProblem();
@@ -434,7 +435,8 @@ QFuture<void> AccountEditorView::save() {
   try {
     built = draft_->makeAccount();
   } catch (const MoneyError&) {
-    store_.setWriteFailure(localizedInAppLanguage("That opening balance could not be read."));
+    store_.writesArea().setWriteFailure(
+        localizedInAppLanguage("That opening balance could not be read."));
     return editorDone();
   }
   const Account account = *built;

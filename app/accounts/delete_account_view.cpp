@@ -131,9 +131,11 @@ DeleteAccountView::DeleteAccountView(CofferStore& store, Account account,
         return now.has_value();
       });
   build();
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::accounts) refresh();
-    if (field == StoreField::revision && loadStarted_) loads_.update(store_.revision());
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change == AccountsChange::accounts) refresh();
+  });
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::revision && loadStarted_) loads_.update(store_.revision());
   });
   refresh();
 }

@@ -158,12 +158,13 @@ void CategoryEditorSheet::build(kit::FeedbackSink* feedback) {
     line->addStretch(1);
     makeParentMenu();
     first->addRow(parentRow_);
-    connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-      if (parentMenu_ == nullptr) return;
-      if (field == StoreField::categories) parentMenu_->setOptions(parentOptions());
-      if (field == StoreField::mostUsedCategoryIDs)
-        parentMenu_->setMostUsed(store_.mostUsedCategoryIDs());
-    });
+    connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+            [this](CategoriesChange change) {
+              if (parentMenu_ == nullptr) return;
+              if (change == CategoriesChange::categories) parentMenu_->setOptions(parentOptions());
+              if (change == CategoriesChange::mostUsedCategoryIDs)
+                parentMenu_->setMostUsed(store_.mostUsedCategoryIDs());
+            });
   }
   if (full) {
     carryOver_ = new kit::TallyfernSwitch(categoryText("Carry leftover into next month"));

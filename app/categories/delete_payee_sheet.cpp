@@ -30,9 +30,10 @@ DeletePayeeSheet::DeletePayeeSheet(CofferStore& store, Payee payee, std::functio
                                    QWidget* parent)
     : QWidget(parent), store_(store), payee_(std::move(payee)), onDeleted_(std::move(onDeleted)) {
   build();
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::payees) refresh();
-  });
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          [this](CategoriesChange change) {
+            if (change == CategoriesChange::payees) refresh();
+          });
   refresh();
 }
 

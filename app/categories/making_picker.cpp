@@ -186,8 +186,8 @@ PayeePicker::PayeePicker(std::string title, kit::Binding<std::optional<Uuid>> se
                                    [made](const Payee& saved) { made(saved.id); });
           },
           parent) {
-  connect(&store, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::payees) refresh();
+  connect(&store.categoriesArea(), &CategoriesArea::changed, this, [this](CategoriesChange change) {
+    if (change == CategoriesChange::payees) refresh();
   });
 }
 

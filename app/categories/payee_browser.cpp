@@ -42,7 +42,8 @@ class Model final : public kit::KeyedListModel {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
       return {};
     const PayeeRows::Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return row.name;
@@ -193,11 +194,12 @@ PayeeBrowser::PayeeBrowser(CofferStore& store, std::optional<Uuid> selected,
 
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(search_, &QLineEdit::textChanged, this, [this] { refresh(); });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field != StoreField::payees) return;
-    names_ = PayeeNames(store_.payees());
-    refresh();
-  });
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          [this](CategoriesChange change) {
+            if (change != CategoriesChange::payees) return;
+            names_ = PayeeNames(store_.payees());
+            refresh();
+          });
   refresh();
 }
 

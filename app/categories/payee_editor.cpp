@@ -69,19 +69,20 @@ PayeeEditor::PayeeEditor(CofferStore& store, Payee payee, OnSaved onSaved,
       defaultCategoryID_(payee_.defaultCategoryID),
       names_(store.payees()) {
   build(feedback);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::payees) {
-      names_ = PayeeNames(store_.payees());
-      setMissing(missing_);
-      refresh();
-    } else if (field == StoreField::payeeAliases) {
-      rebuildPrintedNames();
-    } else if (field == StoreField::categories) {
-      categoryMenu_->setOptions(expenseCategories(store_));
-    } else if (field == StoreField::mostUsedCategoryIDs) {
-      categoryMenu_->setMostUsed(store_.mostUsedCategoryIDs());
-    }
-  });
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          [this](CategoriesChange change) {
+            if (change == CategoriesChange::payees) {
+              names_ = PayeeNames(store_.payees());
+              setMissing(missing_);
+              refresh();
+            } else if (change == CategoriesChange::payeeAliases) {
+              rebuildPrintedNames();
+            } else if (change == CategoriesChange::categories) {
+              categoryMenu_->setOptions(expenseCategories(store_));
+            } else if (change == CategoriesChange::mostUsedCategoryIDs) {
+              categoryMenu_->setMostUsed(store_.mostUsedCategoryIDs());
+            }
+          });
   setMissing(std::nullopt);
   rebuildPrintedNames();
   refresh();

@@ -109,9 +109,10 @@ CurrencyChooser::CurrencyChooser(CofferStore& store, std::string selected,
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(search_, &QLineEdit::textChanged, this, [this] { applyQuery(); });
   connect(newCurrency_, &QAbstractButton::clicked, this, [this] { makeCurrency(); });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::customCurrencies) rebuildLists();
-  });
+  connect(&store_.currenciesArea(), &CurrenciesArea::changed, this,
+          [this](CurrenciesChange change) {
+            if (change == CurrenciesChange::customCurrencies) rebuildLists();
+          });
   rebuildLists();
 }
 
@@ -260,9 +261,10 @@ CurrencyPickerRow::CurrencyPickerRow(const char* titleKey, bool showsTitle,
     line->addWidget(chevrons_, 0, Qt::AlignVCenter);
   }
   connect(button_, &QAbstractButton::clicked, this, &CurrencyPickerRow::choose);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::customCurrencies) refresh();
-  });
+  connect(&store_.currenciesArea(), &CurrenciesArea::changed, this,
+          [this](CurrenciesChange change) {
+            if (change == CurrenciesChange::customCurrencies) refresh();
+          });
   refresh();
 }
 

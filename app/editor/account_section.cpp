@@ -49,8 +49,8 @@ AccountSection::AccountSection(TransactionDraft& draft, CofferStore& store,
   column->addWidget(shares_);
 
   connect(&draft_, &TransactionDraft::changed, this, &AccountSection::follow);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field != StoreField::accounts && field != StoreField::archivedAccounts) return;
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change != AccountsChange::accounts && change != AccountsChange::archivedAccounts) return;
     showChoices();
     showShares();
   });

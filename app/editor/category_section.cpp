@@ -96,24 +96,25 @@ CategorySection::CategorySection(TransactionDraft& draft, CofferStore& store,
     }
     showVisibility();
   });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    switch (field) {
-      case StoreField::categories:
-      case StoreField::archivedCategories:
-        glyph_->setCategories(store_.categories());
-        showChoices();
-        break;
-      case StoreField::mostUsedCategoryIDs:
-        menu_->setMostUsed(store_.mostUsedCategoryIDs());
-        rows_->setMostUsed(store_.mostUsedCategoryIDs());
-        break;
-      case StoreField::accounts:
-      case StoreField::archivedAccounts:
-        rows_->setAccounts(accountChoices(store_, draft_.values()));
-        break;
-      default:
-        break;
-    }
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          [this](CategoriesChange change) {
+            switch (change) {
+              case CategoriesChange::categories:
+              case CategoriesChange::archivedCategories:
+                glyph_->setCategories(store_.categories());
+                showChoices();
+                break;
+              case CategoriesChange::mostUsedCategoryIDs:
+                menu_->setMostUsed(store_.mostUsedCategoryIDs());
+                rows_->setMostUsed(store_.mostUsedCategoryIDs());
+                break;
+              default:
+                break;
+            }
+          });
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change == AccountsChange::accounts || change == AccountsChange::archivedAccounts)
+      rows_->setAccounts(accountChoices(store_, draft_.values()));
   });
   showVisibility();
 }

@@ -72,12 +72,14 @@ QFuture<void> DeleteTransactionSection::confirmDelete(DeleteRequest request) {
   offered_ = false;
   showEnabled();
   const Uuid id = draft_.id();
-  watch_ = connect(&store_, &CofferStore::changed, this, [this, id](StoreField field) {
-    if (offered_ || field != StoreField::undoOffer || !offerHolds(store_.undoOffer(), id)) return;
-    // In the trash: the editor may close while the app model reloads.
-    offered_ = true;
-    QMetaObject::invokeMethod(this, &DeleteTransactionSection::deleted, Qt::QueuedConnection);
-  });
+  watch_ =
+      connect(&store_.writesArea(), &WritesArea::changed, this, [this, id](WritesChange change) {
+        if (offered_ || change != WritesChange::undoOffer || !offerHolds(store_.undoOffer(), id))
+          return;
+        // In the trash: the editor may close while the app model reloads.
+        offered_ = true;
+        QMetaObject::invokeMethod(this, &DeleteTransactionSection::deleted, Qt::QueuedConnection);
+      });
   const bool hadSpace = store_.environment().has_value();
   // Bound to the application: the section may go before the app model ends.
   return store_.deleteTransactions(std::move(request.ids))

@@ -66,7 +66,7 @@ QFuture<bool> EditorSaving::save() {
   setSaving(true);
   TransactionDraft& draft = *draft_;
   if (const std::optional<CurrencyCode>& currency = draft.unfollowedCurrency()) {
-    store_.setWriteFailure(localizedInAppLanguage(
+    store_.writesArea().setWriteFailure(localizedInAppLanguage(
         "Some amounts have decimals that {currency} doesn’t use. Choose another account or "
         "correct the amounts.",
         {{"currency", currency->code()}}));
@@ -117,7 +117,7 @@ QFuture<bool> EditorSaving::store(const std::optional<Uuid>& payeeID) {
   try {
     built = draft.makeTransaction(payeeID);
   } catch (const Error&) {
-    store_.setWriteFailure(localizedInAppLanguage(
+    store_.writesArea().setWriteFailure(localizedInAppLanguage(
         "This transaction could not be saved. Check the amounts and try again."));
     return stop();
   }

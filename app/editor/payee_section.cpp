@@ -61,11 +61,12 @@ PayeeSection::PayeeSection(TransactionDraft& draft, CofferStore& store,
       showTitle();
     }
   });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field != StoreField::payees) return;
-    suggestions_ = PayeeSuggestions(store_.payees());
-    showSuggestions();
-  });
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          [this](CategoriesChange change) {
+            if (change != CategoriesChange::payees) return;
+            suggestions_ = PayeeSuggestions(store_.payees());
+            showSuggestions();
+          });
   showSuggestions();
 }
 

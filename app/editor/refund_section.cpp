@@ -73,8 +73,8 @@ RefundSection::RefundSection(TransactionDraft& draft, CofferStore& store, QWidge
         break;
     }
   });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::allRows) follow(true);
+  connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this](LedgerChange change) {
+    if (change == LedgerChange::allRows) follow(true);
   });
   follow(true);
   showNote();

@@ -34,7 +34,9 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
+#include "app/model/failure_messages.h"
 #include "app/sharing/shared_expense_editor.h"
+#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -126,21 +128,16 @@ void TransactionEditorView::build() {
   });
   connect(saving_.get(), &EditorSaving::stored, this, [this] { kit::dismissSheet(this); });
   connect(draft_.get(), &TransactionDraft::changed, this, &TransactionEditorView::followDraft);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    switch (field) {
-      case StoreField::accounts:
-      case StoreField::archivedAccounts:
-      case StoreField::people:
-        draft_->setAccountCurrencies(EditorSheetRules::accountCurrencies(store_));
-        showSharedCase();
-        refresh();
-        break;
-      case StoreField::allRows:
-        refresh();
-        break;
-      default:
-        break;
-    }
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change != AccountsChange::accounts && change != AccountsChange::archivedAccounts &&
+        change != AccountsChange::people)
+      return;
+    draft_->setAccountCurrencies(EditorSheetRules::accountCurrencies(store_));
+    showSharedCase();
+    refresh();
+  });
+  connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this](LedgerChange change) {
+    if (change == LedgerChange::allRows) refresh();
   });
   showSharedCase();
   refresh();
@@ -315,8 +312,11 @@ QFuture<void> TransactionEditorView::prepare() {
   const QPointer<TransactionEditorView> self(this);
   return loadRecentPicks(store_)
       .then(qApp,
-            [self](RecentPicks picks) -> QFuture<std::vector<TaxProfile>> {
-              if (!self) return QtFuture::makeReadyFuture(std::vector<TaxProfile>{});
+            [self](RecentPicks picks) -> QFuture<ReadResult<std::vector<TaxProfile>>> {
+              if (!self) {
+                return QtFuture::makeReadyFuture(
+                    ReadResult<std::vector<TaxProfile>>(std::vector<TaxProfile>{}));
+              }
               self->recent_ = std::move(picks);
               self->category_->setRecentAccounts(self->recent_.accounts);
               self->account_->setRecentAccounts(self->recent_.accounts);
@@ -325,9 +325,18 @@ QFuture<void> TransactionEditorView::prepare() {
               return self->store_.taxProfiles();
             })
       .unwrap()
-      .then(qApp, [self](std::vector<TaxProfile> profiles) {
+      .then(qApp, [self](ReadResult<std::vector<TaxProfile>> read) {
         if (!self) return;
-        self->taxProfiles_ = EditorSheetRules::profilesByCategory(profiles);
+        if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+          // Without the profiles no tax section shows: the alert says why.
+          self->store_.writesArea().setWriteFailure(
+              localizedInAppLanguage(
+                  "The tax settings could not be read, so taxes are not shown.") +
+              " " + readFailureMessage(*error));
+          return;
+        }
+        self->taxProfiles_ =
+            EditorSheetRules::profilesByCategory(std::get<std::vector<TaxProfile>>(read));
         self->refresh();
       });
 }

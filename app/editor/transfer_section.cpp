@@ -53,8 +53,8 @@ TransferSection::TransferSection(TransactionDraft& draft, CofferStore& store,
       showNote();
     }
   });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field != StoreField::accounts) return;
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change != AccountsChange::accounts) return;
     showChoices();
     showNote();
   });

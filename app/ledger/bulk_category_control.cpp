@@ -89,7 +89,7 @@ QFuture<void> applyBulkCategory(CofferStore& store, std::vector<Uuid> targets, U
       .then(&store, [model, onDone = std::move(onDone)](CofferStore::CategoryChange change) {
         // A failure's sentence is already stored; the count would hide it.
         if (model && change.unchanged > 0 && !change.failed)
-          model->setWriteFailure(bulkCategoryNotice(change.unchanged));
+          model->writesArea().setWriteFailure(bulkCategoryNotice(change.unchanged));
         if (onDone) onDone();
       });
 }

@@ -157,19 +157,15 @@ LedgerFilterChips::LedgerFilterChips(kit::Binding<TransactionFilter> filter, Cof
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll_);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    switch (field) {
-      case StoreField::categories:
-      case StoreField::archivedCategories:
-      case StoreField::tags:
-      case StoreField::payees:
-      case StoreField::accounts:
-      case StoreField::archivedAccounts:
-        refresh();
-        break;
-      default:
-        break;
-    }
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          [this](CategoriesChange change) {
+            if (change == CategoriesChange::categories ||
+                change == CategoriesChange::archivedCategories ||
+                change == CategoriesChange::tags || change == CategoriesChange::payees)
+              refresh();
+          });
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change == AccountsChange::accounts || change == AccountsChange::archivedAccounts) refresh();
   });
   refresh();
 }

@@ -130,22 +130,19 @@ LedgerFilterView::LedgerFilterView(CofferStore& store, kit::Binding<TransactionF
   connect(clear_, &QAbstractButton::clicked, this,
           [this] { edit([](TransactionFilter& f) { f = TransactionFilter{}; }); });
   connect(done_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    switch (field) {
-      case StoreField::accounts:
-      case StoreField::categories:
-      case StoreField::tags:
-      case StoreField::mostUsedCategoryIDs:
-        rebuild();
-        break;
-      case StoreField::environment:
-      case StoreField::generation:
-        if (isVisible()) productReads_.update(store_.generation());
-        rebuild();
-        break;
-      default:
-        break;
-    }
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change == AccountsChange::accounts) rebuild();
+  });
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          [this](CategoriesChange change) {
+            if (change == CategoriesChange::categories || change == CategoriesChange::tags ||
+                change == CategoriesChange::mostUsedCategoryIDs)
+              rebuild();
+          });
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change != SessionChange::environment && change != SessionChange::generation) return;
+    if (isVisible()) productReads_.update(store_.generation());
+    rebuild();
   });
   rebuild();
 }

@@ -168,8 +168,8 @@ MergePartnerPicker::MergePartnerPicker(CofferStore& store, Uuid anchorID,
   };
   connect(list_, &QAbstractItemView::clicked, this, activate);
   connect(list_, &QAbstractItemView::activated, this, activate);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field != StoreField::allRows) return;
+  connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this](LedgerChange change) {
+    if (change != LedgerChange::allRows) return;
     recent_ = JoinPartnerIndex(store_.allRows());
     applyQuery();
   });

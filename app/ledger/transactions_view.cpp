@@ -170,24 +170,17 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
         });
       });
 
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    switch (field) {
-      case StoreField::allRows:
-        load();
-        break;
-      case StoreField::revision:
-        openOnInitialChoice();
-        break;
-      case StoreField::accounts:
-      case StoreField::archivedAccounts:
-      case StoreField::balances:
-      case StoreField::people:
-      case StoreField::didFailToLoad:
-        scheduleRefresh();
-        break;
-      default:
-        break;
-    }
+  connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this](LedgerChange change) {
+    if (change == LedgerChange::allRows) load();
+  });
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::revision) openOnInitialChoice();
+    if (change == SessionChange::didFailToLoad) scheduleRefresh();
+  });
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change == AccountsChange::accounts || change == AccountsChange::archivedAccounts ||
+        change == AccountsChange::balances || change == AccountsChange::people)
+      scheduleRefresh();
   });
   connect(&navigator_, &Navigator::pendingFilterChanged, this,
           [this] { adoptPendingFilter(navigator_.pendingFilter()); });

@@ -56,35 +56,25 @@ CofferStore::~CofferStore() {
 void CofferStore::setEnvironment(std::optional<AppEnvironment> environment) {
   const bool differs = environment_.has_value() || environment.has_value();
   environment_ = std::move(environment);
-  if (differs) emit changed(StoreField::environment);
-}
-
-void CofferStore::advanceRevision() {
-  ++revision_;
-  emit changed(StoreField::revision);
-}
-
-void CofferStore::advanceGeneration() {
-  ++generation_;
-  emit changed(StoreField::generation);
+  if (differs) sessionArea_.tellEnvironmentAssigned();
 }
 
 std::optional<std::string> CofferStore::categoryName(const std::optional<Uuid>& id) const {
   if (!id) return std::nullopt;
-  auto found = categoryNames_.find(*id);
-  if (found == categoryNames_.end()) return std::nullopt;
+  auto found = categoryNames().find(*id);
+  if (found == categoryNames().end()) return std::nullopt;
   return found->second;
 }
 
 std::optional<std::string> CofferStore::payeeName(const std::optional<Uuid>& id) const {
   if (!id) return std::nullopt;
-  auto found = payeeNames_.find(*id);
-  if (found == payeeNames_.end()) return std::nullopt;
+  auto found = payeeNames().find(*id);
+  if (found == payeeNames().end()) return std::nullopt;
   return found->second;
 }
 
 std::optional<std::string> CofferStore::accountName(const Uuid& id) const {
-  for (const auto* list : {&accounts_, &archivedAccounts_}) {
+  for (const auto* list : {&accounts(), &archivedAccounts()}) {
     for (const auto& account : *list) {
       if (account.id == id) return account.name;
     }
@@ -94,7 +84,7 @@ std::optional<std::string> CofferStore::accountName(const Uuid& id) const {
 
 KitColor CofferStore::categoryColor(const std::optional<Uuid>& id) const {
   if (id) {
-    if (auto found = categoryColorIndex_.find(*id); found != categoryColorIndex_.end()) {
+    if (auto found = categoryColorIndex().find(*id); found != categoryColorIndex().end()) {
       return KitColor::palette(found->second);
     }
   }
@@ -102,7 +92,7 @@ KitColor CofferStore::categoryColor(const std::optional<Uuid>& id) const {
 }
 
 AccountTypeAppearance CofferStore::accountTypeStyle(const AccountType& type) const {
-  if (auto definition = accountTypeCatalog_.definition(type)) {
+  if (auto definition = accountTypeCatalog().definition(type)) {
     return {definition->name, definition->symbolName, KitColor::palette(definition->colorIndex)};
   }
   const BuiltInAccountType builtIn = type.builtInType().value_or(BuiltInAccountType::other);
@@ -111,7 +101,7 @@ AccountTypeAppearance CofferStore::accountTypeStyle(const AccountType& type) con
 
 std::vector<ScheduledTransaction> CofferStore::dueSchedules() const {
   std::vector<ScheduledTransaction> due;
-  for (const auto& schedule : schedules_) {
+  for (const auto& schedule : schedules()) {
     if (auto next = schedule.nextDueDate(); next && *next <= today_) due.push_back(schedule);
   }
   return due;
@@ -125,7 +115,7 @@ bool CofferStore::isShowingExample() const {
 void CofferStore::reportWriteFailure(const std::exception& error) {
   SystemLog::write(SystemLog::Level::error, kWritesLogCategory,
                    "write failed: " + errorTypeName(error));
-  setWriteFailure(failureMessage(error));
+  writesArea_.setWriteFailure(failureMessage(error));
 }
 
 void CofferStore::reportWriteFailure(const std::exception_ptr& error) {
@@ -137,7 +127,7 @@ void CofferStore::reportWriteFailure(const std::exception_ptr& error) {
   } catch (...) {
   }
   SystemLog::write(SystemLog::Level::error, kWritesLogCategory, "write failed: Error");
-  setWriteFailure(failureMessage(std::exception_ptr()));
+  writesArea_.setWriteFailure(failureMessage(std::exception_ptr()));
 }
 
 void CofferStore::logStoreFailure(const char* message) const {

@@ -1,7 +1,10 @@
-// The app model: one observable object on the user-interface thread, shared
-// by every window, holding the environment of the open space and the state
-// the screens draw from. Every observed field is written through its setter,
-// which stores the value and signals `changed` only when it differs.
+// The app model: one object on the user-interface thread, shared by every
+// window, holding the environment of the open space and the state the
+// screens draw from. The state is kept in areas (ledger, accounts,
+// categories, budget, commitments, currencies, the session and what follows
+// writes), each an observable object that owns its fields and tells their
+// changes on its own signal; a screen connects to the areas it draws from.
+// The store reads every field as well.
 //
 // Operations and loads return a QFuture: their reads and writes run on the
 // store's thread pool, and their results are stored on the user-interface
@@ -31,12 +34,20 @@
 #include <variant>
 #include <vector>
 
+#include "app/model/accounts_area.h"
 #include "app/model/app_environment.h"
+#include "app/model/budget_area.h"
+#include "app/model/categories_area.h"
 #include "app/model/coffer_store_operations.h"
+#include "app/model/commitments_area.h"
+#include "app/model/currencies_area.h"
 #include "app/model/display_labels.h"
+#include "app/model/ledger_area.h"
 #include "app/model/reference_operation_values.h"
+#include "app/model/session_area.h"
 #include "app/model/transaction_row_item.h"
 #include "app/model/undo_offer.h"
+#include "app/model/writes_area.h"
 #include "core/accounts/account.h"
 #include "core/accounts/account_type.h"
 #include "core/accounts/reconciliation.h"
@@ -81,55 +92,6 @@ class BootClockTimer;
 class SecretStore;
 class UserDefaults;
 
-// The observed fields, named in `changed`.
-enum class StoreField {
-  balances,
-  people,
-  netWorth,
-  recent,
-  allRows,
-  categoryTargets,
-  accounts,
-  accountTypes,
-  accountTypeCatalog,
-  customCurrencies,
-  categories,
-  archivedCategories,
-  archivedAccounts,
-  payees,
-  payeeAliases,
-  declinedSuggestions,
-  tags,
-  rules,
-  ruleSuggestions,
-  schedules,
-  subscriptions,
-  recurrentPayees,
-  alerts,
-  todaySummary,
-  rates,
-  netWorthTrend,
-  unconvertibleCurrencies,
-  unconvertibleInTrend,
-  unconvertibleToday,
-  tagsByTransaction,
-  categorySymbols,
-  categoryColorIndex,
-  mostUsedCategoryIDs,
-  didFailToLoad,
-  isLoading,
-  isFresh,
-  revision,
-  writeFailure,
-  alertHosts,
-  environment,
-  payeeNames,
-  categoryNames,
-  valuationCategoryIDs,
-  generation,
-  undoOffer,
-};
-
 // How a screen gives up a read it started: set the flag, and the read gives
 // none without a log line.
 using ReadCancel = std::shared_ptr<std::atomic<bool>>;
@@ -142,17 +104,17 @@ struct AccountTypeAppearance {
   friend bool operator==(const AccountTypeAppearance&, const AccountTypeAppearance&) = default;
 };
 
+// What a read gave, or the error that stopped it: a failed read is never
+// its value's empty state.
+template <class T>
+using ReadResult = std::variant<T, std::exception_ptr>;
+
 // A text search read into a filter clause, or the error of a failed read.
 using TextMatchResult = std::variant<std::optional<TransactionTextMatch>, std::exception_ptr>;
 
-// Declares an observed field: its getter, its setter and its member.
-#define COFFER_STORE_FIELD(Type, name, Setter, ...)                                \
- public:                                                                           \
-  const Type& name() const noexcept { return name##_; }                            \
-  void Setter(Type value) { assign(StoreField::name, name##_, std::move(value)); } \
-                                                                                   \
- private:                                                                          \
-  Type name##_ __VA_ARGS__;
+// A read of an area's field on the store.
+#define COFFER_STORE_READ(area, name) \
+  decltype(auto) name() const noexcept { return area.name(); }
 
 class CofferStore : public QObject {
   Q_OBJECT
@@ -171,65 +133,81 @@ class CofferStore : public QObject {
               UserDefaults* defaults, QObject* parent = nullptr);
   ~CofferStore() override;
 
-  COFFER_STORE_FIELD(std::vector<AccountBalance>, balances, setBalances)
-  COFFER_STORE_FIELD(std::vector<AccountBalance>, people, setPeople)
-  COFFER_STORE_FIELD(Money, netWorth, setNetWorth, {0, CurrencyCode::eur()})
-  COFFER_STORE_FIELD(std::vector<TransactionRowItem>, recent, setRecent)
-  // The 400 newest transactions' rows, newest first.
-  COFFER_STORE_FIELD(std::vector<TransactionRowItem>, allRows, setAllRows)
-  using TargetMap = std::unordered_map<Uuid, CategoryTarget>;
-  COFFER_STORE_FIELD(TargetMap, categoryTargets, setCategoryTargets)
-  COFFER_STORE_FIELD(std::vector<Account>, accounts, setAccounts)
-  COFFER_STORE_FIELD(std::vector<AccountTypeDefinition>, accountTypes, setAccountTypes)
-  COFFER_STORE_FIELD(AccountTypeCatalog, accountTypeCatalog, setAccountTypeCatalog)
-  COFFER_STORE_FIELD(std::vector<CustomCurrency>, customCurrencies, setCustomCurrencies)
-  COFFER_STORE_FIELD(std::vector<Category>, categories, setCategories)
-  COFFER_STORE_FIELD(std::vector<Category>, archivedCategories, setArchivedCategories)
-  COFFER_STORE_FIELD(std::vector<Account>, archivedAccounts, setArchivedAccounts)
-  COFFER_STORE_FIELD(std::vector<Payee>, payees, setPayees)
-  COFFER_STORE_FIELD(std::vector<PayeeAlias>, payeeAliases, setPayeeAliases)
-  using KeySet = std::unordered_set<SuggestionKey>;
-  COFFER_STORE_FIELD(KeySet, declinedSuggestions, setDeclinedSuggestions)
-  COFFER_STORE_FIELD(std::vector<Tag>, tags, setTags)
-  COFFER_STORE_FIELD(std::vector<Rule>, rules, setRules)
-  COFFER_STORE_FIELD(std::vector<RuleSuggestion>, ruleSuggestions, setRuleSuggestions)
-  COFFER_STORE_FIELD(std::vector<ScheduledTransaction>, schedules, setSchedules)
-  COFFER_STORE_FIELD(std::vector<SubscriptionCandidate>, subscriptions, setSubscriptions)
-  COFFER_STORE_FIELD(std::set<Uuid>, recurrentPayees, setRecurrentPayees)
-  COFFER_STORE_FIELD(std::vector<LedgerAlert>, alerts, setAlerts)
-  COFFER_STORE_FIELD(std::optional<PeriodSummary>, todaySummary, setTodaySummary)
-  COFFER_STORE_FIELD(std::vector<FXRate>, rates, setRates)
-  // Month ends by the trend's own rule for rates, so its last point can
-  // differ from netWorth, which rolls today's balances up at today's rates.
-  COFFER_STORE_FIELD(std::vector<NetWorthPoint>, netWorthTrend, setNetWorthTrend)
-  COFFER_STORE_FIELD(CurrencyCodeSet, unconvertibleCurrencies, setUnconvertibleCurrencies)
-  COFFER_STORE_FIELD(CurrencyCodeSet, unconvertibleInTrend, setUnconvertibleInTrend)
-  COFFER_STORE_FIELD(CurrencyCodeSet, unconvertibleToday, setUnconvertibleToday)
-  using TagMap = std::unordered_map<Uuid, std::vector<Tag>>;
-  COFFER_STORE_FIELD(TagMap, tagsByTransaction, setTagsByTransaction)
-  using NameMap = std::unordered_map<Uuid, std::string>;
-  COFFER_STORE_FIELD(NameMap, categorySymbols, setCategorySymbols)
-  using IndexMap = std::unordered_map<Uuid, std::int64_t>;
-  COFFER_STORE_FIELD(IndexMap, categoryColorIndex, setCategoryColorIndex)
-  COFFER_STORE_FIELD(std::vector<Uuid>, mostUsedCategoryIDs, setMostUsedCategoryIDs)
-  COFFER_STORE_FIELD(bool, didFailToLoad, setDidFailToLoad, = false)
-  COFFER_STORE_FIELD(bool, isLoading, setIsLoading, = true)
-  COFFER_STORE_FIELD(bool, isFresh, setIsFresh, = false)
-  COFFER_STORE_FIELD(std::optional<std::string>, writeFailure, setWriteFailure)
-  COFFER_STORE_FIELD(std::vector<Uuid>, alertHosts, setAlertHosts)
-  COFFER_STORE_FIELD(NameMap, payeeNames, setPayeeNames)
-  COFFER_STORE_FIELD(NameMap, categoryNames, setCategoryNames)
-  COFFER_STORE_FIELD(std::set<Uuid>, valuationCategoryIDs, setValuationCategoryIDs)
+  // The areas of the loaded state: each owns its fields with their setters
+  // and tells their changes on its own signal.
+  SessionArea& sessionArea() noexcept { return sessionArea_; }
+  const SessionArea& sessionArea() const noexcept { return sessionArea_; }
+  WritesArea& writesArea() noexcept { return writesArea_; }
+  const WritesArea& writesArea() const noexcept { return writesArea_; }
+  LedgerArea& ledgerArea() noexcept { return ledgerArea_; }
+  const LedgerArea& ledgerArea() const noexcept { return ledgerArea_; }
+  AccountsArea& accountsArea() noexcept { return accountsArea_; }
+  const AccountsArea& accountsArea() const noexcept { return accountsArea_; }
+  CategoriesArea& categoriesArea() noexcept { return categoriesArea_; }
+  const CategoriesArea& categoriesArea() const noexcept { return categoriesArea_; }
+  BudgetArea& budgetArea() noexcept { return budgetArea_; }
+  const BudgetArea& budgetArea() const noexcept { return budgetArea_; }
+  CommitmentsArea& commitmentsArea() noexcept { return commitmentsArea_; }
+  const CommitmentsArea& commitmentsArea() const noexcept { return commitmentsArea_; }
+  CurrenciesArea& currenciesArea() noexcept { return currenciesArea_; }
+  const CurrenciesArea& currenciesArea() const noexcept { return currenciesArea_; }
+
+  // The areas' fields, read here as well.
+  using TargetMap = BudgetArea::TargetMap;
+  using KeySet = CategoriesArea::KeySet;
+  using TagMap = LedgerArea::TagMap;
+  using NameMap = CategoriesArea::NameMap;
+  using IndexMap = CategoriesArea::IndexMap;
+  COFFER_STORE_READ(sessionArea_, didFailToLoad)
+  COFFER_STORE_READ(sessionArea_, isLoading)
+  COFFER_STORE_READ(sessionArea_, isFresh)
+  COFFER_STORE_READ(sessionArea_, revision)
+  COFFER_STORE_READ(sessionArea_, generation)
+  COFFER_STORE_READ(writesArea_, writeFailure)
+  COFFER_STORE_READ(writesArea_, alertHosts)
+  COFFER_STORE_READ(writesArea_, undoOffer)
+  COFFER_STORE_READ(ledgerArea_, recent)
+  COFFER_STORE_READ(ledgerArea_, allRows)
+  COFFER_STORE_READ(ledgerArea_, tagsByTransaction)
+  COFFER_STORE_READ(accountsArea_, accounts)
+  COFFER_STORE_READ(accountsArea_, archivedAccounts)
+  COFFER_STORE_READ(accountsArea_, accountTypes)
+  COFFER_STORE_READ(accountsArea_, accountTypeCatalog)
+  COFFER_STORE_READ(accountsArea_, balances)
+  COFFER_STORE_READ(accountsArea_, people)
+  COFFER_STORE_READ(accountsArea_, netWorth)
+  COFFER_STORE_READ(accountsArea_, netWorthTrend)
+  COFFER_STORE_READ(accountsArea_, unconvertibleCurrencies)
+  COFFER_STORE_READ(accountsArea_, unconvertibleInTrend)
+  COFFER_STORE_READ(categoriesArea_, categories)
+  COFFER_STORE_READ(categoriesArea_, archivedCategories)
+  COFFER_STORE_READ(categoriesArea_, categoryNames)
+  COFFER_STORE_READ(categoriesArea_, categorySymbols)
+  COFFER_STORE_READ(categoriesArea_, categoryColorIndex)
+  COFFER_STORE_READ(categoriesArea_, mostUsedCategoryIDs)
+  COFFER_STORE_READ(categoriesArea_, valuationCategoryIDs)
+  COFFER_STORE_READ(categoriesArea_, payees)
+  COFFER_STORE_READ(categoriesArea_, payeeAliases)
+  COFFER_STORE_READ(categoriesArea_, payeeNames)
+  COFFER_STORE_READ(categoriesArea_, declinedSuggestions)
+  COFFER_STORE_READ(categoriesArea_, tags)
+  COFFER_STORE_READ(budgetArea_, categoryTargets)
+  COFFER_STORE_READ(budgetArea_, alerts)
+  COFFER_STORE_READ(budgetArea_, todaySummary)
+  COFFER_STORE_READ(budgetArea_, unconvertibleToday)
+  COFFER_STORE_READ(commitmentsArea_, schedules)
+  COFFER_STORE_READ(commitmentsArea_, subscriptions)
+  COFFER_STORE_READ(commitmentsArea_, recurrentPayees)
+  COFFER_STORE_READ(commitmentsArea_, rules)
+  COFFER_STORE_READ(commitmentsArea_, ruleSuggestions)
+  COFFER_STORE_READ(currenciesArea_, customCurrencies)
+  COFFER_STORE_READ(currenciesArea_, rates)
 
  public:
   const std::optional<AppEnvironment>& environment() const noexcept { return environment_; }
   // Installs (or, before the first load, leaves out) the open space's
   // environment; every assignment of a new one is announced.
   void setEnvironment(std::optional<AppEnvironment> environment);
-  std::int64_t revision() const noexcept { return revision_; }
-  std::int64_t generation() const noexcept { return generation_; }
-  void advanceRevision();
-  void advanceGeneration();
 
   const CalendarDate& today() const noexcept { return today_; }
   const YearMonth& defaultMonth() const noexcept { return defaultMonth_; }
@@ -304,8 +282,6 @@ class CofferStore : public QObject {
 
   // Undo offers (coffer_store_undo.cpp). Taking back and ending write to the
   // space the offer was made in.
-  const std::optional<UndoOffer>& undoOffer() const noexcept { return undoOffer_; }
-  void setUndoOffer(std::optional<UndoOffer> offer);
   // Whether a timer will end the pending offer.
   bool hasUndoExpiry() const noexcept;
   void offerUndo(UndoOffer::Kind kind);
@@ -325,8 +301,6 @@ class CofferStore : public QObject {
                                 std::optional<Uuid> receiptPayeeID,
                                 std::map<Uuid, Uuid> paperShops = {});
   QFuture<void> recordDeclinedSuggestions(std::vector<SuggestionKey> keys);
-  static std::vector<Receipt> fillPaperAccounts(std::vector<Receipt> papers,
-                                                const LedgerTransaction& transaction);
   QFuture<void> duplicateTransaction(Uuid transactionID);
   // Settles the pending undo offer, then moves the transactions to the trash
   // in order; the first failure stops there and is reported. The ones that
@@ -485,7 +459,7 @@ class CofferStore : public QObject {
                                               const std::vector<AccountBalance>& balances);
   // The first archived person account of each name.
   std::vector<Account> archivedPeople() const;
-  QFuture<std::vector<SharingGroup>> sharingGroups();
+  QFuture<ReadResult<std::vector<SharingGroup>>> sharingGroups();
   QFuture<bool> saveSharingGroup(SharingGroup group);
   // True once the group is gone; false without a space or when the write
   // failed (reported).
@@ -503,7 +477,7 @@ class CofferStore : public QObject {
 
   // The liability accounts' balances, in the order of `balances`.
   std::vector<AccountBalance> debts() const;
-  QFuture<std::vector<DebtTerms>> debtTerms();
+  QFuture<ReadResult<std::vector<DebtTerms>>> debtTerms();
   QFuture<bool> saveDebtTerms(DebtTerms terms);
   QFuture<void> removeDebtTerms(Uuid accountID);
 
@@ -518,20 +492,21 @@ class CofferStore : public QObject {
   std::vector<ScheduledTransaction> incomeCommitments() const;
   std::vector<ScheduledTransaction> inactiveCommitments() const;
 
-  QFuture<std::vector<TaxProfile>> storedTaxProfiles();
+  QFuture<ReadResult<std::vector<TaxProfile>>> storedTaxProfiles();
   // Stored and inherited from parent categories.
-  QFuture<std::vector<TaxProfile>> taxProfiles();
+  QFuture<ReadResult<std::vector<TaxProfile>>> taxProfiles();
   QFuture<bool> saveTaxProfile(TaxProfile profile);
   QFuture<void> deleteTaxProfile(Uuid categoryID);
-  QFuture<std::optional<TaxRules>> taxRules();
+  QFuture<ReadResult<std::optional<TaxRules>>> taxRules();
   QFuture<bool> saveTaxRules(TaxRules rules);
   // None forgets the period's payment.
   QFuture<bool> setTaxPayment(std::int64_t year, std::int64_t period, std::optional<Money> amount);
   QFuture<std::optional<TaxSummary>> taxSummary(std::int64_t year);
-  QFuture<std::optional<TaxOutlook>> taxOutlook();
+  QFuture<ReadResult<std::optional<TaxOutlook>>> taxOutlook();
   // Months `firstMonth` through `lastMonth` of `year`.
-  QFuture<std::vector<TaxReviewIssue>> taxReview(std::int64_t year, std::int64_t firstMonth,
-                                                 std::int64_t lastMonth);
+  QFuture<ReadResult<std::vector<TaxReviewIssue>>> taxReview(std::int64_t year,
+                                                             std::int64_t firstMonth,
+                                                             std::int64_t lastMonth);
   // Erasing everything, the example switch, starting a ledger and the base
   // currency (coffer_store_ledger_reset.cpp). Each closes the open space's
   // database once the work under way on it has ended, then makes the
@@ -687,8 +662,9 @@ class CofferStore : public QObject {
   // The overview panel's figures (coffer_store_panel_figures.cpp) for its
   // pieces, every one of them in layout order: the four parts side by side
   // on the pool, then the indicators' readings there too, assembled here.
-  // Never fails: a part that cannot be read is missing, and without an open
-  // space the value is empty and not loaded. Once `cancel` is set no
+  // Never fails: a part or reading that cannot be read is missing, its error
+  // kept in the figures and logged; without an open space the value is
+  // empty and not loaded. Once `cancel` is set no
   // further indicator is read.
   QFuture<OverviewPanelFigures> panelFigures(std::vector<PanelPiece> pieces,
                                              ReadCancel cancel = nullptr);
@@ -697,21 +673,18 @@ class CofferStore : public QObject {
   // opens on; null when it has none.
   UserDefaults* userDefaults() const noexcept;
 
- signals:
-  void changed(coffer::StoreField field);
-
  private:
-  template <class T>
-  void assign(StoreField field, T& member, T value) {
-    const bool differs = !(member == value);
-    member = std::move(value);
-    if (differs) emit changed(field);
-  }
   void logStoreFailure(const char* message) const;
 
+  SessionArea sessionArea_;
+  WritesArea writesArea_;
+  LedgerArea ledgerArea_;
+  AccountsArea accountsArea_;
+  CategoriesArea categoriesArea_;
+  BudgetArea budgetArea_;
+  CommitmentsArea commitmentsArea_;
+  CurrenciesArea currenciesArea_;
   std::optional<AppEnvironment> environment_;
-  std::int64_t revision_ = 0;
-  std::int64_t generation_ = 0;
   std::shared_ptr<const CofferClock> clock_;
   CalendarDate today_;
   YearMonth defaultMonth_;
@@ -721,7 +694,6 @@ class CofferStore : public QObject {
   // Undo offers.
   void expireUndoOffer(const Uuid& offerID);
   void clearUndoExpiry();
-  std::optional<UndoOffer> undoOffer_;
   std::unique_ptr<BootClockTimer> undoExpiry_;
   std::chrono::milliseconds deletedLifetime_ = UndoOffer::kDeletedLifetime;
   std::chrono::milliseconds mergedLifetime_ = UndoOffer::kMergedLifetime;
@@ -773,6 +745,6 @@ class CofferStore : public QObject {
   std::optional<std::filesystem::path> exportFolder_;
 };
 
-#undef COFFER_STORE_FIELD
+#undef COFFER_STORE_READ
 
 }  // namespace coffer

@@ -147,7 +147,7 @@ QFuture<std::optional<QUrl>> CofferStore::bankActivationURL(std::string bank, st
 QFuture<bool> CofferStore::setBankApplicationID(std::string text) {
   const std::string identifier = text::lowerCased(text::trimmed(text));
   if (!isApplicationID(identifier)) {
-    setWriteFailure(localizedInAppLanguage(
+    writesArea_.setWriteFailure(localizedInAppLanguage(
         "That is not an application ID. It looks like 3f2a9c1e-7b4d-4e8a-9c21-0d5e6f7a8b9c."));
     return ready(false);
   }

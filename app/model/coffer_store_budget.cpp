@@ -50,8 +50,8 @@ QFuture<void> CofferStore::removeCategoryTarget(Uuid categoryID) {
 }
 
 std::optional<CategoryTarget> CofferStore::categoryTarget(const Uuid& categoryID) const {
-  const auto found = categoryTargets_.find(categoryID);
-  if (found == categoryTargets_.end()) return std::nullopt;
+  const auto found = categoryTargets().find(categoryID);
+  if (found == categoryTargets().end()) return std::nullopt;
   return found->second;
 }
 

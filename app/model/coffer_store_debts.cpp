@@ -3,23 +3,22 @@
 
 namespace coffer {
 
+using store_internal::readOrFailure;
 using store_internal::ready;
 using store_internal::readyVoid;
 using store_internal::reported;
 using store_internal::reportedDone;
-using store_internal::reportedOrEmpty;
 
 std::vector<AccountBalance> CofferStore::debts() const {
   std::vector<AccountBalance> owed;
-  for (const AccountBalance& balance : balances_)
-    if (balance.account.type.isLiability(accountTypeCatalog_)) owed.push_back(balance);
+  for (const AccountBalance& balance : balances())
+    if (balance.account.type.isLiability(accountTypeCatalog())) owed.push_back(balance);
   return owed;
 }
 
-QFuture<std::vector<DebtTerms>> CofferStore::debtTerms() {
-  if (!environment_) return ready(std::vector<DebtTerms>());
-  return reportedOrEmpty(*this,
-                         [debts = environment_->debts]() mutable { return debts.allTerms(); });
+QFuture<ReadResult<std::vector<DebtTerms>>> CofferStore::debtTerms() {
+  if (!environment_) return ready(ReadResult<std::vector<DebtTerms>>(std::vector<DebtTerms>()));
+  return readOrFailure(*this, [debts = environment_->debts]() mutable { return debts.allTerms(); });
 }
 
 QFuture<bool> CofferStore::saveDebtTerms(DebtTerms terms) {

@@ -6,11 +6,14 @@
 #include <QtConcurrent/QtConcurrent>
 #include <exception>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "app/model/coffer_store.h"
+#include "app/support/error_type_name.h"
+#include "platform/system_log.h"
 
 namespace coffer::store_internal {
 
@@ -55,6 +58,12 @@ inline QFuture<void> readyVoid() { return QtFuture::makeReadyFuture(); }
 
 inline bool isCancelled(const ReadCancel& cancel) { return cancel && cancel->load(); }
 
+// Logs the type of a read's error, never its text.
+inline void logReadFailure(const std::exception_ptr& error) {
+  SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
+                   "read failed: " + errorTypeName(error));
+}
+
 // Runs `work` on the store's pool; on the store's thread a failure is
 // reported and gives none.
 template <class Work>
@@ -77,15 +86,16 @@ QFuture<bool> reportedDone(CofferStore& store, Work work) {
       });
 }
 
-// The same for work whose empty result is its value's empty state (an
-// empty list): a failure is reported and gives that.
+// Runs a read on the store's pool; on the store's thread a failure is
+// logged and given as the read's error, never as an empty value.
 template <class Work>
-auto reportedOrEmpty(CofferStore& store, Work work) {
+auto readOrFailure(CofferStore& store, Work work) {
   using Value = std::invoke_result_t<Work&>;
   return inBackground(store, std::move(work))
-      .then(&store, [&store](Attempt<Value> outcome) -> Value {
-        if (outcome.error) store.reportWriteFailure(outcome.error);
-        return outcome.value ? std::move(*outcome.value) : Value{};
+      .then(&store, [](Attempt<Value> outcome) -> ReadResult<Value> {
+        if (!outcome.error) return std::move(*outcome.value);
+        logReadFailure(outcome.error);
+        return outcome.error;
       });
 }
 

@@ -23,16 +23,6 @@ struct LedgerWakeRelay {
   CofferStore* target = nullptr;
 };
 
-std::string exceptionTypeName(const std::exception_ptr& error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return errorTypeName(e);
-  } catch (...) {
-  }
-  return "Error";
-}
-
 }  // namespace
 
 struct CofferStore::Observation {
@@ -72,9 +62,9 @@ QFuture<void> CofferStore::bootstrap() {
                 [this](Attempt<AppEnvironment> made) {
                   if (!made.value) {
                     SystemLog::write(SystemLog::Level::error, kLogCategory,
-                                     "bootstrap failed: " + exceptionTypeName(made.error));
-                    setDidFailToLoad(true);
-                    setIsLoading(false);
+                                     "bootstrap failed: " + errorTypeName(made.error));
+                    sessionArea_.setDidFailToLoad(true);
+                    sessionArea_.setIsLoading(false);
                     return readyVoid();
                   }
                   const AppEnvironment environment = *made.value;
@@ -104,7 +94,7 @@ QFuture<void> CofferStore::bootstrap() {
                       .unwrap()
                       .then(this, [this, environment] {
                         startObserving(environment);
-                        setIsLoading(false);
+                        sessionArea_.setIsLoading(false);
                       });
                 })
           .unwrap();
@@ -202,7 +192,7 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
       .then(this,
             [this, environment, sequence](Attempt<bool> fresh) {
               if (isSuperseded(environment, sequence)) return;
-              setIsFresh(fresh.value.value_or(false));
+              sessionArea_.setIsFresh(fresh.value.value_or(false));
             })
       .then(this, step([this](const AppEnvironment& e) { return loadReferenceData(e); }))
       .unwrap()
@@ -216,7 +206,7 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
       .unwrap()
       .then(this,
             [this, environment, sequence] {
-              if (!isSuperseded(environment, sequence)) advanceRevision();
+              if (!isSuperseded(environment, sequence)) sessionArea_.advanceRevision();
             })
       .then(this, step([this](const AppEnvironment& e) { return loadMostUsedCategories(e); }))
       .unwrap();
@@ -276,7 +266,7 @@ QFuture<void> CofferStore::rebuildEnvironment() {
               if (!made.value) std::rethrow_exception(made.error);
               const AppEnvironment environment = *made.value;
               setEnvironment(environment);
-              advanceGeneration();
+              sessionArea_.advanceGeneration();
               return reload().then(this, [this, environment] { startObserving(environment); });
             })
       .unwrap();

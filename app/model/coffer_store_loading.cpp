@@ -124,7 +124,7 @@ QFuture<void> CofferStore::loadMostUsedCategories(AppEnvironment environment) {
           logStoreFailure("most used categories read failed");
           return;
         }
-        setMostUsedCategoryIDs(std::move(*outcome.value));
+        categoriesArea_.setMostUsedCategoryIDs(std::move(*outcome.value));
       });
 }
 
@@ -133,20 +133,20 @@ QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment) {
       .then(this,
             [this, environment](store_internal::Attempt<ReferenceReads> outcome) {
               ReferenceReads r = std::move(*outcome.value);
-              if (r.aliases) setPayeeAliases(std::move(*r.aliases));
-              if (r.declined) setDeclinedSuggestions(std::move(*r.declined));
-              if (r.tags) setTags(std::move(*r.tags));
-              if (r.rules) setRules(std::move(*r.rules));
-              if (r.schedules) setSchedules(std::move(*r.schedules));
-              if (r.rates) setRates(std::move(*r.rates));
-              if (r.targets) setCategoryTargets(std::move(*r.targets));
-              if (r.accountTypes) setAccountTypes(std::move(*r.accountTypes));
-              if (r.catalog) setAccountTypeCatalog(std::move(*r.catalog));
+              if (r.aliases) categoriesArea_.setPayeeAliases(std::move(*r.aliases));
+              if (r.declined) categoriesArea_.setDeclinedSuggestions(std::move(*r.declined));
+              if (r.tags) categoriesArea_.setTags(std::move(*r.tags));
+              if (r.rules) commitmentsArea_.setRules(std::move(*r.rules));
+              if (r.schedules) commitmentsArea_.setSchedules(std::move(*r.schedules));
+              if (r.rates) currenciesArea_.setRates(std::move(*r.rates));
+              if (r.targets) budgetArea_.setCategoryTargets(std::move(*r.targets));
+              if (r.accountTypes) accountsArea_.setAccountTypes(std::move(*r.accountTypes));
+              if (r.catalog) accountsArea_.setAccountTypeCatalog(std::move(*r.catalog));
               if (r.failed) {
                 logStoreFailure("reference load failed");
                 return readyVoid();
               }
-              setCustomCurrencies(std::move(*r.customCurrencies));
+              currenciesArea_.setCustomCurrencies(std::move(*r.customCurrencies));
               std::set<Uuid> valuation;
               std::vector<Category> active;
               std::vector<Category> archived;
@@ -172,14 +172,14 @@ QFuture<void> CofferStore::loadReferenceData(AppEnvironment environment) {
               NameMap payeeNames;
               for (const Payee& payee : payees) payeeNames[payee.id] = payee.name;
               sortByName(payees);
-              setValuationCategoryIDs(std::move(valuation));
-              setCategories(std::move(active));
-              setArchivedCategories(std::move(archived));
-              setPayees(std::move(payees));
-              setCategoryNames(std::move(names));
-              setCategorySymbols(std::move(symbols));
-              setCategoryColorIndex(std::move(colors));
-              setPayeeNames(std::move(payeeNames));
+              categoriesArea_.setValuationCategoryIDs(std::move(valuation));
+              categoriesArea_.setCategories(std::move(active));
+              categoriesArea_.setArchivedCategories(std::move(archived));
+              categoriesArea_.setPayees(std::move(payees));
+              categoriesArea_.setCategoryNames(std::move(names));
+              categoriesArea_.setCategorySymbols(std::move(symbols));
+              categoriesArea_.setCategoryColorIndex(std::move(colors));
+              categoriesArea_.setPayeeNames(std::move(payeeNames));
               return loadRuleSuggestions(environment, this->payeeNames());
             })
       .unwrap();
@@ -200,28 +200,28 @@ QFuture<void> CofferStore::loadAccounts(AppEnvironment environment) {
             (isPerson ? persons : ordinary).push_back(balance);
             accounts.push_back(balance.account);
           }
-          setBalances(std::move(ordinary));
-          setPeople(std::move(persons));
-          setAccounts(std::move(accounts));
+          accountsArea_.setBalances(std::move(ordinary));
+          accountsArea_.setPeople(std::move(persons));
+          accountsArea_.setAccounts(std::move(accounts));
         }
         if (r.allAccounts) {
           std::vector<Account> archived;
           for (const auto& account : *r.allAccounts) {
             if (account.isArchived) archived.push_back(account);
           }
-          setArchivedAccounts(std::move(archived));
+          accountsArea_.setArchivedAccounts(std::move(archived));
         }
         if (r.rollup) {
-          setNetWorth(r.rollup->total);
-          setUnconvertibleCurrencies(r.rollup->unconvertible);
+          accountsArea_.setNetWorth(r.rollup->total);
+          accountsArea_.setUnconvertibleCurrencies(r.rollup->unconvertible);
         }
         if (r.trend) {
-          setNetWorthTrend(r.trend->value);
-          setUnconvertibleInTrend(r.trend->unconvertible);
+          accountsArea_.setNetWorthTrend(r.trend->value);
+          accountsArea_.setUnconvertibleInTrend(r.trend->unconvertible);
         }
         if (r.today) {
-          setTodaySummary(r.today->value);
-          setUnconvertibleToday(r.today->unconvertible);
+          budgetArea_.setTodaySummary(r.today->value);
+          budgetArea_.setUnconvertibleToday(r.today->unconvertible);
         }
         if (r.failed) logStoreFailure("account load failed");
       });
@@ -246,20 +246,20 @@ QFuture<void> CofferStore::loadRows(AppEnvironment environment) {
           logStoreFailure("transaction load failed");
           return;
         }
-        setTagsByTransaction(std::move(outcome.value->tags));
+        ledgerArea_.setTagsByTransaction(std::move(outcome.value->tags));
         std::vector<TransactionRowItem> rows;
         rows.reserve(outcome.value->transactions.size());
         static const std::vector<Tag> kNoTags;
         const ShortDateLabeler labels(interfaceLocale(), today_.year);
         for (const auto& transaction : outcome.value->transactions) {
-          auto found = tagsByTransaction_.find(transaction.id);
+          auto found = tagsByTransaction().find(transaction.id);
           rows.push_back(rowItem(
-              transaction, found == tagsByTransaction_.end() ? kNoTags : found->second, labels));
+              transaction, found == tagsByTransaction().end() ? kNoTags : found->second, labels));
         }
-        setAllRows(std::move(rows));
-        const std::size_t recentCount = std::min<std::size_t>(allRows_.size(), 8);
-        setRecent(
-            std::vector<TransactionRowItem>(allRows_.begin(), allRows_.begin() + recentCount));
+        ledgerArea_.setAllRows(std::move(rows));
+        const std::size_t recentCount = std::min<std::size_t>(allRows().size(), 8);
+        ledgerArea_.setRecent(
+            std::vector<TransactionRowItem>(allRows().begin(), allRows().begin() + recentCount));
       });
 }
 
@@ -267,7 +267,7 @@ QFuture<std::optional<std::vector<TransactionRowItem>>> CofferStore::filteredRow
     TransactionFilter filter, ReadCancel cancel) {
   using Result = std::optional<std::vector<TransactionRowItem>>;
   if (!environment_) return ready<Result>(std::nullopt);
-  filter.recurrentPayeeIDs = recurrentPayees_;
+  filter.recurrentPayeeIDs = recurrentPayees();
   struct Read {
     std::vector<LedgerTransaction> transactions;
     TagMap tags;
@@ -359,7 +359,7 @@ QFuture<void> CofferStore::loadAlerts(AppEnvironment environment) {
           logStoreFailure("alert detection failed");
           return;
         }
-        setAlerts(std::move(*outcome.value));
+        budgetArea_.setAlerts(std::move(*outcome.value));
       });
 }
 

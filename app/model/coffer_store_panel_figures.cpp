@@ -1,3 +1,5 @@
+#include <QUnhandledException>
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -27,17 +29,32 @@ QFuture<OverviewPanelFigures> CofferStore::panelFigures(std::vector<PanelPiece> 
   return QtFuture::whenAll(reads.begin(), reads.end())
       .then(this,
             [this, loader, parts, pieces = std::move(pieces),
-             cancel = std::move(cancel)](const QList<QFuture<void>>&) {
+             cancel = std::move(cancel)](const QList<QFuture<void>>& done) {
+              // A part that threw stays missing; the first error is kept.
+              for (QFuture<void> part : done) {
+                std::exception_ptr failure;
+                try {
+                  part.waitForFinished();
+                } catch (const QUnhandledException& thrown) {
+                  // The pool's wrapping of what the part threw.
+                  failure = thrown.exception();
+                } catch (...) {
+                  failure = std::current_exception();
+                }
+                if (!parts->failure) parts->failure = failure;
+              }
               parts->isLoaded = true;
               return QtConcurrent::run(
                          &pool_,
-                         [reader = loader.reader(categories_, *parts), pieces, cancel] {
+                         [reader = loader.reader(categories(), *parts), pieces, cancel] {
                            return reader.readings(pieces,
                                                   [&cancel] { return isCancelled(cancel); });
                          })
-                  .then(this, [parts](std::unordered_map<Uuid, IndicatorReading> readings) {
+                  .then(this, [parts](IndicatorReadings read) {
                     OverviewPanelFigures figures = std::move(*parts);
-                    figures.indicators = std::move(readings);
+                    figures.indicators = std::move(read.readings);
+                    if (!figures.failure) figures.failure = read.failure;
+                    if (figures.failure) store_internal::logReadFailure(figures.failure);
                     return figures;
                   });
             })

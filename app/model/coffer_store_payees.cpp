@@ -11,12 +11,12 @@ using store_internal::reportedOrNone;
 
 PayeeMatcher CofferStore::payeeMatcher() const {
   // Receipt keys: leading bank words and trailing numbers stay.
-  return PayeeMatcher(payees_, payeeAliases_, declinedSuggestions_, PayeeTextSource::receipt);
+  return PayeeMatcher(payees(), payeeAliases(), declinedSuggestions(), PayeeTextSource::receipt);
 }
 
 std::vector<PayeeAlias> CofferStore::aliasesOfPayee(const Uuid& payeeID) const {
   std::vector<PayeeAlias> found;
-  for (const PayeeAlias& alias : payeeAliases_) {
+  for (const PayeeAlias& alias : payeeAliases()) {
     if (alias.payeeID == payeeID) found.push_back(alias);
   }
   return found;

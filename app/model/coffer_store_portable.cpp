@@ -62,7 +62,7 @@ QFuture<std::optional<fs::path>> CofferStore::exportPortableCopy(std::string pas
   if (!environment_) return ready(Result());
   // The copy would hold the ledger the restore is closing.
   if (restoring_) {
-    setWriteFailure(localizedInAppLanguage(store_internal::kRestoreUnderWay));
+    writesArea_.setWriteFailure(localizedInAppLanguage(store_internal::kRestoreUnderWay));
     return ready(Result());
   }
   const std::optional<fs::path> temporary = places_ ? places_->temporaryFolder : std::nullopt;
@@ -117,7 +117,7 @@ QFuture<std::optional<CofferStore::StagedCopy>> CofferStore::inspectPortableCopy
         try {
           std::rethrow_exception(checked.error);
         } catch (const PickedCopyFailed&) {
-          setWriteFailure(localizedInAppLanguage(kPickedFileUnopenable));
+          writesArea_.setWriteFailure(localizedInAppLanguage(kPickedFileUnopenable));
           return std::nullopt;
         } catch (...) {
         }
@@ -131,7 +131,7 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
   const std::optional<fs::path> temporary = places_ ? places_->temporaryFolder : std::nullopt;
   // Never a file the store did not stage: it is removed at the end.
   if (!isStagedCopyPath(temporary, staged)) {
-    setWriteFailure(localizedInAppLanguage(kPickedFileUnopenable));
+    writesArea_.setWriteFailure(localizedInAppLanguage(kPickedFileUnopenable));
     return ready(false);
   }
   if (!environment_->isOnDisk && defaults_ != nullptr) {
@@ -144,7 +144,7 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
   }
   auto removeStaged = [staged] { private_files::removeQuietly(staged); };
   if (!places_ || places_->secrets == nullptr) {
-    setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
+    writesArea_.setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
     removeStaged();
     return ready(false);
   }
@@ -164,7 +164,7 @@ QFuture<bool> CofferStore::restorePortableCopy(fs::path staged, std::string pass
              recover](Attempt<store_internal::RestoreTarget> target) -> QFuture<bool> {
               if (store_internal::isSpaceFolderMissing(target.error)) {
                 // Nothing was closed, so nothing is rebuilt.
-                setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
+                writesArea_.setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
                 return ready(finish(false));
               }
               if (!target.value) return recover(target.error);

@@ -59,7 +59,7 @@ QFuture<bool> CofferStore::saveTag(Tag tag) {
 std::optional<Tag> CofferStore::tagJoinedBy(std::string_view name, const Uuid& tagID) const {
   const std::string key = Tag::nameKey(name);
   if (key.empty()) return std::nullopt;
-  for (const Tag& tag : tags_) {
+  for (const Tag& tag : tags()) {
     if (tag.id != tagID && Tag::nameKey(tag.name) == key) return tag;
   }
   return std::nullopt;

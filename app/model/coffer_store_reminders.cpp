@@ -68,7 +68,7 @@ QFuture<void> CofferStore::rescheduleReminders(const ReminderSetting& setting, b
   }
   return inBackground(*this,
                       [environment = environment_, choices = ReminderChoices::of(setting),
-                       today = clock_->today(), schedules = schedules_, amountsHidden]() mutable {
+                       today = clock_->today(), schedules = schedules(), amountsHidden]() mutable {
                         return planReminderRun(environment, choices, amountsHidden, today,
                                                schedules);
                       })

@@ -96,11 +96,11 @@ bool CofferStore::refusesRestore() {
   // Before the first load is done the bootstrap still holds the ledger.
   if (!environment_ || isLoading()) return true;
   if (restoring_) {
-    setWriteFailure(localizedInAppLanguage(store_internal::kRestoreUnderWay));
+    writesArea_.setWriteFailure(localizedInAppLanguage(store_internal::kRestoreUnderWay));
     return true;
   }
   if (defaults_ != nullptr && defaults_->flag("iCloudSync")) {
-    setWriteFailure(localizedInAppLanguage(
+    writesArea_.setWriteFailure(localizedInAppLanguage(
         "Turn off sync in Settings before restoring a copy. When you turn it on again, you "
         "choose whose data stays."));
     return true;
@@ -112,10 +112,10 @@ void CofferStore::reportRestoreFailure(const std::exception_ptr& error) {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const DatabaseRestorer::Failure& failure) {
-    setWriteFailure(restoreFailureMessage(failure));
+    writesArea_.setWriteFailure(restoreFailureMessage(failure));
     return;
   } catch (const PortableBackup::Failure& failure) {
-    setWriteFailure(portableCopyFailureMessage(failure));
+    writesArea_.setWriteFailure(portableCopyFailureMessage(failure));
     return;
   } catch (...) {
   }
@@ -160,12 +160,12 @@ QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std
   using Result = std::optional<DatabaseRestorer::Summary>;
   if (refusesRestore()) return ready(Result());
   if (!environment_->isOnDisk) {
-    setWriteFailure(
+    writesArea_.setWriteFailure(
         localizedInAppLanguage("This is a temporary session, so there is nothing to restore."));
     return ready(Result());
   }
   if (!places_ || places_->secrets == nullptr) {
-    setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
+    writesArea_.setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
     return ready(Result());
   }
   restoring_ = true;
@@ -193,7 +193,7 @@ QFuture<std::optional<DatabaseRestorer::Summary>> CofferStore::restoreBackup(std
           this,
           [this, path, finish, recover](Attempt<Checked> checked) -> QFuture<Result> {
             if (store_internal::isSpaceFolderMissing(checked.error)) {
-              setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
+              writesArea_.setWriteFailure(localizedInAppLanguage(store_internal::kDataNotFound));
               return ready(finish(Result()));
             }
             if (!checked.value) return recover(checked.error);

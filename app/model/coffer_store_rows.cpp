@@ -91,7 +91,7 @@ TransactionRowItem CofferStore::rowItem(const LedgerTransaction& t, const std::v
 
   const std::string_view memo = t.memo ? trimmedBlanks(*t.memo) : std::string_view();
   std::optional<std::string> valuationAccount;
-  if (rowCategory && valuationCategoryIDs_.contains(*rowCategory) && row.accountIDs.size() == 1) {
+  if (rowCategory && valuationCategoryIDs().contains(*rowCategory) && row.accountIDs.size() == 1) {
     valuationAccount = accountName(*row.accountIDs.begin());
   }
   if (auto name = payeeName(t.payeeID)) {
@@ -110,7 +110,7 @@ TransactionRowItem CofferStore::rowItem(const LedgerTransaction& t, const std::v
     row.symbolName = kSplitSymbol;
   } else if (!rowCategory) {
     row.symbolName = kTransferSymbol;
-  } else if (auto found = categorySymbols_.find(*rowCategory); found != categorySymbols_.end()) {
+  } else if (auto found = categorySymbols().find(*rowCategory); found != categorySymbols().end()) {
     row.symbolName = found->second;
   } else {
     row.symbolName = kTransferSymbol;

@@ -38,7 +38,7 @@ QFuture<void> CofferStore::deleteRule(Uuid ruleID) {
 QFuture<RuleBackfill::Outcome> CofferStore::applyRulesToExistingTransactions() {
   if (!environment_) return ready(RuleBackfill::Outcome{});
   return inBackground(*this,
-                      [environment = *environment_, rules = rules_, names = payeeNames_]() {
+                      [environment = *environment_, rules = rules(), names = payeeNames()]() {
                         return RuleBackfill::run(rules, *environment.transactions,
                                                  *environment.receiptLines, *environment.tags,
                                                  names);
@@ -68,8 +68,8 @@ QFuture<void> CofferStore::loadRuleSuggestions(AppEnvironment environment, NameM
           logStoreFailure("rule suggestion load failed");
           return;
         }
-        setRuleSuggestions(SuggestionEngine::suggestions(
-            outcome.value->corrections, outcome.value->declined, rules_, payeeNames, 2));
+        commitmentsArea_.setRuleSuggestions(SuggestionEngine::suggestions(
+            outcome.value->corrections, outcome.value->declined, rules(), payeeNames, 2));
       });
 }
 
@@ -84,7 +84,7 @@ std::optional<Rule> CofferStore::ruleForSuggestion(const RuleSuggestion& suggest
 QFuture<void> CofferStore::acceptRuleSuggestion(RuleSuggestion suggestion) {
   const auto rule = ruleForSuggestion(suggestion);
   if (!rule) {
-    setWriteFailure(localizedInAppLanguage("That payee or category no longer exists."));
+    writesArea_.setWriteFailure(localizedInAppLanguage("That payee or category no longer exists."));
     return readyVoid();
   }
   if (!environment_) return readyVoid();

@@ -7,11 +7,11 @@
 
 namespace coffer {
 
+using store_internal::readOrFailure;
 using store_internal::ready;
 using store_internal::readyVoid;
 using store_internal::reported;
 using store_internal::reportedDone;
-using store_internal::reportedOrEmpty;
 
 namespace {
 
@@ -31,16 +31,16 @@ Money summedMinorUnits(__int128 sum, const CurrencyCode& currency) {
 
 std::vector<Account> CofferStore::personAccounts() const {
   std::vector<Account> persons;
-  for (const Account& account : accounts_)
+  for (const Account& account : accounts())
     if (isPersonAccount(account)) persons.push_back(account);
   return persons;
 }
 
 std::vector<CofferStore::SharedPerson> CofferStore::sharedPeople() const {
-  const CurrencyCode& base = netWorth_.currency;
+  const CurrencyCode& base = netWorth().currency;
   std::vector<std::string> keys;
   std::map<std::string, std::vector<AccountBalance>> byKey;
-  for (const AccountBalance& balance : people_) {
+  for (const AccountBalance& balance : people()) {
     std::string key = PersonName::normalized(balance.account.name);
     auto [found, isNew] = byKey.try_emplace(key);
     if (isNew) keys.push_back(key);
@@ -68,7 +68,7 @@ std::optional<CofferStore::SharedPerson> CofferStore::sharedPerson(const Uuid& a
 
 std::vector<CofferStore::SharedTotals> CofferStore::sharedTotals() const {
   std::vector<SharedTotals> totals;
-  for (const auto& [currency, balances] : groupBalancesByCurrency(people_)) {
+  for (const auto& [currency, balances] : groupBalancesByCurrency(people())) {
     __int128 owedToYou = 0;
     __int128 youOwe = 0;
     for (const AccountBalance& balance : balances) {
@@ -79,7 +79,7 @@ std::vector<CofferStore::SharedTotals> CofferStore::sharedTotals() const {
     totals.push_back(
         {currency, summedMinorUnits(owedToYou, currency), summedMinorUnits(youOwe, currency)});
   }
-  const CurrencyCode& base = netWorth_.currency;
+  const CurrencyCode& base = netWorth().currency;
   std::stable_sort(totals.begin(), totals.end(),
                    [&base](const SharedTotals& a, const SharedTotals& b) {
                      return sharedCurrencyBefore(a.currency, b.currency, base);
@@ -112,16 +112,17 @@ std::optional<Money> CofferStore::totalInCurrency(const CurrencyCode& currency,
 std::vector<Account> CofferStore::archivedPeople() const {
   std::vector<Account> persons;
   std::set<std::string> seen;
-  for (const Account& account : archivedAccounts_)
+  for (const Account& account : archivedAccounts())
     if (isPersonAccount(account) && seen.insert(PersonName::normalized(account.name)).second)
       persons.push_back(account);
   return persons;
 }
 
-QFuture<std::vector<SharingGroup>> CofferStore::sharingGroups() {
-  if (!environment_) return ready(std::vector<SharingGroup>());
-  return reportedOrEmpty(*this,
-                         [sharing = environment_->sharing]() mutable { return sharing.groups(); });
+QFuture<ReadResult<std::vector<SharingGroup>>> CofferStore::sharingGroups() {
+  if (!environment_)
+    return ready(ReadResult<std::vector<SharingGroup>>(std::vector<SharingGroup>()));
+  return readOrFailure(*this,
+                       [sharing = environment_->sharing]() mutable { return sharing.groups(); });
 }
 
 QFuture<bool> CofferStore::saveSharingGroup(SharingGroup group) {

@@ -29,7 +29,7 @@ bool isActiveSpending(const ScheduledTransaction& schedule) {
 
 QFuture<void> CofferStore::refreshSubscriptions(AppEnvironment environment) {
   return inBackground(*this,
-                      [environment, day = today_, schedules = schedules_] {
+                      [environment, day = today_, schedules = schedules()] {
                         return DetectedSubscriptions::load(*environment.schedules,
                                                            *environment.reports, day,
                                                            environment.baseCurrency, schedules);
@@ -39,16 +39,16 @@ QFuture<void> CofferStore::refreshSubscriptions(AppEnvironment environment) {
           logStoreFailure("subscription detection failed");
           return;
         }
-        std::set<Uuid> recurrent = payeesOfSchedules(schedules_);
+        std::set<Uuid> recurrent = payeesOfSchedules(schedules());
         for (const auto& candidate : *outcome.value) recurrent.insert(candidate.payeeID);
-        setSubscriptions(std::move(*outcome.value));
-        setRecurrentPayees(std::move(recurrent));
+        commitmentsArea_.setSubscriptions(std::move(*outcome.value));
+        commitmentsArea_.setRecurrentPayees(std::move(recurrent));
       });
 }
 
 std::vector<SubscriptionCandidate> CofferStore::liveSubscriptions() const {
   std::vector<SubscriptionCandidate> live;
-  for (const auto& candidate : subscriptions_) {
+  for (const auto& candidate : subscriptions()) {
     if (!candidate.isDormant) live.push_back(candidate);
   }
   return live;
@@ -56,17 +56,17 @@ std::vector<SubscriptionCandidate> CofferStore::liveSubscriptions() const {
 
 std::vector<SubscriptionCandidate> CofferStore::dormantSubscriptions() const {
   std::vector<SubscriptionCandidate> dormant;
-  for (const auto& candidate : subscriptions_) {
+  for (const auto& candidate : subscriptions()) {
     if (candidate.isDormant) dormant.push_back(candidate);
   }
   return dormant;
 }
 
 std::int64_t CofferStore::subscriptionCount() const {
-  const std::set<Uuid> scheduled = payeesOfSchedules(schedules_);
+  const std::set<Uuid> scheduled = payeesOfSchedules(schedules());
   std::int64_t count = 0;
-  for (const auto& schedule : schedules_) count += isActiveSpending(schedule) ? 1 : 0;
-  for (const auto& candidate : subscriptions_) {
+  for (const auto& schedule : schedules()) count += isActiveSpending(schedule) ? 1 : 0;
+  for (const auto& candidate : subscriptions()) {
     if (!candidate.isDormant && !scheduled.contains(candidate.payeeID)) ++count;
   }
   return count;
@@ -75,7 +75,7 @@ std::int64_t CofferStore::subscriptionCount() const {
 std::optional<Money> CofferStore::subscriptionMonthlyCost() const {
   const CurrencyCode currency = environment_ ? environment_->baseCurrency : CurrencyCode::eur();
   try {
-    return CommitmentCost::monthly(schedules_, liveSubscriptions(), currency);
+    return CommitmentCost::monthly(schedules(), liveSubscriptions(), currency);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -83,7 +83,7 @@ std::optional<Money> CofferStore::subscriptionMonthlyCost() const {
 
 QFuture<void> CofferStore::commitSubscription(SubscriptionCandidate candidate, std::string name) {
   if (!candidate.categoryID) {
-    setWriteFailure(localizedInAppLanguage(
+    writesArea_.setWriteFailure(localizedInAppLanguage(
         "That charge has no category yet. Give it one in Transactions, then come back."));
     return readyVoid();
   }

@@ -5,23 +5,23 @@
 
 namespace coffer {
 
+using store_internal::readOrFailure;
 using store_internal::ready;
 using store_internal::readyVoid;
 using store_internal::reported;
 using store_internal::reportedDone;
-using store_internal::reportedOrEmpty;
 using store_internal::reportedOrNone;
 
-QFuture<std::vector<TaxProfile>> CofferStore::storedTaxProfiles() {
-  if (!environment_) return ready(std::vector<TaxProfile>());
-  return reportedOrEmpty(
+QFuture<ReadResult<std::vector<TaxProfile>>> CofferStore::storedTaxProfiles() {
+  if (!environment_) return ready(ReadResult<std::vector<TaxProfile>>(std::vector<TaxProfile>()));
+  return readOrFailure(
       *this, [taxes = environment_->taxes]() mutable { return taxes.storedTaxProfiles(); });
 }
 
-QFuture<std::vector<TaxProfile>> CofferStore::taxProfiles() {
-  if (!environment_) return ready(std::vector<TaxProfile>());
-  return reportedOrEmpty(*this,
-                         [taxes = environment_->taxes]() mutable { return taxes.taxProfiles(); });
+QFuture<ReadResult<std::vector<TaxProfile>>> CofferStore::taxProfiles() {
+  if (!environment_) return ready(ReadResult<std::vector<TaxProfile>>(std::vector<TaxProfile>()));
+  return readOrFailure(*this,
+                       [taxes = environment_->taxes]() mutable { return taxes.taxProfiles(); });
 }
 
 QFuture<bool> CofferStore::saveTaxProfile(TaxProfile profile) {
@@ -37,12 +37,12 @@ QFuture<void> CofferStore::deleteTaxProfile(Uuid categoryID) {
   });
 }
 
-QFuture<std::optional<TaxRules>> CofferStore::taxRules() {
-  if (!environment_) return ready(std::optional<TaxRules>());
-  return reportedOrEmpty(
-      *this, [database = environment_->database, currency = environment_->baseCurrency] {
-        return SqlLedgerSettings(database).taxSetup(currency);
-      });
+QFuture<ReadResult<std::optional<TaxRules>>> CofferStore::taxRules() {
+  if (!environment_) return ready(ReadResult<std::optional<TaxRules>>(std::optional<TaxRules>()));
+  return readOrFailure(*this,
+                       [database = environment_->database, currency = environment_->baseCurrency] {
+                         return SqlLedgerSettings(database).taxSetup(currency);
+                       });
 }
 
 QFuture<bool> CofferStore::saveTaxRules(TaxRules rules) {
@@ -69,21 +69,23 @@ QFuture<std::optional<TaxSummary>> CofferStore::taxSummary(std::int64_t year) {
       });
 }
 
-QFuture<std::optional<TaxOutlook>> CofferStore::taxOutlook() {
-  if (!environment_) return ready(std::optional<TaxOutlook>());
-  return reportedOrEmpty(
-      *this, [loader = environment_->taxSummaries, currency = environment_->baseCurrency,
-              day = today_] { return loader.outlook(day, currency); });
+QFuture<ReadResult<std::optional<TaxOutlook>>> CofferStore::taxOutlook() {
+  if (!environment_)
+    return ready(ReadResult<std::optional<TaxOutlook>>(std::optional<TaxOutlook>()));
+  return readOrFailure(*this,
+                       [loader = environment_->taxSummaries, currency = environment_->baseCurrency,
+                        day = today_] { return loader.outlook(day, currency); });
 }
 
-QFuture<std::vector<TaxReviewIssue>> CofferStore::taxReview(std::int64_t year,
-                                                            std::int64_t firstMonth,
-                                                            std::int64_t lastMonth) {
-  if (!environment_) return ready(std::vector<TaxReviewIssue>());
-  return reportedOrEmpty(
-      *this,
-      [loader = environment_->taxSummaries, currency = environment_->baseCurrency, year, firstMonth,
-       lastMonth] { return loader.periodReview(year, firstMonth, lastMonth, currency).second; });
+QFuture<ReadResult<std::vector<TaxReviewIssue>>> CofferStore::taxReview(std::int64_t year,
+                                                                        std::int64_t firstMonth,
+                                                                        std::int64_t lastMonth) {
+  if (!environment_)
+    return ready(ReadResult<std::vector<TaxReviewIssue>>(std::vector<TaxReviewIssue>()));
+  return readOrFailure(*this, [loader = environment_->taxSummaries,
+                               currency = environment_->baseCurrency, year, firstMonth, lastMonth] {
+    return loader.periodReview(year, firstMonth, lastMonth, currency).second;
+  });
 }
 
 }  // namespace coffer

@@ -1,9 +1,8 @@
-#include <set>
-
 #include "app/model/coffer_store_internal.h"
 #include "app/model/failure_messages.h"
 #include "core/support/unicode_text.h"
 #include "platform/system_log.h"
+#include "services/receipts/receipt_saving.h"
 
 namespace coffer {
 
@@ -14,104 +13,12 @@ using store_internal::readyVoid;
 
 namespace {
 
-// A side step's failure: one line on the store's log with the error's type.
-void logSideStepFailure(const char* message) {
-  std::string type = "Error";
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    type = errorTypeName(e);
-  } catch (...) {
-  }
-  SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
-                   std::string(message) + ": " + type);
-}
-
-void declineEach(SuggestionRepository& suggestions, const std::vector<SuggestionKey>& keys) {
-  for (const auto& key : keys) {
-    try {
-      suggestions.decline(key);
-    } catch (...) {
-      logSideStepFailure("declined suggestion not recorded");
-    }
-  }
-}
-
-// The lines of each shop, shops in the order their first line comes.
-std::vector<std::pair<Uuid, std::vector<ReceiptLineItem>>> linesByShop(
-    const std::vector<ReceiptLineItem>& lines, const std::map<Uuid, Uuid>& paperShops,
-    const std::optional<Uuid>& payeeID) {
-  std::vector<std::pair<Uuid, std::vector<ReceiptLineItem>>> groups;
-  for (const auto& line : lines) {
-    const auto shop = shopOfLine(line, paperShops, payeeID);
-    if (!shop) continue;
-    auto found = std::find_if(groups.begin(), groups.end(),
-                              [&](const auto& group) { return group.first == *shop; });
-    if (found == groups.end()) {
-      groups.push_back({*shop, {}});
-      found = std::prev(groups.end());
-    }
-    found->second.push_back(line);
-  }
-  return groups;
-}
-
-struct SaveRequest {
-  LedgerTransaction transaction;
-  std::vector<ReceiptLineItem> lines;
-  std::vector<Product> newProducts;
-  std::vector<SuggestionKey> declines;
-  std::vector<Receipt> papers;
-  std::optional<Uuid> receiptPayeeID;
-  std::map<Uuid, Uuid> paperShops;
-};
-
-// The save with lines, run off the user-interface thread: products, the
-// transaction, then what the receipt teaches. Throws only when the
-// transaction was not stored, after taking back the products it created.
-void saveWithReceipt(AppEnvironment& env, const SaveRequest& request) {
-  std::set<Uuid> existing;
-  for (const auto& product : env.products->products()) existing.insert(product.id);
-  std::vector<Uuid> created;
-  try {
-    for (const auto& product : request.newProducts) {
-      env.products->saveProduct(product);
-      if (!existing.contains(product.id)) created.push_back(product.id);
-    }
-    if (request.papers.empty()) {
-      env.transactions->save(request.transaction, request.lines);
-    } else {
-      env.transactions->save(request.transaction, request.lines,
-                             CofferStore::fillPaperAccounts(request.papers, request.transaction));
-    }
-  } catch (...) {
-    const std::exception_ptr failure = std::current_exception();
-    for (const auto& id : created) {
-      try {
-        env.products->deleteProductRow(id);
-      } catch (...) {
-        SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
-                         "an unused product could not be taken back out");
-      }
-    }
-    std::rethrow_exception(failure);
-  }
-  for (const auto& alias :
-       productAliasesForLines(request.receiptPayeeID, request.lines, request.paperShops)) {
-    try {
-      env.products->saveAlias(alias);
-    } catch (...) {
-      logSideStepFailure("alias not recorded");
-    }
-  }
-  declineEach(*env.suggestions, request.declines);
-  for (const auto& [shop, lines] :
-       linesByShop(request.lines, request.paperShops, request.receiptPayeeID)) {
-    try {
-      env.receiptKinds->rememberKinds(shop, lines);
-    } catch (...) {
-      logSideStepFailure("receipt kinds not recorded");
-    }
+// Each lesson a receipt taught that was not recorded: one line on the
+// store's log with the error's type.
+void logUnlearned(const std::vector<ReceiptSaving::Unlearned>& unlearned) {
+  for (const auto& step : unlearned) {
+    SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
+                     step.step + ": " + errorTypeName(step.error));
   }
 }
 
@@ -130,10 +37,13 @@ QFuture<bool> CofferStore::saveTransaction(LedgerTransaction transaction,
   if (!lines) {
     work = [transaction](AppEnvironment& env) { env.transactions->save(transaction); };
   } else {
-    SaveRequest request{std::move(transaction), std::move(*lines), std::move(newProducts),
-                        std::move(declines),    std::move(papers), receiptPayeeID,
-                        std::move(paperShops)};
-    work = [request = std::move(request)](AppEnvironment& env) { saveWithReceipt(env, request); };
+    ReceiptSaving::Request request{
+        std::move(transaction), std::move(*lines), std::move(newProducts), std::move(declines),
+        std::move(papers),      receiptPayeeID,    std::move(paperShops)};
+    work = [request = std::move(request)](AppEnvironment& env) {
+      logUnlearned(ReceiptSaving::save(
+          env.database, {*env.products, *env.suggestions, *env.receiptKinds}, request));
+    };
   }
   return inBackground(*this, [environment = *environment_, work]() mutable { work(environment); })
       .then(this, [this](Attempt<std::monostate> outcome) {
@@ -144,22 +54,11 @@ QFuture<bool> CofferStore::saveTransaction(LedgerTransaction transaction,
 
 QFuture<void> CofferStore::recordDeclinedSuggestions(std::vector<SuggestionKey> keys) {
   if (keys.empty() || !environment_) return readyVoid();
-  return inBackground(*this, [suggestions = environment_->suggestions,
-                              keys = std::move(keys)] { declineEach(*suggestions, keys); })
+  return inBackground(*this,
+                      [suggestions = environment_->suggestions, keys = std::move(keys)] {
+                        logUnlearned(ReceiptSaving::decline(*suggestions, keys));
+                      })
       .then([](Attempt<std::monostate>) {});
-}
-
-std::vector<Receipt> CofferStore::fillPaperAccounts(std::vector<Receipt> papers,
-                                                    const LedgerTransaction& transaction) {
-  std::set<Uuid> accounts;
-  for (const auto& entry : transaction.entries) {
-    if (!entry.categoryID) accounts.insert(entry.accountID);
-  }
-  if (accounts.size() != 1) return papers;
-  for (auto& paper : papers) {
-    if (!paper.accountID) paper.accountID = *accounts.begin();
-  }
-  return papers;
 }
 
 QFuture<void> CofferStore::duplicateTransaction(Uuid transactionID) {
@@ -219,8 +118,8 @@ QFuture<void> CofferStore::setTags(std::vector<std::string> names, Uuid transact
 
 std::string CofferStore::tagNames(const Uuid& transactionID) const {
   std::string joined;
-  auto found = tagsByTransaction_.find(transactionID);
-  if (found == tagsByTransaction_.end()) return joined;
+  auto found = tagsByTransaction().find(transactionID);
+  if (found == tagsByTransaction().end()) return joined;
   for (std::size_t i = 0; i < found->second.size(); ++i) {
     if (i > 0) joined += ", ";
     joined += found->second[i].name;
@@ -232,7 +131,7 @@ std::vector<TransactionRowItem> CofferStore::refundCandidates(
     const std::optional<Uuid>& categoryID, const std::optional<Uuid>& accountID, std::size_t limit,
     const std::optional<Uuid>& excluding) const {
   std::vector<TransactionRowItem> rows;
-  for (const auto& row : allRows_) {
+  for (const auto& row : allRows()) {
     if (rows.size() >= limit) break;
     if (row.isTransfer || row.amount.minorUnits >= 0 || row.id == excluding) continue;
     if (categoryID) {

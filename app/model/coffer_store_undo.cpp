@@ -18,10 +18,6 @@ std::string UndoOffer::title() const {
       {{"count", count}});
 }
 
-void CofferStore::setUndoOffer(std::optional<UndoOffer> offer) {
-  assign(StoreField::undoOffer, undoOffer_, std::move(offer));
-}
-
 bool CofferStore::hasUndoExpiry() const noexcept { return undoExpiry_ && undoExpiry_->isActive(); }
 
 void CofferStore::setUndoLifetimes(std::chrono::milliseconds deleted,
@@ -40,7 +36,7 @@ void CofferStore::offerUndo(UndoOffer::Kind kind) {
   UndoOffer offer{Uuid::random(), std::move(kind), nullptr};
   if (environment_) offer.environment = std::make_shared<const AppEnvironment>(*environment_);
   const Uuid offerID = offer.id;
-  setUndoOffer(std::move(offer));
+  writesArea_.setUndoOffer(std::move(offer));
   // An earlier timer is dropped with its offer: it would find another id.
   clearUndoExpiry();
   undoExpiry_ = std::make_unique<BootClockTimer>(merged ? mergedLifetime_ : deletedLifetime_);
@@ -49,25 +45,25 @@ void CofferStore::offerUndo(UndoOffer::Kind kind) {
 }
 
 void CofferStore::expireUndoOffer(const Uuid& offerID) {
-  if (!undoOffer_ || undoOffer_->id != offerID) return;
+  if (!undoOffer() || undoOffer()->id != offerID) return;
   // The timer is deleted later: this runs inside its signal.
   if (undoExpiry_) undoExpiry_.release()->deleteLater();
   dismissUndoOffer();
 }
 
 void CofferStore::dropUndoOffer(const Uuid& transactionID) {
-  if (!undoOffer_) return;
-  const auto* merged = std::get_if<UndoOffer::Merged>(&undoOffer_->kind);
+  if (!undoOffer()) return;
+  const auto* merged = std::get_if<UndoOffer::Merged>(&undoOffer()->kind);
   if (merged == nullptr || merged->survivor.id != transactionID) return;
   clearUndoExpiry();
-  setUndoOffer(std::nullopt);
+  writesArea_.setUndoOffer(std::nullopt);
 }
 
 QFuture<void> CofferStore::undo() {
-  if (!environment_ || !undoOffer_) return readyVoid();
-  const UndoOffer offer = *undoOffer_;
+  if (!environment_ || !undoOffer()) return readyVoid();
+  const UndoOffer offer = *undoOffer();
   clearUndoExpiry();
-  setUndoOffer(std::nullopt);
+  writesArea_.setUndoOffer(std::nullopt);
   const auto transactions =
       offer.environment ? offer.environment->transactions : environment_->transactions;
   return inBackground(*this,
@@ -97,10 +93,10 @@ QFuture<void> CofferStore::undo() {
 }
 
 QFuture<void> CofferStore::dismissUndoOffer() {
-  if (!environment_ || !undoOffer_) return readyVoid();
-  const UndoOffer offer = *undoOffer_;
+  if (!environment_ || !undoOffer()) return readyVoid();
+  const UndoOffer offer = *undoOffer();
   clearUndoExpiry();
-  setUndoOffer(std::nullopt);
+  writesArea_.setUndoOffer(std::nullopt);
   const auto* deleted = std::get_if<UndoOffer::Deleted>(&offer.kind);
   if (deleted == nullptr) return readyVoid();
   const auto transactions =

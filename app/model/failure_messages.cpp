@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <new>
 #include <string_view>
+#include <variant>
 
 #include "app/support/no_open_space.h"
 #include "core/accounts/bank_connection.h"
@@ -24,6 +25,7 @@
 #include "core/rules/rule.h"
 #include "core/sharing/sharing.h"
 #include "core/support/interface_texts.h"
+#include "core/support/overloaded.h"
 #include "db/access/coffer_db_error.h"
 #include "db/keys/bank_key.h"
 #include "db/keys/bank_panel_keychain.h"
@@ -168,28 +170,96 @@ std::string_view bankPanelKey(const BankPanelError& e) {
   return "Your Enable Banking sign-in has ended. Enter your email again to continue.";
 }
 
-std::string_view databaseKey(const CofferDBError& e) {
+// A database error's sentence in parts: what happened, whether a write
+// met by it was undone, and what to do next.
+struct DatabaseSentence {
+  std::string_view what;
+  bool undone = false;
+  std::string_view next = {};
+};
+
+constexpr std::string_view kNothingChanged = "Nothing was changed.";
+constexpr std::string_view kUnreadable =
+    "Tallyfern could not read part of your data. Close and reopen the app.";
+
+// Every case names its own sentence: a new case does not compile until it
+// has one.
+DatabaseSentence databaseSentence(const CofferDBError& e) {
   using C = CofferDBErrorCases;
-  if (e.is<C::CorruptRow>() || e.is<C::NotFound>()) {
-    return "Tallyfern could not read part of your data. Close and reopen the app.";
-  }
-  if (e.is<C::UnknownAccount>()) return "That account no longer exists.";
-  if (e.is<C::UnknownCategory>()) return "That category no longer exists.";
-  if (e.is<C::UnknownPayee>()) return "That payee no longer exists.";
-  if (e.is<C::UnknownProduct>()) return "That product no longer exists.";
-  if (e.is<C::UnknownTransaction>()) return "That transaction no longer exists.";
-  if (e.is<C::UnknownAttachment>()) return "That document is no longer here.";
-  if (e.is<C::CannotReassignToSelf>()) return "Pick a different category to move the history to.";
-  if (e.is<C::TransactionLocked>()) {
-    return "This transaction is reconciled, so it is locked. Mark it as Confirmed again to "
-           "change it.";
-  }
-  if (e.is<C::AccountHasHistory>()) {
-    return "This account already has transactions, so its currency, opening balance and "
-           "opening date stay as they are.";
-  }
-  if (e.is<C::EmptyPayeeAlias>()) return "Enter a name.";
-  return kFallback;
+  using S = DatabaseSentence;
+  return std::visit(
+      Overloaded{
+          [](const C::CorruptRow&) { return S{kUnreadable}; },
+          [](const C::NotFound&) { return S{kUnreadable}; },
+          [](const C::UnknownAccount&) { return S{"That account no longer exists."}; },
+          [](const C::UnknownCategory&) { return S{"That category no longer exists."}; },
+          [](const C::UnknownPayee&) { return S{"That payee no longer exists."}; },
+          [](const C::UnknownProduct&) { return S{"That product no longer exists."}; },
+          [](const C::UnknownTransaction&) { return S{"That transaction no longer exists."}; },
+          [](const C::UnknownAttachment&) { return S{"That document is no longer here."}; },
+          [](const C::CannotReassignToSelf&) {
+            return S{"Pick a different category to move the history to."};
+          },
+          [](const C::TransactionLocked&) {
+            return S{
+                "This transaction is reconciled, so it is locked. Mark it as Confirmed again to "
+                "change it."};
+          },
+          [](const C::AccountHasHistory&) {
+            return S{
+                "This account already has transactions, so its currency, opening balance and "
+                "opening date stay as they are."};
+          },
+          [](const C::UnsuitableReplacement&) {
+            return S{"The history can only move to another category of the same kind."};
+          },
+          [](const C::EmptyPayeeAlias&) { return S{"Enter a name."}; },
+          [](const C::Busy&) {
+            return S{"Another program or window is using this ledger.", true,
+                     "Try again in a moment."};
+          },
+          [](const C::DiskFull&) {
+            return S{"The disk is full.", true, "Free some space on it, then try again."};
+          },
+          [](const C::OutOfMemory&) {
+            return S{"There is not enough memory to do this.", true,
+                     "Close other programs, then try again."};
+          },
+          [](const C::WrongKey&) {
+            return S{"The key kept on this device does not open this ledger.", true,
+                     "Restore a backup made on this device."};
+          },
+          [](const C::Damaged&) {
+            return S{"The ledger\u2019s file is damaged.", true, "Restore a backup to go on."};
+          },
+          [](const C::ReadOnly&) {
+            return S{"The ledger\u2019s file cannot be written.", true,
+                     "Make sure its folder and its disk allow writing, then try again."};
+          },
+          [](const C::StorageFailure&) {
+            return S{"The ledger\u2019s file could not be read or written.", true,
+                     "Check the disk, then try again."};
+          },
+          [](const C::StatementFailed&) {
+            return S{"Tallyfern could not work with the data in this ledger.", true};
+          },
+          [](const C::Constraint&) {
+            return S{"This clashes with what is already saved.", true};
+          },
+          [](const C::Closed&) {
+            return S{"The ledger was closed before this was done.", true};
+          },
+      },
+      e.errorCase());
+}
+
+// The sentence of a write (`write`) or of a read.
+std::string databaseMessage(const CofferDBError& e, bool write) {
+  const DatabaseSentence parts = databaseSentence(e);
+  std::string sentence = sentenceOf(parts.what);
+  if (write && parts.undone) sentence += " " + sentenceOf(kNothingChanged);
+  if (!parts.next.empty()) sentence += " " + sentenceOf(parts.next);
+  return sentence;
 }
 
 }  // namespace
@@ -224,7 +294,12 @@ std::string investmentErrorMessage(const InvestmentError& e) {
         "This investment already has prices or trades in its currency, so the currency cannot "
         "change.");
   }
-  return sentenceOf(kFallback);
+  const auto* trades = e.get<C::CounterAccountOfTrades>();
+  return localizedInAppLanguage(
+      "{count, plural, one {A trade of another account pays from or into this account, so it "
+      "cannot be deleted. Change that trade first.} other {# trades of other accounts pay from or "
+      "into this account, so it cannot be deleted. Change those trades first.}}",
+      {{"count", trades->tradeCount}});
 }
 
 std::string debtErrorMessage(const DebtError& e) {
@@ -427,8 +502,7 @@ std::string failureMessage(const std::exception& error) {
     return sentenceOf(
         "This device could not use its bank key. Try again, or set up the application again.");
   }
-  if (const auto* e = dynamic_cast<const CofferDBError*>(&error))
-    return sentenceOf(databaseKey(*e));
+  if (const auto* e = dynamic_cast<const CofferDBError*>(&error)) return databaseMessage(*e, true);
   if (const auto* e = dynamic_cast<const DatabaseRestorer::Failure*>(&error)) {
     return restoreFailureMessage(*e);
   }
@@ -446,6 +520,21 @@ std::string failureMessage(const std::exception_ptr& error) {
   } catch (...) {
   }
   return sentenceOf(kFallback);
+}
+
+std::string readFailureMessage(const std::exception& error) {
+  if (const auto* e = dynamic_cast<const CofferDBError*>(&error)) return databaseMessage(*e, false);
+  return sentenceOf(kUnreadable);
+}
+
+std::string readFailureMessage(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return readFailureMessage(e);
+  } catch (...) {
+  }
+  return sentenceOf(kUnreadable);
 }
 
 }  // namespace coffer

@@ -23,6 +23,11 @@ class SharingError;
 // Try again.".
 std::string failureMessage(const std::exception& error);
 std::string failureMessage(const std::exception_ptr& error);
+// The same for a read that failed: what happened and what to do, without
+// the word on an undone write; an error the table does not know gives
+// "Tallyfern could not read part of your data. Close and reopen the app.".
+std::string readFailureMessage(const std::exception& error);
+std::string readFailureMessage(const std::exception_ptr& error);
 
 // The tables of the errors that carry their own sentences.
 std::string debtErrorMessage(const DebtError& error);

@@ -16,16 +16,16 @@ SyncHooks::SyncHooks(CofferStore& store, SyncController& sync, std::weak_ptr<Spa
         ++attaches_;
         sync_.attach(&store_, spaces_);
       }) {
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    switch (field) {
-      case StoreField::isLoading:
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    switch (change) {
+      case SessionChange::isLoading:
         loading_.update(store_.isLoading());
         break;
-      case StoreField::revision:
+      case SessionChange::revision:
         ++pushes_;
         sync_.sendChanges();
         break;
-      case StoreField::generation:
+      case SessionChange::generation:
         ++environmentChanges_;
         sync_.refresh();
         break;

@@ -27,8 +27,7 @@ WindowTasks::WindowTasks(Models models, Now now, QObject* parent)
 
 void WindowTasks::start() {
   if (startup_) return;
-  connect(&models_.store, &CofferStore::changed, this,
-          [this](StoreField field) { followStore(static_cast<int>(field)); });
+  connect(&models_.store.sessionArea(), &SessionArea::changed, this, &WindowTasks::followSession);
   connect(&models_.scope, &BudgetScope::monthChanged, this, [this] {
     budget_.update({models_.store.revision(), models_.scope.month()});
   });
@@ -37,8 +36,8 @@ void WindowTasks::start() {
   reminders_.update(models_.store.revision());
 }
 
-void WindowTasks::followStore(int field) {
-  if (static_cast<StoreField>(field) != StoreField::revision) return;
+void WindowTasks::followSession(SessionChange change) {
+  if (change != SessionChange::revision) return;
   budget_.update({models_.store.revision(), models_.scope.month()});
   reminders_.update(models_.store.revision());
 }

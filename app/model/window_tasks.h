@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "app/model/budget_scope.h"
+#include "app/model/session_area.h"
 #include "app/support/keyed_task.h"
 #include "core/dates/timestamp.h"
 
@@ -59,7 +60,7 @@ class WindowTasks : public QObject {
 
  private:
   QFuture<void> runStartup();
-  void followStore(int field);
+  void followSession(SessionChange change);
 
   Models models_;
   Now now_;

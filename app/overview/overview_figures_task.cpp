@@ -24,9 +24,9 @@ OverviewFiguresTask::OverviewFiguresTask(CofferStore& store, QObject* parent)
     : QObject(parent),
       store_(store),
       task_([this](const Key&, RunTicket ticket) { run(std::move(ticket)); }) {
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::revision || field == StoreField::generation ||
-        field == StoreField::environment) {
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::revision || change == SessionChange::generation ||
+        change == SessionChange::environment) {
       refresh();
     }
   });

@@ -21,15 +21,8 @@ namespace coffer {
 namespace {
 
 void logFailure(std::string_view message, const std::exception_ptr& error) {
-  std::string type = "Error";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    type = errorTypeName(e);
-  } catch (...) {
-  }
   SystemLog::write(SystemLog::Level::error, PanelModel::kLogCategory,
-                   std::string(message) + ": " + type);
+                   std::string(message) + ": " + errorTypeName(error));
 }
 
 bool sameDatabase(const std::weak_ptr<DatabasePool>& kept, const AppDatabase& database) {

@@ -126,17 +126,10 @@ PersonSheet::PersonSheet(CofferStore& store, Uuid personID, Navigator* navigator
   shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_L), [this] { seeTransactions(); });
   shortcut(this, QKeySequence(Qt::CTRL | Qt::Key_R), [this] { rename(); });
   shortcut(this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace), [this] { askToRemove(); });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    switch (field) {
-      case StoreField::people:
-      case StoreField::balances:
-      case StoreField::netWorth:
-      case StoreField::accountTypeCatalog:
-        refresh();
-        break;
-      default:
-        break;
-    }
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change == AccountsChange::people || change == AccountsChange::balances ||
+        change == AccountsChange::netWorth || change == AccountsChange::accountTypeCatalog)
+      refresh();
   });
 
   shape_ = shapeOf(found);

@@ -23,6 +23,7 @@
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
+#include "app/model/failure_messages.h"
 #include "app/sharing/shared_balance_texts.h"
 #include "app/support/no_open_space.h"
 #include "core/support/interface_texts.h"
@@ -170,7 +171,13 @@ void SharedExpenseEditor::build(kit::FeedbackSink* feedback) {
 
   connect(cancel_, &QAbstractButton::clicked, this, [this] { kit::dismissSheet(this); });
   connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
-  connect(&store_, &CofferStore::changed, this, &SharedExpenseEditor::followStore);
+  connect(&store_.accountsArea(), &AccountsArea::changed, this,
+          &SharedExpenseEditor::followAccounts);
+  connect(&store_.categoriesArea(), &CategoriesArea::changed, this,
+          &SharedExpenseEditor::followCategories);
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::revision && appeared_) groupsTask_.update(store_.revision());
+  });
   rebuildPeople();
   refresh();
 }
@@ -282,7 +289,12 @@ void SharedExpenseEditor::buildSharedSection() {
   groupLine->setContentsMargins(0, 0, 0, 0);
   groupLine->addWidget(groupMenu_);
   groupLine->addStretch(1);
-  expense_sheet::paddedColumn(groupRow_)->addLayout(groupLine);
+  QVBoxLayout* groupColumn = expense_sheet::paddedColumn(groupRow_);
+  groupColumn->addLayout(groupLine);
+  groupsFailureText_ = new KitLabel(QString(), Step::caption, ColorToken::inkSecondary);
+  groupsFailureText_->setWordWrap(true);
+  groupsFailureText_->hide();
+  groupColumn->addWidget(groupsFailureText_);
   sharedSection_->addRow(groupRow_);
 
   auto* youRow = new QWidget;
@@ -358,38 +370,36 @@ void SharedExpenseEditor::showEvent(QShowEvent* event) {
   groupsTask_.update(store_.revision());
 }
 
-void SharedExpenseEditor::followStore(StoreField field) {
-  switch (field) {
-    case StoreField::people:
-    case StoreField::balances:
-    case StoreField::netWorth:
-    case StoreField::accountTypeCatalog:
-      context_ = SharedExpenseDraft::Context::of(store_);
-      accountPicker_->setAccounts(context_.yourAccounts());
-      rebuildPeople();
-      refresh();
-      break;
-    case StoreField::categories:
-      categoryMenu_->setOptions(expense_sheet::expenseCategories(store_));
-      break;
-    case StoreField::mostUsedCategoryIDs:
-      categoryMenu_->setMostUsed(store_.mostUsedCategoryIDs());
-      break;
-    case StoreField::revision:
-      if (appeared_) groupsTask_.update(store_.revision());
-      break;
-    default:
-      break;
-  }
+void SharedExpenseEditor::followAccounts(AccountsChange change) {
+  if (change != AccountsChange::people && change != AccountsChange::balances &&
+      change != AccountsChange::netWorth && change != AccountsChange::accountTypeCatalog)
+    return;
+  context_ = SharedExpenseDraft::Context::of(store_);
+  accountPicker_->setAccounts(context_.yourAccounts());
+  rebuildPeople();
+  refresh();
+}
+
+void SharedExpenseEditor::followCategories(CategoriesChange change) {
+  if (change == CategoriesChange::categories)
+    categoryMenu_->setOptions(expense_sheet::expenseCategories(store_));
+  if (change == CategoriesChange::mostUsedCategoryIDs)
+    categoryMenu_->setMostUsed(store_.mostUsedCategoryIDs());
 }
 
 void SharedExpenseEditor::loadGroups(std::int64_t, RunTicket ticket) {
   groupsLoad_ = store_.sharingGroups().then(
       QCoreApplication::instance(),
-      [this, ticket, alive = QPointer(this)](std::vector<SharingGroup> groups) {
+      [this, ticket, alive = QPointer(this)](ReadResult<std::vector<SharingGroup>> read) {
         if (!alive) return;
         if (!ticket.isCurrent()) return;
-        groups_ = std::move(groups);
+        const auto* error = std::get_if<std::exception_ptr>(&read);
+        groups_ = error ? std::vector<SharingGroup>()
+                        : std::get<std::vector<SharingGroup>>(std::move(read));
+        groupsFailureText_->setText(
+            error ? QString::fromStdString(localizedInAppLanguage("The groups could not be read.") +
+                                           " " + readFailureMessage(*error))
+                  : QString());
         refresh();
       });
 }
@@ -453,7 +463,10 @@ void SharedExpenseEditor::refresh() {
   accountRow_->setVisible(!personPaid);
   sharedSection_->setVisible(!personPaid);
   theirSection_->setVisible(personPaid);
-  groupRow_->setVisible(!groups_.empty());
+  const bool groupsFailed = !groupsFailureText_->text().isEmpty();
+  groupRow_->setVisible(!groups_.empty() || groupsFailed);
+  groupMenu_->setVisible(!groupsFailed);
+  groupsFailureText_->setVisible(groupsFailed);
   expense_sheet::setChecked(you_, draft_.includesYou);
   ownPartRow_->setVisible(draft_.byAmounts && draft_.includesYou);
   for (const auto& person : people_) {

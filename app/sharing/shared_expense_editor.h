@@ -108,6 +108,8 @@ class SharedExpenseEditor : public QWidget {
   kit::FormSection* sharedSection() const noexcept { return sharedSection_; }
   QWidget* groupRow() const noexcept { return groupRow_; }
   kit::PopUpMenuButton* groupMenu() const noexcept { return groupMenu_; }
+  // In place of the group menu when the groups could not be read.
+  kit::KitLabel* groupsFailureText() const noexcept { return groupsFailureText_; }
   kit::TallyfernSwitch* youSwitch() const noexcept { return you_; }
   // The part row of the user, and of a person by identity (null for none).
   QWidget* ownPartRow() const noexcept { return ownPartRow_; }
@@ -153,7 +155,8 @@ class SharedExpenseEditor : public QWidget {
   void buildPayerSection();
   void buildSharedSection();
   void buildTheirSection();
-  void followStore(StoreField field);
+  void followAccounts(AccountsChange change);
+  void followCategories(CategoriesChange change);
   void rebuildPeople();
   void loadGroups(std::int64_t revision, RunTicket ticket);
   // Shows the draft: which rows stand, their values, prompts and notes.
@@ -197,6 +200,7 @@ class SharedExpenseEditor : public QWidget {
   kit::FormSection* sharedSection_ = nullptr;
   QWidget* groupRow_ = nullptr;
   kit::PopUpMenuButton* groupMenu_ = nullptr;
+  kit::KitLabel* groupsFailureText_ = nullptr;
   kit::TallyfernSwitch* you_ = nullptr;
   QWidget* ownPartRow_ = nullptr;
   kit::NumberTextField* ownPart_ = nullptr;

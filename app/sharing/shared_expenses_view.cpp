@@ -22,6 +22,7 @@
 #include "app/kit/theme.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
+#include "app/model/failure_messages.h"
 #include "app/navigation/place_pages.h"
 #include "app/sharing/person_name_sheet.h"
 #include "app/sharing/person_sheet.h"
@@ -123,21 +124,6 @@ void clearSharedLayout(QLayout* layout) {
   }
 }
 
-bool needsRedraw(StoreField field) {
-  switch (field) {
-    case StoreField::people:
-    case StoreField::archivedAccounts:
-    case StoreField::accounts:
-    case StoreField::netWorth:
-    case StoreField::didFailToLoad:
-    case StoreField::isLoading:
-    case StoreField::revision:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator, QWidget* parent)
@@ -210,9 +196,16 @@ SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator,
     if (state_ == State::full) newGroup();
   });
 
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::revision && isVisible()) groupsTask_.update(store_.revision());
-    if (needsRedraw(field)) scheduleRefresh();
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
+    if (change == AccountsChange::people || change == AccountsChange::archivedAccounts ||
+        change == AccountsChange::accounts || change == AccountsChange::netWorth)
+      scheduleRefresh();
+  });
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::revision && isVisible()) groupsTask_.update(store_.revision());
+    if (change == SessionChange::didFailToLoad || change == SessionChange::isLoading ||
+        change == SessionChange::revision)
+      scheduleRefresh();
   });
   refresh();
 }
@@ -257,10 +250,17 @@ void SharedExpensesView::loadGroups(RunTicket ticket) {
   ++groupReads_;
   groupsLoad_ = store_.sharingGroups().then(
       QCoreApplication::instance(),
-      [this, ticket, alive = QPointer(this)](std::vector<SharingGroup> groups) {
+      [this, ticket, alive = QPointer(this)](ReadResult<std::vector<SharingGroup>> read) {
         if (!alive) return;
         if (!ticket.isCurrent()) return;
-        groups_ = std::move(groups);
+        if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+          groups_.clear();
+          groupsFailure_ = localizedInAppLanguage("The groups could not be read.") + " " +
+                           readFailureMessage(*error);
+        } else {
+          groups_ = std::get<std::vector<SharingGroup>>(std::move(read));
+          groupsFailure_.reset();
+        }
         refresh();
       });
 }
@@ -374,7 +374,7 @@ void SharedExpensesView::showGroups() {
   std::vector<ShownGroup> shown;
   shown.reserve(groups_.size());
   for (const SharingGroup& group : groups_) shown.emplace_back(group, membersLine(store_, group));
-  if (shownGroups_ == shown) return;
+  if (shownGroups_ == shown && shownGroupsFailure_ == groupsFailure_) return;
   clearSharedLayout(groupsHolder_);
   groupButtons_.clear();
   memberLines_.clear();
@@ -383,7 +383,10 @@ void SharedExpensesView::showGroups() {
   auto* content = new QWidget;
   QVBoxLayout* column = cardColumn(content, 8);
   column->addWidget(new KitLabel(pageText("Groups"), Step::callout, ColorToken::inkSecondary));
-  if (shown.empty()) {
+  if (groupsFailure_) {
+    groupsExplanation_ = wrappedText(QString::fromStdString(*groupsFailure_), Step::caption);
+    column->addWidget(groupsExplanation_);
+  } else if (shown.empty()) {
     groupsExplanation_ = wrappedText(pageText("A flat, a trip or a team: people who often share, "
                                               "chosen at once when you split an expense."),
                                      Step::caption);
@@ -415,6 +418,7 @@ void SharedExpensesView::showGroups() {
   groupsCard_->setObjectName(QStringLiteral("sharedGroupsCard"));
   groupsHolder_->addWidget(groupsCard_);
   shownGroups_ = std::move(shown);
+  shownGroupsFailure_ = groupsFailure_;
 }
 
 void SharedExpensesView::showArchived() {

@@ -2,7 +2,8 @@
 // expenses with and what each owes or is owed, the totals per currency, the
 // sharing groups and the people taken off the list. Everything but the
 // groups is read from the app model each time the page is drawn; the groups
-// are read again for every revision of the app model while the page shows.
+// are read again for every revision of the app model while the page shows,
+// and a failed read says so in their place.
 // Every change is made in a sheet, except bringing a person back.
 #pragma once
 
@@ -59,6 +60,8 @@ class SharedExpensesView : public QWidget {
 
   State state() const noexcept { return state_; }
   const std::vector<SharingGroup>& groups() const noexcept { return groups_; }
+  // The sentence shown in place of the groups when their read failed.
+  const std::optional<std::string>& groupsFailure() const noexcept { return groupsFailure_; }
   // How many times the groups were read.
   int groupReads() const noexcept { return groupReads_; }
   // The load of the groups in progress, or the last one.
@@ -123,6 +126,7 @@ class SharedExpensesView : public QWidget {
   Navigator* navigator_;
   State state_ = State::loading;
   std::vector<SharingGroup> groups_;
+  std::optional<std::string> groupsFailure_;
   int groupReads_ = 0;
   QFuture<void> groupsLoad_;
   KeyedTask<std::int64_t> groupsTask_;
@@ -140,6 +144,7 @@ class SharedExpensesView : public QWidget {
   std::optional<std::vector<CofferStore::SharedTotals>> shownTotals_;
   std::vector<CofferStore::SharedPerson> shownPeople_;
   std::optional<std::vector<ShownGroup>> shownGroups_;
+  std::optional<std::string> shownGroupsFailure_;
   std::optional<std::vector<Account>> shownArchived_;
 
   QScrollArea* scroll_ = nullptr;

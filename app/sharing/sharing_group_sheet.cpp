@@ -102,9 +102,9 @@ void SharingGroupSheet::build() {
   connect(name_, &QLineEdit::returnPressed, this, [this] { save(); });
   connect(name_, &QLineEdit::textChanged, this,
           [this](const QString& text) { editing_.setName(text.toStdString()); });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
+  connect(&store_.accountsArea(), &AccountsArea::changed, this, [this](AccountsChange change) {
     // The people, and the base currency that orders a person's accounts.
-    if (field == StoreField::people || field == StoreField::netWorth) showPeople();
+    if (change == AccountsChange::people || change == AccountsChange::netWorth) showPeople();
   });
   showPeople();
 }

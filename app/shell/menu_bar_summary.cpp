@@ -208,10 +208,12 @@ MenuBarSummary::MenuBarSummary(CofferStore& store, AppLock& lock, AmountPrivacy&
   connect(open_, &QAbstractButton::clicked, this,
           [open = std::move(openMainWindow)] { bringMainWindowForward(open); });
   connect(privacyAction_, &QAbstractButton::clicked, this, &MenuBarSummary::toggleAmounts);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::todaySummary || field == StoreField::unconvertibleToday ||
-        field == StoreField::environment)
+  connect(&store_.budgetArea(), &BudgetArea::changed, this, [this](BudgetChange change) {
+    if (change == BudgetChange::todaySummary || change == BudgetChange::unconvertibleToday)
       refresh();
+  });
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::environment) refresh();
   });
   refresh();
 }

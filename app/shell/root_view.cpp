@@ -56,11 +56,12 @@ RootView::RootView(WindowObjects objects, BudgetScope& scope, const PlacePages& 
   faces_->setContentsMargins(0, 0, 0, 0);
   sheets_ = new RootSheets(*this, objects_, views, this);
   alert_ = alerts.attachWindow(this);
-  connect(objects_.store, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::didFailToLoad || field == StoreField::isLoading ||
-        field == StoreField::isFresh)
-      follow();
-  });
+  connect(&objects_.store->sessionArea(), &SessionArea::changed, this,
+          [this](SessionChange change) {
+            if (change == SessionChange::didFailToLoad || change == SessionChange::isLoading ||
+                change == SessionChange::isFresh)
+              follow();
+          });
   follow();
 }
 

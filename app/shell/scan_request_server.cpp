@@ -11,8 +11,8 @@ ScanRequestServer::ScanRequestServer(ScanRequest& request, LockGate& gate, Coffe
     : QObject(parent), request_(request), gate_(gate), store_(store), navigator_(navigator) {
   connect(&request_, &ScanRequest::pendingChanged, this, &ScanRequestServer::judge);
   connect(&gate_, &LockGate::changed, this, &ScanRequestServer::judge);
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::environment) judge();
+  connect(&store_.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::environment) judge();
   });
   judge();
 }

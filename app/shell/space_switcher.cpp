@@ -95,8 +95,8 @@ SpaceSwitcher::SpaceSwitcher(CofferStore& store, SpaceBookModel& spaces, UserDef
 
   connect(&spaces, &SpaceBookModel::listChanged, this, &SpaceSwitcher::refresh);
   connect(&spaces, &SpaceBookModel::switchingChanged, this, &SpaceSwitcher::refresh);
-  connect(&store, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::environment) refresh();
+  connect(&store.sessionArea(), &SessionArea::changed, this, [this](SessionChange change) {
+    if (change == SessionChange::environment) refresh();
   });
   refresh();
 }

@@ -110,8 +110,8 @@ UndoToast::UndoToast(CofferStore& store, QWidget* window, kit::Density density)
   connect(&motion_, &QVariantAnimation::finished, this, [this] {
     if (!shown_) hide();
   });
-  connect(&store_, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::undoOffer) follow();
+  connect(&store_.writesArea(), &WritesArea::changed, this, [this](WritesChange change) {
+    if (change == WritesChange::undoOffer) follow();
   });
   window->installEventFilter(this);
   qApp->installEventFilter(this);

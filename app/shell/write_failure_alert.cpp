@@ -43,12 +43,12 @@ class SheetFailureAlert final : public QObject {
   void appear() {
     if (!store_ || onScreen_) return;
     onScreen_ = true;
-    store_->setAlertHosts(AlertRouter::appeared(store_->alertHosts(), id_));
+    store_->writesArea().setAlertHosts(AlertRouter::appeared(store_->alertHosts(), id_));
   }
   void disappear() {
     if (!store_ || !onScreen_) return;
     onScreen_ = false;
-    store_->setAlertHosts(AlertRouter::disappeared(store_->alertHosts(), id_));
+    store_->writesArea().setAlertHosts(AlertRouter::disappeared(store_->alertHosts(), id_));
   }
 
   QPointer<CofferStore> store_;
@@ -95,8 +95,9 @@ void WriteFailureAlertBox::setMessage(const QString& message) { message_->setTex
 WriteFailureAlert::WriteFailureAlert(CofferStore& store, QWidget* over, std::optional<Uuid> host)
     : QObject(over), store_(&store), over_(over), host_(host) {
   over->setProperty(kAlertProperty, QVariant::fromValue(static_cast<QObject*>(this)));
-  connect(&store, &CofferStore::changed, this, [this](StoreField field) {
-    if (field == StoreField::writeFailure || field == StoreField::alertHosts) scheduleUpdate();
+  connect(&store.writesArea(), &WritesArea::changed, this, [this](WritesChange change) {
+    if (change == WritesChange::writeFailure || change == WritesChange::alertHosts)
+      scheduleUpdate();
   });
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &WriteFailureAlert::scheduleUpdate);
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -143,7 +144,7 @@ void WriteFailureAlert::update() {
     box_ = new WriteFailureAlertBox(over_->window());
     connect(box_, &QDialog::finished, this, [this] {
       if (withdrawing_ || !store_) return;
-      store_->setWriteFailure(std::nullopt);
+      store_->writesArea().setWriteFailure(std::nullopt);
       // The front goes back to what showed it.
       over_->window()->activateWindow();
     });
@@ -162,8 +163,8 @@ WriteFailureAlert* WriteFailureAlerts::attachWindow(QWidget* window) {
   auto trigger = std::make_shared<kit::FeedbackTrigger<bool>>(
       feedback_, kit::FeedbackKind::error, store_.writeFailure().has_value(),
       [](const bool& was, const bool& is) { return !was && is; });
-  connect(&store_, &CofferStore::changed, alert, [this, trigger](StoreField field) {
-    if (field == StoreField::writeFailure) trigger->update(store_.writeFailure().has_value());
+  connect(&store_.writesArea(), &WritesArea::changed, alert, [this, trigger](WritesChange change) {
+    if (change == WritesChange::writeFailure) trigger->update(store_.writeFailure().has_value());
   });
   return alert;
 }

@@ -102,4 +102,14 @@ std::string errorTypeName(const std::exception& error) {
   return "Error";
 }
 
+std::string errorTypeName(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return errorTypeName(e);
+  } catch (...) {
+  }
+  return "Error";
+}
+
 }  // namespace coffer

@@ -240,7 +240,7 @@ QFuture<bool> WelcomeFlow::finish(bool withAccount) {
       try {
         opening = parsingMoney(balance, code, std::nullopt, false);
       } catch (const std::exception&) {
-        store_.setWriteFailure(localizedInAppLanguage(
+        store_.writesArea().setWriteFailure(localizedInAppLanguage(
             "That balance is not an amount. Write it as you would on a receipt, or leave it "
             "empty."));
         isWorking_ = false;

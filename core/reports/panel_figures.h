@@ -1,9 +1,10 @@
 // What the pieces of one panel show, loaded together: the month so far, the
 // overview details, six months of money in and out, the spending of each
 // day of this month and the reading of every indicator piece. A part that
-// could not be read is missing; nothing here fails.
+// could not be read is missing, and the error that stopped it is kept.
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,8 @@ struct OverviewPanelFigures {
   std::vector<DaySpend> days;
   // A load over an open space finished; false in the empty value.
   bool isLoaded = false;
+  // The first error a part or a piece met; null when every read succeeded.
+  std::exception_ptr failure;
 
   friend bool operator==(const OverviewPanelFigures&, const OverviewPanelFigures&) = default;
 };

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/dates/calendar_date.h"
@@ -42,6 +44,33 @@ class ReportRepository {
                                                                     std::size_t limit) = 0;
   virtual AggregateOutcome<std::vector<RecurrenceObservation>> recurrenceObservations(
       const CalendarDate& from, const CalendarDate& to, const CurrencyCode& currency) = 0;
+
+  struct SpendingAndSummaries {
+    std::vector<AggregateOutcome<std::vector<CategorySpend>>> spending;
+    std::vector<AggregateOutcome<PeriodSummary>> summaries;
+    // Of the merchants asked, when they were.
+    std::optional<AggregateOutcome<std::vector<MerchantSpend>>> merchants;
+
+    friend bool operator==(const SpendingAndSummaries&, const SpendingAndSummaries&) = default;
+  };
+  // A topMerchants read to give along: its first and last day and limit.
+  struct MerchantsAsked {
+    std::pair<CalendarDate, CalendarDate> period;
+    std::size_t limit = 0;
+  };
+  // spendingByCategory of each of `spending`, periodSummary of each of
+  // `summaries` (first and last day) and topMerchants of `merchants` from
+  // one read; nothing when the repository reads them one after the other or
+  // cannot promise their answers so (then the caller asks for each). Throws
+  // a failure of the file or the engine, which the reads one by one would
+  // meet too.
+  virtual std::optional<SpendingAndSummaries> spendingAndSummaries(
+      const std::vector<std::pair<CalendarDate, CalendarDate>>& /*spending*/,
+      const std::vector<std::pair<CalendarDate, CalendarDate>>& /*summaries*/,
+      const CurrencyCode& /*currency*/,
+      const std::optional<MerchantsAsked>& /*merchants*/ = std::nullopt) {
+    return std::nullopt;
+  }
 };
 
 }  // namespace coffer

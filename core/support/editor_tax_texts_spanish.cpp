@@ -14,6 +14,8 @@ constexpr Translation kSpanishEditorTaxTexts[] = {
      "category\u2019s; leave it empty to use the category\u2019s.",
      "Una factura con fecha de otro periodo cuenta en ese periodo. El IVA que pongas aquí manda "
      "sobre el de la categoría; déjalo vacío para usar el de la categoría."},
+    {"The tax settings could not be read, so taxes are not shown.",
+     "No se han podido leer los ajustes de impuestos, así que no se muestran los impuestos."},
     {"Delete transaction", "Borrar movimiento"},
 };
 

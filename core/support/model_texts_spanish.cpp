@@ -110,6 +110,35 @@ constexpr Translation kSpanishModelTexts[] = {
      "Esta cuenta ya tiene movimientos, así que su moneda, su saldo inicial y su fecha de apertura "
      "se quedan como están."},
     {"Enter a name.", "Escribe un nombre."},
+    {"The history can only move to another category of the same kind.",
+     "El historial solo puede pasar a otra categoría del mismo tipo."},
+    // What the ledger's file and its engine met, and what to do.
+    {"Nothing was changed.", "No se ha cambiado nada."},
+    {"Another program or window is using this ledger.",
+     "Otro programa u otra ventana está usando esta contabilidad."},
+    {"Try again in a moment.", "Inténtalo de nuevo dentro de un momento."},
+    {"The disk is full.", "El disco está lleno."},
+    {"Free some space on it, then try again.", "Libera espacio en él y vuelve a intentarlo."},
+    {"There is not enough memory to do this.", "No hay memoria suficiente para hacerlo."},
+    {"Close other programs, then try again.", "Cierra otros programas y vuelve a intentarlo."},
+    {"The key kept on this device does not open this ledger.",
+     "La clave guardada en este dispositivo no abre esta contabilidad."},
+    {"Restore a backup made on this device.",
+     "Restaura una copia de seguridad hecha en este dispositivo."},
+    {"The ledger’s file is damaged.", "El archivo de la contabilidad está dañado."},
+    {"Restore a backup to go on.", "Restaura una copia de seguridad para seguir."},
+    {"The ledger’s file cannot be written.",
+     "No se puede escribir en el archivo de la contabilidad."},
+    {"Make sure its folder and its disk allow writing, then try again.",
+     "Comprueba que su carpeta y su disco permiten escribir y vuelve a intentarlo."},
+    {"The ledger’s file could not be read or written.",
+     "No se ha podido leer ni escribir el archivo de la contabilidad."},
+    {"Check the disk, then try again.", "Revisa el disco y vuelve a intentarlo."},
+    {"Tallyfern could not work with the data in this ledger.",
+     "Tallyfern no ha podido trabajar con los datos de esta contabilidad."},
+    {"This clashes with what is already saved.", "Esto choca con lo que ya está guardado."},
+    {"The ledger was closed before this was done.",
+     "La contabilidad se cerró antes de que esto terminara."},
     {"A dividend has no units. Leave the units empty.",
      "Un dividendo no tiene participaciones. Deja las participaciones vacías."},
     {"Type how many units.", "Escribe cuántas participaciones."},
@@ -129,6 +158,13 @@ constexpr Translation kSpanishModelTexts[] = {
     {"This investment already has prices or trades in its currency, so the currency cannot change.",
      "Esta inversión ya tiene precios u operaciones en su moneda, así que la moneda no puede "
      "cambiar."},
+    {"{count, plural, one {A trade of another account pays from or into this account, so it "
+     "cannot be deleted. Change that trade first.} other {# trades of other accounts pay from or "
+     "into this account, so it cannot be deleted. Change those trades first.}}",
+     "{count, plural, one {Una operación de otra cuenta paga desde esta cuenta o hacia ella, así "
+     "que no se puede eliminar. Cambia antes esa operación.} other {# operaciones de otras "
+     "cuentas pagan desde esta cuenta o hacia ella, así que no se puede eliminar. Cambia antes "
+     "esas operaciones.}}"},
     {"Choose a payment day from 1 to 31.", "Elige un día de pago del 1 al 31."},
     {"Only a loan or a card can have a payment plan.",
      "Solo un préstamo o una tarjeta pueden tener un plan de pagos."},

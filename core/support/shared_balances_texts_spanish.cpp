@@ -32,6 +32,7 @@ constexpr Translation kSpanishSharedBalancesTexts[] = {
      "Añade a las personas con las que compartes gastos. Aquí se ve lo que cada una te debe, o "
      "tú a ella, y saldar las cuentas lo deja a cero."},
     {"Groups", "Grupos"},
+    {"The groups could not be read.", "No se han podido leer los grupos."},
     {"A flat, a trip or a team: people who often share, chosen at once when you split an expense.",
      "Un piso, un viaje o un equipo: personas que suelen compartir, elegidas de una vez al "
      "dividir un gasto."},

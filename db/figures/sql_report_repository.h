@@ -54,19 +54,6 @@ class SqlReportRepository : public ReportRepository {
   periodSummaryAndMonthFlows(const CalendarDate& from, const CalendarDate& to,
                              const std::vector<YearMonth>& months, const CurrencyCode& base);
 
-  struct SpendingAndSummaries {
-    std::vector<AggregateOutcome<std::vector<CategorySpend>>> spending;
-    std::vector<AggregateOutcome<PeriodSummary>> summaries;
-    // Of the merchants asked, when they were.
-    std::optional<AggregateOutcome<std::vector<MerchantSpend>>> merchants;
-
-    friend bool operator==(const SpendingAndSummaries&, const SpendingAndSummaries&) = default;
-  };
-  // A topMerchants read to give along: its first and last day and limit.
-  struct MerchantsAsked {
-    std::pair<CalendarDate, CalendarDate> period;
-    std::size_t limit = 0;
-  };
   // spendingByCategory of each of `spending`, periodSummary of each of
   // `summaries` (first and last day) and topMerchants of `merchants`, as
   // those give them, read in one walk of the transactions from the earliest
@@ -77,7 +64,7 @@ class SqlReportRepository : public ReportRepository {
   std::optional<SpendingAndSummaries> spendingAndSummaries(
       const std::vector<std::pair<CalendarDate, CalendarDate>>& spending,
       const std::vector<std::pair<CalendarDate, CalendarDate>>& summaries, const CurrencyCode& base,
-      const std::optional<MerchantsAsked>& merchants = std::nullopt);
+      const std::optional<MerchantsAsked>& merchants = std::nullopt) override;
 
   // The balance of every live, unarchived account at the end of each month,
   // converted at the month's last day; each point names its own missing

@@ -222,13 +222,13 @@ constexpr const char* kSafeBound = "2305843009213693952";
 // taken at once with the outcome of taking them one by one: integer sums
 // small enough and, where it counts them, as many entries as go at least
 // (it would otherwise empty on the way).
-std::string keptRowSure(const std::string& k, bool counted) {
+std::string keptRowTakesGoneAtOnce(const std::string& k, bool counted) {
   const std::string bound(kSafeBound);
-  std::string sure = "typeof(" + k + ".total) = 'integer' AND typeof(" + k +
-                     ".magnitude) = 'integer' AND " + k + ".total BETWEEN -" + bound + " AND " +
-                     bound + " AND " + k + ".magnitude BETWEEN -" + bound + " AND " + bound;
-  if (counted) sure += " AND typeof(" + k + ".entries) = 'integer' AND " + k + ".entries >= g.n";
-  return sure;
+  std::string atOnce = "typeof(" + k + ".total) = 'integer' AND typeof(" + k +
+                       ".magnitude) = 'integer' AND " + k + ".total BETWEEN -" + bound + " AND " +
+                       bound + " AND " + k + ".magnitude BETWEEN -" + bound + " AND " + bound;
+  if (counted) atOnce += " AND typeof(" + k + ".entries) = 'integer' AND " + k + ".entries >= g.n";
+  return atOnce;
 }
 
 // Takes the groups of `groups` back from `table` keyed by `key`, as the
@@ -301,13 +301,14 @@ std::string keptTotalsOfGoneTransactionsInDoubt() {
   return amounts + "\nUNION ALL\nSELECT 1 FROM " + kGoneCategories +
          " AS g JOIN budgetCategoryTotal AS b ON b.kind = g.kind AND b.currency = g.currency "
          "AND b.bucket = g.bucket AND b.categoryId = g.categoryId WHERE NOT (" +
-         keptRowSure("b", true) + ")\nUNION ALL\nSELECT 1 FROM " + kGoneDays +
+         keptRowTakesGoneAtOnce("b", true) + ")\nUNION ALL\nSELECT 1 FROM " + kGoneDays +
          " AS g JOIN accountDayTotal AS d ON d.kind = g.kind AND d.accountId = g.accountId "
          "AND d.currency = g.currency AND d.day = g.day WHERE NOT (" +
-         keptRowSure("d", true) +
+         keptRowTakesGoneAtOnce("d", true) +
          ")\nUNION ALL\n"
          "SELECT 1 FROM accountSideTotal AS a WHERE a.accountId IN (SELECT accountId FROM " +
-         gone + " WHERE categoryId IS NULL) AND NOT (" + keptRowSure("a", false) + ")\nLIMIT 1";
+         gone + " WHERE categoryId IS NULL) AND NOT (" + keptRowTakesGoneAtOnce("a", false) +
+         ")\nLIMIT 1";
 }
 
 std::vector<std::string> keptTotalsOfGoneTransactions(const std::string& transactions) {

@@ -78,18 +78,20 @@ std::vector<std::string> SqlProductRepository::deletedProductNames() {
 }
 
 void SqlProductRepository::saveProduct(const Product& product) {
+  database.writer().write([&](Connection& db) { storeProduct(db, product); });
+}
+
+void SqlProductRepository::storeProduct(Connection& db, const Product& product) {
   product.validate();
   Product trimmed = product;
   trimmed.name = std::string(text::trimmed(product.name));
-  database.writer().write([&](Connection& db) {
-    ProductRecord record = ProductRecord::fromProduct(trimmed, timestampNow());
-    if (std::optional<ProductRecord> stored = ProductRecord::fetchOne(db, record.id)) {
-      record.createdAt = stored->createdAt;
-      record.deletedAt = stored->deletedAt;
-    }
-    ProductNames(db).claim(trimmed.id, trimmed.name);
-    record.save(db);
-  });
+  ProductRecord record = ProductRecord::fromProduct(trimmed, timestampNow());
+  if (std::optional<ProductRecord> stored = ProductRecord::fetchOne(db, record.id)) {
+    record.createdAt = stored->createdAt;
+    record.deletedAt = stored->deletedAt;
+  }
+  ProductNames(db).claim(trimmed.id, trimmed.name);
+  record.save(db);
 }
 
 void SqlProductRepository::deleteProductRow(const Uuid& productID) {

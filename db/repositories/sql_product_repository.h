@@ -28,11 +28,13 @@ class SqlProductRepository final : public ProductRepository {
   static std::vector<Product> liveProducts(Connection& db);
   // The names of deleted products, which no new product may take.
   std::vector<std::string> deletedProductNames();
-  // Validates (ProductError) before the write, then stores the product with
+  // Validates (ProductError) before any change, then stores the product with
   // its name trimmed, keeping a stored row's createdAt and deletedAt. A name
   // another product holds ignoring letter case fails with the database's
   // uniqueness error.
   void saveProduct(const Product& product) override;
+  // The same inside the caller's write.
+  static void storeProduct(Connection& db, const Product& product);
   // An id without a row is no error.
   void deleteProductRow(const Uuid& productID) override;
   // Lines of every kind outside the trash, and aliases.

@@ -73,12 +73,19 @@ class SqlTransactionRepository final : public TransactionRepository {
   // The stored rows and entries of the list are read in one pass.
   void saveAll(const std::vector<LedgerTransaction>& transactions) override;
   // As save with lines, and the receipts go after those already stored for
-  // the transaction (keeping their first createdAt). Before the write: a
+  // the transaction (keeping their first createdAt). Before any change: a
   // receipt of another transaction is CofferDBError UnknownTransaction, a
   // receipt in a currency no entry uses ReceiptLineError CurrencyMismatch,
   // a line naming a receipt not given CofferDBError NotFound("receipt").
   void save(const LedgerTransaction& transaction, const std::vector<ReceiptLineItem>& lines,
             const std::vector<Receipt>& receipts) override;
+  // The saves with lines and with receipts, checks and all, inside the
+  // caller's write, for a write that stores more beside them.
+  static void storeWithLines(Connection& db, const LedgerTransaction& transaction,
+                             const std::vector<ReceiptLineItem>& lines);
+  static void storeWithReceipts(Connection& db, const LedgerTransaction& transaction,
+                                const std::vector<ReceiptLineItem>& lines,
+                                const std::vector<Receipt>& receipts);
 
   // Removes the row in any state, with what the schema ties to it; whether
   // there was one. InvestmentError OwnedByInvestments, deleting nothing,

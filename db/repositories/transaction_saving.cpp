@@ -85,44 +85,53 @@ void SqlTransactionRepository::saveAll(const std::vector<LedgerTransaction>& tra
 
 void SqlTransactionRepository::save(const LedgerTransaction& transaction,
                                     const std::vector<ReceiptLineItem>& lines) {
-  transaction.validate();
-  SqlReceiptLineRepository::validateLines(lines, transaction.id);
-  database.writer().write([&](Connection& db) {
-    refuseReconciledAndOwned(db, transaction);
-    LedgerWrites::upsert(db, transaction);
-    SqlReceiptRepository::replaceLines(db, lines, transaction.id);
-  });
+  database.writer().write([&](Connection& db) { storeWithLines(db, transaction, lines); });
 }
 
 void SqlTransactionRepository::save(const LedgerTransaction& transaction,
                                     const std::vector<ReceiptLineItem>& lines,
                                     const std::vector<Receipt>& receipts) {
+  database.writer().write(
+      [&](Connection& db) { storeWithReceipts(db, transaction, lines, receipts); });
+}
+
+void SqlTransactionRepository::storeWithLines(Connection& db, const LedgerTransaction& transaction,
+                                              const std::vector<ReceiptLineItem>& lines) {
+  transaction.validate();
+  SqlReceiptLineRepository::validateLines(lines, transaction.id);
+  refuseReconciledAndOwned(db, transaction);
+  LedgerWrites::upsert(db, transaction);
+  SqlReceiptRepository::replaceLines(db, lines, transaction.id);
+}
+
+void SqlTransactionRepository::storeWithReceipts(Connection& db,
+                                                 const LedgerTransaction& transaction,
+                                                 const std::vector<ReceiptLineItem>& lines,
+                                                 const std::vector<Receipt>& receipts) {
   transaction.validate();
   SqlReceiptLineRepository::validateLines(lines, transaction.id);
   checkReceipts(transaction, lines, receipts);
-  database.writer().write([&](Connection& db) {
-    refuseReconciledAndOwned(db, transaction);
-    LedgerWrites::upsert(db, transaction);
+  refuseReconciledAndOwned(db, transaction);
+  LedgerWrites::upsert(db, transaction);
 
-    const std::string transactionID = detail::storedRow(db, transaction.id)->id;
-    Statement position = db.prepare(kNextReceiptPosition);
-    position.bind(1, transactionID);
-    const std::int64_t next = position.step() ? position.int64(0) : 0;
-    const Timestamp now = timestampNow();
-    std::int64_t index = 0;
-    for (const Receipt& receipt : receipts) {
-      ReceiptRecord record = ReceiptRecord::fromReceipt(receipt, transactionID, next + index, now);
-      if (std::optional<ReceiptRecord> stored = ReceiptRecord::fetchOne(db, record.id))
-        record.createdAt = stored->createdAt;
-      record.save(db);
-      ++index;
-    }
+  const std::string transactionID = detail::storedRow(db, transaction.id)->id;
+  Statement position = db.prepare(kNextReceiptPosition);
+  position.bind(1, transactionID);
+  const std::int64_t next = position.step() ? position.int64(0) : 0;
+  const Timestamp now = timestampNow();
+  std::int64_t index = 0;
+  for (const Receipt& receipt : receipts) {
+    ReceiptRecord record = ReceiptRecord::fromReceipt(receipt, transactionID, next + index, now);
+    if (std::optional<ReceiptRecord> stored = ReceiptRecord::fetchOne(db, record.id))
+      record.createdAt = stored->createdAt;
+    record.save(db);
+    ++index;
+  }
 
-    SqlReceiptRepository::replaceLines(db, lines, transaction.id);
-    for (const ReceiptLineItem& line : lines)
-      if (line.receiptID)
-        db.prepare(kLineReceipt).bindAll(line.receiptID->uuidString(), line.id.uuidString()).run();
-  });
+  SqlReceiptRepository::replaceLines(db, lines, transaction.id);
+  for (const ReceiptLineItem& line : lines)
+    if (line.receiptID)
+      db.prepare(kLineReceipt).bindAll(line.receiptID->uuidString(), line.id.uuidString()).run();
 }
 
 }  // namespace coffer

@@ -80,11 +80,11 @@ AppImportOutcome run(AppExport exported, const AppImportOptions& options,
                      const AppDatabase& database) {
   const AppExportSource source = exported.source;
   AppImportLedger ledger = loadLedger(database);
-  HeldFingerprints held;
+  StoredFingerprints fingerprintsOf;
   std::set<Uuid> targets;
   for (const auto& [name, id] : options.targets) targets.insert(id);
   for (auto& [id, movements] : SqlTransactionRepository(database).accountMovements(targets)) {
-    auto& fingerprints = held[id];
+    auto& fingerprints = fingerprintsOf[id];
     fingerprints.reserve(movements.size());
     for (auto& movement : movements)
       fingerprints.push_back({movement.date, std::move(movement.amount)});
@@ -92,8 +92,8 @@ AppImportOutcome run(AppExport exported, const AppImportOptions& options,
 
   // The export, the ledger and the fingerprints go with the planning, and
   // the write takes the plan's lists: none of them is held while it runs.
-  AppImportPlan plan =
-      AppImportPlanner::plan(std::move(exported), std::move(ledger), options, std::move(held));
+  AppImportPlan plan = AppImportPlanner::plan(std::move(exported), std::move(ledger), options,
+                                              std::move(fingerprintsOf));
   AppImportOutcome out;
   out.movements = static_cast<std::int64_t>(plan.transactions.size());
   out.accounts = static_cast<std::int64_t>(plan.accounts.size());

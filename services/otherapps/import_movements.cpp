@@ -50,7 +50,7 @@ void AppImportState::addCategorised(const std::vector<const ParsedRow*>& group,
     sum = *next;
   }
   const auto& currency = first.amount.currency;
-  if (takeHeldDuplicate(first.account, Money(sum, currency), first.date)) {
+  if (takeStoredDuplicate(first.account, Money(sum, currency), first.date)) {
     for (const auto* parsed : group) duplicateLines.push_back(parsed->row.line);
     return;
   }

@@ -167,14 +167,14 @@ AppImportWrite AppImportPlan::write(AppExportSource source) && {
 namespace AppImportPlanner {
 
 AppImportPlan plan(AppExport exported, AppImportLedger ledger, AppImportOptions options,
-                   HeldFingerprints held) {
+                   StoredFingerprints stored) {
   AppImportState state;
   state.separator = exported.decimalSeparator();
   state.failures = std::move(exported.skipped);
   state.exported = std::move(exported);
   state.ledger = std::move(ledger);
   state.options = std::move(options);
-  state.held = std::move(held);
+  state.stored = std::move(stored);
   state.categories = AppImportCategories(state.ledger.categories);
   state.payees = AppImportPayees(state.ledger.payees, state.ledger.aliases);
 

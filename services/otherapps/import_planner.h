@@ -43,10 +43,10 @@ struct AppImportPlan {
 
 namespace AppImportPlanner {
 
-// Takes its arguments by value: a caller that moves the export and the held
+// Takes its arguments by value: a caller that moves the export and the stored
 // fingerprints in has them freed once the plan is made.
 AppImportPlan plan(AppExport exported, AppImportLedger ledger, AppImportOptions options,
-                   HeldFingerprints held);
+                   StoredFingerprints stored);
 
 // Folded export account name to the known currency its rows state most
 // often (ties to the code first as text).

@@ -7,22 +7,22 @@
 
 namespace coffer {
 
-std::size_t AppImportState::HeldKeyHash::operator()(const HeldKey& key) const {
+std::size_t AppImportState::StoredKeyHash::operator()(const StoredKey& key) const {
   return hashing::of(key.currency, key.minorUnits);
 }
 
-bool AppImportState::takeHeldDuplicate(const Uuid& account, const Money& amount,
-                                       const CalendarDate& date) {
+bool AppImportState::takeStoredDuplicate(const Uuid& account, const Money& amount,
+                                         const CalendarDate& date) {
   if (!options.skipDuplicates || newAccountIDs.contains(account)) return false;
-  auto indexed = heldIndex.find(account);
-  if (indexed == heldIndex.end()) {
-    const auto list = held.find(account);
-    if (list == held.end()) return false;
-    HeldBuckets buckets;
+  auto indexed = storedIndex.find(account);
+  if (indexed == storedIndex.end()) {
+    const auto list = stored.find(account);
+    if (list == stored.end()) return false;
+    StoredBuckets buckets;
     for (const auto& fingerprint : list->second)
       buckets[{fingerprint.amount.currency.code(), fingerprint.amount.minorUnits}].push_back(
           {fingerprint.date, false});
-    indexed = heldIndex.emplace(account, std::move(buckets)).first;
+    indexed = storedIndex.emplace(account, std::move(buckets)).first;
   }
   const auto bucket = indexed->second.find({amount.currency.code(), amount.minorUnits});
   if (bucket == indexed->second.end()) return false;

@@ -92,8 +92,8 @@ struct AppImportLedger {
   std::optional<CurrencyCode> baseCurrency;
 };
 
-// For each existing account an export goes into, the movements it holds.
-using HeldFingerprints = std::unordered_map<Uuid, std::vector<ImportFingerprint>>;
+// For each existing account an export goes into, the movements it already stores.
+using StoredFingerprints = std::unordered_map<Uuid, std::vector<ImportFingerprint>>;
 
 struct ParsedRow {
   AppExportRow row;
@@ -158,7 +158,7 @@ struct AppImportState {
   AppExport exported;
   AppImportLedger ledger;
   AppImportOptions options;
-  HeldFingerprints held;
+  StoredFingerprints stored;
   std::optional<char> separator;
   // Folded export account name to its account.
   std::unordered_map<std::string, Account> accounts;
@@ -184,7 +184,7 @@ struct AppImportState {
   std::vector<std::string> balancesTakenAsOwed;
 
   // Whether the ledger already holds this movement; uses up the fingerprint.
-  bool takeHeldDuplicate(const Uuid& account, const Money& amount, const CalendarDate& date);
+  bool takeStoredDuplicate(const Uuid& account, const Money& amount, const CalendarDate& date);
   // Adds the transaction and its tags, each folded tag once.
   void record(LedgerTransaction transaction, const std::vector<std::string>& tagNames);
 
@@ -202,22 +202,22 @@ struct AppImportState {
                       const std::vector<Uuid>& categoryIDs);
 
  private:
-  // The held fingerprints of one account by currency and minor units, each
+  // The stored fingerprints of one account by currency and minor units, each
   // bucket in list order; built on first use, entries used up in place.
-  struct HeldEntry {
+  struct StoredEntry {
     CalendarDate date;
     bool used = false;
   };
-  struct HeldKey {
+  struct StoredKey {
     std::string currency;
     std::int64_t minorUnits = 0;
-    bool operator==(const HeldKey&) const = default;
+    bool operator==(const StoredKey&) const = default;
   };
-  struct HeldKeyHash {
-    std::size_t operator()(const HeldKey& key) const;
+  struct StoredKeyHash {
+    std::size_t operator()(const StoredKey& key) const;
   };
-  using HeldBuckets = std::unordered_map<HeldKey, std::vector<HeldEntry>, HeldKeyHash>;
-  std::unordered_map<Uuid, HeldBuckets> heldIndex;
+  using StoredBuckets = std::unordered_map<StoredKey, std::vector<StoredEntry>, StoredKeyHash>;
+  std::unordered_map<Uuid, StoredBuckets> storedIndex;
 
   void fail(std::int64_t line, ImportFailure::Reason reason, bool inSecondFile = false);
   std::optional<std::size_t> findTwin(std::size_t position, const std::optional<Uuid>& target,

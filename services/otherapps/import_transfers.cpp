@@ -157,8 +157,8 @@ void AppImportState::addTransfer(const Uuid& source, const Uuid& destination,
                                  const CalendarDate& date, std::int64_t magnitude,
                                  const CurrencyCode& currency,
                                  const std::vector<const ParsedRow*>& legs) {
-  if (takeHeldDuplicate(source, Money(-magnitude, currency), date) ||
-      takeHeldDuplicate(destination, Money(magnitude, currency), date)) {
+  if (takeStoredDuplicate(source, Money(-magnitude, currency), date) ||
+      takeStoredDuplicate(destination, Money(magnitude, currency), date)) {
     for (const auto* leg : legs) duplicateLines.push_back(leg->row.line);
     return;
   }

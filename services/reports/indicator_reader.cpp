@@ -1,11 +1,10 @@
 #include "services/reports/indicator_reader.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <set>
 #include <utility>
-
-#include "db/figures/sql_report_repository.h"
 
 namespace coffer {
 
@@ -26,15 +25,13 @@ bool readsSummary(const PanelIndicator& indicator) {
   return !indicator.category || indicator.figure == Figure::left;
 }
 
-// The summaries and spending the readings of `pieces` read, in one walk of
-// the ledger when `reports` is the ledger's own; none when it is not or the
-// walk cannot give them.
-std::optional<IndicatorReader::ReadAhead> readAhead(ReportRepository* reports,
+// The summaries and spending the readings of `pieces` read, from one read
+// of `reports` where it gives them so; none where it does not. Throws what
+// that read throws.
+std::optional<IndicatorReader::ReadAhead> readAhead(ReportRepository& reports,
                                                     const std::vector<PanelPiece>& pieces,
                                                     const CalendarDate& today,
                                                     const CurrencyCode& currency) {
-  auto* ledger = dynamic_cast<SqlReportRepository*>(reports);
-  if (!ledger) return std::nullopt;
   std::set<Days> summaries, spending;
   for (const PanelPiece& piece : pieces) {
     if (!piece.indicator) continue;
@@ -53,18 +50,14 @@ std::optional<IndicatorReader::ReadAhead> readAhead(ReportRepository* reports,
   if (summaries.empty() && spending.empty()) return std::nullopt;
   const std::vector<Days> summaryDays(summaries.begin(), summaries.end());
   const std::vector<Days> spendingDays(spending.begin(), spending.end());
-  try {
-    auto read = ledger->spendingAndSummaries(spendingDays, summaryDays, currency);
-    if (!read) return std::nullopt;
-    IndicatorReader::ReadAhead ahead;
-    for (std::size_t i = 0; i < summaryDays.size(); ++i)
-      ahead.summaries.emplace(summaryDays[i], read->summaries.at(i).value);
-    for (std::size_t i = 0; i < spendingDays.size(); ++i)
-      ahead.spending.emplace(spendingDays[i], read->spending.at(i).value);
-    return ahead;
-  } catch (...) {
-    return std::nullopt;
-  }
+  auto read = reports.spendingAndSummaries(spendingDays, summaryDays, currency);
+  if (!read) return std::nullopt;
+  IndicatorReader::ReadAhead ahead;
+  for (std::size_t i = 0; i < summaryDays.size(); ++i)
+    ahead.summaries.emplace(summaryDays[i], read->summaries.at(i).value);
+  for (std::size_t i = 0; i < spendingDays.size(); ++i)
+    ahead.spending.emplace(spendingDays[i], read->spending.at(i).value);
+  return ahead;
 }
 
 }  // namespace
@@ -141,42 +134,49 @@ std::unordered_set<Uuid> IndicatorReader::categoryAndDescendants(const Uuid& cat
   return found;
 }
 
-std::optional<IndicatorReading> IndicatorReader::reading(const PanelIndicator& indicator) const {
+IndicatorReading IndicatorReader::reading(const PanelIndicator& indicator) const {
   return readingWith(indicator, nullptr);
 }
 
-std::optional<IndicatorReading> IndicatorReader::readingWith(const PanelIndicator& indicator,
-                                                             const ReadAhead* ahead) const {
-  try {
-    IndicatorReading read{
-        valueWith(indicator, PanelIndicator::range(indicator.period, today), ahead), std::nullopt};
-    switch (indicator.comparison) {
-      case PanelIndicator::Comparison::usual:
-        read.previous = usual(indicator);
-        break;
-      case PanelIndicator::Comparison::lastPeriod:
-        read.previous =
-            valueWith(indicator, PanelIndicator::comparisonRange(indicator.period, today), ahead);
-        break;
-      case PanelIndicator::Comparison::none:
-        break;
-    }
-    return read;
-  } catch (...) {
-    return std::nullopt;
+IndicatorReading IndicatorReader::readingWith(const PanelIndicator& indicator,
+                                              const ReadAhead* ahead) const {
+  IndicatorReading read{valueWith(indicator, PanelIndicator::range(indicator.period, today), ahead),
+                        std::nullopt};
+  switch (indicator.comparison) {
+    case PanelIndicator::Comparison::usual:
+      read.previous = usual(indicator);
+      break;
+    case PanelIndicator::Comparison::lastPeriod:
+      read.previous =
+          valueWith(indicator, PanelIndicator::comparisonRange(indicator.period, today), ahead);
+      break;
+    case PanelIndicator::Comparison::none:
+      break;
   }
+  return read;
 }
 
-std::unordered_map<Uuid, IndicatorReading> IndicatorReader::readings(
-    const std::vector<PanelPiece>& pieces, const std::function<bool()>& stop) const {
-  std::unordered_map<Uuid, IndicatorReading> found;
+IndicatorReadings IndicatorReader::readings(const std::vector<PanelPiece>& pieces,
+                                            const std::function<bool()>& stop) const {
+  IndicatorReadings found;
   if (stop && stop()) return found;
-  const auto ahead = readAhead(reports.get(), pieces, today, currency);
+  std::optional<ReadAhead> ahead;
+  try {
+    if (reports) ahead = readAhead(*reports, pieces, today, currency);
+  } catch (...) {
+    // What failed the one read fails every piece's own reads.
+    found.failure = std::current_exception();
+    return found;
+  }
   for (const PanelPiece& piece : pieces) {
     if (!piece.indicator) continue;
     if (stop && stop()) break;
-    if (auto read = readingWith(*piece.indicator, ahead ? &*ahead : nullptr))
-      found.insert_or_assign(piece.id, std::move(*read));
+    try {
+      found.readings.insert_or_assign(piece.id,
+                                      readingWith(*piece.indicator, ahead ? &*ahead : nullptr));
+    } catch (...) {
+      if (!found.failure) found.failure = std::current_exception();
+    }
   }
   return found;
 }

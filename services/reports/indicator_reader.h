@@ -3,6 +3,7 @@
 // the usual amount it is set against, taken from figures already loaded.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,13 @@
 #include "core/support/uuid.h"
 
 namespace coffer {
+
+// The readings of a panel's indicator pieces, and the first error a
+// piece's reads threw (null when none did).
+struct IndicatorReadings {
+  std::unordered_map<Uuid, IndicatorReading> readings;
+  std::exception_ptr failure;
+};
 
 struct IndicatorReader {
   std::shared_ptr<ReportRepository> reports;
@@ -44,28 +52,28 @@ struct IndicatorReader {
   // The category and every live category below it.
   std::unordered_set<Uuid> categoryAndDescendants(const Uuid& category) const;
 
-  // The value over the period and what it is compared with; none when
-  // either figure cannot be read. A usual amount that is not known only
-  // leaves the comparison out.
-  std::optional<IndicatorReading> reading(const PanelIndicator& indicator) const;
+  // The value over the period and what it is compared with. A usual amount
+  // that is not known only leaves the comparison out. Throws as value().
+  IndicatorReading reading(const PanelIndicator& indicator) const;
   // The reading of every piece that carries an indicator, whatever its
   // kind, one after another in the given order; a later piece of the same
-  // identifier replaces an earlier one. Once `stop` answers true no further
-  // piece is read.
-  // Over the ledger's own reports, the summaries and spending they need
-  // are read first in one walk of the ledger (each piece then reads what the
-  // walk could not give on its own).
-  std::unordered_map<Uuid, IndicatorReading> readings(const std::vector<PanelPiece>& pieces,
-                                                      const std::function<bool()>& stop = {}) const;
+  // identifier replaces an earlier one. A piece whose reads fail has no
+  // reading, and the first such error is kept. Once `stop` answers true no
+  // further piece is read.
+  // Where the reports give them from one read (the ledger's own), the
+  // summaries and spending they need are read first, together (each piece
+  // then reads what that read could not give on its own); when that read
+  // fails, no piece is read and its error is kept.
+  IndicatorReadings readings(const std::vector<PanelPiece>& pieces,
+                             const std::function<bool()>& stop = {}) const;
 
-  // What that walk read, by first and last day.
+  // What that one read gave, by first and last day.
   struct ReadAhead;
 
  private:
   Money valueWith(const PanelIndicator& indicator, const PanelIndicator::Range& range,
                   const ReadAhead* ahead) const;
-  std::optional<IndicatorReading> readingWith(const PanelIndicator& indicator,
-                                              const ReadAhead* ahead) const;
+  IndicatorReading readingWith(const PanelIndicator& indicator, const ReadAhead* ahead) const;
 };
 
 }  // namespace coffer

@@ -1,5 +1,6 @@
 #include "services/reports/panel_figures_loader.h"
 
+#include <exception>
 #include <utility>
 
 #include "db/repositories/sql_debt_repository.h"
@@ -9,13 +10,14 @@
 namespace coffer {
 namespace {
 
-// The part `read` gives, or its empty value when it throws.
-template <class Read>
-auto orEmpty(Read read) -> decltype(read()) {
+// Sets `part` to what `read` gives; when it throws, keeps the first error
+// in `failure` and leaves the part as it was.
+template <class Part, class Read>
+void readInto(Part& part, std::exception_ptr& failure, Read read) {
   try {
-    return read();
+    part = read();
   } catch (...) {
-    return {};
+    if (!failure) failure = std::current_exception();
   }
 }
 
@@ -31,27 +33,21 @@ std::vector<YearMonth> PanelFiguresLoader::flowMonths() const {
 }
 
 std::optional<MonthSoFar> PanelFiguresLoader::monthSoFar() const {
-  return orEmpty([&]() -> std::optional<MonthSoFar> {
-    return MonthSoFarLoader{database}.load(today, currency);
-  });
+  return MonthSoFarLoader{database}.load(today, currency);
 }
 
 std::optional<OverviewDetails> PanelFiguresLoader::details() const {
-  return orEmpty([&]() -> std::optional<OverviewDetails> {
-    return OverviewDetailsLoader{database}.load(today, currency);
-  });
+  return OverviewDetailsLoader{database}.load(today, currency);
 }
 
 std::vector<MonthFlow> PanelFiguresLoader::months() const {
-  return orEmpty([&] { return reports->monthFlows(flowMonths(), currency).value; });
+  return reports->monthFlows(flowMonths(), currency).value;
 }
 
 std::vector<DaySpend> PanelFiguresLoader::days() const {
-  return orEmpty([&] {
-    return SqlDebtRepository(database)
-        .dailySpending(currency, YearMonth::of(today).firstDay(), today)
-        .value;
-  });
+  return SqlDebtRepository(database)
+      .dailySpending(currency, YearMonth::of(today).firstDay(), today)
+      .value;
 }
 
 IndicatorReader PanelFiguresLoader::reader(std::vector<Category> categories,
@@ -69,12 +65,14 @@ IndicatorReader PanelFiguresLoader::reader(std::vector<Category> categories,
 OverviewPanelFigures PanelFiguresLoader::load(const std::vector<PanelPiece>& pieces,
                                               std::vector<Category> categories) const {
   OverviewPanelFigures figures;
-  figures.monthSoFar = monthSoFar();
-  figures.details = details();
-  figures.months = months();
-  figures.days = days();
+  readInto(figures.monthSoFar, figures.failure, [&] { return monthSoFar(); });
+  readInto(figures.details, figures.failure, [&] { return details(); });
+  readInto(figures.months, figures.failure, [&] { return months(); });
+  readInto(figures.days, figures.failure, [&] { return days(); });
   figures.isLoaded = true;
-  figures.indicators = reader(std::move(categories), figures).readings(pieces);
+  IndicatorReadings read = reader(std::move(categories), figures).readings(pieces);
+  figures.indicators = std::move(read.readings);
+  if (!figures.failure) figures.failure = read.failure;
   return figures;
 }
 

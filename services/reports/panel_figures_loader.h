@@ -1,7 +1,8 @@
 // The one load of a panel's figures (OverviewPanelFigures) from a space's
 // database: four parts that may run side by side, then the readings of the
 // indicator pieces, which take their usual amounts from two of the parts.
-// Nothing throws: a part that cannot be read is missing.
+// Each part throws what its reads throw; the load as a whole keeps going
+// without a part that failed and keeps the first error.
 #pragma once
 
 #include <functional>
@@ -32,7 +33,7 @@ struct PanelFiguresLoader {
   // Today's month and the five before it, oldest first.
   std::vector<YearMonth> flowMonths() const;
 
-  // Each part on its own; none or empty when its read fails.
+  // Each part on its own; each throws what its reads throw.
   std::optional<MonthSoFar> monthSoFar() const;
   std::optional<OverviewDetails> details() const;
   std::vector<MonthFlow> months() const;
@@ -41,7 +42,8 @@ struct PanelFiguresLoader {
   // The reader of the indicators over what the parts gave.
   IndicatorReader reader(std::vector<Category> categories, const OverviewPanelFigures& parts) const;
 
-  // The four parts in turn, then the readings of `pieces`; loaded.
+  // The four parts in turn, then the readings of `pieces`; loaded, with the
+  // first error met (a part or piece that failed is missing).
   OverviewPanelFigures load(const std::vector<PanelPiece>& pieces,
                             std::vector<Category> categories) const;
 };

@@ -228,7 +228,9 @@ TEST_F(AccountTypeEditor, RefusalsShowForANewTypeAndOtherFailuresGoToTheAlert) {
 
   refusing->broken = true;
   waitFor(view->save());
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "The ledger’s file could not be read or written. Nothing was changed. Check the disk, "
+            "then try again.");
   EXPECT_TRUE(view->saveButton()->isEnabled());
   EXPECT_TRUE(outcomes.empty());
   EXPECT_FALSE(host.isNull());

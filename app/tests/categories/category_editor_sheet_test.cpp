@@ -441,13 +441,17 @@ TEST_F(CategoryEditor, AFailedWriteShowsItsSentenceInTheFormAndKeepsEverythingTy
   editor->nameField()->setText(QStringLiteral("Books"));
   QTest::mouseClick(editor->colorPicker()->swatches()[2], Qt::LeftButton);
   waitFor(editor->save());
-  EXPECT_EQ(editor->refusal(), "Nothing was changed. Try again.");
+  EXPECT_EQ(editor->refusal(),
+            "The ledger’s file could not be read or written. Nothing was changed. Check the disk, "
+            "then try again.");
   // The full scope's last section is there for the refusal only.
   ASSERT_NE(editor->lastSection(), nullptr);
   EXPECT_EQ(editor->form()->sections().size(), 4u);
   EXPECT_EQ(editor->laterNote(), nullptr);
   ASSERT_NE(editor->refusalText(), nullptr);
-  EXPECT_EQ(editor->refusalText()->text(), QStringLiteral("Nothing was changed. Try again."));
+  EXPECT_EQ(editor->refusalText()->text(),
+            QStringLiteral("The ledger’s file could not be read or written. Nothing was changed. "
+                           "Check the disk, then try again."));
   EXPECT_EQ(editor->refusalText()->token(), kit::ColorToken::negative);
   EXPECT_EQ(editor->refusalText()->step(), kit::TypeRamp::Step::caption);
   EXPECT_EQ(feedback.played.size(), 1u);

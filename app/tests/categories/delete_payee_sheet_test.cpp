@@ -81,7 +81,7 @@ class DeletePayeeSheetTest : public ::testing::Test {
   Payee payee(const std::string& name) {
     const Payee made{.id = Uuid::random(), .name = name};
     s.space.write([&](Connection& db) { testing::seedPayee(db, made); });
-    s.store.setPayees(s.environment.payees->payees());
+    s.store.categoriesArea().setPayees(s.environment.payees->payees());
     return made;
   }
   void spend(const Payee& at, int count) {

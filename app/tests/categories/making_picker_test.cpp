@@ -168,7 +168,7 @@ TEST_F(MakingPickerTest, APayeeMadeInTheEditorBecomesTheSelection) {
   EXPECT_EQ(*chosen, s.environment.payees->payees().at(0).id);
   // Until the store's payees hold it, the row reads as if nothing were chosen.
   EXPECT_EQ(picker.currentText(), QStringLiteral("None"));
-  s.store.setPayees(s.environment.payees->payees());
+  s.store.categoriesArea().setPayees(s.environment.payees->payees());
   EXPECT_EQ(picker.picker()->currentName(), QStringLiteral("Bakery"));
   EXPECT_EQ(s.environment.payees->payees().at(0).defaultCategoryID, std::nullopt);
 }

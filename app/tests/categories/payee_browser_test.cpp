@@ -64,7 +64,7 @@ class PayeeBrowserTest : public ::testing::Test {
   Payee payee(const std::string& name) {
     const Payee made{.id = Uuid::random(), .name = name};
     s.space.write([&](Connection& db) { testing::seedPayee(db, made); });
-    s.store.setPayees(s.environment.payees->payees());
+    s.store.categoriesArea().setPayees(s.environment.payees->payees());
     return made;
   }
   PayeeBrowser* open(std::optional<Uuid> selected = std::nullopt,

@@ -37,7 +37,7 @@ class PayeeEditorTest : public ::testing::Test {
       testing::seedCategory(db, food);
       testing::seedCategory(db, salary);
     });
-    s.store.setCategories({food, salary});
+    s.store.categoriesArea().setCategories({food, salary});
     window.resize(700, 700);
     window.show();
   }
@@ -50,8 +50,8 @@ class PayeeEditorTest : public ::testing::Test {
     return made;
   }
   void publish() {
-    s.store.setPayees(s.environment.payees->payees());
-    s.store.setPayeeAliases(s.environment.payees->aliases());
+    s.store.categoriesArea().setPayees(s.environment.payees->payees());
+    s.store.categoriesArea().setPayeeAliases(s.environment.payees->aliases());
   }
   PayeeEditor* open(const Payee& edited) {
     host = presentPayeeEditor(&window, s.store, edited,

@@ -307,11 +307,13 @@ TEST_F(CurrencyEditor, AFailedWriteIsReportedAndKeepsWhatWasTyped) {
   EXPECT_TRUE(editor->codeField()->isEnabled());
   EXPECT_TRUE(editor->usageSection()->rows().empty());
   ASSERT_TRUE(s.store.writeFailure());
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
 
   editor->nameField()->setText(QStringLiteral("Moneda nueva"));
   waitFor(editor->save());
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "The ledger’s file could not be read or written. Nothing was changed. Check the disk, "
+            "then try again.");
   EXPECT_FALSE(editor->missing());
   EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Moneda nueva"));
   EXPECT_FALSE(host.isNull());

@@ -51,7 +51,7 @@ TEST_F(AccountSectionTest, ThePickerOffersTheRecentFirstThenTheArchivedTheDraftU
   // ones and shown as chosen.
   Account old = testing::makeAccount("Old card");
   old.isArchived = true;
-  s.store.setArchivedAccounts({old, testing::makeAccount("Unused archived")});
+  s.store.accountsArea().setArchivedAccounts({old, testing::makeAccount("Unused archived")});
   draft.setAccountID(old.id);
   EXPECT_EQ(shownEntries(picker->entries()),
             (Lines{"# Recently used", "Dollars", "# Everything else", "Everyday", "Savings",
@@ -89,7 +89,7 @@ TEST_F(AccountSectionTest, TheSwitchSplitsTheAccountsAndTheSharesFollowTheParts)
   EXPECT_EQ(shares(*section), (Lines{"Savings 1200", "Dollars 500", "Everyday 300"}));
 
   // An account the store no longer knows.
-  s.store.setAccounts({everyday, savings});
+  s.store.accountsArea().setAccounts({everyday, savings});
   EXPECT_EQ(shares(*section), (Lines{"Savings 1200", "Unknown 500", "Everyday 300"}));
 
   // A transfer uses its one account: the picker back, no switch, no shares.

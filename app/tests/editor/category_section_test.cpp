@@ -28,7 +28,7 @@ class CategorySectionTest : public testing::EditorSectionTest {
  protected:
   std::unique_ptr<CategorySection> makeSection() {
     // What the menus offer without browsing.
-    s.store.setMostUsedCategoryIDs({rent.id, salary.id});
+    s.store.categoriesArea().setMostUsedCategoryIDs({rent.id, salary.id});
     auto section = std::make_unique<CategorySection>(
         draft, s.store, std::vector<Uuid>{}, [this](CategorySlot slot) { taken.push_back(slot); },
         kit::kDefaultDensity, kit::Motion::Resolver{}, &window);
@@ -50,8 +50,8 @@ TEST_F(CategorySectionTest, TheChoicesFollowTheShapeAndKeepAnArchivedOneInUse) {
   Category oldExpense = category("Old rent", 6);
   oldExpense.isArchived = true;
   Category shares = category("Shares", 7, CategoryKind::valuation);
-  s.store.setCategories({food, rent, travel, salary, shares});
-  s.store.setArchivedCategories({oldIncome, oldExpense});
+  s.store.categoriesArea().setCategories({food, rent, travel, salary, shares});
+  s.store.categoriesArea().setArchivedCategories({oldIncome, oldExpense});
   auto section = makeSection();
   EXPECT_EQ(names(section->categoryMenu()->options()),
             (std::vector<std::string>{"Food", "Rent", "Travel"}));

@@ -177,7 +177,7 @@ TEST_F(DeleteTransactionSectionTest, AFailedDeletionKeepsTheEditorOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     s.store.setEnvironment(s.environment);
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     const LedgerTransaction saved =
         c.fault == Fault::investments
             ? testing::makeCategorised(everyday.id, valuation.id, 5000, {2026, 3, 1})

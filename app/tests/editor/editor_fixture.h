@@ -58,8 +58,8 @@ class EditorSectionTest : public ::testing::Test {
       for (const Account& a : {everyday, savings, dollars}) seedAccount(db, a);
       for (const Category& c : {food, rent, travel, salary}) seedCategory(db, c);
     });
-    s.store.setAccounts(s.environment.accounts->accounts(false));
-    s.store.setCategories(s.environment.categories->categories(false));
+    s.store.accountsArea().setAccounts(s.environment.accounts->accounts(false));
+    s.store.categoriesArea().setCategories(s.environment.categories->categories(false));
     window.resize(640, 720);
   }
   void TearDown() override { publishLanguage(AppLanguage::system); }

@@ -45,7 +45,7 @@ TEST_F(EditorReactionsTest, TheDraftFollowsTheOneCurrencyOfTheAccountsItUses) {
 
 TEST_F(EditorReactionsTest, ADraftThatRefusedACurrencyFollowsOnceItsAmountFits) {
   const Account yen = testing::makeAccount("Yen", "JPY");
-  s.store.setAccounts({everyday, yen});
+  s.store.accountsArea().setAccounts({everyday, yen});
   draft.setAmountText("12.50");
   draft.setAccountID(yen.id);
   EditorReactions::followAccountCurrency(draft, s.store);
@@ -58,8 +58,8 @@ TEST_F(EditorReactionsTest, ADraftThatRefusedACurrencyFollowsOnceItsAmountFits) 
 }
 
 TEST_F(EditorReactionsTest, APayeeSuggestsItsDefaultCategoryMatchedWithoutCaseOrBlanks) {
-  s.store.setPayees({Payee{Uuid::random(), "Corner Shop", food.id},
-                     Payee{Uuid::random(), "Landlord", std::nullopt}});
+  s.store.categoriesArea().setPayees({Payee{Uuid::random(), "Corner Shop", food.id},
+                                      Payee{Uuid::random(), "Landlord", std::nullopt}});
   EXPECT_FALSE(EditorReactions::suggestCategory(draft, s.store, "Landlord"));
   EXPECT_FALSE(EditorReactions::suggestCategory(draft, s.store, "Corner"));
   EXPECT_TRUE(EditorReactions::suggestCategory(draft, s.store, " \tcorner SHOP  "));
@@ -77,23 +77,23 @@ TEST_F(EditorReactionsTest, APayeeSuggestsItsDefaultCategoryMatchedWithoutCaseOr
 
 TEST_F(EditorReactionsTest, ARuleComesFirstUnlessItsCategoryIsNotOffered) {
   draft.setAmountText("8.00");
-  s.store.setPayees({Payee{Uuid::random(), "Bakery", food.id}});
-  s.store.setRules({rule("Bak", travel.id)});
+  s.store.categoriesArea().setPayees({Payee{Uuid::random(), "Bakery", food.id}});
+  s.store.commitmentsArea().setRules({rule("Bak", travel.id)});
   EXPECT_EQ(EditorReactions::suggestedCategory(draft, s.store, "Bakery"), travel.id);
 
   // Salary is an income category: an expense is not offered it, so the
   // payee's category is taken instead; so too for an archived category the
   // draft does not use.
-  s.store.setRules({rule("Bak", salary.id)});
+  s.store.commitmentsArea().setRules({rule("Bak", salary.id)});
   EXPECT_EQ(EditorReactions::suggestedCategory(draft, s.store, "Bakery"), food.id);
   Category old = testing::makeCategory("Old");
   old.isArchived = true;
-  s.store.setArchivedCategories({old});
-  s.store.setRules({rule("Bak", old.id)});
+  s.store.categoriesArea().setArchivedCategories({old});
+  s.store.commitmentsArea().setRules({rule("Bak", old.id)});
   EXPECT_EQ(EditorReactions::suggestedCategory(draft, s.store, "Bakery"), food.id);
 
   // Without an amount no rule is tried.
-  s.store.setRules({rule("Bak", travel.id)});
+  s.store.commitmentsArea().setRules({rule("Bak", travel.id)});
   draft.setAmountText("");
   EXPECT_EQ(EditorReactions::suggestedCategory(draft, s.store, "Bakery"), food.id);
 }

@@ -173,7 +173,7 @@ TEST_F(EditorSavingTest, RefusalsStopBeforeAnythingIsStoredAndKeepTheDraft) {
   EXPECT_EQ(count("payee"), 0) << "checked before the payee is made";
 
   // A VAT rate the transaction cannot take: the payee made stays.
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
   auto unbuildable = expense("12.50", food.id);
   unbuildable->setPayeeText("Shop");
   unbuildable->setVatText("250");
@@ -185,7 +185,7 @@ TEST_F(EditorSavingTest, RefusalsStopBeforeAnythingIsStoredAndKeepTheDraft) {
   EXPECT_EQ(count("payee"), 1);
 
   // The database refuses the transaction: the count of saves stays.
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
   refuse("ledgerTransaction");
   auto refused = expense("12.50", food.id);
   auto refusedSaving = EditorSaving::make(s.store, refused);

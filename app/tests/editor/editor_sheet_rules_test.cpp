@@ -97,7 +97,7 @@ TEST_F(EditorSheetRulesTest, TheRefundSectionNeedsAnUnsplitIncomeWithAnExpenseIn
   purchase.amount = spent;
   purchase.categoryIDs = {food.id};
   purchase.accountIDs = {everyday.id};
-  s.store.setAllRows({purchase});
+  s.store.ledgerArea().setAllRows({purchase});
 
   draft.setAmountText("12.00");
   EXPECT_FALSE(Rules::showsRefund(draft, s.store)) << "an expense";
@@ -176,8 +176,8 @@ TEST_F(EditorSheetRulesTest, TheCurrenciesCheckedAreEveryAccountArchivedAndPeopl
   Account old = testing::makeAccount("Old", "GBP");
   old.isArchived = true;
   const Account ana = testing::makeAccount("Ana", "CHF", AccountType::person);
-  s.store.setArchivedAccounts({old});
-  s.store.setPeople(
+  s.store.accountsArea().setArchivedAccounts({old});
+  s.store.accountsArea().setPeople(
       {AccountBalance{ana, Money(0, CurrencyCode("CHF")), Money(0, CurrencyCode("CHF"))}});
   const AccountCurrencies currencies = Rules::accountCurrencies(s.store);
   EXPECT_EQ(currencies.size(), 5u);

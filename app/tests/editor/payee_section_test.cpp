@@ -66,7 +66,7 @@ class PayeeSectionTest : public testing::EditorSectionTest {
  protected:
   void SetUp() override {
     EditorSectionTest::SetUp();
-    s.store.setPayees({bakery, cafe, cafeteria, market});
+    s.store.categoriesArea().setPayees({bakery, cafe, cafeteria, market});
   }
   std::unique_ptr<PayeeSection> makeSection(std::vector<Uuid> recent = {}) {
     auto section = std::make_unique<PayeeSection>(
@@ -108,7 +108,7 @@ TEST_F(PayeeSectionTest, ABlankTextShowsTheRecentPayeesAndTypingShowsMatches) {
   // A recent payee deleted from the store is no longer suggested.
   section->field()->clear();
   draft.setPayeeText("");
-  s.store.setPayees({bakery, cafe, cafeteria});
+  s.store.categoriesArea().setPayees({bakery, cafe, cafeteria});
   EXPECT_EQ(shown(*section), (Names{"Bakery"}));
   for (PayeeSuggestionButton* button : section->suggestionButtons()) {
     EXPECT_EQ(button->accessibleName(), button->text());

@@ -37,8 +37,8 @@ class RefundSectionTest : public testing::EditorSectionTest {
     return t;
   }
   void loadRows() {
-    s.store.setPayees({shop, market});
-    s.store.setPayeeNames({{shop.id, shop.name}, {market.id, market.name}});
+    s.store.categoriesArea().setPayees({shop, market});
+    s.store.categoriesArea().setPayeeNames({{shop.id, shop.name}, {market.id, market.name}});
     testing::waitFor(s.store.loadRows(s.environment));
   }
   std::unique_ptr<RefundSection> makeSection(TransactionDraft& on) {
@@ -183,7 +183,7 @@ TEST_F(RefundSectionTest, OnlyTheKindSplitCategoryAccountOrRowsComputeTheCandida
   EXPECT_EQ(section->candidates().front().amount.minorUnits, -3000);
   draft.setAccountID(savings.id);
   EXPECT_EQ(section->computations(), first + 2);
-  s.store.setAllRows({});
+  s.store.ledgerArea().setAllRows({});
   EXPECT_EQ(section->computations(), first + 3);
   EXPECT_FALSE(section->isWanted());
 }

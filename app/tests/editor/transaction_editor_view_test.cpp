@@ -148,7 +148,7 @@ TEST_F(TransactionEditorViewTest, TheRefundAndTaxSectionsShowWhenTheirCasesHold)
   purchase.amount = Money(-1200, CurrencyCode::eur());
   purchase.categoryIDs = {salary.id};
   purchase.accountIDs = {everyday.id};
-  s.store.setAllRows({purchase});
+  s.store.ledgerArea().setAllRows({purchase});
 
   present(newDraft("12.00", food.id));
   EXPECT_FALSE(shows(view->taxPlace()));
@@ -297,7 +297,7 @@ TEST_F(TransactionEditorViewTest, TheKeyboardSavesCancelsAndNamesTheControls) {
 }
 
 TEST_F(TransactionEditorViewTest, TheSheetFollowsTheAccountsCurrencyAndLoadsItsHelpers) {
-  s.store.setPayees({Payee{Uuid::random(), "Bakery", food.id}});
+  s.store.categoriesArea().setPayees({Payee{Uuid::random(), "Bakery", food.id}});
   auto draft = newDraft("12.50");
   draft->setPayeeText("bakery ");
   present(draft);
@@ -312,7 +312,7 @@ TEST_F(TransactionEditorViewTest, ThePlacedSectionsReachTheSheet) {
   const LedgerTransaction saved =
       testing::makeCategorised(everyday.id, food.id, -1250, {2026, 3, 1});
   s.space.database.writer().write([&](Connection& db) { testing::seedTransaction(db, saved); });
-  s.store.setPayees({Payee{Uuid::random(), "Bakery", food.id}});
+  s.store.categoriesArea().setPayees({Payee{Uuid::random(), "Bakery", food.id}});
   present(newDraft("4.00"));
   QTest::keyClicks(view->payeeSection()->field(), QStringLiteral("Bakery"));
   EXPECT_EQ(view->draft().categoryID(), food.id);
@@ -347,7 +347,7 @@ TEST_F(TransactionEditorViewTest, ASavedSharedExpenseShowsTheSharedExpenseEditor
   present(draft);
   EXPECT_EQ(view->sharedExpenseEditor(), nullptr);
   EXPECT_TRUE(view->stack()->isVisibleTo(view));
-  s.store.setPeople(
+  s.store.accountsArea().setPeople(
       {AccountBalance{ana, Money(1500, CurrencyCode::eur()), Money(1500, CurrencyCode::eur())}});
   ASSERT_NE(view->sharedExpenseEditor(), nullptr);
   EXPECT_TRUE(view->sharedExpenseEditor()->isVisibleTo(view));
@@ -371,7 +371,7 @@ TEST_F(TransactionEditorViewTest, NewCategoryOpensTheQuickEditorOfTheDraftsKind)
 TEST(TransactionEditorShell, CtrlNOpensTheEditorOnANewExpenseWithTheAmountFocused) {
   publishLanguage(AppLanguage::english);
   testing::StoreSpace s;
-  s.store.setAccounts({testing::makeAccount("Everyday")});
+  s.store.accountsArea().setAccounts({testing::makeAccount("Everyday")});
   testing::TempFolder folder;
   UserDefaults defaults{std::filesystem::path(folder.file("config")) / "defaults.json"};
   AmountPrivacy privacy{defaults};

@@ -50,7 +50,7 @@ TEST_F(TransferSectionTest, TheDestinationIsAnyOtherActiveAccount) {
   // An archived destination is not offered and reads as nothing chosen.
   Account old = testing::makeAccount("Old savings");
   old.isArchived = true;
-  s.store.setArchivedAccounts({old});
+  s.store.accountsArea().setArchivedAccounts({old});
   draft.setAccountID(everyday.id);
   draft.setDestinationAccountID(old.id);
   EXPECT_EQ(picker->currentText(), QStringLiteral("Select"));

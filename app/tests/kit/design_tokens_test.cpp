@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace design_tokens_test {
 namespace {
@@ -17,46 +21,66 @@ constexpr KitAppearance kLight{ColorScheme::light, false, DarkTone::night};
 constexpr KitAppearance kContrastDark{ColorScheme::dark, true, DarkTone::night};
 constexpr KitAppearance kContrastLight{ColorScheme::light, true, DarkTone::midnight};
 
-TEST(DesignTokensTest, EachLookReadsItsColumnAndOnlyPlainDarkReadsTheTone) {
-  struct Case {
-    ColorToken token;
-    KitAppearance look;
-    TokenValue expected;
+constexpr KitAppearance kEveryLook[] = {kMidnight, kNight, kLight, kContrastDark, kContrastLight};
+
+// WCAG 2's relative luminance of an opaque sRGB colour.
+double luminance(const QColor& color) {
+  const auto channel = [](double value) {
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
   };
-  const Case cases[] = {
-      {ColorToken::ground, kMidnight, {0x0D1424, 100}},
-      {ColorToken::ground, kNight, {0x080C17, 100}},
-      {ColorToken::ground, kLight, {0xF3F5F8, 100}},
-      // High contrast ignores the tone and repeats midnight and light...
-      {ColorToken::ground, kContrastDark, {0x0D1424, 100}},
-      {ColorToken::ground, kContrastLight, {0xF3F5F8, 100}},
-      // ...unless the token has values of its own there.
-      {ColorToken::inkTertiary, kContrastDark, {0x9AA6BA, 100}},
-      {ColorToken::inkTertiary, kContrastLight, {0x596275, 100}},
-      {ColorToken::hairline, kNight, {0xFFFFFF, 4}},
-      {ColorToken::hairline, kContrastDark, {0xFFFFFF, 24}},
-      {ColorToken::separator, kContrastLight, {0x000000, 20}},
-      {ColorToken::glassEdge, kLight, {0x141C2F, 8}},
-      {ColorToken::gold, kLight, {0xC9B38A, 100}},
-      {ColorToken::scrim, kContrastLight, {0x000000, 45}},
-      {ColorToken::accent, kLight, {0x141C2F, 100}},
-      {ColorToken::accent, kNight, {0xC9B38A, 100}},
-      {ColorToken::toast, kNight, {0x273148, 100}},
-      {ColorToken::onToast, kLight, {0xF1F2F4, 100}},
-      {ColorToken::blueAccent, kLight, {0x3D5BE0, 100}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(tokenValue(c.token, c.look), c.expected)
-        << tokenName(c.token) << " in column " << tokenColumn(c.look);
+  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+         0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  const auto [dark, light] = std::minmax(luminance(a), luminance(b));
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// Every text colour on every surface text is drawn on (the window, cards
+// and fields, raised cards and menus), and each "on" colour on its fill:
+// at least 4.5 to 1 in every look.
+TEST(DesignTokensTest, EveryTextColourReadsOnItsSurfacesInEveryLook) {
+  const ColorToken texts[] = {
+      ColorToken::ink,      ColorToken::inkSecondary, ColorToken::inkTertiary, ColorToken::goldText,
+      ColorToken::positive, ColorToken::negative,     ColorToken::caution};
+  const ColorToken surfaces[] = {ColorToken::ground, ColorToken::surface,
+                                 ColorToken::surfaceRaised};
+  std::vector<std::pair<ColorToken, ColorToken>> pairs = {
+      {ColorToken::onAccent, ColorToken::accent},
+      {ColorToken::inkOnGold, ColorToken::gold},
+      {ColorToken::onToast, ColorToken::toast}};
+  for (ColorToken text : texts)
+    for (ColorToken surface : surfaces) pairs.emplace_back(text, surface);
+  for (const KitAppearance& look : kEveryLook) {
+    for (const auto& [text, surface] : pairs) {
+      const QColor ink = tokenColor(text, look);
+      const QColor ground = tokenColor(surface, look);
+      ASSERT_EQ(ink.alpha(), 255) << tokenName(text);
+      ASSERT_EQ(ground.alpha(), 255) << tokenName(surface);
+      EXPECT_GE(contrast(ink, ground), 4.5)
+          << tokenName(text) << " on " << tokenName(surface) << " in column " << tokenColumn(look);
+    }
   }
 }
 
-TEST(DesignTokensTest, ColoursCarryTheChannelsAndTheOpacity) {
-  const QColor hairline = tokenColor(ColorToken::hairline, kLight);
-  EXPECT_EQ(hairline.rgb() & 0xFFFFFF, 0x000000u);
-  EXPECT_NEAR(hairline.alphaF(), 0.05, 0.003);
-  const QColor positive = tokenColor(ColorToken::positive, kLight);
-  EXPECT_EQ(positive, QColor(0x0E, 0x7F, 0x63));
+TEST(DesignTokensTest, OnlyPlainDarkReadsTheToneAndColoursCarryTheStoredOpacity) {
+  for (ColorToken token : allColorTokens()) {
+    SCOPED_TRACE(std::string(tokenName(token)));
+    for (bool highContrast : {false, true}) {
+      const KitAppearance light{ColorScheme::light, highContrast, DarkTone::midnight};
+      EXPECT_EQ(tokenValue(token, light),
+                tokenValue(token, {ColorScheme::light, highContrast, DarkTone::night}));
+    }
+    EXPECT_EQ(tokenValue(token, kContrastDark),
+              tokenValue(token, {ColorScheme::dark, true, DarkTone::midnight}));
+    for (const KitAppearance& look : kEveryLook) {
+      const TokenValue value = tokenValue(token, look);
+      const QColor color = tokenColor(token, look);
+      EXPECT_EQ(color.rgb() & 0xFFFFFF, value.rgb);
+      EXPECT_NEAR(color.alphaF(), value.opacityPercent / 100.0, 0.003);
+    }
+  }
 }
 
 TEST(DesignTokensTest, NamesAreDistinctAndAliasesReachTheTokenThatHolds) {
@@ -80,10 +104,20 @@ TEST(DesignTokensTest, PaletteSlotsWrapNegativeIndicesToo) {
   const std::pair<std::int64_t, int> cases[] = {{0, 0},   {-1, 9}, {10, 0},        {-10, 0},
                                                 {-11, 9}, {23, 3}, {INT64_MIN, 2}, {INT64_MAX, 7}};
   for (const auto& [index, slot] : cases) EXPECT_EQ(paletteSlot(index), slot) << index;
-  // One dark value for every dark look, one light value for both light looks.
-  EXPECT_EQ(paletteColor(-1, kNight), QColor(0x9A, 0xA6, 0xBA));
-  EXPECT_EQ(paletteColor(-1, kContrastDark), QColor(0x9A, 0xA6, 0xBA));
-  EXPECT_EQ(paletteColor(9, kContrastLight), QColor(0x59, 0x62, 0x75));
+  // One dark value for every dark look, one light value for both light looks,
+  // and ten distinct colours in each.
+  for (std::int64_t index = 0; index < 10; ++index) {
+    EXPECT_EQ(paletteColor(index, kNight), paletteColor(index, kMidnight));
+    EXPECT_EQ(paletteColor(index, kContrastDark), paletteColor(index, kMidnight));
+    EXPECT_EQ(paletteColor(index, kContrastLight), paletteColor(index, kLight));
+    EXPECT_EQ(paletteColor(index - 10, kLight), paletteColor(index, kLight));
+  }
+  for (const KitAppearance& look : {kMidnight, kLight}) {
+    std::set<QRgb> colours;
+    for (std::int64_t index = 0; index < 10; ++index)
+      colours.insert(paletteColor(index, look).rgb());
+    EXPECT_EQ(colours.size(), 10u);
+  }
 }
 
 TEST(DesignTokensTest, DistinctPaletteIndicesMoveOnToTheNextFreeSlot) {

@@ -240,7 +240,7 @@ TEST_F(BulkCategoryControlTest, ThePickGoesToTheRowsOfTheKindAndTheOthersAreCoun
   EXPECT_FALSE(made->browsing());
 
   // With nothing left unchanged no sentence is stored.
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
   BulkCategoryControl* two = control({row(a), row(in)});
   two->browse(CategoryKind::income);
   const Category bonus = category("Bonus", CategoryKind::income);
@@ -268,7 +268,8 @@ TEST_F(BulkCategoryControlTest, AFailureIsNotHiddenByTheCountOfUnchangedRows) {
   BulkCategoryControl* made = control({row(parts), row(refused), row(after)});
   made->browse(CategoryKind::expense);
   pick(made, travel.id);
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "This clashes with what is already saved. Nothing was changed.");
   EXPECT_TRUE(categoriesOf(after).contains(food.id));
   EXPECT_EQ(done, 1);
 }

@@ -207,7 +207,9 @@ TEST_F(BankOperations, WithoutAnIncomeCategoryNothingIsImportedAndOnlyThatFailur
   broken.categories = std::make_shared<testing::FailingCategories>();
   s.store.setEnvironment(broken);
   EXPECT_FALSE(waitFor(s.store.importBankReads({}, connection.id)));
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "The ledger’s file could not be read or written. Nothing was changed. Check the disk, "
+            "then try again.");
 }
 
 TEST_F(BankOperations, DisconnectingAConnectionThatIsGoneSaysSo) {

@@ -149,7 +149,7 @@ TEST_F(BudgetOperations, TheGoalLookupReadsTheLoadedGoals) {
                             .categoryID = food,
                             .kind = CategoryTargetKind::spendingCap,
                             .amount = eur(4000)};
-  s.store.setCategoryTargets({{food, goal}});
+  s.store.budgetArea().setCategoryTargets({{food, goal}});
   EXPECT_EQ(s.store.categoryTarget(food), goal);
   EXPECT_FALSE(s.store.categoryTarget(Uuid::random()));
 }

@@ -106,7 +106,8 @@ TEST_F(BulkOperations, TheFirstFailedSaveStopsTheCategoryChangeAndIsReported) {
       waitFor(s.store.setCategory({first.id, parts.id, refused.id, after.id}, travel.id));
   // The split counted before the failure is still told.
   EXPECT_EQ(change, (CofferStore::CategoryChange{1, true}));
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "This clashes with what is already saved. Nothing was changed.");
   EXPECT_TRUE(categoriesOf(first).contains(travel.id));
   EXPECT_TRUE(categoriesOf(refused).contains(food.id));
   EXPECT_TRUE(categoriesOf(after).contains(food.id));
@@ -150,7 +151,8 @@ TEST_F(BulkOperations, MarkingStopsAtTheFirstFailureAndKeepsWhatWasMarkedBefore)
   EXPECT_EQ(stored(first).status, TransactionStatus::cleared);
   EXPECT_EQ(stored(second).status, TransactionStatus::pending);
   EXPECT_EQ(stored(third).status, TransactionStatus::pending);
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "This clashes with what is already saved. Nothing was changed.");
 }
 
 }  // namespace

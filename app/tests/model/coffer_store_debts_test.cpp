@@ -2,12 +2,14 @@
 
 #include "app/tests/support/store_fixture.h"
 #include "core/support/app_language.h"
+#include "db/access/coffer_db_error.h"
 #include "db/tests/support/ledger_seed.h"
 
 namespace coffer {
 namespace coffer_store_debts_test {
 namespace {
 
+using testing::readValue;
 using testing::StoreSpace;
 using testing::waitFor;
 
@@ -29,8 +31,8 @@ TEST(DebtList, TakesLiabilityAccountsInTheOrderOfTheBalances) {
   const AccountBalance house =
       balanceOf(testing::makeAccount("House", "EUR", mortgage.accountType()));
   const AccountBalance safe = balanceOf(testing::makeAccount("Safe", "EUR", vault.accountType()));
-  store.setAccountTypeCatalog(AccountTypeCatalog({mortgage, vault}));
-  store.setBalances({loan, checking, house, safe, card});
+  store.accountsArea().setAccountTypeCatalog(AccountTypeCatalog({mortgage, vault}));
+  store.accountsArea().setBalances({loan, checking, house, safe, card});
   EXPECT_EQ(store.debts(), (std::vector<AccountBalance>{loan, house, card}));
 }
 
@@ -82,34 +84,38 @@ TEST_F(Debts, RefusedTermsShowTheFirstProblemAndStoreNothing) {
       {ofNothing, "That account no longer exists."},
   };
   for (const auto& c : cases) {
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     EXPECT_FALSE(waitFor(s.store.saveDebtTerms(c.terms))) << c.sentence;
     EXPECT_EQ(s.store.writeFailure(), c.sentence);
   }
-  EXPECT_TRUE(waitFor(s.store.debtTerms()).empty());
+  EXPECT_TRUE(readValue(s.store.debtTerms()).empty());
 }
 
 TEST_F(Debts, TermsAreStoredOncePerAccountAndRemoved) {
   EXPECT_TRUE(waitFor(s.store.saveDebtTerms(terms(31, 1'000'000))));
   EXPECT_TRUE(waitFor(s.store.saveDebtTerms(terms(5, 0, 30'000, false))));
-  EXPECT_EQ(waitFor(s.store.debtTerms()), std::vector<DebtTerms>{terms(5, 0, 30'000, false)});
+  EXPECT_EQ(readValue(s.store.debtTerms()), std::vector<DebtTerms>{terms(5, 0, 30'000, false)});
 
   waitFor(s.store.removeDebtTerms(loan.id));
   waitFor(s.store.removeDebtTerms(loan.id));
-  EXPECT_TRUE(waitFor(s.store.debtTerms()).empty());
+  EXPECT_TRUE(readValue(s.store.debtTerms()).empty());
   EXPECT_FALSE(s.store.writeFailure());
   EXPECT_EQ(s.space.count("SELECT COUNT(*) FROM account"), 2);
 }
 
-TEST_F(Debts, AFailedReadIsShownAndGivesNoPlans) {
+TEST_F(Debts, AFailedReadGivesItsErrorAndNoEmptyList) {
   s.space.write([](Connection& db) { db.exec("DROP TABLE debtTerms"); });
-  EXPECT_TRUE(waitFor(s.store.debtTerms()).empty());
-  EXPECT_TRUE(s.store.writeFailure());
+  testing::LogRecorder log;
+  EXPECT_THROW(std::rethrow_exception(testing::readError(s.store.debtTerms())), CofferDBError);
+  // No write failed: the screen that asked says so, no alert.
+  EXPECT_FALSE(s.store.writeFailure());
+  EXPECT_EQ(log.messages(CofferStore::kLogCategory),
+            std::vector<std::string>{"read failed: CofferDBError"});
 }
 
 TEST(DebtsWithoutASpace, GiveTheirEmptyResultsAndShowNothing) {
   CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
-  EXPECT_TRUE(waitFor(store.debtTerms()).empty());
+  EXPECT_TRUE(readValue(store.debtTerms()).empty());
   EXPECT_FALSE(
       waitFor(store.saveDebtTerms({.accountID = Uuid::random(), .monthlyPayment = dollars(100)})));
   waitFor(store.removeDebtTerms(Uuid::random()));

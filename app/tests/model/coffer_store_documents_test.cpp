@@ -104,7 +104,7 @@ TEST_F(DocumentOperations, AFileThatCannotBeKeptLeavesNothingBehind) {
       {"photo.png", kPngStart, 200, false, "That transaction no longer exists."},
   };
   for (const Case& c : cases) {
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     const Uuid transaction = c.knownTransaction ? spending.id : Uuid::random();
     EXPECT_FALSE(waitFor(
         s.store.addDocument(picked(c.name, c.start, c.size), transaction, DocumentDetails{})))
@@ -150,7 +150,7 @@ TEST_F(DocumentOperations, AFileDeletedByHandIsReportedMissing) {
 
   TransactionAttachment outside = kept;
   outside.fileName = "../coffer.sqlite";
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
   EXPECT_EQ(s.store.fileURL(outside), std::nullopt);
   EXPECT_EQ(s.store.writeFailure(), "That document\u2019s file is no longer here.");
 }

@@ -30,7 +30,7 @@ class InvestmentOperations : public ::testing::Test {
   // Whether the write was done, and the sentence it left.
   std::pair<bool, std::optional<std::string>> outcomeOf(
       const std::function<QFuture<bool>()>& write) {
-    store.setWriteFailure(std::nullopt);
+    store.writesArea().setWriteFailure(std::nullopt);
     const bool done = waitFor(write());
     return {done, store.writeFailure()};
   }

@@ -191,7 +191,7 @@ TEST_F(Loading, FilteredRowsJudgeRecurrenceByTheStoresPayees) {
   s.space.write([&](Connection& db) { testing::seedTransaction(db, monthly); });
   seedExpense(account, food, {2026, 3, 2});
 
-  s.store.setRecurrentPayees({gym.id});
+  s.store.commitmentsArea().setRecurrentPayees({gym.id});
   TransactionFilter filter;
   filter.recurrence = RecurrenceKind::recurrent;
   filter.recurrentPayeeIDs = {Uuid::random()};
@@ -239,7 +239,7 @@ TEST_F(Loading, AlertsKeepTheLastListWhenDetectionFails) {
   waitFor(s.store.loadAlerts(s.environment));
   EXPECT_TRUE(s.store.alerts().empty());
   const LedgerAlert shown = sampleAlert();
-  s.store.setAlerts({shown});
+  s.store.budgetArea().setAlerts({shown});
   AppEnvironment broken = s.environment;
   broken.reports = std::make_shared<testing::FailingReports>();
   LogRecorder log;
@@ -250,7 +250,7 @@ TEST_F(Loading, AlertsKeepTheLastListWhenDetectionFails) {
 
 TEST_F(Loading, DismissingTwiceDeclinesOnceAndLeavesTheListToTheReload) {
   const LedgerAlert shown = sampleAlert();
-  s.store.setAlerts({shown});
+  s.store.budgetArea().setAlerts({shown});
   waitFor(s.store.dismissAlert(shown));
   waitFor(s.store.dismissAlert(shown));
   EXPECT_FALSE(s.store.writeFailure());

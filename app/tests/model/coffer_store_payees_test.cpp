@@ -41,7 +41,7 @@ class PayeeOperations : public ::testing::Test {
     return s.space.count("SELECT COUNT(*) FROM ledgerTransaction WHERE payeeId = '" +
                          at.id.uuidString() + "'");
   }
-  void loadAliases() { s.store.setPayeeAliases(s.environment.payees->aliases()); }
+  void loadAliases() { s.store.categoriesArea().setPayeeAliases(s.environment.payees->aliases()); }
 
   StoreSpace s;
   Account account = testing::makeAccount("Checking");
@@ -105,7 +105,7 @@ TEST_F(PayeeOperations, APayeeIsNotDeletedInFavourOfItselfButIsInFavourOfAnother
   EXPECT_EQ(s.environment.payees->payees().size(), 2u);
   EXPECT_EQ(transactionsOf(shop), 2);
 
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
   waitFor(s.store.deletePayee(shop.id, other.id));
   EXPECT_FALSE(s.store.writeFailure());
   EXPECT_EQ(s.environment.payees->payees(), (std::vector<Payee>{other}));
@@ -132,11 +132,12 @@ TEST_F(PayeeOperations, MergingHandsEverythingToTheTargetAndTheTargetAloneIsNoth
 
 TEST_F(PayeeOperations, EachMatcherIsBuiltFromTheStateOfItsMoment) {
   const Payee shop{.id = Uuid::random(), .name = "Fresh Foods"};
-  s.store.setPayees({shop});
-  s.store.setPayeeAliases({{.id = Uuid::random(), .rawText = "FF 0042 CARD", .payeeID = shop.id}});
+  s.store.categoriesArea().setPayees({shop});
+  s.store.categoriesArea().setPayeeAliases(
+      {{.id = Uuid::random(), .rawText = "FF 0042 CARD", .payeeID = shop.id}});
   const PayeeMatcher before = s.store.payeeMatcher();
-  s.store.setPayees({});
-  s.store.setPayeeAliases({});
+  s.store.categoriesArea().setPayees({});
+  s.store.categoriesArea().setPayeeAliases({});
   const PayeeMatcher after = s.store.payeeMatcher();
 
   const auto found = before.bestMatch("ff 0042 card", PayeeTextSource::receipt);

@@ -120,7 +120,7 @@ TEST_F(PortableCopies, AnExportThatIsRefusedLeavesNothingBehind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.passphrase);
-    store->setWriteFailure(std::nullopt);
+    store->writesArea().setWriteFailure(std::nullopt);
     LogRecorder log;
     const auto path = waitFor(store->exportPortableCopy(c.passphrase));
     EXPECT_EQ(path.has_value(), !c.sentence);

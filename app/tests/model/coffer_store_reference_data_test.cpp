@@ -128,7 +128,7 @@ TEST_F(ReferenceDataOperations, ArchivingMovesEntriesToTheReplacementAndRefusesI
   EXPECT_EQ(s.store.writeFailure(), "Pick a different category to move the history to.");
   EXPECT_EQ(s.environment.categories->categories(false).size(), 2u);
 
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
   waitFor(s.store.archiveCategory(food.id, groceries.id));
   EXPECT_FALSE(s.store.writeFailure());
   EXPECT_EQ(s.environment.categories->categories(false), (std::vector<Category>{groceries}));
@@ -211,7 +211,7 @@ TEST_F(TagOperations, ANameAnotherTagHasJoinsTheTwoAsTheEditorSays) {
   tagWith(a, {"Été", "Trip"});
   tagWith(b, {"Trip"});
   const Rule rule = ruleAdding({"trip", "Work"});
-  s.store.setTags(s.environment.tags->tags());
+  s.store.categoriesArea().setTags(s.environment.tags->tags());
 
   // The editor's note names the tag the save joins into.
   const auto joined = s.store.tagJoinedBy("  ETE ", trip.id);

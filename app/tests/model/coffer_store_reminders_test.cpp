@@ -329,7 +329,7 @@ TEST_F(Reminders, FailedReadsAreLoggedAndTheRestIsStillPlanned) {
 
 TEST_F(Reminders, WithoutASpaceOnlyCommitmentsAndWeeklySummariesArePlanned) {
   CofferStore bare(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
-  bare.setSchedules({schedule("Rent", -80000, {2026, 3, 17}, 0)});
+  bare.commitmentsArea().setSchedules({schedule("Rent", -80000, {2026, 3, 17}, 0)});
   setting.setDayNotice(true);
   waitFor(bare.rescheduleReminders(setting, false));
   auto requests = scheduler->lastPlan();

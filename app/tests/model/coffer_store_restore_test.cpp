@@ -214,7 +214,7 @@ TEST_F(RestoreBackup, ASecondRestoreWhileOneRunsIsRefused) {
       "correct horse battery")));
   // Nor is a copy made of the ledger being closed.
   EXPECT_FALSE(waitFor(store->exportPortableCopy("correct horse battery")));
-  store->setWriteFailure(std::nullopt);
+  store->writesArea().setWriteFailure(std::nullopt);
   ASSERT_TRUE(waitFor(first));
   EXPECT_FALSE(store->writeFailure());
   EXPECT_EQ(store->generation(), 1);

@@ -15,14 +15,15 @@ class RowItems : public ::testing::Test {
  protected:
   void SetUp() override {
     publishLanguage(AppLanguage::english);
-    store.setCategoryNames({{food, "Food"}, {home, "Home"}, {market, "Market change"}});
-    store.setCategorySymbols({{food, "cart"}, {home, "house"}});
-    store.setCategoryColorIndex({{food, 4}, {home, 7}});
-    store.setPayeeNames({{bakery, "Bakery"}});
-    store.setValuationCategoryIDs({market});
+    store.categoriesArea().setCategoryNames(
+        {{food, "Food"}, {home, "Home"}, {market, "Market change"}});
+    store.categoriesArea().setCategorySymbols({{food, "cart"}, {home, "house"}});
+    store.categoriesArea().setCategoryColorIndex({{food, 4}, {home, 7}});
+    store.categoriesArea().setPayeeNames({{bakery, "Bakery"}});
+    store.categoriesArea().setValuationCategoryIDs({market});
     Account account = testing::makeAccount("Brokerage");
     account.id = brokerage;
-    store.setAccounts({account});
+    store.accountsArea().setAccounts({account});
   }
 
   LedgerTransaction transaction(std::vector<Entry> entries, CalendarDate date = {2026, 3, 2}) {

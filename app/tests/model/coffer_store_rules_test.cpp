@@ -85,7 +85,7 @@ TEST_F(RuleOperations, AcceptingSavesTheRuleAndForgetsTheCorrections) {
 TEST_F(RuleOperations, ASuggestionWhoseCategoryIsGoneCannotBeAcceptedEvenWithoutASpace) {
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
-  closed.setPayeeNames({{bakery.id, "Bakery"}});
+  closed.categoriesArea().setPayeeNames({{bakery.id, "Bakery"}});
   waitFor(closed.acceptRuleSuggestion(RuleSuggestion{bakery.id, food.id, 2}));
   EXPECT_EQ(closed.writeFailure(), "That payee or category no longer exists.");
 }

@@ -146,7 +146,7 @@ TEST_F(SavingTransactions, LinesOfAnotherShopsPaperAreLearnedUnderThatShop) {
   EXPECT_EQ(shopOfProduct, (std::map<Uuid, Uuid>{{milk.id, bakery.id}, {bread.id, market.id}}));
 }
 
-TEST_F(SavingTransactions, AFailedProductTakesBackTheOnesItCreatedAndStopsThere) {
+TEST_F(SavingTransactions, AFailedProductStoresNoProductAndNoTransaction) {
   const Product first = product("Oats");
   const Product refused = product("   ");
   const Product third = product("Rice");
@@ -159,7 +159,7 @@ TEST_F(SavingTransactions, AFailedProductTakesBackTheOnesItCreatedAndStopsThere)
   EXPECT_EQ(log.messages("writes"), std::vector<std::string>{"write failed: ProductError"});
 }
 
-TEST_F(SavingTransactions, AFailedTransactionTakesBackNewProductsButKeepsExistingOnes) {
+TEST_F(SavingTransactions, AFailedTransactionStoresNoNewProductAndKeepsExistingOnesAsTheyWere) {
   Product existing = product("Milk");
   s.environment.products->saveProduct(existing);
   existing.name = "Whole milk";
@@ -170,7 +170,7 @@ TEST_F(SavingTransactions, AFailedTransactionTakesBackNewProductsButKeepsExistin
   EXPECT_FALSE(waitFor(s.store.saveTransaction(unbalanced, std::vector<ReceiptLineItem>{},
                                                {existing, created}, {}, {}, bakery.id)));
   EXPECT_EQ(productIDs(), std::set<Uuid>{existing.id});
-  EXPECT_EQ(s.environment.products->products().front().name, "Whole milk");
+  EXPECT_EQ(s.environment.products->products().front().name, "Milk");  // the rename went too
   EXPECT_EQ(s.store.writeFailure(),
             "This transaction could not be saved because its amounts do not match. Check the "
             "amounts and try again.");
@@ -204,32 +204,6 @@ TEST_F(SavingTransactions, ASecondReceiptOfTheSameShopRelearnsItsPrintedNames) {
         << s.store.writeFailure().value_or("");
   }
   ASSERT_EQ(s.environment.products->aliases().size(), 1u);
-}
-
-TEST(FillingPaperAccounts, OneAccountSideFillsPapersWithoutOneAndSeveralLeaveThem) {
-  const Uuid everyday = Uuid::random();
-  const Uuid savings = Uuid::random();
-  const Uuid named = Uuid::random();
-  const Uuid food = Uuid::random();
-  const auto papers = [&] {
-    std::vector<Receipt> list;
-    for (const std::optional<Uuid>& at : {std::optional<Uuid>(), std::optional<Uuid>(named)}) {
-      list.emplace_back(Uuid::random(), Uuid::random(), std::nullopt, Money(1, CurrencyCode::eur()),
-                        std::nullopt, at, std::nullopt);
-    }
-    return list;
-  }();
-  const auto accountsOf = [](const std::vector<Receipt>& list) {
-    std::vector<std::optional<Uuid>> ids;
-    for (const auto& p : list) ids.push_back(p.accountID);
-    return ids;
-  };
-  const auto expense = testing::makeCategorised(everyday, food, -100, {2026, 3, 1});
-  EXPECT_EQ(accountsOf(CofferStore::fillPaperAccounts(papers, expense)),
-            (std::vector<std::optional<Uuid>>{everyday, named}));
-  const auto transfer = testing::makeTransfer(everyday, savings, 100, {2026, 3, 1});
-  EXPECT_EQ(accountsOf(CofferStore::fillPaperAccounts(papers, transfer)),
-            (std::vector<std::optional<Uuid>>{std::nullopt, named}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace coffer {
 namespace coffer_store_sharing_test {
 namespace {
 
+using testing::readValue;
 using testing::StoreSpace;
 using testing::waitFor;
 
@@ -48,8 +49,8 @@ TEST(SharedViews, PeopleGroupByFoldedNameWithTheBaseCurrencyFirst) {
   const AccountBalance kim = balance("Kim", -700, "GBP");
   const AccountBalance zoeDollars = balance("zoe ", -500, "USD");
   const AccountBalance zoeFrancs = balance("ZOE", 0, "CHF");
-  store.setNetWorth(money(0, "USD"));
-  store.setPeople({zoeEuros, kim, zoeDollars, zoeFrancs});
+  store.accountsArea().setNetWorth(money(0, "USD"));
+  store.accountsArea().setPeople({zoeEuros, kim, zoeDollars, zoeFrancs});
 
   const std::vector<CofferStore::SharedPerson> people = store.sharedPeople();
   ASSERT_EQ(people.size(), 2u);
@@ -64,15 +65,15 @@ TEST(SharedViews, PeopleGroupByFoldedNameWithTheBaseCurrencyFirst) {
 
 TEST(SharedViews, TotalsSplitWhatIsOwedEachWayPerCurrency) {
   CofferStore store = closedStore();
-  store.setNetWorth(money(0, "CHF"));
-  store.setPeople({balance("Ana", 2500, "EUR"), balance("Ana", -500, "EUR"),
-                   balance("Kim", 0, "EUR"), balance("Kim", -900, "GBP")});
+  store.accountsArea().setNetWorth(money(0, "CHF"));
+  store.accountsArea().setPeople({balance("Ana", 2500, "EUR"), balance("Ana", -500, "EUR"),
+                                  balance("Kim", 0, "EUR"), balance("Kim", -900, "GBP")});
   using Totals = CofferStore::SharedTotals;
   EXPECT_EQ(store.sharedTotals(),
             (std::vector<Totals>{{CurrencyCode::eur(), money(2500, "EUR"), money(500, "EUR")},
                                  {CurrencyCode("GBP"), money(0, "GBP"), money(900, "GBP")}}));
 
-  store.setNetWorth(money(0, "GBP"));
+  store.accountsArea().setNetWorth(money(0, "GBP"));
   EXPECT_EQ(store.sharedTotals().front().currency, CurrencyCode("GBP"));
 }
 
@@ -94,8 +95,8 @@ TEST(SharedViews, PersonAccountsAndArchivedPeopleTakeOnlyPersonAccounts) {
   Account kimDollars = testing::makeAccount("kim", "USD", AccountType::person);
   Account oldCard = testing::makeAccount("Old card", "EUR", AccountType::creditCard);
   kim.isArchived = kimDollars.isArchived = oldCard.isArchived = true;
-  store.setAccounts({checking, ana});
-  store.setArchivedAccounts({oldCard, kim, kimDollars});
+  store.accountsArea().setAccounts({checking, ana});
+  store.accountsArea().setArchivedAccounts({oldCard, kim, kimDollars});
   EXPECT_EQ(store.personAccounts(), std::vector<Account>{ana});
   EXPECT_EQ(store.archivedPeople(), std::vector<Account>{kim});
 }
@@ -177,7 +178,7 @@ TEST_F(Sharing, RefusedWritesShowTheirSentenceAndChangeNothing) {
   };
   const std::int64_t accounts = s.space.count("SELECT COUNT(*) FROM account");
   for (const Case& c : cases) {
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     EXPECT_FALSE(waitFor(c.operation(s.store))) << c.name;
     EXPECT_EQ(s.store.writeFailure(), c.sentence) << c.name;
   }
@@ -217,7 +218,7 @@ TEST_F(Sharing, GroupsStoreEachPersonOnceAndRenamingTakesEveryAccount) {
   s.space.write([&](Connection& db) { testing::seedAccount(db, anasDollars); });
   const SharingGroup flat{Uuid::random(), " Flat ", {ana.id, anasDollars.id}};
   EXPECT_TRUE(waitFor(s.store.saveSharingGroup(flat)));
-  EXPECT_EQ(waitFor(s.store.sharingGroups()),
+  EXPECT_EQ(readValue(s.store.sharingGroups()),
             (std::vector<SharingGroup>{{flat.id, "Flat", {ana.id}}}));
 
   EXPECT_TRUE(waitFor(s.store.renamePerson(anasDollars, "Ana María")));
@@ -225,14 +226,14 @@ TEST_F(Sharing, GroupsStoreEachPersonOnceAndRenamingTakesEveryAccount) {
     EXPECT_EQ(account.name, "Ana María");
 
   EXPECT_TRUE(waitFor(s.store.deleteSharingGroup(flat.id)));
-  EXPECT_TRUE(waitFor(s.store.sharingGroups()).empty());
+  EXPECT_TRUE(readValue(s.store.sharingGroups()).empty());
   EXPECT_FALSE(s.store.writeFailure());
 }
 
 TEST(SharingWithoutASpace, EveryOperationGivesItsEmptyResultAndShowsNothing) {
   CofferStore store = closedStore();
   const Account person = testing::makeAccount("Ana", "EUR", AccountType::person);
-  EXPECT_TRUE(waitFor(store.sharingGroups()).empty());
+  EXPECT_TRUE(readValue(store.sharingGroups()).empty());
   EXPECT_FALSE(waitFor(store.saveSharingGroup({Uuid::random(), "Flat", {person.id}})));
   EXPECT_FALSE(waitFor(store.deleteSharingGroup(Uuid::random())));
   EXPECT_FALSE(waitFor(store.addPerson("Kim")));

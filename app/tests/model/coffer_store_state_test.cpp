@@ -19,17 +19,6 @@ std::unique_ptr<CofferStore> storeOn(CalendarDate today, std::optional<YearMonth
   return std::make_unique<CofferStore>(std::make_shared<FixedClock>(today), month, defaults);
 }
 
-int changesOf(const std::vector<StoreField>& seen, StoreField field) {
-  return static_cast<int>(std::count(seen.begin(), seen.end(), field));
-}
-
-struct FieldRecorder {
-  explicit FieldRecorder(CofferStore& store) {
-    QObject::connect(&store, &CofferStore::changed, [this](StoreField f) { seen.push_back(f); });
-  }
-  std::vector<StoreField> seen;
-};
-
 TEST(CofferStoreState, ANewStoreIsLoadingAndEmpty) {
   auto store = storeOn({2026, 1, 31});
   EXPECT_TRUE(store->isLoading());
@@ -56,28 +45,11 @@ TEST(CofferStoreState, TodayIsTakenOnceAtCreation) {
   EXPECT_EQ(store.today(), (CalendarDate{2026, 1, 1}));
 }
 
-TEST(CofferStoreState, AnEqualValueIsStoredWithoutAnnouncement) {
-  auto store = storeOn({2026, 3, 15});
-  FieldRecorder recorder(*store);
-  const Account account = testing::makeAccount("Everyday");
-  const std::vector<AccountBalance> balances{
-      {account, Money(100, CurrencyCode::eur()), Money(100, CurrencyCode::eur())}};
-  store->setBalances(balances);
-  store->setBalances(balances);
-  store->setWriteFailure("Nothing was changed. Try again.");
-  store->setWriteFailure("Nothing was changed. Try again.");
-  EXPECT_EQ(changesOf(recorder.seen, StoreField::balances), 1);
-  EXPECT_EQ(changesOf(recorder.seen, StoreField::writeFailure), 1);
-  store->advanceRevision();
-  EXPECT_EQ(store->revision(), 1);
-  EXPECT_EQ(changesOf(recorder.seen, StoreField::revision), 1);
-}
-
 TEST(CofferStoreState, Lookups) {
   auto store = storeOn({2026, 3, 15});
   const Uuid known = Uuid::random();
-  store->setCategoryNames({{known, "Food"}});
-  store->setCategoryColorIndex({{known, 13}});
+  store->categoriesArea().setCategoryNames({{known, "Food"}});
+  store->categoriesArea().setCategoryColorIndex({{known, 13}});
   EXPECT_EQ(store->categoryName(known), "Food");
   EXPECT_FALSE(store->categoryName(std::nullopt));
   EXPECT_FALSE(store->categoryName(Uuid::random()));
@@ -95,7 +67,7 @@ TEST(CofferStoreState, AccountTypeStyles) {
   auto store = storeOn({2026, 3, 15});
   AccountTypeDefinition boat{
       .id = Uuid::random(), .name = "Boat", .symbolName = "sailboat", .colorIndex = 12};
-  store->setAccountTypeCatalog(AccountTypeCatalog({boat}));
+  store->accountsArea().setAccountTypeCatalog(AccountTypeCatalog({boat}));
   EXPECT_EQ(store->accountTypeStyle(boat.accountType()),
             (AccountTypeAppearance{"Boat", "sailboat", KitColor::palette(2)}));
   const KitColor fixed = KitColor::named(CofferStore::kAccountTypeToken);
@@ -120,7 +92,10 @@ TEST(CofferStoreState, TheExampleShowsOnlyOnceItIsOpen) {
 TEST(CofferStoreState, AFailedWriteLogsItsTypeAndShowsItsSentence) {
   publishLanguage(AppLanguage::english);
   auto store = storeOn({2026, 3, 15});
-  FieldRecorder recorder(*store);
+  int announced = 0;
+  QObject::connect(&store->writesArea(), &WritesArea::changed, [&](WritesChange change) {
+    if (change == WritesChange::writeFailure) ++announced;
+  });
   LogRecorder log;
   store->reportWriteFailure(TagError(TagErrorCases::EmptyName{}));
   store->reportWriteFailure(TagError(TagErrorCases::EmptyName{}));
@@ -129,7 +104,7 @@ TEST(CofferStoreState, AFailedWriteLogsItsTypeAndShowsItsSentence) {
             (std::vector<std::string>{"write failed: TagError", "write failed: TagError",
                                       "write failed: Error"}));
   EXPECT_EQ(store->writeFailure(), "Nothing was changed. Try again.");
-  EXPECT_EQ(changesOf(recorder.seen, StoreField::writeFailure), 2);
+  EXPECT_EQ(announced, 2);
 }
 
 }  // namespace

@@ -99,16 +99,18 @@ TEST_F(Subscriptions, ACandidateWithoutACategoryIsRefusedEvenWithoutASpace) {
 TEST_F(Subscriptions, CountAndCostTakeActiveSpendingAndCandidatesWithoutASchedule) {
   const Uuid paused = Uuid::random();
   const Uuid free = Uuid::random();
-  s.store.setSchedules({schedule(Uuid::random(), -1200), schedule(paused, -500, true),
-                        schedule(Uuid::random(), 3000)});
+  s.store.commitmentsArea().setSchedules({schedule(Uuid::random(), -1200),
+                                          schedule(paused, -500, true),
+                                          schedule(Uuid::random(), 3000)});
   SubscriptionCandidate dormant = candidate(Uuid::random(), 700);
   dormant.isDormant = true;
-  s.store.setSubscriptions({candidate(paused, 400), candidate(free, 300), dormant});
+  s.store.commitmentsArea().setSubscriptions(
+      {candidate(paused, 400), candidate(free, 300), dormant});
   EXPECT_EQ(s.store.subscriptionCount(), 2);
   EXPECT_EQ(s.store.subscriptionMonthlyCost(), Money(1500, CurrencyCode::eur()));
   EXPECT_EQ(s.store.dormantSubscriptions().size(), 1u);
 
-  s.store.setSubscriptions({candidate(free, 300, CurrencyCode::usd())});
+  s.store.commitmentsArea().setSubscriptions({candidate(free, 300, CurrencyCode::usd())});
   EXPECT_EQ(s.store.subscriptionMonthlyCost(), std::nullopt);
 }
 

@@ -9,6 +9,7 @@ namespace coffer {
 namespace coffer_store_taxes_test {
 namespace {
 
+using testing::readValue;
 using testing::StoreSpace;
 using testing::waitFor;
 
@@ -50,38 +51,38 @@ TEST_F(Taxes, ProfilesAreCheckedStoredInheritedAndDeleted) {
        "Only an expense or an income category counts for taxes."},
   };
   for (const auto& c : refused) {
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     EXPECT_FALSE(waitFor(s.store.saveTaxProfile(c.profile))) << c.sentence;
     EXPECT_EQ(s.store.writeFailure(), c.sentence);
   }
-  EXPECT_TRUE(waitFor(s.store.storedTaxProfiles()).empty());
+  EXPECT_TRUE(readValue(s.store.storedTaxProfiles()).empty());
 
   const TaxProfile full{fees.id, 100, 9999, 1500};
   EXPECT_TRUE(waitFor(s.store.saveTaxProfile(full)));
-  EXPECT_EQ(waitFor(s.store.storedTaxProfiles()), std::vector<TaxProfile>{full});
-  EXPECT_EQ(waitFor(s.store.taxProfiles()),
+  EXPECT_EQ(readValue(s.store.storedTaxProfiles()), std::vector<TaxProfile>{full});
+  EXPECT_EQ(readValue(s.store.taxProfiles()),
             (std::vector<TaxProfile>{full, {consulting.id, 100, 9999, 1500}}));
 
   waitFor(s.store.deleteTaxProfile(fees.id));
   waitFor(s.store.deleteTaxProfile(fees.id));
-  EXPECT_TRUE(waitFor(s.store.taxProfiles()).empty());
+  EXPECT_TRUE(readValue(s.store.taxProfiles()).empty());
 }
 
 TEST_F(Taxes, RulesComeFromTheStoreOrFromTheFirstProfile) {
-  EXPECT_EQ(waitFor(s.store.taxRules()), std::nullopt);
+  EXPECT_EQ(readValue(s.store.taxRules()), std::nullopt);
   EXPECT_TRUE(waitFor(s.store.saveTaxProfile({fees.id, 100, 2100, 1500})));
-  EXPECT_EQ(waitFor(s.store.taxRules()), TaxRules::defaults(true, CurrencyCode::eur()));
+  EXPECT_EQ(readValue(s.store.taxRules()), TaxRules::defaults(true, CurrencyCode::eur()));
 
   TaxRules monthly(TaxRules::Period::monthly, TaxRules::Instalment::periodIncome, 2000,
                    std::nullopt, std::nullopt, 20, 1);
   EXPECT_TRUE(waitFor(s.store.saveTaxRules(monthly)));
-  EXPECT_EQ(waitFor(s.store.taxRules()), monthly);
+  EXPECT_EQ(readValue(s.store.taxRules()), monthly);
 
   TaxRules late = monthly;
   late.dueDay = 32;
   EXPECT_FALSE(waitFor(s.store.saveTaxRules(late)));
   EXPECT_EQ(s.store.writeFailure(), "Type a day from 1 to 31.");
-  EXPECT_EQ(waitFor(s.store.taxRules()), monthly);
+  EXPECT_EQ(readValue(s.store.taxRules()), monthly);
 }
 
 TEST_F(Taxes, PaymentsAreRecordedForgottenAndNeverNegative) {
@@ -106,7 +107,7 @@ TEST_F(Taxes, TheSummaryCountsRecordedPaymentsAndNamesACapInAnotherCurrency) {
   const TaxRules dollarCap(TaxRules::Period::quarterly, TaxRules::Instalment::netSoFar, 2000, 500,
                            Money(1000, CurrencyCode::usd()), 20, 1);
   EXPECT_TRUE(waitFor(s.store.saveTaxRules(dollarCap)));
-  EXPECT_EQ(waitFor(s.store.taxRules()), dollarCap);
+  EXPECT_EQ(readValue(s.store.taxRules()), dollarCap);
   EXPECT_TRUE(waitFor(s.store.setTaxPayment(2026, 1, euros(5000))));
 
   const std::optional<TaxSummary> summary = waitFor(s.store.taxSummary(2026));
@@ -114,7 +115,7 @@ TEST_F(Taxes, TheSummaryCountsRecordedPaymentsAndNamesACapInAnotherCurrency) {
   EXPECT_EQ(summary->year->instalments.front().recorded, euros(5000));
   EXPECT_EQ(summary->year->deduction(), euros(0));
   EXPECT_EQ(summary->year->otherCurrencies, CurrencyCodeSet{CurrencyCode::usd()});
-  const std::optional<TaxOutlook> outlook = waitFor(s.store.taxOutlook());
+  const std::optional<TaxOutlook> outlook = readValue(s.store.taxOutlook());
   ASSERT_TRUE(outlook);
   EXPECT_EQ(outlook->currency, CurrencyCode::eur());
   EXPECT_FALSE(s.store.writeFailure());
@@ -131,33 +132,32 @@ TEST_F(Taxes, TheReviewTakesTheMonthsByTaxDateThroughTheLastDay) {
     testing::seedTransaction(db, invoiced);
   });
   EXPECT_EQ(
-      waitFor(s.store.taxReview(2024, 1, 2)),
+      readValue(s.store.taxReview(2024, 1, 2)),
       (std::vector<TaxReviewIssue>{{TaxReviewIssue::IncomeNotCounted{fees.id, euros(1100)}}}));
   EXPECT_FALSE(s.store.writeFailure());
 }
 
-TEST_F(Taxes, AFailedReadIsShownOnceAndGivesTheEmptyResult) {
+TEST_F(Taxes, AFailedReadGivesItsErrorAndNoEmptyResult) {
   s.space.write([](Connection& db) { db.exec("DROP TABLE taxProfile"); });
-  EXPECT_TRUE(waitFor(s.store.taxProfiles()).empty());
-  EXPECT_TRUE(s.store.writeFailure());
-  s.store.setWriteFailure(std::nullopt);
-  EXPECT_TRUE(waitFor(s.store.taxReview(2024, 1, 12)).empty());
-  EXPECT_TRUE(s.store.writeFailure());
+  EXPECT_TRUE(testing::readError(s.store.storedTaxProfiles()));
+  EXPECT_TRUE(testing::readError(s.store.taxProfiles()));
+  EXPECT_TRUE(testing::readError(s.store.taxReview(2024, 1, 12)));
+  EXPECT_FALSE(s.store.writeFailure());
 }
 
 TEST(TaxesWithoutASpace, EveryOperationGivesItsEmptyResultAndShowsNothing) {
   CofferStore store(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt, nullptr);
   const Uuid category = Uuid::random();
-  EXPECT_TRUE(waitFor(store.storedTaxProfiles()).empty());
-  EXPECT_TRUE(waitFor(store.taxProfiles()).empty());
+  EXPECT_TRUE(readValue(store.storedTaxProfiles()).empty());
+  EXPECT_TRUE(readValue(store.taxProfiles()).empty());
   EXPECT_FALSE(waitFor(store.saveTaxProfile({category, 0, 0, 0})));
   waitFor(store.deleteTaxProfile(category));
-  EXPECT_EQ(waitFor(store.taxRules()), std::nullopt);
+  EXPECT_EQ(readValue(store.taxRules()), std::nullopt);
   EXPECT_FALSE(waitFor(store.saveTaxRules(TaxRules::defaults(false, CurrencyCode::eur()))));
   EXPECT_FALSE(waitFor(store.setTaxPayment(2026, 1, euros(100))));
   EXPECT_EQ(waitFor(store.taxSummary(2026)), std::nullopt);
-  EXPECT_EQ(waitFor(store.taxOutlook()), std::nullopt);
-  EXPECT_TRUE(waitFor(store.taxReview(2026, 1, 3)).empty());
+  EXPECT_EQ(readValue(store.taxOutlook()), std::nullopt);
+  EXPECT_TRUE(readValue(store.taxReview(2026, 1, 3)).empty());
   EXPECT_FALSE(store.writeFailure());
 }
 

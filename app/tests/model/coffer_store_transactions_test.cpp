@@ -96,7 +96,7 @@ TEST_F(TransactionOperations, TagsAreReplacedAndNamedInTheirOrder) {
   ASSERT_EQ(stored.at(t.id).size(), 2u);
 
   EXPECT_EQ(s.store.tagNames(t.id), "");
-  s.store.setTagsByTransaction(
+  s.store.ledgerArea().setTagsByTransaction(
       {{t.id, {Tag{Uuid::random(), "travel", 0}, Tag{Uuid::random(), "work", 1}}}});
   EXPECT_EQ(s.store.tagNames(t.id), "travel, work");
   EXPECT_EQ(s.store.tagNames(Uuid::random()), "");
@@ -119,7 +119,7 @@ TEST_F(TransactionOperations, RefundCandidatesAreSpendingRowsFilteredByCategoryE
       row(-300, {account.id}, {}, true),    row(-400, {other}, {food.id}),
       row(-500, {account.id}, {travel.id}),
   };
-  s.store.setAllRows(rows);
+  s.store.ledgerArea().setAllRows(rows);
   const auto amounts = [](const std::vector<TransactionRowItem>& list) {
     std::vector<std::int64_t> found;
     for (const auto& r : list) found.push_back(r.amount.minorUnits);

@@ -7,6 +7,7 @@
 
 #include "core/categories/tag.h"
 #include "core/debts/debt.h"
+#include "core/investments/investment.h"
 #include "core/ledger/ledger_error.h"
 #include "core/money/custom_currency.h"
 #include "core/money/money.h"
@@ -73,11 +74,101 @@ TEST(FailureMessages, EachTypeChoosesItsSentenceByCase) {
        "Your bank allows only a few reads a day. Try again later."},
       {[] { throw CofferDBError(CofferDBErrorCases::UnknownPayee{Uuid::random()}); },
        "That payee no longer exists."},
-      {[] { throw CofferDBError(CofferDBErrorCases::Busy{}); }, "Nothing was changed. Try again."},
+      {[] { throw InvestmentError(InvestmentErrorCases::CounterAccountOfTrades{2}); },
+       "2 trades of other accounts pay from or into this account, so it cannot be deleted. Change "
+       "those trades first."},
       {[] { throw std::runtime_error("engine"); }, "Nothing was changed. Try again."},
       {[] { throw 42; }, "Nothing was changed. Try again."},
   };
   for (const auto& c : cases) EXPECT_EQ(messageOf(c.thrower), c.sentence);
+}
+
+// One row per case of the file and the engine: what happened, that the
+// write was undone, and what to do, in both languages.
+TEST(FailureMessages, EachDatabaseFailureSaysWhatHappenedInBothLanguages) {
+  using C = CofferDBErrorCases;
+  const struct {
+    CofferDBError error;
+    std::string english;
+    std::string spanish;
+  } rows[] = {
+      {C::DiskFull{},
+       "The disk is full. Nothing was changed. Free some space on it, then try again.",
+       "El disco está lleno. No se ha cambiado nada. Libera espacio en él y vuelve a intentarlo."},
+      {C::ReadOnly{},
+       "The ledger’s file cannot be written. Nothing was changed. Make sure its folder and its "
+       "disk allow writing, then try again.",
+       "No se puede escribir en el archivo de la contabilidad. No se ha cambiado nada. Comprueba "
+       "que su carpeta y su disco permiten escribir y vuelve a intentarlo."},
+      {C::Busy{},
+       "Another program or window is using this ledger. Nothing was changed. Try again in a "
+       "moment.",
+       "Otro programa u otra ventana está usando esta contabilidad. No se ha cambiado nada. "
+       "Inténtalo de nuevo dentro de un momento."},
+      // A damaged file is never a wrong key.
+      {C::Damaged{},
+       "The ledger’s file is damaged. Nothing was changed. Restore a backup to go on.",
+       "El archivo de la contabilidad está dañado. No se ha cambiado nada. Restaura una copia de "
+       "seguridad para seguir."},
+      {C::WrongKey{},
+       "The key kept on this device does not open this ledger. Nothing was changed. Restore a "
+       "backup made on this device.",
+       "La clave guardada en este dispositivo no abre esta contabilidad. No se ha cambiado nada. "
+       "Restaura una copia de seguridad hecha en este dispositivo."},
+      {C::StorageFailure{},
+       "The ledger’s file could not be read or written. Nothing was changed. Check the disk, then "
+       "try again.",
+       "No se ha podido leer ni escribir el archivo de la contabilidad. No se ha cambiado nada. "
+       "Revisa el disco y vuelve a intentarlo."},
+      {C::OutOfMemory{},
+       "There is not enough memory to do this. Nothing was changed. Close other programs, then "
+       "try again.",
+       "No hay memoria suficiente para hacerlo. No se ha cambiado nada. Cierra otros programas y "
+       "vuelve a intentarlo."},
+      {C::StatementFailed{},
+       "Tallyfern could not work with the data in this ledger. Nothing was changed.",
+       "Tallyfern no ha podido trabajar con los datos de esta contabilidad. No se ha cambiado "
+       "nada."},
+      {C::Constraint{ConstraintKind::unique, {}},
+       "This clashes with what is already saved. Nothing was changed.",
+       "Esto choca con lo que ya está guardado. No se ha cambiado nada."},
+      {C::Closed{}, "The ledger was closed before this was done. Nothing was changed.",
+       "La contabilidad se cerró antes de que esto terminara. No se ha cambiado nada."},
+      {C::UnsuitableReplacement{Uuid::random()},
+       "The history can only move to another category of the same kind.",
+       "El historial solo puede pasar a otra categoría del mismo tipo."},
+      {C::CorruptRow{"category", "x", "kind"},
+       "Tallyfern could not read part of your data. Close and reopen the app.",
+       "Tallyfern no ha podido leer parte de tus datos. Cierra la aplicación y vuelve a abrirla."},
+  };
+  for (const auto& row : rows) {
+    {
+      LanguageScope english(AppLanguage::english);
+      EXPECT_EQ(failureMessage(row.error), row.english) << row.error.what();
+    }
+    LanguageScope spanish(AppLanguage::spanish);
+    EXPECT_EQ(failureMessage(row.error), row.spanish) << row.error.what();
+  }
+}
+
+TEST(FailureMessages, AFailedReadSaysWhatHappenedWithoutAnUndoneWrite) {
+  using C = CofferDBErrorCases;
+  LanguageScope english(AppLanguage::english);
+  EXPECT_EQ(readFailureMessage(CofferDBError(C::Damaged{})),
+            "The ledger’s file is damaged. Restore a backup to go on.");
+  EXPECT_EQ(readFailureMessage(CofferDBError(C::UnknownAccount{Uuid::random()})),
+            "That account no longer exists.");
+  const std::string unreadable =
+      "Tallyfern could not read part of your data. Close and reopen the app.";
+  EXPECT_EQ(messageOf([] { throw std::runtime_error("engine"); }),
+            "Nothing was changed. Try again.");
+  EXPECT_EQ(readFailureMessage(std::runtime_error("engine")), unreadable);
+  EXPECT_EQ(readFailureMessage(std::exception_ptr()), unreadable);
+
+  LanguageScope spanish(AppLanguage::spanish);
+  EXPECT_EQ(readFailureMessage(std::make_exception_ptr(CofferDBError(C::Busy{}))),
+            "Otro programa u otra ventana está usando esta contabilidad. Inténtalo de nuevo dentro "
+            "de un momento.");
 }
 
 TEST(FailureMessages, EveryBankKeyFailureGivesOneSentence) {
@@ -97,6 +188,9 @@ TEST(FailureMessages, SpanishChosenInTheAppOnAnEnglishSystem) {
   EXPECT_EQ(failureMessage(std::runtime_error("x")), "No se ha cambiado nada. Inténtalo de nuevo.");
   EXPECT_EQ(failureMessage(StatementImportError(StatementImportErrorCases::Reconciled{3})),
             "3 de sus movimientos están conciliados. Deshaz antes esa conciliación.");
+  EXPECT_EQ(failureMessage(InvestmentError(InvestmentErrorCases::CounterAccountOfTrades{1})),
+            "Una operación de otra cuenta paga desde esta cuenta o hacia ella, así que no se puede "
+            "eliminar. Cambia antes esa operación.");
 }
 
 TEST(FailureMessages, RestoreAndCopyFailuresHaveTheirOwnSentences) {

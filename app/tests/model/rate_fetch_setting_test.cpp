@@ -39,7 +39,9 @@ RateFetchSetting::ProviderMaker providerAt(std::string address) {
 // file, and a rate service on loopback that answers `sheet`.
 class RateFetchTest : public ::testing::Test {
  protected:
-  RateFetchTest() { space.store.setAccounts({testing::makeAccount("Checking", "USD")}); }
+  RateFetchTest() {
+    space.store.accountsArea().setAccounts({testing::makeAccount("Checking", "USD")});
+  }
   std::vector<FXRate> storedRates() { return space.environment.fx->allRates(); }
   void answer(std::string text, std::chrono::milliseconds wait = {}) {
     std::lock_guard lock(mutex);
@@ -81,7 +83,7 @@ TEST_F(RateFetchTest, NewRatesThenNothingNewBothMoveTheLastFetch) {
   EXPECT_EQ(setting.lastFetch(), now + 1h);
 
   // Currencies without a usable rate are asked for too.
-  space.store.setUnconvertibleCurrencies({CurrencyCode("JPY")});
+  space.store.accountsArea().setUnconvertibleCurrencies({CurrencyCode("JPY")});
   answer(sheet + "2026-03-13,EUR,JPY,162.5\n");
   waitFor(setting.fetch(space.store, now + 2h));
   EXPECT_EQ(setting.status(), "Added 2 rates.");

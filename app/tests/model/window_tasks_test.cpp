@@ -151,9 +151,11 @@ TEST_F(WindowTasksTest, TheStartUpBacksUpWhenADayHasPassedThenFetchesThenPlans) 
     backups->setLastRun(now - c.sinceBackup);
     rateFetch.setEnabled(c.rates);
     reminders.setEnabled(c.reminders);
-    QObject::connect(store.get(), &CofferStore::changed, store.get(), [this](StoreField field) {
-      if (field == StoreField::isLoading && !store->isLoading()) log.add("bootstrapped");
-    });
+    QObject::connect(&store->sessionArea(), &SessionArea::changed, store.get(),
+                     [this](SessionChange change) {
+                       if (change == SessionChange::isLoading && !store->isLoading())
+                         log.add("bootstrapped");
+                     });
     startWindow();
     EXPECT_FALSE(store->didFailToLoad());
     EXPECT_EQ(fromBackupStep(), c.expected);

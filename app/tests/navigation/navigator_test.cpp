@@ -180,7 +180,7 @@ TEST_F(NavigatorTest, HandOversSetTheirValueAndThePlace) {
 TEST_F(NavigatorTest, NewDraftsAndIntakesTakeTodayTheBaseCurrencyAndTheFirstAccount) {
   const Account first = seed("Everyday");
   const Account second = seed("Savings");
-  s.store.setAccounts({first, second});
+  s.store.accountsArea().setAccounts({first, second});
   navigator.newTransaction(s.store, TransactionDraft::Shape::transfer);
   ASSERT_TRUE(navigator.editorDraft());
   EXPECT_EQ(navigator.editorDraft()->shape(), TransactionDraft::Shape::transfer);
@@ -260,7 +260,7 @@ TEST_F(NavigatorTest, EditingATransactionMakesItsDraftWithPayeeTagsAndCurrency) 
     testing::seedTransaction(db, bought);
     testing::seedTransaction(db, elsewhere);
   });
-  s.store.setPayees({bakery});
+  s.store.categoriesArea().setPayees({bakery});
   s.environment.tags->setTags({"trip", "bills"}, bought.id);
   waitFor(s.store.loadRows(s.environment));
 
@@ -309,19 +309,20 @@ TEST_F(NavigatorTest, AFailedTransactionReadIsLoggedAndReportedNotDropped) {
   LogRecorder log;
   EXPECT_FALSE(waitFor(Navigator::editTransaction(spent.id, s.store)));
   EXPECT_EQ(log.messages("navigation"), std::vector<std::string>{"transaction read failed"});
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "Tallyfern could not work with the data in this ledger. Nothing was changed.");
 }
 
 TEST_F(NavigatorTest, MoneyInDraftsGoIntoTheAccountFromTheFirstOtherOne) {
   const Account into = seed("Savings");
   const Account from = seed("Everyday");
-  s.store.setAccounts({into});
+  s.store.accountsArea().setAccounts({into});
   const auto alone = Navigator::moneyInDraft(MoneyIn::transfer, into, s.store);
   EXPECT_EQ(alone->shape(), TransactionDraft::Shape::transfer);
   EXPECT_FALSE(alone->accountID());
   EXPECT_EQ(alone->destinationAccountID(), into.id);
 
-  s.store.setAccounts({into, from});
+  s.store.accountsArea().setAccounts({into, from});
   const auto transfer = Navigator::moneyInDraft(MoneyIn::transfer, into, s.store);
   EXPECT_EQ(transfer->accountID(), from.id);
   EXPECT_EQ(transfer->destinationAccountID(), into.id);

@@ -29,8 +29,8 @@ LimitPace limit(LimitPace::State state, const Uuid& category) {
 class AlertPhrasingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    space.store.setPayeeNames({{kBakery, "Bakery"}, {kGym, "Gym"}});
-    space.store.setCategoryNames({{kFood, "Food"}});
+    space.store.categoriesArea().setPayeeNames({{kBakery, "Bakery"}, {kGym, "Gym"}});
+    space.store.categoriesArea().setCategoryNames({{kFood, "Food"}});
   }
   void TearDown() override {
     speak(AppLanguage::english);

@@ -92,7 +92,7 @@ class CategoryEditorScene : public QWidget {
     kit::sheetBackground(this);
     for (const Category& c : {home_, rent_, food_, salary_}) environment_.categories->save(c);
     store_.setEnvironment(environment_);
-    store_.setCategories(environment_.categories->categories(false));
+    store_.categoriesArea().setCategories(environment_.categories->categories(false));
     layers_.setHeadedPage(galleryText(language, "Categories", "Categorías"));
     layers_.addScrim();
   }

@@ -56,7 +56,7 @@ struct CurrencyGalleryModel {
     environment.fx->save(
         FXRate(Uuid::random(), usdt.code, CurrencyCode::eur(), 92, 2, CalendarDate{2026, 3, 1}));
     store.setEnvironment(environment);
-    store.setCustomCurrencies(environment.currencies->customCurrencies());
+    store.currenciesArea().setCustomCurrencies(environment.currencies->customCurrencies());
   }
 
   AppEnvironment environment;

@@ -75,9 +75,9 @@ class EditorPage : public QWidget {
     household = category("Household", "Hogar", "house", 4);
     dining = category("Eating out", "Restaurantes", "fork.knife", 6);
     store_.setEnvironment(environment_);
-    store_.setAccounts(environment_.accounts->accounts(false));
-    store_.setCategories(environment_.categories->categories(false));
-    store_.setMostUsedCategoryIDs({groceries.id, dining.id});
+    store_.accountsArea().setAccounts(environment_.accounts->accounts(false));
+    store_.categoriesArea().setCategories(environment_.categories->categories(false));
+    store_.categoriesArea().setMostUsedCategoryIDs({groceries.id, dining.id});
     draft = std::make_unique<TransactionDraft>(CalendarDate{2026, 3, 15}, CurrencyCode::eur(),
                                                everyday.id);
     decimal_ = language == GalleryLanguage::spanish ? "," : ".";

@@ -56,8 +56,8 @@ class TaxScene : public QWidget {
     office.colorIndex = 3;
     environment_.categories->save(office);
     store_.setEnvironment(environment_);
-    store_.setAccounts(environment_.accounts->accounts(false));
-    store_.setCategories(environment_.categories->categories(false));
+    store_.accountsArea().setAccounts(environment_.accounts->accounts(false));
+    store_.categoriesArea().setCategories(environment_.categories->categories(false));
 
     const std::string decimal(1, interfaceDecimalSeparator());
     const bool editing = page == TaxPage::deleteConfirmation;

@@ -190,7 +190,7 @@ std::unique_ptr<QWidget> pickerPage(GalleryLanguage language, const char* query,
         rows.push_back(row);
       }
     }
-    m.store.setAllRows(rows);
+    m.store.ledgerArea().setAllRows(rows);
   }
   picker->searchField()->setText(QString::fromUtf8(query));
   scene->setSheet(picker, {520, 600});

@@ -72,10 +72,10 @@ std::unique_ptr<QWidget> summaryPage(GalleryLanguage language, SummaryState stat
   const CurrencyCode eur = CurrencyCode::eur();
   if (state == SummaryState::locked) model.lock.setState(AppLock::Locked{});
   if (state == SummaryState::nothing)
-    model.store.setTodaySummary(PeriodSummary{Money(0, eur), Money(0, eur), 1});
+    model.store.budgetArea().setTodaySummary(PeriodSummary{Money(0, eur), Money(0, eur), 1});
   if (state == SummaryState::recorded || state == SummaryState::hidden) {
-    model.store.setTodaySummary(PeriodSummary{Money(0, eur), Money(4235, eur), 1});
-    model.store.setUnconvertibleToday({CurrencyCode::usd()});
+    model.store.budgetArea().setTodaySummary(PeriodSummary{Money(0, eur), Money(4235, eur), 1});
+    model.store.budgetArea().setUnconvertibleToday({CurrencyCode::usd()});
   }
   if (state == SummaryState::hidden) model.privacy.setHidden(true);
   auto* card = new kit::GlassCard(kit::GlassTone::clear, 0);

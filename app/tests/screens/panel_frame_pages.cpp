@@ -145,8 +145,8 @@ class CardsPage : public GroundedWindow {
 class AlertsPage : public GroundedWindow {
  public:
   AlertsPage() {
-    store_.setPayeeNames({{bakery_, "Bakery"}, {gym_, "Gym"}});
-    store_.setCategoryNames({{food_, "Food"}});
+    store_.categoriesArea().setPayeeNames({{bakery_, "Bakery"}, {gym_, "Gym"}});
+    store_.categoriesArea().setCategoryNames({{food_, "Food"}});
     const Money twelve(1250, CurrencyCode::eur());
     const LedgerAlert::Kind kinds[] = {
         DuplicateCharge{bakery_,

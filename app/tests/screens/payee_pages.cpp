@@ -98,8 +98,8 @@ class PayeeScene : public QWidget {
   AppEnvironment& environment() { return environment_; }
   const Payee& payee(std::size_t index) const { return store_.payees().at(index); }
   void publish() {
-    store_.setPayees(environment_.payees->payees());
-    store_.setPayeeAliases(environment_.payees->aliases());
+    store_.categoriesArea().setPayees(environment_.payees->payees());
+    store_.categoriesArea().setPayeeAliases(environment_.payees->aliases());
   }
   void holdUsage(GalleryPayees::Usage usage) {
     held_ = std::make_shared<GalleryPayees>(environment_.payees, usage);

@@ -55,12 +55,12 @@ struct PersonGalleryModel {
                        "USD", AccountType::checking);
     const Account anasDollars = galleryAccount("Ana", "USD", AccountType::person);
     const Account anasPounds = galleryAccount("Ana", "GBP", AccountType::person);
-    store.setNetWorth(Money(0, CurrencyCode::eur()));
-    store.setBalances({galleryBalance(everyday, 184250), galleryBalance(card, -32010),
-                       galleryBalance(travel, 41000)});
-    store.setPeople({galleryBalance(kim, 2500), galleryBalance(ana, 0),
-                     galleryBalance(anasDollars, -1240), galleryBalance(anasPounds, 800),
-                     galleryBalance(lee, 0)});
+    store.accountsArea().setNetWorth(Money(0, CurrencyCode::eur()));
+    store.accountsArea().setBalances({galleryBalance(everyday, 184250),
+                                      galleryBalance(card, -32010), galleryBalance(travel, 41000)});
+    store.accountsArea().setPeople({galleryBalance(kim, 2500), galleryBalance(ana, 0),
+                                    galleryBalance(anasDollars, -1240),
+                                    galleryBalance(anasPounds, 800), galleryBalance(lee, 0)});
   }
 
   CofferStore store;

@@ -38,9 +38,9 @@ class RootWindow final : public QMainWindow {
     publishLanguage(language == GalleryLanguage::spanish ? AppLanguage::spanish
                                                          : AppLanguage::english);
     store_.setEnvironment(environment_);
-    store_.setDidFailToLoad(face == Face::failure);
-    store_.setIsLoading(face == Face::blank);
-    store_.setIsFresh(face == Face::welcome);
+    store_.sessionArea().setDidFailToLoad(face == Face::failure);
+    store_.sessionArea().setIsLoading(face == Face::blank);
+    store_.sessionArea().setIsFresh(face == Face::welcome);
     defaults_ = std::make_unique<UserDefaults>(std::filesystem::path(folder_.path().toStdString()) /
                                                "defaults.json");
     lock_ = std::make_unique<AppLock>(*defaults_);

@@ -21,6 +21,7 @@
 #include "app/sharing/shared_balances.h"
 #include "app/sharing/shared_expenses_view.h"
 #include "core/dates/clock.h"
+#include "db/access/connection.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
 
@@ -181,7 +182,7 @@ std::unique_ptr<QWidget> nameSheet(GalleryLanguage language, bool renaming) {
   return scene;
 }
 
-enum class ScreenState { loading, failed, empty, onlyArchived, full, fullEnd };
+enum class ScreenState { loading, failed, empty, onlyArchived, full, fullEnd, groupsFailed };
 
 std::unique_ptr<QWidget> screen(GalleryLanguage language, ScreenState state) {
   auto page = std::make_unique<SharingPage>();
@@ -190,8 +191,8 @@ std::unique_ptr<QWidget> screen(GalleryLanguage language, ScreenState state) {
     case ScreenState::loading:
       break;
     case ScreenState::failed:
-      model.store.setDidFailToLoad(true);
-      model.store.setIsLoading(false);
+      model.store.sessionArea().setDidFailToLoad(true);
+      model.store.sessionArea().setIsLoading(false);
       break;
     case ScreenState::empty:
       model.load();
@@ -206,6 +207,12 @@ std::unique_ptr<QWidget> screen(GalleryLanguage language, ScreenState state) {
     case ScreenState::fullEnd:
       fillLedger(model, language);
       model.load();
+      break;
+    case ScreenState::groupsFailed:
+      fillLedger(model, language);
+      model.load();
+      model.environment.database.writer().write(
+          [](Connection& db) { db.exec("DROP TABLE sharingGroupMember"); });
       break;
   }
   auto* view = new SharedExpensesView(model.store);
@@ -239,6 +246,8 @@ std::vector<GalleryPage> sharedBalancePages() {
        [](GalleryLanguage language) { return screen(language, ScreenState::full); }},
       {QStringLiteral("shared-expenses-full-end"),
        [](GalleryLanguage language) { return screen(language, ScreenState::fullEnd); }},
+      {QStringLiteral("shared-expenses-groups-failed"),
+       [](GalleryLanguage language) { return screen(language, ScreenState::groupsFailed); }},
   };
 }
 

@@ -24,6 +24,7 @@
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
 #include "db/access/app_database.h"
+#include "db/access/connection.h"
 #include "gallery_scenes.h"
 #include "screen_gallery.h"
 
@@ -64,7 +65,7 @@ struct SharedExpenseGalleryModel {
     store.setEnvironment(environment);
     QFuture<void> done = store.reload();
     while (!done.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    store.setMostUsedCategoryIDs({meals.id});
+    store.categoriesArea().setMostUsedCategoryIDs({meals.id});
   }
 
   AppEnvironment environment;
@@ -126,7 +127,7 @@ void chooseCategory(SharedExpenseEditor* editor, const Category& category) {
   }
 }
 
-enum class EditorState { fresh, equally, withoutYou, byAmounts, personPaid, missing };
+enum class EditorState { fresh, equally, withoutYou, byAmounts, personPaid, missing, groupsFailed };
 
 std::unique_ptr<QWidget> editorPage(GalleryLanguage language, EditorState state) {
   auto scene = std::make_unique<SharedExpenseScene>(language);
@@ -147,10 +148,16 @@ std::unique_ptr<QWidget> editorPage(GalleryLanguage language, EditorState state)
                    {people[2], Money(1600, eur)}},
         .memo = galleryText(language, "Birthday dinner", "Cena de cumpleaños").toStdString()};
   }
+  if (state == EditorState::groupsFailed) {
+    model.environment.database.writer().write(
+        [](Connection& db) { db.exec("DROP TABLE sharingGroupMember"); });
+  }
   auto* editor = new SharedExpenseEditor(model.store, editing, existing);
   scene->setSheet(editor);
   scene->waitFor([editor] { return editor->groupsLoad().isFinished(); });
-  if (state == EditorState::fresh || state == EditorState::byAmounts) return scene;
+  if (state == EditorState::fresh || state == EditorState::byAmounts ||
+      state == EditorState::groupsFailed)
+    return scene;
 
   editor->memoField()->setText(galleryText(language, "Pizza night", "Noche de pizza"));
   if (state == EditorState::personPaid) {
@@ -185,6 +192,7 @@ std::vector<GalleryPage> sharedExpensePages() {
       {QStringLiteral("shared-expense-editor-by-amounts"), editor(EditorState::byAmounts)},
       {QStringLiteral("shared-expense-editor-person-paid"), editor(EditorState::personPaid)},
       {QStringLiteral("shared-expense-editor-missing"), editor(EditorState::missing)},
+      {QStringLiteral("shared-expense-editor-groups-failed"), editor(EditorState::groupsFailed)},
   };
 }
 

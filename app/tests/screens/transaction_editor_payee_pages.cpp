@@ -53,9 +53,9 @@ class PayeePage : public QWidget {
       payees.push_back(Payee{Uuid::random(), name, std::nullopt});
     }
     store_.setEnvironment(environment_);
-    store_.setAccounts(environment_.accounts->accounts(false));
-    store_.setCategories(environment_.categories->categories(false));
-    store_.setPayees(payees);
+    store_.accountsArea().setAccounts(environment_.accounts->accounts(false));
+    store_.categoriesArea().setCategories(environment_.categories->categories(false));
+    store_.categoriesArea().setPayees(payees);
     draft = std::make_unique<TransactionDraft>(CalendarDate{2026, 3, 15}, CurrencyCode::eur(),
                                                account.id);
   }
@@ -128,7 +128,7 @@ std::unique_ptr<QWidget> refundPage(GalleryLanguage language) {
       row("Mar 08", "8 mar", page->payees[0], 1250),
       row("Feb 27", "27 feb", page->payees[4], 8730),
   };
-  page->store().setAllRows(rows);
+  page->store().ledgerArea().setAllRows(rows);
   TransactionDraft& draft = *page->draft;
   draft.setShape(DraftShape::income);
   draft.setCategoryID(page->groceries.id);

@@ -119,7 +119,7 @@ TEST_F(PersonNameSheetTest, ARefusedNameLeavesTheSheetOpenWithTheNameAsTyped) {
   const std::vector<Case> cases{{"same name, other case and accents", std::nullopt, " ANA "},
                                 {"renamed to another person's name", kim, "ána"}};
   for (const Case& c : cases) {
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     PersonNameSheet* sheet = present(c.person);
     sheet->nameField()->setText(QString::fromUtf8(c.typed));
     waitFor(sheet->save());

@@ -77,8 +77,9 @@ TEST_F(PersonSettlingTest, OnlyTheUsersBudgetableAndLiabilityAccountsInTheCurren
   const Account broker = testing::makeAccount("Broker", "EUR", AccountType::investment);
   const Account house = testing::makeAccount("House", "EUR", AccountType::asset);
   const Account ana = testing::makeAccount("Ana", "EUR", AccountType::person);
-  store.setBalances({balanceOf(card, 0), balanceOf(broker, 0), balanceOf(dollars, 0),
-                     balanceOf(house, 0), balanceOf(checking, 0), balanceOf(ana, 0)});
+  store.accountsArea().setBalances({balanceOf(card, 0), balanceOf(broker, 0), balanceOf(dollars, 0),
+                                    balanceOf(house, 0), balanceOf(checking, 0),
+                                    balanceOf(ana, 0)});
 
   const std::vector<Account> euros = PersonSettling::settleAccounts(store, CurrencyCode::eur());
   EXPECT_EQ(euros, (std::vector<Account>{card, checking}));

@@ -291,7 +291,7 @@ TEST_F(PersonSheetTest, RemovingIsRefusedWhileMoneyIsOwedAndClosesOnceSettled) {
   EXPECT_EQ(s.store.writeFailure(), "Settle up first: money is still owed.");
   EXPECT_TRUE(spinUntil([&] { return !sheet->isRemovalRunning(); }));
   EXPECT_FALSE(host.isNull());
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
 
   // Settled in full, the person goes; their history stays, archived.
   sheet->settleButton()->click();

@@ -74,7 +74,7 @@ class SharedExpenseSheet : public ::testing::Test {
       testing::seedCategory(db, meals);
     });
     waitFor(s.store.reload());
-    s.store.setMostUsedCategoryIDs({meals.id});
+    s.store.categoriesArea().setMostUsedCategoryIDs({meals.id});
     window.resize(900, 760);
     window.show();
   }
@@ -354,10 +354,24 @@ TEST_F(SharedExpenseSheet, AGroupReplacesThoseTickedAndTheMenuFollowsTheRevision
   EXPECT_TRUE(editor->draft().byAmounts);
 
   ASSERT_TRUE(waitFor(s.store.saveSharingGroup({Uuid::random(), "Trip & co", {ana.id, ben.id}})));
-  s.store.advanceRevision();
+  s.store.sessionArea().advanceRevision();
   ASSERT_TRUE(spinUntil([&] { return editor->groups().size() == 2u; }));
   EXPECT_TRUE(pick(editor->groupEntries(), QStringLiteral("Trip & co")));
   EXPECT_TRUE(editor->personSwitch(ana.id)->isChecked());
+}
+
+TEST_F(SharedExpenseSheet, AFailedGroupsReadSaysSoInPlaceOfTheGroupMenu) {
+  ASSERT_TRUE(waitFor(s.store.saveSharingGroup({Uuid::random(), "Flat", {ben.id}})));
+  s.space.write([](Connection& db) { db.exec("DROP TABLE sharingGroupMember"); });
+  publishLanguage(AppLanguage::spanish);
+  SharedExpenseEditor* editor = present();
+  EXPECT_TRUE(editor->groups().empty());
+  EXPECT_TRUE(editor->groupRow()->isVisibleTo(editor));
+  EXPECT_FALSE(editor->groupMenu()->isVisibleTo(editor));
+  EXPECT_EQ(editor->groupsFailureText()->text(),
+            QStringLiteral("No se han podido leer los grupos. Tallyfern no ha podido trabajar con "
+                           "los datos de esta contabilidad."));
+  publishLanguage(AppLanguage::english);
 }
 
 TEST_F(SharedExpenseSheet, ASavedExpenseOpensAsStoredAndSavingReplacesIt) {

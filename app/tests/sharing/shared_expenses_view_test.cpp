@@ -113,8 +113,8 @@ TEST_F(SharedExpensesViewTest, BeforeTheFirstLoadAndAfterAFailedOneNothingLooksE
   EXPECT_TRUE(page.title()->isHeading());
   EXPECT_EQ(page.subtitle()->text(), QStringLiteral("Who owes you and whom you owe"));
 
-  closed.setDidFailToLoad(true);
-  closed.setIsLoading(false);
+  closed.sessionArea().setDidFailToLoad(true);
+  closed.sessionArea().setIsLoading(false);
   QCoreApplication::processEvents();
   EXPECT_EQ(page.state(), State::failed);
   EXPECT_EQ(page.stateText()->text(), QStringLiteral("Your shared expenses could not be read."));
@@ -182,7 +182,7 @@ TEST_F(SharedExpensesViewTest, APersonIsListedOnceAndOpensOnTheFirstBalance) {
   std::vector<AccountBalance> people = s.store.people();
   for (AccountBalance& balance : people)
     if (balance.account.id == kim.id) balance.current = Money(-100, CurrencyCode("GBP"));
-  s.store.setPeople(people);
+  s.store.accountsArea().setPeople(people);
   settle();
   ASSERT_EQ(view->personButtons().size(), 2u);
   EXPECT_EQ(view->personButtons()[0], before[0]);
@@ -286,6 +286,28 @@ TEST_F(SharedExpensesViewTest, AGroupNamesOnlyItsListedPeopleAndOpensAsSaved) {
   closeSheet();
 }
 
+TEST_F(SharedExpensesViewTest, AFailedGroupsReadSaysSoInPlaceOfTheGroups) {
+  const Account ana = person("Ana", "EUR");
+  seed({ana});
+  saveGroup("Flat", {ana.id});
+  reload();
+  show();
+  ASSERT_EQ(view->groupButtons().size(), 1u);
+
+  s.space.write([](Connection& db) { db.exec("DROP TABLE sharingGroupMember"); });
+  reload();
+  // The people still show; the groups card says their read failed, never
+  // that there is none.
+  EXPECT_EQ(view->state(), State::full);
+  EXPECT_TRUE(view->groupButtons().empty());
+  ASSERT_NE(view->groupsExplanation(), nullptr);
+  EXPECT_EQ(view->groupsExplanation()->text(),
+            QStringLiteral("The groups could not be read. Tallyfern could not work with the data "
+                           "in this ledger."));
+  EXPECT_TRUE(shows(*view, view->groupsCard()));
+  EXPECT_FALSE(s.store.writeFailure());
+}
+
 TEST_F(SharedExpensesViewTest, TheGroupsAreReadOncePerRevisionWhileThePageShows) {
   const Account ana = person("Ana", "EUR");
   seed({ana});
@@ -293,8 +315,8 @@ TEST_F(SharedExpensesViewTest, TheGroupsAreReadOncePerRevisionWhileThePageShows)
   show();
   EXPECT_EQ(view->groupReads(), 1);
   // A change that is not a reload draws again without reading.
-  s.store.setCategories({testing::makeCategory("Meals")});
-  s.store.setPeople(s.store.people());
+  s.store.categoriesArea().setCategories({testing::makeCategory("Meals")});
+  s.store.accountsArea().setPeople(s.store.people());
   settle();
   EXPECT_EQ(view->groupReads(), 1);
 

@@ -23,6 +23,7 @@ namespace coffer {
 namespace sharing_group_sheet_test {
 namespace {
 
+using testing::readValue;
 using testing::spinUntil;
 using testing::StoreSpace;
 using testing::waitFor;
@@ -80,7 +81,7 @@ class SharingGroupSheetTest : public ::testing::Test {
   bool closed() {
     return spinUntil([&] { return host.isNull(); });
   }
-  std::vector<SharingGroup> groups() { return waitFor(s.store.sharingGroups()); }
+  std::vector<SharingGroup> groups() { return readValue(s.store.sharingGroups()); }
   std::vector<QString> labels(const SharingGroupSheet& sheet) const {
     std::vector<QString> names;
     for (const auto& [id, toggle] : sheet.switches()) names.push_back(toggle->label());
@@ -140,7 +141,7 @@ TEST_F(SharingGroupSheetTest, ANewGroupIsRefusedUntilItHasANameAndSomebody) {
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
-    s.store.setWriteFailure(std::nullopt);
+    s.store.writesArea().setWriteFailure(std::nullopt);
     sheet->nameField()->setText(QString::fromUtf8(refusal.name));
     if (refusal.chooseBen) sheet->switchFor(ben.id)->setChecked(true);
     waitFor(sheet->save());
@@ -251,7 +252,8 @@ TEST_F(SharingGroupSheetTest, AFailedWriteKeepsTheSheetOpenWithWhatWasTyped) {
   sheet->switchFor(ben.id)->click();
   refuseWrites("sharingGroup", "INSERT");
   waitFor(sheet->save());
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "This clashes with what is already saved. Nothing was changed.");
   EXPECT_FALSE(host.isNull());
   EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("Flat"));
   EXPECT_TRUE(sheet->switchFor(ben.id)->isChecked());
@@ -260,7 +262,7 @@ TEST_F(SharingGroupSheetTest, AFailedWriteKeepsTheSheetOpenWithWhatWasTyped) {
 
   // Pressed again, the same group is written once.
   allowWrites();
-  s.store.setWriteFailure(std::nullopt);
+  s.store.writesArea().setWriteFailure(std::nullopt);
   waitFor(sheet->save());
   EXPECT_TRUE(closed());
   EXPECT_EQ(groups(), (std::vector<SharingGroup>{{id, "Flat", {ben.id}}}));
@@ -269,7 +271,8 @@ TEST_F(SharingGroupSheetTest, AFailedWriteKeepsTheSheetOpenWithWhatWasTyped) {
   sheet = present(groups().at(0), false);
   refuseWrites("sharingGroup", "DELETE");
   waitFor(sheet->deleteGroup());
-  EXPECT_EQ(s.store.writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(s.store.writeFailure(),
+            "This clashes with what is already saved. Nothing was changed.");
   EXPECT_FALSE(host.isNull());
   EXPECT_TRUE(sheet->deleteButton()->isEnabled());
   EXPECT_EQ(groups().size(), 1u);

@@ -61,8 +61,8 @@ TEST_F(MenuBarSummaryTest, TheAmountAndCaptionFollowTodaysSummary) {
   const auto summary = make();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
-    s.store.setTodaySummary(cases[i].today);
-    s.store.setUnconvertibleToday(cases[i].unconvertible);
+    s.store.budgetArea().setTodaySummary(cases[i].today);
+    s.store.budgetArea().setUnconvertibleToday(cases[i].unconvertible);
     EXPECT_EQ(summarySpentToday(s.store), cases[i].spent);
     // The summary follows the store without being asked.
     EXPECT_EQ(summary->amount()->money(), cases[i].spent);
@@ -101,7 +101,8 @@ TEST_F(MenuBarSummaryTest, WhileNotUnlockedOnlyTheNoteAndOpenAreShown) {
 }
 
 TEST_F(MenuBarSummaryTest, ThePrivacyActionHidesAndShowsAmounts) {
-  s.store.setTodaySummary(PeriodSummary{{0, CurrencyCode::eur()}, {990, CurrencyCode::eur()}, 1});
+  s.store.budgetArea().setTodaySummary(
+      PeriodSummary{{0, CurrencyCode::eur()}, {990, CurrencyCode::eur()}, 1});
   privacy.setHidden(true);
   const auto summary = make();
   EXPECT_EQ(summary->privacyAction()->title(), "Show amounts");

@@ -203,7 +203,7 @@ TEST_F(RootSheetsTest, OnlyTheThreeHandOffSheetsCarryOutTheQueuedRequestWhenThey
 TEST_F(RootSheetsTest, MoneyInFromAStoredAccountOpensTheEditorOnlyAfterTheAccountSheetClosed) {
   const Account savings = testing::makeAccount("Savings");
   const Account everyday = testing::makeAccount("Everyday");
-  s.store.setAccounts({savings, everyday});
+  s.store.accountsArea().setAccounts({savings, everyday});
   RecordingViews views;
   RootSheets sheets(window, objects(), views.views);
   navigator.setAccountDraft(std::make_shared<AccountDraft>(savings, true));
@@ -309,7 +309,7 @@ TEST_F(RootSheetsTest, TheHostedHelpViewShowsItsTopicAndItsDoneButtonClosesIt) {
 TEST_F(RootSheetsTest, TheHostedAccountEditorEditsTheDraftAndItsMoneyInQueuesTheEditor) {
   const Account savings = testing::makeAccount("Savings");
   const Account everyday = testing::makeAccount("Everyday");
-  s.store.setAccounts({savings, everyday});
+  s.store.accountsArea().setAccounts({savings, everyday});
   SheetViews views;
   addHostedViews(views);
   // A stand-in for the transaction editor keeps what it was opened on.

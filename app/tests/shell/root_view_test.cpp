@@ -49,9 +49,9 @@ class RootViewTest : public ::testing::Test {
     return file;
   }
   void setFlags(bool failed, bool loading, bool fresh) {
-    store.setDidFailToLoad(failed);
-    store.setIsLoading(loading);
-    store.setIsFresh(fresh);
+    store.sessionArea().setDidFailToLoad(failed);
+    store.sessionArea().setIsLoading(loading);
+    store.sessionArea().setIsFresh(fresh);
   }
   std::unique_ptr<RootView> makeRoot() {
     WindowObjects objects{.store = &store, .navigator = &navigator, .privacy = &privacy};
@@ -126,7 +126,7 @@ TEST_F(RootViewTest, TheFlagsChooseOneFaceWhileTheSheetsAndTheAlertStay) {
   }
   // An unchanged face is not built again.
   QWidget* failure = root->faceWidget();
-  store.setIsFresh(true);
+  store.sessionArea().setIsFresh(true);
   EXPECT_EQ(root->faceWidget(), failure);
 }
 
@@ -154,15 +154,15 @@ TEST_F(RootViewTest, AFailurePlaysTheErrorFeedbackOnceWhenItArises) {
   setFlags(false, false, false);
   auto root = makeRoot();
   root->show();
-  store.setWriteFailure("The transaction could not be saved.");
-  store.setWriteFailure("The account could not be saved.");
+  store.writesArea().setWriteFailure("The transaction could not be saved.");
+  store.writesArea().setWriteFailure("The account could not be saved.");
   ASSERT_EQ(feedback.played.size(), 1u);
   EXPECT_EQ(feedback.played.front(), kit::platformFeedback(kit::FeedbackKind::error));
-  store.setWriteFailure(std::nullopt);
+  store.writesArea().setWriteFailure(std::nullopt);
   EXPECT_EQ(feedback.played.size(), 1u);
   // Loading again keeps the alert: the next failure plays again.
   setFlags(false, true, false);
-  store.setWriteFailure("The tag could not be saved.");
+  store.writesArea().setWriteFailure("The tag could not be saved.");
   EXPECT_EQ(feedback.played.size(), 2u);
 }
 

@@ -117,7 +117,7 @@ TEST_F(UndoToastTest, TheBannerShowsEachOfferAtTheBottomCentreAndLeavesWhenItIsC
     EXPECT_LE(std::abs(at.center().x() - window.rect().center().x()), 1);
     EXPECT_GE(at.height(), UndoToast::kMinimumHeight);
   }
-  s.store.setUndoOffer(std::nullopt);
+  s.store.writesArea().setUndoOffer(std::nullopt);
   EXPECT_FALSE(toast->isVisible());
   EXPECT_FALSE(toast->shortcut()->isEnabled());
   // A narrow window keeps the density's margins beside the banner.
@@ -128,7 +128,7 @@ TEST_F(UndoToastTest, TheBannerShowsEachOfferAtTheBottomCentreAndLeavesWhenItIsC
   EXPECT_EQ(toast->geometry().left(), UndoToast::sideMargin(kit::Density::comfortable));
   EXPECT_GT(UndoToast::sideMargin(kit::Density::compact),
             UndoToast::sideMargin(kit::Density::comfortable));
-  s.store.setUndoOffer(std::nullopt);
+  s.store.writesArea().setUndoOffer(std::nullopt);
 }
 
 TEST_F(UndoToastTest, EachWayOfUndoingRestoresTheTransactionsOnceAndTheBannerLeavesAtOnce) {

@@ -20,7 +20,8 @@ namespace {
 using testing::spinUntil;
 using testing::waitFor;
 
-constexpr const char* kSentence = "Nothing was changed. Try again.";
+constexpr const char* kSentence =
+    "Tallyfern could not work with the data in this ledger. Nothing was changed.";
 
 // A main window with its own alert over the app model on a real encrypted
 // space whose tag table is gone, so saving a tag fails as a broken ledger
@@ -95,7 +96,7 @@ TEST_F(WriteFailureAlertTest, OneWindowShowsTheSentenceAndOkClearsItForGood) {
 TEST_F(WriteFailureAlertTest, TwoFailuresInARowShowTheSecondAndPlayOnce) {
   failAWrite();
   ASSERT_TRUE(spinUntil([&] { return windowAlert->isPresented(); }));
-  s.store.setWriteFailure("That account no longer exists.");
+  s.store.writesArea().setWriteFailure("That account no longer exists.");
   settle();
   EXPECT_EQ(windowAlert->box()->message(), QStringLiteral("That account no longer exists."));
   EXPECT_EQ(feedback.played.size(), 1u);

@@ -3,8 +3,11 @@
 // user-interface thread runs, and recording the system log.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QFuture>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +26,23 @@ template <class T>
 T waitFor(QFuture<T> future) {
   while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   if constexpr (!std::is_void_v<T>) return future.result();
+}
+
+// The value of a read that has to succeed: a failed read fails the test.
+template <class T>
+T readValue(QFuture<ReadResult<T>> future) {
+  ReadResult<T> read = waitFor(std::move(future));
+  if (auto* value = std::get_if<T>(&read)) return std::move(*value);
+  ADD_FAILURE() << "the read failed";
+  return T{};
+}
+
+// The error of a read that has to fail, thrown again; null when it did not.
+template <class T>
+std::exception_ptr readError(QFuture<ReadResult<T>> future) {
+  ReadResult<T> read = waitFor(std::move(future));
+  const auto* error = std::get_if<std::exception_ptr>(&read);
+  return error ? *error : nullptr;
 }
 
 // Every system log line while it lives.

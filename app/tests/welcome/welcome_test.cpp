@@ -184,7 +184,7 @@ TEST_F(WelcomeTest, AnUnreadableBalanceWritesNothingAndSkipIgnoresIt) {
   EXPECT_TRUE(store->isFresh());
   EXPECT_EQ(count("SELECT COUNT(*) FROM ledgerSetting"), 0);
 
-  store->setWriteFailure(std::nullopt);
+  store->writesArea().setWriteFailure(std::nullopt);
   flow().setOpeningText("   ");
   for (StarterCategory starter : allStarterCategories()) flow().setKept(starter, false);
   EXPECT_TRUE(waitFor(flow().finish(false)));
@@ -204,7 +204,7 @@ TEST_F(WelcomeTest, AFailedFinishKeepsTheValuesAndTheRetryStartsTheLedgerOnce) {
       "CREATE TRIGGER refuseAccount BEFORE INSERT ON account BEGIN SELECT RAISE(ABORT, 'no'); "
       "END");
   EXPECT_FALSE(waitFor(flow().finish(true)));
-  EXPECT_EQ(store->writeFailure(), "Nothing was changed. Try again.");
+  EXPECT_EQ(store->writeFailure(), "This clashes with what is already saved. Nothing was changed.");
   EXPECT_FALSE(flow().isWorking());
   EXPECT_TRUE(view->confirmButton(Step::account)->isEnabled());
   EXPECT_EQ(count("SELECT COUNT(*) FROM category"), 0);
@@ -213,7 +213,7 @@ TEST_F(WelcomeTest, AFailedFinishKeepsTheValuesAndTheRetryStartsTheLedgerOnce) {
   EXPECT_EQ(flow().kept().size(), 13u);
 
   exec("DROP TRIGGER refuseAccount");
-  store->setWriteFailure(std::nullopt);
+  store->writesArea().setWriteFailure(std::nullopt);
   EXPECT_TRUE(waitFor(flow().finish(true)));
   EXPECT_EQ(store->categories().size(), 13u);
   ASSERT_EQ(store->accounts().size(), 1u);

@@ -27,7 +27,7 @@ struct Space : testing::TestSpace {
       testing::seedAccount(db, dollars);
       testing::seedCategory(db, groceries);
       testing::seedPayee(db, shop);
-      // Held: -12.50 on Main; and one moving Main in two currencies.
+      // Stored: -12.50 on Main; and one moving Main in two currencies.
       testing::seedTransaction(
           db, testing::makeCategorised(main.id, groceries.id, -1250, {2024, 3, 8}));
       LedgerTransaction mixed = testing::makeCategorised(main.id, groceries.id, -500, {2024, 3, 9});
@@ -69,7 +69,7 @@ TEST(AppImporter, RunsAnImportIntoExistingAndNewAccounts) {
       "Month,Category,Budgeted\n2024-03,Groceries,100\n2024-03,Groceries,5\n2024-03,Fun,20\n"));
   const auto outcome = space.run(
       "Date,Account,Amount,Category,Payee,Tags\n"
-      "2024-03-10,Main,-12.50,Groceries,Shop,\n"  // held two days earlier
+      "2024-03-10,Main,-12.50,Groceries,Shop,\n"  // stored two days earlier
       "2024-03-10,Main,-5.00,Groceries,Shop,food\n"
       "2024-03-11,Visa,-7.00,Fun,Cinema,\n"
       "bad,Visa,-1,Fun,,\n",
@@ -117,7 +117,7 @@ TEST(AppImporter, NothingToWriteGivesNoImport) {
   // 9th is imported.
   const auto mixed = space.run("Date,Account,Amount\n2024-03-09,Main,-5.00\n", options);
   EXPECT_EQ(mixed.movements, 1);
-  // Without targets nothing is held.
+  // Without targets nothing is stored to match against.
   const auto fresh = space.run("Date,Account,Amount\n2024-03-08,Main,-12.50\n", space.options());
   EXPECT_EQ(fresh.duplicates, 0);
   EXPECT_EQ(fresh.accounts, 1);

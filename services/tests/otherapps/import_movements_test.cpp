@@ -77,18 +77,18 @@ TEST(AppImportMovements, RowsWithoutCategoryTakeTheFallbacks) {
   EXPECT_EQ(spendee.transactions[0].entries[1].categoryID, options.otherSpending);
 }
 
-TEST(AppImportMovements, HeldMovementsAreDuplicatesOnce) {
+TEST(AppImportMovements, StoredMovementsAreDuplicatesOnce) {
   AppImportLedger ledger;
   const auto account = ledgerAccount("Main", CurrencyCode::eur());
   ledger.accounts = {account};
   auto options = planOptions();
   options.targets = {{"Main", account.id}};
-  HeldFingerprints held{{account.id, {{{2024, 3, 8}, Money(-1250, CurrencyCode::eur())}}}};
+  StoredFingerprints stored{{account.id, {{{2024, 3, 8}, Money(-1250, CurrencyCode::eur())}}}};
   const auto plan = planOf(
       "Date,Account,Amount,Payee\n"
       "2024-03-10,Main,-12.50,Shop\n"
       "2024-03-10,Main,-12.50,Shop\n",
-      options, ledger, held);
+      options, ledger, stored);
   EXPECT_EQ(plan.duplicateLines, (std::vector<std::int64_t>{2}));
   EXPECT_EQ(plan.duplicates, 1);
   ASSERT_EQ(plan.transactions.size(), 1u);

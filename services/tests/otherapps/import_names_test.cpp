@@ -140,26 +140,27 @@ TEST(AppImportPayees, FoldedNamesAndAliases) {
   EXPECT_EQ(payees.made[0].name, "Café Luna");
 }
 
-TEST(AppImportState, HeldDuplicatesMatchOnceWithinThreeDays) {
+TEST(AppImportState, StoredDuplicatesMatchOnceWithinThreeDays) {
   const auto account = Uuid::random();
   const Money amount(-1250, CurrencyCode::eur());
   AppImportState state;
-  state.held[account] = {{{2024, 3, 13}, amount}, {{2024, 3, 14}, amount}};
-  EXPECT_FALSE(state.takeHeldDuplicate(account, Money(-1250, CurrencyCode::usd()), {2024, 3, 10}));
-  EXPECT_FALSE(state.takeHeldDuplicate(account, Money(1250, CurrencyCode::eur()), {2024, 3, 10}));
-  EXPECT_TRUE(state.takeHeldDuplicate(account, amount, {2024, 3, 10}));
-  EXPECT_FALSE(state.takeHeldDuplicate(account, amount, {2024, 3, 10}))
+  state.stored[account] = {{{2024, 3, 13}, amount}, {{2024, 3, 14}, amount}};
+  EXPECT_FALSE(
+      state.takeStoredDuplicate(account, Money(-1250, CurrencyCode::usd()), {2024, 3, 10}));
+  EXPECT_FALSE(state.takeStoredDuplicate(account, Money(1250, CurrencyCode::eur()), {2024, 3, 10}));
+  EXPECT_TRUE(state.takeStoredDuplicate(account, amount, {2024, 3, 10}));
+  EXPECT_FALSE(state.takeStoredDuplicate(account, amount, {2024, 3, 10}))
       << "the fingerprint is used up and the 14th is four days away";
-  EXPECT_TRUE(state.takeHeldDuplicate(account, amount, {2024, 3, 17}));
+  EXPECT_TRUE(state.takeStoredDuplicate(account, amount, {2024, 3, 17}));
 
   AppImportState off;
   off.options.skipDuplicates = false;
-  off.held[account] = {{{2024, 3, 13}, amount}};
-  EXPECT_FALSE(off.takeHeldDuplicate(account, amount, {2024, 3, 13}));
+  off.stored[account] = {{{2024, 3, 13}, amount}};
+  EXPECT_FALSE(off.takeStoredDuplicate(account, amount, {2024, 3, 13}));
   AppImportState fresh;
-  fresh.held[account] = {{{2024, 3, 13}, amount}};
+  fresh.stored[account] = {{{2024, 3, 13}, amount}};
   fresh.newAccountIDs.insert(account);
-  EXPECT_FALSE(fresh.takeHeldDuplicate(account, amount, {2024, 3, 13}));
+  EXPECT_FALSE(fresh.takeStoredDuplicate(account, amount, {2024, 3, 13}));
 }
 
 TEST(AppImportState, RecordKeepsEachFoldedTagOnce) {

@@ -35,8 +35,9 @@ inline Account ledgerAccount(std::string name, CurrencyCode currency, std::int64
 }
 
 inline AppImportPlan planOf(std::string_view csv, const AppImportOptions& options,
-                            const AppImportLedger& ledger = {}, const HeldFingerprints& held = {}) {
-  return AppImportPlanner::plan(AppExportReader::read(csv), ledger, options, held);
+                            const AppImportLedger& ledger = {},
+                            const StoredFingerprints& stored = {}) {
+  return AppImportPlanner::plan(AppExportReader::read(csv), ledger, options, stored);
 }
 
 }  // namespace coffer::testing

@@ -72,9 +72,9 @@ TEST(AppImportPlanner, FailuresAndDuplicatesComeOutByLine) {
   auto options = planOptions();
   options.targets = {{"Main", main.id}};
   options.extras.push_back(AppExtraFile::read("Month,Category,Budgeted\n2024-01,,1\n"));
-  HeldFingerprints held{{main.id,
-                         {{{2024, 1, 1}, Money(-100, CurrencyCode::eur())},
-                          {{2024, 1, 1}, Money(-200, CurrencyCode::eur())}}}};
+  StoredFingerprints stored{{main.id,
+                             {{{2024, 1, 1}, Money(-100, CurrencyCode::eur())},
+                              {{2024, 1, 1}, Money(-200, CurrencyCode::eur())}}}};
   const auto plan = planOf(
       "Date,Account,Amount\n"
       "2024-01-01,Main,-2\n"
@@ -83,7 +83,7 @@ TEST(AppImportPlanner, FailuresAndDuplicatesComeOutByLine) {
       "2024-01-01,Main,-1\n"
       "2024-01-01,Main,-1\n"
       "x,Main,-1\n",
-      options, ledger, held);
+      options, ledger, stored);
   EXPECT_EQ(plan.duplicateLines, (std::vector<std::int64_t>{2, 3}));
   ASSERT_EQ(plan.failures.size(), 3u);
   EXPECT_EQ(plan.failures[0].line, 2);

@@ -115,17 +115,17 @@ TEST(AppImportTransfers, RefusedTransfers) {
   EXPECT_EQ(plan.failures[2].reason, R{ImportFailure::OtherCurrency{"EUR"}});
 }
 
-TEST(AppImportTransfers, HeldLegMakesBothRowsDuplicates) {
+TEST(AppImportTransfers, StoredLegMakesBothRowsDuplicates) {
   AppImportLedger ledger;
   const auto checking = ledgerAccount("Checking", CurrencyCode::eur());
   ledger.accounts = {checking};
   auto options = planOptions();
   options.targets = {{"Checking", checking.id}};
-  HeldFingerprints held{{checking.id, {{{2024, 1, 5}, Money(-5000, CurrencyCode::eur())}}}};
+  StoredFingerprints stored{{checking.id, {{{2024, 1, 5}, Money(-5000, CurrencyCode::eur())}}}};
   const auto plan = planOf(std::string(kYnabHeader) +
                                "Checking,2024-01-05,Transfer : Savings,,,50.00,,\n"
                                "Savings,2024-01-05,Transfer : Checking,,,,50.00,\n",
-                           options, ledger, held);
+                           options, ledger, stored);
   EXPECT_TRUE(plan.transactions.empty());
   EXPECT_EQ(plan.duplicateLines, (std::vector<std::int64_t>{2, 3}));
   EXPECT_TRUE(plan.accounts.empty()) << "Savings would be created empty";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "db/access/coffer_db_error.h"
 #include "db/figures/sql_report_repository.h"
 #include "db/tests/support/ledger_seed.h"
 #include "db/tests/support/test_space.h"
@@ -24,11 +25,23 @@ Money eur(std::int64_t minor) { return Money(minor, kEUR); }
 constexpr CalendarDate kToday{2026, 3, 15};
 
 // The ledger's reports one call at a time (so nothing is read ahead in one
-// walk), failing every period summary from the first of `failingMonth` on.
+// walk), failing every period summary from the first of `failingMonth` on;
+// or with a read ahead that fails as `readAheadFailure`.
 class OneByOne final : public ReportRepository {
  public:
-  explicit OneByOne(AppDatabase database, std::optional<YearMonth> failingMonth = std::nullopt)
-      : ledger_(std::move(database)), failingMonth_(failingMonth) {}
+  explicit OneByOne(AppDatabase database, std::optional<YearMonth> failingMonth = std::nullopt,
+                    std::optional<CofferDBError> readAheadFailure = std::nullopt)
+      : ledger_(std::move(database)),
+        failingMonth_(failingMonth),
+        readAheadFailure_(std::move(readAheadFailure)) {}
+
+  std::optional<SpendingAndSummaries> spendingAndSummaries(
+      const std::vector<std::pair<CalendarDate, CalendarDate>>&,
+      const std::vector<std::pair<CalendarDate, CalendarDate>>&, const CurrencyCode&,
+      const std::optional<MerchantsAsked>& = std::nullopt) override {
+    if (readAheadFailure_) throw *readAheadFailure_;
+    return std::nullopt;
+  }
 
   AggregateOutcome<PeriodSummary> periodSummary(const CalendarDate& from, const CalendarDate& to,
                                                 const CurrencyCode& base) override {
@@ -70,7 +83,21 @@ class OneByOne final : public ReportRepository {
  private:
   SqlReportRepository ledger_;
   std::optional<YearMonth> failingMonth_;
+  std::optional<CofferDBError> readAheadFailure_;
 };
+
+// The error kept, thrown again.
+template <class Expected>
+void expectFailure(const std::exception_ptr& failure, const Expected& expected) {
+  ASSERT_TRUE(failure);
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Expected& thrown) {
+    EXPECT_EQ(thrown, expected);
+  } catch (...) {
+    ADD_FAILURE() << "another error was kept";
+  }
+}
 
 // Rent 800 and some groceries each month from December; salary in February
 // and March, a bonus in March; dining and an archived subcategory of food.
@@ -127,6 +154,7 @@ TEST(PanelFigures, EachPartOfTheLoad) {
   FigureSpace ledger;
   const OverviewPanelFigures figures = ledger.loader().load({}, ledger.live());
   EXPECT_TRUE(figures.isLoaded);
+  EXPECT_FALSE(figures.failure);
   EXPECT_TRUE(figures.indicators.empty());
 
   ASSERT_TRUE(figures.monthSoFar);
@@ -232,9 +260,12 @@ TEST(PanelFigures, AnUnreadableFigureLeavesOnlyItsPieceOut) {
   EXPECT_FALSE(figures.indicators.contains(pieceID(0)));
   EXPECT_EQ(figures.indicators.at(pieceID(1)), (IndicatorReading{eur(260000), std::nullopt}));
   EXPECT_EQ(figures.months.size(), 6u);
+  // The failure is kept, not taken for an empty figure.
+  ASSERT_TRUE(figures.failure);
+  EXPECT_THROW(std::rethrow_exception(figures.failure), std::runtime_error);
 }
 
-TEST(PanelFigures, AClosedLedgerGivesEveryPartMissing) {
+TEST(PanelFigures, AClosedLedgerGivesEveryPartMissingAndKeepsItsError) {
   FigureSpace ledger;
   const auto loader = ledger.loader();
   ledger.space.checksKeptTotals = false;
@@ -242,12 +273,37 @@ TEST(PanelFigures, AClosedLedgerGivesEveryPartMissing) {
   const auto figures = loader.load(
       {indicatorPiece(0, {Figure::spending, std::nullopt, Period::thisMonth, Comparison::none})},
       ledger.live());
-  EXPECT_EQ(figures, (OverviewPanelFigures{.monthSoFar = std::nullopt,
-                                           .details = std::nullopt,
-                                           .indicators = {},
-                                           .months = {},
-                                           .days = {},
-                                           .isLoaded = true}));
+  EXPECT_TRUE(figures.isLoaded);
+  EXPECT_FALSE(figures.monthSoFar);
+  EXPECT_FALSE(figures.details);
+  EXPECT_TRUE(figures.indicators.empty());
+  EXPECT_TRUE(figures.months.empty());
+  EXPECT_TRUE(figures.days.empty());
+  expectFailure(figures.failure, CofferDBError(CofferDBErrorCases::Closed{}));
+  // Each part alone throws it.
+  EXPECT_THROW((void)loader.months(), CofferDBError);
+  EXPECT_THROW((void)loader.days(), CofferDBError);
+  EXPECT_THROW((void)loader.monthSoFar(), CofferDBError);
+}
+
+TEST(PanelFigures, AFailedReadAheadReadsNoPieceAndKeepsItsError) {
+  FigureSpace ledger;
+  const CofferDBError damaged(CofferDBErrorCases::Damaged{});
+  const auto reader =
+      ledger
+          .loader(kToday, std::make_shared<OneByOne>(ledger.space.database, std::nullopt, damaged))
+          .reader(ledger.live(), OverviewPanelFigures{});
+  const auto read = reader.readings(
+      {indicatorPiece(0, {Figure::income, std::nullopt, Period::thisMonth, Comparison::none})});
+  EXPECT_TRUE(read.readings.empty());
+  expectFailure(read.failure, damaged);
+
+  // Read one by one, a piece's failure is thrown to whoever asked for it.
+  auto failing = std::make_shared<OneByOne>(ledger.space.database, YearMonth{2026, 3});
+  EXPECT_THROW((void)ledger.loader(kToday, failing)
+                   .reader(ledger.live(), OverviewPanelFigures{})
+                   .reading({Figure::income, std::nullopt, Period::thisMonth, Comparison::none}),
+               std::runtime_error);
 }
 
 TEST(PanelFigures, StoppedReadingsReadNoFurtherPiece) {
@@ -260,13 +316,13 @@ TEST(PanelFigures, StoppedReadingsReadNoFurtherPiece) {
        indicatorPiece(1, {Figure::income, std::nullopt, Period::lastMonth, Comparison::none})},
       // Asked before the reads begin and before each piece.
       [&] { return ++asked > 2; });
-  EXPECT_EQ(readings.size(), 1u);
-  EXPECT_TRUE(readings.contains(pieceID(0)));
+  EXPECT_EQ(readings.readings.size(), 1u);
+  EXPECT_TRUE(readings.readings.contains(pieceID(0)));
   EXPECT_TRUE(reader
                   .readings({indicatorPiece(0, {Figure::income, std::nullopt, Period::thisMonth,
                                                 Comparison::none})},
                             [] { return true; })
-                  .empty());
+                  .readings.empty());
 }
 
 TEST(PanelFigures, CategoryAndDescendantsFollowOnlyLiveCategories) {

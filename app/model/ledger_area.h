@@ -1,0 +1,34 @@
+// The app model's area of the ledger's rows: the newest transactions as the
+// lists show them and the tags of each.
+#pragma once
+
+#include <QObject>
+#include <unordered_map>
+#include <vector>
+
+#include "app/model/store_area.h"
+#include "app/model/transaction_row_item.h"
+#include "core/categories/tag.h"
+#include "core/support/uuid.h"
+
+namespace coffer {
+
+enum class LedgerChange { recent, allRows, tagsByTransaction };
+
+class LedgerArea final : public QObject {
+  Q_OBJECT
+
+ public:
+  using Change = LedgerChange;
+  using TagMap = std::unordered_map<Uuid, std::vector<Tag>>;
+
+  COFFER_AREA_FIELD(std::vector<TransactionRowItem>, recent, setRecent)
+  // The 400 newest transactions' rows, newest first.
+  COFFER_AREA_FIELD(std::vector<TransactionRowItem>, allRows, setAllRows)
+  COFFER_AREA_FIELD(TagMap, tagsByTransaction, setTagsByTransaction)
+
+ signals:
+  void changed(coffer::LedgerChange change);
+};
+
+}  // namespace coffer
