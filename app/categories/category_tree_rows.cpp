@@ -1,7 +1,6 @@
 #include "app/categories/category_tree_rows.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -186,7 +185,8 @@ class LineModel final : public kit::KeyedListModel {
     replaceRows(lines_, std::move(lines), [](const CategoryTreeLine& line) { return line.id; });
   }
   const CategoryTreeLine* line(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
       return nullptr;
     return &lines_[static_cast<std::size_t>(index.row())];
   }
@@ -241,8 +241,7 @@ class LineDelegate final : public QStyledItemDelegate {
     const QRect row = rowRect(option.rect);
     painter->save();
     if (view_->pressedIndex() == index) painter->setOpacity(kit::Motion::kPressableDimmedOpacity);
-    const Look::Content content{line->title, line->symbol, line->colorIndex, line->isChosen,
-                                false};
+    const Look::Content content{line->title, line->symbol, line->colorIndex, line->isChosen, false};
     const bool focused = view_->hasFocus() && view_->currentIndex() == index;
     Look::paint(*painter, row, content, indentOf(*line), focused, look);
     if (line->hasChildren && line->depth == 0) {
@@ -268,7 +267,7 @@ CategoryTreeRows::CategoryTreeRows(CategoryTree tree, bool isSearching,
                                    kit::Binding<std::set<Uuid>> open,
                                    std::function<bool(const Uuid&)> isChosen,
                                    std::function<void(const Uuid&)> pick, QWidget* parent)
-    : QTreeView(parent),
+    : QListView(parent),
       tree_(std::move(tree)),
       model_(new category_rows::LineModel(this)),
       delegate_(new category_rows::LineDelegate(this)),
@@ -278,14 +277,8 @@ CategoryTreeRows::CategoryTreeRows(CategoryTree tree, bool isSearching,
       pick_(std::move(pick)) {
   setModel(model_);
   setItemDelegate(delegate_);
-  header()->hide();
-  setIndentation(0);
-  setRootIsDecorated(false);
-  setUniformRowHeights(true);
-  setItemsExpandable(false);
-  setExpandsOnDoubleClick(false);
-  setAnimated(false);
-  setAllColumnsShowFocus(true);
+  setUniformItemSizes(true);
+  setResizeMode(QListView::Adjust);
   // Picks are the caller's; the view's selection only mirrors what is chosen
   // for assistive technologies.
   setSelectionMode(QAbstractItemView::NoSelection);
@@ -381,12 +374,6 @@ QRect CategoryTreeRows::chevronRect(const QModelIndex& index) const {
   return QRectF(x - 4, tile.top(), kChevronSide + 8, tile.height()).toAlignedRect();
 }
 
-void CategoryTreeRows::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
-  // The delegate paints the whole row: no selection fill of the style.
-  delegate_->paint(painter, option, index);
-}
-
 void CategoryTreeRows::mousePressEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   pressed_ = index;
@@ -424,7 +411,7 @@ void CategoryTreeRows::keyPressEvent(QKeyEvent* event) {
   const QModelIndex current = currentIndex();
   const CategoryTreeLine* line = lineAt(current);
   if (!focusKey(event) || line == nullptr) {
-    QTreeView::keyPressEvent(event);
+    QListView::keyPressEvent(event);
     return;
   }
   const CategoryTreeLine at = *line;  // the action may change the rows
@@ -463,7 +450,7 @@ void CategoryTreeRows::keyPressEvent(QKeyEvent* event) {
     default:
       break;
   }
-  QTreeView::keyPressEvent(event);
+  QListView::keyPressEvent(event);
 }
 
 QLineEdit* addBrowserSearch(QVBoxLayout& column, const QString& placeholder) {

@@ -10,14 +10,14 @@
 // as do Left and Right. The rows shown are one flat list model keyed by
 // category id, with each row's depth and folding: unfolding a branch
 // inserts its rows, a search removes and inserts rows, so the current row
-// stays. One delegate paints them, so a tree of thousands of categories
-// opens and filters at once.
+// stays. One delegate paints them in a list view, so a tree of thousands of
+// categories opens and filters at once.
 #pragma once
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPersistentModelIndex>
 #include <QString>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdint>
 #include <functional>
@@ -114,7 +114,7 @@ class LineModel;
 class LineDelegate;
 }  // namespace category_rows
 
-class CategoryTreeRows : public QTreeView {
+class CategoryTreeRows : public QListView {
   Q_OBJECT
 
  public:
@@ -147,9 +147,6 @@ class CategoryTreeRows : public QTreeView {
   static constexpr int kIdentifierRole = Qt::UserRole + 811;
 
  protected:
-  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-  void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/kit/amount_text.h"
+#include "app/kit/density_motion.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
@@ -31,9 +32,9 @@ namespace {
 
 // The spacing of a row's lines, between a figure and its direction, and
 // between the name and the figures.
-constexpr double kSpacing = 4;
-constexpr double kFigureSpacing = 8;
-constexpr double kColumnGap = 20;
+constexpr double kPersonLineSpacing = 4;
+constexpr double kPersonFigureSpacing = 8;
+constexpr double kPersonColumnGap = 20;
 
 QString sharedText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
@@ -106,7 +107,8 @@ int SharedPeopleModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant SharedPeopleModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+  if (!index.isValid() ||
+      !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
     return {};
   const PersonLine& line = lines_[static_cast<std::size_t>(index.row())];
   switch (role) {
@@ -131,10 +133,19 @@ QVariant SharedPeopleModel::data(const QModelIndex& index, int role) const {
 }
 
 struct PersonRowDelegate::Fonts {
-  QFont name = TypeRamp::style(Step::bodyStrong, kit::kDefaultDensity).font;
-  QFont caption = TypeRamp::style(Step::caption, kit::kDefaultDensity).font;
-  QFont amount = TypeRamp::style(Step::amountMedium, kit::kDefaultDensity).font;
+  QFont name = kit::TypeRamp::style(Step::bodyStrong, kit::kDefaultDensity).font;
+  QFont caption = kit::TypeRamp::style(Step::caption, kit::kDefaultDensity).font;
+  QFont amount = kit::TypeRamp::style(Step::amountMedium, kit::kDefaultDensity).font;
   QFontMetricsF nameMetrics{name}, captionMetrics{caption}, amountMetrics{amount};
+  // The name and the direction under it stand in lines as high as a label's.
+  int nameHeight = labelHeight(name);
+  int captionHeight = labelHeight(caption);
+  static int labelHeight(const QFont& font) {
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::TextSingleLine,
+                      QStringLiteral("Ag"))
+        .height();
+  }
   // A figure's line: the figure and the caption beside it, centred on it.
   double figureLine() const {
     return std::max(std::ceil(amountMetrics.ascent() + amountMetrics.descent()),
@@ -153,10 +164,10 @@ QRect PersonRowDelegate::tileRect(const QRect& rowRect, int row) {
 
 int PersonRowDelegate::tileHeight(const PersonLine& line) const {
   const Fonts& f = *fonts_;
-  double leading = f.nameMetrics.height();
-  if (line.status) leading += kSpacing + f.captionMetrics.height();
+  double leading = f.nameHeight;
+  if (line.status) leading += kPersonLineSpacing + f.captionHeight;
   const auto count = static_cast<double>(line.figures.size());
-  const double trailing = count * f.figureLine() + std::max(0.0, count - 1) * kSpacing;
+  const double trailing = count * f.figureLine() + std::max(0.0, count - 1) * kPersonLineSpacing;
   return static_cast<int>(std::ceil(std::max(leading, trailing))) + 2 * kInset;
 }
 
@@ -175,20 +186,21 @@ PersonRowDelegate::Parts PersonRowDelegate::parts(const PersonLine& line, const 
     if (!line.figures[i].status.empty()) {
       const double statusWidth = std::ceil(
           f.captionMetrics.horizontalAdvance(QString::fromStdString(line.figures[i].status)));
-      status = QRectF(figure.left() - kFigureSpacing - statusWidth, y, statusWidth, figure.height());
-      width += kFigureSpacing + statusWidth;
+      status = QRectF(figure.left() - kPersonFigureSpacing - statusWidth, y, statusWidth,
+                      figure.height());
+      width += kPersonFigureSpacing + statusWidth;
     }
     parts.figures.push_back(figure);
     parts.statuses.push_back(status);
     trailingWidth = std::max(trailingWidth, width);
-    y += f.figureLine() + kSpacing;
+    y += f.figureLine() + kPersonLineSpacing;
   }
   const double nameWidth =
-      std::max(0.0, content.width() - trailingWidth - (trailingWidth > 0 ? kColumnGap : 0));
-  parts.name = QRectF(content.left(), content.top(), nameWidth, f.nameMetrics.height());
+      std::max(0.0, content.width() - trailingWidth - (trailingWidth > 0 ? kPersonColumnGap : 0));
+  parts.name = QRectF(content.left(), content.top(), nameWidth, f.nameHeight);
   if (line.status) {
-    parts.status = QRectF(content.left(), parts.name.bottom() + kSpacing, nameWidth,
-                          f.captionMetrics.height());
+    parts.status = QRectF(content.left(), parts.name.bottom() + kPersonLineSpacing, nameWidth,
+                          f.captionHeight);
   }
   return parts;
 }
@@ -211,9 +223,10 @@ void PersonRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const std::string locale = kit::environmentLocale(option.widget).getName();
   QStringList figureTexts;
   for (const PersonLine::Figure& figure : line.figures) {
-    figureTexts << (hidden ? QString::fromStdString(hiddenAmountText(figure.amount.currency, locale))
-                           : kit::drawableAmountText(
-                                 QString::fromStdString(formatted(figure.amount, locale))));
+    figureTexts << (hidden
+                        ? QString::fromStdString(hiddenAmountText(figure.amount.currency, locale))
+                        : kit::drawableAmountText(
+                              QString::fromStdString(formatted(figure.amount, locale))));
   }
   const QRectF tile = tileRect(option.rect, index.row());
   const Parts drawn = parts(line, tile, figureTexts);
@@ -234,8 +247,8 @@ void PersonRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawText(box, alignment | Qt::AlignVCenter | Qt::TextSingleLine,
                       metrics.elidedText(shown, Qt::ElideRight, box.width()));
   };
-  text(drawn.name, f.name, f.nameMetrics, color(ColorToken::ink),
-       QString::fromStdString(line.name), Qt::AlignLeft);
+  text(drawn.name, f.name, f.nameMetrics, color(ColorToken::ink), QString::fromStdString(line.name),
+       Qt::AlignLeft);
   if (line.status) {
     text(drawn.status, f.caption, f.captionMetrics, color(ColorToken::inkSecondary),
          QString::fromStdString(*line.status), Qt::AlignLeft);
@@ -277,10 +290,9 @@ SharedPeopleList::SharedPeopleList(std::function<void(const Uuid&)> open, QWidge
   QPalette clear = palette();
   clear.setColor(QPalette::Base, Qt::transparent);
   setPalette(clear);
-  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
-                      &QAbstractItemModel::rowsMoved}) {
-    connect(model_, signal, this, [this] { updateGeometry(); });
-  }
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
+  connect(model_, &QAbstractItemModel::rowsMoved, this, [this] { updateGeometry(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
   connect(model_, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
 }
