@@ -1,11 +1,9 @@
 #include "app/sharing/shared_expenses_view.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -30,6 +28,7 @@
 #include "app/sharing/shared_balances.h"
 #include "app/sharing/shared_expense_editor.h"
 #include "app/sharing/sharing_group_sheet.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -249,11 +248,8 @@ void SharedExpensesView::hideEvent(QHideEvent* event) {
 
 void SharedExpensesView::loadGroups(RunTicket ticket) {
   ++groupReads_;
-  groupsLoad_ = store_.sharingGroups().then(
-      QCoreApplication::instance(),
-      [this, ticket, alive = QPointer(this)](ReadResult<std::vector<SharingGroup>> read) {
-        if (!alive) return;
-        if (!ticket.isCurrent()) return;
+  groupsLoad_ = deliverTo(
+      this, store_.sharingGroups(), ticket, [this](ReadResult<std::vector<SharingGroup>> read) {
         if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
           groups_.clear();
           groupsFailure_ = localizedInAppLanguage("The groups could not be read.") + " " +
