@@ -21,17 +21,27 @@ constexpr const char* kTileName = "glassRowTile";
 // its opacity, what lies behind showing through.
 constexpr double kTileOpacity = 0.55;
 
-// The tile, laid under the row's content and following its size; hidden
-// from assistive technology like the ground.
-class GlassRowTile final : public LaidGround {
+// The tile, painted on the row itself before the row's own painting, so it
+// stands under everything the row draws: under its children and under the
+// text of a row that paints itself (a label as a row). A child widget would
+// be drawn over that text.
+class GlassRowTile final : public QObject {
  public:
-  explicit GlassRowTile(QWidget* row) : LaidGround(row) { setObjectName(QLatin1String(kTileName)); }
+  explicit GlassRowTile(QWidget* row) : QObject(row) {
+    setObjectName(QLatin1String(kTileName));
+    row->installEventFilter(this);
+    row->update();
+  }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintGlassRowTile(painter, rect(), appearanceFor(this));
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && watched == parent()) {
+      auto* row = static_cast<QWidget*>(watched);
+      QPainter painter(row);
+      painter.setRenderHint(QPainter::Antialiasing);
+      paintGlassRowTile(painter, row->rect(), appearanceFor(row));
+    }
+    return false;
   }
 };
 

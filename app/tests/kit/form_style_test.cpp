@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <algorithm>
+#include <cstdlib>
 
 #include "app/kit/keyboard_dismissal.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/theme.h"
 
 namespace coffer::kit {
 namespace form_style_test {
@@ -27,8 +30,8 @@ QWidget* textRow(const QString& text, QLabel** label = nullptr) {
   return row;
 }
 
-QWidget* tileOf(const QWidget* row) {
-  return row->findChild<QWidget*>(QStringLiteral("glassRowTile"), Qt::FindDirectChildrenOnly);
+QObject* tileOf(const QWidget* row) {
+  return row->findChild<QObject*>(QStringLiteral("glassRowTile"), Qt::FindDirectChildrenOnly);
 }
 
 TEST(FormStyle, EveryRowIsATileOfItsOwnAndTheContentDoesNotMove) {
@@ -81,6 +84,37 @@ TEST(FormStyle, EveryRowIsATileOfItsOwnAndTheContentDoesNotMove) {
   EXPECT_EQ(styledAt.y(), plainAt.y());
 }
 
+// A label that is a row of its own (a note) paints its text itself: the
+// tile goes under that text, which keeps its full colour, in both schemes.
+TEST(FormStyle, ANoteThatIsARowKeepsItsFullColourOverTheTile) {
+  for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    const KitAppearance look{scheme, false, DarkTone::midnight};
+    ThemeController theme;
+    theme.setChoice(
+        {.appearance = scheme == ColorScheme::dark ? AppAppearance::dark : AppAppearance::light});
+    Form form;
+    auto* note =
+        new KitLabel(QStringLiteral("HHHH IIII"), TypeRamp::Step::title1, ColorToken::inkSecondary);
+    note->setContentsMargins(16, 6, 16, 6);
+    form.addSection()->addRow(note);
+    formChrome(&form);
+    form.resize(480, 200);
+    form.show();
+    QApplication::processEvents();
+    const QImage drawn = note->grab().toImage();
+    const QColor ink = tokenColor(ColorToken::inkSecondary, look);
+    int closest = 255 * 3;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QColor at = drawn.pixelColor(x, y);
+        closest =
+            std::min(closest, std::abs(at.red() - ink.red()) + std::abs(at.green() - ink.green()) +
+                                  std::abs(at.blue() - ink.blue()));
+      }
+    EXPECT_LE(closest, 6) << (scheme == ColorScheme::dark ? "dark" : "light");
+  }
+}
+
 TEST(FormStyle, HeadersStayAsWrittenAndTheMarginsLeaveTheScrollBarAtTheEdge) {
   Form form;
   FormSection* section = form.addSection(QStringLiteral("First Account, MIXED case"),
@@ -116,7 +150,7 @@ TEST(FormStyle, AListUnderTheChromeKeepsItsPlainRows) {
   glassRow(glassy);
   glassRow(glassy);
   EXPECT_EQ(tileOf(plainRow), nullptr);
-  EXPECT_EQ(glassy->findChildren<QWidget*>(QStringLiteral("glassRowTile")).size(), 1);
+  EXPECT_EQ(glassy->findChildren<QObject*>(QStringLiteral("glassRowTile")).size(), 1);
   EXPECT_EQ(rows->contentsMargins().left(), 16);
 }
 
