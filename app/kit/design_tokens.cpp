@@ -68,6 +68,12 @@ constexpr std::array<TokenRow, kColorTokenCount> kTokens{{
      byTone(rgbAt(0x6E8BFF), rgbAt(0x6E8BFF), rgbAt(0x3D5BE0))},
     {ColorToken::toast, "toast", byTone(rgbAt(0x2E3950), rgbAt(0x273148), rgbAt(0x141C2F))},
     {ColorToken::onToast, "onToast", sameEverywhere(rgbAt(0xF1F2F4))},
+    {ColorToken::controlEdge,
+     "controlEdge",
+     {rgbAt(0x707D96), rgbAt(0x6B7891), rgbAt(0x7A8496), rgbAt(0x9AA6BA), rgbAt(0x596275)}},
+    {ColorToken::inkSecondaryOnGold, "inkSecondaryOnGold", sameEverywhere(rgbAt(0x363F52))},
+    {ColorToken::positiveOnGold, "positiveOnGold", sameEverywhere(rgbAt(0x084A3A))},
+    {ColorToken::negativeOnGold, "negativeOnGold", sameEverywhere(rgbAt(0x74231E))},
 }};
 
 // The names the screens of other areas use for the same tokens.
@@ -150,6 +156,22 @@ std::size_t tokenColumn(const KitAppearance& appearance) noexcept {
 }
 
 TokenValue tokenValue(ColorToken token, const KitAppearance& appearance) noexcept {
+  if (appearance.onGold) {
+    switch (token) {
+      case ColorToken::inkSecondary:
+      case ColorToken::inkTertiary:
+        token = ColorToken::inkSecondaryOnGold;
+        break;
+      case ColorToken::positive:
+        token = ColorToken::positiveOnGold;
+        break;
+      case ColorToken::negative:
+        token = ColorToken::negativeOnGold;
+        break;
+      default:
+        break;
+    }
+  }
   return kTokens[static_cast<std::size_t>(token)].values[tokenColumn(appearance)];
 }
 

@@ -23,11 +23,18 @@ struct KitAppearance {
   ColorScheme scheme = ColorScheme::light;
   bool highContrast = false;
   DarkTone darkTone = DarkTone::midnight;
+  // Content standing on a gold card: its secondary and signed texts take
+  // the darker values that read on gold.
+  bool onGold = false;
   bool operator==(const KitAppearance&) const = default;
 
   bool isDark() const noexcept { return scheme == ColorScheme::dark; }
-  // The same look in the light scheme (what a gold card forces on its content).
+  // The same look in the light scheme.
   KitAppearance light() const noexcept { return {ColorScheme::light, highContrast, darkTone}; }
+  // What a gold card forces on its content: the light scheme, on gold.
+  KitAppearance goldContent() const noexcept {
+    return {ColorScheme::light, highContrast, darkTone, true};
+  }
 };
 
 enum class ColorToken : std::uint8_t {
@@ -61,8 +68,16 @@ enum class ColorToken : std::uint8_t {
   blueAccent,
   toast,
   onToast,
+  // The boundary of a control in its off state (a switch's track, an empty
+  // checkbox): 3 to 1 against every surface it stands on.
+  controlEdge,
+  // Texts on gold: the secondary, positive and negative colours darkened
+  // until they read on it.
+  inkSecondaryOnGold,
+  positiveOnGold,
+  negativeOnGold,
 };
-inline constexpr std::size_t kColorTokenCount = 30;
+inline constexpr std::size_t kColorTokenCount = 34;
 
 // One stored value: 24-bit sRGB (red in the high byte) and an opacity in
 // hundredths.
@@ -76,6 +91,9 @@ struct TokenValue {
 // 2 light, 3 high-contrast dark, 4 high-contrast light.
 std::size_t tokenColumn(const KitAppearance& appearance) noexcept;
 
+// On gold content (`KitAppearance::onGold`) the secondary and tertiary inks
+// resolve as `inkSecondaryOnGold`, and positive and negative as their gold
+// values.
 TokenValue tokenValue(ColorToken token, const KitAppearance& appearance) noexcept;
 QColor tokenColor(ColorToken token, const KitAppearance& appearance);
 

@@ -139,6 +139,12 @@ void TallyfernSwitch::paintEvent(QPaintEvent*) {
   painter.fillPath(capsuleShape(track),
                    mixedColor(tokenColor(ColorToken::surface4, look),
                               tokenColor(ColorToken::accent, look), progress_));
+  // The off track's boundary, fading out as the accent fills it.
+  if (progress_ < 1.0) {
+    QColor edge = tokenColor(ColorToken::controlEdge, look);
+    edge.setAlphaF(static_cast<float>(1.0 - progress_));
+    strokeInside(painter, capsuleShape, track, edge);
+  }
   const QRectF knob = knobRect();
   QPainterPath circle;
   circle.addEllipse(knob);
@@ -206,7 +212,7 @@ void TallyfernCheckbox::paintEvent(QPaintEvent*) {
     SymbolCatalog::paint(painter, "checkmark", mark, tokenColor(ColorToken::accentInverse, look));
   } else {
     painter.fillPath(roundedBox(box), tokenColor(ColorToken::surface, look));
-    strokeInside(painter, roundedBox, box, tokenColor(ColorToken::surface4, look));
+    strokeInside(painter, roundedBox, box, tokenColor(ColorToken::controlEdge, look));
   }
   QRectF labelBox = QRectF(rect()).adjusted(kFocusMargin, 0, -kFocusMargin, 0);
   if (isRightToLeft()) {

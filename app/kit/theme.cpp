@@ -99,12 +99,14 @@ QString generatedStyleSheet(const KitAppearance& a) {
   auto c = [&](ColorToken token) { return cssColor(token, a); };
   QString sheet;
   sheet += QStringLiteral("QMainWindow, QDialog { background: %1; }\n").arg(c(ColorToken::ground));
+  // The fields' text colour is the palette's: a colour here would also make
+  // their placeholders, at half its opacity, too faint to read.
   sheet += QStringLiteral(
                "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, "
-               "QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
-               "padding: 4px 8px; selection-background-color: %4; selection-color: %5; }\n")
-               .arg(c(ColorToken::surface), c(ColorToken::ink), c(ColorToken::hairline),
-                    c(ColorToken::accent), c(ColorToken::onAccent));
+               "QComboBox { background: %1; border: 1px solid %2; border-radius: 8px; "
+               "padding: 4px 8px; selection-background-color: %3; selection-color: %4; }\n")
+               .arg(c(ColorToken::surface), c(ColorToken::hairline), c(ColorToken::accent),
+                    c(ColorToken::onAccent));
   sheet += QStringLiteral(
                "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus "
                "{ border: 1px solid %1; }\n")
@@ -151,7 +153,7 @@ const KitLook& currentLook() noexcept { return lookInForce(); }
 KitAppearance appearanceFor(const QWidget* widget) {
   const KitAppearance appearance = currentLook().appearance;
   for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-    if (w->property(kForcedLightProperty).toBool()) return appearance.light();
+    if (w->property(kForcedLightProperty).toBool()) return appearance.goldContent();
   }
   return appearance;
 }

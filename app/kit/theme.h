@@ -59,7 +59,8 @@ const KitLook& currentLook() noexcept;
 // The appearance a widget's content resolves tokens for: the current look,
 // in the light scheme inside a widget that forces it (a gold card).
 KitAppearance appearanceFor(const QWidget* widget);
-// Marks a widget whose content is always drawn in the light scheme.
+// Marks a widget whose content stands on gold (a gold card): always drawn in
+// the light scheme, with the secondary and signed texts in their gold values.
 void forceLightContent(QWidget* widget);
 
 // Prepares the application for the kit: the bundled interface faces and

@@ -55,6 +55,43 @@ TEST(DesignTokensTest, EveryTextColourReadsOnItsSurfacesInEveryLook) {
   }
 }
 
+// A gold card's content: every text colour it resolves reads on gold at
+// 4.5 to 1, the secondary and signed ones through their gold values.
+TEST(DesignTokensTest, TextOnGoldReadsInEveryLook) {
+  const ColorToken texts[] = {ColorToken::ink, ColorToken::inkSecondary, ColorToken::inkTertiary,
+                              ColorToken::positive, ColorToken::negative};
+  for (const KitAppearance& look : kEveryLook) {
+    const KitAppearance onGold = look.goldContent();
+    const QColor gold = tokenColor(ColorToken::gold, look);
+    for (ColorToken text : texts) {
+      EXPECT_GE(contrast(tokenColor(text, onGold), gold), 4.5)
+          << tokenName(text) << " on gold in column " << tokenColumn(look);
+    }
+    // Off gold the same look keeps its own values.
+    EXPECT_EQ(tokenColor(ColorToken::positive, look.light()),
+              tokenColor(ColorToken::positive, {ColorScheme::light, look.highContrast}));
+  }
+}
+
+// The boundary of an off control against every surface it stands on, the
+// translucent row tile laid over the ground included: at least 3 to 1.
+TEST(DesignTokensTest, AnOffControlsBoundaryStandsOutFromItsSurfaces) {
+  for (const KitAppearance& look : kEveryLook) {
+    const QColor edge = tokenColor(ColorToken::controlEdge, look);
+    ASSERT_EQ(edge.alpha(), 255);
+    const QColor ground = tokenColor(ColorToken::ground, look);
+    const QColor surface = tokenColor(ColorToken::surface, look);
+    const QColor tile = QColor::fromRgbF(surface.redF() * 0.55f + ground.redF() * 0.45f,
+                                         surface.greenF() * 0.55f + ground.greenF() * 0.45f,
+                                         surface.blueF() * 0.55f + ground.blueF() * 0.45f);
+    for (const QColor& under : {ground, surface, tokenColor(ColorToken::surfaceRaised, look),
+                                tokenColor(ColorToken::surface2, look), tile}) {
+      EXPECT_GE(contrast(edge, under), 3.0)
+          << under.name().toStdString() << " in column " << tokenColumn(look);
+    }
+  }
+}
+
 TEST(DesignTokensTest, OnlyPlainDarkReadsTheToneAndColoursCarryTheStoredOpacity) {
   for (ColorToken token : allColorTokens()) {
     SCOPED_TRACE(std::string(tokenName(token)));

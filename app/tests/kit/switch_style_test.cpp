@@ -8,8 +8,10 @@
 #include <QImage>
 #include <QTest>
 #include <QtMath>
+#include <algorithm>
 
 #include "app/kit/theme.h"
+#include "app/tests/support/contrast.h"
 #include "app/tests/support/drawn_text.h"
 #include "app/tests/support/waiting.h"
 
@@ -113,6 +115,38 @@ TEST_F(ToggleTest, TheKnobTravelsToTheTrailingEndAndCarriesTheBarWhenOn) {
       sameColor(image.pixelColor(QPoint(qFloor(track.left() + 5), qFloor(track.center().y()))),
                 lightToken(ColorToken::accent)));
   EXPECT_TRUE(sameColor(image.pixelColor(barPixel()), lightToken(ColorToken::accentInverse)));
+}
+
+// The strongest contrast against `surface` along the top edge of a shape
+// (the pixels in the column `x` from `top` two rows down), drawn on it.
+double edgeContrast(QWidget& widget, int x, double top, const QColor& surface) {
+  QImage image(widget.size(), QImage::Format_ARGB32);
+  image.fill(surface);
+  widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  double best = 1;
+  for (int y = qFloor(top) - 1; y <= qFloor(top) + 2; ++y)
+    best = std::max(best, coffer::testing::contrast(image.pixelColor(x, y), surface));
+  return best;
+}
+
+// An off switch's track and an empty checkbox show a boundary of 3 to 1
+// against the surface they stand on, in every look.
+TEST_F(ToggleTest, OffControlsShowABoundaryThatStandsOutFromTheSurface) {
+  for (AppAppearance appearance : {AppAppearance::light, AppAppearance::dark})
+    for (bool highContrast : {false, true}) {
+      theme_.setChoice({.appearance = appearance, .highContrast = highContrast});
+      const QColor surface = tokenColor(ColorToken::surface, currentLook().appearance);
+      TallyfernSwitch toggle(QStringLiteral("Sync"));
+      toggle.resize(200, 28);
+      const QRectF track = toggle.trackRect();
+      EXPECT_GE(edgeContrast(toggle, qFloor(track.center().x()), track.top(), surface), 3.0)
+          << "switch, dark " << (appearance == AppAppearance::dark) << " hc " << highContrast;
+      TallyfernCheckbox box(QStringLiteral("Weekly"));
+      box.resize(box.sizeHint());
+      const QRectF square = box.boxRect();
+      EXPECT_GE(edgeContrast(box, qFloor(square.center().x()), square.top(), surface), 3.0)
+          << "checkbox, dark " << (appearance == AppAppearance::dark) << " hc " << highContrast;
+    }
 }
 
 TEST_F(ToggleTest, TheKnobSpringsUnlessMotionIsReducedThenItJumps) {

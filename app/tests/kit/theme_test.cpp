@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDBusArgument>
 #include <QDBusVariant>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "app/kit/desktop_appearance.h"
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
+#include "app/tests/support/contrast.h"
 #include "db/tests/support/cipher_test_support.h"
 #include "platform/user_defaults.h"
 
@@ -192,6 +195,41 @@ TEST_F(ThemeControllerTest, ADisabledFieldDrawsItsTextFaded) {
   const QColor ink = tokenColor(ColorToken::ink, light);
   EXPECT_TRUE(drawsInk(enabled, ink));
   EXPECT_FALSE(drawsInk(disabled, ink));
+}
+
+// A field's placeholder, as the palette and style sheet in force leave it
+// (a style sheet's text colour would make it that colour at half opacity),
+// reads on the field at 4.5 to 1 in every look.
+TEST_F(ThemeControllerTest, PlaceholdersReadOnTheirFieldsInEveryLook) {
+  for (AppAppearance appearance : {AppAppearance::light, AppAppearance::dark})
+    for (bool highContrast : {false, true}) {
+      controller.setChoice({.appearance = appearance, .highContrast = highContrast});
+      const KitAppearance look = currentLook().appearance;
+      const QColor field = tokenColor(ColorToken::surface, look);
+      QWidget window;
+      auto* column = new QVBoxLayout(&window);
+      auto* line = new QLineEdit;
+      auto* text = new QPlainTextEdit;
+      auto* combo = new QComboBox;
+      line->setPlaceholderText(QStringLiteral("Password"));
+      text->setPlaceholderText(QStringLiteral("Memo"));
+      combo->setPlaceholderText(QStringLiteral("Choose"));
+      for (QWidget* each : std::initializer_list<QWidget*>{line, text, combo})
+        column->addWidget(each);
+      window.show();
+      for (QWidget* each : std::initializer_list<QWidget*>{line, text, combo}) {
+        each->ensurePolished();
+        const QColor shown = each->palette().color(QPalette::PlaceholderText);
+        const double a = shown.alphaF();
+        const QColor over =
+            QColor::fromRgbF(static_cast<float>(shown.redF() * a + field.redF() * (1 - a)),
+                             static_cast<float>(shown.greenF() * a + field.greenF() * (1 - a)),
+                             static_cast<float>(shown.blueF() * a + field.blueF() * (1 - a)));
+        EXPECT_GE(coffer::testing::contrast(over, field), 4.5)
+            << each->metaObject()->className() << " dark " << (appearance == AppAppearance::dark)
+            << " hc " << highContrast;
+      }
+    }
 }
 
 }  // namespace
