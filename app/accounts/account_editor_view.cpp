@@ -190,7 +190,8 @@ void AccountEditorView::build(kit::FeedbackSink* feedback) {
       {[this] { return draft_->currencyCode(); },
        [this](std::string code) { draft_->setCurrencyCode(std::move(code)); }},
       store_);
-  currency_->setEnabled(!locked);
+  // Locked, the currency still informs: shown as text, not as a choice.
+  currency_->setFixed(locked);
   currency_->setContentsMargins(20, 8, 20, 8);
   start->addRow(currency_);
   auto* openingRow = new QWidget;

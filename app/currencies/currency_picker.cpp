@@ -242,7 +242,11 @@ CurrencyPickerRow::CurrencyPickerRow(const char* titleKey, bool showsTitle,
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(button_);
-  auto* line = new QHBoxLayout(button_);
+  content_ = new QWidget(button_);
+  auto* inButton = new QHBoxLayout(button_);
+  inButton->setContentsMargins(0, 0, 0, 0);
+  inButton->addWidget(content_);
+  auto* line = new QHBoxLayout(content_);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(8);
   code_ = new KitLabel(QString(), Step::bodyStrong, ColorToken::ink);
@@ -282,12 +286,26 @@ void CurrencyPickerRow::refresh() {
   button_->setAccessibleDescription(pickerText(code.empty() ? name : code + " " + name));
 }
 
+void CurrencyPickerRow::setFixed(bool fixed) {
+  if (fixed_ == fixed) return;
+  fixed_ = fixed;
+  // Out of the button the texts are drawn in full, as a disabled button
+  // would not draw them.
+  if (fixed) {
+    layout()->addWidget(content_);
+  } else {
+    button_->layout()->addWidget(content_);
+  }
+  button_->setVisible(!fixed);
+  if (chevrons_ != nullptr) chevrons_->setVisible(!fixed);
+}
+
 CurrencyChooser* CurrencyPickerRow::chooser() const {
   return chooserSheet_ ? qobject_cast<CurrencyChooser*>(chooserSheet_->content()) : nullptr;
 }
 
 void CurrencyPickerRow::choose() {
-  if (chooserSheet_) return;
+  if (chooserSheet_ || fixed_) return;
   QPointer<CurrencyPickerRow> self(this);
   auto* chooser = new CurrencyChooser(store_, binding_.get(), [self](const std::string& picked) {
     if (!self) return;

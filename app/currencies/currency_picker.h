@@ -113,6 +113,10 @@ class CurrencyPickerRow : public QWidget {
   CurrencyChooser* chooser() const;
   // Shows the binding's code again, after a change made elsewhere.
   void refresh();
+  // A fixed row shows the currency as text that reads in full but offers
+  // no choice: no button, no chevrons.
+  void setFixed(bool fixed);
+  bool isFixed() const noexcept { return fixed_; }
 
  private:
   void choose();
@@ -121,6 +125,8 @@ class CurrencyPickerRow : public QWidget {
   CofferStore& store_;
   QString titleText_;
   kit::RowButton* button_;
+  QWidget* content_;
+  bool fixed_ = false;
   kit::KitLabel* title_ = nullptr;
   kit::KitLabel* code_;
   kit::KitLabel* name_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "app/kit/glass_chrome.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
+#include "app/kit/row_button.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/switch_style.h"
@@ -149,7 +151,17 @@ TEST_F(AccountEditor, AnAccountWithHistoryLocksItsStartingPoint) {
   const Account wallet = seed("Wallet");
   AccountEditorView* view = present(std::make_shared<AccountDraft>(wallet, true), true);
   EXPECT_EQ(view->stack()->title(), QStringLiteral("Edit account"));
-  EXPECT_FALSE(view->currencyRow()->isEnabled());
+  // The currency reads in full, as text that offers no choice: nothing over
+  // its texts draws them faded.
+  CurrencyPickerRow* currency = view->currencyRow();
+  EXPECT_TRUE(currency->isFixed());
+  EXPECT_FALSE(currency->button()->isVisibleTo(view));
+  ASSERT_TRUE(currency->codeLabel()->isVisibleTo(view));
+  EXPECT_EQ(currency->codeLabel()->text(), QStringLiteral("EUR"));
+  for (QWidget* at = currency->codeLabel(); at != nullptr; at = at->parentWidget()) {
+    EXPECT_FALSE(at->graphicsEffect() != nullptr && at->graphicsEffect()->isEnabled())
+        << at->metaObject()->className();
+  }
   EXPECT_FALSE(view->openingField()->isEnabled());
   EXPECT_FALSE(view->openingDateField()->isEnabled());
   ASSERT_NE(view->historyNote(), nullptr);
