@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -62,26 +63,65 @@ struct FigureLayout {
   double descent = 0;
 };
 
-// One glyph per piece, or per user-perceived character for the roll.
+constexpr char16_t kMinusSign = 0x2212;
+
+// The advance of a figure's text: the bundled faces lack the minus sign,
+// which is drawn in the room of their plus sign.
+double figureAdvance(const QFontMetricsF& metrics, QString text) {
+  return metrics.horizontalAdvance(text.replace(QChar(kMinusSign), QChar(u'+')));
+}
+
+// Draws a glyph's text with its baseline origin at `at`; the minus sign as a
+// bar as long as the face's plus sign is wide, at the plus sign's height,
+// as thick as its hyphen.
+void drawFigureText(QPainter& painter, const QPointF& at, const QString& text) {
+  if (text != QString(QChar(kMinusSign))) {
+    painter.drawText(at, text);
+    return;
+  }
+  QPainterPath plus;
+  plus.addText(at, painter.font(), QStringLiteral("+"));
+  QPainterPath hyphen;
+  hyphen.addText(at, painter.font(), QStringLiteral("-"));
+  const QRectF across = plus.boundingRect();
+  const double thickness = std::max(1.0, hyphen.boundingRect().height());
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(
+      QRectF(across.left(), across.center().y() - thickness / 2, across.width(), thickness),
+      painter.pen().color());
+  painter.restore();
+}
+
+// One glyph per piece (the minus sign always one of its own), or per
+// user-perceived character for the roll.
 FigureLayout figureLayoutOf(const std::vector<AmountText::Piece>& pieces, bool perCharacter) {
   FigureLayout layout;
+  const auto add = [&layout](const QString& text, const AmountText::Piece& piece,
+                             const QFontMetricsF& metrics) {
+    if (text.isEmpty()) return;
+    layout.glyphs.push_back({text, piece.font, piece.color, layout.width});
+    layout.width += figureAdvance(metrics, text);
+  };
   for (const auto& piece : pieces) {
     const QFontMetricsF metrics(piece.font);
     layout.ascent = std::max(layout.ascent, metrics.ascent());
     layout.descent = std::max(layout.descent, metrics.descent());
     if (!perCharacter) {
-      layout.glyphs.push_back({piece.text, piece.font, piece.color, layout.width});
-      layout.width += metrics.horizontalAdvance(piece.text);
+      qsizetype start = 0;
+      for (qsizetype at = piece.text.indexOf(QChar(kMinusSign)); at != -1;
+           at = piece.text.indexOf(QChar(kMinusSign), start)) {
+        add(piece.text.mid(start, at - start), piece, metrics);
+        add(QString(QChar(kMinusSign)), piece, metrics);
+        start = at + 1;
+      }
+      add(piece.text.mid(start), piece, metrics);
       continue;
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece.text);
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-      const QString character = piece.text.mid(start, end - start);
-      if (!character.isEmpty()) {
-        layout.glyphs.push_back({character, piece.font, piece.color, layout.width});
-        layout.width += metrics.horizontalAdvance(character);
-      }
+      add(piece.text.mid(start, end - start), piece, metrics);
       start = end;
     }
   }
@@ -127,7 +167,17 @@ std::vector<StyledAmountRun> AmountParts::styled(const Money& money, bool explic
 }
 
 QString drawableAmountText(QString text) {
-  text.replace(QChar(0x2212), QChar(u'-'));
+  text.replace(QChar(kMinusSign), QChar(u'-'));
+  return text;
+}
+
+QString figureAmountText(QString text) {
+  for (QChar& character : text) {
+    if (character == u'-' || character == QChar(kMinusSign)) {
+      character = QChar(kMinusSign);
+      break;
+    }
+  }
   return text;
 }
 
@@ -261,12 +311,18 @@ void AmountText::refresh() {
     const QFont minorFont = TypeRamp::style(*smallStep, density_, textScale_).font;
     std::optional<ColorToken> minorColor;
     if (!problem_ && !gain && !look_.color) minorColor = ColorToken::inkSecondary;
+    bool signShown = money_.minorUnits >= 0;
     for (auto& run : AmountParts::styled(money_, signed_, minorFont, minorColor, locale)) {
-      pieces_.push_back({drawableAmountText(run.text), run.font.value_or(figureFont),
-                         run.color.value_or(figureColor_)});
+      QString text = run.text;
+      if (!signShown && (text.contains(QChar(u'-')) || text.contains(QChar(kMinusSign)))) {
+        text = figureAmountText(text);
+        signShown = true;
+      }
+      pieces_.push_back({text, run.font.value_or(figureFont), run.color.value_or(figureColor_)});
     }
   } else {
-    pieces_.push_back({drawableAmountText(plain), figureFont, figureColor_});
+    pieces_.push_back(
+        {money_.minorUnits < 0 ? figureAmountText(plain) : plain, figureFont, figureColor_});
   }
 
   QString shown;
@@ -280,8 +336,7 @@ void AmountText::refresh() {
 
 double AmountText::naturalWidth(const std::vector<Piece>& pieces) const {
   double width = 0;
-  for (const Piece& piece : pieces)
-    width += QFontMetricsF(piece.font).horizontalAdvance(piece.text);
+  for (const Piece& piece : pieces) width += figureAdvance(QFontMetricsF(piece.font), piece.text);
   return width;
 }
 
@@ -335,7 +390,8 @@ void AmountText::paintPieces(QPainter& painter, const std::vector<Piece>& pieces
     painter.setFont(piece.font);
     painter.setPen(tokenColor(piece.color, look));
     const QString cut =
-        QFontMetricsF(piece.font).elidedText(piece.text, Qt::ElideRight, box.width());
+        QFontMetricsF(piece.font)
+            .elidedText(drawableAmountText(piece.text), Qt::ElideRight, box.width());
     painter.drawText(box, static_cast<int>(alignment()) | Qt::TextSingleLine, cut);
     painter.restore();
     return;
@@ -349,7 +405,7 @@ void AmountText::paintPieces(QPainter& painter, const std::vector<Piece>& pieces
   for (const FigureGlyph& glyph : layout.glyphs) {
     painter.setFont(glyph.font);
     painter.setPen(tokenColor(glyph.color, look));
-    painter.drawText(QPointF(glyph.x, 0), glyph.text);
+    drawFigureText(painter, QPointF(glyph.x, 0), glyph.text);
   }
   painter.restore();
 }
@@ -382,7 +438,7 @@ void AmountText::paintRoll(QPainter& painter, double progress) const {
     painter.scale(scale, scale);
     painter.setFont(glyph.font);
     painter.setPen(tokenColor(glyph.color, look));
-    painter.drawText(QPointF(0, 0), glyph.text);
+    drawFigureText(painter, QPointF(0, 0), glyph.text);
     painter.restore();
   };
 

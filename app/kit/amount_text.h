@@ -41,8 +41,11 @@ std::vector<StyledAmountRun> styled(const Money& money, bool explicitPlus, const
 }  // namespace AmountParts
 
 // Amount text for the bundled faces, which lack U+2212: the minus drawn as
-// a hyphen-minus.
+// a hyphen-minus (for text drawn as it is).
 QString drawableAmountText(QString text);
+// A figure's text as AmountText shows it: its first hyphen-minus (the sign)
+// as the minus sign U+2212, which AmountText draws itself.
+QString figureAmountText(QString text);
 
 // The colour of a figure: the secondary ink while hidden, else negative for
 // a problem, positive for a signed amount above zero, else the ink.

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QTest>
 #include <memory>
 
 #include "app/kit/sheet_frame.h"
 #include "app/kit/type_ramp.h"
 #include "app/tests/support/waiting.h"
+#include "core/money/amount_text.h"
 #include "core/support/app_language.h"
 #include "core/tests/support/interface_scope.h"
 
@@ -70,14 +73,21 @@ TEST(AmountTextTest, ColourTextAndLabelFollowTheMeaningOfTheFigure) {
        "+€1.50"},
       // Zero and negative amounts get no plus sign and no gain colour.
       {{0, eur}, Size::large, true, false, false, ColorToken::ink, {"€0.00:ink"}, "€0.00"},
-      {{-250, eur}, Size::medium, true, false, false, ColorToken::ink, {"-€2.50:ink"}, "-€2.50"},
+      {{-250, eur},
+       Size::medium,
+       true,
+       false,
+       false,
+       ColorToken::ink,
+       {"\u2212€2.50:ink"},
+       "-€2.50"},
       {{-250, eur},
        Size::medium,
        true,
        true,
        false,
        ColorToken::negative,
-       {"-€2.50:negative"},
+       {"\u2212€2.50:negative"},
        "-€2.50"},
       // The cents and the currency of the two largest sizes are small and dimmed...
       {{123456, eur},
@@ -161,7 +171,7 @@ TEST(AmountTextTest, HidingAmountsOnAPageUpdatesEveryFigureInIt) {
   // Without a refresh, a figure notices the flag when it is drawn.
   coffer::kit::setHidesAmounts(&page, false);
   page.grab();
-  EXPECT_EQ(total->text(), QStringLiteral("-0,05\u00A0US$"));
+  EXPECT_EQ(total->text(), QStringLiteral("\u22120,05\u00A0US$"));
   EXPECT_EQ(total->figureColor(), ColorToken::ink);
 }
 
@@ -176,14 +186,14 @@ TEST(AmountTextTest, AFigureWithALookOfItsOwnShowsItsAmountWhileHiddenInOneFaceA
   look.smallParts = false;
   look.shrinkTo = 0.5;
   figure->setLook(look);
-  EXPECT_EQ(described(*figure), (std::vector<std::string>{"-€42.10:inkTertiary"}));
+  EXPECT_EQ(described(*figure), (std::vector<std::string>{"\u2212€42.10:inkTertiary"}));
   EXPECT_EQ(figure->accessibleName(), QStringLiteral("-€42.10"));
   const int natural = figure->sizeHint().width();
   figure->resize(natural / 4, figure->sizeHint().height());
   EXPECT_DOUBLE_EQ(figure->drawnScale(), 0.5);
   // Drawing it keeps it shown; without the look it is masked again.
   page.grab();
-  EXPECT_EQ(figure->text(), QStringLiteral("-€42.10"));
+  EXPECT_EQ(figure->text(), QStringLiteral("\u2212€42.10"));
   figure->setLook({});
   EXPECT_EQ(figure->text(), QStringLiteral("€••••"));
 }
@@ -211,12 +221,71 @@ TEST(AmountTextTest, LargeFiguresShrinkToTheirLimitAndSmallOnesAreCut) {
   }
 }
 
-TEST(AmountTextTest, TheMinusTheBundledFacesLackIsDrawnAsAHyphen) {
-  const coffer::testing::InterfaceScope locale("sv_SE", coffer::AppLanguage::system);
-  AmountText figure({-150, CurrencyCode::eur()}, Size::medium);
-  EXPECT_FALSE(figure.text().contains(QChar(0x2212)));
-  EXPECT_TRUE(figure.text().startsWith(u'-'));
-  EXPECT_TRUE(figure.accessibleName().contains(QChar(0x2212)));
+// The ink of the sign: what is drawn within the room of the face's plus
+// sign at the start of the figure.
+struct SignBox {
+  int left = -1;
+  int right = -1;
+  int top = -1;
+  int bottom = -1;
+  int barRow = -1;  // the row with the most ink
+};
+
+SignBox signBox(AmountText& figure) {
+  figure.resize(figure.sizeHint());
+  QImage image(figure.size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  figure.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  const int room =
+      static_cast<int>(QFontMetricsF(figure.pieces().front().font).horizontalAdvance(QChar(u'+')));
+  // Antialiased edges count: a small plus sign's bar is thinner than a pixel.
+  const auto inked = [&](int x, int y) { return image.pixelColor(x, y).alpha() > 48; };
+  SignBox box;
+  int most = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    int count = 0;
+    for (int x = 0; x < room; ++x) {
+      if (!inked(x, y)) continue;
+      ++count;
+      box.left = box.left < 0 ? x : std::min(box.left, x);
+      box.right = std::max(box.right, x);
+    }
+    if (count == 0) continue;
+    if (box.top < 0) box.top = y;
+    box.bottom = y;
+    if (count > most) {
+      most = count;
+      box.barRow = y;
+    }
+  }
+  return box;
+}
+
+// A negative figure shows the minus sign, not a hyphen: the faces lack it,
+// so it is drawn as a bar in the room of their plus sign, across the plus
+// sign's width at its height. What is read out keeps the formatted text.
+TEST(AmountTextTest, ANegativeFigureShowsTheMinusSignDrawnAcrossThePlusSignsRoom) {
+  for (const char* localeID : {"en_US", "es_ES", "sv_SE"}) {
+    SCOPED_TRACE(localeID);
+    const coffer::testing::InterfaceScope locale(localeID, coffer::AppLanguage::system);
+    for (Size size : {Size::hero, Size::medium}) {
+      AmountText minus({-150, CurrencyCode::eur()}, size, true);
+      AmountText plus({150, CurrencyCode::eur()}, size, true);
+      EXPECT_TRUE(minus.text().contains(QChar(0x2212)));
+      EXPECT_FALSE(minus.text().contains(u'-'));
+      EXPECT_EQ(minus.accessibleName().toStdString(),
+                coffer::formatted(Money(-150, CurrencyCode::eur()), localeID, true));
+      EXPECT_EQ(minus.sizeHint().width(), plus.sizeHint().width());
+      if (std::string_view(localeID) != "en_US") continue;
+      const SignBox bar = signBox(minus);
+      const SignBox cross = signBox(plus);
+      ASSERT_GE(bar.left, 0);
+      EXPECT_NEAR(bar.left, cross.left, 1);
+      EXPECT_NEAR(bar.right, cross.right, 1);
+      EXPECT_NEAR(bar.barRow, cross.barRow, 1);
+      EXPECT_LT(bar.bottom - bar.top, (cross.bottom - cross.top) / 2);  // a bar
+    }
+  }
 }
 
 TEST(AmountTextTest, AnAnimatedChangeRollsToTheNewFigure) {
