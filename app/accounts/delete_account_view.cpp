@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QProgressBar>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -17,6 +16,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/transaction_row_item.h"
@@ -168,10 +168,7 @@ void DeleteAccountView::build() {
 
   // What will be removed.
   kit::FormSection* removed = form_->addSection(kit::interfaceText("What will be removed"));
-  loading_ = new QProgressBar;
-  loading_->setRange(0, 0);
-  loading_->setTextVisible(false);
-  loading_->setAccessibleName(kit::interfaceText("Loading"));
+  loading_ = new kit::BusyIndicator(kit::interfaceText("Loading"));
   loadingRow_ = paddedRow(loading_, 12);
   removed->addRow(loadingRow_);
   nothingLinked_ = captionLabel(kit::interfaceText(
@@ -307,9 +304,11 @@ void DeleteAccountView::load(RunTicket ticket) {
                           [this](ScreenResult<AccountDeletionImpact> result) {
                             if (isGone_) return;
                             if (const auto* failure = std::get_if<std::exception_ptr>(&result)) {
+                              loadFailed_ = true;
                               setRefusal(failureMessage(*failure));
                               return;
                             }
+                            loadFailed_ = false;
                             impact_ = std::get<std::optional<AccountDeletionImpact>>(result);
                             refresh();
                           });
@@ -350,7 +349,8 @@ void DeleteAccountView::refresh() {
   // What will be removed.
   const bool loaded = impact_.has_value();
   const bool removes = removesAnything();
-  loadingRow_->setVisible(!loaded);
+  // A failed load ends the indicator: nothing is under way until a reload.
+  loadingRow_->setVisible(!loaded && !loadFailed_);
   setRowVisible(nothingLinked_, loaded && !removes);
   const AccountDeletionImpact shown = impact_.value_or(AccountDeletionImpact{});
   const std::int64_t counts[] = {

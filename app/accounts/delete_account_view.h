@@ -22,13 +22,13 @@
 #include "core/support/uuid.h"
 
 class QLineEdit;
-class QProgressBar;
 
 namespace coffer {
 
 class CofferStore;
 
 namespace kit {
+class BusyIndicator;
 class FeedbackSink;
 class Form;
 class FormSection;
@@ -95,7 +95,7 @@ class DeleteAccountView : public QWidget {
   kit::PillButton* cancelButton() const noexcept { return cancel_; }
   kit::KitLabel* nameLabel() const noexcept { return name_; }
   kit::KitLabel* typeLabel() const noexcept { return typeName_; }
-  QProgressBar* loadingIndicator() const noexcept { return loading_; }
+  kit::BusyIndicator* loadingIndicator() const noexcept { return loading_; }
   kit::KitLabel* nothingLinkedText() const noexcept { return nothingLinked_; }
   // The count rows of what would go, in order, and the notes under them.
   const std::vector<QWidget*>& impactRows() const noexcept { return impactRows_; }
@@ -158,7 +158,8 @@ class DeleteAccountView : public QWidget {
   kit::PillButton* cancel_ = nullptr;
   kit::KitLabel* name_ = nullptr;
   kit::KitLabel* typeName_ = nullptr;
-  QProgressBar* loading_ = nullptr;
+  kit::BusyIndicator* loading_ = nullptr;
+  bool loadFailed_ = false;
   QWidget* loadingRow_ = nullptr;
   kit::KitLabel* nothingLinked_ = nullptr;
   std::vector<QWidget*> impactRows_;

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "app/kit/form_style.h"
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
@@ -41,10 +41,7 @@ void DeletePayeeSheet::build() {
   form_ = new kit::Form;
 
   kit::FormSection* counts = form_->addSection();
-  loading_ = new QProgressBar;
-  loading_->setRange(0, 0);
-  loading_->setTextVisible(false);
-  loading_->setAccessibleName(kit::interfaceText("Loading"));
+  loading_ = new kit::BusyIndicator(kit::interfaceText("Loading"));
   loadingRow_ = paddedRow(loading_, 12);
   counts->addRow(loadingRow_);
   usageText_ = new KitLabel(QString(), Step::body, ColorToken::ink);

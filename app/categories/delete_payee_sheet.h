@@ -16,14 +16,13 @@
 #include "core/categories/payee.h"
 #include "core/repositories/usage_records.h"
 
-class QProgressBar;
-
 namespace coffer {
 
 class CofferStore;
 class PayeeBrowser;
 
 namespace kit {
+class BusyIndicator;
 class Form;
 class FormSection;
 class KitLabel;
@@ -64,7 +63,7 @@ class DeletePayeeSheet : public QWidget {
 
   kit::SheetStack* stack() const noexcept { return stack_; }
   kit::Form* form() const noexcept { return form_; }
-  QProgressBar* loadingIndicator() const noexcept { return loading_; }
+  kit::BusyIndicator* loadingIndicator() const noexcept { return loading_; }
   kit::KitLabel* usageText() const noexcept { return usageText_; }
   account_screens::ActionRow* retryButton() const noexcept { return retry_; }
   kit::FormSection* moveSection() const noexcept { return move_; }
@@ -96,7 +95,7 @@ class DeletePayeeSheet : public QWidget {
   kit::SheetStack* stack_ = nullptr;
   kit::Form* form_ = nullptr;
   QWidget* loadingRow_ = nullptr;
-  QProgressBar* loading_ = nullptr;
+  kit::BusyIndicator* loading_ = nullptr;
   kit::KitLabel* usageText_ = nullptr;
   account_screens::ActionRow* retry_ = nullptr;
   kit::FormSection* move_ = nullptr;

@@ -3,8 +3,11 @@
 #include <unicode/measunit.h>
 #include <unicode/numberformatter.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "app/kit/density_motion.h"
 #include "app/kit/glass.h"
@@ -88,6 +91,91 @@ void ProgressBar::paintEvent(QPaintEvent*) {
   if (width <= 0) return;
   painter.fillPath(capsuleShape(QRectF(track.left(), track.top(), width, track.height())),
                    fillColor());
+}
+
+namespace {
+
+// An accessible busy indicator: a progress bar without a value.
+class BusyAccessible : public QAccessibleWidget {
+ public:
+  explicit BusyAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::ProgressBar) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.busy = true;
+    return state;
+  }
+};
+
+QAccessibleInterface* busyAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("coffer::kit::BusyIndicator")) {
+    return new BusyAccessible(static_cast<QWidget*>(object));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+BusyIndicator::BusyIndicator(const QString& accessibleName, QWidget* parent) : QWidget(parent) {
+  static const bool installed = [] {
+    QAccessible::installFactory(busyAccessibleFactory);
+    return true;
+  }();
+  (void)installed;
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(kHeight);
+  setMaximumWidth(kMaximumWidth);
+  setAccessibleName(accessibleName);
+  cycle_.setStartValue(0.0);
+  cycle_.setEndValue(1.0);
+  cycle_.setDuration(kCycleMilliseconds);
+  cycle_.setLoopCount(-1);
+  connect(&cycle_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& value) { step(value.toDouble()); });
+}
+
+bool BusyIndicator::isRunning() const noexcept {
+  return cycle_.state() == QAbstractAnimation::Running;
+}
+
+void BusyIndicator::step(double phase) {
+  // There and back, easing at each end.
+  const double there = phase < 0.5 ? phase * 2 : (1.0 - phase) * 2;
+  const double eased = (1.0 - std::cos(there * M_PI)) / 2;
+  if (currentLook().reduceMotion) {
+    position_ = 0.5;
+    opacity_ = 0.4 + 0.6 * eased;
+  } else {
+    position_ = eased;
+    opacity_ = 1.0;
+  }
+  update();
+}
+
+QRectF BusyIndicator::segmentRect() const {
+  const QRectF track = rect();
+  const double width = track.width() / 3;
+  return {track.left() + position_ * (track.width() - width), track.top(), width, track.height()};
+}
+
+QSize BusyIndicator::sizeHint() const { return {kMaximumWidth, kHeight}; }
+
+void BusyIndicator::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  cycle_.start();
+}
+
+void BusyIndicator::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  cycle_.stop();
+}
+
+void BusyIndicator::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const KitAppearance look = appearanceFor(this);
+  painter.fillPath(capsuleShape(rect()), tokenColor(ColorToken::surface3, look));
+  painter.setOpacity(opacity_);
+  painter.fillPath(capsuleShape(segmentRect()), tokenColor(ColorToken::teal, look));
 }
 
 }  // namespace coffer::kit

@@ -55,4 +55,42 @@ class ProgressBar : public QWidget {
   QVariantAnimation move_;
 };
 
+// The kit's indicator of work under way whose end is not known: the
+// progress bar's 6-point track, 160 points wide at most, with a teal
+// segment a third of its width gliding from end to end and back; with
+// reduced motion the segment stays in the middle and breathes instead.
+// Announced as a busy indicator with its accessible name. Hidden, it stops.
+class BusyIndicator : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit BusyIndicator(const QString& accessibleName, QWidget* parent = nullptr);
+
+  // Whether it moves now (it does while shown).
+  bool isRunning() const noexcept;
+  // The segment drawn now: its left edge as a share of the free width and
+  // its opacity.
+  double segmentPosition() const noexcept { return position_; }
+  double segmentOpacity() const noexcept { return opacity_; }
+  QRectF segmentRect() const;
+
+  QSize sizeHint() const override;
+
+  static constexpr int kHeight = ProgressBar::kHeight;
+  static constexpr int kMaximumWidth = 160;
+  static constexpr int kCycleMilliseconds = 1400;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void step(double phase);
+
+  QVariantAnimation cycle_;
+  double position_ = 0.5;
+  double opacity_ = 1.0;
+};
+
 }  // namespace coffer::kit

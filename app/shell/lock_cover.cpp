@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -14,6 +13,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/marks.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/shell/lock_gate.h"
@@ -93,10 +93,8 @@ LockCover::LockCover(LockGate& gate, QWidget* window) : QWidget(window), gate_(g
       new kit::PillButton(kit::interfaceText("Unlock"), kit::PillButton::Kind::ink, lockScreen_);
   unlock_->setAccessibleName(kit::interfaceText("Unlock"));
   column->addWidget(unlock_, 0, Qt::AlignHCenter);
-  progress_ = new QProgressBar(lockScreen_);
-  progress_->setRange(0, 0);
-  progress_->setTextVisible(false);
-  progress_->setMaximumWidth(160);
+  progress_ = new kit::BusyIndicator(kit::interfaceText("Unlock"), lockScreen_);
+  progress_->setFixedWidth(kit::BusyIndicator::kMaximumWidth);
   column->addWidget(progress_, 0, Qt::AlignHCenter);
   message_ = new kit::KitLabel(QString(), kit::TypeRamp::Step::body, kit::ColorToken::inkSecondary,
                                lockScreen_);

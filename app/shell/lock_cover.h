@@ -11,7 +11,6 @@
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QStackedLayout;
 
 namespace coffer {
@@ -19,6 +18,7 @@ namespace coffer {
 class LockGate;
 
 namespace kit {
+class BusyIndicator;
 class KitLabel;
 class PillButton;
 }  // namespace kit
@@ -57,7 +57,7 @@ class LockCover : public QWidget {
   QWidget* privacyCover_ = nullptr;
   QLineEdit* password_ = nullptr;
   kit::PillButton* unlock_ = nullptr;
-  QProgressBar* progress_ = nullptr;
+  kit::BusyIndicator* progress_ = nullptr;
   kit::KitLabel* message_ = nullptr;
   kit::KitLabel* tagline_ = nullptr;
   bool wasLocked_ = false;

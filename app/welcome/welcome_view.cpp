@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProgressBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/number_field.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/switch_style.h"
 #include "app/kit/symbol_catalog.h"
@@ -169,11 +169,9 @@ QWidget* WelcomeView::makeBringingPage() {
   auto* page = new WelcomeGround;
   page->setObjectName(QStringLiteral("welcomeBringing"));
   QVBoxLayout* column = welcomeRootColumn(page);
-  auto* spinner = new QProgressBar;
-  spinner->setRange(0, 0);
-  spinner->setTextVisible(false);
-  spinner->setMaximumWidth(160);
-  spinner->setAccessibleName(kit::interfaceText("Bringing your data from your sync server…"));
+  auto* spinner =
+      new kit::BusyIndicator(kit::interfaceText("Bringing your data from your sync server…"));
+  spinner->setFixedWidth(kit::BusyIndicator::kMaximumWidth);
   progress_ = spinner;
   offline_ = new WelcomeSymbol("icloud.slash", 28, nullptr);
   column->addWidget(progress_);

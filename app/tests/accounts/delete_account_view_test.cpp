@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QProgressBar>
 #include <vector>
 
 #include "app/accounts/account_screens_internal.h"
 #include "app/kit/choice_menu.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/tests/support/live_space_fixture.h"
@@ -305,7 +305,9 @@ TEST_F(DeleteAccount, AnAccountGoneBeforeTheCountsKeepsDeletingDisabled) {
   EXPECT_EQ(view->refusal(), "That account no longer exists.");
   EXPECT_TRUE(shows(view->refusalText(), view));
   EXPECT_FALSE(view->impact());
-  EXPECT_TRUE(view->loadingIndicator()->isVisibleTo(view));
+  // Refused, nothing is under way: the indicator has ended.
+  EXPECT_FALSE(view->loadingIndicator()->isVisibleTo(view));
+  EXPECT_FALSE(view->loadingIndicator()->isRunning());
   EXPECT_FALSE(view->deleteButton()->isEnabled());
   waitFor(view->deleteAccount());
   EXPECT_TRUE(outcomes.empty());

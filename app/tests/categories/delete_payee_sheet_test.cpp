@@ -4,7 +4,6 @@
 
 #include <QMessageBox>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <memory>
 
@@ -12,6 +11,7 @@
 #include "app/categories/payee_browser.h"
 #include "app/kit/form_style.h"
 #include "app/kit/kit_label.h"
+#include "app/kit/progress_bar.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
 #include "app/tests/support/failing_repositories.h"

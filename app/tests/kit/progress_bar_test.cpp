@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QTest>
+#include <algorithm>
 
 #include "app/kit/button_styles.h"
 #include "app/kit/delta_pill.h"
@@ -82,6 +83,52 @@ TEST(ProgressBarTest, IsAnnouncedAsProgressWithTheTruePercentage) {
   ASSERT_NE(accessible, nullptr);
   EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Progress"));
   EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("-3%"));
+}
+
+// The busy indicator: the kit's track, no wider than 160 points, with a
+// segment that glides while shown (and only breathes with reduced motion),
+// stopped once hidden; announced as a busy progress bar.
+TEST(BusyIndicatorTest, GlidesWhileShownBreathesWithReducedMotionAndStopsWhenHidden) {
+  ThemeController theme;
+  for (bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce);
+    theme.setChoice({.appearance = AppAppearance::light, .reduceMotion = reduce});
+    QWidget window;
+    auto* busy = new BusyIndicator(QStringLiteral("Loading"), &window);
+    window.resize(600, 40);
+    busy->resize(busy->sizeHint());
+    EXPECT_EQ(busy->width(), BusyIndicator::kMaximumWidth);
+    EXPECT_EQ(busy->height(), 6);
+    EXPECT_FALSE(busy->isRunning());
+    window.show();
+    EXPECT_TRUE(busy->isRunning());
+    double lowest = 1;
+    double highest = 0;
+    double faintest = 1;
+    ASSERT_TRUE(coffer::testing::spinUntil([&] {
+      lowest = std::min(lowest, busy->segmentPosition());
+      highest = std::max(highest, busy->segmentPosition());
+      faintest = std::min(faintest, busy->segmentOpacity());
+      return reduce ? faintest < 0.6 : highest - lowest > 0.5;
+    }));
+    if (reduce) {
+      EXPECT_DOUBLE_EQ(lowest, 0.5);
+      EXPECT_DOUBLE_EQ(highest, 0.5);
+    } else {
+      EXPECT_DOUBLE_EQ(faintest, 1.0);
+    }
+    EXPECT_DOUBLE_EQ(busy->segmentRect().width(), busy->width() / 3.0);
+    window.hide();
+    EXPECT_FALSE(busy->isRunning());
+  }
+  theme.setChoice({.appearance = AppAppearance::light});
+
+  BusyIndicator busy(QStringLiteral("Loading"));
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&busy);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::ProgressBar);
+  EXPECT_TRUE(accessible->state().busy);
+  EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Loading"));
 }
 
 TEST(DeltaPillTest, DirectionPicksTheArrowAndFavourPicksTheColour) {
