@@ -65,11 +65,13 @@ void tintCalendar(QCalendarWidget* calendar, const KitAppearance& look) {
   auto c = [&](ColorToken token) { return tokenColor(token, look).name(QColor::HexArgb); };
   calendar->setStyleSheet(
       QStringLiteral(
+          "QCalendarWidget { background: %5; }"
           "QCalendarWidget QWidget#qt_calendar_navigationbar { background: transparent; }"
           "QCalendarWidget QToolButton { color: %1; background: transparent; border: none;"
           " font-weight: 600; padding: 2px 6px; }"
           "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
-          "QCalendarWidget QAbstractItemView { background: %5; color: %1;"
+          "QCalendarWidget QAbstractItemView { background: %5; alternate-background-color: %5;"
+          " color: %1;"
           " selection-background-color: %2; selection-color: %3; }"
           "QCalendarWidget QAbstractItemView:disabled { color: %4; }")
           .arg(c(ColorToken::ink), c(ColorToken::accent), c(ColorToken::onAccent),
@@ -83,7 +85,12 @@ void tintCalendar(QCalendarWidget* calendar, const KitAppearance& look) {
   for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) calendar->setWeekdayTextFormat(day, weekday);
   QTextCharFormat header;
   header.setForeground(tokenColor(ColorToken::inkSecondary, look));
+  header.setBackground(cardFill(GlassTone::clear, look));
   calendar->setHeaderTextFormat(header);
+  // Qt fills the month's bar with a colour of its own: it stands on the
+  // popup's surface instead.
+  if (auto* bar = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar")))
+    bar->setAutoFillBackground(false);
   const QColor arrow = tokenColor(ColorToken::ink, look);
   if (auto* previous = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
     previous->setIcon(SymbolCatalog::icon("chevron.left", QSize(14, 14), arrow));

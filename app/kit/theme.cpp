@@ -145,6 +145,16 @@ QString generatedStyleSheet(const KitAppearance& a) {
   sheet +=
       QStringLiteral("QAbstractItemView[kitTiledRows=\"true\"] { background: transparent; }\n");
   sheet += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
+  // Tabs (the settings window's) as the kit's segments: text tabs without a
+  // frame, the chosen one on the accent's wash, over a frameless page.
+  sheet += QStringLiteral(
+               "QTabWidget::pane { border: none; background: transparent; }\n"
+               "QTabBar::tab { background: transparent; color: %1; border: none; "
+               "border-radius: 8px; padding: 5px 12px; margin: 6px 2px; }\n"
+               "QTabBar::tab:selected { background: %2; color: %3; }\n"
+               "QTabBar::tab:hover:!selected { background: %4; }\n")
+               .arg(c(ColorToken::inkSecondary), c(ColorToken::accentWash), c(ColorToken::ink),
+                    c(ColorToken::surface2));
   return sheet;
 }
 

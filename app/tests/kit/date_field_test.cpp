@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFontMetricsF>
 #include <QTest>
 
 #include "app/kit/glass.h"
+#include "app/kit/theme.h"
 #include "app/tests/support/waiting.h"
 #include "core/support/app_language.h"
 #include "core/tests/support/interface_scope.h"
@@ -80,6 +82,33 @@ TEST(DateFieldTest, TodayTakesTheMomentAndClosesEvenWhenTodayIsChosen) {
     EXPECT_LE(field.selection(), QDateTime::currentDateTime());
     EXPECT_TRUE(coffer::testing::spinUntil([&] { return !field.button()->isOpen(); }));
   }
+}
+
+// The calendar stands on its popup's surface: the month's bar keeps no fill
+// of Qt's own.
+TEST(DateFieldTest, TheMonthBarStandsOnThePopupsSurface) {
+  coffer::kit::ThemeController theme;
+  for (coffer::AppAppearance appearance :
+       {coffer::AppAppearance::light, coffer::AppAppearance::dark}) {
+    theme.setChoice({.appearance = appearance});
+    coffer::kit::DateCalendarPanel panel(QStringLiteral("Date"));
+    panel.resize(panel.sizeHint());
+    panel.show();
+    QApplication::processEvents();
+    const QColor surface =
+        coffer::kit::cardFill(coffer::kit::GlassTone::clear, coffer::kit::currentLook().appearance);
+    QCalendarWidget* calendar = panel.calendar();
+    QImage image(calendar->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    calendar->render(&image, QPoint(), QRegion(),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const auto* bar = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    ASSERT_NE(bar, nullptr);
+    const QPoint inBar = bar->mapTo(calendar, QPoint(bar->width() / 4, 2));
+    EXPECT_EQ(image.pixelColor(inBar).rgb(), surface.rgb())
+        << "dark " << (appearance == coffer::AppAppearance::dark);
+  }
+  theme.setChoice({.appearance = coffer::AppAppearance::light});
 }
 
 TEST(DateFieldTest, TheButtonGrowsToItsDateOnOneLine) {

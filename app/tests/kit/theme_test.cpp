@@ -8,6 +8,8 @@
 #include <QDBusVariant>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/kit/desktop_appearance.h"
@@ -230,6 +232,44 @@ TEST_F(ThemeControllerTest, PlaceholdersReadOnTheirFieldsInEveryLook) {
             << " hc " << highContrast;
       }
     }
+}
+
+// Tabs are the kit's: no frame around the page, the chosen tab on the
+// accent's wash and the others without a fill of their own.
+TEST_F(ThemeControllerTest, TabsHaveNoFrameAndTheChosenOneStandsOnTheAccentsWash) {
+  controller.apply();  // the style sheet again, after an earlier test cleared it
+  const KitAppearance light{ColorScheme::light};
+  const QColor ground = tokenColor(ColorToken::ground, light);
+  QTabWidget tabs;
+  tabs.addTab(new QWidget, QStringLiteral("General"));
+  tabs.addTab(new QWidget, QStringLiteral("Your data"));
+  tabs.resize(400, 300);
+  tabs.show();
+  QApplication::processEvents();
+  QImage image(tabs.size(), QImage::Format_ARGB32);
+  image.fill(ground);
+  tabs.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  // No frame: the page runs to the widget's edges.
+  const QRect page(tabs.widget(0)->mapTo(&tabs, QPoint()), tabs.widget(0)->size());
+  EXPECT_EQ(page.left(), 0);
+  EXPECT_EQ(page.width(), tabs.width());
+  EXPECT_EQ(page.bottom(), tabs.height() - 1);
+  QTabBar* bar = tabs.tabBar();
+  const QPoint chosen =
+      bar->mapTo(&tabs, bar->tabRect(0).topLeft() + QPoint(6, bar->tabRect(0).height() / 2));
+  const QPoint other =
+      bar->mapTo(&tabs, bar->tabRect(1).topLeft() + QPoint(6, bar->tabRect(1).height() / 2));
+  const QColor wash = tokenColor(ColorToken::accentWash, light);
+  const double a = wash.alphaF();
+  const QColor washed =
+      QColor::fromRgbF(static_cast<float>(wash.redF() * a + ground.redF() * (1 - a)),
+                       static_cast<float>(wash.greenF() * a + ground.greenF() * (1 - a)),
+                       static_cast<float>(wash.blueF() * a + ground.blueF() * (1 - a)));
+  const QColor drawn = image.pixelColor(chosen);
+  EXPECT_NEAR(drawn.red(), washed.red(), 3);
+  EXPECT_NEAR(drawn.green(), washed.green(), 3);
+  EXPECT_NEAR(drawn.blue(), washed.blue(), 3);
+  EXPECT_EQ(image.pixelColor(other).rgb(), ground.rgb());
 }
 
 }  // namespace
