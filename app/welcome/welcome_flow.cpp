@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <array>
 
+#include "app/ledger/ledger_account_choice.h"
 #include "app/model/coffer_store.h"
 #include "app/model/sync_controller.h"
 #include "app/support/late_answer.h"
@@ -179,6 +180,8 @@ void WelcomeFlow::bringFromSync() {
 void WelcomeFlow::seeExample() {
   if (defaults_ == nullptr) return;
   try {
+    // The first look at the example takes in every account.
+    LedgerAccountChoice::all().store(*defaults_);
     defaults_->setFlag(kExampleLedgerKey, true);
   } catch (const std::exception& error) {
     store_.reportWriteFailure(error);

@@ -11,6 +11,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/switch_style.h"
+#include "app/ledger/ledger_account_choice.h"
 #include "app/model/sync_controller.h"
 #include "app/sync/serial_executor.h"
 #include "app/tests/support/live_space_fixture.h"
@@ -235,10 +236,16 @@ TEST_F(WelcomeTest, TheExampleIsStoredAndOpened) {
   view->exampleButton()->click();
   EXPECT_TRUE(defaults.flag("exampleLedger"));
   // The example never counts as fresh, so the shell follows.
-  EXPECT_TRUE(spinUntil([&] {
+  ASSERT_TRUE(spinUntil([&] {
     return store->environment() && !store->environment()->isOnDisk && !store->isFresh() &&
-           !store->isLoading();
+           !store->isLoading() && !store->allRows().empty();
   }));
+  // The first look takes in every account, though the latest row is on one
+  // of them.
+  EXPECT_EQ(defaults.text("ledgerOpensOn"), "all");
+  EXPECT_TRUE(
+      LedgerAccountChoice::initial(store->accounts(), store->allRows().front().accountIDs, defaults)
+          .isAll());
 }
 
 // Cancelling turns sync off for this space only; the page follows the
