@@ -28,6 +28,7 @@
 #include "app/kit/theme.h"
 #include "app/kit/transaction_row_item.h"
 #include "app/model/coffer_store.h"
+#include "app/support/late_answer.h"
 #include "app/support/no_open_space.h"
 #include "core/money/money.h"
 #include "core/support/interface_texts.h"
@@ -443,7 +444,7 @@ QFuture<void> AccountEditorView::save() {
   saving_ = true;
   save_->setEnabled(false);
   const bool hasSpace = store_.environment().has_value();
-  return store_.saveAccount(account).then(this, [this, account, hasSpace](bool saved) {
+  return deliverTo(this, store_.saveAccount(account), [this, account, hasSpace](bool saved) {
     saving_ = false;
     save_->setEnabled(true);
     if (!saved) {

@@ -18,6 +18,7 @@
 #include "app/kit/symbol_picker.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 #include "core/support/unicode_text.h"
 
@@ -345,15 +346,16 @@ QFuture<void> AccountTypeEditorView::save() {
   saving_ = true;
   setBusy(true);
   const AccountTypeDefinition definition = draft_->definition();
-  return store_.saveAccountType(definition).then(this, [this, definition](ScreenFailure failure) {
-    saving_ = false;
-    setBusy(false);
-    if (failure) {
-      showFailure(failure);
-      return;
-    }
-    finish(AccountTypeOutcome{AccountTypeOutcome::Saved{definition.accountType()}});
-  });
+  return deliverTo(
+      this, store_.saveAccountType(definition), [this, definition](ScreenFailure failure) {
+        saving_ = false;
+        setBusy(false);
+        if (failure) {
+          showFailure(failure);
+          return;
+        }
+        finish(AccountTypeOutcome{AccountTypeOutcome::Saved{definition.accountType()}});
+      });
 }
 
 void AccountTypeEditorView::askToDelete() {
@@ -371,7 +373,7 @@ QFuture<void> AccountTypeEditorView::deleteType() {
   deleting_ = true;
   setBusy(true);
   const Uuid id = draft_->id();
-  return store_.deleteAccountType(id).then(this, [this, id](ScreenFailure failure) {
+  return deliverTo(this, store_.deleteAccountType(id), [this, id](ScreenFailure failure) {
     deleting_ = false;
     setBusy(false);
     if (failure) {

@@ -21,6 +21,7 @@
 #include "app/kit/transaction_row_item.h"
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
+#include "app/support/late_answer.h"
 #include "app/support/no_open_space.h"
 #include "core/support/app_language.h"
 #include "core/support/unicode_text.h"
@@ -299,16 +300,16 @@ void DeleteAccountView::showEvent(QShowEvent* event) {
 
 void DeleteAccountView::load(RunTicket ticket) {
   if (isGone_) return;
-  impactLoad_ = store_.accountDeletionImpact(account_.id)
-                    .then(this, [this, ticket](ScreenResult<AccountDeletionImpact> result) {
-                      if (!ticket.isCurrent() || isGone_) return;
-                      if (const auto* failure = std::get_if<std::exception_ptr>(&result)) {
-                        setRefusal(failureMessage(*failure));
-                        return;
-                      }
-                      impact_ = std::get<std::optional<AccountDeletionImpact>>(result);
-                      refresh();
-                    });
+  impactLoad_ = deliverTo(this, store_.accountDeletionImpact(account_.id), ticket,
+                          [this](ScreenResult<AccountDeletionImpact> result) {
+                            if (isGone_) return;
+                            if (const auto* failure = std::get_if<std::exception_ptr>(&result)) {
+                              setRefusal(failureMessage(*failure));
+                              return;
+                            }
+                            impact_ = std::get<std::optional<AccountDeletionImpact>>(result);
+                            refresh();
+                          });
 }
 
 bool DeleteAccountView::canDelete() const {
@@ -408,7 +409,7 @@ QFuture<void> DeleteAccountView::archive() {
   Account archived = account_;
   archived.isArchived = true;
   const bool hasSpace = store_.environment().has_value();
-  return store_.saveAccount(archived).then(this, [this, hasSpace](bool saved) {
+  return deliverTo(this, store_.saveAccount(archived), [this, hasSpace](bool saved) {
     setWorking(false);
     if (saved) {
       finish(Outcome::archived);
@@ -424,8 +425,9 @@ QFuture<void> DeleteAccountView::moveTransactions() {
   if (!destination_ || moved_ || isWorking_ || isGone_) return deletionDone();
   setWorking(true);
   setRefusal(std::nullopt);
-  return store_.moveTransactions(account_.id, *destination_)
-      .then(this, [this](ScreenResult<AccountMoveSummary> result) {
+  return deliverTo(
+      this, store_.moveTransactions(account_.id, *destination_),
+      [this](ScreenResult<AccountMoveSummary> result) {
         if (const auto* failure = std::get_if<std::exception_ptr>(&result)) {
           setRefusal(failureMessage(*failure));
         } else if (auto summary = std::get<std::optional<AccountMoveSummary>>(result)) {
@@ -441,7 +443,7 @@ QFuture<void> DeleteAccountView::deleteAccount() {
   if (!canDelete() || isWorking_) return deletionDone();
   setWorking(true);
   setRefusal(std::nullopt);
-  return store_.deleteAccount(account_.id).then(this, [this](ScreenFailure failure) {
+  return deliverTo(this, store_.deleteAccount(account_.id), [this](ScreenFailure failure) {
     setWorking(false);
     if (failure) {
       setRefusal(failureMessage(failure));

@@ -22,6 +22,7 @@
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -303,16 +304,17 @@ QFuture<void> CategoryEditorSheet::save() {
       CategoryEditing::builtCategory(fields_, id_, editing_, store_.categories());
   saving_ = true;
   save_->setEnabled(false);
-  return store_.saveEditedCategory(category).then(this, [this, category](ScreenFailure failure) {
-    saving_ = false;
-    save_->setEnabled(true);
-    if (failure) {
-      showRefusal(failureMessage(failure));
-      return;
-    }
-    if (onSaved_) onSaved_(category);
-    kit::dismissSheet(this);
-  });
+  return deliverTo(this, store_.saveEditedCategory(category),
+                   [this, category](ScreenFailure failure) {
+                     saving_ = false;
+                     save_->setEnabled(true);
+                     if (failure) {
+                       showRefusal(failureMessage(failure));
+                       return;
+                     }
+                     if (onSaved_) onSaved_(category);
+                     kit::dismissSheet(this);
+                   });
 }
 
 QSize CategoryEditorSheet::sizeHint() const {

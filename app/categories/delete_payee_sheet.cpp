@@ -14,6 +14,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/model/coffer_store.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -104,7 +105,7 @@ QFuture<void> DeletePayeeSheet::readUsage() {
   started_ = true;
   load_ = Load::reading;
   refresh();
-  return store_.payeeUsage(payee_.id).then(this, [this](std::optional<PayeeUsage> usage) {
+  return deliverTo(this, store_.payeeUsage(payee_.id), [this](std::optional<PayeeUsage> usage) {
     usage_ = usage;
     load_ = usage ? Load::read : Load::failed;
     refresh();
@@ -193,19 +194,19 @@ QFuture<void> DeletePayeeSheet::confirmDeletion() {
   if (deleting_ || done_ || load_ != Load::read) return QtFuture::makeReadyFuture();
   deleting_ = true;
   refresh();
-  return store_.deletePayee(payee_.id, isUsed() ? replacement_ : std::nullopt)
-      .then(this, [this](bool deleted) {
-        deleting_ = false;
-        // A failure is shown by the store's alert; the sheet stays for another try.
-        if (!deleted) {
-          refresh();
-          return;
-        }
-        done_ = true;
-        refresh();
-        kit::dismissSheet(this);
-        if (onDeleted_) onDeleted_();
-      });
+  return deliverTo(this, store_.deletePayee(payee_.id, isUsed() ? replacement_ : std::nullopt),
+                   [this](bool deleted) {
+                     deleting_ = false;
+                     // A failure is shown by the store's alert; the sheet stays for another try.
+                     if (!deleted) {
+                       refresh();
+                       return;
+                     }
+                     done_ = true;
+                     refresh();
+                     kit::dismissSheet(this);
+                     if (onDeleted_) onDeleted_();
+                   });
 }
 
 }  // namespace coffer

@@ -20,6 +20,7 @@
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 #include "core/support/unicode_text.h"
 
@@ -250,15 +251,15 @@ QFuture<void> PayeeBrowser::makeShop() {
   if (making_ || !offersNewShop()) return QtFuture::makeReadyFuture();
   making_ = true;
   refresh();
-  return store_.findOrCreatePayee(newName(), std::nullopt)
-      .then(this, [this](std::optional<Uuid> id) {
-        making_ = false;
-        if (id) {
-          pick(*id);
-          return;
-        }
-        refresh();
-      });
+  return deliverTo(this, store_.findOrCreatePayee(newName(), std::nullopt),
+                   [this](std::optional<Uuid> id) {
+                     making_ = false;
+                     if (id) {
+                       pick(*id);
+                       return;
+                     }
+                     refresh();
+                   });
 }
 
 kit::SheetHost* presentPayeeBrowser(PayeeBrowser* browser, QWidget* over) {

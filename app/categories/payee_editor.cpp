@@ -17,6 +17,7 @@
 #include "app/kit/symbol_catalog.h"
 #include "app/kit/theme.h"
 #include "app/model/coffer_store.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 #include "core/support/unicode_text.h"
 
@@ -290,7 +291,7 @@ QFuture<void> PayeeEditor::save() {
   const Payee saved{payee_.id, trimmedName(), defaultCategoryID_};
   saving_ = true;
   refresh();
-  return store_.savePayee(saved).then(this, [this, saved](bool done) {
+  return deliverTo(this, store_.savePayee(saved), [this, saved](bool done) {
     saving_ = false;
     if (!done) {
       refresh();

@@ -15,6 +15,7 @@
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -184,11 +185,11 @@ void CurrencyEditorSheet::showEvent(QShowEvent* event) {
 
 void CurrencyEditorSheet::loadUsage() {
   if (!editing_) return;
-  usageLoad_ = store_.currencyUsage(editing_->code.code())
-                   .then(this, [this](std::optional<CurrencyUsage> usage) {
-                     usage_ = usage;
-                     showUsage();
-                   });
+  usageLoad_ = deliverTo(this, store_.currencyUsage(editing_->code.code()),
+                         [this](std::optional<CurrencyUsage> usage) {
+                           usage_ = usage;
+                           showUsage();
+                         });
 }
 
 void CurrencyEditorSheet::showUsage() {
@@ -243,16 +244,17 @@ QFuture<void> CurrencyEditorSheet::save() {
   confirm_->setEnabled(false);
   const CustomCurrency currency = CurrencyEditing::typedCurrency(
       id_, code_->text().toStdString(), name_->text().toStdString(), scale_);
-  return store_.saveCustomCurrency(currency).then(this, [this, currency](ScreenFailure failure) {
-    saving_ = false;
-    confirm_->setEnabled(true);
-    if (failure) {
-      showRefusal(failure);
-      return;
-    }
-    onMade_(currency);
-    if (editing_) kit::dismissSheet(this);
-  });
+  return deliverTo(this, store_.saveCustomCurrency(currency),
+                   [this, currency](ScreenFailure failure) {
+                     saving_ = false;
+                     confirm_->setEnabled(true);
+                     if (failure) {
+                       showRefusal(failure);
+                       return;
+                     }
+                     onMade_(currency);
+                     if (editing_) kit::dismissSheet(this);
+                   });
 }
 
 void CurrencyEditorSheet::askToDelete() {
@@ -265,7 +267,7 @@ void CurrencyEditorSheet::askToDelete() {
 QFuture<void> CurrencyEditorSheet::deleteCurrency() {
   if (!editing_ || deleting_) return finishedEditorStep();
   deleting_ = true;
-  return store_.deleteCustomCurrency(editing_->id).then(this, [this](bool deleted) {
+  return deliverTo(this, store_.deleteCustomCurrency(editing_->id), [this](bool deleted) {
     deleting_ = false;
     if (deleted) kit::dismissSheet(this);
   });

@@ -1,9 +1,7 @@
 #include "app/editor/delete_transaction_section.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QPointer>
 #include <QShortcut>
 #include <algorithm>
 #include <variant>
@@ -11,6 +9,7 @@
 #include "app/accounts/account_screens_internal.h"
 #include "app/editor/editor_widgets_internal.h"
 #include "app/model/coffer_store.h"
+#include "app/support/late_answer.h"
 #include "app/support/no_open_space.h"
 
 namespace coffer {
@@ -81,11 +80,9 @@ QFuture<void> DeleteTransactionSection::confirmDelete(DeleteRequest request) {
         QMetaObject::invokeMethod(this, &DeleteTransactionSection::deleted, Qt::QueuedConnection);
       });
   const bool hadSpace = store_.environment().has_value();
-  // Bound to the application: the section may go before the app model ends.
-  return store_.deleteTransactions(std::move(request.ids))
-      .then(QCoreApplication::instance(), [alive = QPointer(this), hadSpace] {
-        if (alive) alive->finish(hadSpace);
-      });
+  // The section may go before the app model ends.
+  return deliverTo(this, store_.deleteTransactions(std::move(request.ids)),
+                   [this, hadSpace] { finish(hadSpace); });
 }
 
 void DeleteTransactionSection::finish(bool hadSpace) {

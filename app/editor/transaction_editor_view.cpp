@@ -1,9 +1,7 @@
 #include "app/editor/transaction_editor_view.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <utility>
@@ -36,6 +34,7 @@
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
 #include "app/sharing/shared_expense_editor.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -307,38 +306,25 @@ void TransactionEditorView::suggestCategory(const std::string& payeeText) {
 
 QFuture<void> TransactionEditorView::prepare() {
   suggestCategory(draft_->payeeText());
-  // On the application object: a sheet closed before the reads end skips
-  // what is left.
-  const QPointer<TransactionEditorView> self(this);
-  return loadRecentPicks(store_)
-      .then(qApp,
-            [self](RecentPicks picks) -> QFuture<ReadResult<std::vector<TaxProfile>>> {
-              if (!self) {
-                return QtFuture::makeReadyFuture(
-                    ReadResult<std::vector<TaxProfile>>(std::vector<TaxProfile>{}));
-              }
-              self->recent_ = std::move(picks);
-              self->category_->setRecentAccounts(self->recent_.accounts);
-              self->account_->setRecentAccounts(self->recent_.accounts);
-              self->transfer_->setRecentAccounts(self->recent_.accounts);
-              self->payee_->setRecentPayees(self->recent_.payees);
-              return self->store_.taxProfiles();
-            })
-      .unwrap()
-      .then(qApp, [self](ReadResult<std::vector<TaxProfile>> read) {
-        if (!self) return;
-        if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
-          // Without the profiles no tax section shows: the alert says why.
-          self->store_.writesArea().setWriteFailure(
-              localizedInAppLanguage(
-                  "The tax settings could not be read, so taxes are not shown.") +
-              " " + readFailureMessage(*error));
-          return;
-        }
-        self->taxProfiles_ =
-            EditorSheetRules::profilesByCategory(std::get<std::vector<TaxProfile>>(read));
-        self->refresh();
-      });
+  // A sheet closed before the reads end skips what is left.
+  return deliverTo(this, store_.recentPicks(), [this](RecentPicks picks) {
+    recent_ = std::move(picks);
+    category_->setRecentAccounts(recent_.accounts);
+    account_->setRecentAccounts(recent_.accounts);
+    transfer_->setRecentAccounts(recent_.accounts);
+    payee_->setRecentPayees(recent_.payees);
+    return deliverTo(this, store_.taxProfiles(), [this](ReadResult<std::vector<TaxProfile>> read) {
+      if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
+        // Without the profiles no tax section shows: the alert says why.
+        store_.writesArea().setWriteFailure(
+            localizedInAppLanguage("The tax settings could not be read, so taxes are not shown.") +
+            " " + readFailureMessage(*error));
+        return;
+      }
+      taxProfiles_ = EditorSheetRules::profilesByCategory(std::get<std::vector<TaxProfile>>(read));
+      refresh();
+    });
+  });
 }
 
 void TransactionEditorView::startNewCategory(CategorySlot slot) {

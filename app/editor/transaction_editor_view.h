@@ -26,10 +26,10 @@
 #include "app/drafts/transaction_draft.h"
 #include "app/editor/category_slot.h"
 #include "app/editor/editor_sheet_rules.h"
-#include "app/editor/recent_picks.h"
 #include "app/kit/density_motion.h"
 #include "app/kit/feedback.h"
 #include "app/kit/missing_field.h"
+#include "app/model/coffer_store_operations.h"
 
 namespace coffer {
 

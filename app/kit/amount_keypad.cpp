@@ -211,7 +211,7 @@ KeypadKey::KeypadKey(AmountKeypad::Key key, char decimalSeparator, Density densi
   connect(this, &QAbstractButton::released, this, [this] { springTo(0.0); });
 }
 
-ColorToken KeypadKey::labelColor() const noexcept {
+ColorToken KeypadKey::labelColor(bool pressed) const noexcept {
   switch (key_.kind) {
     case Key::Kind::digit:
     case Key::Kind::separator:
@@ -220,7 +220,7 @@ ColorToken KeypadKey::labelColor() const noexcept {
       return ColorToken::accent;
     case Key::Kind::clear:
     case Key::Kind::backspace:
-      return ColorToken::inkSecondary;
+      return pressed ? ColorToken::ink : ColorToken::inkSecondary;
   }
   return ColorToken::ink;
 }
@@ -261,7 +261,8 @@ void KeypadKey::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(tokenColor(ColorToken::accent, look), 2));
     painter.drawPath(keypadRoundedRect(box.adjusted(1, 1, -1, -1), kCornerRadius - 1));
   }
-  painter.setPen(tokenColor(labelColor(), look));
+  painter.setPen(keypadMix(tokenColor(labelColor(false), look), tokenColor(labelColor(true), look),
+                           pressedness_));
   painter.setFont(font());
   painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
 }

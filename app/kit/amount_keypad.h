@@ -38,7 +38,8 @@ class KeypadKey : public QAbstractButton {
             QWidget* parent = nullptr);
 
   const AmountKeypad::Key& key() const noexcept { return key_; }
-  ColorToken labelColor() const noexcept;
+  // The secondary keys' grey label turns to ink on their darker pressed fill.
+  ColorToken labelColor(bool pressed = false) const noexcept;
   ColorToken fillColor(bool pressed) const noexcept;
   // The scale drawn now (springing between 1 and 0.97).
   double drawnScale() const noexcept { return scale_; }

@@ -13,7 +13,7 @@ namespace coffer::kit {
 namespace {
 
 // Room for half the 2-point line at the top and bottom of the range.
-constexpr double kLineWidth = 2;
+constexpr double kSparkLineWidth = 2;
 
 QEasingCurve wipeCurve() {
   QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -39,7 +39,7 @@ std::vector<QPointF> SparklineGeometry::linePoints(const std::vector<double>& va
   if (values.size() < 2) return result;
   const auto [low, high] = std::minmax_element(values.begin(), values.end());
   const double range = *high - *low;
-  const QRectF plot = rect.adjusted(0, kLineWidth / 2, 0, -kLineWidth / 2);
+  const QRectF plot = rect.adjusted(0, kSparkLineWidth / 2, 0, -kSparkLineWidth / 2);
   const double step = plot.width() / static_cast<double>(values.size() - 1);
   result.reserve(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -148,7 +148,7 @@ void Sparkline::paintEvent(QPaintEvent*) {
   QColor wash = color;
   wash.setAlphaF(static_cast<float>(color.alphaF() * 0.1));
   painter.fillPath(area, wash);
-  QPen pen(color, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+  QPen pen(color, kSparkLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
   pen.setMiterLimit(10);
   painter.strokePath(stroke, pen);
 }

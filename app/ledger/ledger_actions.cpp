@@ -5,6 +5,7 @@
 #include "app/kit/transaction_row.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
+#include "app/support/late_answer.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 
@@ -47,11 +48,10 @@ void LedgerActions::toggleSelection(const TransactionRowItem& row) const {
 }
 
 QFuture<void> LedgerActions::edit(const Uuid& id) const {
-  const QPointer<Navigator> shown(navigator);
-  return Navigator::editTransaction(id, *store)
-      .then(navigator, [shown](Navigator::DraftPointer draft) {
-        if (shown && draft) shown->setEditorDraft(std::move(draft));
-      });
+  return deliverTo(navigator, Navigator::editTransaction(id, *store),
+                   [shown = navigator](Navigator::DraftPointer draft) {
+                     if (draft) shown->setEditorDraft(std::move(draft));
+                   });
 }
 
 void LedgerActions::duplicate(const Uuid& id) const { store->duplicateTransaction(id); }

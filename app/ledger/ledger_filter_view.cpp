@@ -16,6 +16,7 @@
 #include "app/ledger/ledger_screens_internal.h"
 #include "app/model/coffer_store.h"
 #include "app/model/display_labels.h"
+#include "app/support/late_answer.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 
@@ -99,15 +100,14 @@ LedgerFilterView::LedgerFilterView(CofferStore& store, kit::Binding<TransactionF
           return;
         }
         loadingProducts_ = true;
-        store_.productList().then(
-            qApp, [self = QPointer(this), ticket](std::optional<std::vector<Product>> products) {
-              // The sheet may have closed meanwhile.
-              if (!self || !ticket.isCurrent()) return;
-              self->loadingProducts_ = false;
-              // A failed read offers no product, and says nothing.
-              self->products_ = products ? std::move(*products) : std::vector<Product>{};
-              self->rebuild();
-            });
+        // The sheet may have closed meanwhile.
+        deliverTo(this, store_.productList(), ticket,
+                  [this](std::optional<std::vector<Product>> products) {
+                    loadingProducts_ = false;
+                    // A failed read offers no product, and says nothing.
+                    products_ = products ? std::move(*products) : std::vector<Product>{};
+                    rebuild();
+                  });
       }) {
   page_ = new QWidget;
   auto* column = new QVBoxLayout(page_);

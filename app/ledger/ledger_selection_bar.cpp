@@ -12,6 +12,7 @@
 #include "app/ledger/ledger_screens_internal.h"
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -118,10 +119,9 @@ void LedgerSelectionBar::mark(TransactionStatus status) {
   QTimer::singleShot(0, actions_.navigator, [navigator, store, status] {
     if (!navigator || !store) return;
     const std::set<Uuid>& selection = navigator->selection();
-    store->markStatus(status, std::vector<Uuid>(selection.begin(), selection.end()))
-        .then(navigator.data(), [navigator] {
-          if (navigator) navigator->clearSelection();
-        });
+    deliverTo(navigator.data(),
+              store->markStatus(status, std::vector<Uuid>(selection.begin(), selection.end())),
+              [shown = navigator.data()] { shown->clearSelection(); });
   });
 }
 

@@ -15,6 +15,7 @@
 #include "app/kit/transaction_row_model.h"
 #include "app/ledger/ledger_screens_internal.h"
 #include "app/model/coffer_store.h"
+#include "app/support/late_answer.h"
 
 namespace coffer {
 
@@ -75,21 +76,20 @@ MergePartnerPicker::MergePartnerPicker(CofferStore& store, Uuid anchorID,
       recent_(store.allRows()),
       reads_([this](const int&, RunTicket ticket) {
         reading_ = true;
-        store_.filteredRows(TransactionFilter{})
-            .then(this, [this, ticket](std::optional<std::vector<TransactionRowItem>> rows) {
-              if (!ticket.isCurrent()) return;
-              reading_ = false;
-              if (rows) {
-                everything_.emplace(std::move(*rows));
-                readFailed_ = false;
-              } else if (store_.environment()) {
-                // A failed read: said so, and tried again at the next query.
-                readFailed_ = true;
-              } else {
-                everything_.emplace();
-              }
-              applyQuery();
-            });
+        deliverTo(this, store_.filteredRows(TransactionFilter{}), ticket,
+                  [this](std::optional<std::vector<TransactionRowItem>> rows) {
+                    reading_ = false;
+                    if (rows) {
+                      everything_.emplace(std::move(*rows));
+                      readFailed_ = false;
+                    } else if (store_.environment()) {
+                      // A failed read: said so, and tried again at the next query.
+                      readFailed_ = true;
+                    } else {
+                      everything_.emplace();
+                    }
+                    applyQuery();
+                  });
       }) {
   auto* page = new QWidget;
   auto* column = new QVBoxLayout(page);

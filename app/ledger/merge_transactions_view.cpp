@@ -1,11 +1,9 @@
 #include "app/ledger/merge_transactions_view.h"
 
 #include <QAccessible>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 #include <exception>
 
 #include "app/kit/amount_text.h"
@@ -21,6 +19,8 @@
 #include "app/ledger/transaction_join.h"
 #include "app/model/coffer_store.h"
 #include "app/model/display_labels.h"
+#include "app/support/late_answer.h"
+#include "app/support/no_open_space.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -36,22 +36,14 @@ using Step = kit::TypeRamp::Step;
 
 namespace {
 
-template <class T>
-struct Outcome {
-  std::optional<T> value;
-  std::exception_ptr error;
-};
-
-template <class T, class Work>
-Outcome<T> attempt(Work& work) {
-  try {
-    return Outcome<T>{work(), nullptr};
-  } catch (...) {
-    return Outcome<T>{std::nullopt, std::current_exception()};
-  }
-}
-
 QFuture<void> done() { return QtFuture::makeReadyFuture(); }
+
+// The error of a result with no value: none means no space is open.
+template <class T>
+std::exception_ptr errorOf(const ScreenResult<T>& result) {
+  if (const auto* error = std::get_if<std::exception_ptr>(&result)) return *error;
+  return std::make_exception_ptr(NoOpenSpaceError());
+}
 
 std::vector<Uuid> idsOf(const std::vector<LedgerTransaction>& transactions) {
   std::vector<Uuid> ids;
@@ -128,35 +120,22 @@ std::vector<LedgerTransaction> MergeTransactionsView::ordered() const {
 QFuture<void> MergeTransactionsView::load() {
   loadStarted_ = true;
   if (!store_.environment()) return done();
-  auto transactions = store_.environment()->transactions;
-  auto read = [transactions, ids = ids_] {
-    std::vector<LedgerTransaction> found;
-    for (const Uuid& id : ids) {
-      if (auto transaction = transactions->transaction(id))
-        found.push_back(std::move(*transaction));
-    }
-    return found;
-  };
-  using Found = Outcome<std::vector<LedgerTransaction>>;
-  return QtConcurrent::run(
-             &store_.pool(),
-             [read]() mutable { return attempt<std::vector<LedgerTransaction>>(read); })
-      // On the application object: a sheet closed by then skips the answer.
-      .then(QCoreApplication::instance(),
-            [self = QPointer<MergeTransactionsView>(this)](Found outcome) {
-              if (!self) return done();
-              if (outcome.error) {
-                self->setRefusal(joinRefusalMessage(outcome.error));
-                self->rebuild();
-                return done();
-              }
-              self->movements_ = std::move(*outcome.value);
-              self->survivorID_.reset();
-              if (!self->movements_.empty()) self->survivorID_ = self->movements_.front().id;
-              self->rebuild();
-              return self->refresh();
-            })
-      .unwrap();
+  // A sheet closed by then skips the answer.
+  return deliverTo(this, store_.transactionsToJoin(ids_),
+                   [this](ScreenResult<std::vector<LedgerTransaction>> result) {
+                     auto* found =
+                         std::get_if<std::optional<std::vector<LedgerTransaction>>>(&result);
+                     if (!found || !*found) {
+                       setRefusal(joinRefusalMessage(errorOf(result)));
+                       rebuild();
+                       return done();
+                     }
+                     movements_ = std::move(**found);
+                     survivorID_.reset();
+                     if (!movements_.empty()) survivorID_ = movements_.front().id;
+                     rebuild();
+                     return refresh();
+                   });
 }
 
 QFuture<void> MergeTransactionsView::refresh() {
@@ -172,25 +151,20 @@ QFuture<void> MergeTransactionsView::refresh() {
 
 void MergeTransactionsView::runPreview(const std::vector<Uuid>& ids, RunTicket ticket) {
   ++pending_;
-  auto transactions = store_.environment()->transactions;
-  auto work = [transactions, ids] { return transactions->mergePreview(ids); };
-  using Previewed = Outcome<TransactionMergePreview>;
-  lastPreview_ =
-      QtConcurrent::run(&store_.pool(),
-                        [work]() mutable { return attempt<TransactionMergePreview>(work); })
-          .then(QCoreApplication::instance(),
-                [self = QPointer<MergeTransactionsView>(this), ticket](Previewed outcome) {
-                  if (!self) return;
-                  --self->pending_;
-                  if (!ticket.isCurrent()) return;
-                  if (outcome.value) {
-                    self->header_ = outcome.value->proposal;
-                    self->preview_ = std::move(outcome.value);
-                  } else {
-                    self->setRefusal(joinRefusalMessage(outcome.error));
-                  }
-                  self->rebuild();
-                });
+  lastPreview_ = deliverTo(
+      this, store_.joinPreview(ids), [this, ticket](ScreenResult<TransactionMergePreview> result) {
+        // Counted for a superseded run too: the sheet is settled once all have ended.
+        --pending_;
+        if (!ticket.isCurrent()) return;
+        auto* found = std::get_if<std::optional<TransactionMergePreview>>(&result);
+        if (found && *found) {
+          header_ = (*found)->proposal;
+          preview_ = std::move(*found);
+        } else {
+          setRefusal(joinRefusalMessage(errorOf(result)));
+        }
+        rebuild();
+      });
 }
 
 void MergeTransactionsView::choose(const Uuid& transactionID) {
@@ -204,45 +178,29 @@ QFuture<void> MergeTransactionsView::join() {
   working_ = true;
   setRefusal(std::nullopt);
   updateJoinButton();
-  auto transactions = store_.environment()->transactions;
-  auto work = [transactions, ids = idsOf(ordered()), header = *header_] {
-    return transactions->mergeWithUndo(ids, header);
-  };
-  using Joined = Outcome<TransactionMergeOutcome>;
   QPointer<MergeTransactionsView> self(this);
   CofferStore& store = store_;
   EditorHandOff handOff = handOff_;
-  // On the app model: a join that ends after the sheet closed
-  // still offers its undo.
-  return QtConcurrent::run(&store_.pool(),
-                           [work]() mutable { return attempt<TransactionMergeOutcome>(work); })
+  // On the app model: a join that ends after the sheet closed still offers
+  // its undo and hands the joined transaction on.
+  return store_.joinTransactions(idsOf(ordered()), *header_)
       .then(&store,
-            [&store, handOff, self](Joined outcome) {
-              if (!outcome.value) {
+            [&store, handOff, self](ScreenResult<Uuid> result) {
+              auto* joined = std::get_if<std::optional<Uuid>>(&result);
+              if (!joined || !*joined) {
                 if (!self) return done();
                 self->working_ = false;
-                self->setRefusal(joinRefusalMessage(outcome.error));
+                self->setRefusal(joinRefusalMessage(errorOf(result)));
                 self->rebuild();
                 return done();
               }
-              const Uuid mergedID = outcome.value->merged.id;
-              return store.dismissUndoOffer()
-                  .then(&store,
-                        [&store, undo = std::move(outcome.value->undo)] {
-                          store.offerUndo(undo);
-                          return store.reload();
-                        })
-                  .unwrap()
-                  .then(&store,
-                        [handOff, mergedID] { return handOff ? handOff(mergedID) : done(); })
-                  .unwrap()
-                  .then(&store, [self] {
-                    if (!self) return;
-                    // Closing may delete the sheet: its state is settled first.
-                    self->working_ = false;
-                    self->updateJoinButton();
-                    kit::dismissSheet(self);
-                  });
+              return (handOff ? handOff(**joined) : done()).then(&store, [self] {
+                if (!self) return;
+                // Closing may delete the sheet: its state is settled first.
+                self->working_ = false;
+                self->updateJoinButton();
+                kit::dismissSheet(self);
+              });
             })
       .unwrap();
 }

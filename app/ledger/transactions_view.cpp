@@ -21,6 +21,7 @@
 #include "app/model/coffer_store.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/place_pages.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
@@ -164,10 +165,10 @@ TransactionsView::TransactionsView(CofferStore& store, Navigator& navigator, Use
           [this] { return deleting_; },
           [this](std::optional<DeleteRequest> request) { deleting_ = std::move(request); }},
       [this](DeleteRequest request) {
-        QPointer<Navigator> navigator(&navigator_);
-        store_.deleteTransactions(request.ids).then(&store_, [navigator, request] {
-          if (request.fromSelection && navigator) navigator->clearSelection();
-        });
+        deliverTo(&navigator_, store_.deleteTransactions(request.ids),
+                  [navigator = &navigator_, request] {
+                    if (request.fromSelection) navigator->clearSelection();
+                  });
       });
 
   connect(&store_.ledgerArea(), &LedgerArea::changed, this, [this](LedgerChange change) {
@@ -403,13 +404,13 @@ void TransactionsView::presentSheets() {
   if (sheet_) return;
   if (joining_) {
     shownSheet_ = Sheet::join;
-    QPointer<Navigator> navigator(&navigator_);
+    Navigator* navigator = &navigator_;
     CofferStore* store = &store_;
-    auto handOff = [navigator, store](const Uuid& mergedID) {
-      return Navigator::editTransaction(mergedID, *store)
-          .then(store, [navigator](Navigator::DraftPointer draft) {
-            if (draft && navigator) navigator->queueNext(Navigator::EditorRequest{draft});
-          });
+    auto handOff = [navigator = QPointer<Navigator>(navigator), store](const Uuid& mergedID) {
+      return deliverTo(navigator.data(), Navigator::editTransaction(mergedID, *store),
+                       [navigator](Navigator::DraftPointer draft) {
+                         if (draft) navigator->queueNext(Navigator::EditorRequest{draft});
+                       });
     };
     present(new MergeTransactionsView(store_, joining_->ids, handOff), true);
   } else if (joinAnchor_) {

@@ -107,6 +107,11 @@ AppEnvironment::AppEnvironment(AppDatabase database, CurrencyCode baseCurrency, 
       taxes(database),
       sharing(database),
       documents(database),
+      settings(database),
+      banks(database),
+      appImports(database),
+      receiptPapers(database),
+      sync(database),
       taxSummaries{database},
       observer(std::make_shared<SqlLedgerObserver>(database)),
       baseCurrency(baseCurrency),
@@ -184,6 +189,10 @@ AppDatabase AppEnvironment::openSpaceDatabase(const AppPlaces& places, const Uui
   const fs::path folder = SpaceBook::spaceFolder(places.dataHome, spaceID);
   const DatabaseKey key = DatabaseKeyStore::loadOrCreate(secretsOf(places), places.keyLocation);
   return AppDatabase::open((folder / kLedgerName).string(), key);
+}
+
+SqlSyncStore AppEnvironment::syncStoreOf(AppDatabase database) {
+  return SqlSyncStore(std::move(database));
 }
 
 BackupRotation::Backup AppEnvironment::takeBackup(const AppPlaces& places, int keep,

@@ -34,14 +34,19 @@
 #include "db/files/backup_rotation.h"
 #include "db/files/portable_backup.h"
 #include "db/keys/database_key.h"
+#include "db/repositories/sql_app_import_repository.h"
 #include "db/repositories/sql_attachment_repository.h"
+#include "db/repositories/sql_bank_repository.h"
 #include "db/repositories/sql_debt_repository.h"
 #include "db/repositories/sql_investment_repository.h"
+#include "db/repositories/sql_ledger_settings.h"
+#include "db/repositories/sql_receipt_repository.h"
 #include "db/repositories/sql_saved_view_repository.h"
 #include "db/repositories/sql_sharing_repository.h"
 #include "db/repositories/sql_statement_import_repository.h"
 #include "db/repositories/sql_tax_repository.h"
 #include "db/repositories/sql_usage_repository.h"
+#include "db/sync/sql_sync_store.h"
 #include "services/assistant/assistant_answerer.h"
 #include "services/budget/budget_engine.h"
 #include "services/rates/currency_converter.h"
@@ -116,6 +121,11 @@ struct AppEnvironment {
   SqlTaxRepository taxes;
   SqlSharingRepository sharing;
   SqlAttachmentRepository documents;
+  SqlLedgerSettings settings;
+  SqlBankRepository banks;
+  SqlAppImportRepository appImports;
+  SqlReceiptRepository receiptPapers;
+  SqlSyncStore sync;
   TaxSummaryLoader taxSummaries;
   std::optional<AttachmentStore> receipts;
   std::shared_ptr<LedgerObserver> observer;
@@ -123,6 +133,10 @@ struct AppEnvironment {
   AppDatabase database;
   AssistantAnswerer assistant;
   bool isOnDisk;
+
+  // Which open ledger this is, to tell environments apart: the same for
+  // every copy over one open database, expired once that database closes.
+  std::weak_ptr<const void> ledgerIdentity() const { return database.writerHandle(); }
 
   // The current space's ledger, converted first when it is a plain file,
   // opened with its key (made and stored when there is none), migrated, with
@@ -143,6 +157,8 @@ struct AppEnvironment {
   // Any space's database, its folder made when missing, its key loaded or
   // made. No conversion and no base-currency read.
   static AppDatabase openSpaceDatabase(const AppPlaces& places, const Uuid& spaceID);
+  // The sync store of any space's database, for the spaces that are not open.
+  static SqlSyncStore syncStoreOf(AppDatabase database);
 
   // One rolling backup. BackupRotation::Failure CouldNotWrite for the
   // example ledger or when no database key is stored.

@@ -258,6 +258,14 @@ class CofferStore : public QObject {
                                                                ReadCancel cancel = nullptr);
   // Every product, for choosing among them.
   QFuture<std::optional<std::vector<Product>>> productList();
+  // The editor's recent picks; empty without an environment, and on a
+  // failed read (logged), since they only order the pickers' choices.
+  QFuture<RecentPicks> recentPicks();
+  // The transaction to open in the editor, none when it is gone; a failed
+  // read is reported and gives none.
+  QFuture<std::optional<LedgerTransaction>> transactionToEdit(Uuid transactionID);
+  // The accounts that have transactions; none on a failed read (logged).
+  QFuture<std::optional<std::set<Uuid>>> accountsWithTransactions();
   QFuture<void> dismissAlert(LedgerAlert alert);
 
   // Rules and rule suggestions.
@@ -316,6 +324,15 @@ class CofferStore : public QObject {
   std::vector<TransactionRowItem> refundCandidates(
       const std::optional<Uuid>& categoryID, const std::optional<Uuid>& accountID,
       std::size_t limit, const std::optional<Uuid>& excluding = std::nullopt) const;
+
+  // Joining transactions (coffer_store_transactions.cpp): those of `ids`
+  // still there, in that order; the preview of joining them; the join
+  // itself, which settles the pending undo offer, offers its own and
+  // reloads before it gives the joined transaction's identifier.
+  QFuture<ScreenResult<std::vector<LedgerTransaction>>> transactionsToJoin(std::vector<Uuid> ids);
+  QFuture<ScreenResult<TransactionMergePreview>> joinPreview(std::vector<Uuid> ids);
+  QFuture<ScreenResult<Uuid>> joinTransactions(std::vector<Uuid> ids,
+                                               TransactionMergeHeader header);
 
   // Changes to several transactions at once, from the ledger's selection
   // (coffer_store_bulk.cpp). Each transaction is read and saved in a write
@@ -386,8 +403,8 @@ class CofferStore : public QObject {
   const BankService& bankService() const noexcept { return bankService_; }
   static std::string bankRedirectURL();
   // The bearer token of one request, signed with the device's key for the
-  // application stored in `database`; throws.
-  BankTokenProvider bankToken(AppDatabase database) const;
+  // application stored in the environment's ledger; throws.
+  BankTokenProvider bankToken(const AppEnvironment& environment) const;
   QFuture<std::optional<BankState>> bankState();
   QFuture<std::optional<std::vector<BankAPI::Institution>>> bankInstitutions(std::string country);
   QFuture<std::optional<QUrl>> bankAuthorizationURL(BankAPI::Institution institution,
@@ -668,6 +685,14 @@ class CofferStore : public QObject {
   // further indicator is read.
   QFuture<OverviewPanelFigures> panelFigures(std::vector<PanelPiece> pieces,
                                              ReadCancel cancel = nullptr);
+  // A place's panel layout as `environment`'s ledger stores it.
+  QFuture<PanelLayoutRead> panelLayout(const AppEnvironment& environment, PanelPlace place);
+  // Writes the place's layout to `environment`'s ledger on the pool once
+  // `after` has ended, stored or not: whether it was stored (a failure is
+  // logged). The write holds its own database handle, so it ends even when
+  // the space has closed meanwhile.
+  QFuture<bool> savePanelLayout(const AppEnvironment& environment, PanelPlace place,
+                                PanelLayout layout, QFuture<bool> after);
   // The transactions screen (coffer_store_ledger_screen.cpp): the user
   // defaults the store was made with, which keep the account the ledger
   // opens on; null when it has none.

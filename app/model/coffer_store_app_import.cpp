@@ -142,9 +142,7 @@ QFuture<std::optional<AppImportOutcome>> CofferStore::importFromApp(AppExport ex
 QFuture<std::optional<AppImport>> CofferStore::latestAppImport() {
   if (!environment_) return ready(std::optional<AppImport>());
   return reportedOrNone(*this,
-                        [database = environment_->database] {
-                          return SqlAppImportRepository(database).latest();
-                        })
+                        [imports = environment_->appImports]() mutable { return imports.latest(); })
       .then([](std::optional<std::optional<AppImport>> latest) {
         return latest ? *latest : std::nullopt;
       });
@@ -152,8 +150,8 @@ QFuture<std::optional<AppImport>> CofferStore::latestAppImport() {
 
 QFuture<std::optional<std::int64_t>> CofferStore::undoAppImport(Uuid importID) {
   if (!environment_) return ready(std::optional<std::int64_t>());
-  return reportedOrNone(*this, [database = environment_->database, importID] {
-    return SqlAppImportRepository(database).undo(importID);
+  return reportedOrNone(*this, [imports = environment_->appImports, importID]() mutable {
+    return imports.undo(importID);
   });
 }
 

@@ -97,17 +97,17 @@ QFuture<bool> CofferStore::sendBankSignInLink(std::string email, std::string con
 
 QFuture<bool> CofferStore::finishBankSignIn(std::string email, std::string link) {
   if (!environment_) return ready(false);
-  return reportedDone(*this,
-                      [database = environment_->database, service = bankService_, email, link] {
-                        SecretStore& secrets = bankSecrets(service);
-                        const BankSignUp signUp = signUpOver(database, service);
-                        const BankPanelSession session = signUp.signIn(email, link);
-                        keepSignIn(secrets, session);
-                        // An application already set up stays.
-                        if (SqlBankRepository(database).applicationID()) return;
-                        const std::string publicKey = BankKey::publicKeyPEM(secrets);
-                        keepSignIn(secrets, signUp.registerApplication(publicKey, session).second);
-                      });
+  return reportedDone(*this, [database = environment_->database, banks = environment_->banks,
+                              service = bankService_, email, link]() mutable {
+    SecretStore& secrets = bankSecrets(service);
+    const BankSignUp signUp = signUpOver(database, service);
+    const BankPanelSession session = signUp.signIn(email, link);
+    keepSignIn(secrets, session);
+    // An application already set up stays.
+    if (banks.applicationID()) return;
+    const std::string publicKey = BankKey::publicKeyPEM(secrets);
+    keepSignIn(secrets, signUp.registerApplication(publicKey, session).second);
+  });
 }
 
 QFuture<std::optional<bool>> CofferStore::continueBankSignIn() {
@@ -152,14 +152,14 @@ QFuture<bool> CofferStore::setBankApplicationID(std::string text) {
     return ready(false);
   }
   if (!environment_) return ready(false);
-  return reportedDone(*this, [database = environment_->database, identifier] {
-    SqlBankRepository(database).setApplicationID(identifier, timestampNow());
+  return reportedDone(*this, [banks = environment_->banks, identifier]() mutable {
+    banks.setApplicationID(identifier, timestampNow());
   });
 }
 
 QFuture<std::optional<BankAPI::Application>> CofferStore::checkBankApplication() {
   if (!environment_) return ready(std::optional<BankAPI::Application>());
-  return reportedOrNone(*this, [token = bankToken(environment_->database), service = bankService_] {
+  return reportedOrNone(*this, [token = bankToken(*environment_), service = bankService_] {
     return EnableBankingClient(token, service.apiBase, service.apiOptions).application();
   });
 }
@@ -167,14 +167,14 @@ QFuture<std::optional<BankAPI::Application>> CofferStore::checkBankApplication()
 QFuture<void> CofferStore::forgetBankApplication() {
   if (!environment_) return readyVoid();
   return inBackground(*this,
-                      [database = environment_->database, token = bankToken(environment_->database),
-                       service = bankService_] {
+                      [database = environment_->database, banks = environment_->banks,
+                       token = bankToken(*environment_), service = bankService_]() mutable {
                         try {
                           EnableBankingClient client(token, service.apiBase, service.apiOptions);
                           // Sessions the bank did not close end with their consent.
                           BankReader(database, client).forgetAll();
                         } catch (...) {
-                          SqlBankRepository(database).removeAllConnections();
+                          banks.removeAllConnections();
                         }
                       })
       .then(this,

@@ -51,19 +51,18 @@ void CofferStore::setBankService(BankService service) { bankService_ = std::move
 
 std::string CofferStore::bankRedirectURL() { return BankSignUp::bankReturnURL; }
 
-BankTokenProvider CofferStore::bankToken(AppDatabase database) const {
+BankTokenProvider CofferStore::bankToken(const AppEnvironment& environment) const {
   SecretStore* secrets = bankService_.secrets;
   if (secrets == nullptr) {
     return []() -> std::string { throw std::logic_error("no secret store for the bank service"); };
   }
-  return makeBankTokenProvider([database] { return SqlBankRepository(database).applicationID(); },
-                               *secrets);
+  return makeBankTokenProvider(
+      [banks = environment.banks]() mutable { return banks.applicationID(); }, *secrets);
 }
 
 QFuture<std::optional<BankState>> CofferStore::bankState() {
   if (!environment_) return ready(std::optional<BankState>());
-  return reportedOrNone(*this, [database = environment_->database] {
-    SqlBankRepository banks(database);
+  return reportedOrNone(*this, [banks = environment_->banks]() mutable {
     BankState state;
     state.applicationID = banks.applicationID();
     state.connections = banks.connections();
@@ -74,7 +73,7 @@ QFuture<std::optional<BankState>> CofferStore::bankState() {
 QFuture<std::optional<std::vector<BankAPI::Institution>>> CofferStore::bankInstitutions(
     std::string country) {
   if (!environment_) return ready(std::optional<std::vector<BankAPI::Institution>>());
-  const BankWork work{environment_->database, bankToken(environment_->database), bankService_};
+  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
   return reportedOrNone(*this, [work, country] {
     std::vector<BankAPI::Institution> banks = work.client().institutions(country);
     std::erase_if(banks, [](const BankAPI::Institution& bank) { return !bank.acceptsPersonal(); });
@@ -88,7 +87,7 @@ QFuture<std::optional<std::vector<BankAPI::Institution>>> CofferStore::bankInsti
 QFuture<std::optional<QUrl>> CofferStore::bankAuthorizationURL(BankAPI::Institution institution,
                                                                std::string state) {
   if (!environment_) return ready(std::optional<QUrl>());
-  const BankWork work{environment_->database, bankToken(environment_->database), bankService_};
+  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
   return reportedOrNone(*this,
                         [work, institution, state] {
                           EnableBankingClient client = work.client();
@@ -106,7 +105,7 @@ QFuture<std::optional<BankConnection>> CofferStore::connectBank(std::string code
                                                                 std::string country,
                                                                 std::optional<Uuid> renewing) {
   if (!environment_) return ready(std::optional<BankConnection>());
-  const BankWork work{environment_->database, bankToken(environment_->database), bankService_};
+  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
   return reportedOrNone(*this, [work, code, bank, country, renewing] {
     EnableBankingClient client = work.client();
     return BankReader(work.database, client).connect(code, bank, country, renewing, timestampNow());
@@ -116,15 +115,16 @@ QFuture<std::optional<BankConnection>> CofferStore::connectBank(std::string code
 QFuture<bool> CofferStore::setBankSpendingCategory(std::optional<Uuid> categoryID,
                                                    BankConnection connection) {
   if (!environment_) return ready(false);
-  return reportedDone(*this, [database = environment_->database, categoryID, id = connection.id] {
-    SqlBankRepository(database).setSpendingCategory(categoryID, id);
-  });
+  return reportedDone(*this,
+                      [banks = environment_->banks, categoryID, id = connection.id]() mutable {
+                        banks.setSpendingCategory(categoryID, id);
+                      });
 }
 
 QFuture<std::optional<std::vector<BankReader::AccountRead>>> CofferStore::readBankConnection(
     Uuid connection) {
   if (!environment_) return ready(std::optional<std::vector<BankReader::AccountRead>>());
-  const BankWork work{environment_->database, bankToken(environment_->database), bankService_};
+  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
   return reportedOrNone(*this, [work, connection, today = today_] {
     EnableBankingClient client = work.client();
     return BankReader(work.database, client).read(connection, today, timestampNow());
@@ -135,7 +135,7 @@ QFuture<std::optional<BankReader::Summary>> CofferStore::importBankReads(
     std::vector<BankReader::AccountRead> reads, Uuid connection) {
   using Result = std::optional<BankReader::Summary>;
   if (!environment_) return ready(Result());
-  const BankWork work{environment_->database, bankToken(environment_->database), bankService_};
+  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
   return defaultIncomeCategory()
       .then(this,
             [this, work, reads = std::move(reads), connection](std::optional<Category> income) {
@@ -152,7 +152,7 @@ QFuture<std::optional<BankReader::Summary>> CofferStore::importBankReads(
 
 QFuture<void> CofferStore::disconnectBank(Uuid connection) {
   if (!environment_) return readyVoid();
-  const BankWork work{environment_->database, bankToken(environment_->database), bankService_};
+  const BankWork work{environment_->database, bankToken(*environment_), bankService_};
   return reportedDone(*this,
                       [work, connection] {
                         EnableBankingClient client = work.client();

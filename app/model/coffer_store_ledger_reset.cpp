@@ -122,8 +122,8 @@ QFuture<bool> CofferStore::startLedger(CurrencyCode baseCurrency,
 
 QFuture<void> CofferStore::setBaseCurrency(CurrencyCode currency) {
   if (!environment_ || currency == environment_->baseCurrency) return readyVoid();
-  auto store = [database = environment_->database, currency] {
-    SqlLedgerSettings(database).setBaseCurrency(currency, timestampNow());
+  auto store = [settings = environment_->settings, currency]() mutable {
+    settings.setBaseCurrency(currency, timestampNow());
   };
   return inBackground(*this, std::move(store))
       .then(this,

@@ -185,9 +185,8 @@ QFuture<void> CofferStore::reloadSteps(AppEnvironment environment, std::uint64_t
     };
   };
   return inBackground(*this,
-                      [environment] {
-                        return environment.isOnDisk &&
-                               SqlLedgerSettings(environment.database).isLedgerEmpty();
+                      [environment]() mutable {
+                        return environment.isOnDisk && environment.settings.isLedgerEmpty();
                       })
       .then(this,
             [this, environment, sequence](Attempt<bool> fresh) {

@@ -345,6 +345,48 @@ QFuture<std::optional<std::vector<Product>>> CofferStore::productList() {
       });
 }
 
+QFuture<RecentPicks> CofferStore::recentPicks() {
+  if (!environment_) return ready(RecentPicks{});
+  return inBackground(*this,
+                      [usage = environment_->usage]() mutable {
+                        // Only the accounts and payees: the recent categories
+                        // would group every categorised entry for nothing.
+                        return RecentPicks{usage.recentAccounts(RecentPicks::kLimit),
+                                           usage.recentPayees(RecentPicks::kLimit)};
+                      })
+      .then(this, [this](store_internal::Attempt<RecentPicks> outcome) {
+        if (!outcome.value) logStoreFailure("recent picks read failed");
+        return outcome.value ? std::move(*outcome.value) : RecentPicks{};
+      });
+}
+
+QFuture<std::optional<LedgerTransaction>> CofferStore::transactionToEdit(Uuid transactionID) {
+  using Result = std::optional<LedgerTransaction>;
+  if (!environment_) return ready<Result>(std::nullopt);
+  return inBackground(*this, [transactions = environment_->transactions,
+                              transactionID] { return transactions->transaction(transactionID); })
+      .then(this, [this](store_internal::Attempt<Result> outcome) -> Result {
+        if (outcome.error) {
+          logStoreFailure("transaction read failed");
+          reportWriteFailure(outcome.error);
+          return std::nullopt;
+        }
+        return std::move(*outcome.value);
+      });
+}
+
+QFuture<std::optional<std::set<Uuid>>> CofferStore::accountsWithTransactions() {
+  using Result = std::optional<std::set<Uuid>>;
+  if (!environment_) return ready<Result>(std::nullopt);
+  return inBackground(
+             *this,
+             [accounts = environment_->accounts] { return accounts->accountIDsWithTransactions(); })
+      .then(this, [this](store_internal::Attempt<std::set<Uuid>> outcome) -> Result {
+        if (!outcome.value) logStoreFailure("account history read failed");
+        return std::move(outcome.value);
+      });
+}
+
 QFuture<void> CofferStore::loadAlerts(AppEnvironment environment) {
   const CalendarDate day = today_;
   return inBackground(*this,

@@ -1,5 +1,5 @@
-// The values the app model's account, bank and import operations take and
-// give back to their screens.
+// The values the app model's account, bank, import and screen-read
+// operations take and give back to their screens.
 #pragma once
 
 #include <QUrl>
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/accounts/bank_connection.h"
+#include "core/reports/panel_layout.h"
+#include "core/support/uuid.h"
 #include "platform/http_client.h"
 #include "services/banks/bank_client.h"
 #include "services/banks/bank_panel.h"
@@ -27,6 +29,24 @@ using ScreenFailure = std::exception_ptr;
 // The value of such an operation (none without an open space), or its error.
 template <class T>
 using ScreenResult = std::variant<std::optional<T>, std::exception_ptr>;
+
+// The accounts and payees the transaction editor's pickers offer first: the
+// ledger's most recently used ones (latest transaction date, then number of
+// transactions, then identifier), at most three of each. Deleted
+// transactions, deleted or archived accounts and deleted payees do not count.
+struct RecentPicks {
+  static constexpr int kLimit = 3;
+  std::vector<Uuid> accounts;
+  std::vector<Uuid> payees;
+  friend bool operator==(const RecentPicks&, const RecentPicks&) = default;
+};
+
+// A place's stored panel layout, none when nothing readable is stored; or
+// the read's error.
+struct PanelLayoutRead {
+  std::optional<PanelLayout> layout;
+  std::exception_ptr error;
+};
 
 // Where the bank service is reached, and the secret store that keeps the
 // device's bank key and the control-panel sign-in. The application sets it

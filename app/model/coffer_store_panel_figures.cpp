@@ -5,12 +5,32 @@
 #include <utility>
 
 #include "app/model/coffer_store_internal.h"
+#include "app/support/error_type_name.h"
+#include "core/dates/timestamp.h"
+#include "platform/system_log.h"
 #include "services/reports/panel_figures_loader.h"
 
 namespace coffer {
 
 using store_internal::isCancelled;
 using store_internal::ready;
+
+namespace {
+
+constexpr const char* kPanelLogCategory = "panels";
+
+void logPanelFailure(std::string_view message, const std::exception_ptr& error) {
+  std::string type = "Error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    type = errorTypeName(e);
+  } catch (...) {
+  }
+  SystemLog::write(SystemLog::Level::error, kPanelLogCategory, std::string(message) + ": " + type);
+}
+
+}  // namespace
 
 QFuture<OverviewPanelFigures> CofferStore::panelFigures(std::vector<PanelPiece> pieces,
                                                         ReadCancel cancel) {
@@ -59,6 +79,35 @@ QFuture<OverviewPanelFigures> CofferStore::panelFigures(std::vector<PanelPiece> 
                   });
             })
       .unwrap();
+}
+
+QFuture<PanelLayoutRead> CofferStore::panelLayout(const AppEnvironment& environment,
+                                                  PanelPlace place) {
+  return QtConcurrent::run(&pool_, [settings = environment.settings, place]() mutable {
+    PanelLayoutRead read;
+    try {
+      read.layout = settings.panelLayout(place);
+    } catch (...) {
+      read.error = std::current_exception();
+      logPanelFailure("panel read failed", read.error);
+    }
+    return read;
+  });
+}
+
+QFuture<bool> CofferStore::savePanelLayout(const AppEnvironment& environment, PanelPlace place,
+                                           PanelLayout layout, QFuture<bool> after) {
+  return after.then(
+      &pool_, [settings = environment.settings, layout = std::move(layout), place](bool) mutable {
+        try {
+          settings.savePanelLayout(layout, place, timestampNow());
+          return true;
+        } catch (...) {
+          // Logged here, so a save that outlives its screen is still told.
+          logPanelFailure("panel write failed", std::current_exception());
+          return false;
+        }
+      });
 }
 
 }  // namespace coffer

@@ -14,19 +14,19 @@ using store_internal::reportedOrNone;
 QFuture<void> CofferStore::attachReceiptPapers(std::vector<PaperClaim> claims) {
   if (!environment_ || claims.empty()) return readyVoid();
   // One write per claim; each failure is kept to be reported in turn.
-  return inBackground(*this,
-                      [receipts = SqlReceiptRepository(environment_->database),
-                       claims = std::move(claims)]() mutable {
-                        std::vector<std::exception_ptr> failures;
-                        for (const PaperClaim& claim : claims) {
-                          try {
-                            receipts.addReceipt(claim.paper, claim.lineIDs);
-                          } catch (...) {
-                            failures.push_back(std::current_exception());
-                          }
-                        }
-                        return failures;
-                      })
+  return inBackground(
+             *this,
+             [receipts = environment_->receiptPapers, claims = std::move(claims)]() mutable {
+               std::vector<std::exception_ptr> failures;
+               for (const PaperClaim& claim : claims) {
+                 try {
+                   receipts.addReceipt(claim.paper, claim.lineIDs);
+                 } catch (...) {
+                   failures.push_back(std::current_exception());
+                 }
+               }
+               return failures;
+             })
       .then(this, [this](Attempt<std::vector<std::exception_ptr>> outcome) {
         if (outcome.error) reportWriteFailure(outcome.error);
         if (!outcome.value) return;

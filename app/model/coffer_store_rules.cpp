@@ -126,9 +126,8 @@ void sweepUnreferencedAttachments(AppEnvironment& environment) {
   if (!environment.receipts) return;
   std::set<std::string> keep;
   if (environment.isOnDisk) {
-    const SqlSyncStore sync(environment.database);
-    keep = sync.waitingFileNames();
-    for (const auto& file : sync.heldFiles()) keep.insert(file.fileName);
+    keep = environment.sync.waitingFileNames();
+    for (const auto& file : environment.sync.heldFiles()) keep.insert(file.fileName);
   }
   keep.merge(environment.attachments->attachedFileNames());
   // A file written moments ago may belong to a row that is not committed yet.

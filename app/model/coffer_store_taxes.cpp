@@ -39,26 +39,26 @@ QFuture<void> CofferStore::deleteTaxProfile(Uuid categoryID) {
 
 QFuture<ReadResult<std::optional<TaxRules>>> CofferStore::taxRules() {
   if (!environment_) return ready(ReadResult<std::optional<TaxRules>>(std::optional<TaxRules>()));
-  return readOrFailure(*this,
-                       [database = environment_->database, currency = environment_->baseCurrency] {
-                         return SqlLedgerSettings(database).taxSetup(currency);
-                       });
+  return readOrFailure(
+      *this, [settings = environment_->settings, currency = environment_->baseCurrency]() mutable {
+        return settings.taxSetup(currency);
+      });
 }
 
 QFuture<bool> CofferStore::saveTaxRules(TaxRules rules) {
   if (!environment_) return ready(false);
-  return reportedDone(*this, [database = environment_->database, rules, now = timestampNow()] {
-    SqlLedgerSettings(database).setTaxRules(rules, now);
-  });
+  return reportedDone(*this,
+                      [settings = environment_->settings, rules, now = timestampNow()]() mutable {
+                        settings.setTaxRules(rules, now);
+                      });
 }
 
 QFuture<bool> CofferStore::setTaxPayment(std::int64_t year, std::int64_t period,
                                          std::optional<Money> amount) {
   if (!environment_) return ready(false);
   return reportedDone(
-      *this, [database = environment_->database, year, period, amount, now = timestampNow()] {
-        SqlLedgerSettings(database).setTaxPaid(year, period, amount, now);
-      });
+      *this, [settings = environment_->settings, year, period, amount,
+              now = timestampNow()]() mutable { settings.setTaxPaid(year, period, amount, now); });
 }
 
 QFuture<std::optional<TaxSummary>> CofferStore::taxSummary(std::int64_t year) {

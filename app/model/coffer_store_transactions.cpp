@@ -144,4 +144,62 @@ std::vector<TransactionRowItem> CofferStore::refundCandidates(
   return rows;
 }
 
+namespace {
+
+template <class T>
+ScreenResult<T> screenResult(Attempt<T> outcome) {
+  if (outcome.error) return outcome.error;
+  return std::move(outcome.value);
+}
+
+}  // namespace
+
+QFuture<ScreenResult<std::vector<LedgerTransaction>>> CofferStore::transactionsToJoin(
+    std::vector<Uuid> ids) {
+  using Result = ScreenResult<std::vector<LedgerTransaction>>;
+  if (!environment_) return ready<Result>(std::nullopt);
+  return inBackground(*this,
+                      [transactions = environment_->transactions, ids = std::move(ids)] {
+                        std::vector<LedgerTransaction> found;
+                        for (const Uuid& id : ids) {
+                          if (auto transaction = transactions->transaction(id))
+                            found.push_back(std::move(*transaction));
+                        }
+                        return found;
+                      })
+      .then(screenResult<std::vector<LedgerTransaction>>);
+}
+
+QFuture<ScreenResult<TransactionMergePreview>> CofferStore::joinPreview(std::vector<Uuid> ids) {
+  using Result = ScreenResult<TransactionMergePreview>;
+  if (!environment_) return ready<Result>(std::nullopt);
+  return inBackground(*this, [transactions = environment_->transactions,
+                              ids = std::move(ids)] { return transactions->mergePreview(ids); })
+      .then(screenResult<TransactionMergePreview>);
+}
+
+QFuture<ScreenResult<Uuid>> CofferStore::joinTransactions(std::vector<Uuid> ids,
+                                                          TransactionMergeHeader header) {
+  using Result = ScreenResult<Uuid>;
+  if (!environment_) return ready<Result>(std::nullopt);
+  return inBackground(
+             *this,
+             [transactions = environment_->transactions, ids = std::move(ids),
+              header = std::move(header)] { return transactions->mergeWithUndo(ids, header); })
+      .then(this,
+            [this](Attempt<TransactionMergeOutcome> outcome) -> QFuture<Result> {
+              if (!outcome.value) return ready<Result>(outcome.error);
+              const Uuid mergedID = outcome.value->merged.id;
+              return dismissUndoOffer()
+                  .then(this,
+                        [this, undo = std::move(outcome.value->undo)] {
+                          offerUndo(undo);
+                          return reload();
+                        })
+                  .unwrap()
+                  .then([mergedID] { return Result(mergedID); });
+            })
+      .unwrap();
+}
+
 }  // namespace coffer

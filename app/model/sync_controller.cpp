@@ -184,7 +184,7 @@ QFuture<void> SyncController::attach(CofferStore* store, std::weak_ptr<SpaceBook
   remember(store, spaces);
   const auto environment = diskEnvironment();
   if (!isOn_ || engine_ || !environment) return QtFuture::makeReadyFuture();
-  return onEngine([database = environment->database] { return SqlSyncStore(database).isEnabled(); })
+  return onEngine([sync = environment->sync] { return sync.isEnabled(); })
       .then(this,
             [this, spaces](QFuture<bool> answer) {
               bool enabled = false;
@@ -265,8 +265,8 @@ void SyncController::checkFirstFetch() {
   if (!environment) return;
   auto backup = std::move(setAside_);
   setAside_.reset();
-  onEngine([database = environment->database] {
-    return SqlSyncStore(database).hasSyncedRows();
+  onEngine([sync = environment->sync] {
+    return sync.hasSyncedRows();
   }).then(this, [this, backup](QFuture<bool> answer) {
     bool filled = true;
     try {
@@ -353,12 +353,13 @@ QFuture<SyncController::StartOver> SyncController::resetLedgers(bool useICloud,
            }
            try {
              if (useICloud)
-               SqlSyncStore(environment.database).eraseSyncedData();
+               environment.sync.eraseSyncedData();
              else
-               SqlSyncStore(environment.database).enable(true);
+               environment.sync.enable(true);
              for (const auto& space : spaces) {
                if (currentID && space.id == *currentID) continue;
-               SqlSyncStore(AppEnvironment::openSpaceDatabase(places, space.id)).enable(true);
+               AppEnvironment::syncStoreOf(AppEnvironment::openSpaceDatabase(places, space.id))
+                   .enable(true);
              }
            } catch (const std::exception&) {
              reset.outcome = StartOver::resetFailed;
@@ -418,14 +419,15 @@ QFuture<void> SyncController::switchOff(std::vector<LedgerSpace> others,
               if (store_ && store_->environment()) open = store_->environment()->database;
               return onEngine([list, currentID, open, places = setup_.places] {
                 try {
-                  if (open) SqlSyncStore(*open).turnOff();
+                  if (open) AppEnvironment::syncStoreOf(*open).turnOff();
                 } catch (const std::exception&) {
                   // The open ledger keeps its sync on; the others go on.
                 }
                 for (const auto& space : list) {
                   if (currentID && space.id == *currentID) continue;
                   try {
-                    SqlSyncStore(openExistingSpaceDatabase(places, space.id)).turnOff();
+                    AppEnvironment::syncStoreOf(openExistingSpaceDatabase(places, space.id))
+                        .turnOff();
                   } catch (const std::exception&) {
                     // That space keeps its sync on; the others go on.
                   }
@@ -453,7 +455,7 @@ QFuture<void> SyncController::refresh() {
     engine->forgetOtherDatabases();
     if (!open) return;
     try {
-      const SqlSyncStore store(*open);
+      const auto store = AppEnvironment::syncStoreOf(*open);
       if (!store.isEnabled()) store.enable(true);
     } catch (const std::exception&) {
       // An unreadable store counts as on; a failed enabling is left.

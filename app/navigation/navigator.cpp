@@ -1,11 +1,8 @@
 #include "app/navigation/navigator.h"
 
-#include <QtConcurrent/QtConcurrent>
-#include <exception>
-
 #include "app/model/coffer_store.h"
+#include "app/support/late_answer.h"
 #include "core/support/overloaded.h"
-#include "platform/system_log.h"
 
 namespace coffer {
 
@@ -28,12 +25,6 @@ std::optional<std::string> navigatorPayeeName(const Uuid& id, const CofferStore&
   }
   return std::nullopt;
 }
-
-// A transaction read on the pool: the transaction, or the error it threw.
-struct NavigatorRead {
-  std::optional<LedgerTransaction> transaction;
-  std::exception_ptr error;
-};
 
 }  // namespace
 
@@ -181,55 +172,32 @@ QFuture<void> Navigator::editAccount(Account account, CofferStore& store) {
     setAccountDraft(std::make_shared<AccountDraft>(account, true));
     return QtFuture::makeReadyFuture();
   }
-  std::shared_ptr<AccountRepository> accounts = store.environment()->accounts;
-  return QtConcurrent::run(&store.pool(),
-                           [accounts]() -> std::optional<std::set<Uuid>> {
-                             try {
-                               return accounts->accountIDsWithTransactions();
-                             } catch (...) {
-                               return std::nullopt;
-                             }
-                           })
-      .then(this, [this, account = std::move(account)](std::optional<std::set<Uuid>> ids) {
-        if (!ids) {
-          SystemLog::write(SystemLog::Level::error, kLogCategory, "account history read failed");
-        }
-        const bool hasHistory = !ids || ids->contains(account.id);
-        setAccountDraft(std::make_shared<AccountDraft>(account, hasHistory));
-      });
+  // A failed read is logged by the app model; the account counts as used.
+  return deliverTo(this, store.accountsWithTransactions(),
+                   [this, account = std::move(account)](std::optional<std::set<Uuid>> ids) {
+                     const bool hasHistory = !ids || ids->contains(account.id);
+                     setAccountDraft(std::make_shared<AccountDraft>(account, hasHistory));
+                   });
 }
 
 QFuture<Navigator::DraftPointer> Navigator::editTransaction(Uuid transactionID,
                                                             CofferStore& store) {
   if (!store.environment()) return QtFuture::makeReadyFuture(DraftPointer());
-  std::shared_ptr<TransactionRepository> transactions = store.environment()->transactions;
   const CurrencyCode base = store.environment()->baseCurrency;
-  return QtConcurrent::run(&store.pool(),
-                           [transactions, transactionID]() {
-                             NavigatorRead read;
-                             try {
-                               read.transaction = transactions->transaction(transactionID);
-                             } catch (...) {
-                               read.error = std::current_exception();
-                             }
-                             return read;
-                           })
-      .then(&store, [&store, base, transactionID](NavigatorRead read) -> DraftPointer {
-        if (read.error) {
-          SystemLog::write(SystemLog::Level::error, kLogCategory, "transaction read failed");
-          store.reportWriteFailure(read.error);
-          return nullptr;
-        }
-        if (!read.transaction) return nullptr;
-        const LedgerTransaction& transaction = *read.transaction;
-        std::optional<std::string> payeeName;
-        if (transaction.payeeID) payeeName = navigatorPayeeName(*transaction.payeeID, store);
-        const CurrencyCode currency =
-            transaction.entries.empty() ? base : transaction.entries.front().amount.currency;
-        auto draft = std::make_shared<TransactionDraft>(transaction, payeeName, currency);
-        draft->setTagsText(store.tagNames(transactionID));
-        return draft;
-      });
+  // A failed read is reported by the app model and opens nothing.
+  return store.transactionToEdit(transactionID)
+      .then(&store,
+            [&store, base, transactionID](std::optional<LedgerTransaction> read) -> DraftPointer {
+              if (!read) return nullptr;
+              const LedgerTransaction& transaction = *read;
+              std::optional<std::string> payeeName;
+              if (transaction.payeeID) payeeName = navigatorPayeeName(*transaction.payeeID, store);
+              const CurrencyCode currency =
+                  transaction.entries.empty() ? base : transaction.entries.front().amount.currency;
+              auto draft = std::make_shared<TransactionDraft>(transaction, payeeName, currency);
+              draft->setTagsText(store.tagNames(transactionID));
+              return draft;
+            });
 }
 
 QFuture<void> Navigator::openAlert(const LedgerAlert::Kind& alert, CofferStore& store) {
@@ -239,7 +207,7 @@ QFuture<void> Navigator::openAlert(const LedgerAlert::Kind& alert, CofferStore& 
   if (std::holds_alternative<PriceRise>(alert)) show(Destination::commitments);
   if (std::holds_alternative<LimitPace>(alert)) setDestination(Destination::budget);
   if (!charge) return QtFuture::makeReadyFuture();
-  return editTransaction(*charge, store).then(this, [this](DraftPointer draft) {
+  return deliverTo(this, editTransaction(*charge, store), [this](DraftPointer draft) {
     if (draft) setEditorDraft(std::move(draft));
   });
 }

@@ -1,7 +1,5 @@
 #include "app/overview/example_notice.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app/kit/button_styles.h"
@@ -9,6 +7,7 @@
 #include "app/kit/kit_label.h"
 #include "app/model/coffer_store.h"
 #include "app/support/error_type_name.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
@@ -61,10 +60,8 @@ QFuture<void> ExampleNotice::startMyOwn() {
     SystemLog::write(SystemLog::Level::error, CofferStore::kLogCategory,
                      "example switch write failed: " + errorTypeName(error));
   }
-  return store_.reopenAfterExampleChange().then(QCoreApplication::instance(),
-                                                [button = QPointer<kit::StyledButton>(start_)] {
-                                                  if (button) button->setEnabled(true);
-                                                });
+  return deliverTo(start_, store_.reopenAfterExampleChange(),
+                   [button = start_] { button->setEnabled(true); });
 }
 
 }  // namespace coffer

@@ -1,9 +1,9 @@
 #include "app/overview/overview_figures_task.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <atomic>
 #include <memory>
+
+#include "app/support/late_answer.h"
 
 namespace coffer {
 
@@ -52,17 +52,13 @@ void OverviewFiguresTask::stopRunning() {
 void OverviewFiguresTask::run(RunTicket ticket) {
   stopRunning();
   running_ = std::make_shared<std::atomic<bool>>(false);
-  store_
-      .panelFigures(pieces_, running_)
-      // On the application object: a task gone by then skips the answer.
-      .then(qApp, [self = QPointer<OverviewFiguresTask>(this),
-                   ticket = std::move(ticket)](OverviewPanelFigures figures) {
-        if (!self || !ticket.isCurrent()) return;
-        self->running_.reset();
-        if (figures == self->figures_) return;
-        self->figures_ = std::move(figures);
-        emit self->figuresChanged();
-      });
+  deliverTo(this, store_.panelFigures(pieces_, running_), std::move(ticket),
+            [this](OverviewPanelFigures figures) {
+              running_.reset();
+              if (figures == figures_) return;
+              figures_ = std::move(figures);
+              emit figuresChanged();
+            });
 }
 
 }  // namespace coffer

@@ -1,18 +1,14 @@
 #include "app/overview/panel_model.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrent>
 #include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
 
+#include "app/model/coffer_store.h"
 #include "app/support/error_type_name.h"
-#include "core/dates/timestamp.h"
+#include "app/support/late_answer.h"
 #include "core/support/json_support.h"
-#include "db/repositories/sql_ledger_settings.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
 
@@ -25,9 +21,9 @@ void logFailure(std::string_view message, const std::exception_ptr& error) {
                    std::string(message) + ": " + errorTypeName(error));
 }
 
-bool sameDatabase(const std::weak_ptr<DatabasePool>& kept, const AppDatabase& database) {
-  const std::shared_ptr<DatabasePool>& handle = database.writerHandle();
-  return !kept.owner_before(handle) && !handle.owner_before(kept);
+bool sameLedger(const std::weak_ptr<const void>& kept, const AppEnvironment& environment) {
+  const std::weak_ptr<const void> ledger = environment.ledgerIdentity();
+  return !kept.owner_before(ledger) && !ledger.owner_before(kept);
 }
 
 // A stored layout, none when nothing readable is stored; or the read's error.
@@ -38,13 +34,13 @@ struct LayoutRead {
 
 }  // namespace
 
-PanelModel::PanelModel(PanelPlace place, PanelLayout fallback, QThreadPool& pool,
+PanelModel::PanelModel(PanelPlace place, PanelLayout fallback, CofferStore& store,
                        UserDefaults* defaults, QObject* parent)
     : QObject(parent),
       place_(place),
       fallback_(std::move(fallback)),
       layout_(fallback_),
-      pool_(pool),
+      store_(store),
       defaults_(defaults),
       writes_(QtFuture::makeReadyFuture(true)),
       saving_(writes_) {}
@@ -76,98 +72,72 @@ void PanelModel::setTemplates(std::vector<PanelTemplate> templates) {
   emit templatesChanged();
 }
 
-bool PanelModel::isAheadOf(const AppDatabase& database) const {
-  if (unsaved_ && sameDatabase(*unsaved_, database)) return true;
-  return !saving_.isFinished() && sameDatabase(savingTo_, database);
+bool PanelModel::isAheadOf(const AppEnvironment& environment) const {
+  if (unsaved_ && sameLedger(*unsaved_, environment)) return true;
+  return !saving_.isFinished() && sameLedger(savingTo_, environment);
 }
 
 QFuture<void> PanelModel::load(const std::optional<AppEnvironment>& environment) {
   if (!environment) return QtFuture::makeReadyFuture();
-  const AppDatabase& database = environment->database;
-  if (isAheadOf(database)) {
+  if (isAheadOf(*environment)) {
     // What this ledger holds is older than what is shown.
-    if (unsaved_) save(database);
+    if (unsaved_) save(*environment);
     return QtFuture::makeReadyFuture();
   }
   // An unsaved layout of a ledger no longer shown cannot be written.
   unsaved_.reset();
   const std::uint64_t load = ++loads_;
   const std::uint64_t editsAtStart = edits_;
-  return QtConcurrent::run(&pool_,
-                           [database, place = place_] {
-                             LayoutRead read;
-                             try {
-                               read.layout = SqlLedgerSettings(database).panelLayout(place);
-                             } catch (...) {
-                               read.error = std::current_exception();
-                             }
-                             return read;
-                           })
-      // On the application object: a model gone by then skips the answer.
-      .then(qApp, [self = QPointer<PanelModel>(this), load, editsAtStart](LayoutRead read) {
-        if (!self) return;
-        PanelModel* model = self.data();
-        if (read.error) {
-          logFailure("panel read failed", read.error);
-          return;
-        }
-        // A later load, or an edit of the user's, is newer than this read.
-        if (load != model->loads_ || model->edits_ != editsAtStart) return;
-        model->setLayout(read.layout ? std::move(*read.layout) : model->fallback_);
-      });
+  // The read logs its own failure; the layout shown stays then.
+  return deliverTo(this, store_.panelLayout(*environment, place_),
+                   [this, load, editsAtStart](PanelLayoutRead read) {
+                     if (read.error) return;
+                     // A later load, or an edit of the user's, is newer than this read.
+                     if (load != loads_ || edits_ != editsAtStart) return;
+                     setLayout(read.layout ? std::move(*read.layout) : fallback_);
+                   });
 }
 
 void PanelModel::edit(const std::optional<AppEnvironment>& environment, const Change& change) {
   PanelLayout changed = layout_;
   change(changed);
   if (changed == layout_) {
-    if (environment && unsaved_ && sameDatabase(*unsaved_, environment->database)) {
-      save(environment->database);
+    if (environment && unsaved_ && sameLedger(*unsaved_, *environment)) {
+      save(*environment);
     }
     return;
   }
   ++edits_;
   setLayout(std::move(changed));
-  if (environment) save(environment->database);
+  if (environment) save(*environment);
 }
 
 void PanelModel::flush(const std::optional<AppEnvironment>& environment) {
   if (!unsaved_) return;
-  if (environment && sameDatabase(*unsaved_, environment->database)) {
-    save(environment->database);
+  if (environment && sameLedger(*unsaved_, *environment)) {
+    save(*environment);
   } else if (unsaved_->expired() || environment) {
     unsaved_.reset();
   }
 }
 
-void PanelModel::save(const AppDatabase& database) {
+void PanelModel::save(const AppEnvironment& environment) {
   const std::uint64_t save = ++saves_;
-  savingTo_ = database.writerHandle();
+  savingTo_ = environment.ledgerIdentity();
   // Each write starts once the one before it has ended, stored or not.
-  writes_ = writes_.then(&pool_, [database, layout = layout_, place = place_](bool) {
-    try {
-      SqlLedgerSettings(database).savePanelLayout(layout, place, timestampNow());
-      return true;
-    } catch (...) {
-      // Logged here, so a save that outlives the model is still told.
-      logFailure("panel write failed", std::current_exception());
-      return false;
-    }
-  });
-  // On the application object: a save that outlives the model still ends
-  // with the write's outcome.
-  saving_ = writes_.then(qApp, [self = QPointer<PanelModel>(this), save,
-                                target = database.writerHandle()](bool stored) {
-    // Only the latest save says whether the layout shown is stored.
-    if (self && save == self->saves_) {
-      if (stored) {
-        self->unsaved_.reset();
-      } else {
-        self->unsaved_ = std::weak_ptr<DatabasePool>(target);
-      }
-    }
-    return stored;
-  });
+  writes_ = store_.savePanelLayout(environment, place_, layout_, writes_);
+  // A save that outlives the model still ends with the write's outcome.
+  QFuture<void> noted =
+      deliverTo(this, writes_, [this, save, target = environment.ledgerIdentity()](bool stored) {
+        // Only the latest save says whether the layout shown is stored.
+        if (save != saves_) return;
+        if (stored) {
+          unsaved_.reset();
+        } else {
+          unsaved_ = target;
+        }
+      });
+  saving_ = noted.then([writes = writes_] { return writes.result(); });
 }
 
 std::vector<PanelPieceKind> PanelModel::addableKinds() const {

@@ -14,9 +14,9 @@
 // the layout shown instead of reading back the older one.
 //
 // Placed by the overview page: one model for PanelPlace::overview with
-// PanelLayout::standard() as fallback, the app model's pool and the user
-// defaults; its layout task (keyed on the app model's generation) calls
-// load(store.environment()) and then loadTemplates().
+// PanelLayout::standard() as fallback, the app model (which reads and
+// writes the layouts) and the user defaults; its layout task (keyed on the app model's generation)
+// calls load(store.environment()) and then loadTemplates().
 #pragma once
 
 #include <QFuture>
@@ -32,11 +32,9 @@
 #include "core/reports/panel_template.h"
 #include "core/support/uuid.h"
 
-class QThreadPool;
-
 namespace coffer {
 
-class DatabasePool;
+class CofferStore;
 class UserDefaults;
 
 // The item of the indicator editor sheet.
@@ -58,10 +56,10 @@ class PanelModel : public QObject {
   // Changes the layout in place.
   using Change = std::function<void(PanelLayout&)>;
 
-  // `pool` runs the reads and writes (the app model's pool); `defaults`
-  // keeps the templates (none: templates are neither read nor kept). Both
-  // outlive the model and its saves.
-  PanelModel(PanelPlace place, PanelLayout fallback, QThreadPool& pool, UserDefaults* defaults,
+  // `store` reads and writes the layouts; `defaults` keeps the templates
+  // (none: templates are neither read nor kept). Both outlive the model and
+  // its saves.
+  PanelModel(PanelPlace place, PanelLayout fallback, CofferStore& store, UserDefaults* defaults,
              QObject* parent = nullptr);
   ~PanelModel() override;
 
@@ -122,10 +120,10 @@ class PanelModel : public QObject {
   void setLayout(PanelLayout layout);
   void setTemplates(std::vector<PanelTemplate> templates);
   void storeTemplates();
-  void save(const AppDatabase& database);
-  // Whether the layout shown may be newer than what `database` holds: a
-  // save to it is under way or the last one failed.
-  bool isAheadOf(const AppDatabase& database) const;
+  void save(const AppEnvironment& environment);
+  // Whether the layout shown may be newer than what the environment's
+  // ledger holds: a save to it is under way or the last one failed.
+  bool isAheadOf(const AppEnvironment& environment) const;
 
   PanelPlace place_;
   PanelLayout fallback_;
@@ -133,18 +131,18 @@ class PanelModel : public QObject {
   bool editing_ = false;
   std::optional<IndicatorDraft> editingIndicator_;
   std::vector<PanelTemplate> templates_;
-  QThreadPool& pool_;
+  CofferStore& store_;
   UserDefaults* defaults_;
 
   // The chain of writes on the pool, and its latest link as the model has
   // taken it in.
   QFuture<bool> writes_;
   QFuture<bool> saving_;
-  // The database the latest save writes to.
-  std::weak_ptr<DatabasePool> savingTo_;
+  // The ledger the latest save writes to.
+  std::weak_ptr<const void> savingTo_;
   std::uint64_t saves_ = 0;
-  // The database whose write of the layout shown failed.
-  std::optional<std::weak_ptr<DatabasePool>> unsaved_;
+  // The ledger whose write of the layout shown failed.
+  std::optional<std::weak_ptr<const void>> unsaved_;
   std::uint64_t loads_ = 0;
   std::uint64_t edits_ = 0;
 };

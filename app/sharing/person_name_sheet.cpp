@@ -10,6 +10,7 @@
 #include "app/kit/glass.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -71,8 +72,7 @@ QFuture<void> PersonNameSheet::save() {
   refreshSave();
   const std::string name = name_->text().toStdString();
   QFuture<bool> done = person_ ? store_.renamePerson(*person_, name) : store_.addPerson(name);
-  return done.then(QCoreApplication::instance(), [this, alive = QPointer(this)](bool saved) {
-    if (!alive) return;
+  return deliverTo(this, done, [this](bool saved) {
     saving_ = false;
     refreshSave();
     if (saved) kit::dismissSheet(this);

@@ -28,6 +28,7 @@
 #include "app/navigation/navigator.h"
 #include "app/sharing/person_name_sheet.h"
 #include "app/sharing/shared_balance_texts.h"
+#include "app/support/late_answer.h"
 #include "core/support/app_language.h"
 #include "core/support/interface_texts.h"
 
@@ -427,9 +428,9 @@ QFuture<void> PersonSheet::settleUp() {
   const auto& settlement = std::get<PersonSettling::Settlement>(checked);
   working_ = true;
   if (settle_ != nullptr) settle_->setEnabled(false);
-  return store_.settleUp(personID_, settlement.account, settlement.amount, theyPaid_, date_)
-      .then(QCoreApplication::instance(), [this, alive = QPointer(this)](bool done) {
-        if (!alive) return;
+  return deliverTo(
+      this, store_.settleUp(personID_, settlement.account, settlement.amount, theyPaid_, date_),
+      [this](bool done) {
         working_ = false;
         if (settle_ != nullptr) settle_->setEnabled(true);
         if (done) kit::dismissSheet(this);
@@ -468,13 +469,11 @@ QFuture<void> PersonSheet::remove() {
   if (!first || removalRunning_) return QtFuture::makeReadyFuture();
   removalRunning_ = true;
   if (remove_ != nullptr) remove_->setEnabled(false);
-  return store_.removePerson(*first).then(QCoreApplication::instance(),
-                                          [this, alive = QPointer(this)](bool removed) {
-                                            if (!alive) return;
-                                            removalRunning_ = false;
-                                            if (remove_ != nullptr) remove_->setEnabled(true);
-                                            if (removed) kit::dismissSheet(this);
-                                          });
+  return deliverTo(this, store_.removePerson(*first), [this](bool removed) {
+    removalRunning_ = false;
+    if (remove_ != nullptr) remove_->setEnabled(true);
+    if (removed) kit::dismissSheet(this);
+  });
 }
 
 }  // namespace coffer

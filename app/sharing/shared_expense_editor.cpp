@@ -1,10 +1,8 @@
 #include "app/sharing/shared_expense_editor.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -25,6 +23,7 @@
 #include "app/model/coffer_store.h"
 #include "app/model/failure_messages.h"
 #include "app/sharing/shared_balance_texts.h"
+#include "app/support/late_answer.h"
 #include "app/support/no_open_space.h"
 #include "core/support/interface_texts.h"
 
@@ -388,11 +387,8 @@ void SharedExpenseEditor::followCategories(CategoriesChange change) {
 }
 
 void SharedExpenseEditor::loadGroups(std::int64_t, RunTicket ticket) {
-  groupsLoad_ = store_.sharingGroups().then(
-      QCoreApplication::instance(),
-      [this, ticket, alive = QPointer(this)](ReadResult<std::vector<SharingGroup>> read) {
-        if (!alive) return;
-        if (!ticket.isCurrent()) return;
+  groupsLoad_ = deliverTo(
+      this, store_.sharingGroups(), ticket, [this](ReadResult<std::vector<SharingGroup>> read) {
         const auto* error = std::get_if<std::exception_ptr>(&read);
         groups_ = error ? std::vector<SharingGroup>()
                         : std::get<std::vector<SharingGroup>>(std::move(read));
@@ -606,9 +602,9 @@ QFuture<void> SharedExpenseEditor::save() {
   saving_ = true;
   save_->setEnabled(false);
   const bool hasSpace = store_.environment().has_value();
-  return store_.saveSharedExpense(std::get<SharedExpense>(std::move(built)), transactionID_)
-      .then(QCoreApplication::instance(), [this, hasSpace, alive = QPointer(this)](bool saved) {
-        if (!alive) return;
+  return deliverTo(
+      this, store_.saveSharedExpense(std::get<SharedExpense>(std::move(built)), transactionID_),
+      [this, hasSpace](bool saved) {
         saving_ = false;
         save_->setEnabled(true);
         if (!saved) {

@@ -1,11 +1,9 @@
 #include "app/sharing/shared_expenses_view.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -30,6 +28,7 @@
 #include "app/sharing/shared_balances.h"
 #include "app/sharing/shared_expense_editor.h"
 #include "app/sharing/sharing_group_sheet.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -165,7 +164,8 @@ SharedExpensesView::SharedExpensesView(CofferStore& store, Navigator* navigator,
   totalsColumn_->setSpacing(24);
   blocks->addLayout(totalsColumn_);
   auto* people = new QWidget;
-  peopleColumn_ = cardColumn(people, 12);
+  peopleList_ = new SharedPeopleList([this](const Uuid& id) { openPerson(id); });
+  cardColumn(people, 12)->addWidget(peopleList_);
   peopleCard_ = new kit::Card(people);
   peopleCard_->setObjectName(QStringLiteral("sharedPeopleCard"));
   blocks->addWidget(peopleCard_);
@@ -248,11 +248,8 @@ void SharedExpensesView::hideEvent(QHideEvent* event) {
 
 void SharedExpensesView::loadGroups(RunTicket ticket) {
   ++groupReads_;
-  groupsLoad_ = store_.sharingGroups().then(
-      QCoreApplication::instance(),
-      [this, ticket, alive = QPointer(this)](ReadResult<std::vector<SharingGroup>> read) {
-        if (!alive) return;
-        if (!ticket.isCurrent()) return;
+  groupsLoad_ = deliverTo(
+      this, store_.sharingGroups(), ticket, [this](ReadResult<std::vector<SharingGroup>> read) {
         if (const auto* error = std::get_if<std::exception_ptr>(&read)) {
           groups_.clear();
           groupsFailure_ = localizedInAppLanguage("The groups could not be read.") + " " +
@@ -335,40 +332,8 @@ void SharedExpensesView::showTotals() {
   shownTotals_ = std::move(totals);
 }
 
-// A row that did not change keeps its widget; the others are made anew.
-void SharedExpensesView::showPeople() {
-  std::vector<CofferStore::SharedPerson> people = store_.sharedPeople();
-  if (people == shownPeople_) return;
-  std::vector<kit::RowButton*> kept(people.size(), nullptr);
-  std::vector<bool> taken(shownPeople_.size(), false);
-  for (std::size_t i = 0; i < people.size(); ++i) {
-    for (std::size_t j = 0; j < shownPeople_.size(); ++j) {
-      if (taken[j] || !(shownPeople_[j] == people[i])) continue;
-      taken[j] = true;
-      kept[i] = personButtons_[j];
-      break;
-    }
-  }
-  while (QLayoutItem* item = peopleColumn_->takeAt(0)) delete item;
-  for (std::size_t j = 0; j < personButtons_.size(); ++j)
-    if (!taken[j]) delete personButtons_[j];
-  personButtons_.clear();
-  for (std::size_t i = 0; i < people.size(); ++i) {
-    kit::RowButton* button = kept[i];
-    if (button == nullptr) {
-      button = new kit::RowButton;
-      button->setAccessibleName(QString::fromStdString(people[i].name));
-      auto* inside = new QHBoxLayout(button);
-      inside->setContentsMargins(4, 4, 4, 4);
-      inside->addWidget(new PersonRow(people[i]));
-      connect(button, &QAbstractButton::clicked, this,
-              [this, id = people[i].id()] { openPerson(id); });
-    }
-    personButtons_.push_back(button);
-    peopleColumn_->addWidget(button);
-  }
-  shownPeople_ = std::move(people);
-}
+// The list tells its view which rows came, went, moved or changed.
+void SharedExpensesView::showPeople() { peopleList_->setPeople(store_.sharedPeople()); }
 
 void SharedExpensesView::showGroups() {
   std::vector<ShownGroup> shown;

@@ -16,6 +16,7 @@
 #include "app/kit/switch_style.h"
 #include "app/kit/type_ramp.h"
 #include "app/model/coffer_store.h"
+#include "app/support/late_answer.h"
 #include "core/support/interface_texts.h"
 
 namespace coffer {
@@ -167,13 +168,11 @@ QFuture<void> SharingGroupSheet::save() {
   saving_ = true;
   setBusy(true);
   const SharingGroup group = editing_.saved(store_.sharedPeople());
-  return store_.saveSharingGroup(group).then(QCoreApplication::instance(),
-                                             [this, alive = QPointer(this)](bool saved) {
-                                               if (!alive) return;
-                                               saving_ = false;
-                                               setBusy(false);
-                                               if (saved) kit::dismissSheet(this);
-                                             });
+  return deliverTo(this, store_.saveSharingGroup(group), [this](bool saved) {
+    saving_ = false;
+    setBusy(false);
+    if (saved) kit::dismissSheet(this);
+  });
 }
 
 void SharingGroupSheet::askToDelete() {
@@ -193,14 +192,12 @@ QFuture<void> SharingGroupSheet::deleteGroup() {
   }
   deleting_ = true;
   setBusy(true);
-  return store_.deleteSharingGroup(editing_.group().id)
-      .then(QCoreApplication::instance(), [this, alive = QPointer(this)](bool deleted) {
-        if (!alive) return;
-        deleting_ = false;
-        setBusy(false);
-        // A failed delete is in the alert over the sheet, which stays open.
-        if (deleted) kit::dismissSheet(this);
-      });
+  return deliverTo(this, store_.deleteSharingGroup(editing_.group().id), [this](bool deleted) {
+    deleting_ = false;
+    setBusy(false);
+    // A failed delete is in the alert over the sheet, which stays open.
+    if (deleted) kit::dismissSheet(this);
+  });
 }
 
 kit::SheetHost* presentSharingGroupSheet(QWidget* presenter, CofferStore& store, SharingGroup group,

@@ -4,10 +4,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrent>
 #include <algorithm>
 
+#include "app/model/device_unlock.h"
 #include "app/shell/lock_cover.h"
+#include "app/support/late_answer.h"
 
 namespace coffer {
 
@@ -59,8 +60,16 @@ bool isLockGateInputEvent(QEvent::Type type) {
 
 LockGate::LockGate(AppLock& lock, std::shared_ptr<DeviceAuthenticator> authenticator,
                    QObject* parent)
-    : QObject(parent), lock_(lock), authenticator_(std::move(authenticator)) {
-  pool_.setMaxThreadCount(1);
+    : QObject(parent),
+      lock_(lock),
+      authenticator_(std::move(authenticator)),
+      unlock_(new DeviceUnlock(this)) {
+  connect(unlock_, &DeviceUnlock::message, this, [this](const QString& message) {
+    messages_.append(message);
+    for (const auto& cover : covers_)
+      if (cover) cover->refresh();
+    emit changed();
+  });
   lock_.onChange([this] {
     for (const auto& cover : covers_)
       if (cover) cover->refresh();
@@ -70,7 +79,8 @@ LockGate::LockGate(AppLock& lock, std::shared_ptr<DeviceAuthenticator> authentic
 
 LockGate::~LockGate() {
   lock_.onChange({});
-  pool_.waitForDone();
+  // The attempt under way ends before the gate goes.
+  delete unlock_;
 }
 
 void LockGate::attach(QGuiApplication& application) {
@@ -104,25 +114,8 @@ QFuture<void> LockGate::unlock(SecretBytes password) {
   if (!lock_.beginUnlock(*authenticator_)) return QtFuture::makeReadyFuture();
   messages_.clear();
   emit changed();
-  auto authenticator = authenticator_;
-  return QtConcurrent::run(&pool_,
-                           [this, authenticator, held] {
-                             return authenticator->authenticate(
-                                 std::move(*held), [this](std::string_view text, bool) {
-                                   const QString message = QString::fromUtf8(
-                                       text.data(), static_cast<qsizetype>(text.size()));
-                                   QMetaObject::invokeMethod(
-                                       this,
-                                       [this, message] {
-                                         messages_.append(message);
-                                         for (const auto& cover : covers_)
-                                           if (cover) cover->refresh();
-                                         emit changed();
-                                       },
-                                       Qt::QueuedConnection);
-                                 });
-                           })
-      .then(this, [this](DeviceAuthenticator::Outcome outcome) { lock_.finishUnlock(outcome); });
+  return deliverTo(this, unlock_->authenticate(authenticator_, std::move(*held)),
+                   [this](DeviceAuthenticator::Outcome outcome) { lock_.finishUnlock(outcome); });
 }
 
 bool LockGate::eventFilter(QObject* watched, QEvent* event) {

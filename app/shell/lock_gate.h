@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QThreadPool>
 #include <memory>
 #include <vector>
 
@@ -23,6 +22,7 @@ class QWidget;
 
 namespace coffer {
 
+class DeviceUnlock;
 class LockCover;
 
 class LockGate : public QObject {
@@ -69,7 +69,8 @@ class LockGate : public QObject {
   AppLock& lock_;
   std::shared_ptr<DeviceAuthenticator> authenticator_;
   QStringList messages_;
-  QThreadPool pool_;
+  // A child, deleted first by the destructor.
+  DeviceUnlock* unlock_;
   std::vector<QPointer<LockCover>> covers_;
 };
 

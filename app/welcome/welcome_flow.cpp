@@ -9,6 +9,7 @@
 
 #include "app/model/coffer_store.h"
 #include "app/model/sync_controller.h"
+#include "app/support/late_answer.h"
 #include "core/money/amount_text.h"
 #include "core/support/blank_text.h"
 #include "core/support/interface_texts.h"
@@ -169,11 +170,9 @@ void WelcomeFlow::bringFromSync() {
     emit changed();
     return;
   }
-  QPointer<WelcomeFlow> self(this);
-  sync_->startOver(true, &store_, spaces_).then(this, [self](SyncController::StartOver) {
-    if (!self) return;
-    self->isTurningOn_ = false;
-    emit self->changed();
+  deliverTo(this, sync_->startOver(true, &store_, spaces_), [this](SyncController::StartOver) {
+    isTurningOn_ = false;
+    emit changed();
   });
 }
 
@@ -255,15 +254,14 @@ QFuture<bool> WelcomeFlow::finish(bool withAccount) {
                       .openingBalance = opening,
                       .openingDate = store_.today()};
   }
-  QPointer<WelcomeFlow> self(this);
-  return store_.startLedger(code, std::move(choices), std::move(account))
-      .then(this, [self](bool started) {
-        if (self) {
-          self->isWorking_ = false;
-          emit self->changed();
-        }
-        return started;
-      });
+  QFuture<bool> started = store_.startLedger(code, std::move(choices), std::move(account));
+  // Whether it started, told once the flow has taken it in or is gone.
+  return deliverTo(this, started,
+                   [this](bool) {
+                     isWorking_ = false;
+                     emit changed();
+                   })
+      .then([started] { return started.result(); });
 }
 
 }  // namespace coffer

@@ -1,8 +1,7 @@
-#include "app/editor/recent_picks.h"
-
 #include <gtest/gtest.h>
 
 #include "app/model/coffer_store.h"
+#include "app/model/coffer_store_operations.h"
 #include "app/tests/editor/editor_fixture.h"
 
 namespace coffer {
@@ -14,10 +13,10 @@ using testing::waitFor;
 class RecentPicksTest : public testing::EditorSectionTest {};
 
 TEST_F(RecentPicksTest, AnEmptyLedgerAndNoLedgerGiveNoPicks) {
-  EXPECT_EQ(waitFor(loadRecentPicks(s.store)), RecentPicks{});
+  EXPECT_EQ(waitFor(s.store.recentPicks()), RecentPicks{});
   CofferStore closed(std::make_shared<FixedClock>(CalendarDate{2026, 3, 15}), std::nullopt,
                      nullptr);
-  EXPECT_EQ(waitFor(loadRecentPicks(closed)), RecentPicks{});
+  EXPECT_EQ(waitFor(closed.recentPicks()), RecentPicks{});
 }
 
 TEST_F(RecentPicksTest, TheLatestUsedComeFirstAndAtMostThree) {
@@ -42,7 +41,7 @@ TEST_F(RecentPicksTest, TheLatestUsedComeFirstAndAtMostThree) {
     seed(fifth, payees[3], {2026, 3, 7});
     seed(dollars, payees[0], {2026, 2, 1});
   });
-  const RecentPicks picks = waitFor(loadRecentPicks(s.store));
+  const RecentPicks picks = waitFor(s.store.recentPicks());
   // The archived account does not count; its payee does.
   EXPECT_EQ(picks.accounts, (std::vector<Uuid>{fifth.id, savings.id, everyday.id}));
   EXPECT_EQ(picks.payees, (std::vector<Uuid>{payees[2].id, payees[3].id, payees[1].id}));

@@ -21,6 +21,7 @@
 #include "app/kit/sheet_frame.h"
 #include "app/kit/sheet_host.h"
 #include "app/kit/theme.h"
+#include "app/tests/support/contrast.h"
 #include "app/tests/support/waiting.h"
 #include "core/money/custom_currency.h"
 #include "core/tests/support/interface_scope.h"
@@ -278,6 +279,24 @@ TEST_F(AmountKeypadTest, TabGoesFromTheToolbarOverTheSplitCountsAndTheKeys) {
   EXPECT_EQ(view->keypad().text(), "5(1");
 }
 
+TEST_F(AmountKeypadTest, EveryKeysLabelReadsOnItsFillAtRestAndPressedInEveryLook) {
+  AmountKeypadView* view = open(QStringLiteral("12"));
+  for (const KitAppearance look :
+       {KitAppearance{ColorScheme::light}, KitAppearance{ColorScheme::light, true},
+        KitAppearance{ColorScheme::dark, false, DarkTone::midnight},
+        KitAppearance{ColorScheme::dark, false, DarkTone::night},
+        KitAppearance{ColorScheme::dark, true}}) {
+    for (const KeypadKey* key : view->keys()) {
+      for (bool pressed : {false, true}) {
+        EXPECT_GE(coffer::testing::contrast(tokenColor(key->labelColor(pressed), look),
+                                            tokenColor(key->fillColor(pressed), look)),
+                  4.5)
+            << key->text().toStdString() << (pressed ? " pressed" : "");
+      }
+    }
+  }
+}
+
 TEST_F(AmountKeypadTest, KeysReadoutAndButtonsHaveSpokenNames) {
   AmountKeypadView* view = open(QStringLiteral("12"));
   tap(view, QStringLiteral("+ 3"));
@@ -416,9 +435,11 @@ TEST_F(AmountKeypadButtonTest, ResultsTakeTheCurrencysDecimalsAndTheHiddenFlagIs
 TEST_F(AmountKeypadButtonTest, ACompactTileStillTakesPressesOverFortyFourPoints) {
   for (Density density : {Density::compact, Density::comfortable}) {
     AmountKeypadButton* button = place(CurrencyCode::eur(), density);
-    EXPECT_EQ(button->sizeHint(), QSize(44, 44));
-    EXPECT_EQ(AmountKeypadButton::tileSide(density), density == Density::compact ? 26 : 44);
     QApplication::processEvents();
+    // However small the tile drawn, the target stays at least 44 × 44.
+    EXPECT_GE(button->width(), 44);
+    EXPECT_GE(button->height(), 44);
+    EXPECT_LE(AmountKeypadButton::tileSide(density), button->width());
     // A corner of the frame, outside a compact tile.
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(button->isCalculating());

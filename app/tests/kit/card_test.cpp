@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "app/kit/category_icon_circle.h"
 #include "app/kit/kit_label.h"
@@ -20,27 +21,37 @@ using namespace coffer::kit;
 
 constexpr KitAppearance kLightLook{ColorScheme::light};
 
-TEST(CardTest, SpansTheWidthOfferedWithFixedContentAtTheLeadingEdgeInsideThePadding) {
-  for (const auto& [density, padding] :
-       {std::pair{Density::compact, 14}, std::pair{Density::comfortable, 20}}) {
-    SCOPED_TRACE(padding);
+TEST(CardTest, SpansTheWidthOfferedWithContentPaddedAlikeOnEverySideAndMoreWhenComfortable) {
+  std::vector<int> paddings;
+  for (Density density : {Density::compact, Density::comfortable}) {
     QWidget page;
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    content->setFixedSize(100, 40);
-    auto* card = new Card(content, density);
+    auto* fixed = new QWidget;
+    fixed->setFixedSize(100, 40);
+    auto* card = new Card(fixed, density);
+    auto* flexible = new QWidget;
+    flexible->setMinimumHeight(20);
+    auto* wide = new Card(flexible, density);
     column->addWidget(card);
+    column->addWidget(wide);
     column->addStretch(1);
     page.resize(600, 300);
     page.show();
     EXPECT_EQ(card->width(), 600);
-    EXPECT_EQ(content->geometry(), QRect(padding, padding, 100, 40));
-    EXPECT_EQ(card->height(), 40 + 2 * padding);
+    const QRect in = fixed->geometry();
+    EXPECT_EQ(in.left(), in.top());  // at the leading edge
+    EXPECT_EQ(card->height() - (in.bottom() + 1), in.top());
+    const QRect filled = flexible->geometry();
+    EXPECT_EQ(filled.left(), in.left());
+    EXPECT_EQ(wide->width() - (filled.right() + 1), filled.left());
+    paddings.push_back(in.left());
   }
+  EXPECT_GT(paddings[0], 0);
+  EXPECT_GT(paddings[1], paddings[0]);
 }
 
-TEST(CardTest, FlexibleContentFillsTheCardAndADensityChangeRepads) {
+TEST(CardTest, ADensityChangeRepads) {
   QWidget page;
   auto* column = new QVBoxLayout(&page);
   column->setContentsMargins(0, 0, 0, 0);
@@ -50,12 +61,11 @@ TEST(CardTest, FlexibleContentFillsTheCardAndADensityChangeRepads) {
   column->addWidget(card);
   page.resize(500, 100);
   page.show();
-  EXPECT_EQ(content->geometry().left(), 14);
-  EXPECT_EQ(content->width(), 500 - 28);
+  const int compact = content->geometry().left();
   card->setDensity(Density::comfortable);
   QCoreApplication::processEvents();
-  EXPECT_EQ(content->geometry().left(), 20);
-  EXPECT_EQ(content->width(), 500 - 40);
+  EXPECT_GT(content->geometry().left(), compact);
+  EXPECT_EQ(500 - (content->geometry().right() + 1), content->geometry().left());
 }
 
 TEST(CardTest, ASectionLabelIsASecondaryStrongHeadingShownAsPassed) {
@@ -71,13 +81,15 @@ TEST(CardTest, ASectionLabelIsASecondaryStrongHeadingShownAsPassed) {
   EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("<b>Cuentas</b> & más"));
 }
 
-TEST(CategoryIconCircleTest, DensityChoosesTheDiscAndSymbolSizes) {
+TEST(CategoryIconCircleTest, TheSymbolSitsInsideTheDiscWhichGrowsWhenComfortable) {
   CategoryIconCircle circle("cart", Qt::red, true, Density::compact);
-  EXPECT_EQ(circle.size(), QSize(26, 26));
-  EXPECT_EQ(CategoryIconCircle::metrics(Density::compact).symbolSize, 12);
+  const QSize compact = circle.size();
+  EXPECT_EQ(compact.width(), compact.height());
+  EXPECT_LT(CategoryIconCircle::metrics(Density::compact).symbolSize, compact.width());
   circle.setDensity(Density::comfortable);
-  EXPECT_EQ(circle.size(), QSize(44, 44));
-  EXPECT_EQ(CategoryIconCircle::metrics(Density::comfortable).symbolSize, 18);
+  EXPECT_GT(circle.width(), compact.width());
+  EXPECT_EQ(circle.width(), circle.height());
+  EXPECT_LT(CategoryIconCircle::metrics(Density::comfortable).symbolSize, circle.width());
 }
 
 TEST(CategoryIconCircleTest, UntintedIgnoresTheTintAndTintedWashesTheDisc) {

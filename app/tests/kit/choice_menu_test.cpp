@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "app/kit/kit_label.h"
+#include "app/tests/support/drawn_text.h"
 #include "core/support/interface_texts.h"
 
 namespace choice_menu_test {
@@ -91,14 +92,27 @@ TEST(ChoiceMenuTest, EqualOptionsAreAllCheckedAndTheFirstPositions) {
   EXPECT_EQ(f.value, Period{3});
 }
 
-TEST(ChoiceMenuTest, TheFieldFitsItsWholeNameBetweenPaddingAndChevron) {
+TEST(ChoiceMenuTest, AtItsSizeTheFieldShowsItsWholeNameClearOfTheChevron) {
   for (const QString& name :
-       {QStringLiteral("EUR"),
+       {QStringLiteral("EUR"), QStringLiteral("Cada dos semanas"),
         QStringLiteral("A category name long enough to be cut anywhere else & more")}) {
+    SCOPED_TRACE(name.toStdString());
     MenuFieldLabel field(name);
-    const int text = QFontMetrics(field.font()).horizontalAdvance(name);
-    EXPECT_EQ(field.sizeHint(), QSize(12 + text + 12 + 10 + 8, 28));
-    EXPECT_EQ(field.minimumSizeHint(), field.sizeHint());
+    const QSize hint = field.sizeHint();
+    EXPECT_EQ(field.minimumSizeHint(), hint);
+    const auto setName = [&](const QString& text) { field.setText(text); };
+    const auto ink = coffer::testing::textInk(field, hint, name, setName);
+    const auto roomy = coffer::testing::textInk(field, hint + QSize(200, 0), name, setName);
+    ASSERT_TRUE(ink && roomy);
+    EXPECT_EQ(*ink, *roomy);  // nothing cut
+    // Where the bare field differs from the same columns of a wider one: its
+    // chevron and trailing edge.
+    field.setText(QString());
+    const QImage bare = coffer::testing::drawnAt(field, hint);
+    const QImage wider = coffer::testing::drawnAt(field, hint + QSize(200, 0));
+    const auto chevron = coffer::testing::differingColumns(bare, wider.copy(QRect(QPoint(), hint)));
+    ASSERT_TRUE(chevron.has_value());
+    EXPECT_LT(ink->last, chevron->first);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/tests/support/contrast.h"
+
 namespace design_tokens_test {
 namespace {
 
@@ -23,23 +25,12 @@ constexpr KitAppearance kContrastLight{ColorScheme::light, true, DarkTone::midni
 
 constexpr KitAppearance kEveryLook[] = {kMidnight, kNight, kLight, kContrastDark, kContrastLight};
 
-// WCAG 2's relative luminance of an opaque sRGB colour.
-double luminance(const QColor& color) {
-  const auto channel = [](double value) {
-    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
-         0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-  const auto [dark, light] = std::minmax(luminance(a), luminance(b));
-  return (light + 0.05) / (dark + 0.05);
-}
+using coffer::testing::contrast;
 
 // Every text colour on every surface text is drawn on (the window, cards
 // and fields, raised cards and menus), and each "on" colour on its fill:
-// at least 4.5 to 1 in every look.
+// at least 4.5 to 1 in every look. (A disabled field's grey on its grey is
+// exempt, as disabled text is.)
 TEST(DesignTokensTest, EveryTextColourReadsOnItsSurfacesInEveryLook) {
   const ColorToken texts[] = {
       ColorToken::ink,      ColorToken::inkSecondary, ColorToken::inkTertiary, ColorToken::goldText,

@@ -7,34 +7,44 @@
 #include "app/kit/glass.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/theme.h"
+#include "app/tests/support/drawn_text.h"
 
 namespace page_header_test {
 namespace {
 
 using namespace coffer::kit;
 
-TEST(PageHeaderTest, WithoutTrailingContentTheTitleSitsThirtyTwoIn) {
-  PageHeader header(QStringLiteral("Accounts"));
-  header.resize(1240, header.sizeHint().height());
-  header.show();
-  EXPECT_EQ(header.titleLabel()->x(), 32);
-  EXPECT_EQ(header.titleLabel()->y(), PageHeader::kTopPadding);
-  EXPECT_EQ(header.height(), header.titleLabel()->height() + 4 + 16);
-  EXPECT_EQ(header.titleLabel()->font(), TypeRamp::font(TypeRamp::Step::hero));
-  EXPECT_EQ(header.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+TEST(PageHeaderTest, ATitleThatFitsIsDrawnWholeInEitherLanguage) {
+  for (const QString& title :
+       {QStringLiteral("Accounts"), QStringLiteral("Gastos compartidos y préstamos")}) {
+    SCOPED_TRACE(title.toStdString());
+    PageHeader header(title);
+    header.show();
+    const auto setTitle = [&](const QString& text) { header.titleLabel()->setText(text); };
+    const int height = header.sizeHint().height();
+    const auto ink = coffer::testing::textInk(header, QSize(1240, height), title, setTitle);
+    const auto roomy = coffer::testing::textInk(header, QSize(2400, height), title, setTitle);
+    ASSERT_TRUE(ink && roomy);
+    EXPECT_EQ(*ink, *roomy);
+    EXPECT_TRUE(header.rect().contains(header.titleLabel()->geometry()));
+    EXPECT_EQ(header.titleLabel()->font(), TypeRamp::font(TypeRamp::Step::hero));
+    EXPECT_EQ(header.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+  }
 }
 
 TEST(PageHeaderTest, ALongTitleIsCutBeforeTheTrailingControlsOnTheirBaseline) {
   auto* done = new PillButton(QStringLiteral("Done"), PillButton::Kind::glass);
-  PageHeader header(QString(200, QLatin1Char('W')), done);
-  header.resize(800, header.sizeHint().height());
+  const QString title(200, QLatin1Char('W'));
+  PageHeader header(title, done);
   header.show();
-  const QRect title = header.titleLabel()->geometry();
-  EXPECT_EQ(title.left(), 32);
-  EXPECT_EQ(done->geometry().right() + 1, 800 - 32);
-  // Row spacing either side of a flexible space of at least 16.
-  EXPECT_GE(done->x() - (title.right() + 1), 16 + 16 + 16);
-  const int titleBaseline = title.top() + header.titleLabel()->fontMetrics().ascent();
+  const auto setTitle = [&](const QString& text) { header.titleLabel()->setText(text); };
+  const auto ink =
+      coffer::testing::textInk(header, QSize(800, header.sizeHint().height()), title, setTitle);
+  ASSERT_TRUE(ink.has_value());
+  EXPECT_LT(ink->last + 1, done->x());  // cut clear of the button
+  const QRect titleBox = header.titleLabel()->geometry();
+  EXPECT_EQ(titleBox.left(), header.width() - (done->geometry().right() + 1));  // inset alike
+  const int titleBaseline = titleBox.top() + header.titleLabel()->fontMetrics().ascent();
   const int doneBaseline = done->y() + textBaselineOf(done, done->height());
   EXPECT_EQ(titleBaseline, doneBaseline);
   EXPECT_LT(header.minimumSizeHint().width(), 800);

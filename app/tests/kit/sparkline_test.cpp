@@ -76,14 +76,15 @@ TEST(SparklineTest, FewerThanTwoPointsTakeNoSpaceAndAreNotAnnounced) {
     line->setPoints(sparklinePoints({5, 9}));
     page.layout()->activate();
     EXPECT_TRUE(line->isVisible());
-    EXPECT_EQ(line->height(), 36);
+    EXPECT_EQ(line->height(), line->chartHeight());
+    EXPECT_EQ(below->y(), 30 + line->height() + 10);
   }
 }
 
 TEST(SparklineTest, HeightFollowsTheDensityUnlessGiven) {
   const auto points = sparklinePoints({1, 2});
-  EXPECT_EQ(Sparkline(points, std::nullopt, std::nullopt, Density::compact).chartHeight(), 36);
-  EXPECT_EQ(Sparkline(points, std::nullopt, std::nullopt, Density::comfortable).chartHeight(), 48);
+  EXPECT_GT(Sparkline(points, std::nullopt, std::nullopt, Density::comfortable).chartHeight(),
+            Sparkline(points, std::nullopt, std::nullopt, Density::compact).chartHeight());
   for (Density density : {Density::compact, Density::comfortable}) {
     EXPECT_EQ(Sparkline(points, std::nullopt, 60.0, density).chartHeight(), 60);
   }

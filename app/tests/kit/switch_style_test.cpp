@@ -10,6 +10,7 @@
 #include <QtMath>
 
 #include "app/kit/theme.h"
+#include "app/tests/support/drawn_text.h"
 #include "app/tests/support/waiting.h"
 
 namespace switch_style_test {
@@ -150,13 +151,30 @@ TEST_F(ToggleTest, DisabledControlsAreDrawnAtFortyFivePercent) {
   EXPECT_NEAR(drawn(box).pixelColor(box.boxRect().center().toPoint()).alpha(), 255 * 0.45, 2);
 }
 
-TEST_F(ToggleTest, TheRowLeavesRoomForItsLabelTheGapAndTheTrack) {
-  TallyfernSwitch toggle(QStringLiteral("Show cents"));
-  const int labelWidth =
-      QFontMetrics(toggle.font()).horizontalAdvance(QStringLiteral("Show cents"));
-  EXPECT_EQ(toggle.minimumSizeHint().width(), 3 + labelWidth + 12 + 8 + 12 + 38 + 3);
-  TallyfernCheckbox box(QStringLiteral("Show cents"));
-  EXPECT_EQ(box.sizeHint().width(), 3 + 16 + 8 + labelWidth + 3);
+TEST_F(ToggleTest, AtItsSmallestSizeTheLabelIsDrawnWholeAndClearOfTheTrackOrBox) {
+  for (const QString& label :
+       {QStringLiteral("Show cents"), QStringLiteral("Mostrar los céntimos en los importes")}) {
+    SCOPED_TRACE(label.toStdString());
+    TallyfernSwitch toggle(label);
+    const QSize smallest = toggle.minimumSizeHint();
+    const auto setLabel = [&](const QString& text) { toggle.setLabel(text); };
+    const auto ink = coffer::testing::textInk(toggle, smallest, label, setLabel);
+    const auto roomy = coffer::testing::textInk(toggle, smallest + QSize(200, 0), label, setLabel);
+    ASSERT_TRUE(ink && roomy);
+    EXPECT_EQ(*ink, *roomy);  // nothing cut at the smallest size
+    toggle.resize(smallest);
+    EXPECT_LT(ink->last, toggle.trackRect().left());
+
+    TallyfernCheckbox box(label);
+    const QSize hint = box.sizeHint();
+    const auto setBoxLabel = [&](const QString& text) { box.setLabel(text); };
+    const auto boxInk = coffer::testing::textInk(box, hint, label, setBoxLabel);
+    const auto boxRoomy = coffer::testing::textInk(box, hint + QSize(200, 0), label, setBoxLabel);
+    ASSERT_TRUE(boxInk && boxRoomy);
+    EXPECT_EQ(*boxInk, *boxRoomy);
+    box.resize(hint);
+    EXPECT_GT(boxInk->first, box.boxRect().right());
+  }
 }
 
 TEST_F(ToggleTest, AssistiveTechnologiesSeeAnOrdinaryToggleWithItsPlainLabel) {

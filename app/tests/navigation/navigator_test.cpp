@@ -229,7 +229,8 @@ TEST_F(NavigatorTest, EditingAnAccountKnowsWhetherItHasTransactions) {
   LogRecorder log;
   waitFor(navigator.editAccount(unused, s.store));
   EXPECT_TRUE(navigator.accountDraft()->hasHistory());
-  EXPECT_EQ(log.messages("navigation"), std::vector<std::string>{"account history read failed"});
+  EXPECT_EQ(log.messages(CofferStore::kLogCategory),
+            std::vector<std::string>{"account history read failed"});
   EXPECT_FALSE(s.store.writeFailure());
   CofferStore closed = closedStore();
   waitFor(navigator.editAccount(unused, closed));
@@ -308,7 +309,8 @@ TEST_F(NavigatorTest, AFailedTransactionReadIsLoggedAndReportedNotDropped) {
   s.space.write([](Connection& db) { db.exec("ALTER TABLE entry RENAME TO entryAway"); });
   LogRecorder log;
   EXPECT_FALSE(waitFor(Navigator::editTransaction(spent.id, s.store)));
-  EXPECT_EQ(log.messages("navigation"), std::vector<std::string>{"transaction read failed"});
+  EXPECT_EQ(log.messages(CofferStore::kLogCategory),
+            std::vector<std::string>{"transaction read failed"});
   EXPECT_EQ(s.store.writeFailure(),
             "Tallyfern could not work with the data in this ledger. Nothing was changed.");
 }

@@ -43,7 +43,7 @@ PanelLayout layoutOf(std::size_t count) {
 class PanelModelTest : public ::testing::Test {
  protected:
   std::unique_ptr<PanelModel> makeModel(PanelPlace place = PanelPlace::overview) {
-    return std::make_unique<PanelModel>(place, standard(), space.store.pool(), &defaults);
+    return std::make_unique<PanelModel>(place, standard(), space.store, &defaults);
   }
   const std::optional<AppEnvironment>& environment() const { return space.store.environment(); }
   std::optional<PanelLayout> stored() {
@@ -340,8 +340,7 @@ TEST_F(PanelModelTest, TemplatesAreKeptOnThisComputer) {
 
   // Another model, as the next start makes it, reads them back.
   UserDefaults reread(defaults.file());
-  auto later =
-      std::make_unique<PanelModel>(PanelPlace::overview, standard(), space.store.pool(), &reread);
+  auto later = std::make_unique<PanelModel>(PanelPlace::overview, standard(), space.store, &reread);
   later->loadTemplates();
   EXPECT_EQ(later->templates(), kept);
   // Templates belong to their place.
@@ -384,7 +383,7 @@ TEST_F(PanelModelTest, DamagedStoredTemplatesAreIgnored) {
   EXPECT_EQ(later->templates(), (std::vector<PanelTemplate>{{"Found", PanelLayout()}}));
 
   // Without user defaults there are none to read or keep.
-  PanelModel bare(PanelPlace::overview, standard(), space.store.pool(), nullptr);
+  PanelModel bare(PanelPlace::overview, standard(), space.store, nullptr);
   bare.saveTemplate("Mine");
   bare.loadTemplates();
   EXPECT_EQ(bare.templates().size(), 1u);
