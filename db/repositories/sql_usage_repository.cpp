@@ -46,8 +46,8 @@ constexpr const char* kKeptCategoryHead =
 // The recent accounts and payees walk the live transactions newest first and
 // stop once the limit is reached and its day is over, instead of grouping
 // every entry: each row gives an id that counts and the day of that use.
-// (Categories are grouped whole: a busy day ties so many of them that their
-// uses would be counted nearly all the same.)
+// (Categories are counted whole, from their kept uses: a busy day ties so
+// many of them that a walk would count nearly all their uses anyway.)
 constexpr const char* kAccountWalk =
     "SELECT e.accountId AS id, t.date AS day\n"
     "FROM ledgerTransaction t INDEXED BY idx_transaction_date\n"
