@@ -11,6 +11,7 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/category_icon_circle.h"
 #include "app/kit/glass.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
 #include "app/kit/transaction_row.h"
@@ -416,8 +417,8 @@ void LedgerDayDelegate::paintHeading(QPainter& painter, const QStyleOptionViewIt
   double right = rect.right();
   painter.save();
   if (const auto& balance = rows_.dayBalance(day)) {
-    const QString text = qText(localizedInAppLanguage(
-        "Balance {amount}", {{"amount", amountText(*balance, false, hidden).toStdString()}}));
+    const QString text = kit::interfaceText(
+        "Balance {amount}", {{"amount", amountText(*balance, false, hidden).toStdString()}});
     const double width =
         std::max(kBalanceSlot, std::ceil(f.captionMetrics.horizontalAdvance(text)));
     painter.setFont(f.caption);
@@ -491,7 +492,7 @@ void LedgerDayDelegate::paintRow(QPainter& painter, const QStyleOptionViewItem& 
       x += width + kDetailGap;
     };
     if (!parts.detailText.isEmpty()) piece(parts.detailText, ColorToken::inkSecondary);
-    if (parts.pending) piece(qText(localizedInAppLanguage("Pending")), ColorToken::caution);
+    if (parts.pending) piece(kit::interfaceText("Pending"), ColorToken::caution);
     const kit::TagStrip tags = kit::TagStrip::of(shown.tags);
     const QColor track = color(ColorToken::surface3);
     for (const std::string& name : tags.chips) {

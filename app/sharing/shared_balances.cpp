@@ -11,6 +11,7 @@
 
 #include "app/kit/amount_text.h"
 #include "app/kit/density_motion.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/kit_label.h"
 #include "app/kit/sheet_frame.h"
 #include "app/kit/theme.h"
@@ -19,7 +20,6 @@
 #include "core/money/amount_text.h"
 #include "core/support/app_language.h"
 #include "core/support/checked_int.h"
-#include "core/support/interface_texts.h"
 
 namespace coffer {
 
@@ -35,8 +35,6 @@ namespace {
 constexpr double kPersonLineSpacing = 4;
 constexpr double kPersonFigureSpacing = 8;
 constexpr double kPersonColumnGap = 20;
-
-QString sharedText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 QWidget* totalsContent() {
   auto* content = new QWidget;
@@ -66,9 +64,11 @@ SharedTotalsCard::SharedTotalsCard(CofferStore::SharedTotals totals, QWidget* pa
                                                                  totals_.youOwe.minorUnits)),
                            Step::callout, ColorToken::inkSecondary);
   net_ = new AmountText(magnitudeOf(net), AmountText::Size::hero);
-  owedCaption_ = new KitLabel(sharedText("They owe you"), Step::caption, ColorToken::inkSecondary);
+  owedCaption_ =
+      new KitLabel(kit::interfaceText("They owe you"), Step::caption, ColorToken::inkSecondary);
   owed_ = new AmountText(totals_.owedToYou, AmountText::Size::small);
-  oweCaption_ = new KitLabel(sharedText("You owe"), Step::caption, ColorToken::inkSecondary);
+  oweCaption_ =
+      new KitLabel(kit::interfaceText("You owe"), Step::caption, ColorToken::inkSecondary);
   owe_ = new AmountText(totals_.youOwe, AmountText::Size::small);
 
   auto* column = new QVBoxLayout(content());
