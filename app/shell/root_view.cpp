@@ -9,6 +9,7 @@
 #include "app/kit/amount_text.h"
 #include "app/kit/glass.h"
 #include "app/kit/hero_balance.h"
+#include "app/kit/interface_text.h"
 #include "app/kit/sheet_frame.h"
 #include "app/model/coffer_store.h"
 #include "app/model/load_failure.h"
@@ -17,7 +18,6 @@
 #include "app/shell/root_sheets.h"
 #include "app/shell/undo_toast.h"
 #include "app/shell/write_failure_alert.h"
-#include "core/support/interface_texts.h"
 #include "services/settings/amount_privacy.h"
 
 namespace coffer {
@@ -26,8 +26,6 @@ namespace {
 
 constexpr int kFailureWidth = 480;
 constexpr int kRetryMinimumHeight = 44;
-
-QString rootText(const char* key) { return QString::fromStdString(localizedInAppLanguage(key)); }
 
 // The page background, filling the face, with nothing on it.
 QWidget* groundPage() {
@@ -114,7 +112,7 @@ QWidget* RootView::makeFace(Face face) {
       column->addStretch();
       column->addWidget(empty, 0, Qt::AlignHCenter);
       if (text.offersRetry) {
-        retry_ = new kit::PillButton(rootText("Try again"), kit::PillButton::Kind::ink);
+        retry_ = new kit::PillButton(kit::interfaceText("Try again"), kit::PillButton::Kind::ink);
         retry_->setObjectName(QStringLiteral("failureRetry"));
         retry_->setAccessibleName(retry_->text());
         retry_->setMinimumHeight(kRetryMinimumHeight);
