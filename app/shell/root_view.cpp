@@ -1,5 +1,6 @@
 #include "app/shell/root_view.h"
 
+#include <QHBoxLayout>
 #include <QMainWindow>
 #include <QShortcut>
 #include <QStackedLayout>
@@ -110,7 +111,13 @@ QWidget* RootView::makeFace(Face face) {
       empty->messageLabel()->setAlignment(Qt::AlignHCenter);
       auto* column = new QVBoxLayout(page);
       column->addStretch();
-      column->addWidget(empty, 0, Qt::AlignHCenter);
+      // Between stretches rather than aligned, so the layout gives the
+      // message the height its wrapped lines need.
+      auto* centred = new QHBoxLayout;
+      centred->addStretch();
+      centred->addWidget(empty);
+      centred->addStretch();
+      column->addLayout(centred);
       if (text.offersRetry) {
         retry_ = new kit::PillButton(kit::interfaceText("Try again"), kit::PillButton::Kind::ink);
         retry_->setObjectName(QStringLiteral("failureRetry"));

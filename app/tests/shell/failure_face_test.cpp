@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusObjectPath>
@@ -237,6 +238,38 @@ class FailureFace : public ::testing::Test {
   testing_support::RecordingFeedbackSink feedback;
   WriteFailureAlerts alerts{store, feedback};
 };
+
+// Each failure's sentences are drawn whole, in either language, with
+// "Try again" under them where trying again may mend it.
+TEST_F(FailureFace, EveryFailureIsShownWholeWithTryAgainWhereItHelps) {
+  for (const AppLanguage language : {AppLanguage::english, AppLanguage::spanish}) {
+    publishLanguage(language);
+    for (const LoadFailure kind : {LoadFailure::noKeyring, LoadFailure::keyringLocked,
+                                   LoadFailure::keyringFailed, LoadFailure::other}) {
+      SCOPED_TRACE(static_cast<int>(kind));
+      store.sessionArea().setDidFailToLoad(false);
+      store.sessionArea().setLoadFailure(kind);
+      store.sessionArea().setDidFailToLoad(true);
+      store.sessionArea().setIsLoading(false);
+      auto root = makeRoot();
+      QApplication::processEvents();
+      const auto empties = root->findChildren<kit::EmptyState*>();
+      ASSERT_EQ(empties.size(), 1u);
+      // Neither line is cut short.
+      for (kit::KitLabel* label : {empties.front()->titleLabel(), empties.front()->messageLabel()})
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+      EXPECT_EQ(empties.front()->messageLabel()->text().toStdString(),
+                loadFailureText(kind).message);
+      EXPECT_EQ(root->retryButton() != nullptr, kind != LoadFailure::other);
+      if (root->retryButton() != nullptr) {
+        EXPECT_TRUE(root->retryButton()->isVisible());
+        EXPECT_EQ(root->retryButton()->accessibleName(), root->retryButton()->text());
+        EXPECT_EQ(root->focusWidget(), root->retryButton());
+      }
+    }
+  }
+  publishLanguage(AppLanguage::english);
+}
 
 // A damaged file and a file sealed under another key both reach the
 // keyring, which answers: neither is the keyring's fault.
